@@ -1,0 +1,13 @@
+#include <QApplication>
+#include <QLabel>
+
+// Start-up until the main window exists: a plain window that says what is here.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QLabel label(QStringLiteral("Quorvel Video Converter"));
+    label.setMinimumSize(918, 648);
+    label.setAlignment(Qt::AlignCenter);
+    label.show();
+    return app.exec();
+}

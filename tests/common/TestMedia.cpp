@@ -1,0 +1,90 @@
+#include "TestMedia.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QUuid>
+
+namespace TestMedia {
+
+RunResult run(const QString& program, const QStringList& args, int timeoutMs)
+{
+    RunResult r;
+    QProcess p;
+    // Independent tools must not inherit the sanitizer runtime settings of the test.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("LD_PRELOAD");
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString fixture(const QString& name, const QStringList& ffmpegArgs)
+{
+    const QString dir = QStringLiteral(VC_FIXTURE_DIR);
+    QDir().mkpath(dir);
+    const QString path = dir + "/" + name;
+    if (QFileInfo::exists(path))
+        return path;
+    // Several suites run at once: build under a unique name, then rename into place.
+    const QString tmp = dir + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-" + name;
+    QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+    args << ffmpegArgs << tmp;
+    const RunResult r = run("ffmpeg", args);
+    if (r.exitCode != 0) {
+        QFile::remove(tmp);
+        qWarning("ffmpeg failed for %s: %s", qPrintable(name), r.err.constData());
+        return {};
+    }
+    if (!QFile::rename(tmp, path)) {
+        QFile::remove(tmp);
+        if (!QFileInfo::exists(path))
+            return {};
+    }
+    return path;
+}
+
+QString videoWithAudio(const QString& ext, int seconds)
+{
+    const QString d = QString::number(seconds);
+    return fixture(QString("av_%1s.%2").arg(d, ext),
+                   {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + d,
+                    "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
+                    "-shortest"});
+}
+
+QString audioOnly(const QString& ext, int seconds)
+{
+    const QString d = QString::number(seconds);
+    return fixture(QString("a_%1s.%2").arg(d, ext),
+                   {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d});
+}
+
+QByteArray ffprobeJson(const QString& path)
+{
+    const RunResult r = run("ffprobe", {"-v", "error", "-print_format", "json", "-show_format",
+                                        "-show_streams", "-show_chapters", path});
+    return r.exitCode == 0 ? r.out : QByteArray();
+}
+
+QString scratchDir(const QString& sub)
+{
+    QString dir = QDir::homePath() + "/scratch";
+    if (!sub.isEmpty())
+        dir += "/" + sub;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+}  // namespace TestMedia

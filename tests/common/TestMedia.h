@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Media fixtures made by ffmpeg when a test first needs them, cached in the build
+// tree, and small helpers to run the independent readers (ffprobe, python3).
+namespace TestMedia {
+
+// Returns the path of fixture `name` (a file name with its extension), creating it
+// with `ffmpeg -y <args> <path>` when missing. Empty on failure.
+QString fixture(const QString& name, const QStringList& ffmpegArgs);
+
+// Common fixtures: a few seconds of test picture and tone.
+QString videoWithAudio(const QString& ext = "mp4", int seconds = 2);
+QString audioOnly(const QString& ext = "mp3", int seconds = 2);
+
+struct RunResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+// Runs a program with an argument list (never a shell) and waits for it.
+RunResult run(const QString& program, const QStringList& args, int timeoutMs = 120000);
+
+// ffprobe -show_format -show_streams -show_chapters as parsed JSON text.
+QByteArray ffprobeJson(const QString& path);
+
+// The test's private scratch folder (inside its own HOME), created on demand.
+QString scratchDir(const QString& sub = QString());
+
+}  // namespace TestMedia
