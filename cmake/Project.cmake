@@ -29,6 +29,17 @@ function(vc_add_library target)
   file(GLOB srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
     ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(code ${srcs} ${A_SOURCES})
+  list(FILTER code INCLUDE REGEX "\\.(cpp|c)$")
+  if(NOT code)
+    # A folder with headers only so far: its users still get its include path.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    if(A_LIBS)
+      target_link_libraries(${target} INTERFACE ${A_LIBS})
+    endif()
+    return()
+  endif()
   if(A_SHARED)
     add_library(${target} SHARED ${srcs} ${A_SOURCES})
   else()
