@@ -1,0 +1,7 @@
+#pragma once
+#include "AudioTrackInfo.h"
+
+struct EVAudioTrack {
+    bool m_selected = false;
+    AudioTrackInfo m_track;
+};

@@ -1,0 +1,23 @@
+#pragma once
+#include "convertState.h"
+
+struct CAVEncodeParam;
+
+// One conversion or one merge through the codec library. Made by CreateAVConverter,
+// released by DestroyAVConverter; the caller stops a running job before releasing it.
+class IAVConverter {
+public:
+    virtual bool StartConvert(const char* source, const char* output, CAVEncodeParam* param,
+                              void* user, ConvertProgressCallback callback, bool async) = 0;
+    virtual void StopConvert() = 0;
+    virtual bool StartMerger(const char* output, CAVEncodeParam* param) = 0;
+    virtual bool AddMergerTask(const char* source, CAVEncodeParam* param, void* user,
+                               ConvertProgressCallback callback) = 0;
+    virtual void StopMerger(bool wait) = 0;
+
+protected:
+    ~IAVConverter() = default;
+};
+
+IAVConverter* CreateAVConverter();
+void DestroyAVConverter(IAVConverter* converter);

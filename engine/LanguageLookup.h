@@ -1,0 +1,5 @@
+#pragma once
+
+// English name of an ISO 639-1 or 639-2 language code ("und" in any case gives "Undefined"),
+// or null when the code is unknown.
+const wchar_t* lookup(const char* code);
