@@ -1,0 +1,681 @@
+#include "QVideoSettingXml.h"
+
+#include "QConverterOperate.h"
+#include "QIAnyUtil.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QualitySet* QVideoSettingXml::m_defaultQualitySet = nullptr;
+convertedInfo* QVideoSettingXml::m_convertInfo = nullptr;
+FormatAllInfo* QVideoSettingXml::m_formatInfo = nullptr;
+QualitySet* QVideoSettingXml::m_highQualitySet = nullptr;
+FileFormatInfo* QVideoSettingXml::m_fileFormatInfo = nullptr;
+
+namespace {
+const char kRoot[] = "ROOTITEM";
+
+QString slashes(QString path)
+{
+    return path.replace('\\', '/');
+}
+
+QDomElement appendRoot(QDomDocument& doc)
+{
+    QDomElement root = doc.createElement(kRoot);
+    doc.appendChild(root);
+    return root;
+}
+
+QString yesNo(bool b)
+{
+    return b ? QStringLiteral("Y") : QStringLiteral("N");
+}
+} // namespace
+
+// ---------------------------------------------------------------- files
+
+QString QVideoSettingXml::settingsFilePath()
+{
+    return QIAnyUtil::getAppDataPath() + "/VideoDefaultSetting.xml";
+}
+
+QString QVideoSettingXml::formatSettingsFilePath()
+{
+    return QIAnyUtil::getAppDataPath() + "/VideoDefaultFormatSetting.xml";
+}
+
+QString QVideoSettingXml::historyFilePath()
+{
+    return QIAnyUtil::getAppDataPath() + "/VideoConverted.xml";
+}
+
+bool QVideoSettingXml::isValidFile(const QString& path, QDomDocument& doc)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QByteArray content = file.readAll();
+    file.close();
+    if (doc.setContent(content, false))
+        return true;
+    // Keep what the file held for the user instead of losing it with the fresh start.
+    if (!content.isEmpty()) {
+        const QString bad = path + ".bad";
+        QFile::remove(bad);
+        if (!QFile::rename(path, bad))
+            qWarning() << "settings: could not keep the unreadable file as" << bad;
+        else
+            qWarning() << "settings: unreadable file kept as" << bad;
+    }
+    doc = QDomDocument();
+    appendRoot(doc);
+    return true;
+}
+
+bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
+{
+    // Written beside the file and renamed over it, so that a crash or a full disk
+    // leaves the previous content whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning("error::ParserXML->writeOperateXml->file.open\n");
+        return false;
+    }
+    const QByteArray bytes = doc.toByteArray(4);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning("error::ParserXML->writeOperateXml->file.write\n");
+        return false;
+    }
+    return true;
+}
+
+bool QVideoSettingXml::loadOrCreate(const QString& path, QDomDocument& doc)
+{
+    if (QFileInfo::exists(path))
+        return isValidFile(path, doc);
+    appendRoot(doc);
+    return true;
+}
+
+bool QVideoSettingXml::parseOnly(const QString& path, QDomDocument& doc)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    return doc.setContent(&file, false);
+}
+
+QDomElement QVideoSettingXml::findGroup(const QDomDocument& doc, const QString& element)
+{
+    return doc.documentElement().firstChildElement(element);
+}
+
+QDomElement QVideoSettingXml::findByAttribute(const QDomDocument& doc, const QString& attribute,
+                                              const QString& value)
+{
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement()) {
+        if (e.attribute(attribute) == value)
+            return e;
+    }
+    return QDomElement();
+}
+
+QDomElement QVideoSettingXml::findOrAppendEntry(QDomDocument& doc, const QString& tag,
+                                                const QString& attribute, const QString& value)
+{
+    QDomElement entry = findByAttribute(doc, attribute, value);
+    if (entry.isNull()) {
+        entry = doc.createElement(tag);
+        entry.setAttribute(attribute, value);
+        doc.documentElement().appendChild(entry);
+    }
+    return entry;
+}
+
+QDomElement QVideoSettingXml::firstChildOrAppend(QDomDocument& doc, QDomElement& entry,
+                                                 const QString& tag)
+{
+    if (entry.firstChild().isNull())
+        entry.appendChild(doc.createElement(tag));
+    return entry.firstChild().toElement();
+}
+
+// ---------------------------------------------------------------- settings
+
+QString QVideoSettingXml::GetItemValue(const QString& element, const QString& attribute,
+                                       const QString& defaultValue)
+{
+    const QString path = settingsFilePath();
+    QDomDocument doc;
+    if (!loadOrCreate(path, doc))
+        return defaultValue;
+    QString result = defaultValue;
+    QDomElement group = findGroup(doc, element);
+    if (!group.isNull()) {
+        const QString stored = group.attribute(attribute);
+        if (!stored.isEmpty())
+            result = stored;
+    } else {
+        group = doc.createElement(element);
+        group.setAttribute(attribute, defaultValue);
+        doc.documentElement().appendChild(group);
+    }
+    SaveXml(path, doc);
+    return result;
+}
+
+void QVideoSettingXml::SetItemValue(const QString& element, const QString& attribute,
+                                    const QString& value)
+{
+    const QString path = settingsFilePath();
+    QDomDocument doc;
+    if (!isValidFile(path, doc))
+        return;
+    QDomElement group = findGroup(doc, element);
+    if (!group.isNull())
+        group.setAttribute(attribute, value);
+    SaveXml(path, doc);
+}
+
+QString QVideoSettingXml::defaultValue(const SettingKey& key)
+{
+    if (key.defaultValue)
+        return QString::fromUtf8(key.defaultValue);
+    // Only the output folder has a computed default.
+    return slashes(QIAnyUtil::getDocumentPath() + "/Converted/");
+}
+
+QString QVideoSettingXml::GetItemValue(const SettingKey& key)
+{
+    return GetItemValue(key.element, key.attribute, defaultValue(key));
+}
+
+void QVideoSettingXml::SetItemValue(const SettingKey& key, const QString& value)
+{
+    SetItemValue(key.element, key.attribute, value);
+}
+
+// ---------------------------------------------------------------- format settings
+
+void QVideoSettingXml::SetDefaultFormat(const QString& formatId, QualitySet* set)
+{
+    if (!set)
+        return;
+    const QString path = formatSettingsFilePath();
+    QDomDocument doc;
+    if (!loadOrCreate(path, doc))
+        return;
+    QDomElement entry = findOrAppendEntry(doc, "FORMAT_", "Format_ID", formatId);
+    QDomElement values = firstChildOrAppend(doc, entry, "Format_Custom");
+    if (values.isNull()) {
+        qWarning() << "settings: format entry" << formatId << "starts with a non-element";
+        return;
+    }
+    values.setAttribute("OnlyAudio", yesNo(set->bOnlyAudio));
+    values.setAttribute("V_Encoder", set->VEncoder);
+    values.setAttribute("V_Resolution", set->VResolution);
+    values.setAttribute("V_FrameRate", set->VFrameRate);
+    values.setAttribute("V_BitRate", set->VBitRate);
+    values.setAttribute("A_Encoder", set->AEncoder);
+    values.setAttribute("A_Channel", set->AChannel);
+    values.setAttribute("A_SampleRate", set->ASampleRate);
+    values.setAttribute("A_BitRate", set->ABitRate);
+    values.setAttribute("V_A_Quality", QString::number(set->nQuality));
+    SaveXml(path, doc);
+}
+
+QualitySet* QVideoSettingXml::GetDefaultFormat(const QString& formatId, QualitySet*)
+{
+    delete m_defaultQualitySet;
+    m_defaultQualitySet = new QualitySet;
+    const QString path = formatSettingsFilePath();
+    QDomDocument doc;
+    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+        return nullptr;
+    const QDomElement entry = findByAttribute(doc, "Format_ID", formatId);
+    if (entry.isNull() || entry.firstChild().isNull())
+        return nullptr;
+    const QDomElement values = entry.firstChild().toElement();
+    QualitySet* set = m_defaultQualitySet;
+    set->bOnlyAudio = values.attribute("OnlyAudio") == "Y";
+    if (!set->bOnlyAudio) {
+        set->VEncoder = values.attribute("V_Encoder").trimmed();
+        set->VResolution = values.attribute("V_Resolution").trimmed();
+        set->VFrameRate = values.attribute("V_FrameRate").trimmed();
+        set->VBitRate = values.attribute("V_BitRate").trimmed();
+    }
+    set->AEncoder = values.attribute("A_Encoder").trimmed();
+    set->AChannel = values.attribute("A_Channel").trimmed();
+    set->ASampleRate = values.attribute("A_SampleRate").trimmed();
+    set->ABitRate = values.attribute("A_BitRate").trimmed();
+    set->nQuality = values.attribute("V_A_Quality").toUInt();
+    return set;
+}
+
+int QVideoSettingXml::GetQualityType(const QString& formatId, int defaultType)
+{
+    const QString path = formatSettingsFilePath();
+    QDomDocument doc;
+    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+        return defaultType;
+    QDomElement entry = findByAttribute(doc, "Format_ID", formatId);
+    if (entry.isNull()) {
+        entry = findOrAppendEntry(doc, "FORMAT_", "Format_ID", formatId);
+        entry.setAttribute("Format_QualityType", QString::number(defaultType));
+        SaveXml(path, doc);
+        return defaultType;
+    }
+    const QString text = entry.attribute("Format_QualityType");
+    return text.isEmpty() ? 1 : text.toInt();
+}
+
+void QVideoSettingXml::SetQualityType(const QString& formatId, int type)
+{
+    const QString path = formatSettingsFilePath();
+    QDomDocument doc;
+    if (!loadOrCreate(path, doc))
+        return;
+    QDomElement entry = findOrAppendEntry(doc, "FORMAT_", "Format_ID", formatId);
+    entry.setAttribute("Format_QualityType", QString::number(type));
+    SaveXml(path, doc);
+}
+
+// ---------------------------------------------------------------- history
+
+void QVideoSettingXml::SaveConvertedInfo(convertedInfo* info)
+{
+    if (!info)
+        return;
+    const QString path = historyFilePath();
+    QDomDocument doc;
+    if (!loadOrCreate(path, doc))
+        return;
+    QDomElement entry = findOrAppendEntry(doc, "Path_item", "Converted_path_", info->convertedPath);
+    QDomElement details = firstChildOrAppend(doc, entry, "CONVERTED_INFO_");
+    if (details.isNull()) {
+        qWarning() << "history: entry of" << info->convertedPath << "starts with a non-element";
+        return;
+    }
+    details.setAttribute("Img_path_", info->imgPath);
+    details.setAttribute("Resolutin_", info->resolution);
+    details.setAttribute("Time_", info->time);
+    details.setAttribute("Size_", info->size);
+    details.setAttribute("Extend_", info->extend);
+    details.setAttribute("Artist_", info->artist);
+    details.setAttribute("Format", info->format);
+    // The history window later deletes the file and climbs up removing emptied folders;
+    // the folder the file was written into bounds that climb.
+    QString preference = info->preferencePath;
+    if (preference.isEmpty()) {
+        const QString outFolder = QConverterOperate::getConverterPath();
+        const QString fileFolder = QFileInfo(info->convertedPath).absolutePath() + "/";
+        preference = !outFolder.isEmpty() && info->convertedPath.startsWith(outFolder)
+                         ? outFolder
+                         : fileFolder;
+    }
+    details.setAttribute("preferencePath_", preference);
+    SaveXml(path, doc);
+}
+
+void QVideoSettingXml::analysisConvertedInfo(QList<convertedInfo*>* list)
+{
+    const QString path = historyFilePath();
+    QDomDocument doc;
+    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+        return;
+    bool changed = false;
+    for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
+        QDomElement entry = n.toElement();
+        if (entry.isNull())
+            continue;
+        QDomElement details = entry.firstChild().toElement();
+        auto* info = new convertedInfo;
+        info->convertedPath = slashes(entry.attribute("Converted_path_"));
+        info->imgPath = details.attribute("Img_path_");
+        info->preferencePath = details.attribute("preferencePath_");
+        info->resolution = details.attribute("Resolutin_");
+        info->time = details.attribute("Time_");
+        info->size = details.attribute("Size_");
+        info->extend = details.attribute("Extend_");
+        info->title = details.attribute("Title_");
+        info->artist = details.attribute("Artist_");
+        info->album = details.attribute("Album_");
+        info->genre = details.attribute("Genre_");
+        info->bVideoFile = details.attribute("Video_file") == "Y";
+        info->bNewFile = details.attribute("New_file") == "Y";
+        info->season = details.attribute("Season_");
+        info->year = details.attribute("Year");
+        info->format = details.attribute("Format");
+        info->createTime = details.attribute("Create_time_");
+        if (info->bNewFile) {
+            details.setAttribute("New_file", "N");
+            changed = true;
+        }
+        if (list)
+            list->append(info);
+        else
+            delete info;
+    }
+    if (changed)
+        SaveXml(path, doc);
+}
+
+QStringList QVideoSettingXml::GetConvertedPath()
+{
+    QStringList paths;
+    const QString path = historyFilePath();
+    QDomDocument doc;
+    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+        return paths;
+    QDomElement root = doc.documentElement();
+    bool changed = false;
+    QDomNode n = root.firstChild();
+    while (!n.isNull()) {
+        const QDomNode next = n.nextSibling();
+        const QString converted = n.toElement().attribute("Converted_path_");
+        if (!converted.isEmpty() && QFileInfo::exists(converted)) {
+            paths << converted;
+        } else {
+            root.removeChild(n);
+            changed = true;
+        }
+        n = next;
+    }
+    if (changed)
+        SaveXml(path, doc);
+    return paths;
+}
+
+void QVideoSettingXml::DeleteConvertedPath(QStringList paths)
+{
+    const QString path = historyFilePath();
+    QDomDocument doc;
+    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+        return;
+    QDomElement root = doc.documentElement();
+    bool changed = false;
+    QDomNode n = root.firstChild();
+    while (!n.isNull() && !paths.isEmpty()) {
+        const QDomNode next = n.nextSibling();
+        const int at = paths.indexOf(n.toElement().attribute("Converted_path_"));
+        if (at >= 0) {
+            root.removeChild(n);
+            paths.removeAt(at);
+            changed = true;
+        }
+        n = next;
+    }
+    if (changed)
+        SaveXml(path, doc);
+}
+
+QString QVideoSettingXml::getPreferencePath(const QString& path)
+{
+    const QString file = historyFilePath();
+    QDomDocument doc;
+    if (!QFileInfo::exists(file) || !isValidFile(file, doc))
+        return QString();
+    const QString wanted = slashes(path);
+    for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const QDomElement entry = n.toElement();
+        if (slashes(entry.attribute("Converted_path_")) == wanted)
+            return entry.firstChild().toElement().attribute("preferencePath_");
+    }
+    return QString();
+}
+
+void QVideoSettingXml::SetConvertedPath(const QString& path)
+{
+    const QString file = historyFilePath();
+    QDomDocument doc;
+    if (!loadOrCreate(file, doc))
+        return;
+    findOrAppendEntry(doc, "Path_item", "Converted_path_", path);
+    SaveXml(file, doc);
+}
+
+convertedInfo* QVideoSettingXml::GetConvertedInfo(const QString& path)
+{
+    delete m_convertInfo;
+    m_convertInfo = nullptr;
+    const QString file = historyFilePath();
+    QDomDocument doc;
+    if (!QFileInfo::exists(file) || !isValidFile(file, doc))
+        return nullptr;
+    const QString wanted = slashes(path);
+    for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
+        const QDomElement entry = n.toElement();
+        if (slashes(entry.attribute("Converted_path_")) != wanted)
+            continue;
+        const QDomElement details = entry.firstChild().toElement();
+        m_convertInfo = new convertedInfo;
+        m_convertInfo->convertedPath = entry.attribute("Converted_path_");
+        m_convertInfo->imgPath = details.attribute("Img_path_");
+        m_convertInfo->resolution = details.attribute("Resolutin_");
+        m_convertInfo->time = details.attribute("Time_");
+        m_convertInfo->size = details.attribute("Size_");
+        m_convertInfo->extend = details.attribute("Extend_");
+        m_convertInfo->artist = details.attribute("Artist_");
+        m_convertInfo->format = details.attribute("Format");
+        return m_convertInfo;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- language list
+
+QStringList QVideoSettingXml::GetLanguage(const QString& path)
+{
+    QStringList names;
+    QDomDocument doc;
+    if (!parseOnly(path, doc))
+        return names;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
+        names << e.attribute("Language_Name");
+    return names;
+}
+
+LanguageFileInfo QVideoSettingXml::GetLanguageFile(const QString& path, const QString& name)
+{
+    LanguageFileInfo info;
+    QDomDocument doc;
+    if (!parseOnly(path, doc))
+        return info;
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement()) {
+        if (e.attribute("Language_Name") == name) {
+            info.fileName = e.attribute("Language_File");
+            info.typeName = e.attribute("Language_Type");
+        }
+    }
+    return info;
+}
+
+// ---------------------------------------------------------------- older readers
+
+std::string& QVideoSettingXml::trim(std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        text.clear();
+        return text;
+    }
+    text.erase(0, first);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+void QVideoSettingXml::analysisTextInfo(std::string text, std::vector<std::string>& items)
+{
+    analysisTextInfo(std::move(text), std::string(), items);
+}
+
+void QVideoSettingXml::analysisTextInfo(std::string text, std::string unit,
+                                        std::vector<std::string>& items)
+{
+    items.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        std::string piece = text.substr(start, comma - start);
+        trim(piece);
+        if (piece == "0")
+            piece = "Auto";
+        else if (!piece.empty())
+            piece += unit;
+        if (!piece.empty())
+            items.push_back(piece);
+        start = comma + 1;
+    }
+}
+
+QDomElement QVideoSettingXml::olderFormatEntry(QDomDocument& doc, const QString& formatId)
+{
+    if (formatId.isEmpty() || !parseOnly(QIAnyUtil::getResourcePath() + "/VideoSetting.xml", doc))
+        return QDomElement();
+    return findByAttribute(doc, "DevFormat", formatId);
+}
+
+FormatAllInfo* QVideoSettingXml::GetFormatAllInfo(const QString& formatId)
+{
+    delete m_formatInfo;
+    m_formatInfo = nullptr;
+    if (formatId.isEmpty())
+        return nullptr;
+    m_formatInfo = new FormatAllInfo;
+    QDomDocument doc;
+    const QDomElement entry = olderFormatEntry(doc, formatId);
+    if (entry.isNull())
+        return m_formatInfo;
+    FormatAllInfo* info = m_formatInfo;
+    info->noVideo = entry.attribute("OnlyAudio") == "Y";
+    const QDomElement values = entry.firstChildElement("ATTRIBUTE_VALUE");
+    auto list = [&](const char* attr, const char* unit, std::vector<std::string>& out) {
+        analysisTextInfo(values.attribute(attr).toStdString(), unit, out);
+    };
+    if (!info->noVideo) {
+        list("V_Encoder", "", info->videoCodecs);
+        list("V_Resolution", "", info->resolutions);
+        list("V_FrameRate", " fps", info->frameRates);
+        list("V_BitRate", " kbps", info->videoBitrates);
+    }
+    list("A_Encoder", "", info->audioCodecs);
+    list("A_Channel", "", info->channels);
+    list("A_SampleRate", " HZ", info->sampleRates);
+    list("A_BitRate", " kbps", info->audioBitrates);
+    return info;
+}
+
+QString QVideoSettingXml::addUnit(const QString& value, const QString& attributeName)
+{
+    if (value == "0" || value == "Original" || value == "Auto")
+        return value;
+    if (attributeName == "V_FrameRate")
+        return value + " fps";
+    if (attributeName == "V_BitRate" || attributeName == "A_BitRate")
+        return value + " kbps";
+    if (attributeName == "A_SampleRate")
+        return value + " HZ";
+    return value;
+}
+
+QualitySet* QVideoSettingXml::GetQuality(const QString& formatId, const QString& qualityName)
+{
+    delete m_highQualitySet;
+    m_highQualitySet = new QualitySet;
+    QDomDocument doc;
+    const QDomElement entry = olderFormatEntry(doc, formatId);
+    if (entry.isNull())
+        return m_highQualitySet;
+    QualitySet* set = m_highQualitySet;
+    const QDomElement q = entry.firstChildElement(qualityName);
+    set->bOnlyAudio = entry.attribute("OnlyAudio") == "Y";
+    set->VEncoder = q.attribute("V_Encoder");
+    set->VResolution = q.attribute("V_Resolution");
+    set->VFrameRate = addUnit(q.attribute("V_FrameRate"), "V_FrameRate");
+    set->VBitRate = addUnit(q.attribute("V_BitRate"), "V_BitRate");
+    set->AEncoder = q.attribute("A_Encoder");
+    set->AChannel = q.attribute("A_Channel");
+    set->ASampleRate = addUnit(q.attribute("A_SampleRate"), "A_SampleRate");
+    set->ABitRate = addUnit(q.attribute("A_BitRate"), "A_BitRate");
+    return set;
+}
+
+FileFormatInfo* QVideoSettingXml::GetFormatInfo(const QString& formatId)
+{
+    delete m_fileFormatInfo;
+    m_fileFormatInfo = nullptr;
+    QDomDocument doc;
+    const QDomElement entry = olderFormatEntry(doc, formatId);
+    if (entry.isNull())
+        return nullptr;
+    const QDomElement f = entry.firstChildElement("VIDIO_FOMAT_INFO");
+    m_fileFormatInfo = new FileFormatInfo{f.attribute("V_Format"), f.attribute("V_Extend")};
+    return m_fileFormatInfo;
+}
+
+// ---------------------------------------------------------------- snapshot settings
+
+QString QVideoSettingXml::screenshotValue(const char* attribute, const QString& defaultValue)
+{
+    const QString path = settingsFilePath();
+    QDomDocument doc;
+    if (!loadOrCreate(path, doc))
+        return defaultValue;
+    QDomElement group = findGroup(doc, "Screenshots");
+    if (group.isNull()) {
+        group = doc.createElement("Screenshots");
+        doc.documentElement().appendChild(group);
+    }
+    QString value = group.attribute(attribute);
+    if (value.isEmpty()) {
+        value = defaultValue;
+        group.setAttribute(attribute, value);
+    }
+    SaveXml(path, doc);
+    return value;
+}
+
+void QVideoSettingXml::setScreenshotValue(const char* attribute, const QString& value)
+{
+    const QString path = settingsFilePath();
+    QDomDocument doc;
+    if (!isValidFile(path, doc))
+        return;
+    QDomElement group = findGroup(doc, "Screenshots");
+    if (!group.isNull())
+        group.setAttribute(attribute, value);
+    SaveXml(path, doc);
+}
+
+QString QVideoSettingXml::getCaptureImgSuffix()
+{
+    return screenshotValue("IMG_SUFFIX", "JPEG");
+}
+
+void QVideoSettingXml::setCaptureImgSuffix(const QString& suffix)
+{
+    setScreenshotValue("IMG_SUFFIX", suffix);
+}
+
+QString QVideoSettingXml::getCaptrueImaSavePath()
+{
+    const QString documents = QIAnyUtil::getDocumentPath();
+    QString folder = documents + "/Screenshots/";
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+        folder = documents;
+    return screenshotValue("IMG_Folder", folder);
+}
+
+void QVideoSettingXml::setCaptrueImaPath(const QString& folder)
+{
+    setScreenshotValue("IMG_Folder", folder);
+}
