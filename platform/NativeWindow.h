@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPoint>
+#include <Qt>
+
+class QWidget;
+
+// Where the window system keeps a top-level window and who may move it.
+namespace NativeWindow {
+
+// Frame origin of the native window that holds the widget, y measured downwards;
+// (0, 0) for a null widget or one whose native window does not exist yet.
+QPoint frameOrigin(QWidget* widget);
+
+// False where the window system places windows itself (Wayland): moves and resizes
+// must then be handed to it with startSystemMove / startSystemResize.
+bool clientPlacesWindows();
+
+// Hands an interactive move or edge resize to the window system; false when it refused.
+bool startSystemMove(QWidget* widget);
+bool startSystemResize(QWidget* widget, Qt::Edges edges);
+
+// Minimises the top-level window of the widget; nothing for null.
+void showMinimized(QWidget* widget);
+
+}  // namespace NativeWindow

@@ -1,0 +1,145 @@
+#include "KitTestImages.h"
+#include "QBaseImageDraw.h"
+
+#include <QPainter>
+#include <QtTest>
+
+using namespace KitTestImages;
+
+class TestImageDraw : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sourceIsDoubledIntoImagePixels();
+    void pixmapSourceIsDoubled();
+    void nineGridKeepsCornersAndStretchesEdges();
+    void nineGridCornersShrinkWithSmallTarget();
+    void wholeFrameScaledWithoutGrid();
+    void roundedPathRadiusIsCapped_data();
+    void roundedPathRadiusIsCapped();
+};
+
+// A 40 x 40 image whose top-left 20 x 20 pixels are red and the rest blue.
+static QImage quadrantImage()
+{
+    QImage image = filled(40, 40, Qt::blue);
+    QPainter p(&image);
+    p.fillRect(0, 0, 20, 20, Qt::red);
+    return image;
+}
+
+void TestImageDraw::sourceIsDoubledIntoImagePixels()
+{
+    QImage image = quadrantImage();
+    image.setDevicePixelRatio(2);
+    QImage canvas = filled(10, 10, Qt::white);
+    {
+        QPainter p(&canvas);
+        QBaseImageDraw::drawImage(p, QRect(0, 0, 10, 10), QRect(0, 0, 10, 10), image);
+    }
+    // Logical (0, 0, 10, 10) is pixels (0, 0, 20, 20): all red, no blue at the edges.
+    for (QPoint pt : {QPoint(0, 0), QPoint(9, 9), QPoint(9, 0), QPoint(5, 5)})
+        QVERIFY2(near(canvas.pixelColor(pt), Qt::red), qPrintable(QString("at %1,%2").arg(pt.x()).arg(pt.y())));
+}
+
+void TestImageDraw::pixmapSourceIsDoubled()
+{
+    QPixmap pixmap = QPixmap::fromImage(quadrantImage());
+    QImage canvas = filled(20, 20, Qt::white);
+    {
+        QPainter p(&canvas);
+        QBaseImageDraw::drawPixmap(p, QRect(0, 0, 20, 20), QRect(10, 10, 10, 10), pixmap);
+    }
+    // Logical (10, 10, 10, 10) is pixels (20, 20, 20, 20): all blue.
+    QVERIFY(near(canvas.pixelColor(0, 0), Qt::blue));
+    QVERIFY(near(canvas.pixelColor(19, 19), Qt::blue));
+}
+
+// A frame with a 2-pixel red border and a green interior, so corners and edges show.
+static QImage borderedFrame(int pw, int ph)
+{
+    QImage image = filled(pw, ph, Qt::red);
+    QPainter p(&image);
+    p.fillRect(QRect(pw / 3, ph / 3, pw - 2 * (pw / 3), ph - 2 * (ph / 3)), Qt::green);
+    return image;
+}
+
+void TestImageDraw::nineGridKeepsCornersAndStretchesEdges()
+{
+    // Logical 30 x 30 frame: corners of 10; its red band is the outer 10 logical pixels.
+    QImage frame = borderedFrame(60, 60);
+    frame.setDevicePixelRatio(2);
+    QImage canvas = filled(200, 100, Qt::white);
+    {
+        QPainter p(&canvas);
+        QBaseImageDraw::drawBtnImageBg(p, QRect(0, 0, 200, 100), frame, true);
+    }
+    // Corners stay 10 x 10 red; the centre is stretched green.
+    QVERIFY(near(canvas.pixelColor(5, 5), Qt::red));
+    QVERIFY(near(canvas.pixelColor(194, 94), Qt::red));
+    QVERIFY(near(canvas.pixelColor(100, 5), Qt::red));   // top edge band
+    QVERIFY(near(canvas.pixelColor(5, 50), Qt::red));    // left edge band
+    QVERIFY(near(canvas.pixelColor(100, 50), Qt::green));
+    QVERIFY(near(canvas.pixelColor(12, 12), Qt::green));  // just inside the corner
+}
+
+void TestImageDraw::nineGridCornersShrinkWithSmallTarget()
+{
+    // A 40 x 24 pixel frame (logical 20 x 12) on a 30 x 12 button: corners 6 x 4.
+    QImage frame = filled(40, 24, Qt::green);
+    {
+        QPainter p(&frame);
+        p.fillRect(0, 0, 12, 8, Qt::red);  // its own top-left corner, 6 x 4 logical
+    }
+    frame.setDevicePixelRatio(2);
+    QImage canvas = filled(30, 12, Qt::white);
+    {
+        QPainter p(&canvas);
+        QBaseImageDraw::drawBtnImageBg(p, QRect(0, 0, 30, 12), frame, true);
+    }
+    QVERIFY(near(canvas.pixelColor(5, 3), Qt::red));
+    QVERIFY(near(canvas.pixelColor(6, 3), Qt::green));
+    QVERIFY(near(canvas.pixelColor(5, 4), Qt::green));
+}
+
+void TestImageDraw::wholeFrameScaledWithoutGrid()
+{
+    QImage frame = quadrantImage();  // red top-left quarter
+    frame.setDevicePixelRatio(2);
+    QImage canvas = filled(100, 100, Qt::white);
+    {
+        QPainter p(&canvas);
+        QBaseImageDraw::drawBtnImageBg(p, QRect(0, 0, 100, 100), frame, false);
+    }
+    QVERIFY(near(canvas.pixelColor(45, 45), Qt::red));
+    QVERIFY(near(canvas.pixelColor(55, 55), Qt::blue));
+    QVERIFY(near(canvas.pixelColor(99, 0), Qt::blue));
+}
+
+void TestImageDraw::roundedPathRadiusIsCapped_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("wide capped") << QRectF(0, 0, 100, 20) << 50.0 << 10.0;
+    QTest::newRow("small radius kept") << QRectF(0, 0, 100, 20) << 4.0 << 4.0;
+    QTest::newRow("odd side truncated") << QRectF(10, 10, 15.7, 40) << 20.0 << 7.0;
+}
+
+void TestImageDraw::roundedPathRadiusIsCapped()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(double, radius);
+    QFETCH(double, expected);
+    const QPainterPath path = QBaseImageDraw::GetRoundedRectanglePath(rect, radius);
+    // Starts at (x + w - r, y); the first line ends at (x + r, y).
+    QCOMPARE(path.elementAt(0).x, rect.x() + rect.width() - expected);
+    QCOMPARE(path.elementAt(0).y, rect.y());
+    QCOMPARE(path.elementAt(1).x, rect.x() + expected);
+    // The corner curves keep the path inside the rectangle but off its corner point.
+    QVERIFY(!path.contains(rect.topLeft() + QPointF(0.5, 0.5)) || expected < 1);
+    QVERIFY(path.contains(rect.center()));
+}
+
+QTEST_MAIN(TestImageDraw)
+#include "tst_imagedraw.moc"

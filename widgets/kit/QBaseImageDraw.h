@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QRect>
+#include <QRectF>
+
+class QPainter;
+
+// Static helpers that put parts of double-density skin images on screen.
+// Callers work in logical pixels; source rectangles are doubled into image pixels.
+class QBaseImageDraw
+{
+public:
+    QBaseImageDraw() {}
+    QBaseImageDraw(const QBaseImageDraw&) {}
+
+    static void drawImage(QPainter& painter, QRect target, QRect source, QImage& image);
+    static void drawPixmap(QPainter& painter, QRect target, QRect source, QPixmap& pixmap);
+    // One sprite frame as a button or field background; nineGrid keeps the corners
+    // at a third of the smaller of frame and target and stretches the rest.
+    static void drawBtnImageBg(QPainter& painter, QRect target, QImage& frame, bool nineGrid);
+    static QPainterPath GetRoundedRectanglePath(QRectF rect, double radius);
+};
