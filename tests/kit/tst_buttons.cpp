@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QSignalSpy>
+#include <QtMath>
 #include <QtTest>
 
 using namespace KitTestImages;
@@ -22,6 +23,11 @@ static void sendEvent(QWidget* w, QEvent::Type type)
 {
     QEvent e(type);
     QApplication::sendEvent(w, &e);
+}
+
+static int textWidth(const QAbstractButton& b)
+{
+    return qCeil(QFontMetricsF(b.font()).horizontalAdvance(b.text()));
 }
 
 static QString scratch(const QString& name)
@@ -261,7 +267,7 @@ void TestButtons::badge()
     QCOMPARE(button.itmeCount(), count);
     const QImage shot = button.grab().toImage();
     // The default badge is a 20 x 20 circle in the top-right corner.
-    QCOMPARE(near(shot.pixelColor(83, 10), QColor(255, 120, 0), 10), shown);
+    QCOMPARE(near(shot.pixelColor(89, 2), QColor(255, 120, 0), 10), shown);
     QVERIFY(near(shot.pixelColor(78, 10), Qt::black));
     QVERIFY(near(shot.pixelColor(90, 25), Qt::black));
     if (shown) {
@@ -331,7 +337,7 @@ void TestButtons::checkBoxPictureGeometry()
     box.setCheckImage(&on, &off, nullptr, disabledHalf, true);
     box.adjustSize();
     // A 17 x 17 check rectangle; the text begins at 22.
-    QCOMPARE(box.width(), 17 + 5 + box.fontMetrics().horizontalAdvance(box.text()));
+    QCOMPARE(box.width(), 17 + 5 + textWidth(box));
     QCOMPARE(box.height(), qMax(17, box.fontMetrics().height()));
     box.setChecked(false);
     const QImage shot = box.grab().toImage();
@@ -397,21 +403,20 @@ void TestButtons::checkBoxDisabledHalfAndText()
     box.setText(QStringLiteral("MMMMMMMM"));
     QPalette palette = box.palette();
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(105, 104, 119));
-    palette.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::Active, QPalette::WindowText, Qt::red);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::red);
     box.setPalette(palette);
-    box.setAutoFillBackground(true);
     box.adjustSize();
     QVERIFY(near(box.grab().toImage().pixelColor(8, box.height() / 2), Qt::green));
     box.setEnabled(false);
     const QImage shot = box.grab().toImage();
     QVERIFY(near(shot.pixelColor(8, box.height() / 2), Qt::blue));
-    // The text ink uses the disabled window-text colour (no white pixels).
+    // The text ink uses the disabled window-text colour, and it is not elided.
+    QCOMPARE(box.width(), 17 + 5 + textWidth(box));
     bool grey = false;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 22; x < shot.width(); ++x) {
-            QVERIFY(!near(shot.pixelColor(x, y), Qt::white, 30));
+            QVERIFY(!near(shot.pixelColor(x, y), Qt::red, 60));
             grey = grey || near(shot.pixelColor(x, y), QColor(105, 104, 119), 25);
         }
     QVERIFY(grey);
@@ -489,7 +494,7 @@ void TestButtons::radioPicturesFollowCheck()
     radio.setCheckImage(on, off, false, false);
     radio.setText(QStringLiteral("Option"));
     radio.adjustSize();
-    QCOMPARE(radio.width(), 12 + 5 + radio.fontMetrics().horizontalAdvance(radio.text()));
+    QCOMPARE(radio.width(), 12 + 5 + textWidth(radio));
     const int y = radio.height() / 2;
     QVERIFY(near(radio.grab().toImage().pixelColor(6, y), Qt::red));
     radio.seedClick();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -109,7 +110,9 @@ void QZQBaseBoxDraw::adjustSize()
         return;
     const QString text = d->button->text();
     const QFontMetrics metrics(d->button->font());
-    const int width = d->checkRect.width() + (text.isEmpty() ? 0 : 5) + metrics.horizontalAdvance(text);
+    // Rounded up: a text one fraction of a pixel too wide would be elided.
+    const int textWidth = qCeil(QFontMetricsF(d->button->font()).horizontalAdvance(text));
+    const int width = d->checkRect.width() + (text.isEmpty() ? 0 : 5) + textWidth;
     const int height = std::max(d->checkRect.height(), metrics.height());
     d->button->resize(width, height);
     d->textRect.setWidth(0);
