@@ -1,0 +1,28 @@
+#pragma once
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// Media made by ffmpeg for the codec library's tests (cached in the build tree).
+namespace WycFixtures {
+
+// MP4: H.264 320x240 25 fps, two AAC tracks (eng "Main", fra "Director"), a
+// mov_text subtitle, three chapters and container tags; 3 s.
+QString richMp4();
+// The same streams in Matroska with a subrip subtitle.
+QString richMkv();
+// MPEG-TS with three programs (services "Alpha", "Beta", "Gamma"), each H.264 + MP2.
+QString threeProgramTs();
+// MP3 and M4A audio with a PNG cover and tags.
+QString mp3WithCover();
+QString m4aWithCover();
+// A 96x64 PNG still picture.
+QString stillPng();
+// A longer clip for stop and timing tests (H.264 + AAC, 640x360, `seconds` long).
+QString longClip(int seconds);
+
+// ffprobe's view of a file.
+QJsonObject probe(const QString& path);
+QJsonArray probeStreams(const QString& path, const QString& type);
+
+}  // namespace WycFixtures

@@ -1,0 +1,112 @@
+#include "global.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "codec_map.h"
+#include "wycodec.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+namespace wyc {
+
+std::atomic<int> g_interrupt{0};
+
+namespace {
+
+std::mutex g_mutex;
+std::string g_tempDir;
+std::vector<int> g_formats{WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
+
+void logCallback(void* avcl, int level, const char* fmt, va_list vl)
+{
+    if (level > AV_LOG_WARNING)
+        return;
+    char line[1024];
+    int prefix = 1;
+    av_log_format_line2(avcl, level, fmt, vl, line, sizeof line, &prefix);
+    std::fputs(line, stderr);
+}
+
+}  // namespace
+
+void ensureInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_WARNING);
+        av_log_set_callback(logCallback);
+        codecMapInit();
+    });
+}
+
+std::string tempDir()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_tempDir;
+}
+
+std::vector<int> frameFormats()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_formats;
+}
+
+int codecThreads()
+{
+    unsigned n = std::thread::hardware_concurrency();
+    return std::max(1, static_cast<int>(n / 2));
+}
+
+}  // namespace wyc
+
+using namespace wyc;
+
+extern "C" {
+
+WYC_API int wyc_global_init(int /*mode*/, int /*flags*/)
+{
+    ensureInit();
+    return 1;
+}
+
+WYC_API int wyc_global_set_temp_dir(const char* dir)
+{
+    if (!dir || !*dir)
+        return 0;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_tempDir = dir;
+    return 1;
+}
+
+WYC_API int wyc_global_set_frame_formats(const int* formats, unsigned int count)
+{
+    if (!formats || count == 0)
+        return 0;
+    std::vector<int> accepted;
+    for (unsigned i = 0; i < count && i < 16; ++i)
+        if (formats[i] == WYC_PIXFMT_YUV420P || formats[i] == WYC_PIXFMT_BGRA)
+            accepted.push_back(formats[i]);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_formats = accepted;
+    return 1;
+}
+
+WYC_API int wyc_global_set_interrupt(int on)
+{
+    g_interrupt = on ? 1 : 0;
+    return 1;
+}
+
+WYC_API int wyc_global_op1(int value)
+{
+    return wyc_global_set_interrupt(value);
+}
+
+}  // extern "C"

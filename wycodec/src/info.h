@@ -1,0 +1,58 @@
+// Media information: one probed source, its programs and tracks.
+#pragma once
+#include <atomic>
+#include <map>
+#include <set>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media_io.h"
+#include "wycodec.h"
+
+namespace wyc {
+
+struct ProgramInfo {
+    std::vector<int> video, audio, subtitle;  // stream indices
+    int64_t startUs = 0;                      // first presentable time
+    int64_t durationUs = 0;
+    std::string name;
+};
+
+// The programs of an opened format context (one with every stream when the
+// container has no program table). Attached pictures are never video tracks.
+std::vector<ProgramInfo> describePrograms(const AVFormatContext* ctx);
+
+class Info {
+public:
+    std::mutex mutex;
+    std::atomic<int> abort{0};
+
+    std::unique_ptr<Input> input;
+    Source source;
+    std::vector<ProgramInfo> programs;
+    int program = 0;
+    int video = -1, audio = -1, subtitle = -1;  // positions in the program's lists
+    std::map<int, int> captions;                // program → detected (0/1)
+    bool captionsOn = false;
+
+    // Text and blocks handed out stay valid until close.
+    std::set<std::string> texts;
+    struct Blob {
+        wyc_blob blob{nullptr, 0};
+        uint32_t magic = 0;  // never a loaded block's magic
+    };
+    std::vector<uint8_t> coverBytes;
+    Blob cover;
+
+    const char* keep(const std::string& s)
+    {
+        return texts.insert(s).first->c_str();
+    }
+    void reset();
+    void selectProgram(int index);
+    const AVStream* current(int which) const;  // 0 video, 1 audio, 2 subtitle
+};
+
+}  // namespace wyc

@@ -1,0 +1,176 @@
+#include "media_io.h"
+
+#include <cstring>
+
+#include "global.h"
+#include "stream.h"
+
+extern "C" {
+#include <libavutil/avstring.h>
+#include <libavutil/error.h>
+}
+
+namespace wyc {
+namespace {
+
+int interruptCallback(void* opaque)
+{
+    auto* abort = static_cast<const std::atomic<int>*>(opaque);
+    return g_interrupt.load() || (abort && abort->load());
+}
+
+// Demuxers that read further files or URLs named inside the input.
+bool blockedDemuxer(const AVInputFormat* fmt)
+{
+    static const char* const kBlocked[] = {
+        "hls", "applehttp", "dash", "concat", "image2", "sdp", "rtsp", "rtp", "sap",
+        "webm_dash_manifest", "lavfi", "libcdio", "avisynth", "vapoursynth", "mpegtsraw",
+    };
+    if (!fmt)
+        return true;
+    for (const char* name : kBlocked)
+        if (av_match_name(name, fmt->name))
+            return true;
+    return false;
+}
+
+AVDictionary* safeOptions()
+{
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    return opts;
+}
+
+}  // namespace
+
+AVIOInterruptCB interruptFor(const std::atomic<int>* abort)
+{
+    AVIOInterruptCB cb;
+    cb.callback = interruptCallback;
+    cb.opaque = const_cast<std::atomic<int>*>(abort);
+    return cb;
+}
+
+std::string errorText(int err)
+{
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(err, buf, sizeof buf);
+    return buf;
+}
+
+Input::~Input()
+{
+    if (ctx) {
+        AVIOContext* pb = ctx->pb;
+        avformat_close_input(&ctx);
+        // With custom I/O the context leaves its reader to us.
+        if (streamReader_)
+            closeReader(&streamReader_);
+        else
+            avio_closep(&pb);
+    } else if (streamReader_) {
+        closeReader(&streamReader_);
+    }
+}
+
+std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* abort, std::string* error)
+{
+    ensureInit();
+    auto fail = [&](const std::string& text) {
+        if (error)
+            *error = text;
+        return nullptr;
+    };
+    if (source.empty())
+        return fail("no source");
+    auto input = std::make_unique<Input>();
+    AVIOInterruptCB icb = interruptFor(abort);
+    AVIOContext* pb = nullptr;
+    std::string url;
+    if (source.stream) {
+        pb = source.stream->openReader();
+        if (!pb)
+            return fail("cannot read the stream");
+        input->streamReader_ = pb;
+    } else {
+        // Always through the file protocol: a path never selects another protocol.
+        url = "file:" + source.path;
+        AVDictionary* opts = safeOptions();
+        int r = avio_open2(&pb, url.c_str(), AVIO_FLAG_READ, &icb, &opts);
+        av_dict_free(&opts);
+        if (r < 0)
+            return fail("open: " + errorText(r));
+    }
+    const AVInputFormat* fmt = nullptr;
+    int r = av_probe_input_buffer2(pb, &fmt, url.empty() ? nullptr : url.c_str(), nullptr, 0, 0);
+    if (r >= 0 && fmt && av_match_name("image2", fmt->name)) {
+        // A picture named by extension: probe its content instead (png_pipe, jpeg_pipe…).
+        fmt = nullptr;
+        avio_seek(pb, 0, SEEK_SET);
+        r = av_probe_input_buffer2(pb, &fmt, nullptr, nullptr, 0, 0);
+    }
+    if (r < 0 || blockedDemuxer(fmt)) {
+        if (!input->streamReader_)
+            avio_closep(&pb);
+        return fail(r < 0 ? "probe: " + errorText(r) : "unsupported format");
+    }
+    AVFormatContext* ctx = avformat_alloc_context();
+    if (!ctx) {
+        if (!input->streamReader_)
+            avio_closep(&pb);
+        return fail("out of memory");
+    }
+    ctx->pb = pb;
+    ctx->interrupt_callback = icb;
+    AVDictionary* opts = safeOptions();
+    r = avformat_open_input(&ctx, url.c_str(), fmt, &opts);
+    av_dict_free(&opts);
+    if (r < 0) {
+        if (!input->streamReader_)
+            avio_closep(&pb);
+        return fail("open: " + errorText(r));
+    }
+    input->ctx = ctx;
+    r = avformat_find_stream_info(ctx, nullptr);
+    if (r < 0)
+        return fail("stream info: " + errorText(r));
+    // An interrupted probe may still answer with half the facts: treat it as failed.
+    if (interruptCallback(const_cast<std::atomic<int>*>(abort)))
+        return fail("interrupted");
+    return input;
+}
+
+int openOutputFile(AVIOContext** pb, const std::string& path, const std::atomic<int>* abort)
+{
+    AVIOInterruptCB icb = interruptFor(abort);
+    AVDictionary* opts = safeOptions();
+    std::string url = "file:" + path;
+    int r = avio_open2(pb, url.c_str(), AVIO_FLAG_WRITE, &icb, &opts);
+    av_dict_free(&opts);
+    return r;
+}
+
+int64_t startTimeUs(const AVFormatContext* ctx, const int* streams, int count)
+{
+    int64_t best = AV_NOPTS_VALUE;
+    auto consider = [&](const AVStream* st) {
+        if (st->start_time == AV_NOPTS_VALUE || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return;
+        int64_t t = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
+        if (best == AV_NOPTS_VALUE || t < best)
+            best = t;
+    };
+    if (streams && count > 0) {
+        for (int i = 0; i < count; ++i)
+            if (streams[i] >= 0 && unsigned(streams[i]) < ctx->nb_streams)
+                consider(ctx->streams[streams[i]]);
+    } else {
+        for (unsigned i = 0; i < ctx->nb_streams; ++i)
+            consider(ctx->streams[i]);
+    }
+    if (best == AV_NOPTS_VALUE)
+        best = ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
+    return best;
+}
+
+}  // namespace wyc

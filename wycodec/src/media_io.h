@@ -1,0 +1,51 @@
+// Opening untrusted inputs safely: local files (or our own streams) only, no demuxer
+// that could make a crafted file read other files or URLs, and an interrupt check on
+// every blocking read.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace wyc {
+
+struct Stream;
+
+// The source of a media: a path or a stream object.
+struct Source {
+    std::string path;
+    std::shared_ptr<Stream> stream;
+    bool empty() const { return path.empty() && !stream; }
+};
+
+class Input {
+public:
+    ~Input();
+    AVFormatContext* ctx = nullptr;
+
+private:
+    friend std::unique_ptr<Input> openInput(const Source&, const std::atomic<int>*, std::string*);
+    AVIOContext* streamReader_ = nullptr;  // our reader over a Stream, freed by us
+};
+
+// Opens and probes a source. `abort` (may be null) is tested with the library-wide
+// interrupt while blocking. On failure returns null and sets *error when given.
+std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* abort,
+                                 std::string* error = nullptr);
+
+// Opens an output file for writing (local files only).
+int openOutputFile(AVIOContext** pb, const std::string& path, const std::atomic<int>* abort);
+
+// av_err2str as a std::string.
+std::string errorText(int err);
+
+// The interrupt callback for an abort flag (null = library-wide switch only).
+AVIOInterruptCB interruptFor(const std::atomic<int>* abort);
+
+// First presentable time of the given streams (all when list empty), in µs.
+int64_t startTimeUs(const AVFormatContext* ctx, const int* streams = nullptr, int count = 0);
+
+}  // namespace wyc

@@ -1,0 +1,167 @@
+#include "picture.h"
+
+#include <cmath>
+#include <vector>
+
+#include "blob_image.h"
+#include "global.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace wyc {
+namespace {
+
+struct Decoder {
+    std::unique_ptr<Input> input;
+    AVCodecContext* codec = nullptr;
+    AVStream* stream = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    bool drained = false;
+
+    ~Decoder()
+    {
+        avcodec_free_context(&codec);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+    }
+
+    bool open(const Source& source, int streamIndex, const std::atomic<int>* abort)
+    {
+        if (!packet || !frame)
+            return false;
+        input = openInput(source, abort);
+        if (!input || streamIndex < 0 || unsigned(streamIndex) >= input->ctx->nb_streams)
+            return false;
+        stream = input->ctx->streams[streamIndex];
+        for (unsigned i = 0; i < input->ctx->nb_streams; ++i)
+            input->ctx->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        const AVCodec* dec = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (!dec)
+            return false;
+        codec = avcodec_alloc_context3(dec);
+        if (!codec || avcodec_parameters_to_context(codec, stream->codecpar) < 0)
+            return false;
+        codec->thread_count = 1;
+        codec->pkt_timebase = stream->time_base;
+        return avcodec_open2(codec, dec, nullptr) >= 0;
+    }
+
+    // Next decoded frame into `frame`; false at the end or on an error.
+    bool next()
+    {
+        for (;;) {
+            int r = avcodec_receive_frame(codec, frame);
+            if (r >= 0)
+                return true;
+            if (r != AVERROR(EAGAIN))
+                return false;
+            if (drained)
+                return false;
+            r = av_read_frame(input->ctx, packet);
+            if (r < 0) {
+                drained = true;
+                avcodec_send_packet(codec, nullptr);
+                continue;
+            }
+            if (packet->stream_index == stream->index)
+                avcodec_send_packet(codec, packet);  // a damaged packet is skipped
+            av_packet_unref(packet);
+        }
+    }
+};
+
+int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
+{
+    int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(ts, st->time_base, AV_TIME_BASE_Q);
+}
+
+}  // namespace
+
+unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t timeUs, int64_t startUs,
+                                bool exact, int maxWidth, int maxHeight, const std::atomic<int>* abort)
+{
+    Decoder d;
+    if (!d.open(source, streamIndex, abort))
+        return nullptr;
+    const int64_t target = startUs + (timeUs > 0 ? timeUs : 0);
+    if (timeUs > 0) {
+        int64_t ts = av_rescale_q(target, AV_TIME_BASE_Q, d.stream->time_base);
+        // Backwards to the key frame at or before the target; a failed seek (a still
+        // picture) just reads from where it is.
+        if (avformat_seek_file(d.input->ctx, streamIndex, INT64_MIN, ts, ts, 0) < 0)
+            av_seek_frame(d.input->ctx, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+    }
+    AVFrame* chosen = nullptr;
+    AVFrame* keep = av_frame_alloc();
+    while (d.next()) {
+        av_frame_unref(keep);
+        av_frame_move_ref(keep, d.frame);
+        chosen = keep;
+        if (!exact)
+            break;
+        int64_t t = frameTimeUs(keep, d.stream);
+        if (t == AV_NOPTS_VALUE || t >= target)
+            break;
+        if (keep->pkt_duration > 0) {
+            int64_t end = t + av_rescale_q(keep->pkt_duration, d.stream->time_base, AV_TIME_BASE_Q);
+            if (end > target)
+                break;
+        }
+    }
+    unsigned char* bmp = nullptr;
+    if (chosen && chosen->width > 0 && chosen->height > 0) {
+        AVRational sar = av_guess_sample_aspect_ratio(d.input->ctx, d.stream, chosen);
+        double aspect = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
+        double w = chosen->width * (aspect > 1 ? aspect : 1.0);
+        double h = chosen->height / (aspect < 1 ? aspect : 1.0);
+        if (maxWidth > 0 && w > maxWidth) {
+            h = h * maxWidth / w;
+            w = maxWidth;
+        }
+        if (maxHeight > 0 && h > maxHeight) {
+            w = w * maxHeight / h;
+            h = maxHeight;
+        }
+        int ow = std::max(1, int(std::lround(w)));
+        int oh = std::max(1, int(std::lround(h)));
+        SwsContext* sws = sws_getContext(chosen->width, chosen->height, AVPixelFormat(chosen->format), ow, oh,
+                                         AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        if (sws) {
+            std::vector<uint8_t> pixels(size_t(ow) * size_t(oh) * 4);
+            uint8_t* dst[4] = {pixels.data(), nullptr, nullptr, nullptr};
+            int dstStride[4] = {ow * 4, 0, 0, 0};
+            if (sws_scale(sws, chosen->data, chosen->linesize, 0, chosen->height, dst, dstStride) > 0) {
+                // Pictures without alpha come out opaque.
+                if (!(av_pix_fmt_desc_get(AVPixelFormat(chosen->format))->flags & AV_PIX_FMT_FLAG_ALPHA))
+                    for (size_t i = 3; i < pixels.size(); i += 4)
+                        pixels[i] = 255;
+                bmp = makeBmp(pixels.data(), ow, oh, ow * 4);
+            }
+            sws_freeContext(sws);
+        }
+    }
+    av_frame_free(&keep);
+    return bmp;
+}
+
+int detectClosedCaptions(const Source& source, int streamIndex, const std::atomic<int>* abort)
+{
+    Decoder d;
+    if (!d.open(source, streamIndex, abort))
+        return -1;
+    for (int n = 0; n < 300 && d.next(); ++n) {
+        if (av_frame_get_side_data(d.frame, AV_FRAME_DATA_A53_CC))
+            return 1;
+        av_frame_unref(d.frame);
+    }
+    return 0;
+}
+
+}  // namespace wyc
