@@ -2,6 +2,7 @@
 
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
+#include "QPlistRead.h"
 
 #include <QDebug>
 #include <QDir>
@@ -501,40 +502,20 @@ LanguageFileInfo QVideoSettingXml::GetLanguageFile(const QString& path, const QS
 
 std::string& QVideoSettingXml::trim(std::string& text)
 {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        text.clear();
-        return text;
-    }
-    text.erase(0, first);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return ::trim(text);
 }
 
 void QVideoSettingXml::analysisTextInfo(std::string text, std::vector<std::string>& items)
 {
-    analysisTextInfo(std::move(text), std::string(), items);
+    items.clear();
+    QPlistRead::analysisTextInfo(text, items);
 }
 
 void QVideoSettingXml::analysisTextInfo(std::string text, std::string unit,
                                         std::vector<std::string>& items)
 {
     items.clear();
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        if (comma == std::string::npos)
-            comma = text.size();
-        std::string piece = text.substr(start, comma - start);
-        trim(piece);
-        if (piece == "0")
-            piece = "Auto";
-        else if (!piece.empty())
-            piece += unit;
-        if (!piece.empty())
-            items.push_back(piece);
-        start = comma + 1;
-    }
+    QPlistRead::analysisTextInfo(text, unit, items);
 }
 
 QDomElement QVideoSettingXml::olderFormatEntry(QDomDocument& doc, const QString& formatId)
