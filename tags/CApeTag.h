@@ -1,0 +1,21 @@
+#pragma once
+#include "CTagFormatBase.h"
+
+#include <cstdint>
+
+// The APEv2 tag at the end of a file, before an ID3v1 tag when there is one.
+class CApeTag : public CTagFormatBase {
+public:
+    CApeTag(IAudioTagStream* stream, int* result);
+    ~CApeTag() override;
+
+    int save() override;
+
+private:
+    int parse() override;
+    void forget() override;
+    int64_t dataEnd();
+
+    int64_t m_offset = 0;  // the tag's header, or its first item without a header
+    uint32_t m_size = 0;   // header, items and footer; 0 when the file has none
+};

@@ -1,0 +1,22 @@
+#pragma once
+#include "CTagFormatBase.h"
+
+#include <cstdint>
+
+// The RIFF "LIST" "INFO" chunk of a WAVE file.
+class CWavInfoTag : public CTagFormatBase {
+public:
+    CWavInfoTag(IAudioTagStream* stream, int* result);
+    ~CWavInfoTag() override;
+
+    int save() override;
+
+private:
+    int parse() override;
+    void forget() override;
+    int writeRiffSize(int64_t size);
+
+    uint32_t m_riffSize = 0;
+    uint32_t m_listOffset = 0;  // 0 when there is no INFO list
+    uint32_t m_listSize = 0;    // header included
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include "IAudioTagStream.h"
+
+#include <cstdint>
+
+// Looks for the audio stream itself behind a leading ID3v2 tag. Each routine moves the
+// stream's position and returns a file offset, or -1.
+
+struct TagAudioHeader {
+    int version;          // MPEG: 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5; ADTS: the ID bit
+    int sampleRate;
+    int channels;
+    int bitRate;          // bits per second
+    int samplesPerFrame;
+    int frameLength;      // bytes, header included
+};
+
+int64_t TagSkipId3v2(IAudioTagStream* stream);
+int64_t TagProbeMpegAudio(IAudioTagStream* stream);
+int64_t TagProbeAdts(IAudioTagStream* stream);
+int64_t TagProbeApe(IAudioTagStream* stream);
+int TagParseMpegHeader(const unsigned char* b, TagAudioHeader* out);
+int TagParseAdtsHeader(const unsigned char* b, TagAudioHeader* out);
+
+// Layer III only variants, and the "ea3" header of OMA files.
+int TagParseMpegLayer3Header(const unsigned char* b, TagAudioHeader* out);
+int64_t TagProbeMpegLayer3(IAudioTagStream* stream);
+int64_t TagSkipEa3Header(IAudioTagStream* stream);
+int64_t TagProbeOma(IAudioTagStream* stream);

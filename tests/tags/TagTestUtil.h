@@ -1,0 +1,161 @@
+#pragma once
+// Helpers shared by the tag library tests: fixtures, independent readers, the way the
+// converter writes tags.
+#include "IAudioTagFile.h"
+#include "TestMedia.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QtTest>
+
+#include <string>
+#include <vector>
+
+namespace TagTest {
+
+inline std::wstring wide(const QString& s)
+{
+    return s.toStdWString();
+}
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+// A private copy of a fixture that a test may change.
+inline QString copyOf(const QString& fixture, const QString& name)
+{
+    const QString path = TestMedia::scratchDir("tags") + "/" + name;
+    QFile::remove(path);
+    if (fixture.isEmpty() || !QFile::copy(fixture, path))
+        return {};
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+inline QString python()
+{
+    return QFileInfo::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
+}
+
+// mutagen's view of the tags: kind "id3", "ape" or "auto".
+inline QJsonDocument mutagenRead(const QString& path, const QString& kind)
+{
+    const QString script = qEnvironmentVariable("VC_SOURCE_DIR") + "/tests/tags/tagread.py";
+    const TestMedia::RunResult r = TestMedia::run(python(), {script, path, kind});
+    if (r.exitCode != 0)
+        qWarning("tagread.py failed: %s", r.err.constData());
+    return QJsonDocument::fromJson(r.out);
+}
+
+// Runs a short python3 program with arguments; returns its standard output.
+inline QByteArray pythonRun(const QString& code, const QStringList& args = {})
+{
+    const TestMedia::RunResult r = TestMedia::run(python(), QStringList{"-c", code} + args);
+    if (r.exitCode != 0)
+        qWarning("python failed: %s", r.err.constData());
+    return r.out;
+}
+
+// The md5 of the decoded audio (and video when asked): proof the payload is untouched.
+inline QByteArray decodedMd5(const QString& path, bool withVideo = false)
+{
+    QStringList args{"-v", "error", "-nostdin", "-i", path, "-map", "0:a"};
+    if (withVideo)
+        args << "-map" << "0:v";
+    args << "-f" << "md5" << "-";
+    const TestMedia::RunResult r = TestMedia::run("ffmpeg", args);
+    return r.exitCode == 0 ? r.out.trimmed() : QByteArray("ffmpeg failed: " + r.err);
+}
+
+inline QJsonObject ffprobeTags(const QString& path)
+{
+    const QJsonObject root = QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
+    return root.value("format").toObject().value("tags").toObject();
+}
+
+struct Tag {
+    int id;
+    QString text;         // empty for a picture
+    QByteArray picture;
+};
+
+// What the converter does with a finished output: open, clearAll, one addField per
+// tag into the default slot, save, close.
+inline int writeLikeConverter(const QString& path, const std::vector<Tag>& tags)
+{
+    IAudioTagFile* f = CreateAudioTagFile();
+    const std::wstring p = wide(path);
+    int result = f->open(p.c_str());
+    if (result == 0) {
+        f->clearAll();
+        for (const Tag& t : tags) {
+            if (t.picture.isEmpty()) {
+                const std::wstring w = wide(t.text);
+                f->addField(TagField{-1, t.id, TagKindText, int32_t(w.size() * 4), w.c_str()});
+            } else {
+                f->addField(TagField{-1, t.id, TagKindBytes, int32_t(t.picture.size()), t.picture.constData()});
+            }
+        }
+        result = f->save();
+        f->close();
+    }
+    DestroyAudioTagFile(f);
+    return result;
+}
+
+// All fields of a file as (id, text or "<n bytes>") pairs in the facade's order.
+inline QStringList readFields(const QString& path, int* type = nullptr)
+{
+    QStringList out;
+    IAudioTagFile* f = CreateAudioTagFile();
+    const std::wstring p = wide(path);
+    if (f->open(p.c_str()) == 0) {
+        if (type)
+            *type = f->type();
+        for (int i = 0; i < f->fieldCount(); ++i) {
+            const TagField t = f->getField(i);
+            const QString value = t.kind == TagKindText
+                                      ? QString::fromWCharArray(static_cast<const wchar_t*>(t.data), t.len / 4)
+                                      : QString("<%1 bytes>").arg(t.len);
+            out << QString("%1:%2:%3").arg(t.slot).arg(t.id).arg(value);
+        }
+    } else if (type) {
+        *type = -1;
+    }
+    DestroyAudioTagFile(f);
+    return out;
+}
+
+// A small real JPEG made by ffmpeg, of about the asked size in bytes.
+inline QByteArray jpegCover(int approxBytes = 4000)
+{
+    const int q = approxBytes > 20000 ? 2 : 10;
+    const int side = approxBytes > 20000 ? 640 : 160;
+    const QString name = QString("cover_%1.jpg").arg(approxBytes);
+    const QString path = TestMedia::fixture(
+        name, {"-f", "lavfi", "-i", QString("testsrc2=size=%1x%1:duration=1").arg(side), "-frames:v", "1",
+               "-q:v", QString::number(q)});
+    return readAll(path);
+}
+
+inline QByteArray pngCover()
+{
+    return readAll(TestMedia::fixture("cover.png", {"-f", "lavfi", "-i", "testsrc2=size=64x48:duration=1",
+                                                    "-frames:v", "1"}));
+}
+
+}  // namespace TagTest
