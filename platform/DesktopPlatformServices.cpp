@@ -11,7 +11,8 @@
 #include <QUrl>
 #include <functional>
 
-namespace {
+namespace
+{
 // Sends a D-Bus call without blocking the caller; runs `fallback` when it fails.
 void callOrFallBack(const QDBusConnection& bus, const QDBusMessage& message,
                     std::function<void()> fallback)
@@ -33,9 +34,9 @@ void callOrFallBack(const QDBusConnection& bus, const QDBusMessage& message,
 
 void loginManager(const char* method, const char* systemctlVerb)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        "org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-        method);
+    QDBusMessage m =
+        QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                       "org.freedesktop.login1.Manager", method);
     m << false; // not interactive
     const QString verb = QString::fromLatin1(systemctlVerb);
     callOrFallBack(QDBusConnection::systemBus(), m,
@@ -46,9 +47,9 @@ void loginManager(const char* method, const char* systemctlVerb)
 void DesktopPlatformServices::revealFile(const QString& path)
 {
     const QUrl file = QUrl::fromLocalFile(path);
-    QDBusMessage m = QDBusMessage::createMethodCall(
-        "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-        "org.freedesktop.FileManager1", "ShowItems");
+    QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.FileManager1",
+                                                    "/org/freedesktop/FileManager1",
+                                                    "org.freedesktop.FileManager1", "ShowItems");
     m << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
     const QFileInfo info(path);
     const QUrl folder = QUrl::fromLocalFile(info.isDir() ? path : info.absolutePath());

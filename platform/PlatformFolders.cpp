@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +63,21 @@ QString PlatformFolders::privateTempLocation(const QString& productName)
     const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isPrivateDir(runtime))
         return QDir::cleanPath(runtime);
-    const QString base = QDir::tempPath() + "/" + productName + "-" + QString::number(geteuid());
-    return ensurePrivateDir(base) ? base : QString();
+    const QString prefix = QDir::tempPath() + "/" + productName + "-";
+    const QString base = prefix + QString::number(geteuid());
+    if (ensurePrivateDir(base))
+        return base;
+    // The per-user name is held by someone else: a fresh folder of our own for this run.
+    static QMutex lock;
+    static QHash<QString, QString> fresh;
+    QMutexLocker locker(&lock);
+    const QString known = fresh.value(prefix);
+    if (!known.isEmpty() && isPrivateDir(known))
+        return known;
+    QByteArray pattern = QFile::encodeName(prefix + "XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        return QString();
+    const QString made = QFile::decodeName(pattern);
+    fresh.insert(prefix, made);
+    return made;
 }

@@ -11,7 +11,8 @@ public:
     // The user's data folder ($XDG_DATA_HOME, ~/.local/share by default).
     static QString appDataLocation();
     // A folder only this user can reach: $XDG_RUNTIME_DIR when it is a real folder of
-    // ours, otherwise "<tmp>/<productName>-<uid>" made 0700. Empty when neither is safe.
+    // ours, otherwise "<tmp>/<productName>-<uid>" made 0700, otherwise a fresh 0700
+    // folder for this run. Empty only when the temporary location takes no folder.
     static QString privateTempLocation(const QString& productName);
 
     // Makes `path` a folder owned by this user with mode 0700. A symlink or a folder

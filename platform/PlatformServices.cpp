@@ -2,7 +2,8 @@
 
 #include "DesktopPlatformServices.h"
 
-namespace {
+namespace
+{
 PlatformServices* g_installed = nullptr;
 }
 

@@ -6,7 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-namespace {
+namespace
+{
 // Deep enough for any real property list, shallow enough for the stack.
 const int kMaxDepth = 256;
 
@@ -50,10 +51,7 @@ private:
         m_failed = true;
     }
 
-    QString text()
-    {
-        return m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-    }
+    QString text() { return m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement); }
 
     // Called with the reader on the value's start element.
     QVariant value(int depth)

@@ -19,7 +19,8 @@ QString QConverterOperate::m_adjustFileName;
 QString QConverterOperate::m_sOutputName;
 int QConverterOperate::m_nConvertConut = 0;
 
-namespace {
+namespace
+{
 QReadWriteLock& valuesLock()
 {
     static QReadWriteLock lock;
@@ -137,8 +138,8 @@ QString QConverterOperate::getConvertPath()
         ext = setting->fileExtend;
     else
         ext = m_fileExt;
-    const QString name = withoutExtension(m_adjustFileName.isEmpty() ? m_videoName
-                                                                     : m_adjustFileName);
+    const QString name =
+        withoutExtension(m_adjustFileName.isEmpty() ? m_videoName : m_adjustFileName);
     if (!m_outputDir.isEmpty())
         QDir().mkpath(m_outputDir);
     QString path;

@@ -12,7 +12,8 @@ const char* const QIAnyUtil::kProductFolder = "Quorvel Video Converter";
 QString QIAnyUtil::s_appPath;
 QString QIAnyUtil::s_resourcePath;
 
-namespace {
+namespace
+{
 // The caches are filled once; worker threads may ask at the same time.
 QMutex& cacheLock()
 {

@@ -7,7 +7,8 @@
 QPlistRead* QPlistRead::m_self = nullptr;
 QPlistRead* QPlistRead::m_selfLossless = nullptr;
 
-namespace {
+namespace
+{
 QString qs(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -163,10 +164,9 @@ std::list<FormatBaseInfo*>* QPlistRead::getCategoriesInfoList(const std::string&
     m_baseInfoList = new std::list<FormatBaseInfo*>;
     for (const QVariant& v : profiles) {
         const QVariantMap base = mapOf(v.toMap(), "baseinfo");
-        m_baseInfoList->push_back(new FormatBaseInfo{getDictValue(base, "title"),
-                                                     getDictValue(base, "id"),
-                                                     getDictValue(base, "ext"), category,
-                                                     getDictValue(base, "icon")});
+        m_baseInfoList->push_back(
+            new FormatBaseInfo{getDictValue(base, "title"), getDictValue(base, "id"),
+                               getDictValue(base, "ext"), category, getDictValue(base, "icon")});
     }
     return m_baseInfoList;
 }
@@ -232,10 +232,9 @@ void QPlistRead::analysisFilter(const std::string& filter, const std::string& vi
                      list);
 }
 
-FormatAllInfo* QPlistRead::GetFormatInfoForPlist(const std::string& category,
-                                                 const std::string& id, std::string videoCodec,
-                                                 std::string resolution, std::string audioCodec,
-                                                 std::string channel)
+FormatAllInfo* QPlistRead::GetFormatInfoForPlist(const std::string& category, const std::string& id,
+                                                 std::string videoCodec, std::string resolution,
+                                                 std::string audioCodec, std::string channel)
 {
     delete m_formatInfo;
     m_formatInfo = new FormatAllInfo;

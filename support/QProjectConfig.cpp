@@ -34,19 +34,55 @@ void QProjectConfig::releaseProjectConfig()
     s_self = nullptr;
 }
 
-QString QProjectConfig::companyName() const { return d->companyName; }
-QString QProjectConfig::projectName() const { return d->projectName; }
-QString QProjectConfig::projectShortName() const { return d->shortName; }
-QString QProjectConfig::projectVersionName() const { return d->versionName; }
-QMargins QProjectConfig::getTransparentMargins() const { return d->margins; }
-int QProjectConfig::dlgTop() const { return d->dlgTop; }
-int QProjectConfig::dlgBottom() const { return d->dlgBottom; }
-QFont QProjectConfig::font() const { return d->font; }
+QString QProjectConfig::companyName() const
+{
+    return d->companyName;
+}
+QString QProjectConfig::projectName() const
+{
+    return d->projectName;
+}
+QString QProjectConfig::projectShortName() const
+{
+    return d->shortName;
+}
+QString QProjectConfig::projectVersionName() const
+{
+    return d->versionName;
+}
+QMargins QProjectConfig::getTransparentMargins() const
+{
+    return d->margins;
+}
+int QProjectConfig::dlgTop() const
+{
+    return d->dlgTop;
+}
+int QProjectConfig::dlgBottom() const
+{
+    return d->dlgBottom;
+}
+QFont QProjectConfig::font() const
+{
+    return d->font;
+}
 
-void QProjectConfig::setCompanyName(const QString& name) { d->companyName = name; }
-void QProjectConfig::setProjectName(const QString& name) { d->projectName = name; }
-void QProjectConfig::setProjectShortName(const QString& name) { d->shortName = name; }
-void QProjectConfig::setProjectVersionName(const QString& name) { d->versionName = name; }
+void QProjectConfig::setCompanyName(const QString& name)
+{
+    d->companyName = name;
+}
+void QProjectConfig::setProjectName(const QString& name)
+{
+    d->projectName = name;
+}
+void QProjectConfig::setProjectShortName(const QString& name)
+{
+    d->shortName = name;
+}
+void QProjectConfig::setProjectVersionName(const QString& name)
+{
+    d->versionName = name;
+}
 void QProjectConfig::setTransparentMargins(int margin)
 {
     d->margins = QMargins(margin, margin, margin, margin);
@@ -55,10 +91,16 @@ void QProjectConfig::setTransparentMargins(int left, int top, int right, int bot
 {
     d->margins = QMargins(left, top, right, bottom);
 }
-void QProjectConfig::setTransparentMargins(const QMargins& margins) { d->margins = margins; }
+void QProjectConfig::setTransparentMargins(const QMargins& margins)
+{
+    d->margins = margins;
+}
 void QProjectConfig::setDlgTopAndBottom(int top, int bottom)
 {
     d->dlgTop = top;
     d->dlgBottom = bottom;
 }
-void QProjectConfig::setFont(const QFont& font) { d->font = font; }
+void QProjectConfig::setFont(const QFont& font)
+{
+    d->font = font;
+}

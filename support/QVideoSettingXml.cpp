@@ -16,7 +16,8 @@ FormatAllInfo* QVideoSettingXml::m_formatInfo = nullptr;
 QualitySet* QVideoSettingXml::m_highQualitySet = nullptr;
 FileFormatInfo* QVideoSettingXml::m_fileFormatInfo = nullptr;
 
-namespace {
+namespace
+{
 const char kRoot[] = "ROOTITEM";
 
 QString slashes(QString path)
@@ -315,9 +316,8 @@ void QVideoSettingXml::SaveConvertedInfo(convertedInfo* info)
     if (preference.isEmpty()) {
         const QString outFolder = QConverterOperate::getConverterPath();
         const QString fileFolder = QFileInfo(info->convertedPath).absolutePath() + "/";
-        preference = !outFolder.isEmpty() && info->convertedPath.startsWith(outFolder)
-                         ? outFolder
-                         : fileFolder;
+        preference = !outFolder.isEmpty() && info->convertedPath.startsWith(outFolder) ? outFolder
+                                                                                       : fileFolder;
     }
     details.setAttribute("preferencePath_", preference);
     SaveXml(path, doc);

@@ -100,7 +100,19 @@ QString QZQProjectPath::getLogFilePath()
     return getAppDataPath(QString(), QString());
 }
 
-void QZQProjectPath::setResourcePathPrefix(const QString& prefix) { m_resPrefix = prefix; }
-QString QZQProjectPath::resourcePathPrefix() { return m_resPrefix; }
-void QZQProjectPath::setCommonPathPrefix(const QString& prefix) { m_comPathPrefix = prefix; }
-QString QZQProjectPath::commonPathPrefix() { return m_comPathPrefix; }
+void QZQProjectPath::setResourcePathPrefix(const QString& prefix)
+{
+    m_resPrefix = prefix;
+}
+QString QZQProjectPath::resourcePathPrefix()
+{
+    return m_resPrefix;
+}
+void QZQProjectPath::setCommonPathPrefix(const QString& prefix)
+{
+    m_comPathPrefix = prefix;
+}
+QString QZQProjectPath::commonPathPrefix()
+{
+    return m_comPathPrefix;
+}

@@ -9,14 +9,15 @@ struct SettingKey {
 };
 
 // Every setting of "VideoDefaultSetting.xml", each with the one default all readers use.
-namespace SettingKeys {
+namespace SettingKeys
+{
 inline constexpr SettingKey FinishedAllJob{"SHOWDOWN_ITEM", "Finished_All_Job", "0"};
 inline constexpr SettingKey IsShowDownComputer{"SHOWDOWN_ITEM", "bIsShowDownComputer", "N"};
 inline constexpr SettingKey IsCloseDlg{"CLOSE_ITEM", "bIsCloseDlg", "Y"};
 inline constexpr SettingKey IsShowRemind{"REMIND_ITEM", "isShowRemind", "Y"};
 inline constexpr SettingKey IsEditRemind{"EDIT_REMIND_ITEM", "isEditRemind", "Y"};
-inline constexpr SettingKey IsLosslessRemindShow{"IsLossless_Remind_Item",
-                                                 "IsLossless_Remind_show", "Y"};
+inline constexpr SettingKey IsLosslessRemindShow{"IsLossless_Remind_Item", "IsLossless_Remind_show",
+                                                 "Y"};
 inline constexpr SettingKey LosslessConvert{"LOSSLESS_ITEM", "Lossless_convert", "N"};
 inline constexpr SettingKey LosslessH{"Lossless_H", "Lossless_H_value", "N"};
 inline constexpr SettingKey FormatCate{"FormatSet", "Format_cate", "General Video"};

@@ -24,7 +24,8 @@ const char* const ZqCommonInterface::kFeedUrlKey = "QVUpdateFeedURL";
 const char* const ZqCommonInterface::kPublicKeyFileKey = "QVUpdatePublicKeyFile";
 const char* const ZqCommonInterface::kPublicKeyFile = "quorvel_update_pub.pem";
 
-namespace {
+namespace
+{
 const char kProductNumber[] = "520";
 const char kBundleVersion[] = "2.1.0.5";
 const char kShortVersion[] = "2.1.0";
@@ -95,15 +96,15 @@ bool ZqCommonInterface::isWritableDir(QString dir)
     qDebug() << dir;
     const QString product = QIAnyUtil::kProductFolder;
     for (int n = 0; n < 100; ++n) {
-        const QString name = n == 0 ? QString("%1.txt").arg(product)
-                                    : QString("%1%2.txt").arg(product).arg(n);
+        const QString name =
+            n == 0 ? QString("%1.txt").arg(product) : QString("%1%2.txt").arg(product).arg(n);
         const QByteArray path = QFile::encodeName(dir + name);
         struct stat st;
         if (lstat(path.constData(), &st) == 0)
             continue; // any existing name, a dangling link included, is left alone
         // Created exclusively: a link planted meanwhile makes this fail, not follow it.
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              0600);
+        const int fd =
+            ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

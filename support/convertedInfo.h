@@ -4,9 +4,9 @@
 // One entry of the history of converted files.
 struct convertedInfo {
     QString imgPath;
-    QString convertedPath;   // the key of the entry
-    QString preferencePath;  // the output folder the file was written into
-    QString resolution;      // width "*" height
+    QString convertedPath;  // the key of the entry
+    QString preferencePath; // the output folder the file was written into
+    QString resolution;     // width "*" height
     QString time;
     QString size;
     QString extend;

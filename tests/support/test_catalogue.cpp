@@ -6,7 +6,8 @@
 
 using Strings = std::vector<std::string>;
 
-namespace {
+namespace
+{
 // A small catalogue, written by Python's plistlib from this JSON.
 const char kCatalogue[] = R"({
  "Categories": ["General Video", "Audio", "Empty"],
@@ -76,8 +77,9 @@ QString writeCatalogue(const QString& name, const char* json)
     f.close();
     const QString path = dir + "/" + name + ".plist";
     const auto r = TestMedia::run(
-        "python3", {"-c", "import json,plistlib,sys; plistlib.dump(json.load(open(sys.argv[1])),"
-                          " open(sys.argv[2], 'wb'))",
+        "python3", {"-c",
+                    "import json,plistlib,sys; plistlib.dump(json.load(open(sys.argv[1])),"
+                    " open(sys.argv[2], 'wb'))",
                     f.fileName(), path});
     return r.exitCode == 0 ? path : QString();
 }
@@ -140,7 +142,8 @@ void TestCatalogue::categoriesAndBaseInfo()
     QVERIFY(!m_reader->getCategoriesInfoList("Nope"));
     QCOMPARE(m_reader->getCategoriesInfoList("Audio")->front()->id, std::string("5000"));
 
-    QCOMPARE(m_reader->getFormatInfoForKey("General Video", "4001", "title"), std::string("MPEG-1"));
+    QCOMPARE(m_reader->getFormatInfoForKey("General Video", "4001", "title"),
+             std::string("MPEG-1"));
     QCOMPARE(m_reader->getFormatInfoForKey("General Video", "4001", "nokey"), std::string());
     QCOMPARE(m_reader->getFormatInfoForKey("General Video", "9999", "title"), std::string());
     QCOMPARE(m_reader->getFormatInfoForKey("", "4001", "title"), std::string());
@@ -148,7 +151,8 @@ void TestCatalogue::categoriesAndBaseInfo()
 
 void TestCatalogue::defaultsWithAuto()
 {
-    const FormatAllInfo* f = m_reader->GetFormatInfoForPlist("General Video", "4000", "", "", "", "");
+    const FormatAllInfo* f =
+        m_reader->GetFormatInfoForPlist("General Video", "4000", "", "", "", "");
     QVERIFY(f);
     QVERIFY(f->offerAuto);
     QVERIFY(!f->noVideo);
@@ -180,7 +184,8 @@ void TestCatalogue::defaultsWithAuto()
 
 void TestCatalogue::autoChoicesEqualEmpty()
 {
-    const FormatAllInfo a = *m_reader->GetFormatInfoForPlist("General Video", "4000", "", "", "", "");
+    const FormatAllInfo a =
+        *m_reader->GetFormatInfoForPlist("General Video", "4000", "", "", "", "");
     const FormatAllInfo b =
         *m_reader->GetFormatInfoForPlist("General Video", "4000", "Auto", "Auto", "Auto", "Auto");
     QCOMPARE(a.videoCodec, b.videoCodec);
@@ -204,19 +209,66 @@ void TestCatalogue::requestedChoices_data()
     QTest::addColumn<QString>("wantAudioCodecs");
     QTest::addColumn<QString>("wantChannel");
     QTest::addColumn<QString>("wantAbr");
-    QTest::newRow("listed resolution") << "H264" << "1920*1080" << "" << ""
-                                       << "1920*1080" << "2000 kbps" << "Auto|Auto|24 fps|25 fps"
-                                       << "AAC|MP3" << "2" << "128 kbps";
-    QTest::newRow("unlisted resolution takes the first") << "H264" << "1*1" << "" << ""
-        << "1920*1080" << "2000 kbps" << "Auto|Auto|24 fps|25 fps" << "AAC|MP3" << "2" << "128 kbps";
-    QTest::newRow("trimmed fourcc, filter group") << "H265" << "" << "" << ""
-        << "3840*2160" << "8000 kbps" << "Auto|60 fps" << "AAC" << "2" << "128 kbps";
-    QTest::newRow("codec without params keeps the request") << "VP9" << "640*480" << "" << ""
-        << "640*480" << "" << "" << "Auto|AAC|MP3|AC3" << "2" << "128 kbps";
-    QTest::newRow("chosen channel") << "H264" << "" << "AAC" << "6"
-        << "1280*720" << "1500 kbps" << "Auto|30 fps" << "AAC|MP3" << "6" << "384 kbps";
-    QTest::newRow("audio codec without params") << "H264" << "" << "AC3" << "2"
-        << "1280*720" << "1500 kbps" << "Auto|30 fps" << "AAC|MP3" << "" << "";
+    QTest::newRow("listed resolution") << "H264"
+                                       << "1920*1080"
+                                       << ""
+                                       << ""
+                                       << "1920*1080"
+                                       << "2000 kbps"
+                                       << "Auto|Auto|24 fps|25 fps"
+                                       << "AAC|MP3"
+                                       << "2"
+                                       << "128 kbps";
+    QTest::newRow("unlisted resolution takes the first") << "H264"
+                                                         << "1*1"
+                                                         << ""
+                                                         << ""
+                                                         << "1920*1080"
+                                                         << "2000 kbps"
+                                                         << "Auto|Auto|24 fps|25 fps"
+                                                         << "AAC|MP3"
+                                                         << "2"
+                                                         << "128 kbps";
+    QTest::newRow("trimmed fourcc, filter group") << "H265"
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "3840*2160"
+                                                  << "8000 kbps"
+                                                  << "Auto|60 fps"
+                                                  << "AAC"
+                                                  << "2"
+                                                  << "128 kbps";
+    QTest::newRow("codec without params keeps the request") << "VP9"
+                                                            << "640*480"
+                                                            << ""
+                                                            << ""
+                                                            << "640*480"
+                                                            << ""
+                                                            << ""
+                                                            << "Auto|AAC|MP3|AC3"
+                                                            << "2"
+                                                            << "128 kbps";
+    QTest::newRow("chosen channel") << "H264"
+                                    << ""
+                                    << "AAC"
+                                    << "6"
+                                    << "1280*720"
+                                    << "1500 kbps"
+                                    << "Auto|30 fps"
+                                    << "AAC|MP3"
+                                    << "6"
+                                    << "384 kbps";
+    QTest::newRow("audio codec without params") << "H264"
+                                                << ""
+                                                << "AC3"
+                                                << "2"
+                                                << "1280*720"
+                                                << "1500 kbps"
+                                                << "Auto|30 fps"
+                                                << "AAC|MP3"
+                                                << ""
+                                                << "";
 }
 
 void TestCatalogue::requestedChoices()
@@ -254,7 +306,8 @@ void TestCatalogue::requestedChoices()
 
 void TestCatalogue::withoutAuto()
 {
-    const FormatAllInfo* f = m_reader->GetFormatInfoForPlist("General Video", "4001", "", "", "", "");
+    const FormatAllInfo* f =
+        m_reader->GetFormatInfoForPlist("General Video", "4001", "", "", "", "");
     QVERIFY(!f->offerAuto);
     QCOMPARE(f->videoCodecs, Strings{"MPG"});
     QCOMPARE(f->resolutions, Strings{"352*288"});
@@ -281,7 +334,8 @@ void TestCatalogue::unknownAndEmpty()
 {
     QVERIFY(!m_reader->GetFormatInfoForPlist("General Video", "", "", "", "", ""));
     QVERIFY(!m_reader->GetFormatInfoForPlist("", "4000", "", "", "", ""));
-    const FormatAllInfo* f = m_reader->GetFormatInfoForPlist("General Video", "404", "", "", "", "");
+    const FormatAllInfo* f =
+        m_reader->GetFormatInfoForPlist("General Video", "404", "", "", "", "");
     QVERIFY(f);
     QCOMPARE(f->category, std::string("General Video"));
     QCOMPARE(f->id, std::string("404"));
@@ -293,7 +347,8 @@ void TestCatalogue::unknownAndEmpty()
 
 void TestCatalogue::brokenProfilesDoNotCrash()
 {
-    const FormatAllInfo* f = m_reader->GetFormatInfoForPlist("General Video", "4002", "", "", "", "");
+    const FormatAllInfo* f =
+        m_reader->GetFormatInfoForPlist("General Video", "4002", "", "", "", "");
     QVERIFY(f);
     QVERIFY(f->noVideo); // "videoencoders" is not a dictionary
     QVERIFY(!f->offerAuto);
@@ -307,13 +362,20 @@ void TestCatalogue::codecNames_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Auto") << "Auto" << "Auto";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("four letters") << "H264" << "H.264";
-    QTest::newRow("three letters padded") << "MPG" << "MPEG-1";
-    QTest::newRow("three letters padded 2") << "AAC" << "AAC Audio";
-    QTest::newRow("unknown three letters keep the space") << "XYZ" << "XYZ ";
-    QTest::newRow("unknown four letters") << "ZZZZ" << "ZZZZ";
+    QTest::newRow("Auto") << "Auto"
+                          << "Auto";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("four letters") << "H264"
+                                  << "H.264";
+    QTest::newRow("three letters padded") << "MPG"
+                                          << "MPEG-1";
+    QTest::newRow("three letters padded 2") << "AAC"
+                                            << "AAC Audio";
+    QTest::newRow("unknown three letters keep the space") << "XYZ"
+                                                          << "XYZ ";
+    QTest::newRow("unknown four letters") << "ZZZZ"
+                                          << "ZZZZ";
 }
 
 void TestCatalogue::codecNames()
@@ -363,7 +425,8 @@ void TestCatalogue::missingCatalogueAndSingletons()
     QVERIFY(!lossless->isLoaded());
     QVERIFY(lossless->getCategories().empty());
     QVERIFY(!lossless->getCategoriesInfoList("General Video"));
-    const FormatAllInfo* f = lossless->GetFormatInfoForPlist("General Video", "3000", "", "", "", "");
+    const FormatAllInfo* f =
+        lossless->GetFormatInfoForPlist("General Video", "3000", "", "", "", "");
     QCOMPARE(f->id, std::string("3000"));
     QVERIFY(f->ext.empty());
     QCOMPARE(lossless->getFormatInfoForKey("General Video", "3000", "ext"), std::string());

@@ -14,7 +14,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 class FakeServices : public PlatformServices
 {
 public:
@@ -26,10 +27,11 @@ public:
 
 QJsonObject pythonRead(const QString& path)
 {
-    const auto r = TestMedia::run(
-        "python3", {"-c", "import json,plistlib,sys; print(json.dumps(plistlib.load("
-                          "open(sys.argv[1],'rb'))))",
-                    path});
+    const auto r =
+        TestMedia::run("python3", {"-c",
+                                   "import json,plistlib,sys; print(json.dumps(plistlib.load("
+                                   "open(sys.argv[1],'rb'))))",
+                                   path});
     return QJsonDocument::fromJson(r.out).object();
 }
 
@@ -42,8 +44,8 @@ void writeText(const QString& path, const QByteArray& bytes)
 
 QStringList entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden |
-                               QDir::System, QDir::Name);
+    return QDir(dir).entryList(
+        QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 const QString kProbe = "Quorvel Video Converter";

@@ -17,14 +17,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 const QString kProduct = "Quorvel Video Converter";
 
 // Sets an environment variable for one scope.
 struct EnvGuard {
     QByteArray name, old;
     bool had;
-    EnvGuard(const char* n, const QByteArray& value) : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
+    EnvGuard(const char* n, const QByteArray& value)
+        : name(n), old(qgetenv(n)), had(qEnvironmentVariableIsSet(n))
     {
         if (value.isNull())
             qunsetenv(n);
@@ -178,6 +180,20 @@ void TestPaths::tempFolderRefusesPlantedLinks()
     chmod(QFile::encodeName(temp).constData(), 0777);
     QCOMPARE(QIAnyUtil::getTempSavePath(), temp);
     QCOMPARE(modeOf(temp), 0700);
+
+    // The per-user name held by another user: a fresh private folder of our own.
+    if (geteuid() != 0)
+        return; // only root can hand a folder to another user here
+    QVERIFY(QDir(perUser).removeRecursively());
+    QVERIFY(QDir().mkpath(perUser + "/theirs"));
+    QCOMPARE(chown(QFile::encodeName(perUser).constData(), 65534, 65534), 0);
+    const QString fresh = QIAnyUtil::getTempSavePath();
+    QVERIFY2(fresh.startsWith(tmp + "/" + kProduct + "-") && !fresh.startsWith(perUser + "/"),
+             qPrintable(fresh));
+    QCOMPARE(modeOf(QFileInfo(fresh).path()), 0700);
+    QCOMPARE(modeOf(fresh), 0700);
+    QCOMPARE(QIAnyUtil::getTempSavePath(), fresh); // the same folder for the whole run
+    QVERIFY(QFileInfo(perUser + "/theirs").isDir());
 }
 
 void TestPaths::projectPathFamily()
@@ -201,12 +217,17 @@ void TestPaths::formatPath_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("double") << "a//b" << "a/b";
-    QTest::newRow("triple, one pass") << "///" << "//";
-    QTest::newRow("four") << "a////b" << "a//b";
+    QTest::newRow("double") << "a//b"
+                            << "a/b";
+    QTest::newRow("triple, one pass") << "///"
+                                      << "//";
+    QTest::newRow("four") << "a////b"
+                          << "a//b";
     // A backslash is a file-name character on this system and stays.
-    QTest::newRow("backslash kept") << "a\\b//c" << "a\\b/c";
-    QTest::newRow("plain") << "/x/y/" << "/x/y/";
+    QTest::newRow("backslash kept") << "a\\b//c"
+                                    << "a\\b/c";
+    QTest::newRow("plain") << "/x/y/"
+                           << "/x/y/";
 }
 
 void TestPaths::formatPath()
@@ -239,7 +260,8 @@ void TestPaths::size2String()
     QCOMPARE(QIAnyUtil::size2String(bytes), text);
 }
 
-namespace {
+namespace
+{
 int g_installs = 0;
 void countInstall()
 {

@@ -7,7 +7,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // Python's plistlib reads the file and prints it as JSON (data as hex, dates as text).
 const char kDump[] = R"(
 import json, plistlib, sys, datetime
@@ -103,7 +104,9 @@ void TestPlist::readsPythonWrittenFile()
     QCOMPARE(m["on"].toString(), QString("true"));
     QCOMPARE(m["nested"].toMap()["deeper"].toList()[0].toMap()["x"].toString(), QString("y"));
     QVERIFY(m["empty"].toMap().isEmpty());
-    QCOMPARE(m["blob"].toByteArray(), QByteArray("\x00\x01" "binary", 8));
+    QCOMPARE(m["blob"].toByteArray(), QByteArray("\x00\x01"
+                                                 "binary",
+                                                 8));
 }
 
 void TestPlist::rejectsMalformed_data()
@@ -113,7 +116,8 @@ void TestPlist::rejectsMalformed_data()
     QTest::newRow("not xml") << QByteArray("hello");
     QTest::newRow("unclosed") << QByteArray("<plist><dict><key>a</key><string>b</string>");
     QTest::newRow("key without value") << QByteArray("<plist><dict><key>a</key></dict></plist>");
-    QTest::newRow("value without key") << QByteArray("<plist><dict><string>b</string></dict></plist>");
+    QTest::newRow("value without key")
+        << QByteArray("<plist><dict><string>b</string></dict></plist>");
     QTest::newRow("unknown element") << QByteArray("<plist><thing/></plist>");
     QTest::newRow("element in string") << QByteArray("<plist><string>a<b/></string></plist>");
     QTest::newRow("no value") << QByteArray("<plist version=\"1.0\"></plist>");

@@ -10,7 +10,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // Reads back what the store wrote with an independent XML tool.
 QString xpath(const QString& file, const QString& expr)
 {
@@ -36,9 +37,18 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-QString settings() { return QVideoSettingXml::settingsFilePath(); }
-QString formats() { return QVideoSettingXml::formatSettingsFilePath(); }
-QString history() { return QVideoSettingXml::historyFilePath(); }
+QString settings()
+{
+    return QVideoSettingXml::settingsFilePath();
+}
+QString formats()
+{
+    return QVideoSettingXml::formatSettingsFilePath();
+}
+QString history()
+{
+    return QVideoSettingXml::historyFilePath();
+}
 
 convertedInfo record(const QString& path, const QString& size)
 {
@@ -372,11 +382,12 @@ void TestSettings::historyRecordsOutputFolder()
 
 void TestSettings::historyNewFileFlipsOnce()
 {
-    writeFile(history(), "<ROOTITEM>\n"
-                         " <Path_item Converted_path_=\"/o/new.mp4\"><CONVERTED_INFO_ New_file=\"Y\""
-                         " Video_file=\"Y\" Title_=\"T\" Year=\"2020\"/></Path_item>\n"
-                         " <Path_item Converted_path_=\"/o/bare.mp4\"/>\n"
-                         "</ROOTITEM>\n");
+    writeFile(history(),
+              "<ROOTITEM>\n"
+              " <Path_item Converted_path_=\"/o/new.mp4\"><CONVERTED_INFO_ New_file=\"Y\""
+              " Video_file=\"Y\" Title_=\"T\" Year=\"2020\"/></Path_item>\n"
+              " <Path_item Converted_path_=\"/o/bare.mp4\"/>\n"
+              "</ROOTITEM>\n");
     QList<convertedInfo*> list;
     QVideoSettingXml::analysisConvertedInfo(&list);
     QCOMPARE(list.size(), 2);
@@ -453,12 +464,13 @@ void TestSettings::languageList()
 {
     const QString dir = TestMedia::scratchDir("lang");
     const QString list = dir + "/Language.xml";
-    writeFile(list, "<Languages>\n"
-                    " <L Language_Name=\"English\" Language_File=\"en.qm\" Language_Type=\"English\"/>\n"
-                    " <L Language_Name=\"Deutsch\" Language_File=\"de1.qm\" Language_Type=\"German\"/>\n"
-                    " <L Language_File=\"none.qm\"/>\n"
-                    " <L Language_Name=\"Deutsch\" Language_File=\"de2.qm\" Language_Type=\"German\"/>\n"
-                    "</Languages>\n");
+    writeFile(list,
+              "<Languages>\n"
+              " <L Language_Name=\"English\" Language_File=\"en.qm\" Language_Type=\"English\"/>\n"
+              " <L Language_Name=\"Deutsch\" Language_File=\"de1.qm\" Language_Type=\"German\"/>\n"
+              " <L Language_File=\"none.qm\"/>\n"
+              " <L Language_Name=\"Deutsch\" Language_File=\"de2.qm\" Language_Type=\"German\"/>\n"
+              "</Languages>\n");
     QCOMPARE(QVideoSettingXml::GetLanguage(list),
              QStringList({"English", "Deutsch", "", "Deutsch"}));
     const LanguageFileInfo de = QVideoSettingXml::GetLanguageFile(list, "Deutsch");
