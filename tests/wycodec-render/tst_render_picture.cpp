@@ -1,0 +1,460 @@
+// The picture edits drawn by the renderer, checked on the pixels it delivers.
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "PictureEditor.h"
+#include "PictureGeometry.h"
+#include "RenderTestUtil.h"
+#include "TestMedia.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+using namespace wyc::render;
+using rt::FramePtr;
+using rt::Rgb;
+
+namespace {
+const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
+    kBlack{0, 0, 0}, kGrey{128, 128, 128};
+
+AVFrame* quadrants(int w = 320, int h = 240) {
+    return rt::makeFrame(w, h, [w, h](int x, int y) {
+        if (y < h / 2)
+            return x < w / 2 ? kRed : kGreen;
+        return x < w / 2 ? kBlue : kWhite;
+    });
+}
+
+AVFrame* flat(const Rgb& c, int w = 320, int h = 240) {
+    return rt::makeFrame(w, h, [c](int, int) { return c; });
+}
+
+// Renders one picture through a freshly opened editor; null on failure.
+AVFrame* renderOnce(const PictureEditorSetup& setup, const AVFrame* src, uint64_t t = 0,
+                    QString* error = nullptr) {
+    PictureEditor editor;
+    if (!editor.open(setup, src->width, src->height, src->format, 1, 1)) {
+        if (error)
+            *error = QString::fromStdString(editor.error());
+        return nullptr;
+    }
+    AVFrame* out = av_frame_alloc();
+    if (!editor.render(src, t, out)) {
+        if (error)
+            *error = QString::fromStdString(editor.error());
+        av_frame_free(&out);
+    }
+    return out;
+}
+
+QString writeFile(const QString& name, const QByteArray& content) {
+    const QString path = TestMedia::scratchDir("render") + "/" + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(content);
+    return path;
+}
+
+// Pixels of the picture that differ from the colour everywhere else.
+QRect changedArea(const AVFrame* f, int baseLuma, int tolerance = 6) {
+    QRect r;
+    for (int y = 0; y < f->height; ++y)
+        for (int x = 0; x < f->width; ++x)
+            if (std::abs(rt::luma(f, x, y) - baseLuma) > tolerance)
+                r = r.united(QRect(x, y, 1, 1));
+    return r;
+}
+}  // namespace
+
+class TestRenderPicture : public QObject {
+    Q_OBJECT
+private slots:
+    void cropRounding_data();
+    void cropRounding();
+    void cropKeepsQuadrant_data();
+    void cropKeepsQuadrant();
+    void turnAndMirrorMoveTheCorner_data();
+    void turnAndMirrorMoveTheCorner();
+    void fitPadsOrStretches();
+    void colourFormulas_data();
+    void colourFormulas();
+    void saturationZeroIsGrey();
+    void overlaysBlendWithTheirMode();
+    void frameOverlayDrawsItsBorder();
+    void imageWatermarkAtItsRectangleWithAlpha();
+    void textWatermarkChangesOnlyItsBox();
+    void subtitleOnlyDuringItsCueAtItsAlignment_data();
+    void subtitleOnlyDuringItsCueAtItsAlignment();
+    void hostileValuesAreDrawnOrRefused();
+};
+
+void TestRenderPicture::cropRounding_data() {
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("span");
+    QTest::addColumn<int>("offset");
+    QTest::newRow("whole") << 1.0 << 1920 << 1920 << 1920;
+    QTest::newRow("half") << 0.5 << 1920 << 960 << 960;
+    QTest::newRow("odd result cleared") << 0.3333 << 1081 << 360 << 360;
+    QTest::newRow("tiny") << 0.0001 << 640 << 0 << 0;
+    QTest::newRow("nearly whole") << 0.99999 << 720 << 720 << 718;
+}
+
+void TestRenderPicture::cropRounding() {
+    QFETCH(double, fraction);
+    QFETCH(int, n);
+    QFETCH(int, span);
+    QFETCH(int, offset);
+    QCOMPARE(cropSpan(fraction, n), span);
+    QCOMPARE(cropOffset(fraction, n), offset);
+}
+
+void TestRenderPicture::cropKeepsQuadrant_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("r");
+    QTest::addColumn<int>("g");
+    QTest::addColumn<int>("b");
+    QTest::newRow("top left") << 0.0 << 0.0 << 255 << 0 << 0;
+    QTest::newRow("top right") << 0.5 << 0.0 << 0 << 255 << 0;
+    QTest::newRow("bottom left") << 0.0 << 0.5 << 0 << 0 << 255;
+    QTest::newRow("bottom right") << 0.5 << 0.5 << 255 << 255 << 255;
+}
+
+void TestRenderPicture::cropKeepsQuadrant() {
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(int, r);
+    QFETCH(int, g);
+    QFETCH(int, b);
+    FramePtr src(quadrants());
+    PictureEditorSetup setup;
+    setup.picture.crop = {x, y, 0.5, 0.5};
+    FramePtr out(renderOnce(setup, src.get()));
+    QVERIFY(out.get());
+    QCOMPARE(out.get()->width, 160);
+    QCOMPARE(out.get()->height, 120);
+    // Away from the edges, where scaling may bleed, only the chosen quadrant shows.
+    for (int py = 4; py < 116; py += 8)
+        for (int px = 4; px < 156; px += 8)
+            QVERIFY2(rt::near(rt::pixel(out.get(), px, py), Rgb{r, g, b}),
+                     qPrintable(rt::describe(rt::pixel(out.get(), px, py))));
+}
+
+void TestRenderPicture::turnAndMirrorMoveTheCorner_data() {
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<int>("corner");  // 0 TL, 1 TR, 2 BR, 3 BL
+    QTest::newRow("none") << 0 << false << 0;
+    QTest::newRow("90") << 90 << false << 1;
+    QTest::newRow("180") << 180 << false << 2;
+    QTest::newRow("270") << 270 << false << 3;
+    QTest::newRow("-90 is 270") << -90 << false << 3;
+    QTest::newRow("88 rounds to 90") << 88 << false << 1;
+    QTest::newRow("mirror") << 0 << true << 1;
+    QTest::newRow("90 then mirror") << 90 << true << 0;
+    QTest::newRow("180 then mirror") << 180 << true << 3;
+    QTest::newRow("270 then mirror") << 270 << true << 2;
+}
+
+void TestRenderPicture::turnAndMirrorMoveTheCorner() {
+    QFETCH(int, rotate);
+    QFETCH(bool, mirror);
+    QFETCH(int, corner);
+    FramePtr src(rt::makeFrame(320, 240, [](int x, int y) { return x < 32 && y < 32 ? kWhite : kBlack; }));
+    PictureEditorSetup setup;
+    setup.picture.rotate = rotate;
+    setup.picture.mirror = mirror;
+    FramePtr out(renderOnce(setup, src.get()));
+    QVERIFY(out.get());
+    const int w = out.get()->width, h = out.get()->height;
+    const bool quarter = rotate % 180 != 0;
+    QCOMPARE(w, quarter ? 240 : 320);
+    QCOMPARE(h, quarter ? 320 : 240);
+    const QPoint corners[4] = {{10, 10}, {w - 11, 10}, {w - 11, h - 11}, {10, h - 11}};
+    for (int i = 0; i < 4; ++i) {
+        const int y = rt::luma(out.get(), corners[i].x(), corners[i].y());
+        QVERIFY2(i == corner ? y > 200 : y < 40, qPrintable(QString("corner %1 luma %2").arg(i).arg(y)));
+    }
+}
+
+void TestRenderPicture::fitPadsOrStretches() {
+    FramePtr src(flat(kGrey));
+    PictureEditorSetup setup;
+    setup.outputWidth = 640;
+    setup.outputHeight = 360;
+    setup.picture.padColor = 0xFFFF0000u;
+    FramePtr padded(renderOnce(setup, src.get()));
+    QVERIFY(padded.get());
+    QCOMPARE(padded.get()->width, 640);
+    // 4:3 in 16:9: content 480 wide in the middle, bars of the pad colour beside it.
+    QVERIFY(rt::near(rt::pixel(padded.get(), 20, 180), kRed));
+    QVERIFY(rt::near(rt::pixel(padded.get(), 620, 180), kRed));
+    QVERIFY(rt::near(rt::pixel(padded.get(), 90, 180), kGrey));
+    QVERIFY(rt::near(rt::pixel(padded.get(), 550, 180), kGrey));
+    QVERIFY(rt::near(rt::pixel(padded.get(), 70, 180), kRed));
+
+    setup.picture.pad = false;
+    FramePtr stretched(renderOnce(setup, src.get()));
+    QVERIFY(rt::near(rt::pixel(stretched.get(), 2, 180), kGrey));
+    QVERIFY(rt::near(rt::pixel(stretched.get(), 637, 180), kGrey));
+
+    // An explicit aspect of 1:1 in the same output: content 360 wide.
+    setup.picture.pad = true;
+    setup.picture.aspectX = setup.picture.aspectY = 1;
+    FramePtr square(renderOnce(setup, src.get()));
+    QVERIFY(rt::near(rt::pixel(square.get(), 135, 180), kRed));
+    QVERIFY(rt::near(rt::pixel(square.get(), 145, 180), kGrey));
+}
+
+void TestRenderPicture::colourFormulas_data() {
+    QTest::addColumn<int>("brightness");
+    QTest::addColumn<int>("contrast");
+    QTest::newRow("brighter") << 51 << 100;
+    QTest::newRow("darker") << -51 << 100;
+    QTest::newRow("more contrast") << 0 << 200;
+    QTest::newRow("less contrast") << 0 << 50;
+    QTest::newRow("both") << 25 << 150;
+}
+
+void TestRenderPicture::colourFormulas() {
+    QFETCH(int, brightness);
+    QFETCH(int, contrast);
+    FramePtr src(flat(Rgb{90, 90, 90}));
+    const int y0 = rt::luma(src.get(), 10, 10);
+    PictureEditorSetup setup;
+    setup.picture.brightness = brightness;
+    setup.picture.contrast = contrast;
+    FramePtr out(renderOnce(setup, src.get()));
+    QVERIFY(out.get());
+    // Y' = c × (Y − 128) + 128 + offset, clamped (eq's fixed point steps are 2.5 levels).
+    const double v = contrast / 100.0 * (y0 - 128) + 128 + brightness;
+    const int expected = std::max(0, std::min(255, int(std::lround(v))));
+    const int got = rt::luma(out.get(), 100, 100);
+    QVERIFY2(std::abs(got - expected) <= 4, qPrintable(QString("luma %1, expected %2").arg(got).arg(expected)));
+}
+
+void TestRenderPicture::saturationZeroIsGrey() {
+    FramePtr src(quadrants());
+    PictureEditorSetup setup;
+    setup.picture.saturation = 0;
+    FramePtr out(renderOnce(setup, src.get()));
+    QVERIFY(out.get());
+    for (int y = 1; y < 240; y += 13)
+        for (int x = 1; x < 320; x += 17) {
+            const Rgb c = rt::pixel(out.get(), x, y);
+            QVERIFY2(std::abs(c.r - c.g) <= 4 && std::abs(c.g - c.b) <= 4, qPrintable(rt::describe(c)));
+        }
+}
+
+void TestRenderPicture::overlaysBlendWithTheirMode() {
+    const QString grey = rt::picture("grey128.png", "color=c=0x808080:s=64x48");
+    QVERIFY(!grey.isEmpty());
+    FramePtr src(flat(Rgb{200, 100, 50}));
+    struct Case {
+        unsigned mode;
+        Rgb expected;
+    } cases[] = {{0, {128, 128, 128}}, {1, {228, 178, 153}}, {2, {100, 50, 25}}, {5, {200, 128, 128}}, {6, {128, 100, 50}}};
+    for (const Case& c : cases) {
+        PictureEditorSetup setup;
+        ImageLayerEdits& overlay = setup.watermarks[SlotEffect].image;
+        overlay.file = grey.toStdString();
+        overlay.width = overlay.height = 1;
+        overlay.mixMode = c.mode;
+        FramePtr out(renderOnce(setup, src.get()));
+        QVERIFY(out.get());
+        for (QPoint p : {QPoint(2, 2), QPoint(160, 120), QPoint(317, 237)})
+            QVERIFY2(rt::near(rt::pixel(out.get(), p.x(), p.y()), c.expected, 12),
+                     qPrintable(QString("mode %1: %2").arg(c.mode).arg(rt::describe(rt::pixel(out.get(), p.x(), p.y())))));
+    }
+}
+
+void TestRenderPicture::frameOverlayDrawsItsBorder() {
+    const QString border = rt::picture(
+        "frame_border.png",
+        "color=c=blue:s=160x120,format=rgba,geq=r=0:g=0:b=255:a='if(between(X\\,10\\,149)*between(Y\\,10\\,109)\\,0\\,255)'");
+    QVERIFY(!border.isEmpty());
+    FramePtr src(flat(kGrey));
+    PictureEditorSetup setup;
+    ImageLayerEdits& frame = setup.watermarks[SlotFrame].image;
+    frame.file = border.toStdString();
+    frame.width = frame.height = 1;
+    FramePtr out(renderOnce(setup, src.get()));
+    QVERIFY(out.get());
+    QVERIFY(rt::near(rt::pixel(out.get(), 6, 120), kBlue));
+    QVERIFY(rt::near(rt::pixel(out.get(), 160, 6), kBlue));
+    QVERIFY(rt::near(rt::pixel(out.get(), 313, 233), kBlue));
+    QVERIFY(rt::near(rt::pixel(out.get(), 160, 120), kGrey));
+    QVERIFY(rt::near(rt::pixel(out.get(), 40, 40), kGrey));
+}
+
+void TestRenderPicture::imageWatermarkAtItsRectangleWithAlpha() {
+    const QString red = rt::picture("red64x32.png", "color=c=red:s=64x32");
+    QVERIFY(!red.isEmpty());
+    FramePtr src(flat(kBlack));
+    PictureEditorSetup setup;
+    ImageLayerEdits& wm = setup.watermarks[SlotUser].image;
+    wm.file = red.toStdString();
+    wm.posX = 0.25;
+    wm.posY = 0.5;
+    wm.width = 0.2;
+    wm.height = 0.1;
+    wm.alpha = 128;
+    PictureEditor editor;
+    QVERIFY(editor.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1));
+    const LayerBox box = editor.imageBox(SlotUser);
+    QCOMPARE(box.x, 0.25);
+    QCOMPARE(box.y, 0.5);
+    QCOMPARE(box.w, 0.2);
+    QCOMPARE(box.h, 0.1);
+    FramePtr out(av_frame_alloc());
+    QVERIFY(editor.render(src.get(), 0, out.get()));
+    // 64×24 pixels at (80, 120), half opaque red over black.
+    QVERIFY2(rt::near(rt::pixel(out.get(), 112, 132), Rgb{128, 0, 0}, 16),
+             qPrintable(rt::describe(rt::pixel(out.get(), 112, 132))));
+    QVERIFY(rt::near(rt::pixel(out.get(), 82, 122), Rgb{128, 0, 0}, 20));
+    QVERIFY(rt::near(rt::pixel(out.get(), 76, 132), kBlack, 8));
+    QVERIFY(rt::near(rt::pixel(out.get(), 148, 132), kBlack, 8));
+    QVERIFY(rt::near(rt::pixel(out.get(), 112, 148), kBlack, 8));
+    QVERIFY(rt::near(rt::pixel(out.get(), 112, 116), kBlack, 8));
+
+    // Hidden before its show time.
+    wm.showStart = 1000000;
+    FramePtr early(renderOnce(setup, src.get(), 500000));
+    QVERIFY(rt::near(rt::pixel(early.get(), 112, 132), kBlack, 8));
+}
+
+void TestRenderPicture::textWatermarkChangesOnlyItsBox() {
+    FramePtr src(flat(kGrey));
+    const int base = rt::luma(src.get(), 0, 0);
+    PictureEditorSetup setup;
+    TextLayerEdits& text = setup.watermarks[SlotUser].text;
+    text.text = "Quorvel";
+    text.size = 120;
+    text.posX = 0.1;
+    text.posY = 0.2;
+    text.outlineSize = 3;
+    PictureEditor editor;
+    QVERIFY(editor.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1));
+    const LayerBox box = editor.textBox(SlotUser);
+    QVERIFY(box.w > 0.2 && box.h > 0.05);
+    QVERIFY(std::abs(box.x - 0.1) < 0.03 && std::abs(box.y - 0.2) < 0.05);
+    FramePtr out(av_frame_alloc());
+    QVERIFY(editor.render(src.get(), 0, out.get()));
+    const QRect changed = changedArea(out.get(), base);
+    const QRect boxPx(int(box.x * 320) - 2, int(box.y * 240) - 2, int(box.w * 320) + 4, int(box.h * 240) + 4);
+    QVERIFY(!changed.isEmpty());
+    QVERIFY2(boxPx.contains(changed), qPrintable(QString("changed %1,%2 %3x%4").arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())));
+    // White fill and black outline: both lighter and darker pixels inside.
+    int lighter = 0, darker = 0;
+    for (int y = changed.top(); y <= changed.bottom(); ++y)
+        for (int x = changed.left(); x <= changed.right(); ++x) {
+            lighter += rt::luma(out.get(), x, y) > base + 60;
+            darker += rt::luma(out.get(), x, y) < base - 60;
+        }
+    QVERIFY(lighter > 50);
+    QVERIFY(darker > 20);
+}
+
+void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment_data() {
+    QTest::addColumn<int>("align");
+    QTest::addColumn<int>("band");  // 0 top, 1 middle, 2 bottom third
+    QTest::newRow("bottom") << 0 << 2;
+    QTest::newRow("top") << 16 << 0;
+    QTest::newRow("middle") << 32 << 1;
+}
+
+void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment() {
+    QFETCH(int, align);
+    QFETCH(int, band);
+    const QString srt = writeFile("cue.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello there\n\n");
+    FramePtr src(flat(kBlack));
+    PictureEditorSetup setup;
+    setup.subtitle.file = srt.toStdString();
+    setup.subtitleStyle.align = align;
+    setup.subtitleStyle.size = 30;
+    PictureEditor editor;
+    QVERIFY2(editor.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1), editor.error().c_str());
+    const int base = rt::luma(src.get(), 0, 0);
+    for (uint64_t t : {500000ull, 2500000ull}) {
+        FramePtr out(av_frame_alloc());
+        QVERIFY(editor.render(src.get(), t, out.get()));
+        QVERIFY(changedArea(out.get(), base).isEmpty());
+    }
+    FramePtr out(av_frame_alloc());
+    QVERIFY(editor.render(src.get(), 1500000, out.get()));
+    const QRect changed = changedArea(out.get(), base);
+    QVERIFY(!changed.isEmpty());
+    QVERIFY2(changed.top() >= band * 80 && changed.bottom() < (band + 1) * 80,
+             qPrintable(QString("rows %1..%2").arg(changed.top()).arg(changed.bottom())));
+    // Centred horizontally.
+    QVERIFY(std::abs((changed.left() + changed.right()) / 2 - 160) < 12);
+}
+
+void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
+    FramePtr src(flat(kGrey));
+    const int base = rt::luma(src.get(), 0, 0);
+    // A watermark that is no picture: refused with a reason, or left out when asked to.
+    PictureEditorSetup setup;
+    setup.watermarks[SlotUser].image.file = writeFile("not-an-image.png", "this is plain text, not a picture\n").toStdString();
+    QString error;
+    QVERIFY(!renderOnce(setup, src.get(), 0, &error));
+    QVERIFY2(error.contains("watermark"), qPrintable(error));
+    setup.strictSources = false;
+    FramePtr lenient(renderOnce(setup, src.get()));
+    QVERIFY(lenient.get());
+    QVERIFY(changedArea(lenient.get(), base).isEmpty());
+
+    // Quotes, colons, brackets, commas and backslashes in a path are only a path.
+    const QString red = rt::picture("red64x32.png", "color=c=red:s=64x32");
+    const QString odd = TestMedia::scratchDir("render") + "/it's a [test]; x:y, \\z=1.png";
+    QFile::remove(odd);
+    QVERIFY(QFile::copy(red, odd));
+    PictureEditorSetup pathSetup;
+    pathSetup.watermarks[SlotUser].image.file = odd.toStdString();
+    pathSetup.watermarks[SlotUser].image.width = pathSetup.watermarks[SlotUser].image.height = 0.25;
+    FramePtr drawn(renderOnce(pathSetup, src.get()));
+    QVERIFY(drawn.get());
+    QVERIFY(rt::near(rt::pixel(drawn.get(), 20, 20), kRed));
+
+    // Override tags and escapes in a text stay text: the box of a tag that would make
+    // the glyphs huge stays the size of plain text of that length.
+    auto textBox = [&](const std::string& text, const std::string& font = std::string()) {
+        PictureEditorSetup s;
+        s.watermarks[SlotUser].text.text = text;
+        s.watermarks[SlotUser].text.font = font;
+        s.watermarks[SlotUser].text.size = 40;
+        PictureEditor editor;
+        editor.open(s, 320, 240, AV_PIX_FMT_YUV420P, 1, 1);
+        return editor.textBox(SlotUser);
+    };
+    const LayerBox plain = textBox("abcdefghijk");
+    const LayerBox tagged = textBox("{\\fs200}X\\Nk");
+    QVERIFY(tagged.h > 0 && tagged.h < plain.h * 1.5);
+    QVERIFY(tagged.w > plain.w * 0.6);
+    // A font that does not exist falls back to a present one.
+    QVERIFY(textBox("abc", "No Such Font Family 12345").w > 0.05);
+
+    // Broken cue times: drawn or ignored, never a crash.
+    const QString broken = writeFile("broken.srt",
+                                     "1\n00:00:05,000 --> 00:00:01,000\nbackwards\n\n"
+                                     "2\n99:99:99,999 --> xx\n{\\fs400}huge\n\n"
+                                     "3\n00:00:00,500 --> 00:00:00,900\nfine\n\n");
+    PictureEditorSetup subSetup;
+    subSetup.subtitle.file = broken.toStdString();
+    PictureEditor subEditor;
+    if (subEditor.open(subSetup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1)) {
+        for (uint64_t t : {0ull, 700000ull, 3000000ull, 7000000ull}) {
+            FramePtr out(av_frame_alloc());
+            QVERIFY(subEditor.render(src.get(), t, out.get()));
+        }
+    } else {
+        QVERIFY(!subEditor.error().empty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRenderPicture)
+#include "tst_render_picture.moc"

@@ -1,0 +1,243 @@
+#include "AudioEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/frame.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
+}
+
+namespace wyc {
+namespace render {
+
+namespace {
+std::string avError(int err) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(err, buf, sizeof buf);
+    return buf;
+}
+
+std::string layoutName(const AVChannelLayout& l) {
+    char buf[128] = {0};
+    if (av_channel_layout_describe(&l, buf, sizeof buf) < 0)
+        std::snprintf(buf, sizeof buf, "%dc", l.nb_channels);
+    return buf;
+}
+
+constexpr unsigned kMaxBands = 32;
+}  // namespace
+
+AudioEditor::~AudioEditor() {
+    swr_free(&m_swr);
+    avfilter_graph_free(&m_graph);
+    av_channel_layout_uninit(&m_in.layout);
+    av_channel_layout_uninit(&m_out.layout);
+}
+
+std::string AudioEditor::chain(const AudioEdits& e, const AudioFormat& in, const AudioFormat& out) {
+    std::string c;
+    char buf[256];
+    auto add = [&c](const char* f) {
+        if (!c.empty())
+            c += ',';
+        c += f;
+    };
+    const size_t bands = std::min<size_t>({e.eqFrequencies.size(), e.eqGains.size(), kMaxBands});
+    for (size_t i = 0; i < bands; ++i) {
+        const double f = e.eqFrequencies[i], g = e.eqGains[i];
+        if (!std::isfinite(f) || !std::isfinite(g) || f <= 0 || f >= in.sampleRate / 2.0 || g == 0)
+            continue;
+        std::snprintf(buf, sizeof buf, "equalizer=f=%.3f:t=o:w=1:g=%.3f", f, std::max(-40.0, std::min(40.0, g)));
+        add(buf);
+    }
+    if (e.rate != 100 && e.rate > 0) {
+        const int rate = std::max(1000, std::min(768000, int(int64_t(in.sampleRate) * e.rate / 100)));
+        std::snprintf(buf, sizeof buf, "asetrate=%d,aresample=%d", rate, in.sampleRate);
+        add(buf);
+    }
+    if (e.speed != 100 && e.speed > 0) {
+        double tempo = std::min(100.0, e.speed / 100.0);
+        while (tempo < 0.5) {  // atempo goes down to half speed per stage
+            add("atempo=0.5");
+            tempo /= 0.5;
+        }
+        std::snprintf(buf, sizeof buf, "atempo=%.6f", tempo);
+        add(buf);
+    }
+    std::snprintf(buf, sizeof buf, "aresample=%d,aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
+                  out.sampleRate, av_get_sample_fmt_name(AVSampleFormat(out.sampleFmt)), out.sampleRate,
+                  layoutName(out.layout).c_str());
+    add(buf);
+    return c;
+}
+
+bool AudioEditor::open(const AudioEdits& edits, const AudioFormat& in, const AudioFormat& out,
+                       int frameSize, bool strictSources) {
+    m_edits = edits;
+    m_in.sampleRate = in.sampleRate;
+    m_in.sampleFmt = in.sampleFmt;
+    av_channel_layout_uninit(&m_in.layout);
+    if (in.layout.order == AV_CHANNEL_ORDER_UNSPEC || !in.layout.nb_channels)
+        av_channel_layout_default(&m_in.layout, std::max(1, in.layout.nb_channels));
+    else
+        av_channel_layout_copy(&m_in.layout, &in.layout);
+    m_out.sampleRate = out.sampleRate;
+    m_out.sampleFmt = out.sampleFmt;
+    av_channel_layout_uninit(&m_out.layout);
+    av_channel_layout_copy(&m_out.layout, &out.layout);
+    if (m_in.sampleRate <= 0 || m_out.sampleRate <= 0 || !m_out.layout.nb_channels) {
+        m_error = "audio edit: no sound format";
+        return false;
+    }
+    // Mixing happens in float at the source rate and the output's channels.
+    int err = swr_alloc_set_opts2(&m_swr, &m_out.layout, AV_SAMPLE_FMT_FLT, m_in.sampleRate, &m_in.layout,
+                                  AVSampleFormat(m_in.sampleFmt), m_in.sampleRate, 0, nullptr);
+    if (err < 0 || swr_init(m_swr) < 0) {
+        m_error = "audio edit: cannot convert the sound";
+        return false;
+    }
+    if (!edits.background.file.empty()) {
+        m_background.reset(new BackgroundAudio);
+        std::string bgError;
+        if (!m_background->open(edits.background.file, m_in.sampleRate, m_out.layout, edits.background.loop,
+                                edits.background.splitStart, edits.background.splitEnd, bgError)) {
+            m_background.reset();
+            if (strictSources) {
+                m_error = bgError;
+                return false;
+            }
+        }
+    }
+
+    m_graph = avfilter_graph_alloc();
+    if (!m_graph) {
+        m_error = "audio edit: out of memory";
+        return false;
+    }
+    m_graph->nb_threads = 1;
+    char args[256];
+    std::snprintf(args, sizeof args, "sample_rate=%d:sample_fmt=flt:channel_layout=%s:time_base=1/%d",
+                  m_in.sampleRate, layoutName(m_out.layout).c_str(), m_in.sampleRate);
+    err = avfilter_graph_create_filter(&m_src, avfilter_get_by_name("abuffer"), "in", args, nullptr, m_graph);
+    if (err >= 0)
+        err = avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("abuffersink"), "out", nullptr,
+                                           nullptr, m_graph);
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    if (err >= 0 && outputs && inputs) {
+        outputs->name = av_strdup("in");
+        outputs->filter_ctx = m_src;
+        inputs->name = av_strdup("out");
+        inputs->filter_ctx = m_sink;
+        err = avfilter_graph_parse_ptr(m_graph, chain(edits, m_in, m_out).c_str(), &inputs, &outputs, nullptr);
+    } else if (err >= 0) {
+        err = AVERROR(ENOMEM);
+    }
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    if (err >= 0)
+        err = avfilter_graph_config(m_graph, nullptr);
+    if (err < 0) {
+        m_error = "audio edit graph: " + avError(err);
+        return false;
+    }
+    if (frameSize > 0)
+        av_buffersink_set_frame_size(m_sink, unsigned(frameSize));
+    return true;
+}
+
+void AudioEditor::mix(float* s, int n, uint64_t t) {
+    const unsigned volume = m_edits.volume;
+    const BackgroundEdits& bg = m_edits.background;
+    const int ch = m_out.layout.nb_channels;
+    const double w = std::min(100u, bg.weight);
+    const double gBg = std::min(1.0, w / 50.0) * bg.volume / 100.0;
+    double gSrc = volume / 100.0;
+    if (!m_background) {
+        if (volume != 100)
+            for (int i = 0; i < n * ch; ++i)
+                s[i] = float(s[i] * gSrc);
+        return;
+    }
+    // The part of this frame that lies in the background's show interval.
+    const int64_t rate = m_in.sampleRate;
+    const int64_t start = int64_t(bg.showStart), end = bg.showEnd ? int64_t(bg.showEnd) : INT64_MAX;
+    const int64_t t0 = int64_t(t);
+    int i0 = t0 >= start ? 0 : int(std::min<int64_t>(n, (start - t0) * rate / 1000000));
+    int i1 = end == INT64_MAX ? n : int(std::max<int64_t>(0, std::min<int64_t>(n, (end - t0) * rate / 1000000)));
+    const double srcInShow = (bg.mixMode == 1 ? 0.0 : std::min(1.0, (100.0 - w) / 50.0)) * gSrc;
+    for (int i = 0; i < n * ch; ++i) {
+        const int frameIndex = i / ch;
+        s[i] = float(s[i] * (frameIndex >= i0 && frameIndex < i1 ? srcInShow : gSrc));
+    }
+    if (i0 >= i1)
+        return;
+    int64_t pos = (t0 - start) * rate / 1000000 + i0;
+    // Frames that follow each other read the music on without a rounding gap.
+    if (m_bgNext >= 0 && std::llabs(pos - m_bgNext) <= 2)
+        pos = m_bgNext;
+    std::vector<float> music(size_t(i1 - i0) * ch);
+    m_background->read(music.data(), i1 - i0, pos);
+    m_bgNext = pos + (i1 - i0);
+    for (size_t k = 0; k < music.size(); ++k)
+        s[size_t(i0) * ch + k] += float(music[k] * gBg);
+}
+
+bool AudioEditor::push(const AVFrame* frame, uint64_t t) {
+    if (!m_graph)
+        return false;
+    if (!frame) {
+        if (!m_flushed && av_buffersrc_add_frame(m_src, nullptr) < 0)
+            m_error = "audio edit graph: cannot finish";
+        m_flushed = true;
+        return true;
+    }
+    AVFrame* f = av_frame_alloc();
+    if (!f)
+        return false;
+    f->format = AV_SAMPLE_FMT_FLT;
+    f->sample_rate = m_in.sampleRate;
+    av_channel_layout_copy(&f->ch_layout, &m_out.layout);
+    f->nb_samples = swr_get_out_samples(m_swr, frame->nb_samples) + 16;
+    if (av_frame_get_buffer(f, 0) < 0) {
+        av_frame_free(&f);
+        return false;
+    }
+    const int got = swr_convert(m_swr, f->data, f->nb_samples, const_cast<const uint8_t**>(frame->extended_data),
+                                frame->nb_samples);
+    if (got <= 0) {
+        av_frame_free(&f);
+        return got == 0;
+    }
+    f->nb_samples = got;
+    mix(reinterpret_cast<float*>(f->data[0]), got, t);
+    f->pts = m_inPts;
+    m_inPts += got;
+    const int err = av_buffersrc_add_frame(m_src, f);
+    av_frame_free(&f);
+    if (err < 0) {
+        m_error = "audio edit graph: " + avError(err);
+        return false;
+    }
+    return true;
+}
+
+int AudioEditor::pull(AVFrame* out) {
+    if (!m_sink)
+        return AVERROR(EINVAL);
+    const int err = av_buffersink_get_frame(m_sink, out);
+    if (err >= 0) {
+        out->pts = m_outPts;
+        m_outPts += out->nb_samples;
+    }
+    return err;
+}
+
+}  // namespace render
+}  // namespace wyc

@@ -1,0 +1,68 @@
+#pragma once
+// The sound edits of one item: background music mixed in by weight over its show
+// interval, the item's volume, the equaliser bands, the rate (pitch and tempo) and
+// the speed (tempo only), delivered in the encoder's (or the device's) format.
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+#include "BackgroundAudio.h"
+#include "EditValues.h"
+
+struct AVFilterGraph;
+struct AVFilterContext;
+struct AVFrame;
+struct SwrContext;
+
+namespace wyc {
+namespace render {
+
+struct AudioFormat {
+    int sampleRate = 44100;
+    AVChannelLayout layout = AV_CHANNEL_LAYOUT_STEREO;
+    int sampleFmt = 1;  // AVSampleFormat (s16)
+};
+
+class AudioEditor {
+public:
+    AudioEditor() = default;
+    ~AudioEditor();
+    AudioEditor(const AudioEditor&) = delete;
+    AudioEditor& operator=(const AudioEditor&) = delete;
+
+    // frameSize: samples per delivered frame (0 = as they come).
+    bool open(const AudioEdits& edits, const AudioFormat& in, const AudioFormat& out, int frameSize,
+              bool strictSources = true);
+    const std::string& error() const { return m_error; }
+
+    // One decoded source frame shown at source time t (µs); null flushes.
+    bool push(const AVFrame* frame, uint64_t t);
+    // AVERROR(EAGAIN) when more input is needed, AVERROR_EOF after the flush.
+    // Delivered pts count output samples from 0.
+    int pull(AVFrame* out);
+
+    static std::string chain(const AudioEdits& edits, const AudioFormat& in, const AudioFormat& out);
+
+private:
+    void mix(float* samples, int n, uint64_t t);
+
+    AudioEdits m_edits;
+    AudioFormat m_in, m_out;
+    SwrContext* m_swr = nullptr;
+    AVFilterGraph* m_graph = nullptr;
+    AVFilterContext* m_src = nullptr;
+    AVFilterContext* m_sink = nullptr;
+    std::unique_ptr<BackgroundAudio> m_background;
+    int64_t m_bgNext = -1;      // background position expected next
+    int64_t m_inPts = 0;        // samples pushed into the graph
+    int64_t m_outPts = 0;
+    bool m_flushed = false;
+    std::string m_error;
+};
+
+}  // namespace render
+}  // namespace wyc

@@ -1,0 +1,138 @@
+#include "GeometryGraph.h"
+
+#include <algorithm>
+#include <cstdio>
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace wyc {
+namespace render {
+
+namespace {
+std::string avError(int err) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(err, buf, sizeof buf);
+    return buf;
+}
+
+std::string fmt(const char* f, double a = 0, double b = 0, double c = 0, double d = 0) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, f, a, b, c, d);
+    return buf;
+}
+}  // namespace
+
+GeometryGraph::~GeometryGraph() {
+    close();
+}
+
+void GeometryGraph::close() {
+    avfilter_graph_free(&m_graph);
+    m_src = m_sink = nullptr;
+}
+
+std::string GeometryGraph::chain(const PictureEdits& e, const PictureGeometry& g) {
+    std::string c;
+    auto add = [&c](const std::string& f) {
+        if (!c.empty())
+            c += ',';
+        c += f;
+    };
+    if (g.crop.x || g.crop.y || g.crop.w != g.srcW || g.crop.h != g.srcH)
+        add(fmt("crop=%.0f:%.0f:%.0f:%.0f:exact=1", g.crop.w, g.crop.h, g.crop.x, g.crop.y));
+    if (g.turn == 90)
+        add("transpose=clock");
+    else if (g.turn == 270)
+        add("transpose=cclock");
+    else if (g.turn == 180)
+        add("hflip,vflip");
+    if (g.mirror)
+        add("hflip");
+    const int brightness = std::max(-255, std::min(255, e.brightness));
+    const int contrast = std::max(0, std::min(1000, e.contrast));
+    const int saturation = std::max(0, std::min(300, e.saturation));
+    if (brightness != 0 || contrast != 100 || saturation != 100)
+        // eq truncates 100 × brightness: nudge it off the step below.
+        add(fmt("eq=brightness=%.6f:contrast=%.4f:saturation=%.4f", brightness / 255.0 + 1e-6,
+                contrast / 100.0, saturation / 100.0));
+    const int hue = std::max(-180, std::min(180, e.hue));
+    if (hue != 0)
+        add(fmt("hue=h=%.0f", hue));
+    add(fmt("scale=%.0f:%.0f:flags=bicubic", g.fitW, g.fitH));
+    add("format=yuv420p");
+    if (g.fitW != g.outW || g.fitH != g.outH) {
+        char pad[128];
+        std::snprintf(pad, sizeof pad, "pad=%d:%d:%d:%d:color=0x%06X", g.outW, g.outH, g.fitX,
+                      g.fitY, e.padColor & 0xFFFFFFu);
+        add(pad);
+    }
+    add("setsar=1");
+    return c;
+}
+
+bool GeometryGraph::open(const PictureEdits& e, const PictureGeometry& g, int srcPixFmt,
+                         std::string& error) {
+    close();
+    m_graph = avfilter_graph_alloc();
+    if (!m_graph) {
+        error = "edit graph: out of memory";
+        return false;
+    }
+    m_graph->nb_threads = 1;
+    char args[256];
+    std::snprintf(args, sizeof args,
+                  "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=1/1", g.srcW, g.srcH,
+                  srcPixFmt);
+    int err = avfilter_graph_create_filter(&m_src, avfilter_get_by_name("buffer"), "in", args,
+                                           nullptr, m_graph);
+    if (err >= 0)
+        err = avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out",
+                                           nullptr, nullptr, m_graph);
+    m_description = chain(e, g);
+    AVFilterInOut* outputs = nullptr;
+    AVFilterInOut* inputs = nullptr;
+    if (err >= 0) {
+        outputs = avfilter_inout_alloc();
+        inputs = avfilter_inout_alloc();
+        if (!outputs || !inputs) {
+            err = AVERROR(ENOMEM);
+        } else {
+            outputs->name = av_strdup("in");
+            outputs->filter_ctx = m_src;
+            inputs->name = av_strdup("out");
+            inputs->filter_ctx = m_sink;
+            err = avfilter_graph_parse_ptr(m_graph, m_description.c_str(), &inputs, &outputs, nullptr);
+        }
+    }
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    if (err >= 0)
+        err = avfilter_graph_config(m_graph, nullptr);
+    if (err < 0) {
+        error = "edit graph: " + avError(err);
+        close();
+        return false;
+    }
+    return true;
+}
+
+int GeometryGraph::push(AVFrame* frame) {
+    if (!m_src)
+        return AVERROR(EINVAL);
+    return av_buffersrc_add_frame_flags(m_src, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
+}
+
+int GeometryGraph::pull(AVFrame* out) {
+    if (!m_sink)
+        return AVERROR(EINVAL);
+    return av_buffersink_get_frame(m_sink, out);
+}
+
+}  // namespace render
+}  // namespace wyc

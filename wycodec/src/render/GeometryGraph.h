@@ -1,0 +1,45 @@
+#pragma once
+// The geometry and colour of the picture as one libavfilter graph: crop, quarter
+// turn, mirror, brightness/contrast/saturation, hue, fit with padding or stretch,
+// then planar YUV 4:2:0 at the output size.
+#include <string>
+
+#include "EditValues.h"
+#include "PictureGeometry.h"
+
+struct AVFilterGraph;
+struct AVFilterContext;
+struct AVFrame;
+
+namespace wyc {
+namespace render {
+
+class GeometryGraph {
+public:
+    GeometryGraph() = default;
+    ~GeometryGraph();
+    GeometryGraph(const GeometryGraph&) = delete;
+    GeometryGraph& operator=(const GeometryGraph&) = delete;
+
+    // Source frames of this size and pixel format; pts in µs.
+    bool open(const PictureEdits& edits, const PictureGeometry& geometry, int srcPixFmt,
+              std::string& error);
+    void close();
+    bool isOpen() const { return m_graph != nullptr; }
+    // The filter chain text, numbers only (kept for diagnostics and tests).
+    const std::string& description() const { return m_description; }
+
+    int push(AVFrame* frame);        // frame may be null to flush
+    int pull(AVFrame* out);          // AVERROR(EAGAIN) when none is ready
+
+    static std::string chain(const PictureEdits& edits, const PictureGeometry& g);
+
+private:
+    AVFilterGraph* m_graph = nullptr;
+    AVFilterContext* m_src = nullptr;
+    AVFilterContext* m_sink = nullptr;
+    std::string m_description;
+};
+
+}  // namespace render
+}  // namespace wyc

@@ -1,0 +1,259 @@
+#include "ImageLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace wyc {
+namespace render {
+
+namespace {
+constexpr int kMaxSide = 8192;
+
+std::string avError(int err) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(err, buf, sizeof buf);
+    return buf;
+}
+
+RgbaBitmap toRgba(const AVFrame* f) {
+    RgbaBitmap b = RgbaBitmap::make(f->width, f->height);
+    SwsContext* sws = sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width,
+                                     f->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr,
+                                     nullptr);
+    if (!sws)
+        return {};
+    uint8_t* dst[4] = {b.px.data(), nullptr, nullptr, nullptr};
+    const int stride[4] = {b.w * 4, 0, 0, 0};
+    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
+    sws_freeContext(sws);
+    return b;
+}
+
+bool sameLayout(const ImageLayerEdits& a, const ImageLayerEdits& b) {
+    return a.mirror == b.mirror && a.posX == b.posX && a.posY == b.posY && a.scaleX == b.scaleX &&
+           a.scaleY == b.scaleY && a.angle == b.angle && a.alpha == b.alpha &&
+           a.mixMode == b.mixMode && a.width == b.width && a.height == b.height &&
+           a.crop.x == b.crop.x && a.crop.y == b.crop.y && a.crop.w == b.crop.w &&
+           a.crop.h == b.crop.h;
+}
+
+double finiteOr(double v, double fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
+}  // namespace
+
+bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,
+                    int maxPictures) {
+    out.clear();
+    AVFormatContext* fmt = nullptr;
+    int err = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr);
+    if (err < 0) {
+        error = "open picture: " + avError(err);
+        return false;
+    }
+    AVCodecContext* dec = nullptr;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int stream = -1;
+    if (avformat_find_stream_info(fmt, nullptr) >= 0)
+        stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream < 0) {
+        error = "open picture: no picture in the file";
+    } else {
+        AVStream* st = fmt->streams[stream];
+        const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+        dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (!dec || avcodec_parameters_to_context(dec, st->codecpar) < 0 ||
+            avcodec_open2(dec, codec, nullptr) < 0) {
+            error = "open picture: no decoder";
+        } else {
+            const AVRational tb = st->time_base;
+            int64_t lastPts = AV_NOPTS_VALUE;
+            auto take = [&](AVFrame* f) {
+                if (f->width <= 0 || f->height <= 0 || f->width > kMaxSide || f->height > kMaxSide)
+                    return;
+                DecodedPicture p;
+                p.bitmap = toRgba(f);
+                if (p.bitmap.empty())
+                    return;
+                const int64_t pts = f->best_effort_timestamp;
+                if (!out.empty() && pts != AV_NOPTS_VALUE && lastPts != AV_NOPTS_VALUE && pts > lastPts)
+                    out.back().durationUs = av_rescale_q(pts - lastPts, tb, AVRational{1, 1000000});
+                if (f->pkt_duration > 0)
+                    p.durationUs = av_rescale_q(f->pkt_duration, tb, AVRational{1, 1000000});
+                lastPts = pts;
+                out.push_back(std::move(p));
+            };
+            auto drain = [&]() {
+                while (int(out.size()) < maxPictures && avcodec_receive_frame(dec, frame) >= 0) {
+                    take(frame);
+                    av_frame_unref(frame);
+                }
+            };
+            while (int(out.size()) < maxPictures && av_read_frame(fmt, pkt) >= 0) {
+                if (pkt->stream_index == stream && avcodec_send_packet(dec, pkt) >= 0)
+                    drain();
+                av_packet_unref(pkt);
+            }
+            avcodec_send_packet(dec, nullptr);
+            drain();
+            if (out.empty())
+                error = "open picture: nothing could be decoded";
+        }
+    }
+    for (auto& p : out)
+        p.durationUs = std::max<int64_t>(p.durationUs, 10000);
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    avformat_close_input(&fmt);
+    return !out.empty();
+}
+
+bool ImageLayer::load(const ImageLayerEdits& e, std::string& error) {
+    bool ok = true;
+    if (e.file != m_file) {
+        m_file = e.file;
+        m_pictures.clear();
+        m_cache.clear();
+        m_w = 0;
+        if (!e.file.empty() && !decodePictures(e.file, m_pictures, error))
+            ok = false;
+    }
+    if (e.maskFile != m_maskFile) {
+        m_maskFile = e.maskFile;
+        m_mask = {};
+        m_cache.clear();
+        m_w = 0;
+        std::vector<DecodedPicture> mask;
+        std::string maskError;
+        if (!e.maskFile.empty()) {
+            if (decodePictures(e.maskFile, mask, maskError, 1)) {
+                m_mask = std::move(mask.front().bitmap);
+            } else {
+                error = "mask " + maskError;
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+void ImageLayer::update(const ImageLayerEdits& e, int picW, int picH) {
+    if (m_w == picW && m_h == picH && sameLayout(e, m_edits)) {
+        m_edits = e;  // times and loop do not change the pictures
+        return;
+    }
+    m_edits = e;
+    m_w = picW;
+    m_h = picH;
+    m_cache.clear();
+    m_box = {};
+    if (!m_pictures.empty() && picW > 0 && picH > 0)
+        prepared(0);
+}
+
+bool ImageLayer::visibleAt(uint64_t t) const {
+    if (t < m_edits.showStart)
+        return false;
+    return m_edits.showEnd == 0 || t < m_edits.showEnd;
+}
+
+size_t ImageLayer::pictureAt(uint64_t t) const {
+    if (m_pictures.size() <= 1)
+        return 0;
+    int64_t total = 0;
+    for (const auto& p : m_pictures)
+        total += p.durationUs;
+    int64_t local = int64_t(t > m_edits.showStart ? t - m_edits.showStart : 0);
+    int64_t first = 0, span = total;
+    if (m_edits.splitEnd > m_edits.splitStart) {
+        first = std::min<int64_t>(int64_t(m_edits.splitStart), total);
+        span = std::max<int64_t>(1, std::min<int64_t>(int64_t(m_edits.splitEnd), total) - first);
+    }
+    if (m_edits.loop)
+        local %= span;
+    else
+        local = std::min(local, span - 1);
+    local += first;
+    for (size_t i = 0; i < m_pictures.size(); ++i) {
+        if (local < m_pictures[i].durationUs)
+            return i;
+        local -= m_pictures[i].durationUs;
+    }
+    return m_pictures.size() - 1;
+}
+
+const ImageLayer::Prepared& ImageLayer::prepared(size_t index) {
+    auto it = m_cache.find(index);
+    if (it != m_cache.end())
+        return it->second;
+    // Animations keep a few recent pictures only; full-picture overlays are large.
+    if (m_cache.size() >= 8)
+        m_cache.erase(m_cache.begin());
+    Prepared& p = m_cache[index];
+    const ImageLayerEdits& e = m_edits;
+    RgbaBitmap b = m_pictures[index].bitmap.cropped(e.crop);
+    if (!m_mask.empty())
+        b.applyMask(m_mask);
+    if (e.mirror)
+        b.mirror();
+    const double sx = std::max(1u, e.scaleX) / 100.0, sy = std::max(1u, e.scaleY) / 100.0;
+    double tw, th;
+    const double fw = std::max(0.0, finiteOr(e.width, 0)), fh = std::max(0.0, finiteOr(e.height, 0));
+    if (fw > 0 && fh > 0) {
+        tw = fw * m_w;
+        th = fh * m_h;
+    } else if (fw > 0) {
+        tw = fw * m_w;
+        th = tw * b.h / std::max(1, b.w);
+    } else if (fh > 0) {
+        th = fh * m_h;
+        tw = th * b.w / std::max(1, b.h);
+    } else {
+        tw = b.w * double(m_h) / 720.0;
+        th = b.h * double(m_h) / 720.0;
+    }
+    const int iw = std::max(1, std::min(kMaxSide, int(std::lround(tw * sx))));
+    const int ih = std::max(1, std::min(kMaxSide, int(std::lround(th * sy))));
+    b = b.scaled(iw, ih);
+    // The box's centre stays where the unturned picture's centre was.
+    const double cx = finiteOr(e.posX, 0) * m_w + iw / 2.0, cy = finiteOr(e.posY, 0) * m_h + ih / 2.0;
+    if (e.angle % 360 != 0)
+        b = b.rotated(e.angle);
+    b.multiplyAlpha(std::min(255u, e.alpha));
+    int x = int(std::lround(cx - b.w / 2.0)), y = int(std::lround(cy - b.h / 2.0));
+    x = std::max(0, std::min(x, m_w - b.w));
+    y = std::max(0, std::min(y, m_h - b.h));
+    m_box = {double(x) / m_w, double(y) / m_h, double(std::min(b.w, m_w)) / m_w,
+             double(std::min(b.h, m_h)) / m_h};
+    b = alignToEven(b, x, y);
+    p.x = x;
+    p.y = y;
+    if (e.mixMode >= 1 && e.mixMode <= 7)
+        p.rgba = std::move(b);
+    else
+        p.yuva = YuvaLayer::fromRgba(b);
+    return p;
+}
+
+void ImageLayer::draw(AVFrame* frame, uint64_t t) {
+    if (!present())
+        return;
+    const Prepared& p = prepared(pictureAt(t));
+    if (!p.rgba.empty())
+        blendRgbaMode(frame, p.rgba, p.x, p.y, m_edits.mixMode);
+    else
+        blendLayer(frame, p.yuva, p.x, p.y);
+}
+
+}  // namespace render
+}  // namespace wyc

@@ -1,0 +1,56 @@
+#pragma once
+// An image watermark or overlay: decoded once (every frame of an animation),
+// then cropped, masked, mirrored, sized, turned and faded for the picture size.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditValues.h"
+#include "TextLayer.h"
+#include "YuvBlend.h"
+
+namespace wyc {
+namespace render {
+
+struct DecodedPicture {
+    RgbaBitmap bitmap;
+    int64_t durationUs = 100000;
+};
+
+// Every picture of an image file (an animation gives several). False with a reason
+// when the file holds no decodable picture.
+bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,
+                    int maxPictures = 300);
+
+class ImageLayer {
+public:
+    // Loads the picture and mask when their paths change; false when they cannot be decoded.
+    bool load(const ImageLayerEdits& edits, std::string& error);
+    // Lays the layer out for the picture size (kept while nothing changes).
+    void update(const ImageLayerEdits& edits, int picW, int picH);
+    bool present() const { return !m_pictures.empty() && m_w > 0; }
+    bool visibleAt(uint64_t t) const;
+    void draw(AVFrame* frame, uint64_t t);
+    LayerBox box() const { return m_box; }
+
+private:
+    struct Prepared {
+        RgbaBitmap rgba;
+        YuvaLayer yuva;
+        int x = 0, y = 0;
+    };
+    size_t pictureAt(uint64_t t) const;
+    const Prepared& prepared(size_t index);
+
+    std::string m_file, m_maskFile;
+    std::vector<DecodedPicture> m_pictures;
+    RgbaBitmap m_mask;
+    ImageLayerEdits m_edits;
+    int m_w = 0, m_h = 0;
+    std::map<size_t, Prepared> m_cache;
+    LayerBox m_box;
+};
+
+}  // namespace render
+}  // namespace wyc

@@ -1,0 +1,179 @@
+#include "PictureEditor.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace wyc {
+namespace render {
+
+PictureEditor::PictureEditor() = default;
+
+PictureEditor::~PictureEditor() {
+    av_frame_free(&m_work);
+    sws_freeContext(m_sws);
+}
+
+bool PictureEditor::open(const PictureEditorSetup& setup, int srcW, int srcH, int srcPixFmt,
+                         int sarNum, int sarDen) {
+    m_setup = setup;
+    m_srcW = srcW;
+    m_srcH = srcH;
+    m_srcFmt = srcPixFmt;
+    m_sarNum = sarNum;
+    m_sarDen = sarDen;
+    m_error.clear();
+    if (srcW <= 0 || srcH <= 0 || srcPixFmt < 0) {
+        m_error = "edit: the source has no picture";
+        return false;
+    }
+    if (!m_work)
+        m_work = av_frame_alloc();
+    if (!m_work || !buildGraph())
+        return false;
+
+    bool needText = !setup.subtitle.file.empty() || setup.subtitle.streamIndex >= 0 ||
+                    setup.subtitle.closedCaptions;
+    for (const WatermarkSlot& s : setup.watermarks)
+        needText = needText || !s.text.text.empty();
+    if (needText && !m_ass)
+        m_ass.reset(new AssEngine);
+    for (int i = 0; i < SlotCount; ++i)
+        if (!setSlot(i, setup.watermarks[i]) && setup.strictSources)
+            return false;
+    m_subtitles.reset();
+    if (!setup.subtitle.file.empty() || setup.subtitle.streamIndex >= 0 || setup.subtitle.closedCaptions) {
+        std::unique_ptr<SubtitleLayer> sub(new SubtitleLayer);
+        std::string err;
+        if (!sub->load(*m_ass, setup.subtitle, setup.sourcePath, err)) {
+            if (setup.strictSources) {
+                m_error = err;
+                return false;
+            }
+        } else {
+            sub->setStyle(setup.subtitleStyle);
+            m_subtitles = std::move(sub);
+        }
+    }
+    return true;
+}
+
+bool PictureEditor::buildGraph() {
+    m_geometry = PictureGeometry::compute(m_setup.picture, m_srcW, m_srcH, m_sarNum, m_sarDen,
+                                          m_setup.outputWidth, m_setup.outputHeight);
+    return m_graph.open(m_setup.picture, m_geometry, m_srcFmt, m_error);
+}
+
+bool PictureEditor::setPicture(const PictureEdits& edits) {
+    m_setup.picture = edits;
+    if (!buildGraph())
+        return false;
+    for (int i = 0; i < SlotCount; ++i)
+        setSlot(i, m_setup.watermarks[i]);
+    return true;
+}
+
+bool PictureEditor::setSlot(int slot, const WatermarkSlot& edits) {
+    if (slot < 0 || slot >= SlotCount)
+        return false;
+    m_setup.watermarks[slot] = edits;
+    bool ok = true;
+    std::string err;
+    if (!m_image[slot].load(edits.image, err)) {
+        m_error = "watermark " + err;
+        ok = false;
+    }
+    m_image[slot].update(edits.image, m_geometry.outW, m_geometry.outH);
+    if (!edits.text.text.empty() && !m_ass)
+        m_ass.reset(new AssEngine);
+    if (m_ass)
+        m_text[slot].update(*m_ass, edits.text, m_geometry.outW, m_geometry.outH);
+    return ok;
+}
+
+void PictureEditor::setSubtitleStyle(const SubtitleStyle& style) {
+    m_setup.subtitleStyle = style;
+    if (m_subtitles)
+        m_subtitles->setStyle(style);
+}
+
+LayerBox PictureEditor::textBox(int slot) const {
+    return slot >= 0 && slot < SlotCount ? m_text[slot].box() : LayerBox{};
+}
+
+LayerBox PictureEditor::imageBox(int slot) const {
+    return slot >= 0 && slot < SlotCount ? m_image[slot].box() : LayerBox{};
+}
+
+void PictureEditor::drawSlot(int slot, AVFrame* frame, uint64_t t) {
+    ImageLayer& image = m_image[slot];
+    const TextLayer& text = m_text[slot];
+    const bool textOnTop = m_setup.watermarks[slot].text.topmost;
+    const bool showImage = image.present() && image.visibleAt(t);
+    const bool showText = text.present() && text.visibleAt(t);
+    if (showText && !textOnTop)
+        text.draw(frame);
+    if (showImage)
+        image.draw(frame, t);
+    if (showText && textOnTop)
+        text.draw(frame);
+}
+
+bool PictureEditor::render(const AVFrame* source, uint64_t t, AVFrame* out) {
+    if (!source || !out || !m_graph.isOpen())
+        return false;
+    if (source->width != m_srcW || source->height != m_srcH || source->format != m_srcFmt) {
+        // A stream that changes size or format mid-way gets a new graph.
+        m_srcW = source->width;
+        m_srcH = source->height;
+        m_srcFmt = source->format;
+        if (!setPicture(m_setup.picture))
+            return false;
+    }
+    if (m_subtitles)
+        m_subtitles->feedCaptions(source, t);
+    AVFrame* in = av_frame_clone(source);
+    if (!in)
+        return false;
+    in->pts = int64_t(t);
+    int err = m_graph.push(in);
+    av_frame_free(&in);
+    if (err < 0) {
+        m_error = "edit graph: cannot take the picture";
+        return false;
+    }
+    av_frame_unref(m_work);
+    if (m_graph.pull(m_work) < 0 || av_frame_make_writable(m_work) < 0) {
+        m_error = "edit graph: no picture";
+        return false;
+    }
+    drawSlot(SlotEffect, m_work, t);
+    drawSlot(SlotFrame, m_work, t);
+    if (m_subtitles)
+        m_subtitles->draw(*m_ass, m_work, t);
+    drawSlot(SlotUser, m_work, t);
+
+    av_frame_unref(out);
+    if (m_setup.outputPixFmt == AV_PIX_FMT_YUV420P) {
+        av_frame_move_ref(out, m_work);
+        return true;
+    }
+    out->format = m_setup.outputPixFmt;
+    out->width = m_work->width;
+    out->height = m_work->height;
+    if (av_frame_get_buffer(out, 0) < 0)
+        return false;
+    m_sws = sws_getCachedContext(m_sws, m_work->width, m_work->height, AV_PIX_FMT_YUV420P,
+                                 out->width, out->height, AVPixelFormat(out->format), SWS_BICUBIC,
+                                 nullptr, nullptr, nullptr);
+    if (!m_sws)
+        return false;
+    sws_scale(m_sws, m_work->data, m_work->linesize, 0, m_work->height, out->data, out->linesize);
+    av_frame_copy_props(out, m_work);
+    return true;
+}
+
+}  // namespace render
+}  // namespace wyc

@@ -1,0 +1,82 @@
+#pragma once
+// Every picture edit of one item, applied to decoded source pictures in a fixed
+// order: crop, quarter turn, mirror, colour, fit; then the layers bottom to top:
+// effect overlay, frame overlay, subtitles, user watermark. The conversion and
+// the preview player both render through this class.
+#include <memory>
+#include <string>
+
+#include "AssEngine.h"
+#include "EditValues.h"
+#include "GeometryGraph.h"
+#include "ImageLayer.h"
+#include "PictureGeometry.h"
+#include "SubtitleLayer.h"
+#include "TextLayer.h"
+
+struct AVFrame;
+struct SwsContext;
+
+namespace wyc {
+namespace render {
+
+struct PictureEditorSetup {
+    PictureEdits picture;
+    WatermarkSlot watermarks[SlotCount];
+    SubtitleChoice subtitle;
+    SubtitleStyle subtitleStyle;
+    std::string sourcePath;        // for embedded subtitle tracks
+    int outputWidth = 0, outputHeight = 0;  // 0,0 = the fitted content size
+    int outputPixFmt = 0;          // AVPixelFormat of the delivered pictures (yuv420p = 0)
+    // A watermark, mask or subtitle file that cannot be read fails the open; when
+    // false the layer is left out instead (the preview keeps playing).
+    bool strictSources = true;
+};
+
+class PictureEditor {
+public:
+    PictureEditor();
+    ~PictureEditor();
+    PictureEditor(const PictureEditor&) = delete;
+    PictureEditor& operator=(const PictureEditor&) = delete;
+
+    // srcPixFmt: AVPixelFormat of the decoded pictures.
+    bool open(const PictureEditorSetup& setup, int srcW, int srcH, int srcPixFmt, int sarNum,
+              int sarDen);
+    const std::string& error() const { return m_error; }
+    const PictureGeometry& geometry() const { return m_geometry; }
+    int outputWidth() const { return m_geometry.outW; }
+    int outputHeight() const { return m_geometry.outH; }
+
+    // One edited picture for one source picture shown at source time t (µs).
+    // out receives a new picture in the output format; its pts is left to the caller.
+    bool render(const AVFrame* source, uint64_t t, AVFrame* out);
+
+    // Live changes (the preview): each keeps what did not change.
+    bool setPicture(const PictureEdits& edits);
+    bool setSlot(int slot, const WatermarkSlot& edits);
+    void setSubtitleStyle(const SubtitleStyle& style);
+
+    // The drawn boxes of a slot's layers, fractions of the output picture.
+    LayerBox textBox(int slot) const;
+    LayerBox imageBox(int slot) const;
+
+private:
+    bool buildGraph();
+    void drawSlot(int slot, AVFrame* frame, uint64_t t);
+
+    PictureEditorSetup m_setup;
+    int m_srcW = 0, m_srcH = 0, m_srcFmt = -1, m_sarNum = 0, m_sarDen = 0;
+    PictureGeometry m_geometry;
+    GeometryGraph m_graph;
+    std::unique_ptr<AssEngine> m_ass;
+    TextLayer m_text[SlotCount];
+    ImageLayer m_image[SlotCount];
+    std::unique_ptr<SubtitleLayer> m_subtitles;
+    AVFrame* m_work = nullptr;
+    SwsContext* m_sws = nullptr;
+    std::string m_error;
+};
+
+}  // namespace render
+}  // namespace wyc

@@ -1,0 +1,343 @@
+#include "SubtitleLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+extern "C" {
+#include <ass/ass.h>
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "YuvBlend.h"
+
+namespace wyc {
+namespace render {
+
+namespace {
+constexpr int64_t kOpenEnded = 1000000LL * 3600 * 24;  // "until the next cue"
+
+std::string avError(int err) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
+    av_strerror(err, buf, sizeof buf);
+    return buf;
+}
+
+char* dupString(const std::string& s) {
+    char* p = static_cast<char*>(malloc(s.size() + 1));
+    if (p)
+        std::memcpy(p, s.c_str(), s.size() + 1);
+    return p;
+}
+
+bool fileExists(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f)
+        std::fclose(f);
+    return f != nullptr;
+}
+
+// A VobSub pair is opened through its index file.
+std::string subtitleFilePath(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos)
+        return path;
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (ext == "sub") {
+        for (const char* idx : {".idx", ".IDX"}) {
+            const std::string candidate = path.substr(0, dot) + idx;
+            if (fileExists(candidate))
+                return candidate;
+        }
+    }
+    return path;
+}
+
+int assAlignment(int code) {
+    int v = VALIGN_SUB;
+    if ((code & 0x30) == 16)
+        v = VALIGN_TOP;
+    else if ((code & 0x30) == 32)
+        v = VALIGN_CENTER;
+    int h = HALIGN_CENTER;
+    if ((code & 3) == 1)
+        h = HALIGN_LEFT;
+    else if ((code & 3) == 2)
+        h = HALIGN_RIGHT;
+    return v | h;
+}
+
+double finiteOr(double v, double fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
+}  // namespace
+
+SubtitleLayer::SubtitleLayer() = default;
+
+SubtitleLayer::~SubtitleLayer() {
+    if (m_track)
+        ass_free_track(m_track);
+    avcodec_free_context(&m_ccDecoder);
+}
+
+bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const std::string& sourcePath,
+                         std::string& error) {
+    m_ass = &ass;
+    if (!ass.ok()) {
+        error = "subtitles: no text renderer";
+        return false;
+    }
+    if (!choice.file.empty())
+        return readStream(subtitleFilePath(choice.file), 0, false, error);
+    if (choice.streamIndex >= 0)
+        return readStream(sourcePath, choice.streamIndex, true, error);
+    if (choice.closedCaptions) {
+        const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_EIA_608);
+        m_ccDecoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (!m_ccDecoder) {
+            error = "closed captions: no decoder";
+            return false;
+        }
+        m_ccDecoder->pkt_timebase = AVRational{1, 1000000};
+        if (avcodec_open2(m_ccDecoder, codec, nullptr) < 0) {
+            avcodec_free_context(&m_ccDecoder);
+            error = "closed captions: no decoder";
+            return false;
+        }
+        m_track = ass_new_track(ass.library());
+        if (m_track && m_ccDecoder->subtitle_header)
+            ass_process_codec_private(m_track, reinterpret_cast<char*>(m_ccDecoder->subtitle_header),
+                                      m_ccDecoder->subtitle_header_size);
+        m_captions = m_track != nullptr;
+        applyStyle();
+        return m_captions;
+    }
+    return true;
+}
+
+bool SubtitleLayer::readStream(const std::string& path, int position, bool embedded,
+                               std::string& error) {
+    AVFormatContext* fmt = nullptr;
+    int err = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr);
+    if (err < 0) {
+        error = "open subtitles: " + avError(err);
+        return false;
+    }
+    avformat_find_stream_info(fmt, nullptr);
+    int stream = -1, seen = 0, videoW = 0, videoH = 0;
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVCodecParameters* par = fmt->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !videoW) {
+            videoW = par->width;
+            videoH = par->height;
+        }
+        if (par->codec_type == AVMEDIA_TYPE_SUBTITLE && stream < 0 && seen++ == position)
+            stream = int(i);
+    }
+    if (stream < 0) {
+        avformat_close_input(&fmt);
+        error = "open subtitles: no such subtitle track";
+        return false;
+    }
+    for (unsigned i = 0; i < fmt->nb_streams; ++i)
+        fmt->streams[i]->discard = int(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    AVStream* st = fmt->streams[stream];
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!dec || avcodec_parameters_to_context(dec, st->codecpar) < 0) {
+        avcodec_free_context(&dec);
+        avformat_close_input(&fmt);
+        error = "open subtitles: no decoder for this kind";
+        return false;
+    }
+    dec->pkt_timebase = st->time_base;
+    if (avcodec_open2(dec, codec, nullptr) < 0) {
+        avcodec_free_context(&dec);
+        avformat_close_input(&fmt);
+        error = "open subtitles: no decoder for this kind";
+        return false;
+    }
+    const bool text = codec->type == AVMEDIA_TYPE_SUBTITLE &&
+                      (avcodec_descriptor_get(codec->id)->props & AV_CODEC_PROP_TEXT_SUB);
+    if (text) {
+        m_track = ass_new_track(m_ass->library());
+        if (m_track && dec->subtitle_header)
+            ass_process_codec_private(m_track, reinterpret_cast<char*>(dec->subtitle_header),
+                                      dec->subtitle_header_size);
+    }
+    m_canvasW = dec->width > 0 ? dec->width : (videoW > 0 ? videoW : 720);
+    m_canvasH = dec->height > 0 ? dec->height : (videoH > 0 ? videoH : 576);
+    // Media time starts at the first presentable timestamp of the file.
+    const int64_t origin = (embedded && fmt->start_time != AV_NOPTS_VALUE) ? fmt->start_time : 0;
+
+    AVPacket* pkt = av_packet_alloc();
+    while (pkt && av_read_frame(fmt, pkt) >= 0) {
+        if (pkt->stream_index != stream) {
+            av_packet_unref(pkt);
+            continue;
+        }
+        AVSubtitle sub;
+        int got = 0;
+        if (avcodec_decode_subtitle2(dec, &sub, &got, pkt) >= 0 && got) {
+            int64_t start = pkt->pts != AV_NOPTS_VALUE
+                                ? av_rescale_q(pkt->pts, st->time_base, AVRational{1, 1000000}) - origin
+                                : 0;
+            start += int64_t(sub.start_display_time) * 1000;
+            int64_t duration = pkt->duration > 0
+                                   ? av_rescale_q(pkt->duration, st->time_base, AVRational{1, 1000000})
+                                   : 0;
+            if (sub.end_display_time > sub.start_display_time && sub.end_display_time != UINT32_MAX)
+                duration = int64_t(sub.end_display_time - sub.start_display_time) * 1000;
+            start = std::max<int64_t>(0, start);
+            if (duration <= 0)
+                duration = kOpenEnded;
+            // A cue without an end closes when the next one starts.
+            if (!m_bitmaps.empty() && m_bitmaps.back().end - m_bitmaps.back().start == kOpenEnded &&
+                start > m_bitmaps.back().start)
+                for (auto it = m_bitmaps.rbegin(); it != m_bitmaps.rend() && it->end - it->start == kOpenEnded; ++it)
+                    it->end = start;
+            for (unsigned r = 0; r < sub.num_rects; ++r) {
+                const AVSubtitleRect* rect = sub.rects[r];
+                if (rect->type == SUBTITLE_ASS && rect->ass && m_track) {
+                    ass_process_chunk(m_track, rect->ass, int(strlen(rect->ass)), start / 1000,
+                                      duration / 1000);
+                } else if (rect->type == SUBTITLE_BITMAP && rect->w > 0 && rect->h > 0 &&
+                           rect->data[0] && rect->data[1]) {
+                    BitmapCue cue;
+                    cue.start = start;
+                    cue.end = start + duration;
+                    cue.x = rect->x;
+                    cue.y = rect->y;
+                    cue.bitmap = RgbaBitmap::make(rect->w, rect->h);
+                    const uint32_t* pal = reinterpret_cast<const uint32_t*>(rect->data[1]);
+                    for (int y = 0; y < rect->h; ++y)
+                        for (int x = 0; x < rect->w; ++x) {
+                            const uint32_t c = pal[rect->data[0][size_t(y) * rect->linesize[0] + x]];
+                            uint8_t* p = cue.bitmap.row(y) + size_t(x) * 4;
+                            p[0] = (c >> 16) & 255;
+                            p[1] = (c >> 8) & 255;
+                            p[2] = c & 255;
+                            p[3] = c >> 24;
+                        }
+                    m_bitmaps.push_back(std::move(cue));
+                }
+            }
+            avsubtitle_free(&sub);
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avcodec_free_context(&dec);
+    avformat_close_input(&fmt);
+    if (!m_track && m_bitmaps.empty() && text) {
+        error = "open subtitles: nothing could be read";
+        return false;
+    }
+    applyStyle();
+    return true;
+}
+
+void SubtitleLayer::setStyle(const SubtitleStyle& style) {
+    m_style = style;
+    applyStyle();
+}
+
+void SubtitleLayer::applyStyle() {
+    if (!m_track)
+        return;
+    const SubtitleStyle& s = m_style;
+    const double resY = m_track->PlayResY > 0 ? m_track->PlayResY : 288;
+    const double resX = m_track->PlayResX > 0 ? m_track->PlayResX : resY * 4 / 3;
+    const double unit = resY / 288.0;
+    std::string font = s.font;
+    if (!font.empty() && font[0] == '@')
+        font.erase(0, 1);
+    for (int i = 0; i < m_track->n_styles; ++i) {
+        ASS_Style* st = &m_track->styles[i];
+        if (!font.empty()) {
+            free(st->FontName);
+            st->FontName = dupString(font);
+        }
+        st->FontSize = std::max(1u, s.size) * unit;
+        st->PrimaryColour = AssEngine::assColor(s.color);
+        st->SecondaryColour = st->PrimaryColour;
+        st->OutlineColour = AssEngine::assColor(s.outlineColor);
+        st->BackColour = AssEngine::assColor(s.shadowColor);
+        st->Bold = s.bold ? 1 : 0;
+        st->Italic = s.italic ? 1 : 0;
+        st->Underline = s.underline ? 1 : 0;
+        st->StrikeOut = s.strikeout ? 1 : 0;
+        st->ScaleX = std::max(1u, s.scaleX) / 100.0;
+        st->ScaleY = std::max(1u, s.scaleY) / 100.0;
+        st->Spacing = finiteOr(s.spacingH, 0) * unit;
+        st->BorderStyle = 1;
+        st->Outline = std::max(0.0, finiteOr(s.outlineSize, 0)) * unit;
+        st->Shadow = std::max(0.0, finiteOr(s.shadowOffset, 0)) * unit;
+        st->Alignment = assAlignment(s.align);
+        st->MarginL = st->MarginR = int(std::lround(std::max(0.0, finiteOr(s.marginH, 0)) * resX));
+        st->MarginV = int(std::lround(std::max(0.0, finiteOr(s.marginV, 0)) * resY));
+    }
+}
+
+void SubtitleLayer::feedCaptions(const AVFrame* src, uint64_t t) {
+    if (!m_captions || !m_ccDecoder || !src)
+        return;
+    const AVFrameSideData* sd = av_frame_get_side_data(src, AV_FRAME_DATA_A53_CC);
+    if (!sd || !sd->size)
+        return;
+    AVPacket* pkt = av_packet_alloc();
+    if (!pkt || av_new_packet(pkt, int(sd->size)) < 0) {
+        av_packet_free(&pkt);
+        return;
+    }
+    std::memcpy(pkt->data, sd->data, sd->size);
+    pkt->pts = int64_t(t);
+    AVSubtitle sub;
+    int got = 0;
+    if (avcodec_decode_subtitle2(m_ccDecoder, &sub, &got, pkt) >= 0 && got) {
+        // The caption on screen is replaced by each new one.
+        ass_flush_events(m_track);
+        for (unsigned r = 0; r < sub.num_rects; ++r)
+            if (sub.rects[r]->type == SUBTITLE_ASS && sub.rects[r]->ass)
+                ass_process_chunk(m_track, sub.rects[r]->ass, int(strlen(sub.rects[r]->ass)),
+                                  int64_t(t) / 1000, kOpenEnded / 1000);
+        avsubtitle_free(&sub);
+    }
+    av_packet_free(&pkt);
+}
+
+void SubtitleLayer::draw(AssEngine& ass, AVFrame* frame, uint64_t t) {
+    const int64_t at = int64_t(t) - m_style.delay;
+    const unsigned alpha = std::min(255u, m_style.alpha);
+    if (at < 0 || !alpha)
+        return;
+    if (m_track) {
+        ass.setFrameSize(frame->width, frame->height);
+        ass_set_line_spacing(ass.renderer(), finiteOr(m_style.spacingV, 0) * frame->height / 288.0);
+        for (ASS_Image* img = ass_render_frame(ass.renderer(), m_track, at / 1000, nullptr); img;
+             img = img->next)
+            blendMask(frame, img->bitmap, img->stride, img->w, img->h, img->dst_x, img->dst_y,
+                      img->color, alpha);
+        ass_set_line_spacing(ass.renderer(), 0);
+    }
+    if (m_bitmaps.empty() || m_canvasW <= 0 || m_canvasH <= 0)
+        return;
+    const double sx = double(frame->width) / m_canvasW, sy = double(frame->height) / m_canvasH;
+    for (const BitmapCue& cue : m_bitmaps) {
+        if (at < cue.start || at >= cue.end)
+            continue;
+        const int w = std::max(1, int(std::lround(cue.bitmap.w * sx)));
+        const int h = std::max(1, int(std::lround(cue.bitmap.h * sy)));
+        RgbaBitmap b = cue.bitmap.scaled(w, h);
+        b.multiplyAlpha(alpha);
+        int x = int(std::lround(cue.x * sx)), y = int(std::lround(cue.y * sy));
+        b = alignToEven(b, x, y);
+        blendLayer(frame, YuvaLayer::fromRgba(b), x, y);
+    }
+}
+
+}  // namespace render
+}  // namespace wyc

@@ -1,0 +1,161 @@
+#include "TextLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+#include <ass/ass.h>
+}
+
+namespace wyc {
+namespace render {
+
+bool sameText(const TextLayerEdits& a, const TextLayerEdits& b) {
+    return a.text == b.text && a.alpha == b.alpha && a.posX == b.posX && a.posY == b.posY &&
+           a.angle == b.angle && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeout == b.strikeout && a.size == b.size &&
+           a.font == b.font && a.color == b.color && a.outlineColor == b.outlineColor &&
+           a.outlineSize == b.outlineSize && a.shadowColor == b.shadowColor &&
+           a.shadowOffset == b.shadowOffset && a.scaleX == b.scaleX && a.scaleY == b.scaleY &&
+           a.spacingH == b.spacingH && a.spacingV == b.spacingV;
+}
+
+namespace {
+constexpr int kRefLines = 720;
+
+char* dupString(const std::string& s) {
+    char* p = static_cast<char*>(malloc(s.size() + 1));
+    if (p)
+        std::memcpy(p, s.c_str(), s.size() + 1);
+    return p;
+}
+
+double finiteOr(double v, double fallback) {
+    return std::isfinite(v) ? v : fallback;
+}
+
+// One positioned line of text in a track of its own; returns the drawn images.
+ASS_Track* makeTrack(AssEngine& ass, const TextLayerEdits& e, int playResX, const std::string& tags) {
+    ASS_Track* track = ass_new_track(ass.library());
+    if (!track)
+        return nullptr;
+    track->PlayResX = playResX;
+    track->PlayResY = kRefLines;
+    track->WrapStyle = 2;
+    track->ScaledBorderAndShadow = 1;
+    const int sid = ass_alloc_style(track);
+    ASS_Style* st = &track->styles[sid];
+    std::string font = e.font;
+    if (!font.empty() && font[0] == '@')
+        font.erase(0, 1);
+    st->Name = dupString("Watermark");
+    st->FontName = dupString(font.empty() ? "sans-serif" : font);
+    st->FontSize = std::max(1u, e.size);
+    st->PrimaryColour = AssEngine::assColor(e.color);
+    st->SecondaryColour = st->PrimaryColour;
+    st->OutlineColour = AssEngine::assColor(e.outlineColor);
+    st->BackColour = AssEngine::assColor(e.shadowColor);
+    st->Bold = e.bold ? 1 : 0;
+    st->Italic = e.italic ? 1 : 0;
+    st->Underline = e.underline ? 1 : 0;
+    st->StrikeOut = e.strikeout ? 1 : 0;
+    st->ScaleX = std::max(1u, e.scaleX) / 100.0;
+    st->ScaleY = std::max(1u, e.scaleY) / 100.0;
+    st->Spacing = finiteOr(e.spacingH, 0);
+    st->BorderStyle = 1;
+    st->Outline = std::max(0.0, finiteOr(e.outlineSize, 0));
+    st->Shadow = std::max(0.0, finiteOr(e.shadowOffset, 0));
+    st->Alignment = VALIGN_TOP | HALIGN_LEFT;
+    st->Encoding = 1;
+    const int eid = ass_alloc_event(track);
+    ASS_Event* ev = &track->events[eid];
+    ev->Start = 0;
+    ev->Duration = 1000LL * 3600 * 24 * 365;
+    ev->Style = sid;
+    ev->Text = dupString(tags + AssEngine::escapeText(e.text));
+    return track;
+}
+}  // namespace
+
+void TextLayer::update(AssEngine& ass, const TextLayerEdits& e, int picW, int picH) {
+    if (m_valid && picW == m_w && picH == m_h && sameText(e, m_edits)) {
+        m_edits.showStart = e.showStart;
+        m_edits.showEnd = e.showEnd;
+        m_edits.topmost = e.topmost;
+        return;
+    }
+    m_edits = e;
+    m_w = picW;
+    m_h = picH;
+    m_valid = true;
+    m_bitmap = {};
+    m_yuva = {};
+    m_box = {};
+    if (e.text.empty() || picW <= 0 || picH <= 0 || !ass.ok())
+        return;
+
+    ass.setFrameSize(picW, picH);
+    const int playResX = std::max(1, int(std::lround(double(kRefLines) * picW / picH)));
+    const double px = finiteOr(e.posX, 0) * playResX, py = finiteOr(e.posY, 0) * kRefLines;
+    ass_set_line_spacing(ass.renderer(), finiteOr(e.spacingV, 0) * picH / kRefLines);
+
+    char tags[160];
+    std::snprintf(tags, sizeof tags, "{\\an7\\pos(%.3f,%.3f)}", px, py);
+    ASS_Track* track = makeTrack(ass, e, playResX, tags);
+    if (!track)
+        return;
+    int bx, by, bw, bh;
+    ASS_Image* img = ass_render_frame(ass.renderer(), track, 0, nullptr);
+    if (!AssEngine::bounds(img, bx, by, bw, bh)) {
+        ass_free_track(track);
+        ass_set_line_spacing(ass.renderer(), 0);
+        return;
+    }
+    if (e.angle % 360 == 0) {
+        m_bitmap = AssEngine::compose(img, bx, by, bw, bh);
+    } else {
+        // Turn about the centre of the unturned box, as the image layers do.
+        const double cx = (bx + bw / 2.0) * playResX / picW, cy = (by + bh / 2.0) * kRefLines / picH;
+        ass_free_track(track);
+        std::snprintf(tags, sizeof tags, "{\\an5\\pos(%.3f,%.3f)\\org(%.3f,%.3f)\\frz%d}", cx, cy,
+                      cx, cy, -e.angle);
+        track = makeTrack(ass, e, playResX, tags);
+        if (!track)
+            return;
+        img = ass_render_frame(ass.renderer(), track, 0, nullptr);
+        if (AssEngine::bounds(img, bx, by, bw, bh))
+            m_bitmap = AssEngine::compose(img, bx, by, bw, bh);
+    }
+    ass_free_track(track);
+    ass_set_line_spacing(ass.renderer(), 0);
+    if (m_bitmap.empty())
+        return;
+    // Keep the box inside the picture where it fits.
+    bx = std::max(0, std::min(bx, picW - m_bitmap.w));
+    by = std::max(0, std::min(by, picH - m_bitmap.h));
+    m_x = bx;
+    m_y = by;
+    m_box = {double(bx) / picW, double(by) / picH, double(std::min(m_bitmap.w, picW)) / picW,
+             double(std::min(m_bitmap.h, picH)) / picH};
+    RgbaBitmap faded = m_bitmap;
+    faded.multiplyAlpha(std::min(255u, e.alpha));
+    int lx = m_x, ly = m_y;
+    faded = alignToEven(faded, lx, ly);
+    m_yuva = YuvaLayer::fromRgba(faded);
+}
+
+bool TextLayer::visibleAt(uint64_t t) const {
+    if (t < m_edits.showStart)
+        return false;
+    return m_edits.showEnd == 0 || t < m_edits.showEnd;
+}
+
+void TextLayer::draw(AVFrame* frame) const {
+    if (present())
+        blendLayer(frame, m_yuva, m_x & ~1, m_y & ~1);
+}
+
+}  // namespace render
+}  // namespace wyc

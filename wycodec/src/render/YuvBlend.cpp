@@ -1,0 +1,262 @@
+#include "YuvBlend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace wyc {
+namespace render {
+
+namespace {
+inline int clamp8(int v) {
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+inline uint8_t mix(int dst, int src, int a) {
+    return uint8_t((src * a + dst * (255 - a) + 127) / 255);
+}
+
+double blendChannel(double d, double s, unsigned mode) {
+    switch (mode) {
+    case 1: return 1 - (1 - d) * (1 - s);
+    case 2: return d * s;
+    case 3: return d < 0.5 ? 2 * d * s : 1 - 2 * (1 - d) * (1 - s);
+    case 4: return std::min(1.0, d + s);
+    case 5: return std::max(d, s);
+    case 6: return std::min(d, s);
+    case 7: return s < 0.5 ? d - (1 - 2 * s) * d * (1 - d)
+                           : d + (2 * s - 1) * ((d < 0.25 ? ((16 * d - 12) * d + 4) * d : std::sqrt(d)) - d);
+    default: return s;
+    }
+}
+}  // namespace
+
+void rgbToYuv(int r, int g, int b, int& y, int& u, int& v) {
+    y = clamp8((66 * r + 129 * g + 25 * b + 128 + 4096) >> 8);
+    u = clamp8((-38 * r - 74 * g + 112 * b + 128 + 32768) >> 8);
+    v = clamp8((112 * r - 94 * g - 18 * b + 128 + 32768) >> 8);
+}
+
+void yuvToRgb(int y, int u, int v, int& r, int& g, int& b) {
+    const int c = 298 * (y - 16), d = u - 128, e = v - 128;
+    r = clamp8((c + 409 * e + 128) >> 8);
+    g = clamp8((c - 100 * d - 208 * e + 128) >> 8);
+    b = clamp8((c + 516 * d + 128) >> 8);
+}
+
+RgbaBitmap alignToEven(const RgbaBitmap& b, int& x, int& y) {
+    const int dx = x & 1, dy = y & 1;
+    x -= dx;
+    y -= dy;
+    if (!dx && !dy)
+        return b;
+    RgbaBitmap out = RgbaBitmap::make(b.w + dx, b.h + dy);
+    for (int r = 0; r < b.h; ++r)
+        std::memcpy(out.row(r + dy) + dx * 4, b.row(r), size_t(b.w) * 4);
+    return out;
+}
+
+YuvaLayer YuvaLayer::fromRgba(const RgbaBitmap& bm) {
+    YuvaLayer l;
+    if (bm.empty())
+        return l;
+    l.w = (bm.w + 1) & ~1;
+    l.h = (bm.h + 1) & ~1;
+    l.y.assign(size_t(l.w) * l.h, 16);
+    l.a.assign(size_t(l.w) * l.h, 0);
+    std::vector<int> us(size_t(l.w) * l.h, 128), vs(size_t(l.w) * l.h, 128);
+    for (int yy = 0; yy < bm.h; ++yy) {
+        const uint8_t* p = bm.row(yy);
+        for (int xx = 0; xx < bm.w; ++xx, p += 4) {
+            int Y, U, V;
+            rgbToYuv(p[0], p[1], p[2], Y, U, V);
+            const size_t i = size_t(yy) * l.w + xx;
+            l.y[i] = uint8_t(Y);
+            l.a[i] = p[3];
+            us[i] = U;
+            vs[i] = V;
+        }
+    }
+    const int cw = l.w / 2, ch = l.h / 2;
+    l.u.assign(size_t(cw) * ch, 128);
+    l.v.assign(size_t(cw) * ch, 128);
+    l.ca.assign(size_t(cw) * ch, 0);
+    for (int cy = 0; cy < ch; ++cy)
+        for (int cx = 0; cx < cw; ++cx) {
+            int asum = 0, usum = 0, vsum = 0;
+            for (int k = 0; k < 4; ++k) {
+                const size_t i = size_t(cy * 2 + (k >> 1)) * l.w + cx * 2 + (k & 1);
+                asum += l.a[i];
+                usum += us[i] * l.a[i];
+                vsum += vs[i] * l.a[i];
+            }
+            const size_t ci = size_t(cy) * cw + cx;
+            l.ca[ci] = uint8_t((asum + 2) / 4);
+            if (asum > 0) {
+                l.u[ci] = uint8_t((usum + asum / 2) / asum);
+                l.v[ci] = uint8_t((vsum + asum / 2) / asum);
+            }
+        }
+    return l;
+}
+
+void blendLayer(AVFrame* f, const YuvaLayer& l, int x, int y) {
+    if (!f || l.empty())
+        return;
+    x &= ~1;
+    y &= ~1;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(f->width & ~1, x + l.w), y1 = std::min(f->height & ~1, y + l.h);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int yy = y0; yy < y1; ++yy) {
+        uint8_t* d = f->data[0] + size_t(yy) * f->linesize[0];
+        const uint8_t* sy = &l.y[size_t(yy - y) * l.w];
+        const uint8_t* sa = &l.a[size_t(yy - y) * l.w];
+        for (int xx = x0; xx < x1; ++xx) {
+            const int a = sa[xx - x];
+            if (a == 255)
+                d[xx] = sy[xx - x];
+            else if (a)
+                d[xx] = mix(d[xx], sy[xx - x], a);
+        }
+    }
+    const int cw = l.w / 2;
+    for (int cy = y0 / 2; cy < y1 / 2; ++cy) {
+        uint8_t* du = f->data[1] + size_t(cy) * f->linesize[1];
+        uint8_t* dv = f->data[2] + size_t(cy) * f->linesize[2];
+        const size_t base = size_t(cy - y / 2) * cw;
+        for (int cx = x0 / 2; cx < x1 / 2; ++cx) {
+            const size_t i = base + (cx - x / 2);
+            const int a = l.ca[i];
+            if (!a)
+                continue;
+            du[cx] = mix(du[cx], l.u[i], a);
+            dv[cx] = mix(dv[cx], l.v[i], a);
+        }
+    }
+}
+
+void blendRgbaMode(AVFrame* f, const RgbaBitmap& l, int x, int y, unsigned mode) {
+    if (!f || l.empty())
+        return;
+    x &= ~1;
+    y &= ~1;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(f->width & ~1, x + l.w), y1 = std::min(f->height & ~1, y + l.h);
+    // Work on 2×2 pixel groups so that each chroma sample is written once.
+    for (int gy = y0; gy < y1; gy += 2) {
+        for (int gx = x0; gx < x1; gx += 2) {
+            uint8_t* pu = f->data[1] + size_t(gy / 2) * f->linesize[1] + gx / 2;
+            uint8_t* pv = f->data[2] + size_t(gy / 2) * f->linesize[2] + gx / 2;
+            double usum = 0, vsum = 0;
+            int n = 0;
+            bool touched = false;
+            for (int k = 0; k < 4; ++k) {
+                const int px = gx + (k & 1), py = gy + (k >> 1);
+                uint8_t* py8 = f->data[0] + size_t(py) * f->linesize[0] + px;
+                int r, g, b;
+                yuvToRgb(*py8, *pu, *pv, r, g, b);
+                int nr = r, ng = g, nb = b;
+                if (px < x + l.w && py < y + l.h && px - x < l.w && py - y < l.h) {
+                    const uint8_t* s = l.row(py - y) + size_t(px - x) * 4;
+                    if (s[3]) {
+                        touched = true;
+                        const double a = s[3] / 255.0;
+                        const double br = blendChannel(r / 255.0, s[0] / 255.0, mode);
+                        const double bg = blendChannel(g / 255.0, s[1] / 255.0, mode);
+                        const double bb = blendChannel(b / 255.0, s[2] / 255.0, mode);
+                        nr = clamp8(int(std::lround((r / 255.0 * (1 - a) + br * a) * 255)));
+                        ng = clamp8(int(std::lround((g / 255.0 * (1 - a) + bg * a) * 255)));
+                        nb = clamp8(int(std::lround((b / 255.0 * (1 - a) + bb * a) * 255)));
+                    }
+                }
+                int Y, U, V;
+                rgbToYuv(nr, ng, nb, Y, U, V);
+                if (nr != r || ng != g || nb != b)
+                    *py8 = uint8_t(Y);
+                usum += U;
+                vsum += V;
+                ++n;
+            }
+            if (touched && n) {
+                *pu = uint8_t(clamp8(int(std::lround(usum / n))));
+                *pv = uint8_t(clamp8(int(std::lround(vsum / n))));
+            }
+        }
+    }
+}
+
+void blendMask(AVFrame* f, const uint8_t* mask, int stride, int w, int h, int x, int y,
+               uint32_t color, unsigned opacity) {
+    if (!f || !mask || w <= 0 || h <= 0)
+        return;
+    const int r = color >> 24, g = (color >> 16) & 255, b = (color >> 8) & 255;
+    const unsigned a0 = (255 - (color & 255)) * std::min(opacity, 255u);  // up to 255*255
+    if (!a0)
+        return;
+    int Y, U, V;
+    rgbToYuv(r, g, b, Y, U, V);
+    const int fw = f->width, fh = f->height;
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(fw, x + w), y1 = std::min(fh, y + h);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    for (int yy = y0; yy < y1; ++yy) {
+        uint8_t* d = f->data[0] + size_t(yy) * f->linesize[0];
+        const uint8_t* m = mask + size_t(yy - y) * stride - x;
+        for (int xx = x0; xx < x1; ++xx) {
+            if (!m[xx])
+                continue;
+            const int a = int((m[xx] * a0 + 32512) / 65025);
+            d[xx] = mix(d[xx], Y, a);
+        }
+    }
+    for (int cy = y0 / 2; cy <= (y1 - 1) / 2 && cy < (fh + 1) / 2; ++cy) {
+        uint8_t* du = f->data[1] + size_t(cy) * f->linesize[1];
+        uint8_t* dv = f->data[2] + size_t(cy) * f->linesize[2];
+        for (int cx = x0 / 2; cx <= (x1 - 1) / 2 && cx < (fw + 1) / 2; ++cx) {
+            unsigned sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                const int px = cx * 2 + (k & 1) - x, py = cy * 2 + (k >> 1) - y;
+                if (px >= 0 && py >= 0 && px < w && py < h)
+                    sum += mask[size_t(py) * stride + px];
+            }
+            if (!sum)
+                continue;
+            const int a = int(((sum + 2) / 4 * a0 + 32512) / 65025);
+            du[cx] = mix(du[cx], U, a);
+            dv[cx] = mix(dv[cx], V, a);
+        }
+    }
+}
+
+void drawMaskRgba(RgbaBitmap& dst, const uint8_t* mask, int stride, int w, int h, int x, int y,
+                  uint32_t color) {
+    const int r = color >> 24, g = (color >> 16) & 255, b = (color >> 8) & 255;
+    const int ca = 255 - int(color & 255);
+    for (int yy = std::max(0, y); yy < std::min(dst.h, y + h); ++yy) {
+        uint8_t* d = dst.row(yy);
+        const uint8_t* m = mask + size_t(yy - y) * stride;
+        for (int xx = std::max(0, x); xx < std::min(dst.w, x + w); ++xx) {
+            const int sa = m[xx - x] * ca / 255;
+            if (!sa)
+                continue;
+            uint8_t* p = d + size_t(xx) * 4;
+            const int da = p[3];
+            const int oa = sa + da * (255 - sa) / 255;
+            if (!oa)
+                continue;
+            const int cs[3] = {r, g, b};
+            for (int c = 0; c < 3; ++c)
+                p[c] = uint8_t((cs[c] * sa + p[c] * da * (255 - sa) / 255) / oa);
+            p[3] = uint8_t(oa);
+        }
+    }
+}
+
+}  // namespace render
+}  // namespace wyc
