@@ -132,7 +132,9 @@ void TestRenderPicture::cropKeepsQuadrant() {
     QFETCH(int, b);
     FramePtr src(quadrants());
     PictureEditorSetup setup;
-    setup.picture.crop = {x, y, 0.5, 0.5};
+    setup.edits.cropX = x;
+    setup.edits.cropY = y;
+    setup.edits.cropW = setup.edits.cropH = 0.5;
     FramePtr out(renderOnce(setup, src.get()));
     QVERIFY(out.get());
     QCOMPARE(out.get()->width, 160);
@@ -166,8 +168,8 @@ void TestRenderPicture::turnAndMirrorMoveTheCorner() {
     QFETCH(int, corner);
     FramePtr src(rt::makeFrame(320, 240, [](int x, int y) { return x < 32 && y < 32 ? kWhite : kBlack; }));
     PictureEditorSetup setup;
-    setup.picture.rotate = rotate;
-    setup.picture.mirror = mirror;
+    setup.edits.rotate = rotate;
+    setup.edits.mirror = mirror;
     FramePtr out(renderOnce(setup, src.get()));
     QVERIFY(out.get());
     const int w = out.get()->width, h = out.get()->height;
@@ -186,7 +188,7 @@ void TestRenderPicture::fitPadsOrStretches() {
     PictureEditorSetup setup;
     setup.outputWidth = 640;
     setup.outputHeight = 360;
-    setup.picture.padColor = 0xFFFF0000u;
+    setup.edits.padColor = 0xFFFF0000u;
     FramePtr padded(renderOnce(setup, src.get()));
     QVERIFY(padded.get());
     QCOMPARE(padded.get()->width, 640);
@@ -197,14 +199,14 @@ void TestRenderPicture::fitPadsOrStretches() {
     QVERIFY(rt::near(rt::pixel(padded.get(), 550, 180), kGrey));
     QVERIFY(rt::near(rt::pixel(padded.get(), 70, 180), kRed));
 
-    setup.picture.pad = false;
+    setup.edits.pad = false;
     FramePtr stretched(renderOnce(setup, src.get()));
     QVERIFY(rt::near(rt::pixel(stretched.get(), 2, 180), kGrey));
     QVERIFY(rt::near(rt::pixel(stretched.get(), 637, 180), kGrey));
 
     // An explicit aspect of 1:1 in the same output: content 360 wide.
-    setup.picture.pad = true;
-    setup.picture.aspectX = setup.picture.aspectY = 1;
+    setup.edits.pad = true;
+    setup.edits.aspectX = setup.edits.aspectY = 1;
     FramePtr square(renderOnce(setup, src.get()));
     QVERIFY(rt::near(rt::pixel(square.get(), 135, 180), kRed));
     QVERIFY(rt::near(rt::pixel(square.get(), 145, 180), kGrey));
@@ -226,8 +228,8 @@ void TestRenderPicture::colourFormulas() {
     FramePtr src(flat(Rgb{90, 90, 90}));
     const int y0 = rt::luma(src.get(), 10, 10);
     PictureEditorSetup setup;
-    setup.picture.brightness = brightness;
-    setup.picture.contrast = contrast;
+    setup.edits.brightness = brightness;
+    setup.edits.contrast = contrast;
     FramePtr out(renderOnce(setup, src.get()));
     QVERIFY(out.get());
     // Y' = c × (Y − 128) + 128 + offset, clamped (eq's fixed point steps are 2.5 levels).
@@ -240,7 +242,7 @@ void TestRenderPicture::colourFormulas() {
 void TestRenderPicture::saturationZeroIsGrey() {
     FramePtr src(quadrants());
     PictureEditorSetup setup;
-    setup.picture.saturation = 0;
+    setup.edits.saturation = 0;
     FramePtr out(renderOnce(setup, src.get()));
     QVERIFY(out.get());
     for (int y = 1; y < 240; y += 13)
@@ -260,7 +262,7 @@ void TestRenderPicture::overlaysBlendWithTheirMode() {
     } cases[] = {{0, {128, 128, 128}}, {1, {228, 178, 153}}, {2, {100, 50, 25}}, {5, {200, 128, 128}}, {6, {128, 100, 50}}};
     for (const Case& c : cases) {
         PictureEditorSetup setup;
-        ImageLayerEdits& overlay = setup.watermarks[SlotEffect].image;
+        WatermarkImage& overlay = setup.edits.watermarks[SlotEffect].image;
         overlay.file = grey.toStdString();
         overlay.width = overlay.height = 1;
         overlay.mixMode = c.mode;
@@ -279,7 +281,7 @@ void TestRenderPicture::frameOverlayDrawsItsBorder() {
     QVERIFY(!border.isEmpty());
     FramePtr src(flat(kGrey));
     PictureEditorSetup setup;
-    ImageLayerEdits& frame = setup.watermarks[SlotFrame].image;
+    WatermarkImage& frame = setup.edits.watermarks[SlotFrame].image;
     frame.file = border.toStdString();
     frame.width = frame.height = 1;
     FramePtr out(renderOnce(setup, src.get()));
@@ -296,10 +298,10 @@ void TestRenderPicture::imageWatermarkAtItsRectangleWithAlpha() {
     QVERIFY(!red.isEmpty());
     FramePtr src(flat(kBlack));
     PictureEditorSetup setup;
-    ImageLayerEdits& wm = setup.watermarks[SlotUser].image;
+    WatermarkImage& wm = setup.edits.watermarks[SlotUser].image;
     wm.file = red.toStdString();
-    wm.posX = 0.25;
-    wm.posY = 0.5;
+    wm.x = 0.25;
+    wm.y = 0.5;
     wm.width = 0.2;
     wm.height = 0.1;
     wm.alpha = 128;
@@ -331,11 +333,11 @@ void TestRenderPicture::textWatermarkChangesOnlyItsBox() {
     FramePtr src(flat(kGrey));
     const int base = rt::luma(src.get(), 0, 0);
     PictureEditorSetup setup;
-    TextLayerEdits& text = setup.watermarks[SlotUser].text;
+    WatermarkText& text = setup.edits.watermarks[SlotUser].text;
     text.text = "Quorvel";
     text.size = 120;
-    text.posX = 0.1;
-    text.posY = 0.2;
+    text.x = 0.1;
+    text.y = 0.2;
     text.outlineSize = 3;
     PictureEditor editor;
     QVERIFY(editor.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1));
@@ -373,9 +375,9 @@ void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment() {
     const QString srt = writeFile("cue.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello there\n\n");
     FramePtr src(flat(kBlack));
     PictureEditorSetup setup;
-    setup.subtitle.file = srt.toStdString();
-    setup.subtitleStyle.align = align;
-    setup.subtitleStyle.size = 30;
+    setup.edits.subtitle.file = srt.toStdString();
+    setup.edits.subtitleStyle.align = align;
+    setup.edits.subtitleStyle.size = 30;
     PictureEditor editor;
     QVERIFY2(editor.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1), editor.error().c_str());
     const int base = rt::luma(src.get(), 0, 0);
@@ -399,7 +401,7 @@ void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
     const int base = rt::luma(src.get(), 0, 0);
     // A watermark that is no picture: refused with a reason, or left out when asked to.
     PictureEditorSetup setup;
-    setup.watermarks[SlotUser].image.file = writeFile("not-an-image.png", "this is plain text, not a picture\n").toStdString();
+    setup.edits.watermarks[SlotUser].image.file = writeFile("not-an-image.png", "this is plain text, not a picture\n").toStdString();
     QString error;
     QVERIFY(!renderOnce(setup, src.get(), 0, &error));
     QVERIFY2(error.contains("watermark"), qPrintable(error));
@@ -414,8 +416,8 @@ void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
     QFile::remove(odd);
     QVERIFY(QFile::copy(red, odd));
     PictureEditorSetup pathSetup;
-    pathSetup.watermarks[SlotUser].image.file = odd.toStdString();
-    pathSetup.watermarks[SlotUser].image.width = pathSetup.watermarks[SlotUser].image.height = 0.25;
+    pathSetup.edits.watermarks[SlotUser].image.file = odd.toStdString();
+    pathSetup.edits.watermarks[SlotUser].image.width = pathSetup.edits.watermarks[SlotUser].image.height = 0.25;
     FramePtr drawn(renderOnce(pathSetup, src.get()));
     QVERIFY(drawn.get());
     QVERIFY(rt::near(rt::pixel(drawn.get(), 20, 20), kRed));
@@ -424,9 +426,9 @@ void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
     // the glyphs huge stays the size of plain text of that length.
     auto textBox = [&](const std::string& text, const std::string& font = std::string()) {
         PictureEditorSetup s;
-        s.watermarks[SlotUser].text.text = text;
-        s.watermarks[SlotUser].text.font = font;
-        s.watermarks[SlotUser].text.size = 40;
+        s.edits.watermarks[SlotUser].text.text = text;
+        s.edits.watermarks[SlotUser].text.font = font;
+        s.edits.watermarks[SlotUser].text.size = 40;
         PictureEditor editor;
         editor.open(s, 320, 240, AV_PIX_FMT_YUV420P, 1, 1);
         return editor.textBox(SlotUser);
@@ -444,7 +446,7 @@ void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
                                      "2\n99:99:99,999 --> xx\n{\\fs400}huge\n\n"
                                      "3\n00:00:00,500 --> 00:00:00,900\nfine\n\n");
     PictureEditorSetup subSetup;
-    subSetup.subtitle.file = broken.toStdString();
+    subSetup.edits.subtitle.file = broken.toStdString();
     PictureEditor subEditor;
     if (subEditor.open(subSetup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1)) {
         for (uint64_t t : {0ull, 700000ull, 3000000ull, 7000000ull}) {

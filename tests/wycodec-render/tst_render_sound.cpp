@@ -22,7 +22,7 @@ struct Tone {
 
 // Runs `seconds` of the tones through an editor in 1024-sample frames and returns
 // the delivered mono float samples (first channel).
-std::vector<float> run(const AudioEdits& edits, const std::vector<Tone>& tones, double seconds,
+std::vector<float> run(const EditSettings& edits, const std::vector<Tone>& tones, double seconds,
                        bool* opened = nullptr, QString* error = nullptr) {
     AudioFormat in, out;
     in.sampleRate = kRate;
@@ -116,7 +116,7 @@ void TestRenderSound::volumeInDecibels_data() {
 void TestRenderSound::volumeInDecibels() {
     QFETCH(unsigned, volume);
     QFETCH(double, gainDb);
-    AudioEdits edits;
+    EditSettings edits;
     edits.volume = volume;
     const auto out = run(edits, {{440, 0.2}}, 1.0);
     QVERIFY(out.size() > size_t(kRate * 0.9));
@@ -139,11 +139,11 @@ void TestRenderSound::rateAndSpeedChangeTheLength() {
     QFETCH(unsigned, rate);
     QFETCH(unsigned, speed);
     QFETCH(double, pitch);
-    AudioEdits edits;
+    EditSettings edits;
     edits.rate = rate;
     edits.speed = speed;
     const auto out = run(edits, {{440, 0.3}}, 2.0);
-    const double expected = 2.0 * edits.timeFactor();
+    const double expected = 2.0 * timeFactor(edits);
     const double seconds = double(out.size()) / kRate;
     QVERIFY2(std::fabs(seconds - expected) < 0.05 * expected + 0.03,
              qPrintable(QString("%1 s, expected %2 s").arg(seconds).arg(expected)));
@@ -155,9 +155,8 @@ void TestRenderSound::rateAndSpeedChangeTheLength() {
 }
 
 void TestRenderSound::equaliserRaisesItsBand() {
-    AudioEdits edits;
-    edits.eqFrequencies = {3000};
-    edits.eqGains = {12};
+    EditSettings edits;
+    edits.equalizer = {{3000, 12}};
     const auto out = run(edits, {{200, 0.1}, {3000, 0.1}}, 1.0);
     const double high = db(level(out, 3000, 0.2, 0.9) / 0.1), low = db(level(out, 200, 0.2, 0.9) / 0.1);
     QVERIFY2(high > 10 && high < 13, qPrintable(QString::number(high)));
@@ -170,16 +169,18 @@ void TestRenderSound::backgroundMusicMixesLoopsAndWaits() {
                                       "-af", "volume=0.5"});
     QVERIFY(!music.isEmpty());
     const double musicAmp = level([&] {
-        AudioEdits onlyMusic;
-        onlyMusic.background.file = music.toStdString();
-        onlyMusic.background.weight = 100;  // the source is silent at weight 100
+        EditSettings onlyMusic;
+        onlyMusic.backgrounds[0].file = music.toStdString();
+        onlyMusic.backgrounds[0].loop = true;
+        onlyMusic.backgrounds[0].weight = 100;  // the source is silent at weight 100
         return run(onlyMusic, {{440, 0.2}}, 0.5);
     }(), 1000, 0.05, 0.45);
     QVERIFY2(musicAmp > 0.03, qPrintable(QString::number(musicAmp)));
 
-    AudioEdits edits;
-    edits.background.file = music.toStdString();
-    edits.background.showStart = 500000;
+    EditSettings edits;
+    edits.backgrounds[0].file = music.toStdString();
+    edits.backgrounds[0].loop = true;
+    edits.backgrounds[0].showStart = 500000;
     auto out = run(edits, {{440, 0.2}}, 2.5);
     // Weight 50 keeps both at full level; the music waits for its show time and loops.
     QVERIFY(level(out, 1000, 0.05, 0.45) < musicAmp * 0.1);
@@ -187,19 +188,19 @@ void TestRenderSound::backgroundMusicMixesLoopsAndWaits() {
         QVERIFY2(level(out, 1000, t, t + 0.2) > musicAmp * 0.9, qPrintable(QString("at %1: %2").arg(t).arg(level(out, 1000, t, t + 0.2))));
     QVERIFY(std::fabs(level(out, 440, 0.6, 2.4) - 0.2) < 0.02);
 
-    edits.background.loop = false;
+    edits.backgrounds[0].loop = false;
     out = run(edits, {{440, 0.2}}, 2.5);
     QVERIFY(level(out, 1000, 0.6, 0.95) > musicAmp * 0.9);
     QVERIFY(level(out, 1000, 1.1, 2.4) < musicAmp * 0.1);
 
     // Replacing the source while the music plays; a low weight quietens the music.
-    edits.background.loop = true;
-    edits.background.mixMode = 1;
+    edits.backgrounds[0].loop = true;
+    edits.backgrounds[0].mixMode = 1;
     out = run(edits, {{440, 0.2}}, 2.0);
     QVERIFY(level(out, 440, 0.6, 1.9) < 0.02);
     QVERIFY(level(out, 440, 0.05, 0.45) > 0.18);
-    edits.background.mixMode = 0;
-    edits.background.weight = 10;
+    edits.backgrounds[0].mixMode = 0;
+    edits.backgrounds[0].weight = 10;
     out = run(edits, {{440, 0.2}}, 2.0);
     QVERIFY(std::fabs(level(out, 1000, 0.6, 1.9) - musicAmp * 0.2) < musicAmp * 0.05);
 }
@@ -210,8 +211,8 @@ void TestRenderSound::backgroundThatIsNoSoundIsRefused() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("no sound here\n");
     f.close();
-    AudioEdits edits;
-    edits.background.file = path.toStdString();
+    EditSettings edits;
+    edits.backgrounds[0].file = path.toStdString();
     bool opened = true;
     QString error;
     run(edits, {{440, 0.2}}, 0.2, &opened, &error);

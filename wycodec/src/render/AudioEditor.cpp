@@ -33,6 +33,11 @@ std::string layoutName(const AVChannelLayout& l) {
 constexpr unsigned kMaxBands = 32;
 }  // namespace
 
+double timeFactor(const EditSettings& e) {
+    const double r = e.rate ? e.rate : 100, s = e.speed ? e.speed : 100;
+    return (100.0 / r) * (100.0 / s);
+}
+
 AudioEditor::~AudioEditor() {
     swr_free(&m_swr);
     avfilter_graph_free(&m_graph);
@@ -40,7 +45,7 @@ AudioEditor::~AudioEditor() {
     av_channel_layout_uninit(&m_out.layout);
 }
 
-std::string AudioEditor::chain(const AudioEdits& e, const AudioFormat& in, const AudioFormat& out) {
+std::string AudioEditor::chain(const EditSettings& e, const AudioFormat& in, const AudioFormat& out) {
     std::string c;
     char buf[256];
     auto add = [&c](const char* f) {
@@ -48,9 +53,9 @@ std::string AudioEditor::chain(const AudioEdits& e, const AudioFormat& in, const
             c += ',';
         c += f;
     };
-    const size_t bands = std::min<size_t>({e.eqFrequencies.size(), e.eqGains.size(), kMaxBands});
+    const size_t bands = std::min<size_t>(e.equalizer.size(), kMaxBands);
     for (size_t i = 0; i < bands; ++i) {
-        const double f = e.eqFrequencies[i], g = e.eqGains[i];
+        const double f = e.equalizer[i].first, g = e.equalizer[i].second;
         if (!std::isfinite(f) || !std::isfinite(g) || f <= 0 || f >= in.sampleRate / 2.0 || g == 0)
             continue;
         std::snprintf(buf, sizeof buf, "equalizer=f=%.3f:t=o:w=1:g=%.3f", f, std::max(-40.0, std::min(40.0, g)));
@@ -77,7 +82,7 @@ std::string AudioEditor::chain(const AudioEdits& e, const AudioFormat& in, const
     return c;
 }
 
-bool AudioEditor::open(const AudioEdits& edits, const AudioFormat& in, const AudioFormat& out,
+bool AudioEditor::open(const EditSettings& edits, const AudioFormat& in, const AudioFormat& out,
                        int frameSize, bool strictSources) {
     m_edits = edits;
     m_in.sampleRate = in.sampleRate;
@@ -102,16 +107,19 @@ bool AudioEditor::open(const AudioEdits& edits, const AudioFormat& in, const Aud
         m_error = "audio edit: cannot convert the sound";
         return false;
     }
-    if (!edits.background.file.empty()) {
-        m_background.reset(new BackgroundAudio);
+    m_backgrounds.clear();
+    for (const AudioBackground& bg : edits.backgrounds) {
+        if (bg.file.empty())
+            continue;
+        Background b;
+        b.edits = bg;
+        b.reader.reset(new BackgroundAudio);
         std::string bgError;
-        if (!m_background->open(edits.background.file, m_in.sampleRate, m_out.layout, edits.background.loop,
-                                edits.background.splitStart, edits.background.splitEnd, bgError)) {
-            m_background.reset();
-            if (strictSources) {
-                m_error = bgError;
-                return false;
-            }
+        if (b.reader->open(bg.file, m_in.sampleRate, m_out.layout, bg.loop, bg.splitStart, bg.splitEnd, bgError)) {
+            m_backgrounds.push_back(std::move(b));
+        } else if (strictSources) {
+            m_error = bgError;
+            return false;
         }
     }
 
@@ -153,40 +161,49 @@ bool AudioEditor::open(const AudioEdits& edits, const AudioFormat& in, const Aud
 }
 
 void AudioEditor::mix(float* s, int n, uint64_t t) {
-    const unsigned volume = m_edits.volume;
-    const BackgroundEdits& bg = m_edits.background;
     const int ch = m_out.layout.nb_channels;
-    const double w = std::min(100u, bg.weight);
-    const double gBg = std::min(1.0, w / 50.0) * bg.volume / 100.0;
-    double gSrc = volume / 100.0;
-    if (!m_background) {
-        if (volume != 100)
-            for (int i = 0; i < n * ch; ++i)
-                s[i] = float(s[i] * gSrc);
-        return;
-    }
-    // The part of this frame that lies in the background's show interval.
     const int64_t rate = m_in.sampleRate;
-    const int64_t start = int64_t(bg.showStart), end = bg.showEnd ? int64_t(bg.showEnd) : INT64_MAX;
     const int64_t t0 = int64_t(t);
-    int i0 = t0 >= start ? 0 : int(std::min<int64_t>(n, (start - t0) * rate / 1000000));
-    int i1 = end == INT64_MAX ? n : int(std::max<int64_t>(0, std::min<int64_t>(n, (end - t0) * rate / 1000000)));
-    const double srcInShow = (bg.mixMode == 1 ? 0.0 : std::min(1.0, (100.0 - w) / 50.0)) * gSrc;
-    for (int i = 0; i < n * ch; ++i) {
-        const int frameIndex = i / ch;
-        s[i] = float(s[i] * (frameIndex >= i0 && frameIndex < i1 ? srcInShow : gSrc));
+    // Gain of the source per sample: the volume, lowered by the weight of each
+    // background while it plays (or silenced where one replaces the source).
+    std::vector<float> srcGain(size_t(n), float(m_edits.volume / 100.0));
+    struct Span {
+        int i0, i1;
+    };
+    std::vector<Span> spans(m_backgrounds.size());
+    for (size_t k = 0; k < m_backgrounds.size(); ++k) {
+        const AudioBackground& bg = m_backgrounds[k].edits;
+        const int64_t start = int64_t(bg.showStart), end = bg.showEnd ? int64_t(bg.showEnd) : INT64_MAX;
+        const int i0 = t0 >= start ? 0 : int(std::min<int64_t>(n, (start - t0) * rate / 1000000));
+        const int i1 = end == INT64_MAX ? n
+                                        : int(std::max<int64_t>(0, std::min<int64_t>(n, (end - t0) * rate / 1000000)));
+        spans[k] = {i0, i1};
+        const double w = std::min(100u, bg.weight);
+        const double g = bg.mixMode == 1 ? 0.0 : std::min(1.0, (100.0 - w) / 50.0);
+        for (int i = i0; i < i1; ++i)
+            srcGain[size_t(i)] = float(srcGain[size_t(i)] * g);
     }
-    if (i0 >= i1)
-        return;
-    int64_t pos = (t0 - start) * rate / 1000000 + i0;
-    // Frames that follow each other read the music on without a rounding gap.
-    if (m_bgNext >= 0 && std::llabs(pos - m_bgNext) <= 2)
-        pos = m_bgNext;
-    std::vector<float> music(size_t(i1 - i0) * ch);
-    m_background->read(music.data(), i1 - i0, pos);
-    m_bgNext = pos + (i1 - i0);
-    for (size_t k = 0; k < music.size(); ++k)
-        s[size_t(i0) * ch + k] += float(music[k] * gBg);
+    for (int i = 0; i < n; ++i)
+        if (srcGain[size_t(i)] != 1.0f)
+            for (int c = 0; c < ch; ++c)
+                s[size_t(i) * ch + c] *= srcGain[size_t(i)];
+    for (size_t k = 0; k < m_backgrounds.size(); ++k) {
+        Background& b = m_backgrounds[k];
+        const int i0 = spans[k].i0, i1 = spans[k].i1;
+        if (i0 >= i1)
+            continue;
+        const double w = std::min(100u, b.edits.weight);
+        const double gain = std::min(1.0, w / 50.0) * b.edits.volume / 100.0;
+        int64_t pos = (t0 - int64_t(b.edits.showStart)) * rate / 1000000 + i0;
+        // Frames that follow each other read the music on without a rounding gap.
+        if (b.next >= 0 && std::llabs(pos - b.next) <= 2)
+            pos = b.next;
+        std::vector<float> music(size_t(i1 - i0) * ch);
+        b.reader->read(music.data(), i1 - i0, pos);
+        b.next = pos + (i1 - i0);
+        for (size_t j = 0; j < music.size(); ++j)
+            s[size_t(i0) * ch + j] += float(music[j] * gain);
+    }
 }
 
 bool AudioEditor::push(const AVFrame* frame, uint64_t t) {

@@ -11,7 +11,7 @@ extern "C" {
 }
 
 #include "BackgroundAudio.h"
-#include "EditValues.h"
+#include "EditSettings.h"
 
 struct AVFilterGraph;
 struct AVFilterContext;
@@ -27,6 +27,9 @@ struct AudioFormat {
     int sampleFmt = 1;  // AVSampleFormat (s16)
 };
 
+// Output length = source length × this factor; the pictures are retimed alike.
+double timeFactor(const EditSettings& edits);
+
 class AudioEditor {
 public:
     AudioEditor() = default;
@@ -35,7 +38,7 @@ public:
     AudioEditor& operator=(const AudioEditor&) = delete;
 
     // frameSize: samples per delivered frame (0 = as they come).
-    bool open(const AudioEdits& edits, const AudioFormat& in, const AudioFormat& out, int frameSize,
+    bool open(const EditSettings& edits, const AudioFormat& in, const AudioFormat& out, int frameSize,
               bool strictSources = true);
     const std::string& error() const { return m_error; }
 
@@ -45,19 +48,23 @@ public:
     // Delivered pts count output samples from 0.
     int pull(AVFrame* out);
 
-    static std::string chain(const AudioEdits& edits, const AudioFormat& in, const AudioFormat& out);
+    static std::string chain(const EditSettings& edits, const AudioFormat& in, const AudioFormat& out);
 
 private:
     void mix(float* samples, int n, uint64_t t);
 
-    AudioEdits m_edits;
+    EditSettings m_edits;
     AudioFormat m_in, m_out;
     SwrContext* m_swr = nullptr;
     AVFilterGraph* m_graph = nullptr;
     AVFilterContext* m_src = nullptr;
     AVFilterContext* m_sink = nullptr;
-    std::unique_ptr<BackgroundAudio> m_background;
-    int64_t m_bgNext = -1;      // background position expected next
+    struct Background {
+        AudioBackground edits;
+        std::unique_ptr<BackgroundAudio> reader;
+        int64_t next = -1;      // position expected next
+    };
+    std::vector<Background> m_backgrounds;
     int64_t m_inPts = 0;        // samples pushed into the graph
     int64_t m_outPts = 0;
     bool m_flushed = false;

@@ -37,7 +37,7 @@ void GeometryGraph::close() {
     m_src = m_sink = nullptr;
 }
 
-std::string GeometryGraph::chain(const PictureEdits& e, const PictureGeometry& g) {
+std::string GeometryGraph::chain(const EditSettings& e, const PictureGeometry& g) {
     std::string c;
     auto add = [&c](const std::string& f) {
         if (!c.empty())
@@ -76,7 +76,7 @@ std::string GeometryGraph::chain(const PictureEdits& e, const PictureGeometry& g
     return c;
 }
 
-bool GeometryGraph::open(const PictureEdits& e, const PictureGeometry& g, int srcPixFmt,
+bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int srcPixFmt,
                          std::string& error) {
     close();
     m_graph = avfilter_graph_alloc();

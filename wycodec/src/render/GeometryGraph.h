@@ -4,7 +4,7 @@
 // then planar YUV 4:2:0 at the output size.
 #include <string>
 
-#include "EditValues.h"
+#include "EditSettings.h"
 #include "PictureGeometry.h"
 
 struct AVFilterGraph;
@@ -22,7 +22,7 @@ public:
     GeometryGraph& operator=(const GeometryGraph&) = delete;
 
     // Source frames of this size and pixel format; pts in µs.
-    bool open(const PictureEdits& edits, const PictureGeometry& geometry, int srcPixFmt,
+    bool open(const EditSettings& edits, const PictureGeometry& geometry, int srcPixFmt,
               std::string& error);
     void close();
     bool isOpen() const { return m_graph != nullptr; }
@@ -32,7 +32,7 @@ public:
     int push(AVFrame* frame);        // frame may be null to flush
     int pull(AVFrame* out);          // AVERROR(EAGAIN) when none is ready
 
-    static std::string chain(const PictureEdits& edits, const PictureGeometry& g);
+    static std::string chain(const EditSettings& edits, const PictureGeometry& g);
 
 private:
     AVFilterGraph* m_graph = nullptr;

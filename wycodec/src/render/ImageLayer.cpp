@@ -37,12 +37,11 @@ RgbaBitmap toRgba(const AVFrame* f) {
     return b;
 }
 
-bool sameLayout(const ImageLayerEdits& a, const ImageLayerEdits& b) {
-    return a.mirror == b.mirror && a.posX == b.posX && a.posY == b.posY && a.scaleX == b.scaleX &&
+bool sameLayout(const WatermarkImage& a, const WatermarkImage& b) {
+    return a.mirror == b.mirror && a.x == b.x && a.y == b.y && a.scaleX == b.scaleX &&
            a.scaleY == b.scaleY && a.angle == b.angle && a.alpha == b.alpha &&
            a.mixMode == b.mixMode && a.width == b.width && a.height == b.height &&
-           a.crop.x == b.crop.x && a.crop.y == b.crop.y && a.crop.w == b.crop.w &&
-           a.crop.h == b.crop.h;
+           a.cropX == b.cropX && a.cropY == b.cropY && a.cropW == b.cropW && a.cropH == b.cropH;
 }
 
 double finiteOr(double v, double fallback) {
@@ -118,7 +117,7 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
     return !out.empty();
 }
 
-bool ImageLayer::load(const ImageLayerEdits& e, std::string& error) {
+bool ImageLayer::load(const WatermarkImage& e, std::string& error) {
     bool ok = true;
     if (e.file != m_file) {
         m_file = e.file;
@@ -147,7 +146,7 @@ bool ImageLayer::load(const ImageLayerEdits& e, std::string& error) {
     return ok;
 }
 
-void ImageLayer::update(const ImageLayerEdits& e, int picW, int picH) {
+void ImageLayer::update(const WatermarkImage& e, int picW, int picH) {
     if (m_w == picW && m_h == picH && sameLayout(e, m_edits)) {
         m_edits = e;  // times and loop do not change the pictures
         return;
@@ -200,8 +199,8 @@ const ImageLayer::Prepared& ImageLayer::prepared(size_t index) {
     if (m_cache.size() >= 8)
         m_cache.erase(m_cache.begin());
     Prepared& p = m_cache[index];
-    const ImageLayerEdits& e = m_edits;
-    RgbaBitmap b = m_pictures[index].bitmap.cropped(e.crop);
+    const WatermarkImage& e = m_edits;
+    RgbaBitmap b = m_pictures[index].bitmap.cropped(e.cropX, e.cropY, e.cropW, e.cropH);
     if (!m_mask.empty())
         b.applyMask(m_mask);
     if (e.mirror)
@@ -226,7 +225,7 @@ const ImageLayer::Prepared& ImageLayer::prepared(size_t index) {
     const int ih = std::max(1, std::min(kMaxSide, int(std::lround(th * sy))));
     b = b.scaled(iw, ih);
     // The box's centre stays where the unturned picture's centre was.
-    const double cx = finiteOr(e.posX, 0) * m_w + iw / 2.0, cy = finiteOr(e.posY, 0) * m_h + ih / 2.0;
+    const double cx = finiteOr(e.x, 0) * m_w + iw / 2.0, cy = finiteOr(e.y, 0) * m_h + ih / 2.0;
     if (e.angle % 360 != 0)
         b = b.rotated(e.angle);
     b.multiplyAlpha(std::min(255u, e.alpha));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "EditValues.h"
+#include "EditSettings.h"
 #include "TextLayer.h"
 #include "YuvBlend.h"
 
@@ -26,9 +26,9 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
 class ImageLayer {
 public:
     // Loads the picture and mask when their paths change; false when they cannot be decoded.
-    bool load(const ImageLayerEdits& edits, std::string& error);
+    bool load(const WatermarkImage& edits, std::string& error);
     // Lays the layer out for the picture size (kept while nothing changes).
-    void update(const ImageLayerEdits& edits, int picW, int picH);
+    void update(const WatermarkImage& edits, int picW, int picH);
     bool present() const { return !m_pictures.empty() && m_w > 0; }
     bool visibleAt(uint64_t t) const;
     void draw(AVFrame* frame, uint64_t t);
@@ -46,7 +46,7 @@ private:
     std::string m_file, m_maskFile;
     std::vector<DecodedPicture> m_pictures;
     RgbaBitmap m_mask;
-    ImageLayerEdits m_edits;
+    WatermarkImage m_edits;
     int m_w = 0, m_h = 0;
     std::map<size_t, Prepared> m_cache;
     LayerBox m_box;

@@ -34,26 +34,33 @@ bool PictureEditor::open(const PictureEditorSetup& setup, int srcW, int srcH, in
     if (!m_work || !buildGraph())
         return false;
 
-    bool needText = !setup.subtitle.file.empty() || setup.subtitle.streamIndex >= 0 ||
-                    setup.subtitle.closedCaptions;
-    for (const WatermarkSlot& s : setup.watermarks)
+    const SubtitleChoice& choice = setup.edits.subtitle;
+    const bool subtitles = !choice.file.empty() || choice.index >= 0 || choice.closedCaptions;
+    bool needText = subtitles;
+    for (const WatermarkSlot& s : setup.edits.watermarks)
         needText = needText || !s.text.text.empty();
     if (needText && !m_ass)
         m_ass.reset(new AssEngine);
-    for (int i = 0; i < SlotCount; ++i)
-        if (!setSlot(i, setup.watermarks[i]) && setup.strictSources)
+    m_text.assign(setup.edits.watermarks.size(), TextLayer());
+    m_image.clear();
+    m_image.resize(setup.edits.watermarks.size());
+    for (size_t i = 0; i < setup.edits.watermarks.size(); ++i)
+        if (!setSlot(int(i), setup.edits.watermarks[i]) && setup.strictSources)
             return false;
     m_subtitles.reset();
-    if (!setup.subtitle.file.empty() || setup.subtitle.streamIndex >= 0 || setup.subtitle.closedCaptions) {
+    if (subtitles) {
         std::unique_ptr<SubtitleLayer> sub(new SubtitleLayer);
         std::string err;
-        if (!sub->load(*m_ass, setup.subtitle, setup.sourcePath, err)) {
+        const bool ok = choice.file.empty() && choice.index >= 0 && setup.subtitleParams
+                            ? sub->openTrack(*m_ass, setup.subtitleParams, srcW, srcH, err)
+                            : sub->load(*m_ass, choice, setup.sourcePath, err);
+        if (!ok) {
             if (setup.strictSources) {
                 m_error = err;
                 return false;
             }
         } else {
-            sub->setStyle(setup.subtitleStyle);
+            sub->setStyle(setup.edits.subtitleStyle);
             m_subtitles = std::move(sub);
         }
     }
@@ -61,24 +68,43 @@ bool PictureEditor::open(const PictureEditorSetup& setup, int srcW, int srcH, in
 }
 
 bool PictureEditor::buildGraph() {
-    m_geometry = PictureGeometry::compute(m_setup.picture, m_srcW, m_srcH, m_sarNum, m_sarDen,
+    m_geometry = PictureGeometry::compute(m_setup.edits, m_srcW, m_srcH, m_sarNum, m_sarDen,
                                           m_setup.outputWidth, m_setup.outputHeight);
-    return m_graph.open(m_setup.picture, m_geometry, m_srcFmt, m_error);
+    return m_graph.open(m_setup.edits, m_geometry, m_srcFmt, m_error);
 }
 
-bool PictureEditor::setPicture(const PictureEdits& edits) {
-    m_setup.picture = edits;
+bool PictureEditor::setPicture(const EditSettings& e) {
+    EditSettings& m = m_setup.edits;
+    m.brightness = e.brightness;
+    m.saturation = e.saturation;
+    m.contrast = e.contrast;
+    m.hue = e.hue;
+    m.cropX = e.cropX;
+    m.cropY = e.cropY;
+    m.cropW = e.cropW;
+    m.cropH = e.cropH;
+    m.rotate = e.rotate;
+    m.mirror = e.mirror;
+    m.aspectX = e.aspectX;
+    m.aspectY = e.aspectY;
+    m.pad = e.pad;
+    m.padColor = e.padColor;
     if (!buildGraph())
         return false;
-    for (int i = 0; i < SlotCount; ++i)
-        setSlot(i, m_setup.watermarks[i]);
+    // The layers are laid out for the output size, which may have changed.
+    for (size_t i = 0; i < m.watermarks.size(); ++i)
+        setSlot(int(i), m.watermarks[i]);
     return true;
 }
 
 bool PictureEditor::setSlot(int slot, const WatermarkSlot& edits) {
-    if (slot < 0 || slot >= SlotCount)
+    if (slot < 0 || size_t(slot) >= m_setup.edits.watermarks.size())
         return false;
-    m_setup.watermarks[slot] = edits;
+    if (m_image.size() < m_setup.edits.watermarks.size()) {
+        m_image.resize(m_setup.edits.watermarks.size());
+        m_text.resize(m_setup.edits.watermarks.size());
+    }
+    m_setup.edits.watermarks[slot] = edits;
     bool ok = true;
     std::string err;
     if (!m_image[slot].load(edits.image, err)) {
@@ -94,23 +120,30 @@ bool PictureEditor::setSlot(int slot, const WatermarkSlot& edits) {
 }
 
 void PictureEditor::setSubtitleStyle(const SubtitleStyle& style) {
-    m_setup.subtitleStyle = style;
+    m_setup.edits.subtitleStyle = style;
     if (m_subtitles)
         m_subtitles->setStyle(style);
 }
 
 LayerBox PictureEditor::textBox(int slot) const {
-    return slot >= 0 && slot < SlotCount ? m_text[slot].box() : LayerBox{};
+    return slot >= 0 && size_t(slot) < m_text.size() ? m_text[slot].box() : LayerBox{};
 }
 
 LayerBox PictureEditor::imageBox(int slot) const {
-    return slot >= 0 && slot < SlotCount ? m_image[slot].box() : LayerBox{};
+    return slot >= 0 && size_t(slot) < m_image.size() ? m_image[slot].box() : LayerBox{};
+}
+
+void PictureEditor::addSubtitlePacket(const AVPacket* packet, uint64_t start, uint64_t duration) {
+    if (m_subtitles)
+        m_subtitles->addPacket(packet, start, duration);
 }
 
 void PictureEditor::drawSlot(int slot, AVFrame* frame, uint64_t t) {
+    if (slot < 0 || size_t(slot) >= m_image.size())
+        return;
     ImageLayer& image = m_image[slot];
     const TextLayer& text = m_text[slot];
-    const bool textOnTop = m_setup.watermarks[slot].text.topmost;
+    const bool textOnTop = m_setup.edits.watermarks[slot].text.topmost;
     const bool showImage = image.present() && image.visibleAt(t);
     const bool showText = text.present() && text.visibleAt(t);
     if (showText && !textOnTop)
@@ -129,7 +162,7 @@ bool PictureEditor::render(const AVFrame* source, uint64_t t, AVFrame* out) {
         m_srcW = source->width;
         m_srcH = source->height;
         m_srcFmt = source->format;
-        if (!setPicture(m_setup.picture))
+        if (!setPicture(m_setup.edits))
             return false;
     }
     if (m_subtitles)
@@ -154,6 +187,8 @@ bool PictureEditor::render(const AVFrame* source, uint64_t t, AVFrame* out) {
     if (m_subtitles)
         m_subtitles->draw(*m_ass, m_work, t);
     drawSlot(SlotUser, m_work, t);
+    for (size_t i = 3; i < m_image.size(); ++i)
+        drawSlot(int(i), m_work, t);
 
     av_frame_unref(out);
     if (m_setup.outputPixFmt == AV_PIX_FMT_YUV420P) {

@@ -5,9 +5,10 @@
 // the preview player both render through this class.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AssEngine.h"
-#include "EditValues.h"
+#include "EditSettings.h"
 #include "GeometryGraph.h"
 #include "ImageLayer.h"
 #include "PictureGeometry.h"
@@ -16,16 +17,20 @@
 
 struct AVFrame;
 struct SwsContext;
+struct AVCodecParameters;
+struct AVPacket;
 
 namespace wyc {
 namespace render {
 
+enum { SlotUser = 0, SlotEffect = 1, SlotFrame = 2 };
+
 struct PictureEditorSetup {
-    PictureEdits picture;
-    WatermarkSlot watermarks[SlotCount];
-    SubtitleChoice subtitle;
-    SubtitleStyle subtitleStyle;
-    std::string sourcePath;        // for embedded subtitle tracks
+    EditSettings edits;
+    // The embedded subtitle track: its parameters (packets then come through
+    // addSubtitlePacket), or else the source file to read it from.
+    const AVCodecParameters* subtitleParams = nullptr;
+    std::string sourcePath;
     int outputWidth = 0, outputHeight = 0;  // 0,0 = the fitted content size
     int outputPixFmt = 0;          // AVPixelFormat of the delivered pictures (yuv420p = 0)
     // A watermark, mask or subtitle file that cannot be read fails the open; when
@@ -53,9 +58,10 @@ public:
     bool render(const AVFrame* source, uint64_t t, AVFrame* out);
 
     // Live changes (the preview): each keeps what did not change.
-    bool setPicture(const PictureEdits& edits);
+    bool setPicture(const EditSettings& edits);  // the picture fields only
     bool setSlot(int slot, const WatermarkSlot& edits);
     void setSubtitleStyle(const SubtitleStyle& style);
+    void addSubtitlePacket(const AVPacket* packet, uint64_t start, uint64_t duration);
 
     // The drawn boxes of a slot's layers, fractions of the output picture.
     LayerBox textBox(int slot) const;
@@ -70,8 +76,8 @@ private:
     PictureGeometry m_geometry;
     GeometryGraph m_graph;
     std::unique_ptr<AssEngine> m_ass;
-    TextLayer m_text[SlotCount];
-    ImageLayer m_image[SlotCount];
+    std::vector<TextLayer> m_text;
+    std::vector<ImageLayer> m_image;
     std::unique_ptr<SubtitleLayer> m_subtitles;
     AVFrame* m_work = nullptr;
     SwsContext* m_sws = nullptr;

@@ -39,12 +39,12 @@ int cropOffset(double fraction, int n) {
     return even(static_cast<int>(std::min<int64_t>(x, n)));
 }
 
-CropPixels cropPixels(const RectF& crop, int width, int height) {
+CropPixels cropPixels(double x, double y, double w, double h, int width, int height) {
     CropPixels c;
-    c.w = cropSpan(crop.w, width);
-    c.h = cropSpan(crop.h, height);
-    c.x = cropOffset(crop.x, width);
-    c.y = cropOffset(crop.y, height);
+    c.w = cropSpan(w, width);
+    c.h = cropSpan(h, height);
+    c.x = cropOffset(x, width);
+    c.y = cropOffset(y, height);
     // A crop narrower than a chroma pair is no picture at all: keep two pixels.
     c.w = std::max(c.w, std::min(2, width));
     c.h = std::max(c.h, std::min(2, height));
@@ -66,12 +66,12 @@ int quarterTurn(int degrees) {
     return ((d + 45) / 90 % 4) * 90;
 }
 
-PictureGeometry PictureGeometry::compute(const PictureEdits& e, int srcW, int srcH, int sarNum,
+PictureGeometry PictureGeometry::compute(const EditSettings& e, int srcW, int srcH, int sarNum,
                                          int sarDen, int outputW, int outputH) {
     PictureGeometry g;
     g.srcW = srcW;
     g.srcH = srcH;
-    g.crop = cropPixels(e.crop, srcW, srcH);
+    g.crop = cropPixels(e.cropX, e.cropY, e.cropW, e.cropH, srcW, srcH);
     g.turn = quarterTurn(e.rotate);
     g.mirror = e.mirror;
     const bool quarter = g.turn == 90 || g.turn == 270;

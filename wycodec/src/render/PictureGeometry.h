@@ -1,7 +1,7 @@
 #pragma once
 // Sizes and placements of the picture edits: the crop rounding shared with the
 // crop calculator, the quarter turn, and the fit of the content into the output.
-#include "EditValues.h"
+#include "EditSettings.h"
 
 namespace wyc {
 namespace render {
@@ -15,7 +15,7 @@ struct CropPixels {
     int x = 0, y = 0, w = 0, h = 0;
 };
 // The crop rectangle of a w×h picture, clamped inside it.
-CropPixels cropPixels(const RectF& crop, int width, int height);
+CropPixels cropPixels(double x, double y, double w, double h, int width, int height);
 
 // Nearest quarter turn of any angle, as 0, 90, 180 or 270.
 int quarterTurn(int degrees);
@@ -30,7 +30,7 @@ struct PictureGeometry {
     bool padded = false;        // bars around the content
 
     // sarNum/sarDen: the source's sample aspect (0 = square). outputW/H 0,0 = fitted content size.
-    static PictureGeometry compute(const PictureEdits& edits, int srcW, int srcH, int sarNum,
+    static PictureGeometry compute(const EditSettings& edits, int srcW, int srcH, int sarNum,
                                    int sarDen, int outputW, int outputH);
 };
 

@@ -21,12 +21,12 @@ RgbaBitmap RgbaBitmap::make(int w, int h) {
     return b;
 }
 
-RgbaBitmap RgbaBitmap::cropped(const RectF& r) const {
+RgbaBitmap RgbaBitmap::cropped(double rx, double ry, double rw, double rh) const {
     if (empty())
         return {};
     auto clampF = [](double v) { return std::isfinite(v) ? std::min(1.0, std::max(0.0, v)) : 0.0; };
-    const double fx = clampF(r.x), fy = clampF(r.y);
-    const double fw = std::min(clampF(r.w), 1.0 - fx), fh = std::min(clampF(r.h), 1.0 - fy);
+    const double fx = clampF(rx), fy = clampF(ry);
+    const double fw = std::min(clampF(rw), 1.0 - fx), fh = std::min(clampF(rh), 1.0 - fy);
     int x0 = int(std::lround(fx * w)), y0 = int(std::lround(fy * h));
     int cw = std::max(1, int(std::lround(fw * w))), ch = std::max(1, int(std::lround(fh * h)));
     x0 = std::min(x0, w - 1);

@@ -1,10 +1,10 @@
 #pragma once
 // A small RGBA picture (straight alpha) and the operations that shape a layer:
 // crop, mask, mirror, scale, rotate and opacity.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "EditValues.h"
 
 namespace wyc {
 namespace render {
@@ -18,7 +18,7 @@ struct RgbaBitmap {
     const uint8_t* row(int y) const { return px.data() + size_t(y) * w * 4; }
     static RgbaBitmap make(int w, int h);
 
-    RgbaBitmap cropped(const RectF& r) const;
+    RgbaBitmap cropped(double x, double y, double w, double h) const;  // fractions
     RgbaBitmap scaled(int nw, int nh) const;
     RgbaBitmap rotated(int degrees) const;  // about the centre; the box grows to fit
     void mirror();

@@ -81,6 +81,7 @@ SubtitleLayer::~SubtitleLayer() {
     if (m_track)
         ass_free_track(m_track);
     avcodec_free_context(&m_ccDecoder);
+    avcodec_free_context(&m_dec);
 }
 
 bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const std::string& sourcePath,
@@ -92,8 +93,8 @@ bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const std
     }
     if (!choice.file.empty())
         return readStream(subtitleFilePath(choice.file), 0, false, error);
-    if (choice.streamIndex >= 0)
-        return readStream(sourcePath, choice.streamIndex, true, error);
+    if (choice.index >= 0)
+        return readStream(sourcePath, choice.index, true, error);
     if (choice.closedCaptions) {
         const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_EIA_608);
         m_ccDecoder = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -116,6 +117,103 @@ bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const std
         return m_captions;
     }
     return true;
+}
+
+bool SubtitleLayer::openDecoder(const AVCodecParameters* par, AVRational timeBase, int videoW, int videoH,
+                                std::string& error) {
+    avcodec_free_context(&m_dec);
+    const AVCodec* codec = par ? avcodec_find_decoder(par->codec_id) : nullptr;
+    m_dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!m_dec || avcodec_parameters_to_context(m_dec, par) < 0) {
+        avcodec_free_context(&m_dec);
+        error = "subtitles: no decoder for this kind";
+        return false;
+    }
+    m_dec->pkt_timebase = timeBase;
+    if (avcodec_open2(m_dec, codec, nullptr) < 0) {
+        avcodec_free_context(&m_dec);
+        error = "subtitles: no decoder for this kind";
+        return false;
+    }
+    const AVCodecDescriptor* desc = avcodec_descriptor_get(codec->id);
+    if (desc && (desc->props & AV_CODEC_PROP_TEXT_SUB)) {
+        m_track = ass_new_track(m_ass->library());
+        if (m_track && m_dec->subtitle_header)
+            ass_process_codec_private(m_track, reinterpret_cast<char*>(m_dec->subtitle_header),
+                                      m_dec->subtitle_header_size);
+    }
+    m_canvasW = m_dec->width > 0 ? m_dec->width : (videoW > 0 ? videoW : 720);
+    m_canvasH = m_dec->height > 0 ? m_dec->height : (videoH > 0 ? videoH : 576);
+    applyStyle();
+    return true;
+}
+
+bool SubtitleLayer::openTrack(AssEngine& ass, const AVCodecParameters* par, int videoW, int videoH,
+                              std::string& error) {
+    m_ass = &ass;
+    if (!ass.ok()) {
+        error = "subtitles: no text renderer";
+        return false;
+    }
+    // Packet times arrive in µs on the media timeline.
+    return openDecoder(par, AVRational{1, 1000000}, videoW, videoH, error);
+}
+
+void SubtitleLayer::addPacket(const AVPacket* pkt, uint64_t start, uint64_t duration) {
+    if (!m_dec || !pkt)
+        return;
+    AVPacket* copy = av_packet_clone(pkt);
+    if (!copy)
+        return;
+    // The decoder reads the packet's times in its own base (µs here).
+    copy->pts = int64_t(start);
+    copy->dts = int64_t(start);
+    copy->duration = int64_t(duration);
+    decodePacket(copy, int64_t(start), int64_t(duration));
+    av_packet_free(&copy);
+}
+
+void SubtitleLayer::decodePacket(const AVPacket* pkt, int64_t start, int64_t duration) {
+    AVSubtitle sub;
+    int got = 0;
+    if (avcodec_decode_subtitle2(m_dec, &sub, &got, const_cast<AVPacket*>(pkt)) < 0 || !got)
+        return;
+    start += int64_t(sub.start_display_time) * 1000;
+    if (sub.end_display_time > sub.start_display_time && sub.end_display_time != UINT32_MAX)
+        duration = int64_t(sub.end_display_time - sub.start_display_time) * 1000;
+    start = std::max<int64_t>(0, start);
+    if (duration <= 0)
+        duration = kOpenEnded;
+    // A picture cue without an end closes when the next one starts.
+    for (auto it = m_bitmaps.rbegin(); it != m_bitmaps.rend() && it->end - it->start == kOpenEnded; ++it)
+        if (start > it->start)
+            it->end = start;
+    for (unsigned r = 0; r < sub.num_rects; ++r) {
+        const AVSubtitleRect* rect = sub.rects[r];
+        if (rect->type == SUBTITLE_ASS && rect->ass && m_track) {
+            ass_process_chunk(m_track, rect->ass, int(strlen(rect->ass)), start / 1000, duration / 1000);
+        } else if (rect->type == SUBTITLE_BITMAP && rect->w > 0 && rect->h > 0 && rect->data[0] &&
+                   rect->data[1]) {
+            BitmapCue cue;
+            cue.start = start;
+            cue.end = start + duration;
+            cue.x = rect->x;
+            cue.y = rect->y;
+            cue.bitmap = RgbaBitmap::make(rect->w, rect->h);
+            const uint32_t* pal = reinterpret_cast<const uint32_t*>(rect->data[1]);
+            for (int y = 0; y < rect->h; ++y)
+                for (int x = 0; x < rect->w; ++x) {
+                    const uint32_t c = pal[rect->data[0][size_t(y) * rect->linesize[0] + x]];
+                    uint8_t* p = cue.bitmap.row(y) + size_t(x) * 4;
+                    p[0] = (c >> 16) & 255;
+                    p[1] = (c >> 8) & 255;
+                    p[2] = c & 255;
+                    p[3] = c >> 24;
+                }
+            m_bitmaps.push_back(std::move(cue));
+        }
+    }
+    avsubtitle_free(&sub);
 }
 
 bool SubtitleLayer::readStream(const std::string& path, int position, bool embedded,
@@ -145,97 +243,26 @@ bool SubtitleLayer::readStream(const std::string& path, int position, bool embed
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         fmt->streams[i]->discard = int(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     AVStream* st = fmt->streams[stream];
-    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-    AVCodecContext* dec = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!dec || avcodec_parameters_to_context(dec, st->codecpar) < 0) {
-        avcodec_free_context(&dec);
+    if (!openDecoder(st->codecpar, st->time_base, videoW, videoH, error)) {
         avformat_close_input(&fmt);
-        error = "open subtitles: no decoder for this kind";
         return false;
     }
-    dec->pkt_timebase = st->time_base;
-    if (avcodec_open2(dec, codec, nullptr) < 0) {
-        avcodec_free_context(&dec);
-        avformat_close_input(&fmt);
-        error = "open subtitles: no decoder for this kind";
-        return false;
-    }
-    const bool text = codec->type == AVMEDIA_TYPE_SUBTITLE &&
-                      (avcodec_descriptor_get(codec->id)->props & AV_CODEC_PROP_TEXT_SUB);
-    if (text) {
-        m_track = ass_new_track(m_ass->library());
-        if (m_track && dec->subtitle_header)
-            ass_process_codec_private(m_track, reinterpret_cast<char*>(dec->subtitle_header),
-                                      dec->subtitle_header_size);
-    }
-    m_canvasW = dec->width > 0 ? dec->width : (videoW > 0 ? videoW : 720);
-    m_canvasH = dec->height > 0 ? dec->height : (videoH > 0 ? videoH : 576);
-    // Media time starts at the first presentable timestamp of the file.
+    // Media time starts at the source's first timestamp; a subtitle file starts at 0.
     const int64_t origin = (embedded && fmt->start_time != AV_NOPTS_VALUE) ? fmt->start_time : 0;
-
     AVPacket* pkt = av_packet_alloc();
     while (pkt && av_read_frame(fmt, pkt) >= 0) {
-        if (pkt->stream_index != stream) {
-            av_packet_unref(pkt);
-            continue;
-        }
-        AVSubtitle sub;
-        int got = 0;
-        if (avcodec_decode_subtitle2(dec, &sub, &got, pkt) >= 0 && got) {
-            int64_t start = pkt->pts != AV_NOPTS_VALUE
-                                ? av_rescale_q(pkt->pts, st->time_base, AVRational{1, 1000000}) - origin
-                                : 0;
-            start += int64_t(sub.start_display_time) * 1000;
-            int64_t duration = pkt->duration > 0
-                                   ? av_rescale_q(pkt->duration, st->time_base, AVRational{1, 1000000})
-                                   : 0;
-            if (sub.end_display_time > sub.start_display_time && sub.end_display_time != UINT32_MAX)
-                duration = int64_t(sub.end_display_time - sub.start_display_time) * 1000;
-            start = std::max<int64_t>(0, start);
-            if (duration <= 0)
-                duration = kOpenEnded;
-            // A cue without an end closes when the next one starts.
-            if (!m_bitmaps.empty() && m_bitmaps.back().end - m_bitmaps.back().start == kOpenEnded &&
-                start > m_bitmaps.back().start)
-                for (auto it = m_bitmaps.rbegin(); it != m_bitmaps.rend() && it->end - it->start == kOpenEnded; ++it)
-                    it->end = start;
-            for (unsigned r = 0; r < sub.num_rects; ++r) {
-                const AVSubtitleRect* rect = sub.rects[r];
-                if (rect->type == SUBTITLE_ASS && rect->ass && m_track) {
-                    ass_process_chunk(m_track, rect->ass, int(strlen(rect->ass)), start / 1000,
-                                      duration / 1000);
-                } else if (rect->type == SUBTITLE_BITMAP && rect->w > 0 && rect->h > 0 &&
-                           rect->data[0] && rect->data[1]) {
-                    BitmapCue cue;
-                    cue.start = start;
-                    cue.end = start + duration;
-                    cue.x = rect->x;
-                    cue.y = rect->y;
-                    cue.bitmap = RgbaBitmap::make(rect->w, rect->h);
-                    const uint32_t* pal = reinterpret_cast<const uint32_t*>(rect->data[1]);
-                    for (int y = 0; y < rect->h; ++y)
-                        for (int x = 0; x < rect->w; ++x) {
-                            const uint32_t c = pal[rect->data[0][size_t(y) * rect->linesize[0] + x]];
-                            uint8_t* p = cue.bitmap.row(y) + size_t(x) * 4;
-                            p[0] = (c >> 16) & 255;
-                            p[1] = (c >> 8) & 255;
-                            p[2] = c & 255;
-                            p[3] = c >> 24;
-                        }
-                    m_bitmaps.push_back(std::move(cue));
-                }
-            }
-            avsubtitle_free(&sub);
+        if (pkt->stream_index == stream) {
+            const int64_t start = pkt->pts != AV_NOPTS_VALUE
+                                      ? av_rescale_q(pkt->pts, st->time_base, AVRational{1, 1000000}) - origin
+                                      : 0;
+            const int64_t duration =
+                pkt->duration > 0 ? av_rescale_q(pkt->duration, st->time_base, AVRational{1, 1000000}) : 0;
+            decodePacket(pkt, start, duration);
         }
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
-    avcodec_free_context(&dec);
     avformat_close_input(&fmt);
-    if (!m_track && m_bitmaps.empty() && text) {
-        error = "open subtitles: nothing could be read";
-        return false;
-    }
     applyStyle();
     return true;
 }

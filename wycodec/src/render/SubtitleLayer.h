@@ -7,11 +7,17 @@
 #include <vector>
 
 #include "AssEngine.h"
-#include "EditValues.h"
+#include "EditSettings.h"
 #include "RgbaBitmap.h"
+
+extern "C" {
+#include <libavutil/rational.h>
+}
 
 struct AVFrame;
 struct AVCodecContext;
+struct AVCodecParameters;
+struct AVPacket;
 struct ass_track;
 
 namespace wyc {
@@ -28,6 +34,10 @@ public:
     // embedded track or captions are used; sourceStart its first timestamp (µs).
     bool load(AssEngine& ass, const SubtitleChoice& choice, const std::string& sourcePath,
               std::string& error);
+    // An embedded track whose packets the caller hands over as it reads them.
+    bool openTrack(AssEngine& ass, const AVCodecParameters* params, int videoW, int videoH,
+                   std::string& error);
+    void addPacket(const AVPacket* packet, uint64_t start, uint64_t duration);
     bool active() const { return m_track || !m_bitmaps.empty() || m_captions; }
     void setStyle(const SubtitleStyle& style);
     // Captions: the side data of each decoded source picture feeds the track.
@@ -38,6 +48,9 @@ public:
 private:
     void applyStyle();
     bool readStream(const std::string& path, int subtitlePosition, bool embedded, std::string& error);
+    bool openDecoder(const AVCodecParameters* params, AVRational timeBase, int videoW, int videoH,
+                     std::string& error);
+    void decodePacket(const AVPacket* packet, int64_t start, int64_t duration);
 
     struct BitmapCue {
         int64_t start = 0, end = 0;  // µs
@@ -51,6 +64,7 @@ private:
     SubtitleStyle m_style;
     bool m_captions = false;
     AVCodecContext* m_ccDecoder = nullptr;
+    AVCodecContext* m_dec = nullptr;
 };
 
 }  // namespace render

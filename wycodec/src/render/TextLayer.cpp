@@ -12,8 +12,8 @@ extern "C" {
 namespace wyc {
 namespace render {
 
-bool sameText(const TextLayerEdits& a, const TextLayerEdits& b) {
-    return a.text == b.text && a.alpha == b.alpha && a.posX == b.posX && a.posY == b.posY &&
+bool sameText(const WatermarkText& a, const WatermarkText& b) {
+    return a.text == b.text && a.alpha == b.alpha && a.x == b.x && a.y == b.y &&
            a.angle == b.angle && a.bold == b.bold && a.italic == b.italic &&
            a.underline == b.underline && a.strikeout == b.strikeout && a.size == b.size &&
            a.font == b.font && a.color == b.color && a.outlineColor == b.outlineColor &&
@@ -37,7 +37,7 @@ double finiteOr(double v, double fallback) {
 }
 
 // One positioned line of text in a track of its own; returns the drawn images.
-ASS_Track* makeTrack(AssEngine& ass, const TextLayerEdits& e, int playResX, const std::string& tags) {
+ASS_Track* makeTrack(AssEngine& ass, const WatermarkText& e, int playResX, const std::string& tags) {
     ASS_Track* track = ass_new_track(ass.library());
     if (!track)
         return nullptr;
@@ -79,7 +79,7 @@ ASS_Track* makeTrack(AssEngine& ass, const TextLayerEdits& e, int playResX, cons
 }
 }  // namespace
 
-void TextLayer::update(AssEngine& ass, const TextLayerEdits& e, int picW, int picH) {
+void TextLayer::update(AssEngine& ass, const WatermarkText& e, int picW, int picH) {
     if (m_valid && picW == m_w && picH == m_h && sameText(e, m_edits)) {
         m_edits.showStart = e.showStart;
         m_edits.showEnd = e.showEnd;
@@ -98,7 +98,7 @@ void TextLayer::update(AssEngine& ass, const TextLayerEdits& e, int picW, int pi
 
     ass.setFrameSize(picW, picH);
     const int playResX = std::max(1, int(std::lround(double(kRefLines) * picW / picH)));
-    const double px = finiteOr(e.posX, 0) * playResX, py = finiteOr(e.posY, 0) * kRefLines;
+    const double px = finiteOr(e.x, 0) * playResX, py = finiteOr(e.y, 0) * kRefLines;
     ass_set_line_spacing(ass.renderer(), finiteOr(e.spacingV, 0) * picH / kRefLines);
 
     char tags[160];

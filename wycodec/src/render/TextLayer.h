@@ -2,7 +2,7 @@
 // A text watermark laid out and rasterised by libass, cached until its edits or
 // the picture size change.
 #include "AssEngine.h"
-#include "EditValues.h"
+#include "EditSettings.h"
 #include "YuvBlend.h"
 
 namespace wyc {
@@ -15,7 +15,7 @@ struct LayerBox {
 class TextLayer {
 public:
     // Re-rasterises only when the edits or the size differ from the last call.
-    void update(AssEngine& ass, const TextLayerEdits& edits, int picW, int picH);
+    void update(AssEngine& ass, const WatermarkText& edits, int picW, int picH);
     bool present() const { return !m_yuva.empty(); }
     bool visibleAt(uint64_t t) const;
     void draw(AVFrame* frame) const;
@@ -25,7 +25,7 @@ public:
     int y() const { return m_y; }
 
 private:
-    TextLayerEdits m_edits;
+    WatermarkText m_edits;
     int m_w = -1, m_h = -1;
     bool m_valid = false;
     RgbaBitmap m_bitmap;
@@ -34,7 +34,7 @@ private:
     LayerBox m_box;
 };
 
-bool sameText(const TextLayerEdits& a, const TextLayerEdits& b);
+bool sameText(const WatermarkText& a, const WatermarkText& b);
 
 }  // namespace render
 }  // namespace wyc
