@@ -1,0 +1,8 @@
+#include "VEHelper.h"
+
+#include "Utf32Text.h"
+
+wchar_t* VEHelper::ConvertCharToUtft32(char* text)
+{
+    return Utf32Text::convert(text);
+}

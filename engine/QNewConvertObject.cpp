@@ -1,0 +1,288 @@
+#include "QNewConvertObject.h"
+
+#include <QFile>
+
+#include "CAVEncodeParam.h"
+#include "IAVConverter.h"
+#include "ZqVideoConvertItem.h"
+
+QNewConvertObject::QNewConvertObject(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<convertState>("convertState");
+    connect(this, &QNewConvertObject::emitConvertPro, this, &QNewConvertObject::UpdataConvertPro);
+    m_analysisTimer = new QTimer(this);
+    connect(m_analysisTimer, &QTimer::timeout, this, &QNewConvertObject::analySisProTimer);
+}
+
+QNewConvertObject::~QNewConvertObject()
+{
+    OnStopConvert();
+}
+
+void QNewConvertObject::NewConvertPro(unsigned int percent, void* user, convertState state)
+{
+    if (auto* driver = static_cast<QNewConvertObject*>(user))
+        emit driver->emitConvertPro(percent, state);
+}
+
+void QNewConvertObject::emitConvertPro_wrap(unsigned int percent, void* user, convertState state)
+{
+    NewConvertPro(percent, user, state);
+}
+
+void QNewConvertObject::setState(ZqVideoConvertItem* item, int state)
+{
+    item->setConvertState(QConvertState(state));
+    emit emitConvertStateChanged(item);
+}
+
+void QNewConvertObject::updateConvertState(ZqVideoConvertItem* item, int state)
+{
+    if (item)
+        setState(item, state);
+}
+
+void QNewConvertObject::AddConvertItem(QList<ZqVideoConvertItem*> items)
+{
+    m_pendingList = items;
+    for (ZqVideoConvertItem* item : qAsConst(m_pendingList))
+        setState(item, QCONVERT_WAITING);
+    m_nTotal = m_pendingList.size();
+}
+
+void QNewConvertObject::AddConvertItem(ZqVideoConvertItem* item)
+{
+    if (!item)
+        return;
+    m_pendingList.append(item);
+    m_nTotal = m_pendingList.size();
+}
+
+void QNewConvertObject::ClearConvertItem()
+{
+    m_pendingList.clear();
+    m_nTotal = 0;
+}
+
+void QNewConvertObject::destroyConverter()
+{
+    if (m_pConverter) {
+        m_pConverter->StopConvert();
+        DestroyAVConverter(m_pConverter);
+        m_pConverter = nullptr;
+    }
+}
+
+void QNewConvertObject::finishMerger(bool wait)
+{
+    if (m_pMerger) {
+        m_pMerger->StopMerger(wait);
+        DestroyAVConverter(m_pMerger);
+        m_pMerger = nullptr;
+    }
+}
+
+void QNewConvertObject::startRun(bool merge)
+{
+    if (m_pendingList.isEmpty())
+        return;
+    m_bStop = false;
+    m_bStoppedByUser = false;
+    m_bMergeMode = merge;
+    m_nIndex = 0;
+    m_nSuccesses = 0;
+    m_nTotal = m_pendingList.size();
+    emit emitStartConverter();
+    m_pCurrentItem = m_pendingList.first();
+    setState(m_pCurrentItem, QCONVERT_CONVERTING);
+    if (merge)
+        startMergeItem(m_pCurrentItem);
+    else
+        startItem(m_pCurrentItem);
+}
+
+void QNewConvertObject::OnStartToConvert()
+{
+    startRun(false);
+}
+
+void QNewConvertObject::OnStartToMerger()
+{
+    startRun(true);
+}
+
+void QNewConvertObject::startItem(ZqVideoConvertItem* item)
+{
+    m_pCurrentItem = item;
+    if (m_bStop) {
+        destroyConverter();
+        m_bStop = false;
+        return;
+    }
+    item->getValidOutputName();
+    item->getConverOutputDir();
+    const QByteArray source = item->getFilePath().toUtf8();
+    const QString outputPath = item->getConverPath();
+    bool started = false;
+    if (!outputPath.isEmpty()) {
+        const QByteArray output = outputPath.toUtf8();
+        CAVEncodeParam param;
+        item->getEncodeParam(&param);
+        destroyConverter();
+        m_pConverter = CreateAVConverter();
+        started = m_pConverter->StartConvert(source.constData(), output.constData(), &param, this,
+                                             &QNewConvertObject::NewConvertPro, true);
+    }
+    if (!started) {
+        setState(item, QCONVERT_FAILED);
+        endItem(false);
+    }
+}
+
+void QNewConvertObject::startMergeItem(ZqVideoConvertItem* item)
+{
+    m_pCurrentItem = item;
+    if (m_bStop) {
+        finishMerger(true);
+        m_bStop = false;
+        return;
+    }
+    CAVEncodeParam param;
+    item->getEncodeParam(&param);
+    if (!m_pMerger) {
+        m_pMerger = CreateAVConverter();
+        if (!m_pMerger->StartMerger(m_mergeOutputPath.toUtf8().constData(), &param)) {
+            endMergeItem(false);
+            return;
+        }
+    }
+    if (!m_pMerger->AddMergerTask(item->getFilePath().toUtf8().constData(), &param, this,
+                                  &QNewConvertObject::emitConvertPro_wrap))
+        endMergeItem(false);
+}
+
+void QNewConvertObject::UpdataConvertPro(unsigned int percent, convertState state)
+{
+    const float share = m_nTotal < 1 ? 100.0f : 100.0f / float(m_nTotal);
+    emit emitConvertOnePro(float(percent));
+    emit emitConvertTotalPro(share * float(percent) / 100.0f + float(m_nIndex) * share);
+    switch (state) {
+    case CONVERT_STATE_STOPPED:
+        if (m_bMergeMode)
+            endMergeItem(false);
+        else
+            endItem(false);
+        break;
+    case CONVERT_STATE_FAILED:
+        if (m_pCurrentItem)
+            setState(m_pCurrentItem, QCONVERT_FAILED);
+        if (m_bMergeMode)
+            endMergeItem(false);
+        else
+            endItem(false);
+        break;
+    case CONVERT_STATE_FINISHED:
+        if (m_pCurrentItem)
+            setState(m_pCurrentItem, QCONVERT_DONE);
+        if (m_bMergeMode)
+            endMergeItem(true);
+        else
+            endItem(true);
+        break;
+    default:
+        break;
+    }
+}
+
+// Moves to the next pending item; false at the end of the run.
+bool QNewConvertObject::advance()
+{
+    if (m_nIndex + 1 >= m_nTotal || m_pendingList.isEmpty())
+        return false;
+    ++m_nIndex;
+    m_pCurrentItem = m_pendingList.first();
+    setState(m_pCurrentItem, QCONVERT_CONVERTING);
+    return true;
+}
+
+void QNewConvertObject::endItem(bool ok)
+{
+    m_pendingList.removeOne(m_pCurrentItem);
+    if (ok) {
+        ++m_nSuccesses;
+        setState(m_pCurrentItem, QCONVERT_DONE);
+        emit emitConvertedFinished(true);
+    }
+    if (advance()) {
+        startItem(m_pCurrentItem);
+        return;
+    }
+    m_bStop = true;
+    destroyConverter();
+    emit emitStopConverter();
+    emit emitConvertTotalFinished();
+}
+
+void QNewConvertObject::endMergeItem(bool ok)
+{
+    if (ok) {
+        ++m_nSuccesses;
+        m_pendingList.removeOne(m_pCurrentItem);
+        emit emitMergerFinished(true);
+        if (advance()) {
+            startMergeItem(m_pCurrentItem);
+            return;
+        }
+        finishMerger(false);
+        emit emitStopConverter();
+        emit emitMergerTotalFinished();
+        return;
+    }
+    for (ZqVideoConvertItem* item : qAsConst(m_pendingList))
+        setState(item, QCONVERT_IDLE);
+    finishMerger(false);
+    emit emitStopConverter();
+    emit emitMergerFinished(false);
+    if (!m_mergeOutputPath.isEmpty())
+        QFile::remove(m_mergeOutputPath);
+}
+
+void QNewConvertObject::OnStopConvert()
+{
+    for (ZqVideoConvertItem* item : qAsConst(m_pendingList))
+        setState(item, QCONVERT_IDLE);
+    m_bStop = true;
+    m_bStoppedByUser = true;
+    if (m_bMergeMode)
+        finishMerger(true);
+    else
+        destroyConverter();
+    m_pendingList.clear();
+    emit emitStopConverter();
+}
+
+void QNewConvertObject::OnCancelConvert()
+{
+    destroyConverter();
+    finishMerger(true);
+}
+
+void QNewConvertObject::OnMergerFinished()
+{
+    finishMerger(false);
+}
+
+void QNewConvertObject::ConvertFinishedCount(bool ok)
+{
+    if (m_bMergeMode)
+        endMergeItem(ok);
+    else
+        endItem(ok);
+}
+
+void QNewConvertObject::analySisProTimer()
+{
+    ++m_nAnalysisCount;
+    if (m_nAnalysisCount <= 20)
+        emit emitConvertOnePro(float(m_nAnalysisCount));
+}
