@@ -45,8 +45,12 @@ int TagMoveRegion(IAudioTagStream* s, int64_t offset, int64_t oldLength, int64_t
         for (int64_t pos = end; pos > tail;) {
             const int64_t n = pos - tail < kMoveChunk ? pos - tail : kMoveChunk;
             pos -= n;
-            if (!copyChunk(s, buf.get(), pos, pos + d, n))
+            if (!copyChunk(s, buf.get(), pos, pos + d, n)) {
+                // The first chunk failed: nothing has moved yet, so undo the growth.
+                if (pos + n == end)
+                    s->truncate(end);
                 return -1;
+            }
         }
         return 0;
     }

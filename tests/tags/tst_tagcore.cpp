@@ -390,30 +390,6 @@ void TstTagCore::moveRegion()
     QCOMPARE(s.size(), size - 128);
 }
 
-// A stream whose writes fail after a budget of bytes, as a full disk would.
-class FailingStream : public IAudioTagStream {
-public:
-    FailingStream(IAudioTagStream* inner, int64_t writeBudget, bool failTruncate)
-        : m_inner(inner), m_budget(writeBudget), m_failTruncate(failTruncate) {}
-    int32_t read(void* b, int32_t n) override { return m_inner->read(b, n); }
-    int32_t write(const void* b, int32_t n) override
-    {
-        if (m_budget < n)
-            return -1;
-        m_budget -= n;
-        return m_inner->write(b, n);
-    }
-    int64_t size() override { return m_inner->size(); }
-    int64_t truncate(int64_t n) override { return m_failTruncate ? -1 : m_inner->truncate(n); }
-    int64_t tell() override { return m_inner->tell(); }
-    int64_t seek(int64_t p) override { return m_inner->seek(p); }
-
-private:
-    IAudioTagStream* m_inner;
-    int64_t m_budget;
-    bool m_failTruncate;
-};
-
 void TstTagCore::moveRegionFailures()
 {
     const QByteArray data = pattern(50000);

@@ -1,6 +1,7 @@
 // Tags written into real files made by ffmpeg, read back by independent readers
 // (mutagen, ffprobe), with the decoded audio checked to be untouched by every save.
 #include "CAudioTagFile.h"
+#include "CTagFileStream.h"
 #include "CTagMemoryStream.h"
 #include "TagIo.h"
 #include "TagTestUtil.h"
@@ -107,6 +108,8 @@ private slots:
     void wavInfo();
     void wavEdges();
     void hostileInput();
+    void failedWritesReported();
+    void paddingDropped();
 };
 
 void TstTagFiles::initTestCase()
@@ -643,6 +646,53 @@ void TstTagFiles::hostileInput()
             QVERIFY2(readFields(path).size() <= 2, c.name);
         }
     }
+}
+
+void TstTagFiles::failedWritesReported()
+{
+    const struct {
+        const char* name;
+        QString source;
+        bool failWrite, failTruncate;
+    } cases[] = {
+        {"mp3, disk full", TestMedia::audioOnly("mp3"), true, false},
+        {"mp3, cannot grow", TestMedia::audioOnly("mp3"), false, true},
+        {"wav, disk full", TestMedia::audioOnly("wav"), true, false},
+        {"wav, cannot grow", TestMedia::audioOnly("wav"), false, true},
+    };
+    for (const auto& c : cases) {
+        const QString path = copyOf(c.source, "broken");
+        const QByteArray before = readAll(path);
+        int result = -1;
+        const std::wstring w = wide(path);
+        CTagFileStream file(w.c_str(), TagOpenReadWrite, &result);
+        FailingStream broken(&file, c.failWrite ? 0 : int64_t(1) << 40, c.failTruncate);
+        CAudioTagFile f;
+        QVERIFY2(f.open(&broken) == 0, c.name);
+        f.clearAll();
+        QCOMPARE(f.addField(TagField{-1, 0, 0, 4 * 400, std::wstring(400, L'x').c_str()}), 0);
+        QVERIFY2(f.save() == -1, c.name);
+        f.close();
+        // Nothing had moved yet, so the file is as it was.
+        QVERIFY2(readAll(path) == before, c.name);
+    }
+}
+
+void TstTagFiles::paddingDropped()
+{
+    // The written tag carries no padding: the same fields in a padded tag shrink the file.
+    const QByteArray frames = id3Frame(3, "TIT2", QByteArray("\x01\xFF\xFE" "a\0", 5));
+    const QString path = copyOf(TestMedia::audioOnly("mp3"), "padded.mp3");
+    writeAll(path, id3Tag(3, 0, frames + QByteArray(2048, 0)) + mp3Audio());
+    const int before = int(QFileInfo(path).size());
+    IAudioTagFile* f = CreateAudioTagFile();
+    const std::wstring w = wide(path);
+    QCOMPARE(f->open(w.c_str()), 0);
+    QCOMPARE(f->setField(0, TagField{-1, 0, 0, 4, L"a"}), 0);
+    QCOMPARE(f->save(), 0);
+    DestroyAudioTagFile(f);
+    QCOMPARE(int(QFileInfo(path).size()), before - 2048);
+    QCOMPARE(readAll(path), id3Tag(3, 0, frames) + mp3Audio());
 }
 
 QTEST_GUILESS_MAIN(TstTagFiles)
