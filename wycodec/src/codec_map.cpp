@@ -39,8 +39,9 @@ const Row kRows[] = {
     {79, "bmp"}, {89, "jpeg2000"}, {92, "vp6"}, {93, "vp6f"}, {98, "gif"}, {100, "dnxhd"},
     {141, "vp8", "libvpx"}, {149, "prores"}, {169, "vp9", "libvpx-vp9"},
     {int(tag4('H', '2', '6', '5')), "hevc", "libx265"},
-    {int(tag4('X', 'V', 'I', 'D')), "mpeg4", "libxvid", MKTAG('X', 'V', 'I', 'D')},
-    {int(tag4('D', 'X', '5', '0')), "mpeg4", "mpeg4", MKTAG('D', 'X', '5', '0')},
+    // XVID and DX50 are stored as their little-endian tag values.
+    {0x44495658, "mpeg4", "libxvid", MKTAG('X', 'V', 'I', 'D')},
+    {0x30355844, "mpeg4", "mpeg4", MKTAG('D', 'X', '5', '0')},
     {int(tag4('W', 'E', 'B', 'P')), "webp"},
     // audio
     {0x10000, "pcm_s16le"}, {0x10001, "pcm_s16be"}, {0x10002, "pcm_u16le"},

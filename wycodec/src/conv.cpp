@@ -1,75 +1,255 @@
+// Conversion jobs: one source range into one output file, transcoded or copied, on
+// the job's own thread.
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "cfg.h"
+#include "codec_map.h"
+#include "global.h"
+#include "job_state.h"
+#include "pipeline.h"
+#include "registry.h"
 #include "wycodec.h"
+
+namespace wyc {
+namespace {
+
+struct Job {
+    explicit Job(bool copy) : lossless(copy) {}
+    ~Job()
+    {
+        state.requestStop();
+        state.join();
+    }
+
+    const bool lossless;
+    std::mutex mutex;  // serialises the calls that change the job
+    RunState state;
+
+    // Opened
+    std::string sourcePath, outputPath;
+    Settings settings;
+    bool nullSettings = false;
+    std::unique_ptr<Input> input;
+    const AVOutputFormat* fmt = nullptr;
+    std::unique_ptr<OutputFile> output;
+    Selection sel;
+    Time rangeStart = 0, rangeDuration = 0;
+    bool started = false;
+    bool closed = false;
+
+    void discard()
+    {
+        state.requestStop();
+        state.join();
+        output.reset();
+        input.reset();
+        started = false;
+    }
+};
+
+std::shared_ptr<Job> job(void* h)
+{
+    return lookup<Job>(h, Kind::Conv);
+}
+
+void run(Job* j)
+{
+    std::string error;
+    TaskEnd end;
+    if (j->lossless) {
+        end = copyRange(*j->input, j->sel, *j->output, j->rangeStart, j->rangeDuration, j->state.stop,
+                        j->state.position, &error);
+    } else {
+        TranscodeTask task(*j->input, j->settings, j->sel, j->rangeStart, j->rangeDuration);
+        end = task.prepare(*j->output, &error) ? task.run(*j->output, j->state.stop, j->state.position, false, &error)
+                                               : TaskEnd::Failed;
+    }
+    if (end == TaskEnd::Completed && !j->output->finish(&error))
+        end = TaskEnd::Failed;
+    if (end == TaskEnd::Completed)
+        j->state.position = j->state.duration.load();
+    j->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed, end == TaskEnd::Failed ? error : "");
+}
+
+int openJob(void* h, const char* source, const char* output, const char* format, void* cfg)
+{
+    auto j = job(h);
+    if (!j)
+        return 0;
+    std::lock_guard<std::mutex> lock(j->mutex);
+    j->discard();
+    j->state.clearError();
+    auto fail = [&](const std::string& e) {
+        j->state.setError(e);
+        j->output.reset();
+        j->input.reset();
+        return 0;
+    };
+    if (!source || !*source || !output || !*output)
+        return fail("open: no source or output");
+    j->fmt = muxerForName(format);
+    if (!j->fmt)
+        return fail(std::string("open: unknown format ") + (format ? format : ""));
+    bool valid = false;
+    j->settings = copySettings(cfg, &valid);
+    j->nullSettings = !valid;
+    Source src;
+    src.path = source;
+    std::string error;
+    j->input = openInput(src, &j->state.stop, &error);
+    if (!j->input)
+        return fail(error);
+    if (!selectStreams(*j->input, j->settings, j->lossless, &j->sel, &error))
+        return fail(error);
+    // A new attempt replaces the earlier output file.
+    j->output = std::make_unique<OutputFile>();
+    if (!j->output->create(output, j->fmt, &j->state.stop, &error))
+        return fail(error);
+    j->sourcePath = source;
+    j->outputPath = output;
+    j->rangeStart = j->rangeDuration = 0;
+    j->state.position = 0;
+    j->state.duration = rangeLength(j->sel, 0, 0);
+    j->closed = false;
+    return 1;
+}
+
+}  // namespace
+}  // namespace wyc
+
+using namespace wyc;
 
 extern "C" {
 
 WYC_API wyc_conv* wyc_conv_create(int /*mode*/)
 {
-    return nullptr;
+    ensureInit();
+    return registerHandle(Kind::Conv, std::make_shared<Job>(false));
 }
 
 WYC_API wyc_conv* wyc_conv_create_lossless(int /*mode*/)
 {
-    return nullptr;
+    ensureInit();
+    return registerHandle(Kind::Conv, std::make_shared<Job>(true));
 }
 
-WYC_API int wyc_conv_open(wyc_conv* /*job*/, const char* /*source*/, const char* /*output*/, const char* /*format*/, wyc_cfg* /*cfg*/)
+WYC_API int wyc_conv_open(wyc_conv* job, const char* source, const char* output, const char* format, wyc_cfg* cfg)
 {
+    return openJob(job, source, output, format, cfg);
+}
+
+WYC_API int wyc_conv_open_dvd(wyc_conv* job, const char* /*source*/, const char* /*output*/, const char* /*format*/,
+                              wyc_cfg* /*cfg*/)
+{
+    auto j = wyc::job(job);
+    if (j)
+        j->state.setError("open: disc titles cannot be read");
     return 0;
 }
 
-WYC_API int wyc_conv_open_dvd(wyc_conv* /*job*/, const char* /*source*/, const char* /*output*/, const char* /*format*/, wyc_cfg* /*cfg*/)
+WYC_API int wyc_conv_set_range(wyc_conv* job, wyc_time start, wyc_time duration)
 {
-    return 0;
+    auto j = wyc::job(job);
+    if (!j)
+        return 0;
+    std::lock_guard<std::mutex> lock(j->mutex);
+    if (!j->input || j->started)
+        return 0;
+    j->rangeStart = start;
+    j->rangeDuration = duration;
+    j->state.duration = rangeLength(j->sel, start, duration);
+    return 1;
 }
 
-WYC_API int wyc_conv_set_range(wyc_conv* /*job*/, wyc_time /*start*/, wyc_time /*duration*/)
+WYC_API int wyc_conv_start(wyc_conv* job)
 {
-    return 0;
+    auto j = wyc::job(job);
+    if (!j)
+        return 0;
+    std::lock_guard<std::mutex> lock(j->mutex);
+    if (!j->input || !j->output || j->started)
+        return 0;
+    std::string error;
+    bool ok = j->lossless ? j->output->addCopies(*j->input, j->sel, j->settings, &error)
+                          : j->output->addEncoders(j->settings, *j->input, j->sel, &error);
+    // The source's tags always come along; its chapters only without settings.
+    if (ok)
+        ok = j->output->writeHeader(j->settings, j->input.get(), j->nullSettings, j->rangeStart, j->rangeDuration,
+                                    &error);
+    if (!ok) {
+        // Ready for another open: the caller's fall-backs try other settings.
+        j->state.setError(error);
+        j->output.reset();
+        j->input.reset();
+        return 0;
+    }
+    j->started = true;
+    j->state.position = 0;
+    j->state.begin();
+    j->state.worker = std::thread(run, j.get());
+    return 1;
 }
 
-WYC_API int wyc_conv_start(wyc_conv* /*job*/)
+WYC_API int wyc_conv_is_completed(wyc_conv* job)
 {
-    return 0;
+    auto j = wyc::job(job);
+    return j && j->state.isCompleted() ? 1 : 0;
 }
 
-WYC_API int wyc_conv_is_completed(wyc_conv* /*job*/)
+WYC_API int wyc_conv_is_stopped(wyc_conv* job)
 {
-    return 0;
+    auto j = wyc::job(job);
+    return j && j->state.isStopped() ? 1 : 0;
 }
 
-WYC_API int wyc_conv_is_stopped(wyc_conv* /*job*/)
+WYC_API wyc_time wyc_conv_get_position(wyc_conv* job)
 {
-    return 0;
+    auto j = wyc::job(job);
+    return j ? wyc_time(std::max<int64_t>(0, j->state.position.load())) : 0;
 }
 
-WYC_API wyc_time wyc_conv_get_position(wyc_conv* /*job*/)
+WYC_API wyc_time wyc_conv_get_duration(wyc_conv* job)
 {
-    return 0;
+    auto j = wyc::job(job);
+    return j ? wyc_time(std::max<int64_t>(0, j->state.duration.load())) : 0;
 }
 
-WYC_API wyc_time wyc_conv_get_duration(wyc_conv* /*job*/)
+WYC_API int wyc_conv_stop(wyc_conv* job)
 {
-    return 0;
+    auto j = wyc::job(job);
+    return j && j->state.requestStop() ? 1 : 0;
 }
 
-WYC_API int wyc_conv_stop(wyc_conv* /*job*/)
+WYC_API int wyc_conv_close(wyc_conv* job)
 {
-    return 0;
+    auto j = wyc::job(job);
+    if (!j)
+        return 0;
+    std::lock_guard<std::mutex> lock(j->mutex);
+    j->state.join();
+    j->output.reset();  // a completed job has its trailer; others keep their partial file
+    j->input.reset();
+    j->started = false;
+    j->closed = true;
+    return 1;
 }
 
-WYC_API int wyc_conv_close(wyc_conv* /*job*/)
+WYC_API int wyc_conv_destroy(wyc_conv* job)
 {
-    return 0;
+    auto j = retire<Job>(job, Kind::Conv);
+    if (!j)
+        return 0;
+    std::lock_guard<std::mutex> lock(j->mutex);
+    j->discard();
+    return 1;
 }
 
-WYC_API int wyc_conv_destroy(wyc_conv* /*job*/)
+WYC_API const char* wyc_conv_get_error(wyc_conv* job)
 {
-    return 0;
-}
-
-WYC_API const char* wyc_conv_get_error(wyc_conv* /*job*/)
-{
-    return nullptr;
+    auto j = wyc::job(job);
+    return j ? j->state.error() : nullptr;
 }
 
 }  // extern "C"

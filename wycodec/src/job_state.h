@@ -1,0 +1,107 @@
+// Run state shared by conversion jobs and merges: a worker thread, the completed /
+// stopped / error state, and status queries that pace a caller's polling loop.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace wyc {
+
+class RunState {
+public:
+    ~RunState() { join(); }
+
+    // Marks a new run as started (clears completed, stopped and the error).
+    void begin()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = true;
+        completed_ = stopped_ = false;
+        stop = 0;
+    }
+    void end(bool completed, bool stopped, const std::string& error)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            running_ = false;
+            completed_ = completed;
+            stopped_ = stopped;
+            if (!error.empty())
+                error_ = error;
+        }
+        cv_.notify_all();
+    }
+    // Waits up to 20 ms for `flag` while a run is going on.
+    bool wait(bool RunState::*flag)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (running_ && !(this->*flag))
+            cv_.wait_for(lock, std::chrono::milliseconds(20), [&] { return !running_ || this->*flag; });
+        return this->*flag;
+    }
+    bool isCompleted() { return wait(&RunState::completed_); }
+    bool isStopped() { return wait(&RunState::stopped_); }
+    bool running()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return running_;
+    }
+    // Asks the run to stop; true when one was running.
+    bool requestStop()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!running_)
+            return false;
+        stop = 1;
+        return true;
+    }
+    void setError(const std::string& e)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        error_ = e;
+    }
+    void clearError()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        error_.clear();
+    }
+    // The error text, kept in a buffer that stays valid until the next change.
+    const char* error()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (error_.empty())
+            return nullptr;
+        if (shown_ != error_)
+            shown_ = error_;
+        return shown_.c_str();
+    }
+    void clearCompleted()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        completed_ = false;
+    }
+    void join()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
+    std::thread worker;
+    std::atomic<int> stop{0};
+    std::atomic<int64_t> position{0};
+    std::atomic<int64_t> duration{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool running_ = false;
+    bool completed_ = false;
+    bool stopped_ = false;
+    std::string error_;
+    std::string shown_;
+};
+
+}  // namespace wyc

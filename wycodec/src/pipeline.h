@@ -1,0 +1,117 @@
+// The work shared by conversion jobs and merges: an output file with its encoders
+// or copied streams, and tasks that feed one source range into it.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cfg.h"
+#include "info.h"
+#include "media_io.h"
+#include "render/EditRenderer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace wyc {
+
+using Time = unsigned long long;
+
+// Streams of the source that a task reads, positions in the program's lists resolved.
+struct Selection {
+    int video = -1;               // stream index
+    int audio = -1;
+    int subtitle = -1;            // transcoding: burnt in
+    std::vector<int> copyAudio;   // lossless: every kept audio stream
+    std::vector<int> copySubtitle;
+    int64_t programStartUs = 0;
+    int64_t programDurationUs = 0;
+};
+
+// Resolves the settings' program and track choices against an opened source.
+// False (with *error) when the program does not exist.
+bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection* sel, std::string* error);
+
+class OutputFile {
+public:
+    ~OutputFile();
+
+    // Creates the muxer context and the file.
+    bool create(const std::string& path, const AVOutputFormat* fmt, const std::atomic<int>* abort, std::string* error);
+
+    // Transcoding: encoders from the settings and the first source.
+    bool addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error);
+    // Lossless: one copied stream per kept source stream (video, audios, subtitles).
+    bool addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error);
+
+    // Tags: the source's (when given) with the settings' on top. Chapters: the
+    // settings', else with sourceChapters the source's, clipped to the range.
+    bool writeHeader(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
+                     Time rangeDuration, std::string* error);
+
+    // Flushes the encoders and writes the trailer.
+    bool finish(std::string* error);
+
+    AVFormatContext* ctx = nullptr;
+    const AVOutputFormat* fmt = nullptr;
+    bool headerWritten = false;
+    bool finished = false;
+
+    // Transcoding
+    AVCodecContext* venc = nullptr;
+    AVCodecContext* aenc = nullptr;
+    AVStream* vst = nullptr;
+    AVStream* ast = nullptr;
+    int64_t videoNext = 0;  // next video pts (encoder time base)
+    int64_t audioNext = 0;  // next audio pts (samples)
+    render::VideoEditRenderer::Source firstVideo;  // format the encoders were made for
+
+    // Lossless: output stream per kept source stream (by kind and order).
+    struct CopyStream {
+        AVStream* st = nullptr;
+        AVCodecParameters* par = nullptr;  // source parameters, for compatibility checks
+        int64_t lastDts = AV_NOPTS_VALUE;  // in the output stream's time base
+        int64_t endUs = 0;                 // end of the last packet, output time
+    };
+    std::vector<CopyStream> copies;  // order: video, audios, subtitles
+    int64_t copyOffsetUs = 0;        // where the next source starts
+
+    int encodeVideo(AVFrame* frame, std::string* error);  // null frame: flush
+    int encodeAudio(AVFrame* frame, std::string* error);
+    int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error);
+
+private:
+    int drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error);
+    AVIOContext* pb_ = nullptr;
+};
+
+// Result of running a task.
+enum class TaskEnd { Completed, Stopped, Failed };
+
+// Transcodes one source range into the output's encoders.
+class TranscodeTask {
+public:
+    TranscodeTask(const Input& in, const Settings& s, const Selection& sel, Time start, Time duration);
+    ~TranscodeTask();
+    bool prepare(OutputFile& out, std::string* error);
+    // padToAlign: fill the shorter of audio and video with silence or black at the end.
+    TaskEnd run(OutputFile& out, const std::atomic<int>& stop, std::atomic<int64_t>& position, bool padToAlign,
+                std::string* error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// Copies one source range into the output's copied streams.
+TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time start, Time duration,
+                  const std::atomic<int>& stop, std::atomic<int64_t>& position, std::string* error);
+
+// Length converted for a range of a program (0 = to the end).
+int64_t rangeLength(const Selection& sel, Time start, Time duration);
+
+}  // namespace wyc
