@@ -100,6 +100,7 @@ struct VideoEditRenderer::Impl {
     Time rangeStart = 0;
     double factor = 1.0;
     bool flushed = false;
+    int64_t lastPts = AV_NOPTS_VALUE, lastStep = 0;  // output µs
 };
 
 VideoEditRenderer::VideoEditRenderer() = default;
@@ -153,8 +154,14 @@ bool VideoEditRenderer::process(const AVFrame* frame, Time time, std::vector<AVF
         error_ = d_->editor.error();
         return false;
     }
+    // The encoder chooses its own picture types.
+    edited->pict_type = AV_PICTURE_TYPE_NONE;
+    edited->key_frame = 0;
     // Rate and speed retime the pictures as they do the sound.
     edited->pts = int64_t(double(time - d_->rangeStart) * d_->factor + 0.5);
+    if (d_->lastPts != AV_NOPTS_VALUE && edited->pts > d_->lastPts)
+        d_->lastStep = edited->pts - d_->lastPts;
+    d_->lastPts = edited->pts;
     if (!d_->fixedRate) {
         out.push_back(edited);
         return true;
@@ -183,7 +190,9 @@ bool VideoEditRenderer::flush(std::vector<AVFrame*>& out)
         return d_->fixedRate ? drain(d_->grid.sink, out, error_) : true;
     }
     d_->flushed = true;
-    const int r = av_buffersrc_add_frame(d_->grid.src, nullptr);
+    // The last picture lasts as long as the one before it, so the grid covers it too.
+    const int64_t end = d_->lastPts == AV_NOPTS_VALUE ? 0 : d_->lastPts + d_->lastStep;
+    const int r = av_buffersrc_close(d_->grid.src, end, AV_BUFFERSRC_FLAG_PUSH);
     if (r < 0) {
         error_ = avError("frame rate end", r);
         return false;

@@ -41,7 +41,8 @@ bool sameLayout(const WatermarkImage& a, const WatermarkImage& b) {
     return a.mirror == b.mirror && a.x == b.x && a.y == b.y && a.scaleX == b.scaleX &&
            a.scaleY == b.scaleY && a.angle == b.angle && a.alpha == b.alpha &&
            a.mixMode == b.mixMode && a.width == b.width && a.height == b.height &&
-           a.cropX == b.cropX && a.cropY == b.cropY && a.cropW == b.cropW && a.cropH == b.cropH;
+           a.cropX == b.cropX && a.cropY == b.cropY && a.cropW == b.cropW && a.cropH == b.cropH &&
+           a.placement == b.placement;
 }
 
 double finiteOr(double v, double fallback) {
@@ -49,12 +50,60 @@ double finiteOr(double v, double fallback) {
 }
 }  // namespace
 
+namespace {
+struct MemoryReader {
+    const std::vector<uint8_t>* bytes;
+    size_t pos = 0;
+    static int read(void* opaque, uint8_t* buf, int size) {
+        auto* r = static_cast<MemoryReader*>(opaque);
+        const size_t left = r->bytes->size() - r->pos;
+        if (!left)
+            return AVERROR_EOF;
+        const size_t n = std::min(left, size_t(size));
+        std::memcpy(buf, r->bytes->data() + r->pos, n);
+        r->pos += n;
+        return int(n);
+    }
+    static int64_t seek(void* opaque, int64_t offset, int whence) {
+        auto* r = static_cast<MemoryReader*>(opaque);
+        if (whence == AVSEEK_SIZE)
+            return int64_t(r->bytes->size());
+        int64_t base = whence == SEEK_CUR ? int64_t(r->pos) : whence == SEEK_END ? int64_t(r->bytes->size()) : 0;
+        const int64_t to = base + offset;
+        if (to < 0 || to > int64_t(r->bytes->size()))
+            return -1;
+        r->pos = size_t(to);
+        return to;
+    }
+};
+}  // namespace
+
 bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,
-                    int maxPictures) {
+                    int maxPictures, const std::vector<uint8_t>* bytes) {
     out.clear();
     AVFormatContext* fmt = nullptr;
-    int err = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr);
+    MemoryReader reader{bytes};
+    AVIOContext* io = nullptr;
+    if (bytes) {
+        uint8_t* buffer = static_cast<uint8_t*>(av_malloc(32768));
+        io = buffer ? avio_alloc_context(buffer, 32768, 0, &reader, &MemoryReader::read, nullptr, &MemoryReader::seek)
+                    : nullptr;
+        fmt = avformat_alloc_context();
+        if (!io || !fmt) {
+            if (io)
+                av_freep(&io->buffer);
+            avio_context_free(&io);
+            avformat_free_context(fmt);
+            error = "open picture: out of memory";
+            return false;
+        }
+        fmt->pb = io;
+    }
+    int err = avformat_open_input(&fmt, bytes ? "" : path.c_str(), nullptr, nullptr);
     if (err < 0) {
+        if (io)
+            av_freep(&io->buffer);
+        avio_context_free(&io);
         error = "open picture: " + avError(err);
         return false;
     }
@@ -114,18 +163,24 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
     av_packet_free(&pkt);
     avcodec_free_context(&dec);
     avformat_close_input(&fmt);
+    if (io)
+        av_freep(&io->buffer);
+    avio_context_free(&io);
     return !out.empty();
 }
 
 bool ImageLayer::load(const WatermarkImage& e, std::string& error) {
     bool ok = true;
-    if (e.file != m_file) {
+    if (e.file != m_file || e.data != m_data) {
         m_file = e.file;
+        m_data = e.data;
         m_pictures.clear();
         m_cache.clear();
         m_w = 0;
-        if (!e.file.empty() && !decodePictures(e.file, m_pictures, error))
-            ok = false;
+        if (!e.file.empty())
+            ok = decodePictures(e.file, m_pictures, error);
+        else if (e.data && !e.data->empty())
+            ok = decodePictures(std::string(), m_pictures, error, 300, e.data.get());
     }
     if (e.maskFile != m_maskFile) {
         m_maskFile = e.maskFile;
@@ -224,12 +279,17 @@ const ImageLayer::Prepared& ImageLayer::prepared(size_t index) {
     const int iw = std::max(1, std::min(kMaxSide, int(std::lround(tw * sx))));
     const int ih = std::max(1, std::min(kMaxSide, int(std::lround(th * sy))));
     b = b.scaled(iw, ih);
-    // The box's centre stays where the unturned picture's centre was.
-    const double cx = finiteOr(e.x, 0) * m_w + iw / 2.0, cy = finiteOr(e.y, 0) * m_h + ih / 2.0;
     if (e.angle % 360 != 0)
         b = b.rotated(e.angle);
     b.multiplyAlpha(std::min(255u, e.alpha));
-    int x = int(std::lround(cx - b.w / 2.0)), y = int(std::lround(cy - b.h / 2.0));
+    // The drawn box's top-left corner is the position (what the box getters give back).
+    int x = int(std::lround(finiteOr(e.x, 0) * m_w)), y = int(std::lround(finiteOr(e.y, 0) * m_h));
+    if (e.placement == 18) {
+        // Bottom right, a margin of 2 % of the picture height away from the edges.
+        const int margin = int(std::lround(m_h * 0.02));
+        x = m_w - b.w - margin;
+        y = m_h - b.h - margin;
+    }
     x = std::max(0, std::min(x, m_w - b.w));
     y = std::max(0, std::min(y, m_h - b.h));
     m_box = {double(x) / m_w, double(y) / m_h, double(std::min(b.w, m_w)) / m_w,

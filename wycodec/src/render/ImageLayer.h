@@ -20,8 +20,9 @@ struct DecodedPicture {
 
 // Every picture of an image file (an animation gives several). False with a reason
 // when the file holds no decodable picture.
+// bytes: the file's content when it comes from memory (path is then unused).
 bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,
-                    int maxPictures = 300);
+                    int maxPictures = 300, const std::vector<uint8_t>* bytes = nullptr);
 
 class ImageLayer {
 public:
@@ -44,6 +45,7 @@ private:
     const Prepared& prepared(size_t index);
 
     std::string m_file, m_maskFile;
+    std::shared_ptr<const std::vector<uint8_t>> m_data;
     std::vector<DecodedPicture> m_pictures;
     RgbaBitmap m_mask;
     WatermarkImage m_edits;

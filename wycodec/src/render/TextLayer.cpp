@@ -101,40 +101,27 @@ void TextLayer::update(AssEngine& ass, const WatermarkText& e, int picW, int pic
     const double px = finiteOr(e.x, 0) * playResX, py = finiteOr(e.y, 0) * kRefLines;
     ass_set_line_spacing(ass.renderer(), finiteOr(e.spacingV, 0) * picH / kRefLines);
 
+    // Laid out about the picture's centre, where it has the most room; the drawn
+    // box is then moved so that its top-left corner is the layer's position, which
+    // is also what the box getters give back.
     char tags[160];
-    std::snprintf(tags, sizeof tags, "{\\an7\\pos(%.3f,%.3f)}", px, py);
+    const double cx = playResX / 2.0, cy = kRefLines / 2.0;
+    std::snprintf(tags, sizeof tags, "{\\an5\\pos(%.3f,%.3f)\\org(%.3f,%.3f)\\frz%d}", cx, cy, cx, cy,
+                  -(e.angle % 360));
     ASS_Track* track = makeTrack(ass, e, playResX, tags);
     if (!track)
         return;
     int bx, by, bw, bh;
     ASS_Image* img = ass_render_frame(ass.renderer(), track, 0, nullptr);
-    if (!AssEngine::bounds(img, bx, by, bw, bh)) {
-        ass_free_track(track);
-        ass_set_line_spacing(ass.renderer(), 0);
-        return;
-    }
-    if (e.angle % 360 == 0) {
+    if (AssEngine::bounds(img, bx, by, bw, bh))
         m_bitmap = AssEngine::compose(img, bx, by, bw, bh);
-    } else {
-        // Turn about the centre of the unturned box, as the image layers do.
-        const double cx = (bx + bw / 2.0) * playResX / picW, cy = (by + bh / 2.0) * kRefLines / picH;
-        ass_free_track(track);
-        std::snprintf(tags, sizeof tags, "{\\an5\\pos(%.3f,%.3f)\\org(%.3f,%.3f)\\frz%d}", cx, cy,
-                      cx, cy, -e.angle);
-        track = makeTrack(ass, e, playResX, tags);
-        if (!track)
-            return;
-        img = ass_render_frame(ass.renderer(), track, 0, nullptr);
-        if (AssEngine::bounds(img, bx, by, bw, bh))
-            m_bitmap = AssEngine::compose(img, bx, by, bw, bh);
-    }
     ass_free_track(track);
     ass_set_line_spacing(ass.renderer(), 0);
     if (m_bitmap.empty())
         return;
     // Keep the box inside the picture where it fits.
-    bx = std::max(0, std::min(bx, picW - m_bitmap.w));
-    by = std::max(0, std::min(by, picH - m_bitmap.h));
+    bx = std::max(0, std::min(int(std::lround(px * picW / playResX)), picW - m_bitmap.w));
+    by = std::max(0, std::min(int(std::lround(py * picH / kRefLines)), picH - m_bitmap.h));
     m_x = bx;
     m_y = by;
     m_box = {double(bx) / picW, double(by) / picH, double(std::min(m_bitmap.w, picW)) / picW,
