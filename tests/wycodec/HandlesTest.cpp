@@ -41,14 +41,23 @@ private slots:
     void destroyedHandlesStayDead()
     {
         void* info = wyc_info_create(-1);
+        void* conv = wyc_conv_create(-1);
+        void* merge = wyc_merge_create_lossless(-1);
         void* cfg = wyc_cfg_create();
-        QVERIFY(info && cfg);
+        QVERIFY(info && conv && merge && cfg);
         QCOMPARE(wyc_info_close(info), 1);  // never opened: still fine
         QCOMPARE(wyc_info_destroy(info), 1);
+        QCOMPARE(wyc_conv_destroy(conv), 1);
+        QCOMPARE(wyc_merge_destroy(merge), 1);
         QCOMPARE(wyc_cfg_release(cfg), 1);
         // A second destroy, and any call after it, answers 0 without touching memory.
         QCOMPARE(wyc_info_close(info), 0);
         QCOMPARE(wyc_info_destroy(info), 0);
+        QCOMPARE(wyc_conv_stop(conv), 0);
+        QCOMPARE(wyc_conv_destroy(conv), 0);
+        QCOMPARE(wyc_conv_is_stopped(conv), 0);
+        QCOMPARE(wyc_merge_stop(merge), 0);
+        QCOMPARE(wyc_merge_close(merge), 0);
         QCOMPARE(wyc_cfg_set_audio_bitrate(cfg, 128000), 0);
         // New handles never reuse a dead one.
         void* again = wyc_info_create(-1);

@@ -194,26 +194,22 @@ WYC_API int wyc_conv_start(wyc_conv* job)
 
 WYC_API int wyc_conv_is_completed(wyc_conv* job)
 {
-    auto j = wyc::job(job);
-    return j && j->state.isCompleted() ? 1 : 0;
+    return queryCompleted<Job>(job, Kind::Conv);
 }
 
 WYC_API int wyc_conv_is_stopped(wyc_conv* job)
 {
-    auto j = wyc::job(job);
-    return j && j->state.isStopped() ? 1 : 0;
+    return queryStopped<Job>(job, Kind::Conv);
 }
 
 WYC_API wyc_time wyc_conv_get_position(wyc_conv* job)
 {
-    auto j = wyc::job(job);
-    return j ? wyc_time(std::max<int64_t>(0, j->state.position.load())) : 0;
+    return queryPosition<Job>(job, Kind::Conv);
 }
 
 WYC_API wyc_time wyc_conv_get_duration(wyc_conv* job)
 {
-    auto j = wyc::job(job);
-    return j ? wyc_time(std::max<int64_t>(0, j->state.duration.load())) : 0;
+    return queryDuration<Job>(job, Kind::Conv);
 }
 
 WYC_API int wyc_conv_stop(wyc_conv* job)
@@ -248,8 +244,7 @@ WYC_API int wyc_conv_destroy(wyc_conv* job)
 
 WYC_API const char* wyc_conv_get_error(wyc_conv* job)
 {
-    auto j = wyc::job(job);
-    return j ? j->state.error() : nullptr;
+    return queryError<Job>(job, Kind::Conv);
 }
 
 }  // extern "C"

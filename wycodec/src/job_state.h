@@ -1,12 +1,16 @@
 // Run state shared by conversion jobs and merges: a worker thread, the completed /
 // stopped / error state, and status queries that pace a caller's polling loop.
 #pragma once
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "registry.h"
 
 namespace wyc {
 
@@ -103,5 +107,41 @@ private:
     std::string error_;
     std::string shown_;
 };
+
+// The status queries of jobs and merges, for any object with a RunState `state`.
+template <class T>
+int queryCompleted(const void* h, Kind kind)
+{
+    auto o = lookup<T>(h, kind);
+    return o && o->state.isCompleted() ? 1 : 0;
+}
+
+template <class T>
+int queryStopped(const void* h, Kind kind)
+{
+    auto o = lookup<T>(h, kind);
+    return o && o->state.isStopped() ? 1 : 0;
+}
+
+template <class T>
+unsigned long long queryPosition(const void* h, Kind kind)
+{
+    auto o = lookup<T>(h, kind);
+    return o ? static_cast<unsigned long long>(std::max<int64_t>(0, o->state.position.load())) : 0;
+}
+
+template <class T>
+unsigned long long queryDuration(const void* h, Kind kind)
+{
+    auto o = lookup<T>(h, kind);
+    return o ? static_cast<unsigned long long>(std::max<int64_t>(0, o->state.duration.load())) : 0;
+}
+
+template <class T>
+const char* queryError(const void* h, Kind kind)
+{
+    auto o = lookup<T>(h, kind);
+    return o ? o->state.error() : nullptr;
+}
 
 }  // namespace wyc

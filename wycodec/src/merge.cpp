@@ -1,75 +1,313 @@
+// Merged outputs: sources added one after another, on one continuous timeline, into
+// one output file (transcoded to one set of encoders, or copied when lossless).
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "cfg.h"
+#include "codec_map.h"
+#include "global.h"
+#include "job_state.h"
+#include "pipeline.h"
+#include "registry.h"
 #include "wycodec.h"
+
+namespace wyc {
+namespace {
+
+struct Merger {
+    explicit Merger(bool copy) : lossless(copy) {}
+    ~Merger()
+    {
+        state.requestStop();
+        state.join();
+    }
+
+    const bool lossless;
+    std::mutex mutex;
+    RunState state;
+
+    std::string outputPath;
+    const AVOutputFormat* fmt = nullptr;
+    Settings settings;  // the output's (from open)
+    std::unique_ptr<OutputFile> out;
+    bool started = false;
+
+    // The task being written.
+    std::unique_ptr<Input> input;
+    Settings taskSettings;
+    Selection sel;
+    Time start = 0, duration = 0;
+
+    bool recreate(std::string* error)
+    {
+        out = std::make_unique<OutputFile>();
+        // A stop aborts the task only: the file must still take its trailer.
+        return out->create(outputPath, fmt, nullptr, error);
+    }
+};
+
+std::shared_ptr<Merger> merger(void* h)
+{
+    return lookup<Merger>(h, Kind::Merge);
+}
+
+void runTask(Merger* m)
+{
+    std::string error;
+    TaskEnd end;
+    if (m->lossless) {
+        end = copyRange(*m->input, m->sel, *m->out, m->start, m->duration, m->state.stop, m->state.position, &error);
+    } else {
+        TranscodeTask task(*m->input, m->taskSettings, m->sel, m->start, m->duration);
+        end = task.prepare(*m->out, &error) ? task.run(*m->out, m->state.stop, m->state.position, true, &error)
+                                            : TaskEnd::Failed;
+    }
+    if (end == TaskEnd::Completed)
+        m->state.position = m->state.duration.load();
+    m->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed, end == TaskEnd::Failed ? error : "");
+}
+
+// Can this source be copied after the ones already in the output?
+bool compatible(const Input& in, const Selection& sel, const OutputFile& out, std::string* error)
+{
+    std::vector<int> streams;
+    if (sel.video >= 0)
+        streams.push_back(sel.video);
+    streams.insert(streams.end(), sel.copyAudio.begin(), sel.copyAudio.end());
+    streams.insert(streams.end(), sel.copySubtitle.begin(), sel.copySubtitle.end());
+    if (streams.size() != out.copies.size()) {
+        *error = "add: the source's streams differ from the output's";
+        return false;
+    }
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const AVCodecParameters* a = in.ctx->streams[streams[i]]->codecpar;
+        const AVCodecParameters* b = out.copies[i].par;
+        bool same = b && a->codec_id == b->codec_id && a->codec_type == b->codec_type &&
+                    a->extradata_size == b->extradata_size &&
+                    (a->extradata_size == 0 || std::memcmp(a->extradata, b->extradata, size_t(a->extradata_size)) == 0);
+        if (same && a->codec_type == AVMEDIA_TYPE_VIDEO)
+            same = a->width == b->width && a->height == b->height;
+        if (same && a->codec_type == AVMEDIA_TYPE_AUDIO)
+            same = a->sample_rate == b->sample_rate && a->ch_layout.nb_channels == b->ch_layout.nb_channels;
+        if (!same) {
+            *error = std::string("add: ") + avcodec_get_name(a->codec_id) + " stream does not match the output";
+            return false;
+        }
+    }
+    return true;
+}
+
+int addSource(void* h, const char* source, Time start, Time duration, void* cfg)
+{
+    auto m = merger(h);
+    if (!m)
+        return 0;
+    std::lock_guard<std::mutex> lock(m->mutex);
+    auto fail = [&](const std::string& e) {
+        m->state.setError(e);
+        return 0;
+    };
+    if (!m->started || !m->out)
+        return fail("add: the merged output is not started");
+    if (m->state.running())
+        return fail("add: the previous source is still being written");
+    m->state.join();
+    m->state.clearError();
+    if (!source || !*source)
+        return fail("add: no source");
+    bool valid = false;
+    Settings s = copySettings(cfg, &valid);
+    if (!valid)
+        s = m->settings;
+    Source src;
+    src.path = source;
+    std::string error;
+    std::unique_ptr<Input> in = openInput(src, &m->state.stop, &error);
+    if (!in)
+        return fail(error);
+    Selection sel;
+    if (!selectStreams(*in, s, m->lossless, &sel, &error))
+        return fail(error);
+    if (!m->out->headerWritten) {
+        // The first source fixes the output's streams.
+        bool ok = m->lossless ? m->out->addCopies(*in, sel, m->settings, &error)
+                              : m->out->addEncoders(m->settings, *in, sel, &error);
+        if (ok)
+            ok = m->out->writeHeader(m->settings, nullptr, false, 0, 0, &error);
+        if (!ok) {
+            std::string ignored;
+            m->recreate(&ignored);
+            return fail(error);
+        }
+    } else if (m->lossless && !compatible(*in, sel, *m->out, &error)) {
+        return fail(error);
+    }
+    m->input = std::move(in);
+    m->taskSettings = s;
+    m->sel = sel;
+    m->start = start;
+    m->duration = duration;
+    m->state.begin();  // clears completed before the caller polls
+    m->state.position = 0;
+    m->state.duration = rangeLength(sel, start, duration);
+    m->state.worker = std::thread(runTask, m.get());
+    return 1;
+}
+
+// Ends the merged file: waits for the task, writes the trailer once.
+void closeOutput(Merger& m)
+{
+    m.state.join();
+    if (m.out && m.out->headerWritten && !m.out->finished) {
+        std::string error;
+        if (!m.out->finish(&error))
+            m.state.setError(error);
+    }
+    m.out.reset();
+    m.input.reset();
+    m.started = false;
+}
+
+}  // namespace
+}  // namespace wyc
+
+using namespace wyc;
 
 extern "C" {
 
 WYC_API wyc_merge* wyc_merge_create(int /*mode*/)
 {
-    return nullptr;
+    ensureInit();
+    return registerHandle(Kind::Merge, std::make_shared<Merger>(false));
 }
 
 WYC_API wyc_merge* wyc_merge_create_lossless(int /*mode*/)
 {
-    return nullptr;
+    ensureInit();
+    return registerHandle(Kind::Merge, std::make_shared<Merger>(true));
 }
 
-WYC_API int wyc_merge_open(wyc_merge* /*merger*/, const char* /*output*/, const char* /*format*/, wyc_cfg* /*cfg*/)
+WYC_API int wyc_merge_open(wyc_merge* merger, const char* output, const char* format, wyc_cfg* cfg)
 {
+    auto m = wyc::merger(merger);
+    if (!m)
+        return 0;
+    std::lock_guard<std::mutex> lock(m->mutex);
+    if (m->state.running())
+        return 0;
+    m->state.join();
+    m->state.clearError();
+    Settings s = copySettings(cfg);
+    if (m->out && m->out->headerWritten) {
+        // Re-opened by a later source's retry: keep what is written, take the settings.
+        m->settings = s;
+        return 1;
+    }
+    if (!output || !*output) {
+        m->state.setError("open: no output");
+        return 0;
+    }
+    m->fmt = muxerForName(format);
+    if (!m->fmt) {
+        m->state.setError(std::string("open: unknown format ") + (format ? format : ""));
+        return 0;
+    }
+    m->outputPath = output;
+    m->settings = s;
+    std::string error;
+    if (!m->recreate(&error)) {
+        m->out.reset();
+        m->state.setError(error);
+        return 0;
+    }
+    m->started = false;
+    return 1;
+}
+
+WYC_API int wyc_merge_start(wyc_merge* merger)
+{
+    auto m = wyc::merger(merger);
+    if (!m)
+        return 0;
+    std::lock_guard<std::mutex> lock(m->mutex);
+    if (!m->out)
+        return 0;
+    // Encoders and the stream layout follow at the first source, whose picture size
+    // an output size of 0x0 takes.
+    m->started = true;
+    return 1;
+}
+
+WYC_API int wyc_merge_add_file(wyc_merge* merger, const char* source, wyc_time start, wyc_time duration, wyc_cfg* cfg)
+{
+    return addSource(merger, source, start, duration, cfg);
+}
+
+WYC_API int wyc_merge_add_dvd(wyc_merge* merger, const char* /*source*/, wyc_time /*start*/, wyc_time /*duration*/,
+                              wyc_cfg* /*cfg*/)
+{
+    auto m = wyc::merger(merger);
+    if (m)
+        m->state.setError("add: disc titles cannot be read");
     return 0;
 }
 
-WYC_API int wyc_merge_start(wyc_merge* /*merger*/)
+WYC_API int wyc_merge_is_completed(wyc_merge* merger)
 {
-    return 0;
+    return queryCompleted<Merger>(merger, Kind::Merge);
 }
 
-WYC_API int wyc_merge_add_file(wyc_merge* /*merger*/, const char* /*source*/, wyc_time /*start*/, wyc_time /*duration*/, wyc_cfg* /*cfg*/)
+WYC_API int wyc_merge_is_stopped(wyc_merge* merger)
 {
-    return 0;
+    return queryStopped<Merger>(merger, Kind::Merge);
 }
 
-WYC_API int wyc_merge_add_dvd(wyc_merge* /*merger*/, const char* /*source*/, wyc_time /*start*/, wyc_time /*duration*/, wyc_cfg* /*cfg*/)
+WYC_API wyc_time wyc_merge_get_position(wyc_merge* merger)
 {
-    return 0;
+    return queryPosition<Merger>(merger, Kind::Merge);
 }
 
-WYC_API int wyc_merge_is_completed(wyc_merge* /*merger*/)
+WYC_API wyc_time wyc_merge_get_duration(wyc_merge* merger)
 {
-    return 0;
+    return queryDuration<Merger>(merger, Kind::Merge);
 }
 
-WYC_API int wyc_merge_is_stopped(wyc_merge* /*merger*/)
+WYC_API int wyc_merge_stop(wyc_merge* merger)
 {
-    return 0;
+    auto m = wyc::merger(merger);
+    if (!m)
+        return 0;
+    if (m->state.requestStop())
+        return 1;
+    std::lock_guard<std::mutex> lock(m->mutex);
+    return m->out ? 1 : 0;
 }
 
-WYC_API wyc_time wyc_merge_get_position(wyc_merge* /*merger*/)
+WYC_API int wyc_merge_close(wyc_merge* merger)
 {
-    return 0;
+    auto m = wyc::merger(merger);
+    if (!m)
+        return 0;
+    std::lock_guard<std::mutex> lock(m->mutex);
+    closeOutput(*m);
+    return 1;
 }
 
-WYC_API wyc_time wyc_merge_get_duration(wyc_merge* /*merger*/)
+WYC_API int wyc_merge_destroy(wyc_merge* merger)
 {
-    return 0;
+    auto m = retire<Merger>(merger, Kind::Merge);
+    if (!m)
+        return 0;
+    m->state.requestStop();
+    std::lock_guard<std::mutex> lock(m->mutex);
+    closeOutput(*m);
+    return 1;
 }
 
-WYC_API int wyc_merge_stop(wyc_merge* /*merger*/)
+WYC_API const char* wyc_merge_get_error(wyc_merge* merger)
 {
-    return 0;
-}
-
-WYC_API int wyc_merge_close(wyc_merge* /*merger*/)
-{
-    return 0;
-}
-
-WYC_API int wyc_merge_destroy(wyc_merge* /*merger*/)
-{
-    return 0;
-}
-
-WYC_API const char* wyc_merge_get_error(wyc_merge* /*merger*/)
-{
-    return nullptr;
+    return queryError<Merger>(merger, Kind::Merge);
 }
 
 }  // extern "C"
