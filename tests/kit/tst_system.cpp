@@ -2,11 +2,13 @@
 #include "TestMedia.h"
 #include "ZqMacosInterface.h"
 
+#include <PlatformFonts.h>
 #include <PlatformServices.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontInfo>
 #include <QtTest>
 
 class FakeServices : public PlatformServices
@@ -37,6 +39,7 @@ private slots:
     void desktopActionsGoThroughServices();
     void clocksAndSleep();
     void utf32Text();
+    void tahomaIsAvailable();
 };
 
 void TestSystem::clearFolderEmptiesHiddenAndNested_data()
@@ -121,6 +124,15 @@ void TestSystem::utf32Text()
     QCOMPARE(words[2], uint(0x1F3AC));
     QCOMPARE(words[3], uint(0));
     QVERIFY(ZqMacosInterface::ConvertCharToUtft32(nullptr) == nullptr);
+}
+
+void TestSystem::tahomaIsAvailable()
+{
+    QVERIFY(PlatformFonts::registerFonts());
+    QVERIFY(PlatformFonts::registerFonts());
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(12);
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
 }
 
 QTEST_MAIN(TestSystem)

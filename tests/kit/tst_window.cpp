@@ -307,6 +307,14 @@ void TestWindow::dragsOnlyInsideTopBand()
     sendMouse(&dialog, QEvent::MouseMove, QPoint(130, pressY + 20), Qt::NoButton, Qt::LeftButton);
     sendMouse(&dialog, QEvent::MouseButtonRelease, QPoint(130, pressY + 20), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(dialog.pos(), moves ? start + QPoint(30, 20) : start);
+    // The window system has the window there too, and a second drag starts from it.
+    QTRY_COMPARE(ZqMacosInterface::getWindowPos(&dialog), dialog.pos());
+    const QPoint second = dialog.pos();
+    sendMouse(&dialog, QEvent::MouseButtonPress, QPoint(50, 10), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&dialog, QEvent::MouseMove, QPoint(40, 15), Qt::NoButton, Qt::LeftButton);
+    sendMouse(&dialog, QEvent::MouseButtonRelease, QPoint(40, 15), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(dialog.pos(), second + QPoint(-10, 5));
+    QTRY_COMPARE(ZqMacosInterface::getWindowPos(&dialog), second + QPoint(-10, 5));
 }
 
 void TestWindow::edgeCursorAndChildren()

@@ -14,6 +14,7 @@
 #include <QZQScrollBar.h>
 #include <QZQWidget.h>
 
+#include <PlatformFonts.h>
 #include <QIAnyUtil.h>
 #include <QInitProject.h>
 
@@ -22,7 +23,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -311,9 +311,7 @@ int main(int argc, char* argv[])
     parser.addOption(grabOption);
     parser.process(app);
 
-    const QString tahomaFile = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-    if (QFile::exists(tahomaFile))
-        QFontDatabase::addApplicationFont(tahomaFile);
+    PlatformFonts::registerFonts();
     QTemporaryDir standIns;
     g_standIns = &standIns;
     QInitProject::InitProject(nullptr);
