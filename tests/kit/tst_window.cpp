@@ -509,6 +509,11 @@ void TestWindow::childWidgetSwallowsDoubleClick()
     sendMouse(child, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
     sendMouse(child, QEvent::MouseMove, QPoint(25, 25), Qt::NoButton, Qt::LeftButton);
     QCOMPARE(child->pos(), before);
+    // Far down a tall parent (a long list) a release leaves the child where it is.
+    parent.resize(200, 5000);
+    child->move(10, 4000);
+    sendMouse(child, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(child->pos(), QPoint(10, 4000));
 }
 
 void TestWindow::nativeOriginOfUncreatedWindow()

@@ -310,7 +310,8 @@ void QBaseDrawWidget::mouseReleaseEvent(QMouseEvent*)
 {
     d->dragging = false;
     d->systemMoveStarted = false;
-    if (!d->drawWidget)
+    // A child frame's position is in its parent, not on the screen: never pull it up.
+    if (!d->drawWidget || d->type == ChildWidget)
         return;
     const int keep = d->moveCorrection == -1 ? d->moveTopHeight : d->moveCorrection;
     const QRect geometry = d->drawWidget->geometry();
