@@ -1,5 +1,6 @@
 #include "RenderTestUtil.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "TestMedia.h"
@@ -44,6 +45,18 @@ bool near(const Rgb& a, const Rgb& b, int t) {
 
 QString describe(const Rgb& c) {
     return QString("(%1,%2,%3)").arg(c.r).arg(c.g).arg(c.b);
+}
+
+double toneLevel(const std::vector<float>& s, double freq, double from, double to, int rate) {
+    const size_t a = size_t(from * rate), b = std::min(s.size(), size_t(to * rate));
+    if (b <= a)
+        return 0;
+    double re = 0, im = 0;
+    for (size_t i = a; i < b; ++i) {
+        re += s[i] * std::cos(2 * M_PI * freq * double(i) / rate);
+        im += s[i] * std::sin(2 * M_PI * freq * double(i) / rate);
+    }
+    return 2 * std::sqrt(re * re + im * im) / double(b - a);
 }
 
 QString picture(const QString& name, const QString& lavfi) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -21,6 +22,9 @@ Rgb pixel(const AVFrame* f, int x, int y);
 int luma(const AVFrame* f, int x, int y);
 bool near(const Rgb& a, const Rgb& b, int tolerance = 24);
 QString describe(const Rgb& c);
+
+// Amplitude of one frequency in samples[from..to) seconds (Goertzel).
+double toneLevel(const std::vector<float>& samples, double freq, double from, double to, int rate);
 
 // A PNG made by ffmpeg from a lavfi source description (cached fixture).
 QString picture(const QString& name, const QString& lavfi);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "AudioEditor.h"
+#include "RenderTestUtil.h"
 #include "TestMedia.h"
 
 extern "C" {
@@ -75,17 +76,8 @@ std::vector<float> run(const EditSettings& edits, const std::vector<Tone>& tones
     return result;
 }
 
-// Amplitude of one frequency in a window of the samples (Goertzel).
-double level(const std::vector<float>& s, double freq, double from, double to, int rate = kRate) {
-    const size_t a = size_t(from * rate), b = std::min(s.size(), size_t(to * rate));
-    if (b <= a)
-        return 0;
-    double re = 0, im = 0;
-    for (size_t i = a; i < b; ++i) {
-        re += s[i] * std::cos(2 * M_PI * freq * i / rate);
-        im += s[i] * std::sin(2 * M_PI * freq * i / rate);
-    }
-    return 2 * std::sqrt(re * re + im * im) / double(b - a);
+double level(const std::vector<float>& s, double freq, double from, double to) {
+    return rt::toneLevel(s, freq, from, to, kRate);
 }
 
 double db(double ratio) {

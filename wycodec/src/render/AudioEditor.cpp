@@ -195,8 +195,9 @@ void AudioEditor::mix(float* s, int n, uint64_t t) {
         const double w = std::min(100u, b.edits.weight);
         const double gain = std::min(1.0, w / 50.0) * b.edits.volume / 100.0;
         int64_t pos = (t0 - int64_t(b.edits.showStart)) * rate / 1000000 + i0;
-        // Frames that follow each other read the music on without a rounding gap.
-        if (b.next >= 0 && std::llabs(pos - b.next) <= 2)
+        // Frames that follow each other read the music on without a gap: their times
+        // are rounded by the container (to the millisecond in Matroska).
+        if (b.next >= 0 && std::llabs(pos - b.next) <= rate / 20)
             pos = b.next;
         std::vector<float> music(size_t(i1 - i0) * ch);
         b.reader->read(music.data(), i1 - i0, pos);
