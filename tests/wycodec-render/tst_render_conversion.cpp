@@ -171,6 +171,7 @@ private slots:
     void backgroundMusicLoopsInTheOutput();
     void losslessCopiesTheChosenTracksOnly();
     void hostileSourcesFailOrStayData();
+    void cropCalculatorGivesTheOutputSize();
 };
 
 void TestRenderConversion::pictureEdits_data() {
@@ -435,6 +436,24 @@ void TestRenderConversion::hostileSourcesFailOrStayData() {
             }
     // Drawn small at the bottom: the override in the text was not obeyed.
     QVERIFY2(lit > 20 && litTop == 0, qPrintable(QString("%1 %2").arg(lit).arg(litTop)));
+}
+
+void TestRenderConversion::cropCalculatorGivesTheOutputSize() {
+    // The size shown while dragging a crop is the size the conversion makes.
+    const double x = 0.1, y = 0.05, w = 0.333, h = 0.61;
+    void* crop = wyc_crop_create(320, 240, x, y, w, h);
+    QVERIFY(crop);
+    const unsigned cw = wyc_crop_get_width(crop), ch = wyc_crop_get_height(crop);
+    QCOMPARE(cw, 106u);  // 16.16 rounding, even
+    QCOMPARE(ch, 146u);
+    QCOMPARE(wyc_crop_free(crop), 1);
+    QCOMPARE(wyc_crop_get_width(crop), 0u);
+    QVERIFY(!wyc_crop_create(0, 240, 0, 0, 1, 1));
+    const Result r = convert(quadrantClip(), "crop_size.mp4", [&](void* cfg) { wyc_cfg_set_video_crop(cfg, x, y, w, h); });
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QJsonObject v = streams(r.output, "video").at(0).toObject();
+    QCOMPARE(unsigned(v.value("width").toInt()), cw);
+    QCOMPARE(unsigned(v.value("height").toInt()), ch);
 }
 
 QTEST_GUILESS_MAIN(TestRenderConversion)

@@ -323,6 +323,16 @@ void TestRenderPicture::imageWatermarkAtItsRectangleWithAlpha() {
     QVERIFY(rt::near(rt::pixel(out.get(), 112, 148), kBlack, 8));
     QVERIFY(rt::near(rt::pixel(out.get(), 112, 116), kBlack, 8));
 
+    // The same picture handed over as bytes instead of a file.
+    QFile png(red);
+    QVERIFY(png.open(QIODevice::ReadOnly));
+    const QByteArray bytes = png.readAll();
+    wm.file.clear();
+    wm.data = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    FramePtr fromBytes(renderOnce(setup, src.get()));
+    QVERIFY(fromBytes.get());
+    QVERIFY(rt::near(rt::pixel(fromBytes.get(), 112, 132), Rgb{128, 0, 0}, 16));
+
     // Hidden before its show time.
     wm.showStart = 1000000;
     FramePtr early(renderOnce(setup, src.get(), 500000));
@@ -389,6 +399,13 @@ void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment() {
     FramePtr out(av_frame_alloc());
     QVERIFY(editor.render(src.get(), 1500000, out.get()));
     const QRect changed = changedArea(out.get(), base);
+    // Turning the subtitles off on the fly (the preview does) leaves the picture alone.
+    PictureEditor live;
+    QVERIFY(live.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1));
+    QVERIFY(live.setSubtitles(SubtitleChoice(), nullptr));
+    FramePtr off(av_frame_alloc());
+    QVERIFY(live.render(src.get(), 1500000, off.get()));
+    QVERIFY(changedArea(off.get(), base).isEmpty());
     QVERIFY(!changed.isEmpty());
     QVERIFY2(changed.top() >= band * 80 && changed.bottom() < (band + 1) * 80,
              qPrintable(QString("rows %1..%2").arg(changed.top()).arg(changed.bottom())));

@@ -120,7 +120,6 @@ private slots:
     void laterFamiliesClaimNothing()
     {
         QVERIFY(!wyc_player_create(-1));
-        QVERIFY(!wyc_crop_create(640, 480, 0, 0, 1, 1));
         void* info = wyc_info_create(-1);
         QCOMPARE(wyc_info_check_dvd(info, "/"), 0);
         QCOMPARE(wyc_info_open_dvd(info, "/"), 0);

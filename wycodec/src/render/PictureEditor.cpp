@@ -35,8 +35,7 @@ bool PictureEditor::open(const PictureEditorSetup& setup, int srcW, int srcH, in
         return false;
 
     const SubtitleChoice& choice = setup.edits.subtitle;
-    const bool subtitles = !choice.file.empty() || choice.index >= 0 || choice.closedCaptions;
-    bool needText = subtitles;
+    bool needText = !choice.file.empty() || choice.index >= 0 || choice.closedCaptions;
     for (const WatermarkSlot& s : setup.edits.watermarks)
         needText = needText || !s.text.text.empty();
     if (needText && !m_ass)
@@ -47,24 +46,34 @@ bool PictureEditor::open(const PictureEditorSetup& setup, int srcW, int srcH, in
     for (size_t i = 0; i < setup.edits.watermarks.size(); ++i)
         if (!setSlot(int(i), setup.edits.watermarks[i]) && setup.strictSources)
             return false;
+    return openSubtitles() || !setup.strictSources;
+}
+
+bool PictureEditor::openSubtitles() {
     m_subtitles.reset();
-    if (subtitles) {
-        std::unique_ptr<SubtitleLayer> sub(new SubtitleLayer);
-        std::string err;
-        const bool ok = choice.file.empty() && choice.index >= 0 && setup.subtitleParams
-                            ? sub->openTrack(*m_ass, setup.subtitleParams, srcW, srcH, err)
-                            : sub->load(*m_ass, choice, setup.sourcePath, err);
-        if (!ok) {
-            if (setup.strictSources) {
-                m_error = err;
-                return false;
-            }
-        } else {
-            sub->setStyle(setup.edits.subtitleStyle);
-            m_subtitles = std::move(sub);
-        }
+    const SubtitleChoice& choice = m_setup.edits.subtitle;
+    if (choice.file.empty() && choice.index < 0 && !choice.closedCaptions)
+        return true;
+    if (!m_ass)
+        m_ass.reset(new AssEngine);
+    std::unique_ptr<SubtitleLayer> sub(new SubtitleLayer);
+    std::string err;
+    const bool ok = choice.file.empty() && choice.index >= 0 && m_setup.subtitleParams
+                        ? sub->openTrack(*m_ass, m_setup.subtitleParams, m_srcW, m_srcH, err)
+                        : sub->load(*m_ass, choice, m_setup.sourcePath, err);
+    if (!ok) {
+        m_error = err;
+        return false;
     }
+    sub->setStyle(m_setup.edits.subtitleStyle);
+    m_subtitles = std::move(sub);
     return true;
+}
+
+bool PictureEditor::setSubtitles(const SubtitleChoice& choice, const AVCodecParameters* params) {
+    m_setup.edits.subtitle = choice;
+    m_setup.subtitleParams = params;
+    return openSubtitles();
 }
 
 bool PictureEditor::buildGraph() {

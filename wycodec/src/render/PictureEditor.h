@@ -61,6 +61,8 @@ public:
     bool setPicture(const EditSettings& edits);  // the picture fields only
     bool setSlot(int slot, const WatermarkSlot& edits);
     void setSubtitleStyle(const SubtitleStyle& style);
+    // Another subtitle source (one turns the others off); params as in the setup.
+    bool setSubtitles(const SubtitleChoice& choice, const AVCodecParameters* params);
     void addSubtitlePacket(const AVPacket* packet, uint64_t start, uint64_t duration);
 
     // The drawn boxes of a slot's layers, fractions of the output picture.
@@ -69,6 +71,7 @@ public:
 
 private:
     bool buildGraph();
+    bool openSubtitles();
     void drawSlot(int slot, AVFrame* frame, uint64_t t);
 
     PictureEditorSetup m_setup;
