@@ -16,6 +16,8 @@ QNewConvertObject::QNewConvertObject(QObject* parent) : QObject(parent)
 
 QNewConvertObject::~QNewConvertObject()
 {
+    // Whoever listened may already be gone: stop quietly.
+    blockSignals(true);
     OnStopConvert();
 }
 

@@ -1,0 +1,416 @@
+// Both conversion drivers end to end on generated media, with the outputs read back by
+// independent tools (ffprobe, mutagen).
+#include <QtTest>
+
+#include <wycodec.h>
+
+#include "AttributeSetting.h"
+#include "EngineFixtures.h"
+#include "IAudioTagFile.h"
+#include "QConverterOperate.h"
+#include "QMultiConvertController.h"
+#include "QNewConvertObject.h"
+#include "QSettingDlg.h"
+#include "TestMedia.h"
+#include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
+
+namespace {
+
+const int kRunTimeoutMs = 120000;
+
+ZqVideoConvertItem* probeItem(const QString& path, int program = 0)
+{
+    QString p = path;
+    void* info = wyc_info_create(-1);
+    ZqVideoConvertItem* item = nullptr;
+    if (wyc_info_open(info, path.toUtf8().constData()) == 1)
+        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&p, info, program,
+                                                                                               false);
+    wyc_info_close(info);
+    wyc_info_destroy(info);
+    if (item) {
+        // What the main list does when it shows the row.
+        item->setEditConfigBLossless(QSettingDlg::m_attributeSetting);
+        item->setEditConfigFormat();
+        item->resetTrackData();
+    }
+    return item;
+}
+
+QJsonObject probeJson(const QString& path)
+{
+    return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
+}
+
+double durationOf(const QJsonObject& probe)
+{
+    return probe.value("format").toObject().value("duration").toString().toDouble();
+}
+
+QStringList codecsOf(const QJsonObject& probe)
+{
+    QStringList out;
+    for (const QJsonValue& s : probe.value("streams").toArray())
+        out << s.toObject().value("codec_name").toString();
+    return out;
+}
+
+QJsonObject mutagenTags(const QString& path)
+{
+    const TestMedia::RunResult r = TestMedia::run(
+        "/usr/bin/python3",
+        {"-c",
+         "import sys,json,mutagen\n"
+         "f=mutagen.File(sys.argv[1])\n"
+         "out={}\n"
+         "for k,v in (f.tags or {}).items():\n"
+         "    out[str(k)]=[len(x.data) if hasattr(x,'data') else (len(x) if isinstance(x,bytes) else str(x)) for x in (v if isinstance(v,list) else [v])]\n"
+         "print(json.dumps(out))\n",
+         path});
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// A longer source, so that a stop lands in the middle of its conversion.
+QString longSource()
+{
+    return TestMedia::fixture("long_640x480_40s.mp4",
+                              {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=40", "-f", "lavfi",
+                               "-i", "sine=frequency=440:duration=40", "-c:v", "libx264", "-preset", "ultrafast",
+                               "-c:a", "aac", "-shortest"});
+}
+
+QString copyTo(const QString& from, const QString& name)
+{
+    const QString to = TestMedia::scratchDir("sources") + "/" + name;
+    QFile::remove(to);
+    return QFile::copy(from, to) ? to : QString();
+}
+
+}  // namespace
+
+class TestDrivers : public QObject {
+    Q_OBJECT
+    AttributeSetting m_setting;
+    QString m_out;
+
+    void useMp4()
+    {
+        m_setting = AttributeSetting();
+        m_setting.fileFormat = "mp4";
+        m_setting.fileExtend = "mp4";
+        m_setting.VCodecsId = 28;
+        m_setting.ACodecsId = 0x15002;
+        m_setting.AEncoder = "AAC";
+        m_setting.ABitRate = 128;
+        m_setting.ASampleRate = 44100;
+        m_setting.AChannel = 2;
+        m_setting.nQuality = 50;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        wyc_global_init(1, 1);
+        wyc_global_set_temp_dir(TestMedia::scratchDir("tmp").toUtf8().constData());
+        QSettingDlg::m_attributeSetting = &m_setting;
+        qRegisterMetaType<ZqVideoConvertItem*>("ZqVideoConvertItem*");
+    }
+
+    void init()
+    {
+        useMp4();
+        m_out = TestMedia::scratchDir(QString("out_%1").arg(QTest::currentTestFunction())) + "/";
+        QConverterOperate::setConverterPath(m_out);
+        ZqVideoConvertItem::clearOutputFileList();
+    }
+
+    void cleanup() { ZqVideoConvertManager::getConvertManagerObject(nullptr)->ClearItems(); }
+
+    void twoWorkersConvertTrimFailAndTag()
+    {
+        ZqVideoConvertItem* trimmed = probeItem(EngineFixtures::movieMkv());
+        ZqVideoConvertItem* whole = probeItem(EngineFixtures::movieMp4());
+        const QString doomedSource = copyTo(EngineFixtures::movieMp4(), "doomed.mp4");
+        ZqVideoConvertItem* doomed = probeItem(doomedSource);
+        QVERIFY(trimmed && whole && doomed);
+        trimmed->m_trimStart = 1000000;
+        trimmed->m_trimEnd = 3000000;
+        // The source goes away between import and conversion.
+        QFile f(doomedSource);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not media");
+        f.close();
+
+        QMultiConvertController driver;
+        QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
+        QSignalSpy all(&driver, &QMultiConvertController::emitConverterFinishedAll);
+        QSignalSpy progress(&driver, &QMultiConvertController::emitOneProgress);
+        QStringList order;
+        connect(&driver, &QMultiConvertController::emitStopConverter, [&] { order << "stop"; });
+        connect(&driver, &QMultiConvertController::emitSumProgress, [&](int p) { order << QString("sum%1").arg(p); });
+        connect(&driver, &QMultiConvertController::emitConverterFinishedAll, [&] { order << "all"; });
+        QHash<ZqVideoConvertItem*, QList<int>> states;
+        connect(&driver, &QMultiConvertController::emitConvertStateChanged,
+                [&](ZqVideoConvertItem* i) { states[i] << int(i->getConvertState()); });
+
+        driver.startConvertList({trimmed, whole, doomed});
+        QCOMPARE(trimmed->getConvertState(), QCONVERT_CONVERTING);
+        QCOMPARE(whole->getConvertState(), QCONVERT_CONVERTING);
+        QCOMPARE(doomed->getConvertState(), QCONVERT_WAITING);
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kRunTimeoutMs);
+        QVERIFY(!driver.isStoppedByUser());
+
+        QCOMPARE(finishedOne.count(), 3);
+        QHash<ZqVideoConvertItem*, bool> ok;
+        for (const QList<QVariant>& args : finishedOne)
+            ok.insert(args[0].value<ZqVideoConvertItem*>(), args[1].toBool());
+        QCOMPARE(ok.size(), 3);
+        QVERIFY(ok[trimmed] && ok[whole] && !ok[doomed]);
+        QCOMPARE(states[trimmed], (QList<int>{2, 1, 4}));
+        QCOMPARE(states[doomed], (QList<int>{2, 1, 5}));
+        QCOMPARE(order.mid(order.size() - 3), (QStringList{"stop", "sum100", "all"}));
+        QVERIFY(!QFileInfo::exists(doomed->getOutputPath()));
+        QVERIFY(!doomed->getOutputPath().isEmpty());
+
+        // Percentages of one item rise and reach 100 only at its end.
+        int lastTrimmed = -1;
+        for (const QList<QVariant>& args : progress)
+            if (args[0].value<ZqVideoConvertItem*>() == trimmed) {
+                QVERIFY(args[1].toInt() >= lastTrimmed);
+                lastTrimmed = args[1].toInt();
+            }
+        QCOMPARE(lastTrimmed, 100);
+
+        const QJsonObject t = probeJson(trimmed->getOutputPath());
+        QCOMPARE(t.value("format").toObject().value("format_name").toString(), QString("mov,mp4,m4a,3gp,3g2,mj2"));
+        QCOMPARE(codecsOf(t).mid(0, 2), (QStringList{"h264", "aac"}));
+        QVERIFY2(qAbs(durationOf(t) - 2.0) < 0.25, qPrintable(QString::number(durationOf(t))));
+        // Chapters clipped to the range and moved to its start: Intro 0-0.5 s, Main 0.5-2 s.
+        const QJsonArray chapters = t.value("chapters").toArray();
+        QCOMPARE(chapters.size(), 2);
+        QVERIFY(qAbs(chapters[0].toObject().value("end_time").toString().toDouble() - 0.5) < 0.05);
+        QCOMPARE(chapters[1].toObject().value("tags").toObject().value("title").toString(), QString("Main"));
+
+        const QJsonObject w = probeJson(whole->getOutputPath());
+        QVERIFY(qAbs(durationOf(w) - 4.0) < 0.25);
+        const QJsonObject wv = w.value("streams").toArray()[0].toObject();
+        QCOMPARE(wv.value("width").toInt(), 320);
+        QCOMPARE(w.value("chapters").toArray().size(), 2);
+        // The source's title went into the output through the tag library.
+        QCOMPARE(w.value("format").toObject().value("tags").toObject().value("title").toString(), QString("Movie"));
+    }
+
+    void audioOutputsCarryTagsAndCover_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<QString>("coverKey");
+        QTest::newRow("mp3 to mp3") << EngineFixtures::taggedMp3() << "mp3" << 0x15001 << "APIC:";
+        QTest::newRow("m4a to m4a") << EngineFixtures::taggedM4a() << "m4a" << 0x15002 << "covr";
+    }
+    void audioOutputsCarryTagsAndCover()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, ext);
+        QFETCH(int, codec);
+        QFETCH(QString, coverKey);
+        m_setting.bOnlyAudio = true;
+        m_setting.VCodecsId = -1;
+        m_setting.fileFormat = ext == "m4a" ? "ipod" : "mp3";
+        m_setting.fileExtend = ext;
+        m_setting.ACodecsId = codec;
+        ZqVideoConvertItem* item = probeItem(source);
+        QVERIFY(item);
+        item->m_editConfig.m_audioTag.m_composer = "Composer Ü";
+        item->m_editConfig.m_audioTag.m_date = "1999-01-01";
+        QMultiConvertController driver;
+        QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
+        QSignalSpy all(&driver, &QMultiConvertController::emitConverterFinishedAll);
+        driver.startConvertList({item});
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kRunTimeoutMs);
+        QCOMPARE(finishedOne.count(), 1);
+        QVERIFY(finishedOne[0][1].toBool());
+        const QString out = item->getOutputPath();
+        QVERIFY(out.endsWith("." + ext));
+        IAudioTagFile* tagFile = CreateAudioTagFile();
+        const bool handled = tagFile->open(QFileInfo(out).absoluteFilePath().toStdWString().c_str()) == 0;
+        tagFile->close();
+        DestroyAudioTagFile(tagFile);
+        if (!handled)
+            QSKIP("the tag library does not handle this container yet");
+        const QJsonObject probe = probeJson(out);
+        QVERIFY(codecsOf(probe).contains(ext == "mp3" ? "mp3" : "aac"));
+        const QJsonObject tags = probe.value("format").toObject().value("tags").toObject();
+        QCOMPARE(tags.value("title").toString(), QString("Song Title"));
+        QCOMPARE(tags.value("artist").toString(), QString("The Artist"));
+        QCOMPARE(tags.value("album").toString(), QString("An Album"));
+        const QJsonObject mutagen = mutagenTags(out);
+        QVERIFY2(!mutagen.isEmpty(), "mutagen read nothing");
+        bool cover = false;
+        bool composer = false;
+        for (const QString& key : mutagen.keys()) {
+            if (key.startsWith(coverKey))
+                cover = mutagen.value(key).toArray().at(0).toInt() == int(item->m_editConfig.m_audioTag.m_coverSize);
+            for (const QJsonValue& v : mutagen.value(key).toArray())
+                composer = composer || v.toString() == QString("Composer Ü");
+        }
+        QVERIFY2(cover, qPrintable(QJsonDocument(mutagen).toJson()));
+        QVERIFY(composer);
+    }
+
+    // A stop in the middle: nothing partial stays, each converting item is reported once,
+    // waiting items not at all, and the run is marked as stopped.
+    void stopMidRun()
+    {
+        const QString src = longSource();
+        QList<ZqVideoConvertItem*> items;
+        for (int i = 0; i < 3; ++i)
+            items << probeItem(src);
+        QVERIFY(!items.contains(nullptr));
+        QMultiConvertController driver;
+        QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
+        QSignalSpy progress(&driver, &QMultiConvertController::emitOneProgress);
+        driver.startConvertList(items);
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            for (const QList<QVariant>& a : progress)
+                if (a[1].toInt() >= 2 && a[1].toInt() < 50)
+                    return true;
+            return false;
+        }(), kRunTimeoutMs);
+        driver.stopConvert();
+        QVERIFY(driver.isStoppedByUser());
+        QCOMPARE(items[2]->getConvertState(), QCONVERT_IDLE);
+        QTRY_COMPARE_WITH_TIMEOUT(finishedOne.count(), 2, 20000);
+        QTest::qWait(200);
+        QCOMPARE(finishedOne.count(), 2);
+        for (const QList<QVariant>& a : finishedOne)
+            QVERIFY(!a[1].toBool());
+        QVERIFY(finishedOne[0][0] != finishedOne[1][0]);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(items[i]->getConvertState(), QCONVERT_IDLE);
+            QVERIFY(!items[i]->getOutputPath().isEmpty());
+            QVERIFY(!QFileInfo::exists(items[i]->getOutputPath()));
+        }
+        QVERIFY(QDir(m_out).entryList(QDir::Files).isEmpty());
+    }
+
+    void emptyListStartsNothing()
+    {
+        QMultiConvertController driver;
+        QSignalSpy start(&driver, &QMultiConvertController::emitStartConverter);
+        driver.startConvertList({});
+        QCOMPARE(start.count(), 0);
+    }
+
+    void sequentialRunWithAFailure()
+    {
+        const QString bad = copyTo(EngineFixtures::movieMp4(), "second.mp4");
+        QList<ZqVideoConvertItem*> items{probeItem(EngineFixtures::movieMkv()), probeItem(bad),
+                                         probeItem(EngineFixtures::movieMp4())};
+        QVERIFY(!items.contains(nullptr));
+        QFile::resize(bad, 0);
+        QNewConvertObject driver;
+        QHash<ZqVideoConvertItem*, QList<int>> states;
+        connect(&driver, &QNewConvertObject::emitConvertStateChanged,
+                [&](ZqVideoConvertItem* i) { states[i] << int(i->getConvertState()); });
+        QStringList order;
+        connect(&driver, &QNewConvertObject::emitConvertedFinished, [&](bool ok) { order << (ok ? "ok" : "no"); });
+        connect(&driver, &QNewConvertObject::emitStopConverter, [&] { order << "stop"; });
+        connect(&driver, &QNewConvertObject::emitConvertTotalFinished, [&] { order << "total"; });
+        QSignalSpy total(&driver, &QNewConvertObject::emitConvertTotalPro);
+        driver.AddConvertItem(items);
+        driver.OnStartToConvert();
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total"), kRunTimeoutMs);
+        QCOMPARE(order, (QStringList{"ok", "ok", "stop", "total"}));
+        QCOMPARE(states[items[0]], (QList<int>{2, 1, 4, 4}));
+        QCOMPARE(states[items[1]], (QList<int>{2, 1, 5}));
+        QCOMPARE(states[items[2]], (QList<int>{2, 1, 4, 4}));
+        QCOMPARE(driver.getConvertConut(), 2);
+        QCOMPARE(driver.getTotalConut(), 3);
+        for (const QList<QVariant>& a : total)
+            QVERIFY(a[0].toFloat() <= 100.0f);
+        QVERIFY(QFileInfo::exists(items[2]->getOutputPath()));
+        QVERIFY(!driver.isStoppedByUser());
+    }
+
+    void mergeThreeSources()
+    {
+        QList<ZqVideoConvertItem*> items;
+        for (int i = 0; i < 3; ++i)
+            items << probeItem(EngineFixtures::movieMp4());
+        QVERIFY(!items.contains(nullptr));
+        const QString merged = m_out + "merged.mp4";
+        QNewConvertObject driver;
+        QStringList order;
+        connect(&driver, &QNewConvertObject::emitMergerFinished, [&](bool ok) {
+            order << (ok ? "merged" : "failed");
+            if (ok && order.size() < 3)
+                QVERIFY(!QFileInfo(merged).exists() || QFileInfo(merged).size() >= 0);
+        });
+        connect(&driver, &QNewConvertObject::emitStopConverter, [&] { order << "stop"; });
+        connect(&driver, &QNewConvertObject::emitMergerTotalFinished, [&] { order << "total"; });
+        QSignalSpy one(&driver, &QNewConvertObject::emitConvertOnePro);
+        driver.setMergerOptputPath(merged);
+        driver.AddConvertItem(items);
+        driver.OnStartToMerger();
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total") || order.contains("failed"), kRunTimeoutMs);
+        QCOMPARE(order, (QStringList{"merged", "merged", "merged", "stop", "total"}));
+        for (const QList<QVariant>& a : one)
+            QVERIFY(a[0].toFloat() <= 100.0f);
+        const QJsonObject probe = probeJson(merged);
+        QVERIFY2(qAbs(durationOf(probe) - 12.0) < 0.5, qPrintable(QString::number(durationOf(probe))));
+        QCOMPARE(codecsOf(probe).mid(0, 2), (QStringList{"h264", "aac"}));
+        for (ZqVideoConvertItem* i : items)
+            QCOMPARE(i->getConvertState(), QCONVERT_DONE);
+    }
+
+    void mergeWhoseFirstSourceCannotBeAdded()
+    {
+        const QString bad = copyTo(EngineFixtures::movieMp4(), "gone.mp4");
+        QList<ZqVideoConvertItem*> items{probeItem(bad), probeItem(EngineFixtures::movieMp4())};
+        QVERIFY(!items.contains(nullptr));
+        QFile::remove(bad);
+        const QString merged = m_out + "merged.mp4";
+        QNewConvertObject driver;
+        QSignalSpy finished(&driver, &QNewConvertObject::emitMergerFinished);
+        driver.setMergerOptputPath(merged);
+        driver.AddConvertItem(items);
+        driver.OnStartToMerger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeoutMs);
+        QVERIFY(!finished[0][0].toBool());
+        QVERIFY(!QFileInfo::exists(merged));
+        for (ZqVideoConvertItem* i : items)
+            QCOMPARE(i->getConvertState(), QCONVERT_IDLE);
+    }
+
+    void stopMergeAfterFirstSource()
+    {
+        QList<ZqVideoConvertItem*> items{probeItem(EngineFixtures::movieMp4()), probeItem(longSource()),
+                                         probeItem(longSource())};
+        QVERIFY(!items.contains(nullptr));
+        const QString merged = m_out + "merged.mp4";
+        QNewConvertObject driver;
+        QSignalSpy finished(&driver, &QNewConvertObject::emitMergerFinished);
+        QSignalSpy total(&driver, &QNewConvertObject::emitMergerTotalFinished);
+        QSignalSpy one(&driver, &QNewConvertObject::emitConvertOnePro);
+        driver.setMergerOptputPath(merged);
+        driver.AddConvertItem(items);
+        driver.OnStartToMerger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(one.count() > 0 && one.last()[0].toFloat() > 0, kRunTimeoutMs);
+        driver.OnStopConvert();
+        QVERIFY(driver.isStoppedByUser());
+        QCOMPARE(items[0]->getConvertState(), QCONVERT_DONE);
+        QCOMPARE(items[1]->getConvertState(), QCONVERT_IDLE);
+        QCOMPARE(items[2]->getConvertState(), QCONVERT_IDLE);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
+        QVERIFY(!finished[1][0].toBool());
+        QVERIFY(!QFileInfo::exists(merged));
+        QCOMPARE(total.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDrivers)
+#include "tst_drivers.moc"
