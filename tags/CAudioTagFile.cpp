@@ -2,7 +2,9 @@
 
 #include "CApeTag.h"
 #include "CId3v1Tag.h"
+#include "CFlacTag.h"
 #include "CId3v2Tag.h"
+#include "CMp4Tag.h"
 #include "CTagFieldList.h"
 #include "CTagFileStream.h"
 #include "CWavInfoTag.h"
@@ -77,6 +79,10 @@ ITagFormat* CAudioTagFile::createHandler(int type, IAudioTagStream* stream)
         return TagProbeAdts(stream) >= 0 ? make<CApeTag>(stream) : nullptr;
     case TagFileApe:
         return TagProbeApe(stream) >= 0 ? make<CApeTag>(stream) : nullptr;
+    case TagFileM4a:
+        return make<CMp4Tag>(stream);
+    case TagFileFlac:
+        return make<CFlacTag>(stream);
     default:
         return nullptr;
     }

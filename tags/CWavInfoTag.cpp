@@ -12,33 +12,12 @@ namespace {
 
 constexpr uint32_t kMaxValue = 0x800000;
 
-struct InfoKey {
-    const char* key;
-    int id;
-};
-// The first key of each id is the one written.
-const InfoKey kKeys[] = {
+const TagIo::KeyId kKeys[] = {
     {"INAM", TagFieldTitle}, {"IART", TagFieldArtist}, {"IPRD", TagFieldAlbum},   {"IGNR", TagFieldGenre},
     {"ICRD", TagFieldYear},  {"IPRT", TagFieldTrack},  {"ICMT", TagFieldComment}, {"ICOP", TagFieldCopyright},
     {"TITL", TagFieldTitle}, {"GENR", TagFieldGenre},  {"YEAR", TagFieldYear},    {"ITRK", TagFieldTrack},
     {"TRCK", TagFieldTrack}, {"CMNT", TagFieldComment}, {"COMM", TagFieldComment},
 };
-
-int fieldOfKey(const unsigned char* id)
-{
-    for (const InfoKey& k : kKeys)
-        if (std::memcmp(k.key, id, 4) == 0)
-            return k.id;
-    return -1;
-}
-
-const char* keyOfField(int id)
-{
-    for (const InfoKey& k : kKeys)
-        if (k.id == id)
-            return k.key;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -96,7 +75,7 @@ int CWavInfoTag::parse()
         const uint32_t size = TagIo::le32(c + 4);
         if (at + 8 + int64_t(size) > listEnd)
             break;
-        const int id = fieldOfKey(c);
+        const int id = TagIo::idOf(kKeys, [&](const char* k) { return std::memcmp(k, c, 4) == 0; });
         if (id >= 0 && size >= 1 && size <= kMaxValue) {
             std::vector<unsigned char> text(size + 1, 0);
             if (!TagIo::readExact(m_stream, text.data(), int32_t(size)))
@@ -143,7 +122,7 @@ int CWavInfoTag::save()
         if (!text)
             continue;
         const size_t padded = (len + 1 + 1) & ~size_t(1);
-        list.put(keyOfField(f.id), 4);
+        list.put(TagIo::keyOf(kKeys, f.id), 4);
         list.le32(uint32_t(padded));
         list.put(text, len);
         list.zeros(padded - len);

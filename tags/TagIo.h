@@ -71,6 +71,31 @@ inline void putSyncsafe32(unsigned char* p, uint32_t v)
     p[2] = uint8_t((v >> 7) & 0x7F); p[3] = uint8_t(v & 0x7F);
 }
 
+// A key of a tag format and the field id it stands for. In a table, the first key of
+// each id is the one written.
+struct KeyId {
+    const char* key;
+    int id;
+};
+
+template <size_t N, class Same>
+int idOf(const KeyId (&table)[N], Same same)
+{
+    for (const KeyId& e : table)
+        if (same(e.key))
+            return e.id;
+    return -1;
+}
+
+template <size_t N>
+const char* keyOf(const KeyId (&table)[N], int id)
+{
+    for (const KeyId& e : table)
+        if (e.id == id)
+            return e.key;
+    return nullptr;
+}
+
 // A growable byte buffer for building a tag before it is written in one piece.
 class Bytes {
 public:

@@ -10,6 +10,7 @@ PKGS=(
   libgl1-mesa-dri libglu1-mesa-dev
   ffmpeg python3 python3-mutagen libxml2-utils xvfb xauth fonts-wine fonts-dejavu-core
   dvdauthor genisoimage
+  flac vorbis-tools oggz-tools
 )
 missing=()
 for p in "${PKGS[@]}"; do

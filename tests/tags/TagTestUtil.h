@@ -75,7 +75,7 @@ inline QByteArray decodedMd5(const QString& path, bool withVideo = false)
 {
     QStringList args{"-v", "error", "-nostdin", "-i", path, "-map", "0:a"};
     if (withVideo)
-        args << "-map" << "0:v";
+        args << "-map" << "0:V";  // video, not attached cover pictures
     args << "-f" << "md5" << "-";
     const TestMedia::RunResult r = TestMedia::run("ffmpeg", args);
     return r.exitCode == 0 ? r.out.trimmed() : QByteArray("ffmpeg failed: " + r.err);
@@ -175,6 +175,27 @@ inline QByteArray jpegCover(int approxBytes = 4000)
         name, {"-f", "lavfi", "-i", QString("testsrc2=size=%1x%1:duration=1").arg(side), "-frames:v", "1",
                "-q:v", QString::number(q)});
     return readAll(path);
+}
+
+// The tags the converter takes from a source, in its order.
+inline const std::vector<Tag>& converterTags()
+{
+    static const std::vector<Tag> tags = {
+        {0, QString::fromUtf8("Title \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD"), {}},
+        {1, "Artist", {}},
+        {2, "Album", {}},
+        {3, "Rock", {}},
+        {4, "2021", {}},
+        {5, "3/12", {}},
+        {6, "A comment", {}},
+        {7, "(c) Someone", {}},
+        {9, {}, jpegCover(4000)},
+        {10, "Album Artist", {}},
+        {11, "Composer", {}},
+        {12, "Grouping", {}},
+        {13, "1/2", {}},
+    };
+    return tags;
 }
 
 inline QByteArray pngCover()

@@ -68,26 +68,6 @@ QString fieldText(IAudioTagFile* f, int i)
     return t.kind == TagKindText ? QString::fromWCharArray(static_cast<const wchar_t*>(t.data), t.len / 4) : QString();
 }
 
-const std::vector<Tag>& converterTags()
-{
-    static const std::vector<Tag> tags = {
-        {0, QString::fromUtf8("Title \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD"), {}},
-        {1, "Artist", {}},
-        {2, "Album", {}},
-        {3, "Rock", {}},
-        {4, "2021", {}},
-        {5, "3/12", {}},
-        {6, "A comment", {}},
-        {7, "(c) Someone", {}},
-        {9, {}, jpegCover(4000)},
-        {10, "Album Artist", {}},
-        {11, "Composer", {}},
-        {12, "Grouping", {}},
-        {13, "1/2", {}},
-    };
-    return tags;
-}
-
 }  // namespace
 
 class TstTagFiles : public QObject {
