@@ -1,0 +1,46 @@
+#pragma once
+#include "TestMedia.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+// Skin files made by the tests: double-density PNGs in the test's scratch folder.
+namespace KitTestImages {
+
+// A four-frame sprite for a w x h logical control: 8w x 2h pixels, the frames
+// normal, hover, pressed, disabled in shades of `base`.
+inline QString sprite(const QString& name, int w, int h, QColor base = QColor(73, 60, 105))
+{
+    QImage img(8 * w, 2 * h, QImage::Format_ARGB32);
+    QPainter p(&img);
+    const QColor frames[4] = {base, base.lighter(130), base.darker(150), QColor(105, 104, 119)};
+    for (int n = 0; n < 4; ++n)
+        p.fillRect(n * 2 * w, 0, 2 * w, 2 * h, frames[n]);
+    p.end();
+    const QString path = TestMedia::scratchDir("skins") + "/" + name;
+    img.save(path);
+    return path;
+}
+
+// A plain face image of w x h logical pixels with a 1-pixel frame.
+inline QString face(const QString& name, int w, int h, QColor fill = QColor(44, 36, 64),
+                    QColor border = QColor(25, 17, 45))
+{
+    QImage img(2 * w, 2 * h, QImage::Format_ARGB32);
+    img.fill(border);
+    QPainter p(&img);
+    p.fillRect(2, 2, 2 * w - 4, 2 * h - 4, fill);
+    p.end();
+    const QString path = TestMedia::scratchDir("skins") + "/" + name;
+    img.save(path);
+    return path;
+}
+
+inline QString missing()
+{
+    return TestMedia::scratchDir("skins") + "/no-such-image.png";
+}
+
+}  // namespace KitTestImages

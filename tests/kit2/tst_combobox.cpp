@@ -1,0 +1,410 @@
+#include "KitTestImages.h"
+#include "QCheckboxCombobox.h"
+#include "QComboboxCheckbox.h"
+#include "QZQBaseButton.h"
+#include "QZQComboBox.h"
+#include "QZQComboBoxItem.h"
+
+#include <QFrame>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QString faceImage()
+{
+    return KitTestImages::face("cmb.png", 40, 11);
+}
+
+QColor pixelOf(QWidget* w, QPoint at)
+{
+    return w->grab().toImage().pixelColor(at);
+}
+
+void enter(QWidget* w, bool in)
+{
+    QEvent e(in ? QEvent::Enter : QEvent::Leave);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// A check picture of 17 x 17 logical pixels in one colour.
+QString checkImage(const QString& name, QColor colour)
+{
+    QImage img(34, 34, QImage::Format_ARGB32);
+    img.fill(colour);
+    const QString path = TestMedia::scratchDir("skins") + "/" + name;
+    img.save(path);
+    return path;
+}
+
+int count(const QString& haystack, const QString& needle)
+{
+    return haystack.count(needle);
+}
+
+}  // namespace
+
+class TestComboBox : public QObject {
+    Q_OBJECT
+private slots:
+    void plainModeWithoutFace()
+    {
+        QZQComboBox box;
+        box.setBackgroundImage(KitTestImages::missing());
+        QVERIFY(!box.isCustomDraw());
+        box.addItem("one");
+        box.addItems({"two", "three"});
+        QCOMPARE(box.count(), 3);
+        QVERIFY(!box.listWidget());
+        QVERIFY(!box.itemRow(0));
+        QVERIFY(!box.getItemWidgt(0));
+        QVERIFY(box.styleSheet().isEmpty());
+    }
+
+    void rowModeShowsFirstRowOnFace()
+    {
+        QZQComboBox box;
+        box.resize(120, 22);
+        box.setBackgroundImage(faceImage());
+        QVERIFY(box.isCustomDraw());
+        QVERIFY(box.listWidget());
+        QCOMPARE(box.view(), static_cast<QAbstractItemView*>(box.listWidget()));
+        box.addItem("Alpha", 7);
+        QCOMPARE(box.drawText(), QString("Alpha"));
+        QCOMPARE(box.toolTip(), QString("Alpha"));
+        box.addItem("Beta");
+        box.insertItems(1, {"Gamma", "Delta"});
+        QCOMPARE(box.drawText(), QString("Alpha"));
+        QCOMPARE(box.itemText(1), QString("Gamma"));
+        QCOMPARE(box.itemData(0).toInt(), 7);
+        for (int i = 0; i < box.count(); ++i) {
+            QVERIFY(box.itemRow(i));
+            QCOMPARE(box.itemRow(i)->index(), i);
+            QCOMPARE(box.listWidget()->item(i)->sizeHint(), QSize(120, 19));
+        }
+        box.setCurrentIndex(3);
+        QCOMPARE(box.drawText(), QString("Beta"));
+        box.setItemText(3, "Beta 2");
+        QCOMPARE(box.drawText(), QString("Beta 2"));
+        box.setItemText(0, "not current");
+        QCOMPARE(box.drawText(), QString("Beta 2"));
+        box.setItemText(99, "nowhere");
+        QCOMPARE(box.count(), 4);
+    }
+
+    void removingRows()
+    {
+        QZQComboBox box;
+        box.setBackgroundImage(faceImage());
+        box.addItems({"a", "b", "c"});
+        QPointer<QZQComboBoxItem> row = box.itemRow(1);
+        box.removeItem(1);
+        box.removeItem(7);
+        box.removeItem(-1);
+        QCOMPARE(box.count(), 2);
+        QCOMPARE(box.itemText(1), QString("c"));
+        QCOMPARE(box.itemRow(1)->index(), 1);
+        QTRY_VERIFY(row.isNull());
+        QVERIFY(!box.getItemWidgt(5));
+    }
+
+    void styleRulesAreReplacedNotRepeated()
+    {
+        QZQComboBox box;
+        box.setBackgroundImage(faceImage());
+        box.setItemHoverColor(QColor(255, 132, 65));
+        box.setItemHoverColor(QColor(255, 132, 65));
+        box.setItemHoverColor(QColor(1, 2, 3));
+        box.setItemBorder(1, QColor(25, 17, 45));
+        box.setItemBorder(2, QColor(25, 17, 45));
+        box.setItemBgColor(QColor(44, 36, 64));
+        box.setItemSelectedColor(QColor(44, 36, 64));
+        box.setItemWidth(150);
+        box.setItemWidth(160);
+        const QString sheet = box.styleSheet();
+        QCOMPARE(count(sheet, "QListView::item:hover {background: "), 1);
+        QVERIFY(sheet.contains("QListView::item:hover {background: #010203;}"));
+        QCOMPARE(count(sheet, "border: "), 1);
+        QVERIFY(sheet.contains("QComboBox QAbstractItemView{background-color:gray; border: 2px solid #19112d}"));
+        QVERIFY(sheet.contains("QListView::item {background: #2c2440;}"));
+        QVERIFY(sheet.contains("QListView::item:selected{background-color: #2c2440;}"));
+        QCOMPARE(count(sheet, "min-width"), 1);
+        QVERIFY(sheet.endsWith("QComboBox QAbstractItemView { min-height: 10px; min-width: 160px}"));
+        QVERIFY(sheet.startsWith("QComboBox {background-color:transparent;border:none}"));
+    }
+
+    void spacingAndSeparatorsSizeRows()
+    {
+        QZQComboBox box;
+        box.resize(100, 22);
+        box.show();
+        box.setBackgroundImage(faceImage());
+        box.addItems({"one", "two", "three"});
+        box.setItemSpacing(4, Qt::red);
+        box.setItemSeparator(0, true);
+        box.showPopup();
+        QListWidget* list = box.listWidget();
+        QCOMPARE(list->item(0)->sizeHint().height(), 19 + 2 + 1);
+        QCOMPARE(list->item(1)->sizeHint().height(), 19 + 4);
+        QCOMPARE(list->item(2)->sizeHint().height(), 19 + 2);
+        QCOMPARE(box.itemWidth(), 100);
+        QCOMPARE(box.itemRow(1)->width(), 100);
+        box.hidePopup();
+    }
+
+    void autoWidthFollowsWidestText()
+    {
+        QZQComboBox box;
+        box.resize(60, 22);
+        box.show();
+        box.setBackgroundImage(faceImage());
+        const QString wide = "a rather long entry that does not fit";
+        box.addItems({"x", wide});
+        box.showPopup();
+        const int want = box.itemRow(1)->calcItemWidth(wide, box.itemFont());
+        QVERIFY(want > 60);
+        QCOMPARE(box.itemWidth(), want);
+        QCOMPARE(box.listWidget()->item(0)->sizeHint().width(), want);
+        box.hidePopup();
+    }
+
+    void rowColours()
+    {
+        QZQComboBox box;
+        box.resize(100, 22);
+        box.setBackgroundImage(faceImage());
+        box.addItems({"one", "two"});
+        box.setItemTextColor(Qt::black, Qt::blue, Qt::green, Qt::gray);
+        box.showPopup();
+        QZQComboBoxItem* current = box.itemRow(0);
+        QZQComboBoxItem* other = box.itemRow(1);
+        box.listWidget()->setCurrentRow(0);
+        const QPoint spot(95, 10);  // clear of the text
+        QCOMPARE(pixelOf(current, spot), QColor(255, 255, 255));
+        enter(other, true);
+        QCOMPARE(pixelOf(other, spot), QColor(205, 232, 255));
+        enter(other, false);
+        QCOMPARE(pixelOf(other, spot), QColor(255, 255, 255));
+
+        box.setItemHoverColor(QColor(255, 132, 65));
+        box.setItemSelectedColor(QColor(44, 36, 64));
+        enter(other, true);
+        QCOMPARE(pixelOf(other, spot), QColor(255, 132, 65));
+        QCOMPARE(pixelOf(current, spot), QColor(44, 36, 64));
+        QCOMPARE(current->drawTextColor(), QColor(Qt::green));
+        box.hidePopup();
+    }
+
+    void arrowButtonPlacement()
+    {
+        QZQComboBox box;
+        box.setBackgroundImage(faceImage());
+        box.addItems({"one", "two"});
+        box.setButtonImage(KitTestImages::sprite("arrow.png", 13, 10), true);
+        QVERIFY(box.arrowButton());
+        QCOMPARE(box.arrowButton()->size(), QSize(13, 10));
+        box.resize(100, 22);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.arrowButton()->pos(), QPoint(87, 6));
+        box.resize(150, 22);
+        QCOMPARE(box.arrowButton()->pos(), QPoint(87, 6));
+        box.setButtonKeepSize(false);
+        QCOMPARE(box.arrowButton()->geometry(), QRect(QPoint(87, 6), QPoint(149, 21)));
+
+        QSignalSpy clicked(&box, &QZQComboBox::emitClicked);
+        QTest::mouseClick(box.arrowButton(), Qt::LeftButton, {}, QPoint(3, 3));
+        QCOMPARE(clicked.count(), 1);
+        QTRY_VERIFY(box.view()->isVisible());
+        box.hidePopup();
+
+        box.setButtonImage(KitTestImages::missing(), true);
+        QVERIFY(!box.arrowButton());
+    }
+
+    void popupOffsetPutsPopupBelow()
+    {
+        QZQComboBox box;
+        box.move(200, 200);
+        box.resize(100, 22);
+        box.setBackgroundImage(faceImage());
+        box.addItems({"one", "two", "three"});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* popup = box.findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
+        box.showPopup();
+        QVERIFY(popup && popup->isVisible());
+        const int plainX = popup->x();
+        box.hidePopup();
+        box.setPopupOffestPoint(QPoint(0, 5));
+        box.showPopup();
+        QCOMPARE(popup->x(), plainX);
+        QCOMPARE(popup->y(), box.mapToGlobal(QPoint(0, 0)).y() + box.height());
+        box.hidePopup();
+    }
+
+    // A click on a row widget reaches the list, which selects the entry.
+    void clickingARowSelectsIt()
+    {
+        QZQComboBox box;
+        box.resize(100, 22);
+        box.setBackgroundImage(faceImage());
+        box.addItems({"one", "two", "three"});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(box.view()->isVisible());
+        QZQComboBoxItem* row = box.itemRow(2);
+        QTRY_VERIFY(row->isVisible());
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, 5));
+        QTRY_COMPARE(box.currentIndex(), 2);
+        QCOMPARE(box.drawText(), QString("three"));
+        QTRY_VERIFY(!box.view()->isVisible());
+    }
+};
+
+class TestCheckboxCombobox : public QObject {
+    Q_OBJECT
+    QCheckboxCombobox* box = nullptr;
+
+private slots:
+    void init()
+    {
+        box = new QCheckboxCombobox;
+        box->resize(120, 22);
+        box->setBackgroundImage(faceImage());
+        box->setCheckImage(checkImage("on.png", QColor(255, 132, 65)), checkImage("off.png", QColor(73, 60, 105)));
+        box->addItems({"English", "French", "German"});
+        box->show();
+    }
+    void cleanup()
+    {
+        delete box;
+        box = nullptr;
+    }
+
+    void multiSelectShowsCheckedTexts()
+    {
+        QVERIFY(box->checkMode());
+        QCOMPARE(box->drawText(), QString());
+        box->setCheckState(1, true);
+        box->setCheckState(2, true);
+        QCOMPARE(box->getSelectItemText(), QString("French;German"));
+        QCOMPARE(box->drawText(), QString("French;German"));
+        QCOMPARE(box->toolTip(), QString("French;German"));
+        box->setCheckAll(false);
+        QCOMPARE(box->drawText(), QString());
+        box->setCheckState(3, true);  // no such row
+        box->setCheckState(-1, true);
+        QVERIFY(!box->itemCheckState(3));
+        QCOMPARE(box->drawText(), QString());
+    }
+
+    void multiSelectClickOrder()
+    {
+        QStringList order;
+        connect(box, &QCheckboxCombobox::emitStateChange, this,
+                [&](int row, int state) { order << QString("state %1 %2").arg(row).arg(state); });
+        connect(box, &QCheckboxCombobox::emitClickCheckbox, this,
+                [&](int row) { order << QString("click %1").arg(row); });
+        box->showPopup();
+        QComboboxCheckbox* cb = box->checkBox(1);
+        QTRY_VERIFY(cb->isVisible());
+        QTest::mouseClick(cb, Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(order, QStringList({"state 1 2", "click 1"}));
+        QVERIFY(box->itemCheckState(1));
+        QCOMPARE(box->drawText(), QString("French"));
+        box->hidePopup();
+    }
+
+    void radioModeKeepsOnlyCurrentChecked()
+    {
+        box->setCheckAll(true);
+        box->setCurrentIndex(1);
+        box->setCheckMode(false);
+        QVERIFY(!box->itemCheckState(0));
+        QVERIFY(box->itemCheckState(1));
+        QVERIFY(!box->itemCheckState(2));
+        QCOMPARE(box->drawText(), QString("French"));
+    }
+
+    void radioPressSelectsRow()
+    {
+        box->setCheckMode(false);
+        QCOMPARE(box->currentIndex(), 0);
+        QVERIFY(box->itemCheckState(0));
+        QSignalSpy states(box, &QCheckboxCombobox::emitStateChange);
+        QSignalSpy clicks(box, &QCheckboxCombobox::emitClickCheckbox);
+        box->showPopup();
+        QComboboxCheckbox* cb = box->checkBox(2);
+        QTRY_VERIFY(cb->isVisible());
+        QTest::mousePress(cb, Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(box->currentIndex(), 2);
+        QTRY_VERIFY(!box->view()->isVisible());
+        QVERIFY(!box->itemCheckState(0));
+        QVERIFY(box->itemCheckState(2));
+        QCOMPARE(states.count(), 2);
+        QCOMPARE(states.at(0), QVariantList({0, int(Qt::Unchecked)}));
+        QCOMPARE(states.at(1), QVariantList({2, int(Qt::Checked)}));
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(box->drawText(), QString("German"));
+    }
+
+    void removingARowDropsItsBox()
+    {
+        box->setCheckState(0, true);
+        box->setCheckState(2, true);
+        box->removeItem(0);
+        QCOMPARE(box->count(), 2);
+        QVERIFY(!box->itemCheckState(0));
+        QVERIFY(box->itemCheckState(1));
+        QCOMPARE(box->drawText(), QString("German"));
+    }
+
+    // Rows added after new images take the new ones; boxes made earlier keep theirs.
+    void newRowsUseTheLatestImages()
+    {
+        QComboboxCheckbox* old = box->checkBox(0);
+        const QColor oldOff = old->grab().toImage().pixelColor(8, 8);
+        QCOMPARE(oldOff, QColor(73, 60, 105));
+        box->setCheckImage(checkImage("on2.png", Qt::green), checkImage("off2.png", Qt::blue));
+        QCOMPARE(old->grab().toImage().pixelColor(8, 8), oldOff);
+        box->deleteAllItem();
+        QCOMPARE(box->count(), 0);
+        box->addItems({"Spanish", "Italian"});
+        QComboboxCheckbox* fresh = box->checkBox(1);
+        QVERIFY(fresh);
+        fresh->resize(17, 17);
+        QCOMPARE(fresh->grab().toImage().pixelColor(8, 8), QColor(Qt::blue));
+        box->setCheckState(1, true);
+        QCOMPARE(fresh->grab().toImage().pixelColor(8, 8), QColor(Qt::green));
+    }
+
+    void checkBoxPosition()
+    {
+        box->setCheckboxPos(QPoint(2, -1));
+        box->deleteAllItem();
+        box->setItemHeight(22);
+        box->addItem("One");
+        box->showPopup();
+        QComboboxCheckbox* cb = box->checkBox(0);
+        QTRY_VERIFY(cb->isVisible());
+        QCOMPARE(cb->x(), 2);
+        QCOMPARE(cb->y(), (box->itemRow(0)->height() - cb->height()) / 2);
+        box->hidePopup();
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    TestComboBox combo;
+    status |= QTest::qExec(&combo, argc, argv);
+    TestCheckboxCombobox check;
+    status |= QTest::qExec(&check, argc, argv);
+    return status;
+}
+
+#include "tst_combobox.moc"

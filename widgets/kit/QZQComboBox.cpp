@@ -1,0 +1,727 @@
+#include "QZQComboBox.h"
+
+#include "QComboBoxItemAttribute.h"
+#include "QZQBaseButton.h"
+#include "QZQComboBoxItem.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+
+struct QZQComboBoxPrivate {
+    QZQBaseButton* m_pArrowButton = nullptr;
+    qint16 m_btnMargins[4] = {-1, -1, 0, 0};
+    bool m_bButtonKeepSize = true;
+    QString m_styleSheet;
+    int m_itemHeight = 19;
+    int m_itemWidth = 0;
+    int m_borderWidth = 0;
+    QComboBoxItemAttribute* m_pItemAttribute = new QComboBoxItemAttribute;
+    QListWidget* m_pListWidget = nullptr;
+    QRect m_itemIconRect;
+    bool m_bAutoItemWidth = true;
+    qint16 m_itemTextMargins[4] = {1, 1, 1, 1};
+    bool m_bItemFontSet = false;
+    QFont m_itemFont;
+    bool m_bItemTextColorSet = false;
+    QColor m_itemTextColors[4] = {QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0)};
+    QPoint m_popupOffset{0, 0};
+
+    ~QZQComboBoxPrivate() { delete m_pItemAttribute; }
+};
+
+namespace {
+const char* const kLineEditStyle = "QLineEdit {background-color:transparent;border:none;color:%1}";
+}
+
+QZQComboBox::QZQComboBox(QWidget* parent) : QComboBox(parent), QZQBaseRectImageDraw(this), d(nullptr)
+{
+    setWindowFlags(Qt::FramelessWindowHint);
+    d = new QZQComboBoxPrivate;
+    setTextColor(QPalette().color(QPalette::Current, QPalette::Text));
+    d->m_itemFont = font();
+    connect(this, SIGNAL(currentIndexChanged(QString)), this, SLOT(drawTextChange(QString)));
+    connect(this, SIGNAL(currentIndexChanged(int)), this, SLOT(currentIndexChangeSlot(int)));
+    d->m_styleSheet = styleSheet();
+    InitMacStyle();
+    connect(this, &QZQComboBox::emitShowPopup, this, &QZQComboBox::showPopup);
+}
+
+QZQComboBox::~QZQComboBox()
+{
+    // The base class still changes rows while it goes; nothing of ours may run then.
+    disconnect(this, nullptr, this, nullptr);
+    delete d->m_pArrowButton;
+    d->m_pArrowButton = nullptr;
+    delete d;
+    d = nullptr;
+}
+
+void QZQComboBox::InitMacStyle()
+{
+    setEditable(true);
+    if (lineEdit())
+        lineEdit()->hide();
+}
+
+bool QZQComboBox::isRowMode() const
+{
+    return isCustomDraw() && d->m_pListWidget;
+}
+
+template <class F>
+void QZQComboBox::forEachRow(F f) const
+{
+    if (!d->m_pListWidget)
+        return;
+    for (int i = 0; i < d->m_pListWidget->count(); ++i)
+        if (QZQComboBoxItem* row = itemRow(i))
+            f(row, d->m_pListWidget->item(i), i);
+}
+
+void QZQComboBox::ensureListWidget()
+{
+    if (d->m_pListWidget)
+        return;
+    d->m_pListWidget = new QListWidget;
+    setModel(d->m_pListWidget->model());
+    setView(d->m_pListWidget);
+}
+
+// ---- face and arrow button ----
+
+void QZQComboBox::setBackgroundImage(QString path)
+{
+    if (!QZQBaseRectImageDraw::setBackgroundImage(path))
+        return;
+    d->m_styleSheet += "QComboBox {background-color:transparent;border:none}";
+    d->m_styleSheet += "QComboBox QAbstractItemView{background-color:transparent;}";
+    setStyleSheet(d->m_styleSheet);
+    ensureListWidget();
+}
+
+void QZQComboBox::setBtnMode(bool on)
+{
+    QZQBaseRectImageDraw::setBtnMode(on);
+}
+
+bool QZQComboBox::isBtnMode() const
+{
+    return QZQBaseRectImageDraw::isBtnMode();
+}
+
+void QZQComboBox::setIconBtnMode(bool on)
+{
+    QZQBaseRectImageDraw::setIconBtnMode(on);
+}
+
+bool QZQComboBox::IsIconBtnMode() const
+{
+    return QZQBaseRectImageDraw::IsIconBtnMode();
+}
+
+void QZQComboBox::setButtonImage(QString path, bool keepSize)
+{
+    delete d->m_pArrowButton;
+    d->m_pArrowButton = nullptr;
+    if (!QFile::exists(path))
+        return;
+    d->m_pArrowButton = new QZQBaseButton(this);
+    d->m_pArrowButton->setButtonImage(path, true);
+    d->m_pArrowButton->show();
+    connect(d->m_pArrowButton, &QAbstractButton::clicked, this, &QZQComboBox::showPopup);
+    connect(d->m_pArrowButton, &QAbstractButton::clicked, this, &QZQComboBox::emitClicked);
+    d->m_bButtonKeepSize = keepSize;
+}
+
+QZQBaseButton* QZQComboBox::arrowButton() const
+{
+    return d->m_pArrowButton;
+}
+
+void QZQComboBox::setButtonKeepSize(bool keep)
+{
+    d->m_bButtonKeepSize = keep;
+    layoutArrowButton();
+}
+
+bool QZQComboBox::buttonKeepSize() const
+{
+    return d->m_bButtonKeepSize;
+}
+
+void QZQComboBox::setBtnMargins(int left, int top, int right, int bottom)
+{
+    d->m_btnMargins[0] = qint16(left);
+    d->m_btnMargins[1] = qint16(top);
+    d->m_btnMargins[2] = qint16(right);
+    d->m_btnMargins[3] = qint16(bottom);
+    update();
+    updateGeometry();
+}
+
+void QZQComboBox::setBtnMargins(const QMargins& m)
+{
+    setBtnMargins(m.left(), m.top(), m.right(), m.bottom());
+}
+
+QMargins QZQComboBox::btnMargins() const
+{
+    return QMargins(d->m_btnMargins[0], d->m_btnMargins[1], d->m_btnMargins[2], d->m_btnMargins[3]);
+}
+
+void QZQComboBox::setShowText(QString text)
+{
+    setToolTip(text);
+    setDrawText(text);
+}
+
+// Negative margins are computed once, at the first layout, and kept.
+void QZQComboBox::layoutArrowButton()
+{
+    QZQBaseButton* btn = d->m_pArrowButton;
+    if (!btn)
+        return;
+    qint16* m = d->m_btnMargins;
+    if (m[0] < 0)
+        m[0] = qint16(width() - btn->width() - m[2]);
+    if (m[1] < 0)
+        m[1] = qint16((height() - btn->height() - m[3]) / 2);
+    if (d->m_bButtonKeepSize)
+        btn->move(m[0], m[1]);
+    else
+        btn->setGeometry(QRect(QPoint(m[0], m[1]), QPoint(width() - 1 - m[2], height() - 1 - m[3])));
+}
+
+// ---- items ----
+
+void QZQComboBox::addItem(const QString& text, const QVariant& data)
+{
+    if (isRowMode())
+        addItem(nullptr, text, data);
+    else
+        QComboBox::insertItem(count(), QIcon(), text, data);
+}
+
+void QZQComboBox::addItem(const QImage* icon, const QString& text, const QVariant& data)
+{
+    ensureListWidget();
+    insertItem(d->m_pListWidget->count(), icon, text, data);
+}
+
+void QZQComboBox::insertItem(int index, const QImage* icon, const QString& text, const QVariant& data)
+{
+    ensureListWidget();
+    QListWidget* list = d->m_pListWidget;
+    // The entry is filled before it joins the list, so the list announces one
+    // complete row at its place.
+    auto* entry = new QListWidgetItem;
+    auto* row = new QZQComboBoxItem(nullptr, entry);
+    row->setItemAttribute(*d->m_pItemAttribute);
+    const qint16* tm = d->m_itemTextMargins;
+    row->setDrawTextMargins(tm[0], tm[1], tm[2], tm[3]);
+    row->setFont(d->m_itemFont);
+    const QColor* c = d->m_itemTextColors;
+    row->setTextColor(c[0], c[1], c[2], c[3]);
+    if (d->m_itemWidth == 0)
+        d->m_itemWidth = width();
+    entry->setData(Qt::SizeHintRole, QSize(d->m_itemWidth, d->m_itemHeight));
+    if (icon)
+        row->setRectIcon(*icon);
+    row->setIconRect(d->m_itemIconRect);
+    entry->setData(Qt::DisplayRole, text);
+    entry->setData(Qt::UserRole, data);
+    const int at = qBound(0, index, list->count());
+    list->insertItem(at, entry);
+    list->setItemWidget(entry, row);
+    AddItemWidget(row, at);
+    if (list->count() == 1)
+        drawTextChange(text);
+}
+
+void QZQComboBox::insertItem(int index, const QString& text, const QVariant& data)
+{
+    if (isRowMode())
+        insertItem(index, nullptr, text, data);
+    else
+        QComboBox::insertItem(index, QIcon(), text, data);
+}
+
+void QZQComboBox::addItems(const QStringList& texts)
+{
+    if (!isRowMode())
+        return QComboBox::addItems(texts);
+    for (const QString& text : texts)
+        addItem(text);
+}
+
+void QZQComboBox::insertItems(int index, const QStringList& texts)
+{
+    if (!isRowMode())
+        return QComboBox::insertItems(index, texts);
+    for (int i = 0; i < texts.size(); ++i)
+        insertItem(index + i, texts.at(i));
+}
+
+void QZQComboBox::removeItem(int index)
+{
+    if (!isRowMode())
+        return QComboBox::removeItem(index);
+    QListWidgetItem* entry = d->m_pListWidget->item(index);
+    if (!entry)
+        return;
+    QZQComboBoxItem* row = itemRow(index);
+    removeItemWidgt(row);
+    if (row) {
+        // The view frees the row later; from now on it must not reach the entry.
+        row->detachListItem();
+        row->hide();
+        d->m_pListWidget->removeItemWidget(entry);
+    }
+    delete entry;
+}
+
+void QZQComboBox::setItemText(int index, const QString& text)
+{
+    QComboBox::setItemText(index, text);
+    if (isRowMode() && IsValid(index)) {
+        d->m_pListWidget->item(index)->setData(Qt::DisplayRole, text);
+        if (index == currentIndex())
+            drawTextChange(text);
+    }
+}
+
+void QZQComboBox::addSeparator()
+{
+    if (!d->m_pListWidget || d->m_pListWidget->count() == 0)
+        return;
+    if (QZQComboBoxItem* row = itemRow(d->m_pListWidget->count() - 1))
+        row->setSeparatorHeight(1);
+}
+
+void QZQComboBox::setItemSeparator(int index, bool on)
+{
+    if (QZQComboBoxItem* row = itemRow(index))
+        row->setSeparatorHeight(on ? 1 : 0);
+}
+
+QZQComboBoxItem* QZQComboBox::itemRow(int index) const
+{
+    if (!d->m_pListWidget || !IsValid(index))
+        return nullptr;
+    return qobject_cast<QZQComboBoxItem*>(d->m_pListWidget->itemWidget(d->m_pListWidget->item(index)));
+}
+
+QWidget* QZQComboBox::getItemWidgt(int index) const
+{
+    QZQComboBoxItem* row = itemRow(index);
+    return row ? row->getWidgt() : nullptr;
+}
+
+bool QZQComboBox::IsValid(int index) const
+{
+    return d->m_pListWidget && index >= 0 && index < d->m_pListWidget->count();
+}
+
+QListWidget* QZQComboBox::listWidget() const
+{
+    return d->m_pListWidget;
+}
+
+void QZQComboBox::AddItemWidget(QZQComboBoxItem*, int)
+{
+}
+
+void QZQComboBox::removeItemWidgt(QZQComboBoxItem*)
+{
+}
+
+// ---- row look ----
+
+void QZQComboBox::refreshRows()
+{
+    const QComboBoxItemAttribute attribute = *d->m_pItemAttribute;
+    forEachRow([&](QZQComboBoxItem* row, QListWidgetItem*, int) {
+        row->setItemAttribute(attribute);
+        const qint16* tm = d->m_itemTextMargins;
+        row->setDrawTextMargins(tm[0], tm[1], tm[2], tm[3]);
+        row->setFont(d->m_itemFont);
+        const QColor* c = d->m_itemTextColors;
+        row->setTextColor(c[0], c[1], c[2], c[3]);
+        row->setIconRect(d->m_itemIconRect);
+    });
+}
+
+void QZQComboBox::setFont(const QFont& font)
+{
+    QWidget::setFont(font);
+    if (d->m_bItemFontSet)
+        return;
+    d->m_itemFont = font;
+    d->m_bItemFontSet = true;
+    refreshRows();
+    d->m_bItemFontSet = false;
+}
+
+void QZQComboBox::setItemFont(const QFont& font)
+{
+    d->m_bItemFontSet = true;
+    d->m_itemFont = font;
+    refreshRows();
+}
+
+QFont QZQComboBox::itemFont() const
+{
+    return d->m_itemFont;
+}
+
+void QZQComboBox::setTextColor(QColor colour)
+{
+    QZQBaseRectImageDraw::setTextColor(colour);
+    if (lineEdit())
+        restyleLineEdit(lineEdit());
+}
+
+void QZQComboBox::setTextColor(QColor normal, QColor hover, QColor pressed, QColor disabled)
+{
+    QZQBaseRectImageDraw::setTextColor(normal, hover, pressed, disabled);
+    if (!d->m_bItemTextColorSet) {
+        d->m_itemTextColors[0] = normal;
+        d->m_itemTextColors[1] = hover;
+        d->m_itemTextColors[2] = pressed;
+        d->m_itemTextColors[3] = disabled;
+        d->m_bItemTextColorSet = true;
+        refreshRows();
+        d->m_bItemTextColorSet = false;
+    }
+    if (lineEdit())
+        restyleLineEdit(lineEdit());
+}
+
+void QZQComboBox::setItemTextColor(QColor normal, QColor hover, QColor selected, QColor disabled)
+{
+    d->m_bItemTextColorSet = true;
+    d->m_itemTextColors[0] = normal;
+    d->m_itemTextColors[1] = hover;
+    d->m_itemTextColors[2] = selected;
+    d->m_itemTextColors[3] = disabled;
+    refreshRows();
+}
+
+void QZQComboBox::setItemTextColor(QColor colour)
+{
+    setItemTextColor(colour, colour, colour, colour);
+}
+
+void QZQComboBox::setItemTextMargins(int left, int top, int right, int bottom)
+{
+    d->m_itemTextMargins[0] = qint16(left);
+    d->m_itemTextMargins[1] = qint16(top);
+    d->m_itemTextMargins[2] = qint16(right);
+    d->m_itemTextMargins[3] = qint16(bottom);
+    refreshRows();
+}
+
+void QZQComboBox::setItemIconRect(QRect rect)
+{
+    d->m_itemIconRect = rect;
+    refreshRows();
+}
+
+void QZQComboBox::setItemHeight(int height)
+{
+    d->m_itemHeight = height;
+    refreshRows();
+}
+
+int QZQComboBox::itemHeight() const
+{
+    return d->m_itemHeight;
+}
+
+void QZQComboBox::setItemWidth(int width)
+{
+    d->m_bAutoItemWidth = false;
+    d->m_itemWidth = width;
+    replaceStyleRule("QComboBox QAbstractItemView { min-height: 10px; min-width: ", "px}",
+                     QString("QComboBox QAbstractItemView { min-height: 10px; min-width: %1px}").arg(width));
+    if (isRowMode())
+        d->m_pListWidget->setMouseTracking(false);
+}
+
+int QZQComboBox::itemWidth() const
+{
+    return d->m_itemWidth;
+}
+
+void QZQComboBox::setItemBgColor(QColor colour)
+{
+    if (colour != d->m_pItemAttribute->m_bgColor) {
+        d->m_pItemAttribute->m_bgColor = colour;
+        refreshRows();
+    }
+    replaceStyleRule("QListView::item {background: ", ";}",
+                     QString("QListView::item {background: %1;}").arg(colour.name()));
+}
+
+void QZQComboBox::setItemHoverColor(QColor colour)
+{
+    if (colour != d->m_pItemAttribute->m_hoverColor || !d->m_pItemAttribute->m_bHoverColorSet) {
+        d->m_pItemAttribute->m_hoverColor = colour;
+        d->m_pItemAttribute->m_bHoverColorSet = true;
+        refreshRows();
+    }
+    replaceStyleRule("QListView::item:hover {background: ", ";}",
+                     QString("QListView::item:hover {background: %1;}").arg(colour.name()));
+}
+
+QColor QZQComboBox::itemHoverColor() const
+{
+    return d->m_pItemAttribute->m_hoverColor;
+}
+
+void QZQComboBox::setItemSelectedColor(QColor colour)
+{
+    if (colour != d->m_pItemAttribute->m_selectedColor) {
+        d->m_pItemAttribute->m_selectedColor = colour;
+        refreshRows();
+    }
+    replaceStyleRule("QListView::item:selected{background-color: ", ";}",
+                     QString("QListView::item:selected{background-color: %1;}").arg(colour.name()));
+}
+
+void QZQComboBox::setItemBorder(int width, QColor colour)
+{
+    d->m_borderWidth = width;
+    replaceStyleRule("QComboBox QAbstractItemView{background-color:gray; border: ", "}",
+                     QString("QComboBox QAbstractItemView{background-color:gray; border: %1px solid %2}")
+                         .arg(width)
+                         .arg(colour.name()));
+    if (isRowMode())
+        d->m_pListWidget->setMouseTracking(false);
+}
+
+void QZQComboBox::setItemSpacing(int spacing, QColor colour)
+{
+    QComboBoxItemAttribute* a = d->m_pItemAttribute;
+    if (spacing == a->m_spacing && colour == a->m_spacingColor)
+        return;
+    a->m_spacing = spacing;
+    a->m_spacingColor = colour;
+    refreshRows();
+}
+
+void QZQComboBox::setItemAlignment(Qt::Alignment alignment)
+{
+    if (alignment == d->m_pItemAttribute->m_alignment)
+        return;
+    d->m_pItemAttribute->m_alignment = alignment;
+    refreshRows();
+}
+
+void QZQComboBox::setSeparatorColor(QColor colour)
+{
+    if (colour == d->m_pItemAttribute->m_separatorColor)
+        return;
+    d->m_pItemAttribute->m_separatorColor = colour;
+    refreshRows();
+}
+
+void QZQComboBox::setItemWidgtPos(QPoint pos)
+{
+    if (pos == d->m_pItemAttribute->m_widgetPos)
+        return;
+    d->m_pItemAttribute->m_widgetPos = pos;
+    forEachRow([pos](QZQComboBoxItem* row, QListWidgetItem*, int) { row->setWidgtPos(pos); });
+}
+
+QPoint QZQComboBox::itemWidgtPos() const
+{
+    return d->m_pItemAttribute->m_widgetPos;
+}
+
+void QZQComboBox::setEditable(bool editable)
+{
+    QComboBox::setEditable(editable);
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return;
+    edit->setVisible(true);
+    restyleLineEdit(edit);
+    connect(edit, &QLineEdit::textChanged, this, &QZQComboBox::changeEditColor, Qt::UniqueConnection);
+}
+
+void QZQComboBox::setPopupOffestPoint(QPoint offset)
+{
+    d->m_popupOffset = offset;
+}
+
+// ---- style sheet ----
+
+// Cuts the rule that starts with `prefix` (through its `suffix`) and appends the
+// new one, so each managed rule appears once.
+void QZQComboBox::replaceStyleRule(const QString& prefix, const QString& suffix, const QString& rule)
+{
+    QString& sheet = d->m_styleSheet;
+    const int at = sheet.indexOf(prefix, 0, Qt::CaseSensitive);
+    if (at >= 0) {
+        const QString head = sheet.left(at);
+        QString tail = sheet.mid(at + prefix.size());
+        const int end = tail.indexOf(suffix, 0, Qt::CaseSensitive);
+        if (end >= 0)
+            tail = tail.mid(end + suffix.size());
+        sheet = head + tail;
+    }
+    sheet += rule;
+    setStyleSheet(sheet);
+}
+
+void QZQComboBox::restyleLineEdit(QLineEdit* edit)
+{
+    if (edit)
+        edit->setStyleSheet(QString(kLineEditStyle).arg(d->m_itemTextColors[0].name()));
+}
+
+void QZQComboBox::changeEditColor(QString)
+{
+    restyleLineEdit(qobject_cast<QLineEdit*>(sender()));
+}
+
+void QZQComboBox::drawTextChange(QString text)
+{
+    setShowText(text);
+}
+
+void QZQComboBox::currentIndexChangeSlot(int)
+{
+}
+
+// ---- popup ----
+
+void QZQComboBox::sizeRows()
+{
+    QListWidget* list = d->m_pListWidget;
+    if (d->m_itemWidth == 0)
+        d->m_itemWidth = width();
+    if (d->m_bAutoItemWidth) {
+        int widest = width() - 2 * d->m_borderWidth;
+        forEachRow([&](QZQComboBoxItem* row, QListWidgetItem* entry, int) {
+            widest = qMax(widest, row->calcItemWidth(entry->text(), d->m_itemFont));
+        });
+        setItemWidth(widest);
+        d->m_bAutoItemWidth = true;
+    }
+    const int n = list->count();
+    const int spacing = d->m_pItemAttribute->m_spacing;
+    for (int i = 0; i < n; ++i) {
+        QZQComboBoxItem* row = itemRow(i);
+        int extra = 0;
+        if (i > 0 && spacing > 1)
+            extra += spacing / 2;
+        if (i < n - 1)
+            extra += (spacing + 1) / 2;
+        if (row)
+            extra += row->separatorHeight();
+        list->item(i)->setSizeHint(QSize(d->m_itemWidth, d->m_itemHeight + extra));
+        if (row)
+            row->setFixedWidth(d->m_itemWidth);
+    }
+}
+
+void QZQComboBox::showPopup()
+{
+    resetBtnState();
+    if (isRowMode())
+        sizeRows();
+    QComboBox::showPopup();
+    if (lineEdit())
+        restyleLineEdit(lineEdit());
+    if (d->m_popupOffset != QPoint(0, 0)) {
+        if (auto* frame = findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+            frame->move(frame->x() + d->m_popupOffset.x(), mapToGlobal(QPoint(0, 0)).y() + height());
+        }
+    }
+    if (d->m_pListWidget)
+        d->m_pListWidget->scrollToTop();
+}
+
+void QZQComboBox::hidePopup()
+{
+    if (d->m_pListWidget)
+        d->m_pListWidget->scrollToTop();
+    QComboBox::hidePopup();
+}
+
+// ---- events ----
+
+void QZQComboBox::mousePressEvent(QMouseEvent* e)
+{
+    if (!(d->m_pArrowButton && isEditable())) {
+        mousePressEventDraw(e);
+        QComboBox::mousePressEvent(e);
+    }
+    emit emitClicked();
+}
+
+void QZQComboBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    mouseReleaseEventDraw(e);
+    QComboBox::mouseReleaseEvent(e);
+    if (lineEdit() && lineEdit()->isHidden())
+        emit emitShowPopup();
+}
+
+void QZQComboBox::enterEvent(QEvent* e)
+{
+    enterEventDraw(e);
+    QComboBox::enterEvent(e);
+}
+
+void QZQComboBox::leaveEvent(QEvent* e)
+{
+    leaveEventDraw(e);
+    QComboBox::leaveEvent(e);
+}
+
+void QZQComboBox::changeEvent(QEvent* e)
+{
+    changeEventDraw(e);
+    QComboBox::changeEvent(e);
+}
+
+void QZQComboBox::resizeEvent(QResizeEvent* e)
+{
+    QComboBox::resizeEvent(e);
+    layoutArrowButton();
+}
+
+void QZQComboBox::showEvent(QShowEvent* e)
+{
+    QComboBox::showEvent(e);
+    layoutArrowButton();
+}
+
+void QZQComboBox::paintEvent(QPaintEvent* e)
+{
+    if (!isCustomDraw())
+        return QComboBox::paintEvent(e);
+    QLineEdit* edit = lineEdit();
+    setTextDrawable(edit ? edit->isHidden() : !isEditable());
+    QMargins m = drawTextMargins();
+    if (QZQBaseButton* btn = d->m_pArrowButton) {
+        if (btn->x() > width() / 2 && m.right() < width() - btn->x()) {
+            m.setRight(width() - btn->x());
+            setDrawTextMargins(m);
+        }
+    }
+    if (isEditable() && edit) {
+        const QRect area(QPoint(m.left(), m.top()), QPoint(width() - 1 - m.right(), height() - 1 - m.bottom()));
+        if (edit->x() != m.left()) {
+            edit->setGeometry(area);
+            restyleLineEdit(edit);
+        }
+    }
+    QZQBaseRectImageDraw::paintEvent(e);
+}
