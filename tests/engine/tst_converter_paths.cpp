@@ -10,6 +10,9 @@
 #include "CAVEncodeParam.h"
 #include "FakeCodec.h"
 #include "ZQConfigManager.h"
+#include "ZQFrameClass.h"
+#include "ZQInfoClass.h"
+#include "ZQPlayerClass.h"
 
 namespace {
 
@@ -569,6 +572,81 @@ private slots:
         QCOMPARE(FakeCodec::count("wyc_cfg_set_watermark_text"), 1);
         QCOMPARE(FakeCodec::count("wyc_cfg_set_watermark_image_file"), 0);
         QCOMPARE(FakeCodec::count("wyc_cfg_set_audio_background_file"), 0);
+    }
+
+
+    // Without a handle the wrappers answer false, 0 or null and never call the library.
+    void wrappersWithoutHandle()
+    {
+        ZQPlayerClass player;
+        ZQInfoClass info;
+        ZQFrameClass frame;
+        QVERIFY(!player.Play_Player());
+        QVERIFY(!player.SetSubtlTextBold_Player(1));
+        QCOMPARE(player.GetDuration_Player(), 0ULL);
+        QCOMPARE(player.GetWatermarkTextWidth_Player(), 0.0);
+        QCOMPARE(player.CaptureVideoImage_Player(0, 0, 0), nullptr);
+        QCOMPARE(player.GetVideoSize_Player(), 0ULL);
+        QVERIFY(!player.HasVideoAndAudio_Player());
+        QVERIFY(!player.IsStop_Player());
+        QVERIFY(!info.Open_Info("/x"));
+        QCOMPARE(info.GetDuration_Info(), 0ULL);
+        QCOMPARE(QByteArray(info.GetChapterTitle_Info(0)), QByteArray(""));
+        QCOMPARE(QByteArray(info.GetProgrName_Info()), QByteArray(""));
+        QCOMPARE(frame.GetVideoFormat_Frame(), -1);
+        QCOMPARE(frame.GetVideoData_Frame(0), nullptr);
+        QVERIFY(FakeCodec::calls().empty());
+    }
+
+    void playerCallShapes()
+    {
+        ZQPlayerClass player;
+        player.Create_Player(true);
+        QCOMPARE(FakeCodec::calls("wyc_player_create(-1)").size(), size_t(1));
+        FakeCodec::reset();
+        player.Create_Player(false);   // the held handle is released first
+        QStringList order;
+        for (const std::string& c : FakeCodec::calls("wyc_player_"))
+            order << QString::fromStdString(c).section('(', 0, 0);
+        QCOMPARE(order, (QStringList{"wyc_player_stop", "wyc_player_close", "wyc_player_destroy",
+                                     "wyc_player_create"}));
+        QCOMPARE(FakeCodec::calls("wyc_player_create(-3)").size(), size_t(1));
+
+        FakeCodec::script("wyc_player_get_video_width", {1920});
+        FakeCodec::script("wyc_player_get_video_height", {1080});
+        const unsigned long long size = player.GetVideoSize_Player();
+        QCOMPARE(unsigned(size & 0xFFFFFFFFu), 1920u);
+        QCOMPARE(unsigned(size >> 32), 1080u);
+
+        FakeCodec::script("wyc_player_has_audio", {1});
+        QVERIFY(player.HasVideoAndAudio_Player());
+        QCOMPARE(FakeCodec::count("wyc_player_has_video"), 0);
+        FakeCodec::script("wyc_player_has_audio", {0});
+        FakeCodec::script("wyc_player_has_video", {1});
+        QVERIFY(player.HasVideoAndAudio_Player());
+
+        QVERIFY(player.SetVideoYOffset_Player(unsigned(-20)));
+        QCOMPARE(FakeCodec::count("wyc_player_set_video_y_offset"), 1);
+        QVERIFY(player.SetSubtlTextBold_Player(1));
+        QCOMPARE(FakeCodec::count("wyc_player_set_subtitle_text_bold"), 1);
+        QVERIFY(player.SetAudioBackgroundReset_Player());
+        QCOMPARE(FakeCodec::calls("wyc_player_set_audio_background_reset(p, 0)").size(), size_t(1));
+
+        // A stream open of a path that cannot be read never reaches the player.
+        FakeCodec::script("wyc_stream_open_file", {0});
+        QVERIFY(!player.OpenEx_Player("/missing", 320, 240, 0, 0, 1));
+        QCOMPARE(FakeCodec::count("wyc_player_open_stream"), 0);
+        QVERIFY(!player.IsOpenPlayerSuccess());
+        QVERIFY(player.OpenEx_Player("/file", 320, 240, 0, 0, 1));
+        QCOMPARE(FakeCodec::count("wyc_stream_release"), 1);
+        QVERIFY(player.IsOpenPlayerSuccess());
+
+        FakeCodec::script("wyc_crop_get_width", {640});
+        FakeCodec::script("wyc_crop_get_height", {360});
+        const unsigned long long crop = ZQPlayerClass::getCropSize(0, 0, 0.5, 0.5, 1280, 720);
+        QCOMPARE(unsigned(crop & 0xFFFFFFFFu), 640u);
+        QCOMPARE(unsigned(crop >> 32), 360u);
+        QCOMPARE(FakeCodec::count("wyc_crop_free"), 1);
     }
 
     void applierPanAndScan()

@@ -1,0 +1,125 @@
+// The editing side's view of a source: thumbnail, chapter lines, tags; and the UTF-32 text
+// the tag writer is given.
+#include <QtTest>
+
+#include <wycodec.h>
+
+#include "EngineFixtures.h"
+#include "TestMedia.h"
+#include "VECommonClass.h"
+#include "VEHelper.h"
+#include "ZQInfoClass.h"
+#include "ZQInfoManager.h"
+
+class TestInfoManager : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { wyc_global_init(1, 1); }
+
+    void missingPathIsStoredAndRefused()
+    {
+        ZQInfoManager m;
+        QVERIFY(!m.setMediaFile("/nowhere/x.mp4", 0, false));   // no handle yet
+        m.createrPlayer();
+        QVERIFY(m.getInfoClass() && m.getInfoClass()->IsCreateInfo());
+        ZQInfoClass* first = m.getInfoClass();
+        m.createrPlayer();
+        QCOMPARE(m.getInfoClass(), first);
+        QVERIFY(!m.setMediaFile("/nowhere/x.mp4", 0, false));
+        QVERIFY(m.getThumbnail(120).isNull());
+        QVERIFY(m.getChapterInfo().isEmpty());
+        // The stored path is the one the tag writer then uses; it cannot be opened.
+        QVERIFY(!m.setAudioTag(VEAudioTagInfo()));
+    }
+
+    void movieThumbnailAndChapters()
+    {
+        ZQInfoManager m;
+        m.createrPlayer();
+        QVERIFY(m.setMediaFile(EngineFixtures::movieMkv(), 0, false));
+        const QImage thumb = m.getThumbnail(120);
+        QCOMPARE(thumb.size(), QSize(160, 120));
+        const QList<VEChapterInfo*> lines = m.getChapterInfo();
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0]->m_number, 0);
+        QCOMPARE(lines[0]->m_title, std::string("Current"));
+        QCOMPARE(lines[0]->m_text, std::string("Current, 00:00:00-00:00:04"));
+        QCOMPARE(lines[1]->m_text, std::string("  1, 00:00:00-00:00:01 (Intro)"));
+        QCOMPARE(lines[2]->m_number, 2);
+        QCOMPARE(lines[2]->m_end, lines[2]->m_start + lines[2]->m_duration);
+        QCOMPARE(lines[2]->m_title, std::string("Main"));
+        qDeleteAll(lines);
+        // Only the title is written for a video; the date stands in for the year.
+        const VEAudioTagInfo tags = m.getAudioTagInfo();
+        QCOMPARE(tags.m_title, std::string("Movie"));
+    }
+
+    void audioTagsAndCover()
+    {
+        ZQInfoManager m;
+        m.createrPlayer();
+        QVERIFY(m.setMediaFile(EngineFixtures::taggedMp3(), 0, false));
+        const VEAudioTagInfo tags = m.getAudioTagInfo();
+        QCOMPARE(tags.m_title, std::string("Song Title"));
+        QCOMPARE(tags.m_year, std::string("2021"));
+        QCOMPARE(tags.m_date, std::string("2021"));
+        QVERIFY(tags.m_coverSize > 0);
+        // The cover is the thumbnail of an audio file; at 50 the 64-pixel picture shrinks.
+        QCOMPARE(m.getThumbnail(50).size(), QSize(50, 50));
+        QCOMPARE(m.getThumbnail(120).size(), QSize(64, 64));
+        QVERIFY(m.getChapterInfo().isEmpty());
+        ZQInfoManager plain;
+        plain.createrPlayer();
+        QVERIFY(plain.setMediaFile(TestMedia::audioOnly("wav", 1), 0, false));
+        QVERIFY(plain.getThumbnail(120).isNull());
+    }
+
+    void scaling_data()
+    {
+        QTest::addColumn<QSize>("in");
+        QTest::addColumn<QSize>("out");
+        QTest::newRow("1080p") << QSize(1920, 1080) << QSize(213, 120);
+        QTest::newRow("portrait") << QSize(1080, 1920) << QSize(120, 213);
+        QTest::newRow("small") << QSize(100, 80) << QSize(100, 80);
+        QTest::newRow("square") << QSize(600, 600) << QSize(120, 120);
+    }
+    void scaling()
+    {
+        QFETCH(QSize, in);
+        QFETCH(QSize, out);
+        QImage image(in, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QCOMPARE(ZQInfoManager::scaleToShorterSide(image, 120).size(), out);
+        QVERIFY(ZQInfoManager::scaleToShorterSide(QImage(), 120).isNull());
+    }
+
+    void times()
+    {
+        QCOMPARE(ZQInfoManager::timeToString(3723ULL * 1000000), QString("01:02:03"));
+        QCOMPARE(ZQInfoManager::timeToString(0), QString("00:00:00"));
+        QCOMPARE(ZQInfoManager::timeToString(100ULL * 3600 * 1000000), QString("100:00:00"));
+    }
+
+    void utf32Text()
+    {
+        char text[] = "Ünïcödé ✓";
+        wchar_t* w = VECommonClass::ConvertCharToUtft32(text);
+        QVERIFY(w);
+        QCOMPARE(QString::fromWCharArray(w), QString::fromUtf8(text));
+        QCOMPARE(wcslen(w), size_t(9));
+        char bad[] = "\xC3\x28";
+        QCOMPARE(VEHelper::ConvertCharToUtft32(bad), nullptr);
+        QCOMPARE(VEHelper::ConvertCharToUtft32(nullptr), nullptr);
+        // Results stay valid across the conversions of one tag write.
+        char a[] = "first";
+        wchar_t* first = VEHelper::ConvertCharToUtft32(a);
+        for (int i = 0; i < 20; ++i) {
+            char b[] = "other";
+            VEHelper::ConvertCharToUtft32(b);
+        }
+        QCOMPARE(QString::fromWCharArray(first), QString("first"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInfoManager)
+#include "tst_info_manager.moc"
