@@ -88,6 +88,7 @@ private slots:
     void textWatermarkChangesOnlyItsBox();
     void subtitleOnlyDuringItsCueAtItsAlignment_data();
     void subtitleOnlyDuringItsCueAtItsAlignment();
+    void closedCaptionsAreDrawn();
     void hostileValuesAreDrawnOrRefused();
 };
 
@@ -259,7 +260,8 @@ void TestRenderPicture::overlaysBlendWithTheirMode() {
     struct Case {
         unsigned mode;
         Rgb expected;
-    } cases[] = {{0, {128, 128, 128}}, {1, {228, 178, 153}}, {2, {100, 50, 25}}, {5, {200, 128, 128}}, {6, {128, 100, 50}}};
+    } cases[] = {{0, {128, 128, 128}}, {1, {228, 178, 153}}, {2, {100, 50, 25}}, {3, {200, 100, 50}},
+                 {4, {255, 228, 178}}, {5, {200, 128, 128}}, {6, {128, 100, 50}}};
     for (const Case& c : cases) {
         PictureEditorSetup setup;
         WatermarkImage& overlay = setup.edits.watermarks[SlotEffect].image;
@@ -411,6 +413,33 @@ void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment() {
              qPrintable(QString("rows %1..%2").arg(changed.top()).arg(changed.bottom())));
     // Centred horizontally.
     QVERIFY(std::abs((changed.left() + changed.right()) / 2 - 160) < 12);
+}
+
+void TestRenderPicture::closedCaptionsAreDrawn() {
+    // CEA-608 pop-on caption "HI" carried as A53 side data, one byte pair per picture:
+    // resume caption loading (twice), the letters, end of caption (twice).
+    const uint8_t pairs[][2] = {{0x94, 0x20}, {0x94, 0x20}, {0xC8, 0x49}, {0x94, 0x2F}, {0x94, 0x2F},
+                                {0x80, 0x80}, {0x80, 0x80}, {0x80, 0x80}};
+    PictureEditorSetup setup;
+    setup.edits.subtitle.closedCaptions = true;
+    setup.edits.subtitleStyle.size = 40;
+    PictureEditor editor;
+    QVERIFY2(editor.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1), editor.error().c_str());
+    int litBefore = 0, litAfter = 0;
+    for (size_t i = 0; i < sizeof pairs / sizeof pairs[0]; ++i) {
+        FramePtr src(flat(kBlack));
+        AVFrameSideData* sd = av_frame_new_side_data(src.get(), AV_FRAME_DATA_A53_CC, 3);
+        QVERIFY(sd);
+        sd->data[0] = 0xFC;  // valid, field 1
+        sd->data[1] = pairs[i][0];
+        sd->data[2] = pairs[i][1];
+        FramePtr out(av_frame_alloc());
+        QVERIFY(editor.render(src.get(), uint64_t(i) * 40000, out.get()));
+        const int lit = changedArea(out.get(), rt::luma(src.get(), 0, 0)).isEmpty() ? 0 : 1;
+        (i < 3 ? litBefore : litAfter) += lit;
+    }
+    QCOMPARE(litBefore, 0);
+    QVERIFY(litAfter >= 3);
 }
 
 void TestRenderPicture::hostileValuesAreDrawnOrRefused() {

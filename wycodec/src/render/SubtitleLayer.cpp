@@ -103,7 +103,12 @@ bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const std
             return false;
         }
         m_ccDecoder->pkt_timebase = AVRational{1, 1000000};
-        if (avcodec_open2(m_ccDecoder, codec, nullptr) < 0) {
+        // Captions as they change on screen, not once they have ended.
+        AVDictionary* opts = nullptr;
+        av_dict_set(&opts, "real_time", "1", 0);
+        const int opened = avcodec_open2(m_ccDecoder, codec, &opts);
+        av_dict_free(&opts);
+        if (opened < 0) {
             avcodec_free_context(&m_ccDecoder);
             error = "closed captions: no decoder";
             return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -140,52 +141,121 @@ void blendLayer(AVFrame* f, const YuvaLayer& l, int x, int y) {
     }
 }
 
+namespace {
+// result[d * 256 + s] of a blend mode for 8-bit channels, built once per mode; the
+// modes without a short formula (overlay, soft light) read it.
+const uint8_t* blendTable(unsigned mode) {
+    static std::once_flag once[8];
+    static uint8_t tables[8][65536];
+    std::call_once(once[mode], [mode] {
+        for (int d = 0; d < 256; ++d)
+            for (int s = 0; s < 256; ++s)
+                tables[mode][d * 256 + s] =
+                    uint8_t(clamp8(int(std::lround(blendChannel(d / 255.0, s / 255.0, mode) * 255))));
+    });
+    return tables[mode];
+}
+
+inline int div255(int v) {
+    return (v + 128 + ((v + 128) >> 8)) >> 8;
+}
+
+// One channel of a row: d = blend(d, s) weighted by a. Plain loops the compiler vectorises.
+void blendRow(int* d, const int* s, const int* a, int n, unsigned mode, const uint8_t* table) {
+    switch (mode) {
+    case 1:
+        for (int i = 0; i < n; ++i)
+            d[i] += div255((d[i] + s[i] - div255(d[i] * s[i]) - d[i]) * a[i]);
+        break;
+    case 2:
+        for (int i = 0; i < n; ++i)
+            d[i] += div255((div255(d[i] * s[i]) - d[i]) * a[i]);
+        break;
+    case 4:
+        for (int i = 0; i < n; ++i)
+            d[i] += div255((std::min(255, d[i] + s[i]) - d[i]) * a[i]);
+        break;
+    case 5:
+        for (int i = 0; i < n; ++i)
+            d[i] += div255((std::max(d[i], s[i]) - d[i]) * a[i]);
+        break;
+    case 6:
+        for (int i = 0; i < n; ++i)
+            d[i] += div255((std::min(d[i], s[i]) - d[i]) * a[i]);
+        break;
+    default:
+        for (int i = 0; i < n; ++i)
+            d[i] += div255((table[d[i] * 256 + s[i]] - d[i]) * a[i]);
+        break;
+    }
+}
+}  // namespace
+
 void blendRgbaMode(AVFrame* f, const RgbaBitmap& l, int x, int y, unsigned mode) {
     if (!f || l.empty())
         return;
+    if (mode > 7)
+        mode = 0;
+    const uint8_t* table = blendTable(mode);
     x &= ~1;
     y &= ~1;
     const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(f->width & ~1, x + l.w), y1 = std::min(f->height & ~1, y + l.h);
-    // Work on 2×2 pixel groups so that each chroma sample is written once.
+    const int x1 = std::min(f->width & ~1, x + (l.w & ~1)), y1 = std::min(f->height & ~1, y + (l.h & ~1));
+    const int n = x1 - x0;
+    if (n <= 0 || y0 >= y1)
+        return;
+    // Two rows at a time, so that each chroma sample is read and written once.
+    std::vector<int> buf(size_t(n) * 8 * 2);
+    int* ch[2][4];  // per row: R, G, B of the picture, then the alpha of the layer
+    int* src[2][3];
+    for (int k = 0; k < 2; ++k) {
+        for (int c = 0; c < 4; ++c)
+            ch[k][c] = buf.data() + size_t(n) * (k * 8 + c);
+        for (int c = 0; c < 3; ++c)
+            src[k][c] = buf.data() + size_t(n) * (k * 8 + 4 + c);
+    }
     for (int gy = y0; gy < y1; gy += 2) {
-        for (int gx = x0; gx < x1; gx += 2) {
-            uint8_t* pu = f->data[1] + size_t(gy / 2) * f->linesize[1] + gx / 2;
-            uint8_t* pv = f->data[2] + size_t(gy / 2) * f->linesize[2] + gx / 2;
-            double usum = 0, vsum = 0;
-            int n = 0;
-            bool touched = false;
-            for (int k = 0; k < 4; ++k) {
-                const int px = gx + (k & 1), py = gy + (k >> 1);
-                uint8_t* py8 = f->data[0] + size_t(py) * f->linesize[0] + px;
-                int r, g, b;
-                yuvToRgb(*py8, *pu, *pv, r, g, b);
-                int nr = r, ng = g, nb = b;
-                if (px < x + l.w && py < y + l.h && px - x < l.w && py - y < l.h) {
-                    const uint8_t* s = l.row(py - y) + size_t(px - x) * 4;
-                    if (s[3]) {
-                        touched = true;
-                        const double a = s[3] / 255.0;
-                        const double br = blendChannel(r / 255.0, s[0] / 255.0, mode);
-                        const double bg = blendChannel(g / 255.0, s[1] / 255.0, mode);
-                        const double bb = blendChannel(b / 255.0, s[2] / 255.0, mode);
-                        nr = clamp8(int(std::lround((r / 255.0 * (1 - a) + br * a) * 255)));
-                        ng = clamp8(int(std::lround((g / 255.0 * (1 - a) + bg * a) * 255)));
-                        nb = clamp8(int(std::lround((b / 255.0 * (1 - a) + bb * a) * 255)));
-                    }
+        const uint8_t* pu = f->data[1] + size_t(gy / 2) * f->linesize[1];
+        const uint8_t* pv = f->data[2] + size_t(gy / 2) * f->linesize[2];
+        for (int k = 0; k < 2; ++k) {
+            const uint8_t* py = f->data[0] + size_t(gy + k) * f->linesize[0];
+            const uint8_t* s = l.row(gy + k - y) + size_t(x0 - x) * 4;
+            for (int i = 0; i < n; ++i) {
+                const int c = 298 * (py[x0 + i] - 16), du = pu[(x0 + i) / 2] - 128, dv = pv[(x0 + i) / 2] - 128;
+                ch[k][0][i] = clamp8((c + 409 * dv + 128) >> 8);
+                ch[k][1][i] = clamp8((c - 100 * du - 208 * dv + 128) >> 8);
+                ch[k][2][i] = clamp8((c + 516 * du + 128) >> 8);
+                src[k][0][i] = s[i * 4];
+                src[k][1][i] = s[i * 4 + 1];
+                src[k][2][i] = s[i * 4 + 2];
+                ch[k][3][i] = s[i * 4 + 3];
+            }
+            for (int c = 0; c < 3; ++c)
+                blendRow(ch[k][c], src[k][c], ch[k][3], n, mode, table);
+        }
+        uint8_t* wu = f->data[1] + size_t(gy / 2) * f->linesize[1];
+        uint8_t* wv = f->data[2] + size_t(gy / 2) * f->linesize[2];
+        for (int k = 0; k < 2; ++k) {
+            uint8_t* py = f->data[0] + size_t(gy + k) * f->linesize[0];
+            for (int i = 0; i < n; ++i)
+                if (ch[k][3][i])
+                    py[x0 + i] = uint8_t(clamp8((66 * ch[k][0][i] + 129 * ch[k][1][i] + 25 * ch[k][2][i] + 128 + 4096) >> 8));
+        }
+        for (int i = 0; i < n; i += 2) {
+            if (!(ch[0][3][i] | ch[0][3][i + 1] | ch[1][3][i] | ch[1][3][i + 1]))
+                continue;
+            int r = 0, g = 0, b = 0;
+            for (int k = 0; k < 2; ++k)
+                for (int j = 0; j < 2; ++j) {
+                    r += ch[k][0][i + j];
+                    g += ch[k][1][i + j];
+                    b += ch[k][2][i + j];
                 }
-                int Y, U, V;
-                rgbToYuv(nr, ng, nb, Y, U, V);
-                if (nr != r || ng != g || nb != b)
-                    *py8 = uint8_t(Y);
-                usum += U;
-                vsum += V;
-                ++n;
-            }
-            if (touched && n) {
-                *pu = uint8_t(clamp8(int(std::lround(usum / n))));
-                *pv = uint8_t(clamp8(int(std::lround(vsum / n))));
-            }
+            r = (r + 2) / 4;
+            g = (g + 2) / 4;
+            b = (b + 2) / 4;
+            wu[(x0 + i) / 2] = uint8_t(clamp8((-38 * r - 74 * g + 112 * b + 128 + 32768) >> 8));
+            wv[(x0 + i) / 2] = uint8_t(clamp8((112 * r - 94 * g - 18 * b + 128 + 32768) >> 8));
         }
     }
 }
