@@ -1,0 +1,58 @@
+#include "AppFonts.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace {
+
+bool hasFamily(const QString& family)
+{
+    return QFontDatabase().families().contains(family, Qt::CaseInsensitive);
+}
+
+int registerFiles(const QString& folder, const QStringList& patterns)
+{
+    int count = 0;
+    const QDir dir(folder);
+    const QStringList files = dir.entryList(patterns, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& f : files) {
+        if (QFontDatabase::addApplicationFont(dir.filePath(f)) >= 0)
+            ++count;
+        else
+            qDebug("font not loaded: %s", qPrintable(dir.filePath(f)));
+    }
+    return count;
+}
+
+}  // namespace
+
+QStringList AppFonts::systemTahomaFolders()
+{
+    // Debian's fonts-wine keeps its fonts outside fontconfig's search path.
+    return {QStringLiteral("/usr/share/wine/fonts"), QStringLiteral("/usr/lib/wine/fonts")};
+}
+
+int AppFonts::install(const QString& resourcePath)
+{
+    int count = 0;
+    if (!resourcePath.isEmpty())
+        count += registerFiles(resourcePath + QStringLiteral("/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
+    if (!hasFamily(QStringLiteral("Tahoma"))) {
+        for (const QString& folder : systemTahomaFolders()) {
+            count += registerFiles(folder, {QStringLiteral("tahoma*.ttf")});
+            if (hasFamily(QStringLiteral("Tahoma")))
+                break;
+        }
+    }
+    if (!hasFamily(QStringLiteral("Helvetica Neue"))) {
+        QStringList candidates;
+        for (const QString& f : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Tahoma")})
+            if (hasFamily(f))
+                candidates << f;
+        if (!candidates.isEmpty())
+            QFont::insertSubstitutions(QStringLiteral("Helvetica Neue"), candidates);
+    }
+    return count;
+}

@@ -1,0 +1,114 @@
+// resgen: draws every skin image of the manifest and writes the catalogues, the
+// language list and the packages into a Resources folder.
+//
+//   resgen --manifest <file> --out <Resources> [--contents <folder>]
+//   resgen --manifest <file> --contact-sheet <png>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "Packages.h"
+#include "ProfileCatalogues.h"
+#include "SkinManifest.h"
+#include "SkinPainter.h"
+
+namespace {
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "resgen: %s\n", qPrintable(message));
+    return 1;
+}
+
+bool writeFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+// All images on one sheet, each on a checkerboard (to show transparency) with its path.
+QImage contactSheet(const QList<SkinEntry>& entries)
+{
+    const int cellW = 300, imgH = 120, labelH = 30, cols = 6, pad = 10;
+    const int rows = (entries.size() + cols - 1) / cols;
+    QImage sheet(cols * cellW, rows * (imgH + labelH) + pad, QImage::Format_ARGB32);
+    sheet.fill(QColor(20, 16, 30));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    p.setFont(f);
+    for (int i = 0; i < entries.size(); ++i) {
+        const QImage img = SkinPainter::render(entries[i]);
+        const QRect cell((i % cols) * cellW, (i / cols) * (imgH + labelH) + pad, cellW, imgH + labelH);
+        const QRect area = cell.adjusted(pad, 0, -pad, -labelH);
+        for (int y = area.top(); y < area.bottom(); y += 8)
+            for (int x = area.left(); x < area.right(); x += 8)
+                p.fillRect(QRect(x, y, 8, 8) & area, ((x / 8 + y / 8) % 2) ? QColor(70, 70, 78) : QColor(96, 96, 104));
+        QSize s = img.size();
+        if (s.width() > area.width() || s.height() > area.height())
+            s.scale(area.size(), Qt::KeepAspectRatio);
+        const QRect target(area.left() + (area.width() - s.width()) / 2, area.top() + (area.height() - s.height()) / 2,
+                           s.width(), s.height());
+        p.drawImage(target, img);
+        p.setPen(QColor(214, 214, 214));
+        p.drawText(cell.adjusted(pad, imgH + 2, -pad, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
+                   entries[i].path);
+    }
+    p.end();
+    return sheet;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Runs at build time without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({"manifest", "Skin manifest.", "file"});
+    parser.addOption({"out", "Resources folder to fill.", "folder"});
+    parser.addOption({"contents", "Folder that holds Info.plist.", "folder"});
+    parser.addOption({"contact-sheet", "Write all images on one PNG.", "png"});
+    parser.process(app);
+
+    const SkinManifest manifest = SkinManifest::load(parser.value("manifest"));
+    if (!manifest.error.isEmpty())
+        return fail(manifest.error);
+    if (manifest.entries.isEmpty())
+        return fail(QStringLiteral("the manifest lists no images"));
+
+    if (parser.isSet("contact-sheet")) {
+        if (!contactSheet(manifest.entries).save(parser.value("contact-sheet"), "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(parser.value("contact-sheet")));
+    }
+    if (!parser.isSet("out"))
+        return parser.isSet("contact-sheet") ? 0 : fail(QStringLiteral("--out or --contact-sheet is needed"));
+
+    const QString out = QDir(parser.value("out")).absolutePath();
+    for (const SkinEntry& e : manifest.entries) {
+        const QString path = out + "/" + e.path;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!SkinPainter::render(e).save(path, "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(path));
+    }
+    if (!writeFile(out + "/profile/profiles_mac.plist", ProfileCatalogues::normalCatalogue())
+        || !writeFile(out + "/profile/profiles_mac_Lossless.plist", ProfileCatalogues::losslessCatalogue()))
+        return fail(QStringLiteral("cannot write the profile catalogues"));
+    QString error;
+    if (!Packages::writeLanguageList(out, &error) || !Packages::writePackages(out, &error))
+        return fail(error);
+    if (parser.isSet("contents") && !Packages::writeInfoPlist(parser.value("contents"), &error))
+        return fail(error);
+    return 0;
+}
