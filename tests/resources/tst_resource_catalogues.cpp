@@ -1,4 +1,617 @@
+// The profile catalogues: the rules the program relies on (checked with plistlib), the
+// program's own catalogue reader, and every profile's codecs, sizes and container
+// against FFmpeg: encoders opened for every listed setting, and a one-second clip
+// converted per profile with the ffmpeg command line and probed.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include <algorithm>
+#include <string>
+
+#include "QPlistRead.h"
+#include "QVideoSettingXml.h"
+#include "TestMedia.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+}
+
+namespace {
+
+QString resourcesDir() { return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources"; }
+QString normalPath() { return resourcesDir() + "/profile/profiles_mac.plist"; }
+QString losslessPath() { return resourcesDir() + "/profile/profiles_mac_Lossless.plist"; }
+QString checker() { return qEnvironmentVariable("VC_SOURCE_DIR") + "/tests/resources/check_catalogues.py"; }
+
+QJsonObject catalogues()
+{
+    static QJsonObject doc = [] {
+        const auto r = TestMedia::run("python3", {checker(), normalPath(), losslessPath()});
+        if (r.exitCode != 0)
+            qWarning("%s", r.err.constData());
+        return QJsonDocument::fromJson(r.out).object();
+    }();
+    return doc;
+}
+
+QStringList entries(const QString& list)
+{
+    QStringList out;
+    for (const QString& e : list.split(','))
+        if (!e.trimmed().isEmpty())
+            out << e.trimmed();
+    return out;
+}
+
+struct Encoder {
+    const char* ffmpegName;  // encoder
+    const char* probeName;   // codec name ffprobe reports
+    const char* tag;         // stream tag, or null
+};
+
+// The codec codes of the catalogues and the FFmpeg encoders behind them.
+const QMap<QString, Encoder>& encoders()
+{
+    static const QMap<QString, Encoder> m{
+        {"H264", {"libx264", "h264", nullptr}},       {"H265", {"libx265", "hevc", nullptr}},
+        {"MP4V", {"mpeg4", "mpeg4", nullptr}},        {"Xvid", {"libxvid", "mpeg4", "XVID"}},
+        {"DIVX", {"mpeg4", "mpeg4", "DX50"}},         {"mp43", {"msmpeg4", "msmpeg4v3", nullptr}},
+        {"WMV1", {"wmv1", "wmv1", nullptr}},          {"WMV2", {"wmv2", "wmv2", nullptr}},
+        {"flv1", {"flv", "flv1", nullptr}},           {"H263", {"h263", "h263", nullptr}},
+        {"MJPG", {"mjpeg", "mjpeg", nullptr}},        {"mpg1", {"mpeg1video", "mpeg1video", nullptr}},
+        {"mp2v", {"mpeg2video", "mpeg2video", nullptr}}, {"VP8", {"libvpx", "vp8", nullptr}},
+        {"VP9", {"libvpx-vp9", "vp9", nullptr}},      {"OGV", {"libtheora", "theora", nullptr}},
+        {"AAC", {"aac", "aac", nullptr}},             {"MP3", {"libmp3lame", "mp3", nullptr}},
+        {"AC3", {"ac3", "ac3", nullptr}},             {"OGG", {"libvorbis", "vorbis", nullptr}},
+        {"flac", {"flac", "flac", nullptr}},          {"alac", {"alac", "alac", nullptr}},
+        {"PCM", {"pcm_s16le", "pcm_s16le", nullptr}}, {"pcmb", {"pcm_s16be", "pcm_s16be", nullptr}},
+        {"in24", {"pcm_s24be", "pcm_s24be", nullptr}}, {"wma1", {"wmav1", "wmav1", nullptr}},
+        {"wma2", {"wmav2", "wmav2", nullptr}},        {"MP2A", {"mp2", "mp2", nullptr}},
+    };
+    return m;
+}
+
+// The container an output extension selects.
+QString containerOf(const QString& ext)
+{
+    static const QMap<QString, QString> m{{"m4v", "mp4"}, {"m4a", "mp4"}, {"m4b", "mp4"}, {"m4r", "mp4"},
+                                          {"wmv", "asf"}, {"wma", "asf"},   {"mkv", "matroska"},
+                                          {"mka", "matroska"}, {"mpg", "mpeg"}, {"ts", "mpegts"},
+                                          {"trp", "mpegts"}, {"ogv", "ogg"}, {"aac", "adts"}, {"alac", "mov"}};
+    return m.value(ext, ext);
+}
+
+AVRational rateOf(const QString& fps)
+{
+    if (fps == "23.976")
+        return {24000, 1001};
+    if (fps == "29.97")
+        return {30000, 1001};
+    if (fps == "59.94")
+        return {60000, 1001};
+    return {fps == "0" ? 25 : fps.toInt(), 1};
+}
+
+// Opens the encoder with the given settings; empty on success, FFmpeg's reason otherwise.
+QString openVideo(const QString& code, int w, int h, AVRational fps, int kbps)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoders().value(code).ffmpegName);
+    if (!codec)
+        return "no encoder";
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    ctx->width = w;
+    ctx->height = h;
+    ctx->time_base = av_inv_q(fps);
+    ctx->framerate = fps;
+    ctx->bit_rate = int64_t(kbps) * 1000;
+    ctx->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+    ctx->gop_size = 12;
+    av_log_set_level(AV_LOG_QUIET);
+    AVDictionary* opts = nullptr;
+    if (code == "H265")
+        av_dict_set(&opts, "x265-params", "log-level=none", 0);
+    const int rc = avcodec_open2(ctx, codec, &opts);
+    av_dict_free(&opts);
+    avcodec_free_context(&ctx);
+    if (rc >= 0)
+        return {};
+    char buf[128];
+    av_strerror(rc, buf, sizeof buf);
+    return QString::fromLatin1(buf);
+}
+
+QString openAudio(const QString& code, int channels, int rate, int kbps)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoders().value(code).ffmpegName);
+    if (!codec)
+        return "no encoder";
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    av_channel_layout_default(&ctx->ch_layout, channels);
+    ctx->sample_rate = rate;
+    ctx->bit_rate = int64_t(kbps) * 1000;
+    ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    ctx->time_base = {1, rate};
+    av_log_set_level(AV_LOG_QUIET);
+    const int rc = avcodec_open2(ctx, codec, nullptr);
+    avcodec_free_context(&ctx);
+    if (rc >= 0)
+        return {};
+    char buf[128];
+    av_strerror(rc, buf, sizeof buf);
+    return QString::fromLatin1(buf);
+}
+
+// One conversion of the test clip and what the output must hold.
+struct Job {
+    QString name;
+    QStringList args;  // ffmpeg arguments after the input
+    QString output;
+    QString videoCodec, audioCodec, tag;  // ffprobe names; empty: stream absent
+    int width = 0, height = 0, channels = 0, sampleRate = 0;
+};
+
+QJsonObject videoEntry(const QJsonObject& profile, const QString& codec, const QString& resolution)
+{
+    QJsonObject first;
+    for (const auto& v : profile["videoparams"].toArray()) {
+        const QJsonObject e = v.toObject();
+        if (e["fourcc"].toString().trimmed() != codec)
+            continue;
+        if (first.isEmpty())
+            first = e;
+        if (e["resolution"].toString() == resolution)
+            return e;
+    }
+    return first;
+}
+
+// The entry of `codec` with the fewest pixels ("Original" counts as the 320x240 source).
+QJsonObject smallestEntry(const QJsonObject& profile, const QString& codec)
+{
+    QJsonObject best;
+    qint64 bestPixels = 0;
+    for (const auto& v : profile["videoparams"].toArray()) {
+        const QJsonObject e = v.toObject();
+        if (e["fourcc"].toString().trimmed() != codec)
+            continue;
+        const QString r = e["resolution"].toString();
+        const qint64 px = r.contains('*') ? qint64(r.section('*', 0, 0).toInt()) * r.section('*', 1).toInt() : 320 * 240;
+        if (best.isEmpty() || px < bestPixels) {
+            best = e;
+            bestPixels = px;
+        }
+    }
+    return best;
+}
+
+QJsonObject audioEntry(const QJsonObject& profile, const QString& codec, const QString& channel)
+{
+    QJsonObject first;
+    for (const auto& v : profile["audioparams"].toArray()) {
+        const QJsonObject e = v.toObject();
+        if (e["fourcc"].toString().trimmed() != codec)
+            continue;
+        if (first.isEmpty())
+            first = e;
+        if (e["channel"].toString() == channel)
+            return e;
+    }
+    return first;
+}
+
+QStringList filterGroup(const QString& filter, const QString& video)
+{
+    const int at = filter.indexOf(video);
+    if (at < 0)
+        return {};
+    return entries(filter.mid(at + video.size() + 1).section('|', 0, 0));
+}
+
+Job encodeJob(const QJsonObject& profile, const QJsonObject& video, const QJsonObject& audio, const QString& dir)
+{
+    const QJsonObject base = profile["baseinfo"].toObject();
+    Job j;
+    j.name = base["id"].toString() + " " + video["fourcc"].toString() + " " + video["resolution"].toString() + " "
+             + audio["fourcc"].toString() + " " + audio["channel"].toString() + "ch";
+    const QString ext = base["ext"].toString();
+    j.output = QString("%1/%2.%3").arg(dir, QString(j.name).replace(' ', '_').replace('*', 'x'), ext);
+    if (!video.isEmpty()) {
+        const QString code = video["fourcc"].toString();
+        const Encoder enc = encoders().value(code);
+        j.videoCodec = enc.probeName;
+        j.tag = enc.tag ? enc.tag : "";
+        j.args << "-map" << "0:v:0" << "-c:v" << enc.ffmpegName;
+        if (enc.tag)
+            j.args << "-tag:v" << enc.tag;
+        if (code == "H264" || code == "H265")
+            j.args << "-preset" << "ultrafast";
+        if (code == "H265")
+            j.args << "-x265-params" << "log-level=none";
+        if (code == "VP8" || code == "VP9")
+            j.args << "-deadline" << "realtime" << "-cpu-used" << "8";
+        const QString res = video["resolution"].toString();
+        j.width = 320;
+        j.height = 240;
+        if (res.contains('*')) {
+            j.width = res.section('*', 0, 0).toInt();
+            j.height = res.section('*', 1).toInt();
+            j.args << "-s" << QString("%1x%2").arg(j.width).arg(j.height);
+        }
+        const QString fps = video["framerate"].toObject()["default"].toString();
+        if (fps != "0")
+            j.args << "-r" << fps;
+        j.args << "-b:v" << video["videobitrate"].toObject()["default"].toString() + "k";
+    } else {
+        j.args << "-vn";
+    }
+    const QString acode = audio["fourcc"].toString();
+    const Encoder aenc = encoders().value(acode);
+    j.audioCodec = aenc.probeName;
+    j.channels = audio["channel"].toString().toInt();
+    j.sampleRate = audio["samplerate"].toObject()["default"].toString().toInt();
+    j.args << "-map" << "0:a:0" << "-c:a" << aenc.ffmpegName << "-ac" << QString::number(j.channels) << "-ar"
+           << QString::number(j.sampleRate);
+    const QString abr = audio["audiobitrate"].toObject()["default"].toString();
+    if (abr != "0")
+        j.args << "-b:a" << abr + "k";
+    j.args << "-f" << containerOf(ext) << j.output;
+    return j;
+}
+
+// Default settings first, then every other video codec at its smallest size, then every
+// other audio codec (at its largest channel count) with the default video codec.
+QList<Job> jobsFor(const QJsonObject& profile, const QString& dir)
+{
+    QList<Job> jobs;
+    const QJsonObject ve = profile["videoencoders"].toObject();
+    const QString filter = ve["filter"].toString();
+    const QString channelDefault = profile["channels"].toObject()["default"].toString();
+    QStringList audioDone;
+    if (ve.isEmpty()) {
+        const QStringList codecs = entries(profile["audioencoders"].toObject()["supports"].toString());
+        for (const QString& a : codecs) {
+            for (const auto& v : profile["audioparams"].toArray())
+                if (v.toObject()["fourcc"].toString() == a)
+                    jobs << encodeJob(profile, {}, v.toObject(), dir);
+        }
+        return jobs;
+    }
+    const QString vdef = ve["default"].toString().trimmed();
+    const QString resDefault = profile["resolution"].toObject()["default"].toString();
+    const QString adef = filterGroup(filter, vdef).value(0);
+    jobs << encodeJob(profile, videoEntry(profile, vdef, resDefault), audioEntry(profile, adef, channelDefault), dir);
+    for (const QString& v : entries(ve["supports"].toString())) {
+        const QStringList group = filterGroup(filter, v);
+        if (v != vdef)
+            jobs << encodeJob(profile, smallestEntry(profile, v), audioEntry(profile, group.value(0), channelDefault), dir);
+        for (const QString& a : group) {
+            if (a == adef || audioDone.contains(a))
+                continue;
+            audioDone << a;
+            QJsonObject widest;
+            for (const auto& e : profile["audioparams"].toArray())
+                if (e.toObject()["fourcc"].toString() == a
+                    && (widest.isEmpty() || e.toObject()["channel"].toString().toInt() > widest["channel"].toString().toInt()))
+                    widest = e.toObject();
+            jobs << encodeJob(profile, smallestEntry(profile, v), widest, dir);
+        }
+    }
+    return jobs;
+}
+
+// Checks one output with ffprobe; empty when it holds what the job asked for.
+QString probeJob(const Job& j)
+{
+    const QJsonObject info = QJsonDocument::fromJson(TestMedia::ffprobeJson(j.output)).object();
+    if (info.isEmpty())
+        return "ffprobe cannot read the output";
+    QJsonObject v, a;
+    for (const auto& s : info["streams"].toArray()) {
+        const QJsonObject st = s.toObject();
+        if (st["codec_type"] == "video" && v.isEmpty())
+            v = st;
+        if (st["codec_type"] == "audio" && a.isEmpty())
+            a = st;
+    }
+    QStringList faults;
+    if (j.videoCodec.isEmpty() != v.isEmpty())
+        faults << "video stream presence";
+    if (!j.videoCodec.isEmpty() && !v.isEmpty()) {
+        if (v["codec_name"].toString() != j.videoCodec)
+            faults << "video codec " + v["codec_name"].toString();
+        if (v["width"].toInt() != j.width || v["height"].toInt() != j.height)
+            faults << QString("size %1x%2").arg(v["width"].toInt()).arg(v["height"].toInt());
+        if (!j.tag.isEmpty() && v["codec_tag_string"].toString() != j.tag)
+            faults << "tag " + v["codec_tag_string"].toString();
+    }
+    if (a.isEmpty()) {
+        faults << "no audio stream";
+    } else {
+        if (a["codec_name"].toString() != j.audioCodec)
+            faults << "audio codec " + a["codec_name"].toString();
+        if (a["channels"].toInt() != j.channels)
+            faults << QString("channels %1").arg(a["channels"].toInt());
+        if (a["sample_rate"].toString().toInt() != j.sampleRate)
+            faults << "sample rate " + a["sample_rate"].toString();
+    }
+    return faults.join(", ");
+}
+
+// Runs the jobs a few at a time; returns the failures.
+QStringList runJobs(const QString& input, const QList<Job>& jobs)
+{
+    QStringList failures;
+    const int parallel = 3;
+    QList<QPair<QProcess*, const Job*>> running;
+    int next = 0;
+    auto finish = [&](QProcess* p, const Job* j) {
+        p->waitForFinished(600000);
+        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+            failures << j->name + ": ffmpeg failed: " + QString::fromUtf8(p->readAllStandardError()).left(400);
+        else if (const QString f = probeJob(*j); !f.isEmpty())
+            failures << j->name + ": " + f;
+        delete p;
+    };
+    while (next < jobs.size() || !running.isEmpty()) {
+        while (next < jobs.size() && running.size() < parallel) {
+            auto* p = new QProcess;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove("LD_PRELOAD");
+            p->setProcessEnvironment(env);
+            const Job& j = jobs[next++];
+            QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", input, "-t", "1"};
+            p->start("ffmpeg", args + j.args);
+            running << qMakePair(p, &j);
+        }
+        auto [p, j] = running.takeFirst();
+        finish(p, j);
+    }
+    return failures;
+}
+
+}  // namespace
+
+class TestResourceCatalogues : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rulesHoldUnderPlistlib()
+    {
+        const auto r = TestMedia::run("python3", {checker(), normalPath(), losslessPath()});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(catalogues()["normal"].toObject()["Categories"].toArray().size(), 5);
+        QCOMPARE(catalogues()["lossless"].toObject()["Categories"].toArray().size(), 2);
+    }
+
+    // The checker itself must catch the faults it is there for.
+    void checkerRejectsFaults_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("device default missing") << "<string>1136</string>" << "<string>1137</string>" << "default profile 1136 missing";
+        QTest::newRow("id twice") << "<string>4010</string>" << "<string>4000</string>" << "id 4000 used twice";
+        QTest::newRow("filter group missing") << "H264:AAC,MP3,AC3|H265:AAC,AC3|MP4V" << "H264:AAC,MP3,AC3|MP4V" << "filter has no group for H265";
+        QTest::newRow("long title") << "<string>MP4 Video</string>" << "<string>MP4 Video Container</string>" << "longer than 15";
+        QTest::newRow("not ASCII") << "<string>H.264</string>" << QString::fromUtf8("<string>H\u00b7264</string>") << "not plain ASCII";
+        QTest::newRow("codec without encoder") << "<string>H264,H265,MP4V</string>" << "<string>H264,H265,WMV3</string>" << "WMV3 cannot be encoded";
+    }
+    void checkerRejectsFaults()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        QFile f(normalPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(f.readAll());
+        const int at = text.indexOf(from);
+        QVERIFY(at >= 0);
+        text.replace(at, from.size(), to);
+        const QString broken = TestMedia::scratchDir() + "/broken.plist";
+        QFile out(broken);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.toUtf8());
+        out.close();
+        const auto r = TestMedia::run("python3", {checker(), broken, losslessPath()});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message.toUtf8()), r.err.constData());
+    }
+
+    // The program's own reader sees the same catalogues and finds every profile's defaults.
+    void programReaderLoadsBoth()
+    {
+        QPlistRead* normal = QPlistRead::getPlistRead(normalPath().toStdString());
+        QPlistRead* lossless = QPlistRead::getPlistLosslessRead(losslessPath().toStdString());
+        QVERIFY(normal->isLoaded());
+        QVERIFY(lossless->isLoaded());
+        const QList<QPair<QPlistRead*, QJsonObject>> both{{normal, catalogues()["normal"].toObject()},
+                                                          {lossless, catalogues()["lossless"].toObject()}};
+        int profiles = 0;
+        for (const auto& [reader, json] : both) {
+            const std::vector<std::string> cats = reader->getCategories();
+            QCOMPARE(int(cats.size()), json["Categories"].toArray().size());
+            for (const std::string& cat : cats) {
+                const QJsonArray list = json[QString::fromStdString(cat)].toArray();
+                const auto* infos = reader->getCategoriesInfoList(cat);
+                QVERIFY(infos);
+                QCOMPARE(int(infos->size()), list.size());
+                for (const FormatBaseInfo* bi : *infos) {
+                    ++profiles;
+                    QVERIFY(QFile::exists(resourcesDir() + "/image/Format/icon_" + QString::fromStdString(bi->icon) + ".png"));
+                    const std::string id = bi->id;
+                    const FormatAllInfo* fi = reader->GetFormatInfoForPlist(cat, id, "", "", "", "");
+                    QVERIFY(fi);
+                    const QString where = QString::fromStdString(cat + "/" + id);
+                    QVERIFY2(!fi->audioCodecs.empty() && !fi->audioCodec.empty(), qPrintable(where));
+                    QVERIFY2(!fi->channel.empty() && !fi->rateDefault.empty(), qPrintable(where));
+                    QVERIFY2(std::count(fi->audioBitrates.begin(), fi->audioBitrates.end(), fi->abrHigh) == 1
+                                 || fi->abrHigh == "Auto kbps" || fi->abrHigh == "0 kbps",
+                             qPrintable(where));
+                    QVERIFY2(std::count(fi->sampleRates.begin(), fi->sampleRates.end(), fi->rateDefault) == 1
+                                 || fi->rateDefault == "0 HZ",
+                             qPrintable(where));
+                    QCOMPARE(fi->noVideo, cat == "General Audio");
+                    if (fi->noVideo)
+                        continue;
+                    QVERIFY2(!fi->resolutions.empty() && !fi->frameRates.empty(), qPrintable(where));
+                    // High Quality and Small Size select these; they must be offered.
+                    if (fi->vbrHigh != "0 kbps") {
+                        QVERIFY2(std::count(fi->videoBitrates.begin(), fi->videoBitrates.end(), fi->vbrHigh) == 1, qPrintable(where));
+                        QVERIFY2(std::count(fi->videoBitrates.begin(), fi->videoBitrates.end(), fi->vbrLow) == 1, qPrintable(where));
+                    }
+                    // Every offered video codec brings its own audio list.
+                    const std::vector<std::string> vcodecs = fi->videoCodecs;
+                    for (const std::string& v : vcodecs) {
+                        const FormatAllInfo* per = reader->GetFormatInfoForPlist(cat, id, v, "", "", "");
+                        QVERIFY2(!per->audioCodecs.empty() && !per->resolutions.empty(), qPrintable(where + " " + QString::fromStdString(v)));
+                        QCOMPARE(per->videoCodec, v);
+                        for (const std::string& a : per->audioCodecs)
+                            QVERIFY2(reader->getCodecsForKey(a) != (a.size() == 3 ? a + " " : a) || a == "Original",
+                                     qPrintable("no display name for " + QString::fromStdString(a)));
+                    }
+                }
+            }
+        }
+        QCOMPARE(profiles, 47);
+        QCOMPARE(normal->getFormatInfoForKey("General Video", "4000", "title"), std::string("MP4 Video"));
+        QCOMPARE(normal->getFormatInfoForKey("Devices", "1136", "title"), std::string("Phone 1080p"));
+        QCOMPARE(lossless->getFormatInfoForKey("General Video", "3000", "title"), std::string("Original"));
+        QCOMPARE(lossless->getFormatInfoForKey("General Video", "3000", "ext"), std::string());
+        QCOMPARE(normal->getCodecsForKey("AAC"), std::string("AAC"));
+        QCOMPARE(normal->getCodecsForKey("H265"), std::string("H.265 (HEVC)"));
+    }
+
+    void languageListReads()
+    {
+        const QString path = resourcesDir() + "/Language/Language.xml";
+        QCOMPARE(QVideoSettingXml::GetLanguage(path), QStringList{"English"});
+        const LanguageFileInfo info = QVideoSettingXml::GetLanguageFile(path, "English");
+        QCOMPARE(info.fileName, QString("English.qm"));
+        QCOMPARE(info.typeName, QString("English"));
+    }
+
+    // libavcodec opens an encoder for every listed size, frame rate, channel count,
+    // sample rate and bit rate.
+    void everySettingOpensAnEncoder()
+    {
+        QStringList failures;
+        int opened = 0;
+        QSet<QString> tried;  // many profiles share settings; open each once
+        auto firstTime = [&tried](const QStringList& key) {
+            const QString k = key.join('|');
+            if (tried.contains(k))
+                return false;
+            tried.insert(k);
+            return true;
+        };
+        const QJsonObject normal = catalogues()["normal"].toObject();
+        for (const auto& c : normal["Categories"].toArray()) {
+            for (const auto& pv : normal[c.toString()].toArray()) {
+                const QJsonObject p = pv.toObject();
+                const QString id = p["baseinfo"].toObject()["id"].toString();
+                for (const auto& ev : p["videoparams"].toArray()) {
+                    const QJsonObject e = ev.toObject();
+                    const QString code = e["fourcc"].toString();
+                    const QString res = e["resolution"].toString();
+                    const int w = res.contains('*') ? res.section('*', 0, 0).toInt() : 1280;
+                    const int h = res.contains('*') ? res.section('*', 1).toInt() : 720;
+                    const QJsonObject vb = e["videobitrate"].toObject();
+                    for (const QString& fps : entries(e["framerate"].toObject()["supports"].toString())) {
+                        if (!firstTime({code, res, fps, vb["default"].toString()}))
+                            continue;
+                        ++opened;
+                        if (const QString why = openVideo(code, w, h, rateOf(fps), vb["default"].toString().toInt()); !why.isEmpty())
+                            failures << QString("%1 %2 %3 %4 fps: %5").arg(id, code, res, fps, why);
+                    }
+                    for (const QString& kbps : entries(vb["supports"].toString())) {
+                        if (!firstTime({code, res, e["framerate"].toObject()["default"].toString(), kbps}))
+                            continue;
+                        ++opened;
+                        if (const QString why = openVideo(code, w, h, rateOf(e["framerate"].toObject()["default"].toString()), kbps.toInt()); !why.isEmpty())
+                            failures << QString("%1 %2 %3 %4 kbps: %5").arg(id, code, res, kbps, why);
+                    }
+                }
+                for (const auto& ev : p["audioparams"].toArray()) {
+                    const QJsonObject e = ev.toObject();
+                    const QString code = e["fourcc"].toString();
+                    const int ch = e["channel"].toString().toInt();
+                    const QJsonObject ab = e["audiobitrate"].toObject();
+                    const QJsonObject sr = e["samplerate"].toObject();
+                    for (const QString& rate : entries(sr["supports"].toString())) {
+                        if (!firstTime({code, QString::number(ch), rate, ab["default"].toString()}))
+                            continue;
+                        ++opened;
+                        if (const QString why = openAudio(code, ch, rate.toInt(), ab["default"].toString().toInt()); !why.isEmpty())
+                            failures << QString("%1 %2 %3ch %4 Hz: %5").arg(id, code).arg(ch).arg(rate, why);
+                    }
+                    for (const QString& kbps : entries(ab["supports"].toString())) {
+                        if (!firstTime({code, QString::number(ch), sr["default"].toString(), kbps}))
+                            continue;
+                        ++opened;
+                        if (const QString why = openAudio(code, ch, sr["default"].toString().toInt(), kbps.toInt()); !why.isEmpty())
+                            failures << QString("%1 %2 %3ch %4 kbps: %5").arg(id, code).arg(ch).arg(kbps, why);
+                    }
+                }
+            }
+        }
+        QVERIFY(opened > 400);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    }
+
+    void everyProfileConverts()
+    {
+        const QString input = TestMedia::videoWithAudio("mp4", 1);
+        QVERIFY(!input.isEmpty());
+        const QString dir = TestMedia::scratchDir("encode");
+        QList<Job> jobs;
+        const QJsonObject normal = catalogues()["normal"].toObject();
+        int profiles = 0;
+        for (const auto& c : normal["Categories"].toArray())
+            for (const auto& p : normal[c.toString()].toArray()) {
+                jobs << jobsFor(p.toObject(), dir);
+                ++profiles;
+            }
+        QCOMPARE(profiles, 40);
+        const QStringList failures = runJobs(input, jobs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    }
+
+    // Lossless profiles copy the source's streams into their container.
+    void everyLosslessProfileRemuxes()
+    {
+        const QString input = TestMedia::videoWithAudio("mp4", 1);
+        const QString dir = TestMedia::scratchDir("remux");
+        const QJsonObject lossless = catalogues()["lossless"].toObject();
+        QList<Job> jobs;
+        for (const auto& c : lossless["Categories"].toArray()) {
+            for (const auto& pv : lossless[c.toString()].toArray()) {
+                const QJsonObject base = pv.toObject()["baseinfo"].toObject();
+                const bool audioOnly = !pv.toObject().contains("videoencoders");
+                // "Original" keeps the source's container and extension.
+                const QString ext = base["title"].toString() == "Original" ? QFileInfo(input).suffix() : base["ext"].toString();
+                Job j;
+                j.name = base["id"].toString();
+                j.output = QString("%1/%2.%3").arg(dir, j.name, ext);
+                j.args << (audioOnly ? QStringList{"-vn"} : QStringList{"-map", "0:v:0", "-c:v", "copy"})
+                       << "-map" << "0:a:0" << "-c:a" << "copy" << "-f" << containerOf(ext) << j.output;
+                j.videoCodec = audioOnly ? QString() : "h264";
+                j.width = 320;
+                j.height = 240;
+                j.audioCodec = "aac";
+                j.channels = 1;
+                j.sampleRate = 44100;
+                jobs << j;
+            }
+        }
+        QCOMPARE(jobs.size(), 7);
+        const QStringList failures = runJobs(input, jobs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResourceCatalogues)
 #include "tst_resource_catalogues.moc"

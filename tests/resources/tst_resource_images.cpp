@@ -244,7 +244,8 @@ private slots:
             QStringLiteral("\"/?((?:image|pic|VEditSource)/[A-Za-z0-9_./]+\\.png)\""));
         QStringList missing;
         int found = 0;
-        const QStringList skip{"/build", "/.git", "/tests/resources/"};
+        // Tests name made-up paths of their own.
+        const QStringList skip{"/build", "/.git", "/tests/"};
         QDirIterator it(sourceDir(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
