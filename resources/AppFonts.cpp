@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include "PlatformFonts.h"
+
 namespace {
 
 bool hasFamily(const QString& family)
@@ -28,24 +30,14 @@ int registerFiles(const QString& folder, const QStringList& patterns)
 
 }  // namespace
 
-QStringList AppFonts::systemTahomaFolders()
-{
-    // Debian's fonts-wine keeps its fonts outside fontconfig's search path.
-    return {QStringLiteral("/usr/share/wine/fonts"), QStringLiteral("/usr/lib/wine/fonts")};
-}
-
 int AppFonts::install(const QString& resourcePath)
 {
     int count = 0;
     if (!resourcePath.isEmpty())
         count += registerFiles(resourcePath + QStringLiteral("/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
-    if (!hasFamily(QStringLiteral("Tahoma"))) {
-        for (const QString& folder : systemTahomaFolders()) {
-            count += registerFiles(folder, {QStringLiteral("tahoma*.ttf")});
-            if (hasFamily(QStringLiteral("Tahoma")))
-                break;
-        }
-    }
+    // A bare build tree without the copies: the system's own files.
+    if (!hasFamily(QStringLiteral("Tahoma")) && PlatformFonts::registerFonts())
+        ++count;
     if (!hasFamily(QStringLiteral("Helvetica Neue"))) {
         QStringList candidates;
         for (const QString& f : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Tahoma")})

@@ -9,7 +9,4 @@ public:
     // unknown, the system's copy of it), then maps "Helvetica Neue" to an installed
     // sans-serif family. Returns the number of font files registered.
     static int install(const QString& resourcePath);
-
-    // Folders searched for tahoma.ttf after the Resources fonts.
-    static QStringList systemTahomaFolders();
 };

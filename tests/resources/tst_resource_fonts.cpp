@@ -44,10 +44,7 @@ private slots:
     // Without the Resources copy (a bare build tree) the system's file is used.
     void tahomaFromSystemFolder()
     {
-        bool present = false;
-        for (const QString& d : AppFonts::systemTahomaFolders())
-            present = present || QFile::exists(d + "/tahoma.ttf");
-        if (!present)
+        if (!QFile::exists("/usr/share/wine/fonts/tahoma.ttf"))
             QSKIP("no system copy of tahoma.ttf");
         AppFonts::install(QStringLiteral("/nonexistent"));
         QVERIFY(tahomaKnown());
