@@ -88,6 +88,9 @@ private slots:
     void textWatermarkChangesOnlyItsBox();
     void subtitleOnlyDuringItsCueAtItsAlignment_data();
     void subtitleOnlyDuringItsCueAtItsAlignment();
+    void subtitleFileKinds_data();
+    void subtitleFileKinds();
+    void animatedWatermarkLoops();
     void closedCaptionsAreDrawn();
     void hostileValuesAreDrawnOrRefused();
 };
@@ -413,6 +416,79 @@ void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment() {
              qPrintable(QString("rows %1..%2").arg(changed.top()).arg(changed.bottom())));
     // Centred horizontally.
     QVERIFY(std::abs((changed.left() + changed.right()) / 2 - 160) < 12);
+}
+
+void TestRenderPicture::subtitleFileKinds_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ends");  // the cue has an end before 2.5 s
+    QTest::newRow("ass") << "cue.ass"
+                         << QByteArray("[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n"
+                                       "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
+                                       "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, "
+                                       "Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+                                       "MarginV, Encoding\nStyle: Default,Arial,20,&H00FFFFFF,&H00FFFFFF,&H00000000,"
+                                       "&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1\n\n[Events]\nFormat: Layer, "
+                                       "Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                                       "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hello there\n")
+                         << true;
+    QTest::newRow("vtt") << "cue.vtt" << QByteArray("WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHello there\n\n") << true;
+    QTest::newRow("sami") << "cue.smi"
+                          << QByteArray("<SAMI><HEAD><TITLE>t</TITLE></HEAD><BODY>\n<SYNC Start=1000><P Class=ENCC>Hello there\n"
+                                        "<SYNC Start=2000><P Class=ENCC>&nbsp;\n</BODY></SAMI>\n")
+                          << true;
+    QTest::newRow("lrc") << "cue.lrc" << QByteArray("[00:01.00]Hello there\n[00:03.00]Next line\n") << false;
+}
+
+void TestRenderPicture::subtitleFileKinds() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ends);
+    FramePtr src(flat(kBlack));
+    const int base = rt::luma(src.get(), 0, 0);
+    PictureEditorSetup setup;
+    setup.edits.subtitle.file = writeFile(name, content).toStdString();
+    PictureEditor editor;
+    QVERIFY2(editor.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1), editor.error().c_str());
+    auto drawnAt = [&](uint64_t t) {
+        FramePtr out(av_frame_alloc());
+        editor.render(src.get(), t, out.get());
+        return !changedArea(out.get(), base).isEmpty();
+    };
+    QVERIFY(!drawnAt(500000));
+    QVERIFY(drawnAt(1500000));
+    if (ends)
+        QVERIFY(!drawnAt(2500000));
+}
+
+void TestRenderPicture::animatedWatermarkLoops() {
+    const QString gif = TestMedia::fixture(
+        "red_blue.gif", {"-f", "lavfi", "-i", "color=c=red:s=32x32:r=2:d=0.5", "-f", "lavfi", "-i",
+                         "color=c=blue:s=32x32:r=2:d=0.5", "-filter_complex", "[0][1]concat=n=2:v=1", "-loop", "0"});
+    QVERIFY(!gif.isEmpty());
+    FramePtr src(flat(kBlack));
+    PictureEditorSetup setup;
+    WatermarkImage& wm = setup.edits.watermarks[SlotUser].image;
+    wm.file = gif.toStdString();
+    wm.width = wm.height = 0.5;
+    wm.loop = true;
+    PictureEditor editor;
+    QVERIFY2(editor.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1), editor.error().c_str());
+    auto colourAt = [&](uint64_t t) {
+        FramePtr out(av_frame_alloc());
+        editor.render(src.get(), t, out.get());
+        return rt::pixel(out.get(), 80, 60);
+    };
+    // The GIF palette makes the blue a darker one.
+    auto red = [](const Rgb& c) { return c.r > 180 && c.b < 60; };
+    auto blue = [](const Rgb& c) { return c.b > 120 && c.r < 60; };
+    QVERIFY(red(colourAt(250000)));
+    QVERIFY(blue(colourAt(750000)));
+    QVERIFY(red(colourAt(1250000)));
+    // Without the loop the last picture stays.
+    wm.loop = false;
+    QVERIFY(editor.setSlot(SlotUser, setup.edits.watermarks[SlotUser]));
+    QVERIFY(blue(colourAt(1250000)));
 }
 
 void TestRenderPicture::closedCaptionsAreDrawn() {

@@ -16,6 +16,9 @@ namespace render {
 
 namespace {
 constexpr int kMaxSide = 8192;
+// Decoded pictures of one animation are kept whole; past this many bytes the
+// animation is cut short (one picture is always kept).
+constexpr size_t kMaxDecodedBytes = size_t(256) << 20;
 
 std::string avError(int err) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
@@ -125,7 +128,11 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
         } else {
             const AVRational tb = st->time_base;
             int64_t lastPts = AV_NOPTS_VALUE;
+            size_t bytes = 0;
+            bool full = false;
             auto take = [&](AVFrame* f) {
+                if (full)
+                    return;
                 if (f->width <= 0 || f->height <= 0 || f->width > kMaxSide || f->height > kMaxSide)
                     return;
                 DecodedPicture p;
@@ -138,7 +145,10 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
                 if (f->pkt_duration > 0)
                     p.durationUs = av_rescale_q(f->pkt_duration, tb, AVRational{1, 1000000});
                 lastPts = pts;
-                out.push_back(std::move(p));
+                bytes += p.bitmap.px.size();
+                full = bytes > kMaxDecodedBytes && !out.empty();
+                if (!full)
+                    out.push_back(std::move(p));
             };
             auto drain = [&]() {
                 while (int(out.size()) < maxPictures && avcodec_receive_frame(dec, frame) >= 0) {
@@ -146,7 +156,7 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
                     av_frame_unref(frame);
                 }
             };
-            while (int(out.size()) < maxPictures && av_read_frame(fmt, pkt) >= 0) {
+            while (!full && int(out.size()) < maxPictures && av_read_frame(fmt, pkt) >= 0) {
                 if (pkt->stream_index == stream && avcodec_send_packet(dec, pkt) >= 0)
                     drain();
                 av_packet_unref(pkt);
