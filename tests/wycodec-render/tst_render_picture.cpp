@@ -88,6 +88,7 @@ private slots:
     void textWatermarkChangesOnlyItsBox();
     void subtitleOnlyDuringItsCueAtItsAlignment_data();
     void subtitleOnlyDuringItsCueAtItsAlignment();
+    void draggedLayersMoveAndKeepTheirSize();
     void subtitleFileKinds_data();
     void subtitleFileKinds();
     void animatedWatermarkLoops();
@@ -416,6 +417,32 @@ void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment() {
              qPrintable(QString("rows %1..%2").arg(changed.top()).arg(changed.bottom())));
     // Centred horizontally.
     QVERIFY(std::abs((changed.left() + changed.right()) / 2 - 160) < 12);
+}
+
+void TestRenderPicture::draggedLayersMoveAndKeepTheirSize() {
+    const QString red = rt::picture("red64x32.png", "color=c=red:s=64x32");
+    PictureEditorSetup setup;
+    WatermarkSlot& slot = setup.edits.watermarks[SlotUser];
+    slot.image.file = red.toStdString();
+    slot.image.width = 0.2;
+    slot.image.height = 0.1;
+    slot.text.text = "Drag me";
+    slot.text.size = 40;
+    PictureEditor editor;
+    QVERIFY(editor.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1));
+    const LayerBox text0 = editor.textBox(SlotUser), image0 = editor.imageBox(SlotUser);
+    for (double pos : {0.3, 0.55, 0.95}) {
+        slot.text.x = slot.image.x = pos;
+        slot.text.y = slot.image.y = pos / 2;
+        QVERIFY(editor.setSlot(SlotUser, slot));
+        const LayerBox text = editor.textBox(SlotUser), image = editor.imageBox(SlotUser);
+        QCOMPARE(text.w, text0.w);
+        QCOMPARE(image.h, image0.h);
+        // At the position, or pushed back inside the picture at its right edge.
+        QVERIFY(std::abs(text.x - std::min(pos, 1 - text.w)) < 0.01);
+        QVERIFY(std::abs(image.x - std::min(pos, 1 - image.w)) < 0.01);
+        QVERIFY(std::abs(image.y - pos / 2) < 0.01);
+    }
 }
 
 void TestRenderPicture::subtitleFileKinds_data() {

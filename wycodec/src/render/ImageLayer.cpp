@@ -41,11 +41,10 @@ RgbaBitmap toRgba(const AVFrame* f) {
 }
 
 bool sameLayout(const WatermarkImage& a, const WatermarkImage& b) {
-    return a.mirror == b.mirror && a.x == b.x && a.y == b.y && a.scaleX == b.scaleX &&
+    return a.mirror == b.mirror && a.scaleX == b.scaleX &&
            a.scaleY == b.scaleY && a.angle == b.angle && a.alpha == b.alpha &&
            a.mixMode == b.mixMode && a.width == b.width && a.height == b.height &&
-           a.cropX == b.cropX && a.cropY == b.cropY && a.cropW == b.cropW && a.cropH == b.cropH &&
-           a.placement == b.placement;
+           a.cropX == b.cropX && a.cropY == b.cropY && a.cropW == b.cropW && a.cropH == b.cropH;
 }
 
 double finiteOr(double v, double fallback) {
@@ -212,17 +211,21 @@ bool ImageLayer::load(const WatermarkImage& e, std::string& error) {
 }
 
 void ImageLayer::update(const WatermarkImage& e, int picW, int picH) {
-    if (m_w == picW && m_h == picH && sameLayout(e, m_edits)) {
-        m_edits = e;  // times and loop do not change the pictures
-        return;
-    }
+    // Position, times and loop do not change the pictures: a drag only moves them.
+    const bool same = m_w == picW && m_h == picH && sameLayout(e, m_edits);
     m_edits = e;
-    m_w = picW;
-    m_h = picH;
-    m_cache.clear();
+    if (!same) {
+        m_w = picW;
+        m_h = picH;
+        m_cache.clear();
+    }
     m_box = {};
-    if (!m_pictures.empty() && picW > 0 && picH > 0)
-        prepared(0);
+    if (m_pictures.empty() || picW <= 0 || picH <= 0)
+        return;
+    const Prepared& p = prepared(0);
+    int x, y;
+    place(p, x, y);
+    m_box = {double(x) / m_w, double(y) / m_h, double(std::min(p.w, m_w)) / m_w, double(std::min(p.h, m_h)) / m_h};
 }
 
 bool ImageLayer::visibleAt(uint64_t t) const {
@@ -292,21 +295,8 @@ const ImageLayer::Prepared& ImageLayer::prepared(size_t index) {
     if (e.angle % 360 != 0)
         b = b.rotated(e.angle);
     b.multiplyAlpha(std::min(255u, e.alpha));
-    // The drawn box's top-left corner is the position (what the box getters give back).
-    int x = int(std::lround(finiteOr(e.x, 0) * m_w)), y = int(std::lround(finiteOr(e.y, 0) * m_h));
-    if (e.placement == 18) {
-        // Bottom right, a margin of 2 % of the picture height away from the edges.
-        const int margin = int(std::lround(m_h * 0.02));
-        x = m_w - b.w - margin;
-        y = m_h - b.h - margin;
-    }
-    x = std::max(0, std::min(x, m_w - b.w));
-    y = std::max(0, std::min(y, m_h - b.h));
-    m_box = {double(x) / m_w, double(y) / m_h, double(std::min(b.w, m_w)) / m_w,
-             double(std::min(b.h, m_h)) / m_h};
-    b = alignToEven(b, x, y);
-    p.x = x;
-    p.y = y;
+    p.w = b.w;
+    p.h = b.h;
     if (e.mixMode >= 1 && e.mixMode <= 7)
         p.rgba = std::move(b);
     else
@@ -314,14 +304,30 @@ const ImageLayer::Prepared& ImageLayer::prepared(size_t index) {
     return p;
 }
 
+void ImageLayer::place(const Prepared& p, int& x, int& y) const {
+    // The drawn box's top-left corner is the position (what the box getters give back).
+    x = int(std::lround(finiteOr(m_edits.x, 0) * m_w));
+    y = int(std::lround(finiteOr(m_edits.y, 0) * m_h));
+    if (m_edits.placement == 18) {
+        // Bottom right, a margin of 2 % of the picture height away from the edges.
+        const int margin = int(std::lround(m_h * 0.02));
+        x = m_w - p.w - margin;
+        y = m_h - p.h - margin;
+    }
+    x = std::max(0, std::min(x, m_w - p.w));
+    y = std::max(0, std::min(y, m_h - p.h));
+}
+
 void ImageLayer::draw(AVFrame* frame, uint64_t t) {
     if (!present())
         return;
     const Prepared& p = prepared(pictureAt(t));
+    int x, y;
+    place(p, x, y);
     if (!p.rgba.empty())
-        blendRgbaMode(frame, p.rgba, p.x, p.y, m_edits.mixMode);
+        blendRgbaMode(frame, p.rgba, x, y, m_edits.mixMode);
     else
-        blendLayer(frame, p.yuva, p.x, p.y);
+        blendLayer(frame, p.yuva, x, y);
 }
 
 }  // namespace render

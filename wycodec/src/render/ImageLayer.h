@@ -37,10 +37,11 @@ public:
 
 private:
     struct Prepared {
-        RgbaBitmap rgba;
-        YuvaLayer yuva;
-        int x = 0, y = 0;
+        RgbaBitmap rgba;  // blend modes
+        YuvaLayer yuva;   // alpha over
+        int w = 0, h = 0;
     };
+    void place(const Prepared& p, int& x, int& y) const;
     size_t pictureAt(uint64_t t) const;
     const Prepared& prepared(size_t index);
 

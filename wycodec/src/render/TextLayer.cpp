@@ -79,58 +79,62 @@ ASS_Track* makeTrack(AssEngine& ass, const WatermarkText& e, int playResX, const
 }
 }  // namespace
 
-void TextLayer::update(AssEngine& ass, const WatermarkText& e, int picW, int picH) {
-    if (m_valid && picW == m_w && picH == m_h && sameText(e, m_edits)) {
-        m_edits.showStart = e.showStart;
-        m_edits.showEnd = e.showEnd;
-        m_edits.topmost = e.topmost;
-        return;
-    }
-    m_edits = e;
-    m_w = picW;
-    m_h = picH;
-    m_valid = true;
-    m_bitmap = {};
-    m_yuva = {};
-    m_box = {};
-    if (e.text.empty() || picW <= 0 || picH <= 0 || !ass.ok())
-        return;
+bool sameGlyphs(const WatermarkText& a, const WatermarkText& b) {
+    WatermarkText moved = a;
+    moved.x = b.x;
+    moved.y = b.y;
+    moved.alpha = b.alpha;
+    return sameText(moved, b);
+}
 
+void TextLayer::update(AssEngine& ass, const WatermarkText& e, int picW, int picH) {
+    // A drag moves the layer on every mouse move: only a change of the glyphs
+    // rasterises again; position and opacity reuse the bitmap.
+    const bool sameRaster = m_valid && picW == m_w && picH == m_h && sameGlyphs(e, m_edits);
+    const bool sameFade = sameRaster && e.alpha == m_edits.alpha;
+    m_edits = e;
+    if (!sameRaster) {
+        m_w = picW;
+        m_h = picH;
+        m_valid = true;
+        m_bitmap = rasterise(ass, e, picW, picH);
+    }
+    if (!sameFade) {
+        RgbaBitmap faded = m_bitmap;
+        faded.multiplyAlpha(std::min(255u, e.alpha));
+        m_yuva = YuvaLayer::fromRgba(faded);
+    }
+    m_box = {};
+    if (m_bitmap.empty())
+        return;
+    // The box's top-left corner is the position, kept inside the picture where it fits.
+    m_x = std::max(0, std::min(int(std::lround(finiteOr(e.x, 0) * picW)), picW - m_bitmap.w));
+    m_y = std::max(0, std::min(int(std::lround(finiteOr(e.y, 0) * picH)), picH - m_bitmap.h));
+    m_box = {double(m_x) / picW, double(m_y) / picH, double(std::min(m_bitmap.w, picW)) / picW,
+             double(std::min(m_bitmap.h, picH)) / picH};
+}
+
+RgbaBitmap TextLayer::rasterise(AssEngine& ass, const WatermarkText& e, int picW, int picH) {
+    if (e.text.empty() || picW <= 0 || picH <= 0 || !ass.ok())
+        return {};
     ass.setFrameSize(picW, picH);
     const int playResX = std::max(1, int(std::lround(double(kRefLines) * picW / picH)));
-    const double px = finiteOr(e.x, 0) * playResX, py = finiteOr(e.y, 0) * kRefLines;
     ass_set_line_spacing(ass.renderer(), finiteOr(e.spacingV, 0) * picH / kRefLines);
-
-    // Laid out about the picture's centre, where it has the most room; the drawn
-    // box is then moved so that its top-left corner is the layer's position, which
-    // is also what the box getters give back.
+    // Laid out about the picture's centre, where it has the most room.
     char tags[160];
     const double cx = playResX / 2.0, cy = kRefLines / 2.0;
     std::snprintf(tags, sizeof tags, "{\\an5\\pos(%.3f,%.3f)\\org(%.3f,%.3f)\\frz%d}", cx, cy, cx, cy,
                   -(e.angle % 360));
-    ASS_Track* track = makeTrack(ass, e, playResX, tags);
-    if (!track)
-        return;
-    int bx, by, bw, bh;
-    ASS_Image* img = ass_render_frame(ass.renderer(), track, 0, nullptr);
-    if (AssEngine::bounds(img, bx, by, bw, bh))
-        m_bitmap = AssEngine::compose(img, bx, by, bw, bh);
-    ass_free_track(track);
+    RgbaBitmap bitmap;
+    if (ASS_Track* track = makeTrack(ass, e, playResX, tags)) {
+        int bx, by, bw, bh;
+        ASS_Image* img = ass_render_frame(ass.renderer(), track, 0, nullptr);
+        if (AssEngine::bounds(img, bx, by, bw, bh))
+            bitmap = AssEngine::compose(img, bx, by, bw, bh);
+        ass_free_track(track);
+    }
     ass_set_line_spacing(ass.renderer(), 0);
-    if (m_bitmap.empty())
-        return;
-    // Keep the box inside the picture where it fits.
-    bx = std::max(0, std::min(int(std::lround(px * picW / playResX)), picW - m_bitmap.w));
-    by = std::max(0, std::min(int(std::lround(py * picH / kRefLines)), picH - m_bitmap.h));
-    m_x = bx;
-    m_y = by;
-    m_box = {double(bx) / picW, double(by) / picH, double(std::min(m_bitmap.w, picW)) / picW,
-             double(std::min(m_bitmap.h, picH)) / picH};
-    RgbaBitmap faded = m_bitmap;
-    faded.multiplyAlpha(std::min(255u, e.alpha));
-    int lx = m_x, ly = m_y;
-    faded = alignToEven(faded, lx, ly);
-    m_yuva = YuvaLayer::fromRgba(faded);
+    return bitmap;
 }
 
 bool TextLayer::visibleAt(uint64_t t) const {

@@ -14,7 +14,7 @@ struct LayerBox {
 
 class TextLayer {
 public:
-    // Re-rasterises only when the edits or the size differ from the last call.
+    // Re-rasterises only when the glyphs or the picture size change.
     void update(AssEngine& ass, const WatermarkText& edits, int picW, int picH);
     bool present() const { return !m_yuva.empty(); }
     bool visibleAt(uint64_t t) const;
@@ -25,6 +25,8 @@ public:
     int y() const { return m_y; }
 
 private:
+    static RgbaBitmap rasterise(AssEngine& ass, const WatermarkText& edits, int picW, int picH);
+
     WatermarkText m_edits;
     int m_w = -1, m_h = -1;
     bool m_valid = false;
