@@ -1,0 +1,45 @@
+#pragma once
+#include <QColor>
+#include <QPalette>
+#include <QString>
+
+// The common frame of a skinned dialog (a QZQDialog): frameless, translucent,
+// centred white title, a 30-pixel drag band, no edge resizing, 80-pixel corners.
+void InitDlg(void* dialog);
+
+// The dark theme, applied one widget at a time. Every function takes the widget
+// as an untyped pointer to the kit class it styles and does nothing for null.
+class QInitCtrlStyle {
+public:
+    QInitCtrlStyle() {}
+    QInitCtrlStyle(const QInitCtrlStyle&) {}
+
+    static void InitFont(void* widget, int pixelSize);
+    static void InitPalette(void* widget, QPalette::ColorRole role, QColor colour);
+
+    // Window backgrounds (QZQDialog).
+    static void InitBg1(void* dialog);
+    static void InitBg2(void* dialog);
+    static void InitBg3(void* dialog);
+    static void InitBgPlayer(void* dialog);
+
+    // Controls.
+    static void InitZQButton(void* button, int w, int h);
+    static void InitZQButton1(void* button, int w, int h);
+    static void InitTabBtn(void* button);
+    static void InitLineEdit(void* edit, int w, int h);
+    static void InitSearchEdit(void* edit);
+    static void InitTextEdit(void* edit);
+    static void InitCheckBox(void* box);
+    static void InitRadio(void* button);
+    static void InitZqMenu(void* menu);
+    static void InitZqScrollBar(void* bar);
+    static void InitZQCombox1(void* box, int w, int h, QString background);
+    static void InitZQCheckCombox(void* box, int w, int h);
+
+    // Looks that no window uses at present.
+    static void InitEdit(void* edit);
+    static void InitSpinbox(void* box);
+    static void InitZQCombox(void* box, int w, int h);
+    static void InitZQSlider(void* slider);
+};
