@@ -131,6 +131,12 @@ double duration(const QString& path) {
     return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object().value("format").toObject().value("duration").toString().toDouble();
 }
 
+// The pictures are retimed with the sound.
+double videoDuration(const QString& path) {
+    const QJsonArray v = streams(path, "video");
+    return v.isEmpty() ? 0 : v[0].toObject().value("duration").toString().toDouble();
+}
+
 Picture frameAt(const QString& path, double seconds) {
     Picture p;
     const QJsonArray v = streams(path, "video");
@@ -340,10 +346,12 @@ void TestRenderConversion::soundEdits() {
         break;
     case 3:
         QVERIFY2(std::fabs(duration(r.output) - 1.5) < 0.15, qPrintable(QString::number(duration(r.output))));
+        QVERIFY2(std::fabs(videoDuration(r.output) - 1.5) < 0.15, qPrintable(QString::number(videoDuration(r.output))));
         QVERIFY(l440 > 0.1);
         break;
     case 4:
         QVERIFY2(std::fabs(duration(r.output) - 6.0) < 0.3, qPrintable(QString::number(duration(r.output))));
+        QVERIFY2(std::fabs(videoDuration(r.output) - 6.0) < 0.3, qPrintable(QString::number(videoDuration(r.output))));
         QVERIFY(level(s, 220, 0.3, length - 0.3) > 0.15);
         break;
     case 5:

@@ -1,5 +1,6 @@
 // The picture edits drawn by the renderer, checked on the pixels it delivers.
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QtTest>
 
@@ -88,6 +89,8 @@ private slots:
     void textWatermarkChangesOnlyItsBox();
     void subtitleOnlyDuringItsCueAtItsAlignment_data();
     void subtitleOnlyDuringItsCueAtItsAlignment();
+    void textStyleChangesTheBox_data();
+    void textStyleChangesTheBox();
     void draggedLayersMoveAndKeepTheirSize();
     void subtitleFileKinds_data();
     void subtitleFileKinds();
@@ -417,6 +420,65 @@ void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment() {
              qPrintable(QString("rows %1..%2").arg(changed.top()).arg(changed.bottom())));
     // Centred horizontally.
     QVERIFY(std::abs((changed.left() + changed.right()) / 2 - 160) < 12);
+    // A delay of one second shows the cue one second later.
+    PictureEditorSetup delayed = setup;
+    delayed.edits.subtitleStyle.delay = 1000000;
+    PictureEditor late;
+    QVERIFY(late.open(delayed, 320, 240, AV_PIX_FMT_YUV420P, 1, 1));
+    for (uint64_t t : {1500000ull, 2500000ull}) {
+        FramePtr frame(av_frame_alloc());
+        QVERIFY(late.render(src.get(), t, frame.get()));
+        QCOMPARE(changedArea(frame.get(), base).isEmpty(), t == 1500000ull);
+    }
+}
+
+void TestRenderPicture::textStyleChangesTheBox_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("minWidthRatio");
+    QTest::addColumn<double>("maxWidthRatio");
+    QTest::addColumn<double>("minHeightRatio");
+    QTest::newRow("bold") << 0 << 1.03 << 1.3 << 0.9;
+    QTest::newRow("spacing") << 1 << 1.3 << 3.0 << 0.9;
+    QTest::newRow("scale x 200") << 2 << 1.8 << 2.2 << 0.9;
+    QTest::newRow("scale y 200") << 3 << 0.9 << 1.1 << 1.7;
+    QTest::newRow("thick outline") << 4 << 1.05 << 1.5 << 1.1;
+    QTest::newRow("quarter turn") << 5 << 0.1 << 0.5 << 2.0;
+    QTest::newRow("bigger size") << 6 << 1.8 << 2.2 << 1.7;
+}
+
+void TestRenderPicture::textStyleChangesTheBox() {
+    QFETCH(int, kind);
+    QFETCH(double, minWidthRatio);
+    QFETCH(double, maxWidthRatio);
+    QFETCH(double, minHeightRatio);
+    auto box = [](const std::function<void(WatermarkText&)>& style) {
+        PictureEditorSetup setup;
+        WatermarkText& t = setup.edits.watermarks[SlotUser].text;
+        t.text = "Styled text";
+        t.size = 30;
+        t.outlineSize = 0;
+        t.shadowOffset = 0;
+        style(t);
+        PictureEditor editor;
+        editor.open(setup, 640, 480, AV_PIX_FMT_YUV420P, 1, 1);
+        return editor.textBox(SlotUser);
+    };
+    const LayerBox plain = box([](WatermarkText&) {});
+    const LayerBox styled = box([kind](WatermarkText& t) {
+        switch (kind) {
+        case 0: t.bold = true; break;
+        case 1: t.spacingH = 8; break;
+        case 2: t.scaleX = 200; break;
+        case 3: t.scaleY = 200; break;
+        case 4: t.outlineSize = 6; break;
+        case 5: t.angle = 90; break;
+        case 6: t.size = 60; break;
+        }
+    });
+    QVERIFY(plain.w > 0 && plain.h > 0);
+    const double rw = styled.w / plain.w, rh = styled.h / plain.h;
+    QVERIFY2(rw >= minWidthRatio && rw <= maxWidthRatio && rh >= minHeightRatio,
+             qPrintable(QString("width ×%1, height ×%2").arg(rw).arg(rh)));
 }
 
 void TestRenderPicture::draggedLayersMoveAndKeepTheirSize() {
