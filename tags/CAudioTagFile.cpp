@@ -1,10 +1,12 @@
 #include "CAudioTagFile.h"
 
 #include "CApeTag.h"
+#include "CAsfTag.h"
 #include "CId3v1Tag.h"
 #include "CFlacTag.h"
 #include "CId3v2Tag.h"
 #include "CMp4Tag.h"
+#include "COggVorbisTag.h"
 #include "CTagFieldList.h"
 #include "CTagFileStream.h"
 #include "CWavInfoTag.h"
@@ -73,6 +75,8 @@ ITagFormat* CAudioTagFile::createHandler(int type, IAudioTagStream* stream)
     switch (type) {
     case TagFileWav:
         return make<CWavInfoTag>(stream);
+    case TagFileWma:
+        return make<CAsfTag>(stream);
     case TagFileMp3:
         return TagProbeMpegAudio(stream) >= 0 ? make<CApeTag>(stream) : nullptr;
     case TagFileAac:
@@ -81,6 +85,8 @@ ITagFormat* CAudioTagFile::createHandler(int type, IAudioTagStream* stream)
         return TagProbeApe(stream) >= 0 ? make<CApeTag>(stream) : nullptr;
     case TagFileM4a:
         return make<CMp4Tag>(stream);
+    case TagFileOgg:
+        return make<COggVorbisTag>(stream);
     case TagFileFlac:
         return make<CFlacTag>(stream);
     default:

@@ -46,9 +46,7 @@ int CFlacTag::parse()
     if (!m_stream)
         return -1;
     forget();
-    int64_t base = TagSkipId3v2(m_stream);
-    if (base < 0)
-        base = 0;
+    const int64_t base = TagDataStart(m_stream);
     int64_t marker = -1;
     unsigned char b[12];
     for (int64_t a = 0; a < 4096;) {

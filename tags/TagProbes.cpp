@@ -81,9 +81,7 @@ int64_t probeFrames(IAudioTagStream* s, HeaderParser parse, int headerLen, int p
 {
     if (!s)
         return -1;
-    int64_t base = TagSkipId3v2(s);
-    if (base < 0)
-        base = 0;
+    const int64_t base = TagDataStart(s);
     unsigned char b[8];
     for (int i = 0; i < positions; ++i) {
         const int64_t at = base + i;
@@ -164,6 +162,12 @@ int64_t TagSkipId3v2(IAudioTagStream* s)
     return skipTaggedHeader(s, "ID3");
 }
 
+int64_t TagDataStart(IAudioTagStream* s)
+{
+    const int64_t base = TagSkipId3v2(s);
+    return base < 0 ? 0 : base;
+}
+
 int64_t TagSkipEa3Header(IAudioTagStream* s)
 {
     return skipTaggedHeader(s, "ea3");
@@ -188,9 +192,7 @@ int64_t TagProbeApe(IAudioTagStream* s)
 {
     if (!s)
         return -1;
-    int64_t base = TagSkipId3v2(s);
-    if (base < 0)
-        base = 0;
+    const int64_t base = TagDataStart(s);
     unsigned char b[12];
     for (int i = 0; i < 4096; ++i) {
         const int64_t at = base + i;

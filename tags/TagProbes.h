@@ -16,6 +16,8 @@ struct TagAudioHeader {
 };
 
 int64_t TagSkipId3v2(IAudioTagStream* stream);
+// Where the audio data starts: behind an ID3v2 tag, else 0.
+int64_t TagDataStart(IAudioTagStream* stream);
 int64_t TagProbeMpegAudio(IAudioTagStream* stream);
 int64_t TagProbeAdts(IAudioTagStream* stream);
 int64_t TagProbeApe(IAudioTagStream* stream);

@@ -142,6 +142,24 @@ inline int writeLikeConverter(const QString& path, const std::vector<Tag>& tags)
     return result;
 }
 
+// Hostile bytes as a file: reading and tagging it must end cleanly, and a failed save
+// must leave the file exactly as it was.
+inline void checkHostile(const QString& path, const QByteArray& data, const char* name)
+{
+    writeAll(path, data);
+    QStringList fields;
+    IAudioTagFile* f = CreateAudioTagFile();
+    const std::wstring w = path.toStdWString();
+    if (f->open(w.c_str()) == 0)
+        for (int i = 0; i < f->fieldCount(); ++i)
+            f->getField(i);
+    DestroyAudioTagFile(f);
+    const int r = writeLikeConverter(path, {{0, "t", {}}});
+    QVERIFY2(r == 0 || r == -1, name);
+    if (r != 0)
+        QVERIFY2(readAll(path) == data, name);
+}
+
 // All fields of a file as (id, text or "<n bytes>") pairs in the facade's order.
 inline QStringList readFields(const QString& path, int* type = nullptr)
 {

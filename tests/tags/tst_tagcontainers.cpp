@@ -107,6 +107,10 @@ private slots:
     void mp4Chapters();
     void mp4BuiltLayouts();
     void mp4Refusals();
+    void asfConverterSequence_data();
+    void asfConverterSequence();
+    void asfReadingAndKeeping();
+    void asfHostile();
 };
 
 void TstTagContainers::initTestCase()
@@ -430,15 +434,154 @@ void TstTagContainers::mp4Refusals()
         {"stco count too large", good.left(good.indexOf("stco") + 8) + be32(0x7FFFFFFF) + good.mid(good.indexOf("stco") + 12)},
         {"unknown first atom", atom("abcd", "xxxx") + good},
     };
-    for (const Case& c : cases) {
-        writeAll(path, c.data);
-        int type = -1;
-        readFields(path, &type);
-        const int r = writeLikeConverter(path, {{0, "t", {}}});
-        QVERIFY2(r == 0 || r == -1, c.name);
-        if (r != 0)
-            QVERIFY2(readAll(path) == c.data, c.name);
-    }
+    for (const Case& c : cases)
+        checkHostile(path, c.data, c.name);
+}
+
+namespace {
+
+QJsonObject asfInfo(const QString& path)
+{
+    // mutagen's view plus the File Properties size and the header's objects.
+    const QByteArray out = pythonRun(
+        "import sys,json,struct\n"
+        "from mutagen.asf import ASF\n"
+        "a=ASF(sys.argv[1])\n"
+        "t={k:[str(x.value) if not isinstance(x.value,bytes) else len(x.value) for x in v] for k,v in a.tags.items()}\n"
+        "d=open(sys.argv[1],'rb').read()\n"
+        "n,c=struct.unpack('<QI',d[16:28]);o=30;objs=[];fsize=None\n"
+        "for i in range(c):\n"
+        "  g=d[o:o+16].hex();s=struct.unpack('<Q',d[o+16:o+24])[0];objs.append(g)\n"
+        "  if g=='a1dcab8c47a9cf118ee400c00c205365': fsize=struct.unpack('<Q',d[o+40:o+48])[0]\n"
+        "  o+=s\n"
+        "pics=[len(p.value) for p in a.tags.get('WM/Picture',[])]\n"
+        "print(json.dumps({'tags':t,'objects':objs,'fileSize':fsize,'realSize':len(d),'headerEnd':o,'headerSize':n,'pictures':pics}))\n",
+        {path});
+    return QJsonDocument::fromJson(out).object();
+}
+
+const char kHeaderExtGuid[] = "b503bf5f2ea9cf118ee300c00c205365";
+const char kContentGuid[] = "3326b2758e66cf11a6d900aa0062ce6c";
+const char kExtendedGuid[] = "40a4d0d207e3d21197f000a0c95ea850";
+
+}  // namespace
+
+void TstTagContainers::asfConverterSequence_data()
+{
+    QTest::addColumn<int>("coverBytes");
+    QTest::addColumn<bool>("inLibrary");
+    QTest::newRow("40 KB cover: a descriptor") << 40000 << false;
+    QTest::newRow("70 KB cover: a Metadata Library record") << 70000 << true;
+}
+
+void TstTagContainers::asfConverterSequence()
+{
+    QFETCH(int, coverBytes);
+    QFETCH(bool, inLibrary);
+    const QString source = TestMedia::fixture("plain.wma", {"-f", "lavfi", "-i", "sine=duration=2", "-c:a", "wmav2",
+                                                            "-metadata", "title=Old", "-metadata", "album=Old album"});
+    const QString path = copyOf(source, "conv.wma");
+    const QByteArray md5 = decodedMd5(path);
+    QByteArray cover = jpegCover(4000);
+    cover += QByteArray(coverBytes - cover.size(), 0);  // trailing bytes after the image's end
+    std::vector<Tag> tags = converterTags();
+    tags[8].picture = cover;
+    QCOMPARE(writeLikeConverter(path, tags), 0);
+    QCOMPARE(decodedMd5(path), md5);
+    const QJsonObject info = asfInfo(path);
+    const QJsonObject t = info.value("tags").toObject();
+    QCOMPARE(t.value("Title").toArray().at(0).toString(), tags[0].text);
+    QCOMPARE(t.value("Author").toArray().at(0).toString(), QString("Artist"));
+    QCOMPARE(t.value("Copyright").toArray().at(0).toString(), QString("(c) Someone"));
+    QCOMPARE(t.value("Description").toArray().at(0).toString(), QString("A comment"));
+    QCOMPARE(t.value("WM/AlbumTitle").toArray().at(0).toString(), QString("Album"));
+    QCOMPARE(t.value("WM/Genre").toArray().at(0).toString(), QString("Rock"));
+    QCOMPARE(t.value("WM/Year").toArray().at(0).toString(), QString("2021"));
+    QCOMPARE(t.value("WM/TrackNumber").toArray().at(0).toString(), QString("3/12"));
+    QVERIFY(!t.contains("title"));  // the old copy of the title went with the old title
+    QCOMPARE(t.value("WM/EncodingSettings").toArray().at(0).toString().left(4), QString("Lavf"));  // kept
+    QCOMPARE(info.value("pictures").toArray().size(), 1);
+    QCOMPARE(info.value("fileSize").toInt(), info.value("realSize").toInt());
+    QCOMPARE(info.value("headerEnd").toInt(), info.value("headerSize").toInt());
+    QCOMPARE(info.value("objects").toArray().contains(kHeaderExtGuid), true);
+    int type = -1;
+    const QStringList fields = readFields(path, &type);
+    QCOMPARE(type, int(TagFileWma));
+    QVERIFY(fields.contains(QString("3:9:<%1 bytes>").arg(coverBytes)));
+    QCOMPARE(fields.size(), 9);
+    // Where the picture went: the library record lives in the Header Extension.
+    const QByteArray raw = readAll(path);
+    const int hdrEnd = info.value("headerSize").toInt();
+    const int ext = raw.left(hdrEnd).indexOf(QByteArray::fromHex(kHeaderExtGuid));
+    const int pic = raw.left(hdrEnd).indexOf(QByteArray("W\0M\0/\0P\0i\0c\0", 12));
+    QCOMPARE(pic > ext, inLibrary);
+    // Clearing all keeps the other objects and drops the tag objects.
+    QCOMPARE(writeLikeConverter(path, {}), 0);
+    QCOMPARE(decodedMd5(path), md5);
+    const QJsonObject cleared = asfInfo(path);
+    const QJsonArray objs = cleared.value("objects").toArray();
+    QVERIFY(!objs.contains(kContentGuid));
+    QCOMPARE(cleared.value("fileSize").toInt(), cleared.value("realSize").toInt());
+    QCOMPARE(cleared.value("tags").toObject().keys(), QStringList{"WM/EncodingSettings"});
+    QVERIFY(objs.contains(kExtendedGuid));
+}
+
+void TstTagContainers::asfReadingAndKeeping()
+{
+    const QString path = copyOf(TestMedia::fixture("plain.wma", {}), "keep.wma");
+    pythonRun("import sys\n"
+              "from mutagen.asf import ASF, ASFDWordAttribute, ASFUnicodeAttribute\n"
+              "a=ASF(sys.argv[1]);a.tags.clear()\n"
+              "a['Title']='T';a['Rating']='5 stars'\n"
+              "a['WM/Track']=ASFDWordAttribute(4)\n"
+              "a['WM/GenreID']=ASFDWordAttribute(17)\n"
+              "a['WM/Mood']='Calm'\n"
+              "a['WM/ProviderCopyright']='prov'\n"
+              "a['WM/Composer']=[ASFUnicodeAttribute('Lib composer', language=1)]\n"
+              "a.save()\n",
+              {path});
+    QCOMPARE(readFields(path), (QStringList{"3:0:T", "3:5:5", "3:3:Rock", "3:7:prov"}));
+    const QByteArray md5 = decodedMd5(path);
+    QCOMPARE(writeLikeConverter(path, {{0, "New", {}}, {5, "7", {}}}), 0);
+    QCOMPARE(decodedMd5(path), md5);
+    const QJsonObject t = asfInfo(path).value("tags").toObject();
+    QCOMPARE(t.value("Title").toArray().at(0).toString(), QString("New"));
+    QCOMPARE(t.value("WM/TrackNumber").toArray().at(0).toString(), QString("7"));
+    QCOMPARE(t.value("Rating").toArray().at(0).toString(), QString("5 stars"));
+    QCOMPARE(t.value("WM/Mood").toArray().at(0).toString(), QString("Calm"));
+    QCOMPARE(t.value("WM/Composer").toArray().at(0).toString(), QString("Lib composer"));
+    QVERIFY(!t.contains("WM/Track") && !t.contains("WM/GenreID"));
+    // WM/TrackNumber as a string reads as it is.
+    pythonRun("import sys\nfrom mutagen.asf import ASF\na=ASF(sys.argv[1]);a['WM/TrackNumber']='5';a.save()\n", {path});
+    QVERIFY(readFields(path).contains("3:5:5"));
+}
+
+void TstTagContainers::asfHostile()
+{
+    const QByteArray good = readAll(TestMedia::fixture("plain.wma", {}));
+    auto patched = [&](int at, const QByteArray& bytes) {
+        QByteArray b = good;
+        b.replace(at, bytes.size(), bytes);
+        return b;
+    };
+    const int cd = good.indexOf(QByteArray::fromHex(kContentGuid));
+    const int ecd = good.indexOf(QByteArray::fromHex(kExtendedGuid));
+    struct Case {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        {"header size past end", patched(16, QByteArray("\xFF\xFF\xFF\x7F\0\0\0\0", 8))},
+        {"header size 29", patched(16, QByteArray("\x1D\0\0\0\0\0\0\0", 8))},
+        {"no objects", patched(24, QByteArray(4, 0))},
+        {"object size past header", patched(cd + 16, QByteArray("\xFF\xFF\0\0\0\0\0\0", 8))},
+        {"object size 0", patched(cd + 16, QByteArray(8, 0))},
+        {"string lengths past object", patched(cd + 24, QByteArray("\xFF\xFF\xFF\xFF", 4))},
+        {"huge descriptor count", patched(ecd + 24, QByteArray("\xFF\xFF", 2))},
+        {"truncated", good.left(200)},
+    };
+    const QString path = TestMedia::scratchDir("tags") + "/hostile.wma";
+    for (const Case& c : cases)
+        checkHostile(path, c.data, c.name);
 }
 
 QTEST_GUILESS_MAIN(TstTagContainers)

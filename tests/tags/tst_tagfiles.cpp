@@ -605,27 +605,8 @@ void TstTagFiles::hostileInput()
         {"truncated wav", wav.left(30)},
         {"id3 only", id3Tag(4, 0x40, QByteArray("\x7F\x7F\x7F\x7F", 4))},
     };
-    for (const Case& c : cases) {
-        // Through the facade on memory, as a reader would, and on a file with a full save.
-        QByteArray copy = c.data;
-        CTagMemoryStream mem(copy.data(), copy.size());
-        IAudioTagFile* f = CreateAudioTagFile();
-        if (f->open(&mem) == 0) {
-            for (int i = 0; i < f->fieldCount(); ++i)
-                f->getField(i);
-        }
-        f->close();
-        DestroyAudioTagFile(f);
-        const QString path = TestMedia::scratchDir("tags") + "/hostile.mp3";
-        writeAll(path, c.data);
-        int type = -1;
-        readFields(path, &type);
-        if (type >= 0) {
-            const int r = writeLikeConverter(path, {{0, "t", {}}});
-            QVERIFY2(r == 0 || r == -1, c.name);
-            QVERIFY2(readFields(path).size() <= 2, c.name);
-        }
-    }
+    for (const Case& c : cases)
+        checkHostile(TestMedia::scratchDir("tags") + "/hostile.mp3", c.data, c.name);
 }
 
 void TstTagFiles::failedWritesReported()
