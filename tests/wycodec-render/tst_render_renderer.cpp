@@ -1,6 +1,7 @@
 // The video renderer as conversions use it: output size, frame grid and retiming,
 // range start, and subtitles whose packets arrive from the demuxer.
 #include <QtTest>
+#include <cstring>
 
 #include "EditRenderer.h"
 #include "RenderTestUtil.h"
@@ -47,6 +48,7 @@ private slots:
     void frameGridFollowsRateSpeedAndRange_data();
     void frameGridFollowsRateSpeedAndRange();
     void embeddedSubtitlePacketsAreBurntIn();
+    void pictureSubtitlesAreScaledIn();
 };
 
 void TestRenderRenderer::outputSize_data() {
@@ -200,6 +202,71 @@ void TestRenderRenderer::embeddedSubtitlePacketsAreBurntIn() {
     av_packet_free(&pkt);
     avcodec_free_context(&dec);
     avformat_close_input(&fmt);
+}
+
+void TestRenderRenderer::pictureSubtitlesAreScaledIn() {
+    // A DVD subtitle made with FFmpeg's encoder: a white 40×20 block at (100, 200) of a
+    // 720×480 canvas, shown from 1 s to 2 s.
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
+    QVERIFY(codec);
+    AVCodecContext* enc = avcodec_alloc_context3(codec);
+    enc->width = 720;
+    enc->height = 480;
+    enc->time_base = {1, 1000};
+    QCOMPARE(avcodec_open2(enc, codec, nullptr), 0);
+    std::vector<uint8_t> indices(40 * 20, 1);
+    uint32_t palette[4] = {0x00000000u, 0xFFFFFFFFu, 0xFF000000u, 0xFF808080u};
+    AVSubtitleRect rect{};
+    rect.type = SUBTITLE_BITMAP;
+    rect.x = 100;
+    rect.y = 200;
+    rect.w = 40;
+    rect.h = 20;
+    rect.nb_colors = 4;
+    rect.data[0] = indices.data();
+    rect.linesize[0] = 40;
+    rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+    AVSubtitleRect* rects[1] = {&rect};
+    AVSubtitle sub{};
+    sub.num_rects = 1;
+    sub.rects = rects;
+    sub.start_display_time = 0;
+    sub.end_display_time = 1000;
+    sub.pts = 1000000;
+    std::vector<uint8_t> packet(65536);
+    const int size = avcodec_encode_subtitle(enc, packet.data(), int(packet.size()), &sub);
+    QVERIFY(size > 0);
+    AVCodecParameters* par = avcodec_parameters_alloc();
+    avcodec_parameters_from_context(par, enc);
+
+    rt::FramePtr black(rt::makeFrame(360, 240, [](int, int) { return kBlack; }));
+    EditSettings e;
+    e.subtitle.index = 0;
+    VideoEditRenderer::Source s = sourceOf(black.get());
+    s.subtitleParams = par;
+    VideoEditRenderer::Output o;
+    o.width = 360;
+    o.height = 240;
+    o.frameRate = {0, 1};  // one picture per source picture
+    VideoEditRenderer r;
+    QVERIFY2(r.open(e, s, o, 0), r.error().c_str());
+    AVPacket* pkt = av_packet_alloc();
+    QCOMPARE(av_new_packet(pkt, size), 0);
+    std::memcpy(pkt->data, packet.data(), size_t(size));
+    r.addSubtitlePacket(pkt, 1000000, 1000000);
+    std::vector<AVFrame*> out;
+    for (Time t : {500000ull, 1500000ull, 2500000ull})
+        QVERIFY(r.process(black.get(), t, out));
+    QCOMPARE(out.size(), size_t(3));
+    // The canvas is scaled to the picture: the block lands at (50, 100), 20×10.
+    QVERIFY(rt::luma(out[0], 60, 105) < 40);
+    QVERIFY2(rt::luma(out[1], 60, 105) > 180, qPrintable(QString::number(rt::luma(out[1], 60, 105))));
+    QVERIFY(rt::luma(out[1], 80, 105) < 40);
+    QVERIFY(rt::luma(out[2], 60, 105) < 40);
+    freeAll(out);
+    av_packet_free(&pkt);
+    avcodec_parameters_free(&par);
+    avcodec_free_context(&enc);
 }
 
 QTEST_GUILESS_MAIN(TestRenderRenderer)
