@@ -105,6 +105,7 @@ void CMp4Tag::forget()
     m_moovOffset = m_moovSize = m_udtaOffset = m_udtaSize = 0;
     m_moovExtra = 0;
     m_fragmented = false;
+    m_unkeepable = false;
     m_udtaKept.clear();
     m_ilstKept.clear();
 }
@@ -157,8 +158,10 @@ int CMp4Tag::parse()
     const int64_t udtaEnd = udta.offset + udta.size;
     for (int64_t at = udta.offset + 8; at + 8 <= udtaEnd;) {
         Atom c;
-        if (!readAtom(m_stream, at, udtaEnd, false, &c))
+        if (!readAtom(m_stream, at, udtaEnd, false, &c)) {
+            m_unkeepable = true;  // bytes we cannot walk would be lost by a rewrite
             break;
+        }
         const int id = fieldOfType(c.type);
         if (std::memcmp(c.type, "meta", 4) == 0 && c.size > 11) {
             Atom ilst;
@@ -193,10 +196,12 @@ int CMp4Tag::parse()
             std::vector<unsigned char> raw(size_t(c.size - 12));
             if (TagIo::readAt(m_stream, c.offset + 12, raw.data(), int32_t(raw.size())))
                 readItemData(c.type, id, raw.data(), raw.size());
-        } else if (id < 0 && c.size <= 0x7FFFFFFF) {
-            std::vector<unsigned char> raw(size_t(c.size));
-            if (TagIo::readAt(m_stream, c.offset, raw.data(), int32_t(c.size)))
+        } else if (id < 0) {
+            std::vector<unsigned char> raw(c.size <= 0x7FFFFFFF ? size_t(c.size) : 0);
+            if (!raw.empty() && TagIo::readAt(m_stream, c.offset, raw.data(), int32_t(c.size)))
                 m_udtaKept.insert(m_udtaKept.end(), raw.begin(), raw.end());
+            else
+                m_unkeepable = true;
         }
         at += c.size;
     }
@@ -314,14 +319,18 @@ int CMp4Tag::writeTables(const std::vector<Table>& tables, int64_t movedFrom, in
     return 0;
 }
 
-int CMp4Tag::fixChunkOffsets(int64_t start, int64_t length, int64_t delta)
+int TagFixChunkOffsets(IAudioTagStream* stream, int64_t start, int64_t length, int64_t delta)
 {
-    if (!m_stream || delta == 0 || start + length >= m_stream->size())
-        return 0;
-    std::vector<Table> tables;
-    if (collectTables(start, length, delta, &tables) != 0)
+    if (!stream)
         return -1;
-    return writeTables(tables, INT64_MAX, 0);
+    if (delta == 0 || start + length >= stream->size())
+        return 0;
+    CMp4Tag walker(nullptr, nullptr);
+    walker.m_stream = stream;
+    std::vector<CMp4Tag::Table> tables;
+    if (walker.collectTables(start, length, delta, &tables) != 0)
+        return -1;
+    return walker.writeTables(tables, INT64_MAX, 0);
 }
 
 int CMp4Tag::save()
@@ -332,6 +341,8 @@ int CMp4Tag::save()
     const bool haveItems = m_list->count() > 0 || !m_ilstKept.empty();
     if (!haveItems && m_udtaSize == 0)
         return 1;
+    if (m_unkeepable)
+        return -1;
     TagIo::Bytes items;
     for (int i = 0; i < m_list->count(); ++i) {
         const TagField f = m_list->get(i);

@@ -14,17 +14,19 @@ public:
 
     int save() override;
 
-    // Adds delta to every chunk offset above `start` in the tracks of moov's body
-    // [start, start + length). 0, or -1 when a table cannot be read or would overflow;
-    // nothing is written then.
-    int fixChunkOffsets(int64_t start, int64_t length, int64_t delta);
-
 private:
+    friend int TagFixChunkOffsets(IAudioTagStream* stream, int64_t start, int64_t length, int64_t delta);
+
     struct Table {
         int64_t offset;  // of the entries
         bool wide;       // co64
         std::vector<uint64_t> entries;
     };
+
+// Adds delta to every chunk offset above `start` in the tracks of moov's body
+// [start, start + length). Nothing when delta is 0 or moov ends the file. 0, or -1 when
+// a table cannot be read or would overflow; nothing is written then.
+int TagFixChunkOffsets(IAudioTagStream* stream, int64_t start, int64_t length, int64_t delta);
 
     int parse() override;
     void forget() override;
@@ -33,6 +35,7 @@ private:
     // Writes the corrected tables; those at or behind `movedFrom` are `shift` further on.
     int writeTables(const std::vector<Table>& tables, int64_t movedFrom, int64_t shift);
 
+    bool m_unkeepable = false;  // a udta child we cannot carry over: no rewrite then
     int64_t m_moovOffset = 0;
     int64_t m_moovSize = 0;
     int64_t m_udtaOffset = 0;
@@ -42,3 +45,8 @@ private:
     std::vector<unsigned char> m_udtaKept;  // children of udta that are not ours
     std::vector<unsigned char> m_ilstKept;  // items without a field
 };
+
+// Adds delta to every chunk offset above `start` in the tracks of moov's body
+// [start, start + length). Nothing when delta is 0 or moov ends the file. 0, or -1 when
+// a table cannot be read or would overflow; nothing is written then.
+int TagFixChunkOffsets(IAudioTagStream* stream, int64_t start, int64_t length, int64_t delta);

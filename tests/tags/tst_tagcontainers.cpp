@@ -388,6 +388,18 @@ void TstTagContainers::mp4BuiltLayouts()
         QCOMPARE(writeLikeConverter(path, {}), 0);
         QVERIFY2(readAll(path) == before, c.name);
     }
+    // The offset corrector on its own: only offsets behind the given start move.
+    {
+        QByteArray file = builtMp4(false, true, 0x123456789ull);
+        CTagMemoryStream mem(file.data(), file.size());
+        const int64_t bodyStart = 16 + 8;
+        const int64_t moovLen = TagIo::be32(reinterpret_cast<const unsigned char*>(file.constData()) + 16) - 8;
+        QCOMPARE(TagFixChunkOffsets(&mem, bodyStart, moovLen, 1000), 0);
+        QCOMPARE(firstEntry(file, true), 0x123456789ull + 1000);
+        QCOMPARE(TagFixChunkOffsets(&mem, 0x200000000ll, moovLen, 1000), 0);  // an entry below start stays
+        QCOMPARE(firstEntry(file, true), 0x123456789ull + 1000);
+        QCOMPARE(TagFixChunkOffsets(nullptr, 0, 0, 1), -1);
+    }
     // Chunk offsets pointing before moov (data first) are left alone.
     const QByteArray dataFirst = atom("ftyp", QByteArray("M4A \0\0\0\0", 8)) + atom("mdat", QByteArray(64, 'a')) +
                                  builtMp4(false, false, 24).mid(16, builtMp4(false, false, 24).size() - 16 - 72);
@@ -415,7 +427,9 @@ void TstTagContainers::mp4Refusals()
     // An stco entry that would pass 4 GiB, and a fragmented file: refused, untouched.
     const QByteArray nearTop = builtMp4(false, false, 0xFFFFFFF0u);
     const QByteArray fragmented = builtMp4(false, false, 300) + atom("moof", QByteArray(16, 0)) + atom("mdat", "x");
-    for (const QByteArray& before : {nearTop, fragmented}) {
+    // A udta child that cannot be walked would be lost by a rewrite.
+    const QByteArray brokenUdta = builtMp4(false, false, 300, atom("udta", atom("XTRA", "x") + be32(3) + "bad!" + "12345678"));
+    for (const QByteArray& before : {nearTop, fragmented, brokenUdta}) {
         writeAll(path, before);
         QCOMPARE(writeLikeConverter(path, {{0, "Title", {}}}), -1);
         QCOMPARE(readAll(path), before);

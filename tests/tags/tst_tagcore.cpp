@@ -474,6 +474,12 @@ void TstTagCore::mpegHeaders()
             QVERIFY2(h.samplesPerFrame == c.samples, c.name);
         }
     }
+    // The Layer III only variant refuses the other layers.
+    const unsigned char layer2[4] = {0xFF, 0xFD, 0x90, 0x00};
+    TagAudioHeader h3{};
+    QCOMPARE(TagParseMpegHeader(layer2, &h3), 0);
+    QCOMPARE(TagParseMpegLayer3Header(layer2, &h3), -1);
+    QCOMPARE(TagParseMpegLayer3Header(cases[0].b, &h3), 0);
     const unsigned char adts[7] = {0xFF, 0xF1, 0x50, 0x80, 0x2E, 0x7F, 0xFC};
     TagAudioHeader h{};
     QCOMPARE(TagParseAdtsHeader(adts, &h), 0);
@@ -529,6 +535,8 @@ void TstTagCore::probes()
         QVERIFY2(c.probe(&s) == c.expected, c.name);
     }
     QCOMPARE(TagProbeMpegAudio(nullptr), int64_t(-1));
+    CTagMemoryStream mp3Stream(tagged.data(), tagged.size());
+    QCOMPARE(TagProbeMpegLayer3(&mp3Stream), int64_t(1010));
     QByteArray oma = QByteArray("ea3\x03\0\0\0\0\0\x10", 10) + QByteArray(16, 0) + QByteArray("EA3\x01\0\x60", 6);
     CTagMemoryStream s(oma.data(), oma.size());
     QCOMPARE(TagProbeOma(&s), int64_t(26));
