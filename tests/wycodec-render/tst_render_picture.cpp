@@ -86,6 +86,9 @@ private slots:
     void overlaysBlendWithTheirMode();
     void frameOverlayDrawsItsBorder();
     void imageWatermarkAtItsRectangleWithAlpha();
+    void imageLayerShaping_data();
+    void imageLayerShaping();
+    void textAboveOrBelowItsImage();
     void textWatermarkChangesOnlyItsBox();
     void subtitleOnlyDuringItsCueAtItsAlignment_data();
     void subtitleOnlyDuringItsCueAtItsAlignment();
@@ -346,6 +349,67 @@ void TestRenderPicture::imageWatermarkAtItsRectangleWithAlpha() {
     wm.showStart = 1000000;
     FramePtr early(renderOnce(setup, src.get(), 500000));
     QVERIFY(rt::near(rt::pixel(early.get(), 112, 132), kBlack, 8));
+}
+
+void TestRenderPicture::imageLayerShaping_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("leftColour");   // 0 red, 1 blue, 2 untouched (black)
+    QTest::addColumn<int>("rightColour");
+    QTest::newRow("as it is") << 0 << 0 << 1;
+    QTest::newRow("mirrored") << 1 << 1 << 0;
+    QTest::newRow("right half cropped") << 2 << 1 << 1;
+    QTest::newRow("masked to its left half") << 3 << 0 << 2;
+}
+
+void TestRenderPicture::imageLayerShaping() {
+    QFETCH(int, kind);
+    QFETCH(int, leftColour);
+    QFETCH(int, rightColour);
+    const QString halves = rt::picture("red_blue_halves.png",
+                                       "color=c=red:s=64x32,drawbox=x=32:y=0:w=32:h=32:color=blue:t=fill");
+    const QString mask = rt::picture("mask_left_white.png",
+                                     "color=c=white:s=16x16,drawbox=x=8:y=0:w=8:h=16:color=black:t=fill");
+    FramePtr src(flat(kBlack));
+    PictureEditorSetup setup;
+    WatermarkImage& wm = setup.edits.watermarks[SlotUser].image;
+    wm.file = halves.toStdString();
+    wm.width = 0.5;
+    wm.height = 0.5;  // 160×120 at the top left
+    if (kind == 1)
+        wm.mirror = true;
+    if (kind == 2) {
+        wm.cropX = 0.5;
+        wm.cropW = 0.5;
+    }
+    if (kind == 3)
+        wm.maskFile = mask.toStdString();
+    FramePtr out(renderOnce(setup, src.get()));
+    QVERIFY(out.get());
+    const Rgb colours[3] = {kRed, {0, 0, 255}, kBlack};
+    QVERIFY2(rt::near(rt::pixel(out.get(), 30, 60), colours[leftColour], 40), qPrintable(rt::describe(rt::pixel(out.get(), 30, 60))));
+    QVERIFY2(rt::near(rt::pixel(out.get(), 130, 60), colours[rightColour], 40), qPrintable(rt::describe(rt::pixel(out.get(), 130, 60))));
+    QVERIFY(rt::near(rt::pixel(out.get(), 200, 60), kBlack, 8));
+}
+
+void TestRenderPicture::textAboveOrBelowItsImage() {
+    const QString red = rt::picture("red64x32.png", "color=c=red:s=64x32");
+    FramePtr src(flat(kBlack));
+    for (bool topmost : {true, false}) {
+        PictureEditorSetup setup;
+        WatermarkSlot& slot = setup.edits.watermarks[SlotUser];
+        slot.image.file = red.toStdString();
+        slot.image.width = slot.image.height = 1;
+        slot.text.text = "WWWW";
+        slot.text.size = 200;
+        slot.text.topmost = topmost;
+        FramePtr out(renderOnce(setup, src.get()));
+        QVERIFY(out.get());
+        int white = 0;
+        for (int y = 0; y < 240; y += 2)
+            for (int x = 0; x < 320; x += 2)
+                white += rt::luma(out.get(), x, y) > 200;
+        QVERIFY2(topmost ? white > 50 : white == 0, qPrintable(QString::number(white)));
+    }
 }
 
 void TestRenderPicture::textWatermarkChangesOnlyItsBox() {
