@@ -45,9 +45,16 @@ CTagFileStream::CTagFileStream(const wchar_t* path, int mode, int* result)
     }
     if (path && flags != -1) {
         const std::string p = wideToUtf8(path);
+        // Non-blocking, so that a FIFO or device path cannot hang the open; only
+        // regular files are tag files.
         do {
-            m_fd = ::open(p.c_str(), flags | O_CLOEXEC, 0666);
+            m_fd = ::open(p.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
         } while (m_fd < 0 && errno == EINTR);
+        struct stat st;
+        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
     }
     if (result)
         *result = m_fd >= 0 ? 0 : -1;

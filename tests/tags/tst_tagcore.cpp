@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 
 using namespace TagTest;
 
@@ -290,6 +291,12 @@ void TstTagCore::fileStreamPaths()
     QCOMPARE(readAll(dir + "/new.bin"), QByteArray("hello\0\0\0", 8));
     { CTagFileStream s(path.c_str(), 9, &result); QCOMPARE(result, -1); }
     { CTagFileStream s(dir.toStdWString().c_str(), TagOpenReadWrite, &result); QCOMPARE(result, -1); }
+    { CTagFileStream s(dir.toStdWString().c_str(), TagOpenRead, &result); QCOMPARE(result, -1); }
+    // A FIFO neither blocks the open nor counts as a file.
+    const QByteArray fifo = (dir + "/fifo").toUtf8();
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    { CTagFileStream s(QString(fifo).toStdWString().c_str(), TagOpenReadWrite, &result); QCOMPARE(result, -1); }
+    { CTagFileStream s(QString(fifo).toStdWString().c_str(), TagOpenRead, &result); QCOMPARE(result, -1); }
     {
         CTagFileStream s(path.c_str(), TagOpenRead, &result);
         QCOMPARE(result, 0);
