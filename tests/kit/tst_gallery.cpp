@@ -48,6 +48,16 @@ void TestGallery::screenshotShowsEveryPart()
     // The frameless dialog and message box were drawn (not the plain background).
     QVERIFY(!near(image.pixelColor(180, 520), QColor(38, 31, 55), 2));
     QVERIFY(!near(image.pixelColor(550, 520), QColor(38, 31, 55), 2));
+    // The column of inputs: combo face, progress fill, busy dots, and the video
+    // surface showing the frames fed to it (colour bars and the moving band).
+    QVERIFY(!near(image.pixelColor(800, 174), QColor(38, 31, 55), 2));
+    QVERIFY(anyPixel(image, QRect(722, 372, 100, 12), QColor(6, 176, 37), 3));
+    QVERIFY(anyPixel(image, QRect(720, 462, 32, 32), QColor(255, 132, 65), 40));
+    QVERIFY(anyPixel(image, QRect(725, 288, 200, 30), QColor(214, 214, 214), 40));
+    const QRect surface(822, 462, 188, 104);
+    QVERIFY(anyPixel(image, surface, QColor(60, 200, 80), 6));
+    QVERIFY(anyPixel(image, surface, QColor(30, 160, 220), 6));
+    QVERIFY(anyPixel(image, surface, QColor(255, 132, 65), 6));
 }
 
 QTEST_GUILESS_MAIN(TestGallery)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QWidget>
 
 // Skin files made by the tests: double-density PNGs in the test's scratch folder.
 namespace KitTestImages {
@@ -36,6 +37,15 @@ inline QString face(const QString& name, int w, int h, QColor fill = QColor(44, 
     const QString path = TestMedia::scratchDir("skins") + "/" + name;
     img.save(path);
     return path;
+}
+
+// The widget and its children drawn over a transparent image, without background.
+inline QImage snap(QWidget& w)
+{
+    QImage img(w.size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
 }
 
 inline QString missing()

@@ -1,16 +1,11 @@
+#include "KitTestImages.h"
 #include "QProgressIndicator.h"
 
 #include <QtTest>
 
 namespace {
 
-QImage snap(QWidget& w)
-{
-    QImage img(w.size(), QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-    return img;
-}
+using KitTestImages::snap;
 
 int alphaAt(const QImage& img, int x, int y)
 {

@@ -8,13 +8,7 @@
 
 namespace {
 
-QImage snap(QWidget& w)
-{
-    QImage img(w.size(), QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-    return img;
-}
+using KitTestImages::snap;
 
 // A plain image of w x h pixels.
 QString image(const QString& name, int w, int h, QColor colour)

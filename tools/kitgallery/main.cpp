@@ -2,6 +2,8 @@
 // dialog and a message box, drawn with the program's skins (or stand-ins made here
 // when the skins have not been generated). `--grab FILE` saves a screenshot and quits.
 
+#include "GalleryInputs.h"
+
 #include <MessageBoxOptionCallback.h>
 #include <QBaseImageDraw.h>
 #include <QZQBaseButton.h>
@@ -404,6 +406,8 @@ int main(int argc, char* argv[])
     menu.setActiveAction(add);
     menu.resize(menu.sizeHint());
     snapshot(&gallery, menu, 360, 228);
+
+    addInputControls(&gallery, 720);
 
     SampleDialog dialog;
     dialog.show();

@@ -79,6 +79,31 @@ void skinButton(QZQBaseButton* button, const char* sprite)
     button->setTextColor(kText, kText, kText, kDisabledText);
 }
 
+// The dark drop-down list: face, optional arrow at the right end, dark rows with
+// an accent hover.
+void comboLook(QZQComboBox* b, int w, int h, const QString& face, bool arrow, int textLeft, int itemHeight)
+{
+    b->setBackgroundImage(face);
+    if (arrow)
+        b->setButtonImage(res(ResPath::CommonBg::btn_arrow), true);
+    b->setBtnMode(true);
+    b->setBtnMargins(w - 13, -1, 0, 0);
+    b->setDrawTextMargins(textLeft, 0, 17, 1);
+    b->resize(w, h);
+    b->setItemHeight(itemHeight);
+    b->setTextColor(kText);
+    b->setItemBorder(1, kFrame);
+    b->setItemBgColor(kListItem);
+    b->setItemSelectedColor(kListItem);
+    b->setItemHoverColor(kAccent);
+    b->setItemTextColor(kText, kListItem, kText, kDisabledText);
+    QFont itemFont = b->font();
+    itemFont.setPixelSize(kControlFont);
+    b->setItemFont(itemFont);
+    QInitCtrlStyle::InitFont(b, kControlFont);
+    QInitCtrlStyle::InitPalette(b, QPalette::WindowText, kText);
+}
+
 }  // namespace
 
 void InitDlg(void* dialog)
@@ -268,27 +293,8 @@ void QInitCtrlStyle::InitZqScrollBar(void* bar)
 
 void QInitCtrlStyle::InitZQCombox1(void* box, int w, int h, QString background)
 {
-    auto* b = static_cast<QZQComboBox*>(box);
-    if (!b)
-        return;
-    b->setBackgroundImage(background.isEmpty() ? res(ResPath::CommonBg::cmb_common) : background);
-    b->setButtonImage(res(ResPath::CommonBg::btn_arrow), true);
-    b->setBtnMode(true);
-    b->setBtnMargins(w - 13, -1, 0, 0);
-    b->setDrawTextMargins(5, 0, 17, 1);
-    b->resize(w, h);
-    b->setItemHeight(22);
-    b->setTextColor(kText);
-    b->setItemBorder(1, kFrame);
-    b->setItemBgColor(kListItem);
-    b->setItemSelectedColor(kListItem);
-    b->setItemHoverColor(kAccent);
-    b->setItemTextColor(kText, kListItem, kText, kDisabledText);
-    QFont itemFont = b->font();
-    itemFont.setPixelSize(kControlFont);
-    b->setItemFont(itemFont);
-    InitFont(b, kControlFont);
-    InitPalette(b, QPalette::WindowText, kText);
+    if (auto* b = static_cast<QZQComboBox*>(box))
+        comboLook(b, w, h, background.isEmpty() ? res(ResPath::CommonBg::cmb_common) : background, true, 5, 22);
 }
 
 void QInitCtrlStyle::InitZQCheckCombox(void* box, int w, int h)
@@ -335,26 +341,8 @@ void QInitCtrlStyle::InitSpinbox(void* box)
 
 void QInitCtrlStyle::InitZQCombox(void* box, int w, int h)
 {
-    auto* b = static_cast<QZQComboBox*>(box);
-    if (!b)
-        return;
-    b->setBackgroundImage(res(ResPath::CommonBg::cmb_common));
-    b->setBtnMode(true);
-    b->setBtnMargins(w - 13, -1, 0, 0);
-    b->setDrawTextMargins(2, 0, 17, 1);
-    b->resize(w, h);
-    b->setItemHeight(20);
-    b->setTextColor(kText);
-    b->setItemBorder(1, kFrame);
-    b->setItemBgColor(kListItem);
-    b->setItemSelectedColor(kListItem);
-    b->setItemHoverColor(kAccent);
-    b->setItemTextColor(kText, kListItem, kText, kDisabledText);
-    QFont itemFont = b->font();
-    itemFont.setPixelSize(kControlFont);
-    b->setItemFont(itemFont);
-    InitFont(b, kControlFont);
-    InitPalette(b, QPalette::WindowText, kText);
+    if (auto* b = static_cast<QZQComboBox*>(box))
+        comboLook(b, w, h, res(ResPath::CommonBg::cmb_common), false, 2, 20);
 }
 
 void QInitCtrlStyle::InitZQSlider(void* slider)
