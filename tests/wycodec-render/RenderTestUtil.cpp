@@ -4,9 +4,26 @@
 #include <cstdlib>
 
 #include "TestMedia.h"
-#include "YuvBlend.h"
 
 namespace rt {
+
+namespace {
+int clamp8(int v) {
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+// BT.601 limited range, computed here independently of the code under test.
+void toYuv(const Rgb& c, int& y, int& u, int& v) {
+    y = clamp8(int(std::lround(16 + (65.481 * c.r + 128.553 * c.g + 24.966 * c.b) / 255)));
+    u = clamp8(int(std::lround(128 + (-37.797 * c.r - 74.203 * c.g + 112.0 * c.b) / 255)));
+    v = clamp8(int(std::lround(128 + (112.0 * c.r - 93.786 * c.g - 18.214 * c.b) / 255)));
+}
+Rgb toRgb(int y, int u, int v) {
+    const double c = 1.164383 * (y - 16);
+    return {clamp8(int(std::lround(c + 1.596027 * (v - 128)))),
+            clamp8(int(std::lround(c - 0.391762 * (u - 128) - 0.812968 * (v - 128)))),
+            clamp8(int(std::lround(c + 2.017232 * (u - 128))))};
+}
+}  // namespace
 
 AVFrame* makeFrame(int w, int h, const std::function<Rgb(int, int)>& fill) {
     AVFrame* f = av_frame_alloc();
@@ -18,7 +35,7 @@ AVFrame* makeFrame(int w, int h, const std::function<Rgb(int, int)>& fill) {
         for (int x = 0; x < w; ++x) {
             const Rgb c = fill(x, y);
             int Y, U, V;
-            wyc::render::rgbToYuv(c.r, c.g, c.b, Y, U, V);
+            toYuv(c, Y, U, V);
             f->data[0][y * f->linesize[0] + x] = uint8_t(Y);
             if (!(x & 1) && !(y & 1)) {
                 f->data[1][(y / 2) * f->linesize[1] + x / 2] = uint8_t(U);
@@ -33,10 +50,8 @@ int luma(const AVFrame* f, int x, int y) {
 }
 
 Rgb pixel(const AVFrame* f, int x, int y) {
-    Rgb c;
-    wyc::render::yuvToRgb(luma(f, x, y), f->data[1][(y / 2) * f->linesize[1] + x / 2],
-                          f->data[2][(y / 2) * f->linesize[2] + x / 2], c.r, c.g, c.b);
-    return c;
+    return toRgb(luma(f, x, y), f->data[1][(y / 2) * f->linesize[1] + x / 2],
+                 f->data[2][(y / 2) * f->linesize[2] + x / 2]);
 }
 
 bool near(const Rgb& a, const Rgb& b, int t) {

@@ -715,6 +715,20 @@ void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
     // A font that does not exist falls back to a present one.
     QVERIFY(textBox("abc", "No Such Font Family 12345").w > 0.05);
 
+    // A playlist posing as a subtitle or a picture is not followed to the files it names.
+    writeFile("secret.srt", "1\n00:00:00,000 --> 00:00:09,000\nSecret\n\n");
+    const QString playlist = writeFile("list.srt", "ffconcat version 1.0\nfile 'secret.srt'\n");
+    PictureEditorSetup listSetup;
+    listSetup.edits.subtitle.file = playlist.toStdString();
+    PictureEditor listEditor;
+    QVERIFY(!listEditor.open(listSetup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1));
+    const QString m3u = writeFile("mark.png", "#EXTM3U\n#EXTINF:1,\nfile:" + red.toUtf8() + "\n");
+    PictureEditorSetup m3uSetup;
+    m3uSetup.edits.watermarks[SlotUser].image.file = m3u.toStdString();
+    QString m3uError;
+    QVERIFY(!renderOnce(m3uSetup, src.get(), 0, &m3uError));
+    QVERIFY2(m3uError.contains("watermark"), qPrintable(m3uError));
+
     // Broken cue times: drawn or ignored, never a crash.
     const QString broken = writeFile("broken.srt",
                                      "1\n00:00:05,000 --> 00:00:01,000\nbackwards\n\n"

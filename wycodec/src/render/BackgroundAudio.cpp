@@ -10,16 +10,15 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "media_io.h"
+
 namespace wyc {
 namespace render {
 
 namespace {
-std::string avError(int err) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(err, buf, sizeof buf);
-    return buf;
-}
 }  // namespace
+
+BackgroundAudio::BackgroundAudio() = default;
 
 BackgroundAudio::~BackgroundAudio() {
     closeDecoder();
@@ -31,7 +30,8 @@ BackgroundAudio::~BackgroundAudio() {
 
 void BackgroundAudio::closeDecoder() {
     avcodec_free_context(&m_dec);
-    avformat_close_input(&m_fmt);
+    m_input.reset();
+    m_fmt = nullptr;
     swr_free(&m_swr);
 }
 
@@ -42,13 +42,17 @@ bool BackgroundAudio::open(const std::string& path, int rate, const AVChannelLay
     m_loop = loop;
     m_splitStart = int64_t(splitStart);
     m_splitEnd = splitEnd > splitStart ? int64_t(splitEnd) : 0;
-    int err = avformat_open_input(&m_fmt, path.c_str(), nullptr, nullptr);
-    if (err < 0) {
-        error = "background audio: " + avError(err);
+    // Untrusted files: local only, and no format that reads further files or URLs.
+    Source source;
+    source.path = path;
+    std::string openError;
+    m_input = openInput(source, nullptr, &openError);
+    if (!m_input) {
+        error = "background audio: " + openError;
         return false;
     }
-    if (avformat_find_stream_info(m_fmt, nullptr) >= 0)
-        m_stream = av_find_best_stream(m_fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    m_fmt = m_input->ctx;
+    m_stream = av_find_best_stream(m_fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_stream < 0) {
         error = "background audio: no sound in the file";
         return false;
@@ -67,7 +71,7 @@ bool BackgroundAudio::open(const std::string& path, int rate, const AVChannelLay
         av_channel_layout_copy(&in, &m_dec->ch_layout);
     AVChannelLayout outLayout;
     av_channel_layout_copy(&outLayout, &layout);
-    err = swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_FLT, rate, &in, m_dec->sample_fmt,
+    int err = swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_FLT, rate, &in, m_dec->sample_fmt,
                               m_dec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&outLayout);

@@ -2,6 +2,7 @@
 // The background music of an item: decoded on demand into interleaved float
 // samples at the mixing rate and channel layout, looped over its used part.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,12 @@ struct AVPacket;
 struct AVFrame;
 
 namespace wyc {
+class Input;
 namespace render {
 
 class BackgroundAudio {
 public:
-    BackgroundAudio() = default;
+    BackgroundAudio();
     ~BackgroundAudio();
     BackgroundAudio(const BackgroundAudio&) = delete;
     BackgroundAudio& operator=(const BackgroundAudio&) = delete;
@@ -38,7 +40,8 @@ private:
     bool decodeMore();          // false at the end of the used part
     void closeDecoder();
 
-    AVFormatContext* m_fmt = nullptr;
+    std::unique_ptr<Input> m_input;
+    AVFormatContext* m_fmt = nullptr;   // m_input's
     AVCodecContext* m_dec = nullptr;
     SwrContext* m_swr = nullptr;
     AVAudioFifo* m_fifo = nullptr;

@@ -11,6 +11,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "media_io.h"
+#include "stream.h"
+
 namespace wyc {
 namespace render {
 
@@ -19,12 +22,6 @@ constexpr int kMaxSide = 8192;
 // Decoded pictures of one animation are kept whole; past this many bytes the
 // animation is cut short (one picture is always kept).
 constexpr size_t kMaxDecodedBytes = size_t(256) << 20;
-
-std::string avError(int err) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(err, buf, sizeof buf);
-    return buf;
-}
 
 RgbaBitmap toRgba(const AVFrame* f) {
     RgbaBitmap b = RgbaBitmap::make(f->width, f->height);
@@ -52,69 +49,28 @@ double finiteOr(double v, double fallback) {
 }
 }  // namespace
 
-namespace {
-struct MemoryReader {
-    const std::vector<uint8_t>* bytes;
-    size_t pos = 0;
-    static int read(void* opaque, uint8_t* buf, int size) {
-        auto* r = static_cast<MemoryReader*>(opaque);
-        const size_t left = r->bytes->size() - r->pos;
-        if (!left)
-            return AVERROR_EOF;
-        const size_t n = std::min(left, size_t(size));
-        std::memcpy(buf, r->bytes->data() + r->pos, n);
-        r->pos += n;
-        return int(n);
-    }
-    static int64_t seek(void* opaque, int64_t offset, int whence) {
-        auto* r = static_cast<MemoryReader*>(opaque);
-        if (whence == AVSEEK_SIZE)
-            return int64_t(r->bytes->size());
-        int64_t base = whence == SEEK_CUR ? int64_t(r->pos) : whence == SEEK_END ? int64_t(r->bytes->size()) : 0;
-        const int64_t to = base + offset;
-        if (to < 0 || to > int64_t(r->bytes->size()))
-            return -1;
-        r->pos = size_t(to);
-        return to;
-    }
-};
-}  // namespace
-
 bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,
                     int maxPictures, const std::vector<uint8_t>* bytes) {
     out.clear();
-    AVFormatContext* fmt = nullptr;
-    MemoryReader reader{bytes};
-    AVIOContext* io = nullptr;
+    // Untrusted files: local only, and no format that reads further files or URLs.
+    Source source;
     if (bytes) {
-        uint8_t* buffer = static_cast<uint8_t*>(av_malloc(32768));
-        io = buffer ? avio_alloc_context(buffer, 32768, 0, &reader, &MemoryReader::read, nullptr, &MemoryReader::seek)
-                    : nullptr;
-        fmt = avformat_alloc_context();
-        if (!io || !fmt) {
-            if (io)
-                av_freep(&io->buffer);
-            avio_context_free(&io);
-            avformat_free_context(fmt);
-            error = "open picture: out of memory";
-            return false;
-        }
-        fmt->pb = io;
+        source.stream = std::make_shared<Stream>();
+        source.stream->bytes = std::make_shared<const std::vector<uint8_t>>(*bytes);
+    } else {
+        source.path = path;
     }
-    int err = avformat_open_input(&fmt, bytes ? "" : path.c_str(), nullptr, nullptr);
-    if (err < 0) {
-        if (io)
-            av_freep(&io->buffer);
-        avio_context_free(&io);
-        error = "open picture: " + avError(err);
+    std::string openError;
+    std::unique_ptr<Input> input = openInput(source, nullptr, &openError);
+    if (!input) {
+        error = "open picture: " + openError;
         return false;
     }
+    AVFormatContext* fmt = input->ctx;
     AVCodecContext* dec = nullptr;
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    int stream = -1;
-    if (avformat_find_stream_info(fmt, nullptr) >= 0)
-        stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) {
         error = "open picture: no picture in the file";
     } else {
@@ -171,10 +127,6 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
     av_frame_free(&frame);
     av_packet_free(&pkt);
     avcodec_free_context(&dec);
-    avformat_close_input(&fmt);
-    if (io)
-        av_freep(&io->buffer);
-    avio_context_free(&io);
     return !out.empty();
 }
 

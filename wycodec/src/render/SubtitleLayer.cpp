@@ -12,18 +12,13 @@ extern "C" {
 }
 
 #include "YuvBlend.h"
+#include "media_io.h"
 
 namespace wyc {
 namespace render {
 
 namespace {
 constexpr int64_t kOpenEnded = 1000000LL * 3600 * 24;  // "until the next cue"
-
-std::string avError(int err) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(err, buf, sizeof buf);
-    return buf;
-}
 
 char* dupString(const std::string& s) {
     char* p = static_cast<char*>(malloc(s.size() + 1));
@@ -223,13 +218,16 @@ void SubtitleLayer::decodePacket(const AVPacket* pkt, int64_t start, int64_t dur
 
 bool SubtitleLayer::readStream(const std::string& path, int position, bool embedded,
                                std::string& error) {
-    AVFormatContext* fmt = nullptr;
-    int err = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr);
-    if (err < 0) {
-        error = "open subtitles: " + avError(err);
+    // Untrusted files: local only, and no format that reads further files or URLs.
+    Source source;
+    source.path = path;
+    std::string openError;
+    std::unique_ptr<Input> input = openInput(source, nullptr, &openError);
+    if (!input) {
+        error = "open subtitles: " + openError;
         return false;
     }
-    avformat_find_stream_info(fmt, nullptr);
+    AVFormatContext* fmt = input->ctx;
     int stream = -1, seen = 0, videoW = 0, videoH = 0;
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
         const AVCodecParameters* par = fmt->streams[i]->codecpar;
@@ -241,17 +239,14 @@ bool SubtitleLayer::readStream(const std::string& path, int position, bool embed
             stream = int(i);
     }
     if (stream < 0) {
-        avformat_close_input(&fmt);
         error = "open subtitles: no such subtitle track";
         return false;
     }
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         fmt->streams[i]->discard = int(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     AVStream* st = fmt->streams[stream];
-    if (!openDecoder(st->codecpar, st->time_base, videoW, videoH, error)) {
-        avformat_close_input(&fmt);
+    if (!openDecoder(st->codecpar, st->time_base, videoW, videoH, error))
         return false;
-    }
     // Media time starts at the source's first timestamp; a subtitle file starts at 0.
     const int64_t origin = (embedded && fmt->start_time != AV_NOPTS_VALUE) ? fmt->start_time : 0;
     AVPacket* pkt = av_packet_alloc();
@@ -267,7 +262,6 @@ bool SubtitleLayer::readStream(const std::string& path, int position, bool embed
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
-    avformat_close_input(&fmt);
     applyStyle();
     return true;
 }
