@@ -85,6 +85,7 @@ private slots:
     void id3v1Layout();
     void apeLayout();
     void aacConverterSequence();
+    void apeFileConverterSequence();
     void wavInfo();
     void wavEdges();
     void hostileInput();
@@ -509,6 +510,30 @@ void TstTagFiles::aacConverterSequence()
     QCOMPARE(ffprobeTags(path).value("title").toString(), converterTags()[0].text);
     QCOMPARE(writeLikeConverter(path, {}), 0);
     QCOMPARE(readAll(path), readAll(TestMedia::audioOnly("aac")));
+}
+
+void TstTagFiles::apeFileConverterSequence()
+{
+    // A Monkey's Audio stream header (version 3990, 2 channels, 44.1 kHz, 16 bits) and
+    // payload bytes standing in for the frames.
+    QByteArray mac("MAC \x96\x0f\0\0\x34\0\0\0", 12);
+    mac += QByteArray(40, 0) + QByteArray("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\0\x02\0\x44\xac\0\0", 24);
+    QByteArray payload(5000, 0);
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = char(i * 13);
+    const QString path = TestMedia::scratchDir("tags") + "/song.ape";
+    writeAll(path, mac + payload);
+    QCOMPARE(writeLikeConverter(path, converterTags()), 0);
+    int type = -1;
+    QCOMPARE(readFields(path, &type).size(), 9);  // the APE handler keeps ids 0-9
+    QCOMPARE(type, int(TagFileApe));
+    QVERIFY(readAll(path).startsWith(mac + payload));
+    const QJsonObject ape = mutagenRead(path, "ape").object();
+    QCOMPARE(ape.value("Title").toString(), converterTags()[0].text);
+    QCOMPARE(ape.value("Track").toString(), QString("3/12"));
+    QCOMPARE(ape.value("Cover Art (front)").toObject().value("len").toInt(), converterTags()[8].picture.size());
+    QCOMPARE(writeLikeConverter(path, {}), 0);
+    QCOMPARE(readAll(path), mac + payload);
 }
 
 void TstTagFiles::wavInfo()
