@@ -13,7 +13,6 @@
 #include <cmath>
 #include <functional>
 
-#include "PlistWriter.h"
 
 namespace {
 
@@ -313,7 +312,7 @@ QByteArray configXml(const Package& pkg, const QList<Picture>& pictures)
     return out;
 }
 
-bool writeFolder(const QString& root, const QList<Package>& packages, bool sound, QString* error)
+void collectFolder(const QString& root, const QList<Package>& packages, bool sound, QList<Packages::File>* out)
 {
     for (const Package& pkg : packages) {
         const QString dir = root + "/" + pkg.folder;
@@ -330,22 +329,18 @@ bool writeFolder(const QString& root, const QList<Package>& packages, bool sound
             p.setRenderHint(QPainter::Antialiasing);
             pic.paint(p, pic.size);
             p.end();
-            if (!saveImage(img, dir + "/" + pic.file, error))
-                return false;
+            out->append({dir + "/" + pic.file, img.convertToFormat(QImage::Format_ARGB32), {}});
         }
-        if (!saveImage(thumbnail(pkg, sound), dir + "/thumb.png", error))
-            return false;
-        if (!saveText(configXml(pkg, pictures), dir + "/config.xml", error))
-            return false;
+        out->append({dir + "/thumb.png", thumbnail(pkg, sound).convertToFormat(QImage::Format_ARGB32), {}});
+        out->append({dir + "/config.xml", {}, configXml(pkg, pictures)});
     }
-    return true;
 }
 
 }  // namespace
 
 namespace Packages {
 
-bool writePackages(const QString& resources, QString* error)
+QList<File> packageFiles()
 {
     // Item 0 of each list is "None": after a reset the lists show it with nothing applied.
     const QList<Package> effects{
@@ -376,9 +371,21 @@ bool writePackages(const QString& resources, QString* error)
         ratePackage("05_High", "High", 125),
         ratePackage("06_Low", "Low", 80),
     };
-    return writeFolder(resources + "/VideoEffects", effects, false, error)
-        && writeFolder(resources + "/VideoFrames", frames, false, error)
-        && writeFolder(resources + "/AudioEffects", sounds, true, error);
+    QList<File> files;
+    collectFolder("VideoEffects", effects, false, &files);
+    collectFolder("VideoFrames", frames, false, &files);
+    collectFolder("AudioEffects", sounds, true, &files);
+    return files;
+}
+
+bool writePackages(const QString& resources, QString* error)
+{
+    for (const File& f : packageFiles()) {
+        const QString path = resources + "/" + f.path;
+        if (!(f.image.isNull() ? saveText(f.text, path, error) : saveImage(f.image, path, error)))
+            return false;
+    }
+    return true;
 }
 
 bool writeLanguageList(const QString& resources, QString* error)
@@ -389,17 +396,6 @@ bool writeLanguageList(const QString& resources, QString* error)
         "  <Language Language_Name=\"English\" Language_File=\"English.qm\" Language_Type=\"English\"/>\n"
         "</LanguageList>\n";
     return saveText(xml, resources + "/Language/Language.xml", error);
-}
-
-bool writeInfoPlist(const QString& contents, QString* error)
-{
-    const QString path = contents + "/Info.plist";
-    if (QFileInfo::exists(path))
-        return true;
-    PlistNode root = PlistNode::dict();
-    root.set("CFBundleExecutable", "QuorvelVideoConverter");
-    root.set("CFBundleName", "Quorvel Video Converter");
-    return saveText(root.toXml(), path, error);
 }
 
 }  // namespace Packages

@@ -1,7 +1,7 @@
 // resgen: draws every skin image of the manifest and writes the catalogues, the
 // language list and the packages into a Resources folder.
 //
-//   resgen --manifest <file> --out <Resources> [--contents <folder>]
+//   resgen --manifest <file> --out <Resources>
 //   resgen --manifest <file> --contact-sheet <png>
 #include <QCommandLineParser>
 #include <QDir>
@@ -35,7 +35,7 @@ bool writeFile(const QString& path, const QByteArray& data)
 }
 
 // All images on one sheet, each on a checkerboard (to show transparency) with its path.
-QImage contactSheet(const QList<SkinEntry>& entries)
+QImage contactSheet(const QList<QPair<QString, QImage>>& entries)
 {
     const int cellW = 300, imgH = 120, labelH = 30, cols = 6, pad = 10;
     const int rows = (entries.size() + cols - 1) / cols;
@@ -47,7 +47,7 @@ QImage contactSheet(const QList<SkinEntry>& entries)
     f.setPixelSize(11);
     p.setFont(f);
     for (int i = 0; i < entries.size(); ++i) {
-        const QImage img = SkinPainter::render(entries[i]);
+        const QImage& img = entries[i].second;
         const QRect cell((i % cols) * cellW, (i / cols) * (imgH + labelH) + pad, cellW, imgH + labelH);
         const QRect area = cell.adjusted(pad, 0, -pad, -labelH);
         for (int y = area.top(); y < area.bottom(); y += 8)
@@ -61,7 +61,7 @@ QImage contactSheet(const QList<SkinEntry>& entries)
         p.drawImage(target, img);
         p.setPen(QColor(214, 214, 214));
         p.drawText(cell.adjusted(pad, imgH + 2, -pad, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
-                   entries[i].path);
+                   entries[i].first);
     }
     p.end();
     return sheet;
@@ -78,7 +78,6 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({"manifest", "Skin manifest.", "file"});
     parser.addOption({"out", "Resources folder to fill.", "folder"});
-    parser.addOption({"contents", "Folder that holds Info.plist.", "folder"});
     parser.addOption({"contact-sheet", "Write all images on one PNG.", "png"});
     parser.process(app);
 
@@ -89,7 +88,13 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("the manifest lists no images"));
 
     if (parser.isSet("contact-sheet")) {
-        if (!contactSheet(manifest.entries).save(parser.value("contact-sheet"), "PNG"))
+        QList<QPair<QString, QImage>> images;
+        for (const SkinEntry& e : manifest.entries)
+            images.append({e.path, SkinPainter::render(e)});
+        for (const Packages::File& f : Packages::packageFiles())
+            if (!f.image.isNull())
+                images.append({f.path, f.image});
+        if (!contactSheet(images).save(parser.value("contact-sheet"), "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(parser.value("contact-sheet")));
     }
     if (!parser.isSet("out"))
@@ -107,8 +112,6 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot write the profile catalogues"));
     QString error;
     if (!Packages::writeLanguageList(out, &error) || !Packages::writePackages(out, &error))
-        return fail(error);
-    if (parser.isSet("contents") && !Packages::writeInfoPlist(parser.value("contents"), &error))
         return fail(error);
     return 0;
 }
