@@ -60,6 +60,11 @@ private slots:
         QVERIFY(!box.itemRow(0));
         QVERIFY(!box.getItemWidgt(0));
         QVERIFY(box.styleSheet().isEmpty());
+        // The stock face still shows the current entry.
+        box.resize(120, 24);
+        const QImage withText = box.grab().toImage();
+        box.setItemText(0, QString());
+        QVERIFY(box.grab().toImage() != withText);
     }
 
     void rowModeShowsFirstRowOnFace()

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 struct QZQComboBoxPrivate {
     QZQBaseButton* m_pArrowButton = nullptr;
@@ -703,10 +705,24 @@ void QZQComboBox::showEvent(QShowEvent* e)
     layoutArrowButton();
 }
 
+// Without a face the stock look is drawn; its hidden line edit would leave the
+// face empty, so the current text is drawn as for a plain list.
+void QZQComboBox::paintPlain()
+{
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    if (lineEdit() && lineEdit()->isHidden())
+        opt.editable = false;
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
+
 void QZQComboBox::paintEvent(QPaintEvent* e)
 {
     if (!isCustomDraw())
-        return QComboBox::paintEvent(e);
+        return paintPlain();
     QLineEdit* edit = lineEdit();
     setTextDrawable(edit ? edit->isHidden() : !isEditable());
     QMargins m = drawTextMargins();

@@ -111,6 +111,7 @@ private:
     void refreshRows();
     void sizeRows();
     void layoutArrowButton();
+    void paintPlain();
     template <class F>
     void forEachRow(F f) const;
 
