@@ -13,6 +13,7 @@
 
 #include "QPlistRead.h"
 #include "QVideoSettingXml.h"
+#include "ProfileSamples.h"
 #include "TestMedia.h"
 
 extern "C" {
@@ -22,68 +23,7 @@ extern "C" {
 
 namespace {
 
-QString resourcesDir() { return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources"; }
-QString normalPath() { return resourcesDir() + "/profile/profiles_mac.plist"; }
-QString losslessPath() { return resourcesDir() + "/profile/profiles_mac_Lossless.plist"; }
-QString checker() { return qEnvironmentVariable("VC_SOURCE_DIR") + "/tests/resources/check_catalogues.py"; }
-
-QJsonObject catalogues()
-{
-    static QJsonObject doc = [] {
-        const auto r = TestMedia::run("python3", {checker(), normalPath(), losslessPath()});
-        if (r.exitCode != 0)
-            qWarning("%s", r.err.constData());
-        return QJsonDocument::fromJson(r.out).object();
-    }();
-    return doc;
-}
-
-QStringList entries(const QString& list)
-{
-    QStringList out;
-    for (const QString& e : list.split(','))
-        if (!e.trimmed().isEmpty())
-            out << e.trimmed();
-    return out;
-}
-
-struct Encoder {
-    const char* ffmpegName;  // encoder
-    const char* probeName;   // codec name ffprobe reports
-    const char* tag;         // stream tag, or null
-};
-
-// The codec codes of the catalogues and the FFmpeg encoders behind them.
-const QMap<QString, Encoder>& encoders()
-{
-    static const QMap<QString, Encoder> m{
-        {"H264", {"libx264", "h264", nullptr}},       {"H265", {"libx265", "hevc", nullptr}},
-        {"MP4V", {"mpeg4", "mpeg4", nullptr}},        {"Xvid", {"libxvid", "mpeg4", "XVID"}},
-        {"DIVX", {"mpeg4", "mpeg4", "DX50"}},         {"mp43", {"msmpeg4", "msmpeg4v3", nullptr}},
-        {"WMV1", {"wmv1", "wmv1", nullptr}},          {"WMV2", {"wmv2", "wmv2", nullptr}},
-        {"flv1", {"flv", "flv1", nullptr}},           {"H263", {"h263", "h263", nullptr}},
-        {"MJPG", {"mjpeg", "mjpeg", nullptr}},        {"mpg1", {"mpeg1video", "mpeg1video", nullptr}},
-        {"mp2v", {"mpeg2video", "mpeg2video", nullptr}}, {"VP8", {"libvpx", "vp8", nullptr}},
-        {"VP9", {"libvpx-vp9", "vp9", nullptr}},      {"OGV", {"libtheora", "theora", nullptr}},
-        {"AAC", {"aac", "aac", nullptr}},             {"MP3", {"libmp3lame", "mp3", nullptr}},
-        {"AC3", {"ac3", "ac3", nullptr}},             {"OGG", {"libvorbis", "vorbis", nullptr}},
-        {"flac", {"flac", "flac", nullptr}},          {"alac", {"alac", "alac", nullptr}},
-        {"PCM", {"pcm_s16le", "pcm_s16le", nullptr}}, {"pcmb", {"pcm_s16be", "pcm_s16be", nullptr}},
-        {"in24", {"pcm_s24be", "pcm_s24be", nullptr}}, {"wma1", {"wmav1", "wmav1", nullptr}},
-        {"wma2", {"wmav2", "wmav2", nullptr}},        {"MP2A", {"mp2", "mp2", nullptr}},
-    };
-    return m;
-}
-
-// The container an output extension selects.
-QString containerOf(const QString& ext)
-{
-    static const QMap<QString, QString> m{{"m4v", "mp4"}, {"m4a", "mp4"}, {"m4b", "mp4"}, {"m4r", "mp4"},
-                                          {"wmv", "asf"}, {"wma", "asf"},   {"mkv", "matroska"},
-                                          {"mka", "matroska"}, {"mpg", "mpeg"}, {"ts", "mpegts"},
-                                          {"trp", "mpegts"}, {"ogv", "ogg"}, {"aac", "adts"}, {"alac", "mov"}};
-    return m.value(ext, ext);
-}
+using namespace ProfileSamples;
 
 AVRational rateOf(const QString& fps)
 {
@@ -145,200 +85,46 @@ QString openAudio(const QString& code, int channels, int rate, int kbps)
     return QString::fromLatin1(buf);
 }
 
-// One conversion of the test clip and what the output must hold.
+// One conversion of the test clip: ffmpeg arguments after the input, and the sample
+// its output must match.
 struct Job {
     QString name;
-    QStringList args;  // ffmpeg arguments after the input
+    QStringList args;
     QString output;
-    QString videoCodec, audioCodec, tag;  // ffprobe names; empty: stream absent
-    int width = 0, height = 0, channels = 0, sampleRate = 0;
+    Sample expect;
 };
 
-QJsonObject videoEntry(const QJsonObject& profile, const QString& codec, const QString& resolution)
+Job encodeJob(const Sample& s, const QString& dir)
 {
-    QJsonObject first;
-    for (const auto& v : profile["videoparams"].toArray()) {
-        const QJsonObject e = v.toObject();
-        if (e["fourcc"].toString().trimmed() != codec)
-            continue;
-        if (first.isEmpty())
-            first = e;
-        if (e["resolution"].toString() == resolution)
-            return e;
-    }
-    return first;
-}
-
-// The entry of `codec` with the fewest pixels ("Original" counts as the 320x240 source).
-QJsonObject smallestEntry(const QJsonObject& profile, const QString& codec)
-{
-    QJsonObject best;
-    qint64 bestPixels = 0;
-    for (const auto& v : profile["videoparams"].toArray()) {
-        const QJsonObject e = v.toObject();
-        if (e["fourcc"].toString().trimmed() != codec)
-            continue;
-        const QString r = e["resolution"].toString();
-        const qint64 px = r.contains('*') ? qint64(r.section('*', 0, 0).toInt()) * r.section('*', 1).toInt() : 320 * 240;
-        if (best.isEmpty() || px < bestPixels) {
-            best = e;
-            bestPixels = px;
-        }
-    }
-    return best;
-}
-
-QJsonObject audioEntry(const QJsonObject& profile, const QString& codec, const QString& channel)
-{
-    QJsonObject first;
-    for (const auto& v : profile["audioparams"].toArray()) {
-        const QJsonObject e = v.toObject();
-        if (e["fourcc"].toString().trimmed() != codec)
-            continue;
-        if (first.isEmpty())
-            first = e;
-        if (e["channel"].toString() == channel)
-            return e;
-    }
-    return first;
-}
-
-QStringList filterGroup(const QString& filter, const QString& video)
-{
-    const int at = filter.indexOf(video);
-    if (at < 0)
-        return {};
-    return entries(filter.mid(at + video.size() + 1).section('|', 0, 0));
-}
-
-Job encodeJob(const QJsonObject& profile, const QJsonObject& video, const QJsonObject& audio, const QString& dir)
-{
-    const QJsonObject base = profile["baseinfo"].toObject();
     Job j;
-    j.name = base["id"].toString() + " " + video["fourcc"].toString() + " " + video["resolution"].toString() + " "
-             + audio["fourcc"].toString() + " " + audio["channel"].toString() + "ch";
-    const QString ext = base["ext"].toString();
-    j.output = QString("%1/%2.%3").arg(dir, QString(j.name).replace(' ', '_').replace('*', 'x'), ext);
-    if (!video.isEmpty()) {
-        const QString code = video["fourcc"].toString();
-        const Encoder enc = encoders().value(code);
-        j.videoCodec = enc.probeName;
-        j.tag = enc.tag ? enc.tag : "";
+    j.name = s.name;
+    j.expect = s;
+    j.output = QString("%1/%2.%3").arg(dir, QString(s.name).replace(' ', '_').replace('*', 'x'), s.ext());
+    if (!s.video.isEmpty()) {
+        const Encoder enc = encoders().value(s.videoCode());
         j.args << "-map" << "0:v:0" << "-c:v" << enc.ffmpegName;
         if (enc.tag)
             j.args << "-tag:v" << enc.tag;
-        if (code == "H264" || code == "H265")
+        if (s.videoCode() == "H264" || s.videoCode() == "H265")
             j.args << "-preset" << "ultrafast";
-        if (code == "H265")
+        if (s.videoCode() == "H265")
             j.args << "-x265-params" << "log-level=none";
-        if (code == "VP8" || code == "VP9")
+        if (s.videoCode() == "VP8" || s.videoCode() == "VP9")
             j.args << "-deadline" << "realtime" << "-cpu-used" << "8";
-        const QString res = video["resolution"].toString();
-        j.width = 320;
-        j.height = 240;
-        if (res.contains('*')) {
-            j.width = res.section('*', 0, 0).toInt();
-            j.height = res.section('*', 1).toInt();
-            j.args << "-s" << QString("%1x%2").arg(j.width).arg(j.height);
-        }
-        const QString fps = video["framerate"].toObject()["default"].toString();
-        if (fps != "0")
-            j.args << "-r" << fps;
-        j.args << "-b:v" << video["videobitrate"].toObject()["default"].toString() + "k";
+        if (s.video["resolution"].toString().contains('*'))
+            j.args << "-s" << QString("%1x%2").arg(s.width()).arg(s.height());
+        if (s.fps() != "0")
+            j.args << "-r" << s.fps();
+        j.args << "-b:v" << QString::number(s.videoKbps()) + "k";
     } else {
         j.args << "-vn";
     }
-    const QString acode = audio["fourcc"].toString();
-    const Encoder aenc = encoders().value(acode);
-    j.audioCodec = aenc.probeName;
-    j.channels = audio["channel"].toString().toInt();
-    j.sampleRate = audio["samplerate"].toObject()["default"].toString().toInt();
-    j.args << "-map" << "0:a:0" << "-c:a" << aenc.ffmpegName << "-ac" << QString::number(j.channels) << "-ar"
-           << QString::number(j.sampleRate);
-    const QString abr = audio["audiobitrate"].toObject()["default"].toString();
-    if (abr != "0")
-        j.args << "-b:a" << abr + "k";
-    j.args << "-f" << containerOf(ext) << j.output;
+    j.args << "-map" << "0:a:0" << "-c:a" << encoders().value(s.audioCode()).ffmpegName << "-ac"
+           << QString::number(s.channels()) << "-ar" << QString::number(s.sampleRate());
+    if (s.audioKbps())
+        j.args << "-b:a" << QString::number(s.audioKbps()) + "k";
+    j.args << "-f" << containerOf(s.ext()) << j.output;
     return j;
-}
-
-// Default settings first, then every other video codec at its smallest size, then every
-// other audio codec (at its largest channel count) with the default video codec.
-QList<Job> jobsFor(const QJsonObject& profile, const QString& dir)
-{
-    QList<Job> jobs;
-    const QJsonObject ve = profile["videoencoders"].toObject();
-    const QString filter = ve["filter"].toString();
-    const QString channelDefault = profile["channels"].toObject()["default"].toString();
-    QStringList audioDone;
-    if (ve.isEmpty()) {
-        const QStringList codecs = entries(profile["audioencoders"].toObject()["supports"].toString());
-        for (const QString& a : codecs) {
-            for (const auto& v : profile["audioparams"].toArray())
-                if (v.toObject()["fourcc"].toString() == a)
-                    jobs << encodeJob(profile, {}, v.toObject(), dir);
-        }
-        return jobs;
-    }
-    const QString vdef = ve["default"].toString().trimmed();
-    const QString resDefault = profile["resolution"].toObject()["default"].toString();
-    const QString adef = filterGroup(filter, vdef).value(0);
-    jobs << encodeJob(profile, videoEntry(profile, vdef, resDefault), audioEntry(profile, adef, channelDefault), dir);
-    for (const QString& v : entries(ve["supports"].toString())) {
-        const QStringList group = filterGroup(filter, v);
-        if (v != vdef)
-            jobs << encodeJob(profile, smallestEntry(profile, v), audioEntry(profile, group.value(0), channelDefault), dir);
-        for (const QString& a : group) {
-            if (a == adef || audioDone.contains(a))
-                continue;
-            audioDone << a;
-            QJsonObject widest;
-            for (const auto& e : profile["audioparams"].toArray())
-                if (e.toObject()["fourcc"].toString() == a
-                    && (widest.isEmpty() || e.toObject()["channel"].toString().toInt() > widest["channel"].toString().toInt()))
-                    widest = e.toObject();
-            jobs << encodeJob(profile, smallestEntry(profile, v), widest, dir);
-        }
-    }
-    return jobs;
-}
-
-// Checks one output with ffprobe; empty when it holds what the job asked for.
-QString probeJob(const Job& j)
-{
-    const QJsonObject info = QJsonDocument::fromJson(TestMedia::ffprobeJson(j.output)).object();
-    if (info.isEmpty())
-        return "ffprobe cannot read the output";
-    QJsonObject v, a;
-    for (const auto& s : info["streams"].toArray()) {
-        const QJsonObject st = s.toObject();
-        if (st["codec_type"] == "video" && v.isEmpty())
-            v = st;
-        if (st["codec_type"] == "audio" && a.isEmpty())
-            a = st;
-    }
-    QStringList faults;
-    if (j.videoCodec.isEmpty() != v.isEmpty())
-        faults << "video stream presence";
-    if (!j.videoCodec.isEmpty() && !v.isEmpty()) {
-        if (v["codec_name"].toString() != j.videoCodec)
-            faults << "video codec " + v["codec_name"].toString();
-        if (v["width"].toInt() != j.width || v["height"].toInt() != j.height)
-            faults << QString("size %1x%2").arg(v["width"].toInt()).arg(v["height"].toInt());
-        if (!j.tag.isEmpty() && v["codec_tag_string"].toString() != j.tag)
-            faults << "tag " + v["codec_tag_string"].toString();
-    }
-    if (a.isEmpty()) {
-        faults << "no audio stream";
-    } else {
-        if (a["codec_name"].toString() != j.audioCodec)
-            faults << "audio codec " + a["codec_name"].toString();
-        if (a["channels"].toInt() != j.channels)
-            faults << QString("channels %1").arg(a["channels"].toInt());
-        if (a["sample_rate"].toString().toInt() != j.sampleRate)
-            faults << "sample rate " + a["sample_rate"].toString();
-    }
-    return faults.join(", ");
 }
 
 // Runs the jobs a few at a time; returns the failures.
@@ -352,7 +138,7 @@ QStringList runJobs(const QString& input, const QList<Job>& jobs)
         p->waitForFinished(600000);
         if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
             failures << j->name + ": ffmpeg failed: " + QString::fromUtf8(p->readAllStandardError()).left(400);
-        else if (const QString f = probeJob(*j); !f.isEmpty())
+        else if (const QString f = probeSample(j->output, j->expect); !f.isEmpty())
             failures << j->name + ": " + f;
         delete p;
     };
@@ -568,14 +354,9 @@ private slots:
         QVERIFY(!input.isEmpty());
         const QString dir = TestMedia::scratchDir("encode");
         QList<Job> jobs;
-        const QJsonObject normal = catalogues()["normal"].toObject();
-        int profiles = 0;
-        for (const auto& c : normal["Categories"].toArray())
-            for (const auto& p : normal[c.toString()].toArray()) {
-                jobs << jobsFor(p.toObject(), dir);
-                ++profiles;
-            }
-        QCOMPARE(profiles, 40);
+        for (const Sample& s : normalSamples())
+            jobs << encodeJob(s, dir);
+        QVERIFY(jobs.size() > 40);
         const QStringList failures = runJobs(input, jobs);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     }
@@ -598,12 +379,11 @@ private slots:
                 j.output = QString("%1/%2.%3").arg(dir, j.name, ext);
                 j.args << (audioOnly ? QStringList{"-vn"} : QStringList{"-map", "0:v:0", "-c:v", "copy"})
                        << "-map" << "0:a:0" << "-c:a" << "copy" << "-f" << containerOf(ext) << j.output;
-                j.videoCodec = audioOnly ? QString() : "h264";
-                j.width = 320;
-                j.height = 240;
-                j.audioCodec = "aac";
-                j.channels = 1;
-                j.sampleRate = 44100;
+                // The source's own streams: H.264 320x240 and mono AAC at 44.1 kHz.
+                if (!audioOnly)
+                    j.expect.video = QJsonObject{{"fourcc", "H264"}, {"resolution", "Original"}};
+                j.expect.audio = QJsonObject{{"fourcc", "AAC"}, {"channel", "1"},
+                                             {"samplerate", QJsonObject{{"default", "44100"}}}};
                 jobs << j;
             }
         }
