@@ -490,21 +490,20 @@ bool drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor
         arcArrow(g, 80, 280);
     } else if (name == "rotate_right") {
         mirrored(p, box, true, [&] { arcArrow(g, 80, 280); });
-    } else if (name == "flip_h" || name == "flip_v") {
-        p.save();
-        if (name == "flip_v") {
-            p.translate(box.center());
-            p.rotate(90);
-            p.translate(-box.center());
-        }
-        QPen dash(c, g.pw * 0.7, Qt::DashLine);
-        p.setPen(dash);
+    } else if (name == "flip_h") {
+        p.setPen(QPen(c, g.pw * 0.7, Qt::DashLine));
         g.line(0.5, 0.04, 0.5, 0.96);
         g.fill();
-        g.poly({{0.4, 0.2}, {0.4, 0.8}, {0.06, 0.8}});
+        g.poly({{0.4, 0.2}, {0.4, 0.8}, {0.08, 0.5}});
         g.stroke(0.8);
-        g.poly({{0.6, 0.2}, {0.6, 0.8}, {0.94, 0.8}});
-        p.restore();
+        g.poly({{0.6, 0.2}, {0.6, 0.8}, {0.92, 0.5}});
+    } else if (name == "flip_v") {
+        p.setPen(QPen(c, g.pw * 0.7, Qt::DashLine));
+        g.line(0.04, 0.5, 0.96, 0.5);
+        g.fill();
+        g.poly({{0.2, 0.4}, {0.8, 0.4}, {0.5, 0.08}});
+        g.stroke(0.8);
+        g.poly({{0.2, 0.6}, {0.8, 0.6}, {0.5, 0.92}});
     } else if (name == "subtitle") {
         g.stroke(0.8);
         QPainterPath bubble;
