@@ -1,3 +1,6 @@
+#include "AppFonts.h"
+#include "QIAnyUtil.h"
+
 #include <QApplication>
 #include <QLabel>
 
@@ -5,7 +8,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    AppFonts::install(QIAnyUtil::getResourcePath());
     QLabel label(QStringLiteral("Quorvel Video Converter"));
+    label.setFont(QFont(QStringLiteral("Tahoma")));
     label.setMinimumSize(918, 648);
     label.setAlignment(Qt::AlignCenter);
     label.show();
