@@ -267,6 +267,7 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
 
 OutputFile::~OutputFile()
 {
+    stopVideoThread();
     avcodec_free_context(&venc);
     avcodec_free_context(&aenc);
     for (auto& c : copies)
@@ -523,6 +524,7 @@ int OutputFile::drainEncoder(AVCodecContext* enc, AVStream* st, std::string* err
     while ((r = avcodec_receive_packet(enc, pkt)) >= 0) {
         av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
         pkt->stream_index = st->index;
+        std::lock_guard<std::mutex> lock(writeMutex_);
         r = av_interleaved_write_frame(ctx, pkt);
         if (r < 0) {
             setAvError(error, "write", r);
@@ -541,18 +543,91 @@ int OutputFile::encodeVideo(AVFrame* frame, std::string* error)
 {
     if (!venc)
         return 0;
+    AVFrame* own = nullptr;
     if (frame) {
         if (frame->pts < videoNext)
             frame->pts = videoNext;
         videoNext = frame->pts + 1;
         frame->pict_type = AV_PICTURE_TYPE_NONE;
+        own = av_frame_clone(frame);
+        if (!own)
+            return setError(error, "encode video: out of memory") ? 0 : AVERROR(ENOMEM);
     }
-    int r = avcodec_send_frame(venc, frame);
-    if (r < 0 && r != AVERROR_EOF) {
-        setAvError(error, "encode video", r);
-        return r;
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    if (!videoThread_.joinable() && !videoFlushed_)
+        videoThread_ = std::thread(&OutputFile::videoLoop, this);
+    // A short queue: enough to keep the encoder busy, little memory.
+    queueCv_.wait(lock, [&] { return queue_.size() < 8 || videoError_ < 0; });
+    if (videoError_ < 0 || videoFlushed_) {
+        av_frame_free(&own);
+        if (error && videoError_ < 0)
+            *error = videoErrorText_;
+        return videoError_ < 0 ? videoError_ : 0;
     }
-    return drainEncoder(venc, vst, error);
+    queue_.push_back(own);
+    queueCv_.notify_all();
+    if (!frame) {
+        // Flush: wait until the encoder has written everything.
+        queueCv_.wait(lock, [&] { return videoFlushed_ || videoError_ < 0; });
+        const int result = videoError_;
+        const std::string text = videoErrorText_;
+        lock.unlock();
+        stopVideoThread();
+        if (error && result < 0)
+            *error = text;
+        return result;
+    }
+    return videoError_;
+}
+
+void OutputFile::videoLoop()
+{
+    for (;;) {
+        AVFrame* f;
+        {
+            std::unique_lock<std::mutex> lock(queueMutex_);
+            queueCv_.wait(lock, [&] { return !queue_.empty() || videoQuit_; });
+            if (videoQuit_)
+                return;
+            f = queue_.front();
+            queue_.pop_front();
+            queueCv_.notify_all();
+        }
+        std::string text;
+        int r = avcodec_send_frame(venc, f);
+        if (r < 0 && r != AVERROR_EOF)
+            setAvError(&text, "encode video", r);
+        else
+            r = drainEncoder(venc, vst, &text);
+        const bool flush = !f;
+        av_frame_free(&f);
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        if (r < 0 && videoError_ >= 0) {
+            videoError_ = r;
+            videoErrorText_ = text;
+        }
+        if (flush)
+            videoFlushed_ = true;
+        queueCv_.notify_all();
+        if (flush || videoError_ < 0)
+            return;
+    }
+}
+
+void OutputFile::stopVideoThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        videoQuit_ = true;
+        queueCv_.notify_all();
+    }
+    if (videoThread_.joinable())
+        videoThread_.join();
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    for (AVFrame* f : queue_)
+        av_frame_free(&f);
+    queue_.clear();
+    videoQuit_ = false;
 }
 
 int OutputFile::encodeAudio(AVFrame* frame, std::string* error)
@@ -596,6 +671,7 @@ int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int
         c.endUs = std::max(c.endUs, av_rescale_q(ts + std::max<int64_t>(pkt->duration, 0), c.st->time_base, kMicro));
     pkt->stream_index = c.st->index;
     pkt->pos = -1;
+    std::lock_guard<std::mutex> lock(writeMutex_);
     int r = av_interleaved_write_frame(ctx, pkt);
     if (r < 0)
         setAvError(error, "write", r);
@@ -612,6 +688,7 @@ bool OutputFile::finish(std::string* error)
         return false;
     if (aenc && encodeAudio(nullptr, error) < 0)
         return false;
+    std::lock_guard<std::mutex> lock(writeMutex_);
     int r = av_write_trailer(ctx);
     if (r < 0)
         return setAvError(error, "write trailer", r);

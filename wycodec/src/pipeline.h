@@ -2,9 +2,13 @@
 // or copied streams, and tasks that feed one source range into it.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cfg.h"
@@ -80,13 +84,27 @@ public:
     std::vector<CopyStream> copies;  // order: video, audios, subtitles
     int64_t copyOffsetUs = 0;        // where the next source starts
 
-    int encodeVideo(AVFrame* frame, std::string* error);  // null frame: flush
+    // Video frames are encoded on a thread of their own, so that decoding and edits
+    // overlap with the encoder; a null frame flushes and waits for the encoder.
+    int encodeVideo(AVFrame* frame, std::string* error);
     int encodeAudio(AVFrame* frame, std::string* error);
     int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error);
 
 private:
     int drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error);
+    void videoLoop();
+    void stopVideoThread();
     AVIOContext* pb_ = nullptr;
+    std::mutex writeMutex_;  // the muxer is fed from two threads
+
+    std::thread videoThread_;
+    std::mutex queueMutex_;
+    std::condition_variable queueCv_;
+    std::deque<AVFrame*> queue_;  // null = flush
+    bool videoFlushed_ = false;
+    bool videoQuit_ = false;
+    int videoError_ = 0;
+    std::string videoErrorText_;
 };
 
 // Result of running a task.
