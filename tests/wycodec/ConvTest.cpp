@@ -274,6 +274,82 @@ private slots:
         QVERIFY2(qAbs(d - (2.0 - key)) < 0.1, qPrintable(QString("%1 from key frame %2").arg(d).arg(key)));
     }
 
+    void losslessTextSubtitlesConvertedForMov()
+    {
+        // Subrip cannot go into MOV; with MOV text asked for it is converted, cue by cue.
+        const QString out = TestMedia::scratchDir("conv") + "/subs.mov";
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_subtitle_index(cfg, 0);
+        wyc_cfg_set_subtitle_track_mask(cfg, 0x1);
+        wyc_cfg_set_subtitle_codec(cfg, WYC_CODEC_SUB_MOV_TEXT);
+        Conversion c;
+        c.job = wyc_conv_create_lossless(-1);
+        QCOMPARE(wyc_conv_open(c.job, richMkv().toUtf8().constData(), out.toUtf8().constData(), "mov", cfg), 1);
+        wyc_cfg_release(cfg);
+        QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
+        QCOMPARE(wyc_conv_start(c.job), 1);
+        QCOMPARE(runJob(c.job), 1);
+        wyc_conv_close(c.job);
+        const QJsonArray s = probeStreams(out, "subtitle");
+        QCOMPARE(s.size(), 1);
+        QCOMPARE(s[0].toObject().value("codec_name").toString(), QString("mov_text"));
+        auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:s", "-f", "srt", "-"});
+        QVERIFY2(r.out.contains("First line") && r.out.contains("Second line"), r.out.constData());
+        // Cue times kept (within the audio priming the timeline starts at).
+        QVERIFY2(r.out.contains("00:00:01,5") && r.out.contains("--> 00:00:02,5"), r.out.constData());
+    }
+
+    void coverPictureIntoAudioOutputs_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<int>("acodec");
+        QTest::newRow("mp3") << "mp3" << "mp3" << int(WYC_CODEC_MP3);
+        QTest::newRow("m4a") << "m4a" << "m4a" << int(WYC_CODEC_AAC);
+        QTest::newRow("flac") << "flac" << "flac" << 0x1500C;
+    }
+
+    void coverPictureIntoAudioOutputs()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        QFETCH(int, acodec);
+        const QString out = TestMedia::scratchDir("conv") + "/cover." + ext;
+        void* blob = wyc_blob_load_file(stillPng().toUtf8().constData());
+        QVERIFY(blob);
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, WYC_CODEC_NONE);
+        wyc_cfg_set_audio_codec(cfg, acodec);
+        QCOMPARE(wyc_cfg_set_metadata(cfg, "cover_image", static_cast<const char*>(blob)), 1);
+        QCOMPARE(wyc_cfg_set_metadata(cfg, "artist", "Someone"), 1);
+        Conversion c;
+        c.job = wyc_conv_create(-1);
+        QCOMPARE(wyc_conv_open(c.job, richMp4().toUtf8().constData(), out.toUtf8().constData(),
+                               format.toUtf8().constData(), cfg), 1);
+        wyc_cfg_release(cfg);
+        QCOMPARE(wyc_blob_release(blob), 1);  // the settings kept their own copy
+        QCOMPARE(wyc_conv_set_range(c.job, 0, 1000000), 1);
+        QCOMPARE(wyc_conv_start(c.job), 1);
+        QCOMPARE(runJob(c.job), 1);
+        wyc_conv_close(c.job);
+        // Read back: the library's own probe finds the cover, ffprobe the tag.
+        void* info = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open(info, out.toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_has_video(info), 0);
+        const void* cover = wyc_info_get_metadata(info, "cover_image");
+        QVERIFY(cover);
+        QFile png(stillPng());
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(wyc_blob_get_data(cover)), int(wyc_blob_get_size(cover))),
+                 png.readAll());
+        wyc_info_destroy(info);
+        const QJsonObject p = probe(out);
+        QJsonObject tags = p.value("format").toObject().value("tags").toObject();
+        if (tags.isEmpty())
+            tags = probeStreams(out, "audio")[0].toObject().value("tags").toObject();
+        QCOMPARE(tags.value(tags.contains("artist") ? "artist" : "ARTIST").toString(), QString("Someone"));
+    }
+
     void badOpensFail()
     {
         Conversion c;

@@ -7,6 +7,7 @@
 
 #include "codec_map.h"
 #include "global.h"
+#include "stream.h"
 
 extern "C" {
 #include <libavutil/avstring.h>
@@ -270,8 +271,11 @@ OutputFile::~OutputFile()
     stopVideoThread();
     avcodec_free_context(&venc);
     avcodec_free_context(&aenc);
-    for (auto& c : copies)
+    for (auto& c : copies) {
         avcodec_parameters_free(&c.par);
+        avcodec_free_context(&c.subDec);
+        avcodec_free_context(&c.subEnc);
+    }
     if (ctx) {
         avformat_free_context(ctx);
         ctx = nullptr;
@@ -410,6 +414,36 @@ bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection
     return true;
 }
 
+namespace {
+// Decoder and encoder that turn one text subtitle codec into another.
+bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::CopyStream* c, std::string* error)
+{
+    const AVCodecDescriptor* from = avcodec_descriptor_get(ist->codecpar->codec_id);
+    const AVCodecDescriptor* to = avcodec_descriptor_get(target);
+    if (!from || !to || !(from->props & AV_CODEC_PROP_TEXT_SUB) || !(to->props & AV_CODEC_PROP_TEXT_SUB))
+        return setError(error, std::string("copy: cannot turn ") + avcodec_get_name(ist->codecpar->codec_id) +
+                                   " into " + avcodec_get_name(target));
+    if (!openDecoder(ist, &c->subDec, error))
+        return false;
+    const AVCodec* enc = avcodec_find_encoder(target);
+    if (!enc)
+        return setError(error, std::string("copy: no encoder for ") + avcodec_get_name(target));
+    c->subEnc = avcodec_alloc_context3(enc);
+    if (!c->subEnc)
+        return setError(error, "copy: out of memory");
+    c->subEnc->time_base = ist->time_base;
+    if (c->subDec->subtitle_header && c->subDec->subtitle_header_size > 0) {
+        c->subEnc->subtitle_header = static_cast<uint8_t*>(av_mallocz(size_t(c->subDec->subtitle_header_size) + 1));
+        if (!c->subEnc->subtitle_header)
+            return setError(error, "copy: out of memory");
+        std::memcpy(c->subEnc->subtitle_header, c->subDec->subtitle_header, size_t(c->subDec->subtitle_header_size));
+        c->subEnc->subtitle_header_size = c->subDec->subtitle_header_size;
+    }
+    int r = avcodec_open2(c->subEnc, enc, nullptr);
+    return r < 0 ? setAvError(error, "copy: subtitle encoder", r) : true;
+}
+}  // namespace
+
 bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error)
 {
     std::vector<int> streams;
@@ -422,16 +456,35 @@ bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings
     for (int idx : streams) {
         const AVStream* ist = in.ctx->streams[idx];
         const AVCodecParameters* par = ist->codecpar;
-        if (avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
-            return setError(error, std::string("copy: ") + fmt->name + " cannot hold " + avcodec_get_name(par->codec_id));
+        CopyStream c;
+        AVCodecID target = par->codec_id;
         if (par->codec_type == AVMEDIA_TYPE_SUBTITLE && s.edits.subtitle.codec &&
-            codecFromLibraryId(s.edits.subtitle.codec).id != par->codec_id &&
-            avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) != 1)
-            return setError(error, std::string("copy: ") + fmt->name + " needs another subtitle codec");
+            avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) != 1) {
+            const AVCodecID wanted = codecFromLibraryId(s.edits.subtitle.codec).id;
+            if (wanted != AV_CODEC_ID_NONE && wanted != par->codec_id &&
+                avformat_query_codec(fmt, wanted, FF_COMPLIANCE_NORMAL) != 0)
+                target = wanted;
+        }
+        if (target == par->codec_id && avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
+            return setError(error, std::string("copy: ") + fmt->name + " cannot hold " + avcodec_get_name(par->codec_id));
+        if (target != par->codec_id && !openSubtitleConversion(ist, target, &c, error)) {
+            avcodec_free_context(&c.subDec);
+            avcodec_free_context(&c.subEnc);
+            return false;
+        }
         AVStream* ost = avformat_new_stream(ctx, nullptr);
-        if (!ost)
+        if (!ost) {
+            avcodec_free_context(&c.subDec);
+            avcodec_free_context(&c.subEnc);
             return setError(error, "copy: out of memory");
-        int r = avcodec_parameters_copy(ost->codecpar, par);
+        }
+        c.st = ost;
+        c.par = avcodec_parameters_alloc();
+        if (c.par)
+            avcodec_parameters_copy(c.par, par);
+        copies.push_back(c);
+        int r = c.subEnc ? avcodec_parameters_from_context(ost->codecpar, c.subEnc)
+                         : avcodec_parameters_copy(ost->codecpar, par);
         if (r < 0)
             return setAvError(error, "copy", r);
         // Keep the source's tag only where the muxer knows it for this codec.
@@ -448,12 +501,6 @@ bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings
         ost->sample_aspect_ratio = ist->sample_aspect_ratio;
         ost->disposition = ist->disposition & ~AV_DISPOSITION_ATTACHED_PIC;
         av_dict_copy(&ost->metadata, ist->metadata, 0);
-        CopyStream c;
-        c.st = ost;
-        c.par = avcodec_parameters_alloc();
-        if (c.par)
-            avcodec_parameters_copy(c.par, par);
-        copies.push_back(c);
     }
     return true;
 }
@@ -508,10 +555,46 @@ bool OutputFile::writeHeader(const Settings& s, const Input* source, bool source
         const char* key = av_strcasecmp(kv.first.c_str(), "year") == 0 && !hasDate ? "date" : kv.first.c_str();
         av_dict_set(&ctx->metadata, key, kv.second.empty() ? nullptr : kv.second.c_str(), 0);
     }
+    // A cover picture goes in as an attached picture where the container has one.
+    AVStream* coverStream = nullptr;
+    const AVCodecID coverCodec = s.cover.size() > 8 && s.cover[0] == 0x89 && s.cover[1] == 'P' ? AV_CODEC_ID_PNG
+                               : s.cover.size() > 3 && s.cover[0] == 0xFF && s.cover[1] == 0xD8 ? AV_CODEC_ID_MJPEG
+                                                                                               : AV_CODEC_ID_NONE;
+    bool takesCover = false;
+    for (const char* name : {"mp3", "ipod", "mp4", "mov", "flac"})
+        takesCover = takesCover || std::strcmp(fmt->name, name) == 0;
+    if (coverCodec != AV_CODEC_ID_NONE && takesCover && (coverStream = avformat_new_stream(ctx, nullptr))) {
+        coverStream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        coverStream->codecpar->codec_id = coverCodec;
+        // Muxers want the picture's size: probe the bytes.
+        Source picture;
+        picture.stream = std::make_shared<Stream>();
+        picture.stream->bytes = std::make_shared<const std::vector<uint8_t>>(s.cover);
+        if (std::unique_ptr<Input> probe = openInput(picture, nullptr)) {
+            if (probe->ctx->nb_streams > 0) {
+                coverStream->codecpar->width = probe->ctx->streams[0]->codecpar->width;
+                coverStream->codecpar->height = probe->ctx->streams[0]->codecpar->height;
+            }
+        }
+        coverStream->disposition = AV_DISPOSITION_ATTACHED_PIC;
+        coverStream->time_base = {1, 90000};
+    }
     int r = avformat_write_header(ctx, nullptr);
     if (r < 0)
         return setAvError(error, "write header", r);
     headerWritten = true;
+    if (coverStream) {
+        AVPacket* pkt = av_packet_alloc();
+        if (pkt && av_new_packet(pkt, int(s.cover.size())) >= 0) {
+            std::memcpy(pkt->data, s.cover.data(), s.cover.size());
+            pkt->stream_index = coverStream->index;
+            pkt->flags = AV_PKT_FLAG_KEY;
+            r = av_interleaved_write_frame(ctx, pkt);
+        }
+        av_packet_free(&pkt);
+        if (r < 0)
+            return setAvError(error, "write cover", r);
+    }
     return true;
 }
 
@@ -650,6 +733,35 @@ int OutputFile::encodeAudio(AVFrame* frame, std::string* error)
 int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error)
 {
     CopyStream& c = copies[copyIndex];
+    if (c.subDec) {
+        // Convert the cue; a cue that does not decode is left out.
+        AVSubtitle sub{};
+        int got = 0;
+        if (avcodec_decode_subtitle2(c.subDec, &sub, &got, pkt) < 0 || !got)
+            return 0;
+        std::vector<uint8_t> buf(1 << 16);
+        const int n = avcodec_encode_subtitle(c.subEnc, buf.data(), int(buf.size()), &sub);
+        avsubtitle_free(&sub);
+        if (n <= 0)
+            return 0;
+        AVPacket* out = av_packet_alloc();
+        if (!out || av_new_packet(out, n) < 0) {
+            av_packet_free(&out);
+            return setError(error, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+        }
+        std::memcpy(out->data, buf.data(), size_t(n));
+        out->pts = pkt->pts;
+        out->dts = pkt->dts;
+        out->duration = pkt->duration;
+        out->flags = AV_PKT_FLAG_KEY;
+        // Then the converted packet takes the plain path.
+        AVCodecContext* dec = c.subDec;
+        c.subDec = nullptr;
+        const int r = writeCopy(copyIndex, out, srcTb, shiftUs, error);
+        c.subDec = dec;
+        av_packet_free(&out);
+        return r;
+    }
     if (shiftUs) {
         const int64_t shift = av_rescale_q(shiftUs, kMicro, srcTb);
         if (pkt->pts != AV_NOPTS_VALUE)

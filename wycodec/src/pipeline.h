@@ -80,6 +80,9 @@ public:
         AVCodecParameters* par = nullptr;  // source parameters, for compatibility checks
         int64_t lastDts = AV_NOPTS_VALUE;  // in the output stream's time base
         int64_t endUs = 0;                 // end of the last packet, output time
+        // Text subtitles converted to a codec the container takes.
+        AVCodecContext* subDec = nullptr;
+        AVCodecContext* subEnc = nullptr;
     };
     std::vector<CopyStream> copies;  // order: video, audios, subtitles
     int64_t copyOffsetUs = 0;        // where the next source starts
