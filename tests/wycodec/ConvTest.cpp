@@ -350,6 +350,51 @@ private slots:
         QCOMPARE(tags.value(tags.contains("artist") ? "artist" : "ARTIST").toString(), QString("Someone"));
     }
 
+    void programOfTransportStream_data()
+    {
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("copy") << true;
+        QTest::newRow("transcode") << false;
+    }
+
+    void programOfTransportStream()
+    {
+        // The second program only, on its own timeline from 0, into MP4.
+        QFETCH(bool, lossless);
+        const QString out = TestMedia::scratchDir("conv") + QString("/program_%1.mp4").arg(lossless);
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_program_index(cfg, 1);
+        wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+        Conversion c;
+        c.job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
+        QCOMPARE(wyc_conv_open(c.job, threeProgramTs().toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
+        wyc_cfg_release(cfg);
+        QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
+        QCOMPARE(wyc_conv_start(c.job), 1);
+        QCOMPARE(runJob(c.job), 1);
+        wyc_conv_close(c.job);
+        QCOMPARE(probeStreams(out, "video").size(), 1);
+        QCOMPARE(probeStreams(out, "audio").size(), 1);
+        // MP4 files MPEG layer 2 audio under the layer 3 object type, which readers name mp3.
+        const QString codec = probeStreams(out, "audio")[0].toObject().value("codec_name").toString();
+        QVERIFY2(lossless ? (codec == "mp2" || codec == "mp3") : codec == "aac", qPrintable(codec));
+        const QJsonObject p = probe(out);
+        QVERIFY2(qAbs(durationOf(p) - 2.0) < 0.2, qPrintable(QString::number(durationOf(p))));
+        QVERIFY(p.value("format").toObject().value("start_time").toString().toDouble() < 0.1);
+        // The 500 Hz tone of the second program, not the 300 Hz of the first.
+        const QByteArray volume = TestMedia::run("ffmpeg", {"-v", "info", "-i", out, "-map", "0:a", "-af",
+                                                             "bandpass=f=300:width_type=h:w=40,volumedetect",
+                                                             "-f", "null", "-"}).err;
+        const QByteArray at500 = TestMedia::run("ffmpeg", {"-v", "info", "-i", out, "-map", "0:a", "-af",
+                                                            "bandpass=f=500:width_type=h:w=40,volumedetect",
+                                                            "-f", "null", "-"}).err;
+        auto meanOf = [](const QByteArray& log) {
+            const int at = log.indexOf("mean_volume:");
+            return at < 0 ? -999.0 : log.mid(at + 12).trimmed().split(' ').first().toDouble();
+        };
+        QVERIFY2(meanOf(at500) > meanOf(volume) + 10, qPrintable(QString("%1 %2").arg(meanOf(at500)).arg(meanOf(volume))));
+    }
+
     void badOpensFail()
     {
         Conversion c;

@@ -253,6 +253,16 @@ private slots:
         QCOMPARE(wyc_info_open(i.h, ""), 0);
     }
 
+    void interruptSwitchFailsOpens()
+    {
+        Handle i;
+        const QByteArray path = richMp4().toUtf8();
+        QCOMPARE(wyc_global_set_interrupt(1), 1);
+        QCOMPARE(wyc_info_open(i.h, path.constData()), 0);
+        QCOMPARE(wyc_global_op1(0), 1);
+        QCOMPARE(wyc_info_open(i.h, path.constData()), 1);
+    }
+
     void closeFromAnotherThread()
     {
         // Closing while another thread works on the handle leaves it closed and reusable.
