@@ -7,6 +7,10 @@
 #include <thread>
 
 #include "CAVConverter.h"
+#include "QConverterOperate.h"
+#include "QNewConvertObject.h"
+#include "TestMedia.h"
+#include "ZqVideoConvertItem.h"
 #include "CAVEncodeParam.h"
 #include "FakeCodec.h"
 #include "ZQConfigManager.h"
@@ -647,6 +651,55 @@ private slots:
         QCOMPARE(unsigned(crop & 0xFFFFFFFFu), 640u);
         QCOMPARE(unsigned(crop >> 32), 360u);
         QCOMPARE(FakeCodec::count("wyc_crop_free"), 1);
+    }
+
+
+    // Whole-run progress of the sequential driver: the second of four items at 50 % is
+    // 25 x 0.5 + 1 x 25 = 37.5.
+    void sequentialTotalProgress()
+    {
+        auto complete = std::make_shared<std::atomic<bool>>(false);
+        FakeCodec::hook("wyc_conv_get_duration", [] { return 1000LL; });
+        FakeCodec::hook("wyc_conv_get_position", [] { return 500LL; });
+        FakeCodec::hook("wyc_conv_is_completed", [complete] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return complete->exchange(false) ? 1LL : 0LL;
+        });
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        FakeCodec::hook("wyc_conv_stop", [stopped] {
+            *stopped = true;
+            return 1LL;
+        });
+        FakeCodec::hook("wyc_conv_is_stopped", [stopped] { return stopped->load() ? 1LL : 0LL; });
+        QConverterOperate::setConverterPath(TestMedia::scratchDir("total") + "/");
+        QList<ZqVideoConvertItem*> items;
+        for (int i = 0; i < 4; ++i) {
+            items << new ZqVideoConvertItem;
+            items.last()->m_displayName = QString("item%1.mp4").arg(i);
+            items.last()->m_filePath = "/in.mp4";
+        }
+        QNewConvertObject driver;
+        QSignalSpy total(&driver, &QNewConvertObject::emitConvertTotalPro);
+        QSignalSpy done(&driver, &QNewConvertObject::emitConvertedFinished);
+        driver.AddConvertItem(items);
+        driver.OnStartToConvert();
+        auto seen = [&](float v) {
+            for (const QList<QVariant>& a : total)
+                if (qFuzzyCompare(a[0].toFloat(), v))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(seen(12.5f));
+        *complete = true;
+        QTRY_COMPARE(done.count(), 1);
+        QTRY_VERIFY(seen(37.5f));
+        QCOMPARE(driver.GetCurrentItem(), items[1]);
+        driver.OnStopConvert();
+        QCOMPARE(items[0]->getConvertState(), QCONVERT_DONE);
+        for (int i = 1; i < 4; ++i)
+            QCOMPARE(items[i]->getConvertState(), QCONVERT_IDLE);
+        QTest::qWait(50);
+        qDeleteAll(items);
     }
 
     void applierPanAndScan()

@@ -6,7 +6,6 @@
 
 #include "AttributeSetting.h"
 #include "EngineFixtures.h"
-#include "IAudioTagFile.h"
 #include "QConverterOperate.h"
 #include "QMultiConvertController.h"
 #include "QNewConvertObject.h"
@@ -234,12 +233,6 @@ private slots:
         QVERIFY(finishedOne[0][1].toBool());
         const QString out = item->getOutputPath();
         QVERIFY(out.endsWith("." + ext));
-        IAudioTagFile* tagFile = CreateAudioTagFile();
-        const bool handled = tagFile->open(QFileInfo(out).absoluteFilePath().toStdWString().c_str()) == 0;
-        tagFile->close();
-        DestroyAudioTagFile(tagFile);
-        if (!handled)
-            QSKIP("the tag library does not handle this container yet");
         const QJsonObject probe = probeJson(out);
         QVERIFY(codecsOf(probe).contains(ext == "mp3" ? "mp3" : "aac"));
         const QJsonObject tags = probe.value("format").toObject().value("tags").toObject();
@@ -294,6 +287,52 @@ private slots:
             QVERIFY(!QFileInfo::exists(items[i]->getOutputPath()));
         }
         QVERIFY(QDir(m_out).entryList(QDir::Files).isEmpty());
+    }
+
+
+    // One program of a transport stream, a source cut short, and a lossless copy that keeps
+    // the source's own container.
+    void programsTruncatedAndLossless()
+    {
+        ZqVideoConvertItem* sport = probeItem(EngineFixtures::threeProgramTs(), 1);
+        const QString cut = EngineFixtures::truncatedCopy(EngineFixtures::movieMkv(),
+                                                          QFileInfo(EngineFixtures::movieMkv()).size() / 2, "cut.mkv");
+        ZqVideoConvertItem* truncated = probeItem(cut);
+        QVERIFY(sport && truncated);
+        QCOMPARE(sport->m_displayName, QString("Sport"));
+        QMultiConvertController driver;
+        QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
+        QSignalSpy all(&driver, &QMultiConvertController::emitConverterFinishedAll);
+        driver.startConvertList({sport, truncated});
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kRunTimeoutMs);
+        QCOMPARE(finishedOne.count(), 2);
+        for (const QList<QVariant>& a : finishedOne) {
+            auto* item = a[0].value<ZqVideoConvertItem*>();
+            // Either outcome is a single report; a failure leaves nothing behind.
+            QCOMPARE(QFileInfo::exists(item->getOutputPath()), a[1].toBool());
+            QCOMPARE(item->getConvertState(), a[1].toBool() ? QCONVERT_DONE : QCONVERT_FAILED);
+        }
+        QVERIFY(finishedOne[0][1].toBool() || finishedOne[1][1].toBool());
+        const QJsonObject s = probeJson(sport->getOutputPath());
+        QCOMPARE(sport->getOutputPath(), m_out + "Sport.mp4");
+        QVERIFY(qAbs(durationOf(s) - 2.0) < 0.3);
+        QVERIFY(codecsOf(s).contains("h264"));
+
+        m_setting.bLossless = true;
+        m_setting.fileFormat = "Original";
+        ZqVideoConvertItem* copy = probeItem(EngineFixtures::movieMkv());
+        QVERIFY(copy);
+        QCOMPARE(copy->getOutExtentName(), QString("mkv"));
+        QMultiConvertController lossless;
+        QSignalSpy done(&lossless, &QMultiConvertController::emitConverterFinishedOne);
+        lossless.startConvertList({copy});
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, kRunTimeoutMs);
+        QVERIFY(done[0][1].toBool());
+        QVERIFY(copy->getOutputPath().endsWith(".mkv"));
+        const QJsonObject c = probeJson(copy->getOutputPath());
+        QCOMPARE(c.value("format").toObject().value("format_name").toString(), QString("matroska,webm"));
+        // Stream copy: the source's codecs, both audio tracks and the subtitle kept.
+        QCOMPARE(codecsOf(c).mid(0, 4), (QStringList{"h264", "aac", "aac", "subrip"}));
     }
 
     void emptyListStartsNothing()
