@@ -39,6 +39,16 @@ struct Conversion {
     }
 };
 
+// A clip with a key frame every second, so that a copy can cut at 1 s exactly.
+const char* part25()
+{
+    static const QByteArray path = TestMedia::fixture(
+        "wyc_keys_1s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
+                            "sine=duration=3", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25",
+                            "-keyint_min", "25", "-sc_threshold", "0", "-c:a", "aac"}).toUtf8();
+    return path.constData();
+}
+
 double durationOf(const QJsonObject& p)
 {
     return p.value("format").toObject().value("duration").toString().toDouble();
@@ -393,6 +403,32 @@ private slots:
             return at < 0 ? -999.0 : log.mid(at + 12).trimmed().split(' ').first().toDouble();
         };
         QVERIFY2(meanOf(at500) > meanOf(volume) + 10, qPrintable(QString("%1 %2").arg(meanOf(at500)).arg(meanOf(volume))));
+    }
+
+    void losslessAddsAnExternalSubtitleFile()
+    {
+        // The file's cues become one more track, converted for MP4, moved with the range.
+        const QString out = TestMedia::scratchDir("conv") + "/extsub.mp4";
+        const QString srt = TestMedia::scratchDir("conv") + "/ext.srt";
+        QFile f(srt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1\n00:00:00,500 --> 00:00:01,000\nEarly\n\n2\n00:00:02,000 --> 00:00:02,800\nLate cue\n\n");
+        f.close();
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_subtitle_file(cfg, srt.toUtf8().constData());
+        wyc_cfg_set_subtitle_codec(cfg, WYC_CODEC_SUB_MOV_TEXT);
+        Conversion c;
+        c.job = wyc_conv_create_lossless(-1);
+        QCOMPARE(wyc_conv_open(c.job, part25(), out.toUtf8().constData(), "mp4", cfg), 1);
+        wyc_cfg_release(cfg);
+        QCOMPARE(wyc_conv_set_range(c.job, 1000000, 0), 1);
+        QCOMPARE(wyc_conv_start(c.job), 1);
+        QCOMPARE(runJob(c.job), 1);
+        wyc_conv_close(c.job);
+        QCOMPARE(probeStreams(out, "subtitle").size(), 1);
+        auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:s", "-f", "srt", "-"});
+        QVERIFY2(r.out.contains("Late cue") && !r.out.contains("Early"), r.out.constData());
+        QVERIFY2(r.out.contains("00:00:01,0"), r.out.constData());  // 2 s in the source, 1 s in the output
     }
 
     void badOpensFail()

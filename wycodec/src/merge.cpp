@@ -71,12 +71,8 @@ void runTask(Merger* m)
 // Can this source be copied after the ones already in the output?
 bool compatible(const Input& in, const Selection& sel, const OutputFile& out, std::string* error)
 {
-    std::vector<int> streams;
-    if (sel.video >= 0)
-        streams.push_back(sel.video);
-    streams.insert(streams.end(), sel.copyAudio.begin(), sel.copyAudio.end());
-    streams.insert(streams.end(), sel.copySubtitle.begin(), sel.copySubtitle.end());
-    if (streams.size() != out.copies.size()) {
+    const std::vector<int> streams = sel.copiedStreams();
+    if (streams.size() != out.copies.size() || !sel.subtitleFile.empty()) {
         *error = "add: the source's streams differ from the output's";
         return false;
     }

@@ -231,6 +231,16 @@ bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error)
 
 }  // namespace
 
+std::vector<int> Selection::copiedStreams() const
+{
+    std::vector<int> streams;
+    if (video >= 0)
+        streams.push_back(video);
+    streams.insert(streams.end(), copyAudio.begin(), copyAudio.end());
+    streams.insert(streams.end(), copySubtitle.begin(), copySubtitle.end());
+    return streams;
+}
+
 int64_t rangeLength(const Selection& sel, Time start, Time duration)
 {
     if (duration > 0)
@@ -255,6 +265,7 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
         if (s.audioCodec != WYC_CODEC_NONE)
             sel->copyAudio = keptTracks(p.audio, s.audioMaskSet, s.audioMask, s.audioIndex, s.audioLanguages, in.ctx);
         sel->copySubtitle = keptTracks(p.subtitle, sub.maskSet, sub.mask, sub.index, sub.languages, in.ctx);
+        sel->subtitleFile = sub.file;
     } else {
         if (s.audioCodec != WYC_CODEC_NONE && s.audioIndex >= 0 && size_t(s.audioIndex) < p.audio.size())
             sel->audio = p.audio[size_t(s.audioIndex)];
@@ -446,15 +457,26 @@ bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::C
 
 bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error)
 {
-    std::vector<int> streams;
-    if (sel.video >= 0)
-        streams.push_back(sel.video);
-    streams.insert(streams.end(), sel.copyAudio.begin(), sel.copyAudio.end());
-    streams.insert(streams.end(), sel.copySubtitle.begin(), sel.copySubtitle.end());
+    std::vector<const AVStream*> streams;
+    for (int idx : sel.copiedStreams())
+        streams.push_back(in.ctx->streams[idx]);
+    if (!sel.subtitleFile.empty()) {
+        Source file;
+        file.path = sel.subtitleFile;
+        std::string why;
+        sideSubtitle = openInput(file, nullptr, &why);
+        if (!sideSubtitle)
+            return setError(error, "subtitle file: " + why);
+        for (unsigned i = 0; i < sideSubtitle->ctx->nb_streams && sideStream < 0; ++i)
+            if (sideSubtitle->ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
+                sideStream = int(i);
+        if (sideStream < 0)
+            return setError(error, "subtitle file: no subtitles");
+        streams.push_back(sideSubtitle->ctx->streams[sideStream]);
+    }
     if (streams.empty())
         return setError(error, "open: nothing to copy");
-    for (int idx : streams) {
-        const AVStream* ist = in.ctx->streams[idx];
+    for (const AVStream* ist : streams) {
         const AVCodecParameters* par = ist->codecpar;
         CopyStream c;
         AVCodecID target = par->codec_id;
@@ -1137,16 +1159,36 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop, std::a
 
 // ---- stream copy ----
 
+namespace {
+// The external subtitle file's cues in [from, end) of the media timeline, all at once:
+// they are few, and the muxer interleaves them.
+int copySideSubtitles(OutputFile& out, int64_t from, int64_t end, int64_t offset, std::string* error)
+{
+    AVFormatContext* sub = out.sideSubtitle->ctx;
+    const AVStream* st = sub->streams[out.sideStream];
+    avformat_seek_file(sub, -1, INT64_MIN, 0, 0, 0);
+    AVPacket* pkt = av_packet_alloc();
+    int r = 0;
+    while (pkt && av_read_frame(sub, pkt) >= 0) {
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (pkt->stream_index == out.sideStream && ts != AV_NOPTS_VALUE) {
+            const int64_t t = av_rescale_q(ts, st->time_base, kMicro);
+            if (t >= from && t < end && (r = out.writeCopy(out.copies.size() - 1, pkt, st->time_base, from - offset, error)) < 0)
+                break;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    return r;
+}
+}  // namespace
+
 TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time start, Time duration,
                   const std::atomic<int>& stop, std::atomic<int64_t>& position, std::string* error)
 {
     AVFormatContext* ctx = in.ctx;
-    std::vector<int> streams;
-    if (sel.video >= 0)
-        streams.push_back(sel.video);
-    streams.insert(streams.end(), sel.copyAudio.begin(), sel.copyAudio.end());
-    streams.insert(streams.end(), sel.copySubtitle.begin(), sel.copySubtitle.end());
-    if (streams.size() != out.copies.size())
+    const std::vector<int> streams = sel.copiedStreams();
+    if (streams.size() + (out.sideSubtitle ? 1 : 0) != out.copies.size())
         return setError(error, "copy: stream layout changed"), TaskEnd::Failed;
     std::vector<int> slot(ctx->nb_streams, -1);
     for (size_t i = 0; i < streams.size(); ++i)
@@ -1178,6 +1220,7 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     TaskEnd result = TaskEnd::Completed;
     std::string err;
     const int64_t offset = out.copyOffsetUs;
+    bool sideDone = false;
     while (doneCount < streams.size()) {
         if (stop.load()) {
             result = TaskEnd::Stopped;
@@ -1210,6 +1253,14 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
                 base = std::min<int64_t>(t, int64_t(start));
             } else {
                 base = int64_t(start);
+            }
+        }
+        if (out.sideSubtitle && !sideDone) {
+            sideDone = true;
+            if (copySideSubtitles(out, base, end, offset, &err) < 0) {
+                result = TaskEnd::Failed;
+                av_packet_unref(pkt);
+                break;
             }
         }
         if (t < base) {

@@ -32,8 +32,12 @@ struct Selection {
     int subtitle = -1;            // transcoding: burnt in
     std::vector<int> copyAudio;   // lossless: every kept audio stream
     std::vector<int> copySubtitle;
+    std::string subtitleFile;     // lossless: an external subtitle file added as a track
     int64_t programStartUs = 0;
     int64_t programDurationUs = 0;
+
+    // Lossless: the source streams copied, in output order (video, audios, subtitles).
+    std::vector<int> copiedStreams() const;
 };
 
 // Resolves the settings' program and track choices against an opened source.
@@ -84,8 +88,10 @@ public:
         AVCodecContext* subDec = nullptr;
         AVCodecContext* subEnc = nullptr;
     };
-    std::vector<CopyStream> copies;  // order: video, audios, subtitles
+    std::vector<CopyStream> copies;  // order: video, audios, subtitles, external subtitles
     int64_t copyOffsetUs = 0;        // where the next source starts
+    std::unique_ptr<Input> sideSubtitle;  // the external subtitle file
+    int sideStream = -1;
 
     // Video frames are encoded on a thread of their own, so that decoding and edits
     // overlap with the encoder; a null frame flushes and waits for the encoder.
