@@ -153,6 +153,16 @@ private slots:
         connect(&driver, &QMultiConvertController::emitConvertStateChanged,
                 [&](ZqVideoConvertItem* i) { states[i] << int(i->getConvertState()); });
 
+        // Which items had reported progress when the first item ended.
+        QSet<ZqVideoConvertItem*> runningAtFirstEnd;
+        QSet<ZqVideoConvertItem*> reported;
+        connect(&driver, &QMultiConvertController::emitOneProgress,
+                [&](ZqVideoConvertItem* i, int) { reported.insert(i); });
+        connect(&driver, &QMultiConvertController::emitConverterFinishedOne, [&](ZqVideoConvertItem*, bool) {
+            if (runningAtFirstEnd.isEmpty())
+                runningAtFirstEnd = reported;
+        });
+
         driver.startConvertList({trimmed, whole, doomed});
         QCOMPARE(trimmed->getConvertState(), QCONVERT_CONVERTING);
         QCOMPARE(whole->getConvertState(), QCONVERT_CONVERTING);
@@ -161,6 +171,7 @@ private slots:
         QVERIFY(!driver.isStoppedByUser());
 
         QCOMPARE(finishedOne.count(), 3);
+        QVERIFY(runningAtFirstEnd.contains(trimmed) && runningAtFirstEnd.contains(whole));
         QHash<ZqVideoConvertItem*, bool> ok;
         for (const QList<QVariant>& args : finishedOne)
             ok.insert(args[0].value<ZqVideoConvertItem*>(), args[1].toBool());
