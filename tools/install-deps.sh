@@ -11,6 +11,7 @@ PKGS=(
   ffmpeg python3 python3-mutagen libxml2-utils xvfb xauth fonts-wine fonts-dejavu-core
   dvdauthor genisoimage
   flac vorbis-tools oggz-tools
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do
