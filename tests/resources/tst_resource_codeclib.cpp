@@ -125,14 +125,7 @@ private slots:
             input, list, [](const Conversion&) { return wyc_conv_create(-1); },
             [](const Conversion& c) { return settingsFor(c.expect); },
             [](const Conversion& c) { return QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(c.expect.ext().toStdString())); });
-        QStringList motionJpeg, others;
-        for (const QString& f : failures)
-            (f.contains(" MJPG ") ? motionJpeg : others) << f;
-        QVERIFY2(others.isEmpty(), qPrintable(others.join('\n')));
-        // Known fault of the codec library: its Motion JPEG encoder does not open
-        // (pixel format and threading); ffmpeg's own run in tst_resource_catalogues passes.
-        QEXPECT_FAIL("", "the codec library cannot open its Motion JPEG encoder yet", Continue);
-        QVERIFY2(motionJpeg.isEmpty(), qPrintable(motionJpeg.join('\n')));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     }
 
     void everyLosslessProfileCopies()

@@ -143,6 +143,9 @@ AVPixelFormat choosePixFmt(const AVCodec* codec)
 {
     if (!codec->pix_fmts)
         return AV_PIX_FMT_YUV420P;
+    // Motion JPEG takes only full-range 4:2:0 unless compliance is relaxed.
+    if (codec->id == AV_CODEC_ID_MJPEG)
+        return AV_PIX_FMT_YUVJ420P;
     for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
         if (*p == AV_PIX_FMT_YUV420P)
             return *p;
