@@ -1,0 +1,65 @@
+#pragma once
+
+#include "QBaseDrawWidget.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+// A Qt window class (`Base`) drawn, moved and resized by the frameless mixin.
+// The window bases below differ only in their Qt class and window kind.
+// Windows place their controls in resetControlLocation(), run after every resize and show.
+template <class Base>
+class QZQFramedWindow : public Base, public QBaseDrawWidget
+{
+public:
+    QZQFramedWindow(QWidget* parent, QBaseDrawWidget::dlgType kind) : Base(parent), QBaseDrawWidget(this, kind) {}
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (QBaseDrawWidget::event(e))
+            return true;
+        return QWidget::event(e);
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QWidget::mousePressEvent(e);
+        QBaseDrawWidget::mousePressEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QWidget::mouseReleaseEvent(e);
+        QBaseDrawWidget::mouseReleaseEvent(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        QWidget::mouseDoubleClickEvent(e);
+        QBaseDrawWidget::mouseDoubleClickEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        QWidget::mouseMoveEvent(e);
+        QBaseDrawWidget::mouseMoveEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QWidget::focusOutEvent(e);
+        QBaseDrawWidget::focusOutEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override
+    {
+        QWidget::paintEvent(e);
+        QBaseDrawWidget::paintEvent(e);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        Base::resizeEvent(e);
+        resetControlLocation();
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        Base::showEvent(e);
+        resetControlLocation();
+    }
+};
