@@ -265,6 +265,13 @@ private slots:
         QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 0);
         QVERIFY(wyc_conv_get_error(c.job));
+        // Captions inside the pictures are refused the same way.
+        wyc_cfg_set_subtitle_track_mask(cfg, 0);
+        wyc_cfg_enable_closed_caption(cfg, 1);
+        QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
+        QCOMPARE(wyc_conv_start(c.job), 0);
+        QVERIFY(QString::fromUtf8(wyc_conv_get_error(c.job)).contains("captions"));
+        wyc_cfg_enable_closed_caption(cfg, 0);
         wyc_cfg_set_subtitle_index(cfg, -1);
         QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
         QVERIFY(!wyc_conv_get_error(c.job));

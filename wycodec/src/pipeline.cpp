@@ -460,6 +460,10 @@ bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::C
 
 bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error)
 {
+    // Captions carried inside the pictures cannot be lifted out without decoding
+    // them: refuse, so that the caller retries without them.
+    if (s.edits.subtitle.closedCaptions)
+        return setError(error, "copy: closed captions inside the video cannot be copied");
     std::vector<const AVStream*> streams;
     for (int idx : sel.copiedStreams())
         streams.push_back(in.ctx->streams[idx]);
