@@ -1,4 +1,5 @@
 #include "picture.h"
+#include "scale_packed.h"
 
 #include <cmath>
 #include <vector>
@@ -135,9 +136,7 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
                                          AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (sws) {
             std::vector<uint8_t> pixels(size_t(ow) * size_t(oh) * 4);
-            uint8_t* dst[4] = {pixels.data(), nullptr, nullptr, nullptr};
-            int dstStride[4] = {ow * 4, 0, 0, 0};
-            if (sws_scale(sws, chosen->data, chosen->linesize, 0, chosen->height, dst, dstStride) > 0) {
+            if (scaleToPacked(sws, chosen->data, chosen->linesize, chosen->height, pixels.data(), ow, oh)) {
                 // Pictures without alpha come out opaque.
                 if (!(av_pix_fmt_desc_get(AVPixelFormat(chosen->format))->flags & AV_PIX_FMT_FLAG_ALPHA))
                     for (size_t i = 3; i < pixels.size(); i += 4)

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "media_io.h"
+#include "scale_packed.h"
 #include "stream.h"
 
 namespace wyc {
@@ -30,11 +31,9 @@ RgbaBitmap toRgba(const AVFrame* f) {
                                      nullptr);
     if (!sws)
         return {};
-    uint8_t* dst[4] = {b.px.data(), nullptr, nullptr, nullptr};
-    const int stride[4] = {b.w * 4, 0, 0, 0};
-    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
+    const bool ok = scaleToPacked(sws, f->data, f->linesize, f->height, b.px.data(), b.w, b.h);
     sws_freeContext(sws);
-    return b;
+    return ok ? b : RgbaBitmap{};
 }
 
 bool sameLayout(const WatermarkImage& a, const WatermarkImage& b) {

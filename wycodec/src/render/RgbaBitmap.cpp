@@ -1,5 +1,7 @@
 #include "RgbaBitmap.h"
 
+#include "scale_packed.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -53,11 +55,9 @@ RgbaBitmap RgbaBitmap::scaled(int nw, int nh) const {
         return {};
     const uint8_t* src[4] = {px.data(), nullptr, nullptr, nullptr};
     const int srcStride[4] = {w * 4, 0, 0, 0};
-    uint8_t* dst[4] = {out.px.data(), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {nw * 4, 0, 0, 0};
-    sws_scale(sws, src, srcStride, 0, h, dst, dstStride);
+    const bool ok = scaleToPacked(sws, src, srcStride, h, out.px.data(), nw, nh);
     sws_freeContext(sws);
-    return out;
+    return ok ? out : RgbaBitmap{};
 }
 
 RgbaBitmap RgbaBitmap::rotated(int degrees) const {
