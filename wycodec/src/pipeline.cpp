@@ -336,6 +336,29 @@ bool chooseEncoder(int libId, AVCodecID muxerDefault, const char* stage, const A
         return setError(error, std::string(stage) + ": none for " + avcodec_get_name(target->id));
     return true;
 }
+
+// Opens a configured encoder and adds its output stream; null (with the error set) on failure.
+AVStream* openEncoderStream(AVFormatContext* ctx, AVCodecContext* enc, const AVCodec* codec,
+                            const Settings& s, const char* stage, std::string* error)
+{
+    if (ctx->oformat->flags & AVFMT_GLOBALHEADER)
+        enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* opts = encoderOptions(s);
+    const int r = avcodec_open2(enc, codec, &opts);
+    av_dict_free(&opts);
+    if (r < 0) {
+        setAvError(error, stage, r);
+        return nullptr;
+    }
+    AVStream* st = avformat_new_stream(ctx, nullptr);
+    if (!st) {
+        setError(error, std::string(stage) + ": out of memory");
+        return nullptr;
+    }
+    avcodec_parameters_from_context(st->codecpar, enc);
+    st->time_base = enc->time_base;
+    return st;
+}
 }  // namespace
 
 bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error)
@@ -376,18 +399,9 @@ bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection
                 venc->codec_tag = target.codecTag;
             applyVideoRate(venc, s);
             applyProfile(venc, s);
-            if (fmt->flags & AVFMT_GLOBALHEADER)
-                venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            AVDictionary* opts = encoderOptions(s);
-            int r = avcodec_open2(venc, codec, &opts);
-            av_dict_free(&opts);
-            if (r < 0)
-                return setAvError(error, "video encoder", r);
-            vst = avformat_new_stream(ctx, nullptr);
+            vst = openEncoderStream(ctx, venc, codec, s, "video encoder", error);
             if (!vst)
-                return setError(error, "video encoder: out of memory");
-            avcodec_parameters_from_context(vst->codecpar, venc);
-            vst->time_base = venc->time_base;
+                return false;
             vst->avg_frame_rate = fps;
             if (!target.codecTag)
                 vst->codecpar->codec_tag = 0;
@@ -408,18 +422,9 @@ bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection
             aenc->time_base = {1, aenc->sample_rate};
             aenc->thread_count = 1;
             applyAudioRate(aenc, s);
-            if (fmt->flags & AVFMT_GLOBALHEADER)
-                aenc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            AVDictionary* opts = encoderOptions(s);
-            int r = avcodec_open2(aenc, codec, &opts);
-            av_dict_free(&opts);
-            if (r < 0)
-                return setAvError(error, "audio encoder", r);
-            ast = avformat_new_stream(ctx, nullptr);
+            ast = openEncoderStream(ctx, aenc, codec, s, "audio encoder", error);
             if (!ast)
-                return setError(error, "audio encoder: out of memory");
-            avcodec_parameters_from_context(ast->codecpar, aenc);
-            ast->time_base = aenc->time_base;
+                return false;
             ast->codecpar->codec_tag = 0;
         }
     }
