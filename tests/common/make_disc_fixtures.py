@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
 """Builds the disc fixtures of the codec library's tests into one folder.
 
+bluray <dir>: a Blu-ray folder written from scratch (Debian has no authoring tool),
+  its UDF image, and copies marked as AACS and BD+ protected.
+  00001.m2ts: 3 s, audio "eng" (440 Hz) and "fre" (880 Hz); playlist 00012, marks 0 and 1.5 s
+  00002.m2ts: 2 s, audio "ger"; playlists 00003 and 00004 (a duplicate)
+
 dvd <dir>: a DVD folder, its image and a copy whose second title is marked scrambled.
   titleset 1: title 1, 2 s, audio "en" (440 Hz) and "fr" (880 Hz), chapters at 0 and 1 s
   titleset 2: title 2, 5 s
@@ -86,10 +91,185 @@ def dvd(out):
     shutil.rmtree(work)
 
 
+def be(value, size):
+    return int(value).to_bytes(size, "big")
+
+
+def bd_clip(path, seconds, tones, langs):
+    args = ["ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i",
+            "testsrc2=size=640x360:rate=25:duration=%d" % seconds]
+    for t in tones:
+        args += ["-f", "lavfi", "-i", "sine=frequency=%d:sample_rate=48000:duration=%d" % (t, seconds)]
+    args += ["-map", "0:v"]
+    for n in range(len(tones)):
+        args += ["-map", "%d:a" % (n + 1)]
+    for n, lang in enumerate(langs):
+        args += ["-metadata:s:a:%d" % n, "language=" + lang]
+    args += ["-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", "-pix_fmt", "yuv420p",
+             "-c:a", "ac3", "-b:a", "128k", "-ac", "2", "-f", "mpegts", "-mpegts_m2ts_mode", "1", path]
+    run(*args)
+
+
+def bd_probe(path):
+    """PIDs and languages of the streams, the key frames (source packet, PTS) and the
+    first video PTS, as ffprobe reads them."""
+    import json
+    out = subprocess.run(["ffprobe", "-v", "error", "-show_streams", "-show_packets", "-of", "json", path],
+                         check=True, stdout=subprocess.PIPE).stdout
+    info = json.loads(out)
+    streams = []
+    for st in info["streams"]:
+        streams.append((st["codec_type"], int(st["id"], 16), st.get("tags", {}).get("language", "und")))
+    video = [s for s in info["streams"] if s["codec_type"] == "video"][0]["index"]
+    keys = []
+    first = None
+    for p in info["packets"]:
+        if p["stream_index"] != video or "pts" not in p:
+            continue
+        pts = int(p["pts"])
+        first = pts if first is None else min(first, pts)
+        if "K" in p.get("flags", ""):
+            keys.append((int(p["pos"]) // 192, pts))
+    return streams, keys, first
+
+
+def bd_attr(kind, lang):
+    if kind == "video":
+        return bytes([5, 0x1B, 0x53, 0x30, 0, 0])           # H.264, 720p, 25 Hz
+    return bytes([5, 0x81, 0x31]) + lang.encode()[:3]       # AC-3, stereo, 48 kHz
+
+
+def bd_clpi(m2ts, streams, keys, first, seconds):
+    packets = os.path.getsize(m2ts) // 192
+    start45 = first // 2
+    clipinfo = (be(0, 2) + bytes([1, 1]) + be(0, 4) + be(48000000, 4) + be(packets, 4) + bytes(128) +
+                be(30, 2) + bytes([0x80]) + b"HDMV" + bytes(25))
+    clipinfo = be(len(clipinfo), 4) + clipinfo
+    video_pid = [pid for kind, pid, _ in streams if kind == "video"][0]
+    seq = (bytes([0, 1]) + be(0, 4) + bytes([1, 0]) + be(video_pid, 2) + be(0, 4) + be(start45, 4) +
+           be(start45 + seconds * 45000, 4))
+    seq = be(len(seq), 4) + seq
+    prog = bytes([0, 1]) + be(0, 4) + be(0x100, 2) + bytes([len(streams), 0])
+    for kind, pid, lang in streams:
+        prog += be(pid, 2) + bd_attr(kind, lang)
+    prog = be(len(prog), 4) + prog
+    # EP map of the key frames: a coarse entry wherever the high bits change.
+    coarse, fine = [], []
+    for n, (spn, pts) in enumerate(keys):
+        if not coarse or coarse[-1][1] != (pts >> 19) or (coarse[-1][2] >> 17) != (spn >> 17):
+            coarse.append((n, pts >> 19, spn))
+        fine.append(((pts >> 9) & 0x7FF, spn & 0x1FFFF))
+    stream_map = be(4 + 8 * len(coarse), 4)
+    for ref, pts, spn in coarse:
+        stream_map += be((ref << 14) | (pts & 0x3FFF), 4) + be(spn, 4)
+    for pts, spn in fine:
+        stream_map += be((pts << 17) | spn, 4)
+    ep_map = bytes([0, 1]) + be(video_pid, 2) + be((1 << 34) | (len(coarse) << 18) | len(fine), 6) + be(14, 4)
+    ep_map += stream_map
+    cpi = be(1, 2) + ep_map
+    cpi = be(len(cpi), 4) + cpi
+    marks = be(0, 4)
+    seq_at = 40 + len(clipinfo)
+    prog_at = seq_at + len(seq)
+    cpi_at = prog_at + len(prog)
+    mark_at = cpi_at + len(cpi)
+    head = b"HDMV0200" + be(seq_at, 4) + be(prog_at, 4) + be(cpi_at, 4) + be(mark_at, 4) + be(0, 4)
+    return head + bytes(40 - len(head)) + clipinfo + seq + prog + cpi + marks
+
+
+def bd_mpls(clip, streams, first, seconds, marks):
+    in45 = first // 2
+    out45 = in45 + seconds * 45000
+    stn = bytes(2) + bytes([sum(1 for s in streams if s[0] == "video"),
+                            sum(1 for s in streams if s[0] == "audio"), 0, 0, 0, 0, 0]) + bytes(5)
+    for want in ("video", "audio"):
+        for kind, pid, lang in streams:
+            if kind == want:
+                stn += bytes([9, 1]) + be(pid, 2) + bytes(6) + bd_attr(kind, lang)
+    stn = be(len(stn), 2) + stn
+    item = clip.encode() + b"M2TS" + be(1, 2) + bytes([0]) + be(in45, 4) + be(out45, 4) + bytes(8) + bytes(4) + stn
+    item = be(len(item), 2) + item
+    playlist = bytes(2) + be(1, 2) + be(0, 2) + item
+    playlist = be(len(playlist), 4) + playlist
+    mark = be(len(marks), 2)
+    for t in marks:
+        mark += bytes([0, 1]) + be(0, 2) + be(in45 + int(t * 45000), 4) + be(0xFFFF, 2) + be(0, 4)
+    mark = be(len(mark), 4) + mark
+    appinfo = bytes([0, 1]) + bytes(2) + bytes(8) + bytes(2)
+    appinfo = be(len(appinfo), 4) + appinfo
+    list_at = 40 + len(appinfo)
+    head = b"MPLS0200" + be(list_at, 4) + be(list_at + len(playlist), 4) + be(0, 4) + bytes(20)
+    return head + appinfo + playlist + mark
+
+
+def bd_index(titles):
+    appinfo = be(34, 4) + bytes(2) + bytes(32)
+    obj = lambda ref: be(1 << 30, 4) + be(0, 2) + be(ref, 2) + be(0, 4)
+    index = obj(0) + obj(0) + be(titles, 2)
+    for n in range(titles):
+        index += be(1 << 30, 4) + be(0, 2) + be(n, 2) + be(0, 4)
+    index = be(len(index), 4) + index
+    head = b"INDX0200" + be(40 + len(appinfo), 4) + be(0, 4) + bytes(24)
+    return head + appinfo + index
+
+
+def bd_movie_objects(count):
+    objects = be(count, 2) + b"".join(be(0, 2) + be(0, 2) for _ in range(count))
+    return b"MOBJ0200" + be(0, 4) + bytes(28) + be(len(objects) + 4, 4) + be(0, 4) + objects
+
+
+def bluray(out):
+    root = os.path.join(out, "TESTBDFOLDER")
+    shutil.rmtree(root, ignore_errors=True)
+    bdmv = os.path.join(root, "BDMV")
+    for sub in ("STREAM", "CLIPINF", "PLAYLIST", "META/DL", "BACKUP", "AUXDATA", "BDJO", "JAR"):
+        os.makedirs(os.path.join(bdmv, sub), exist_ok=True)
+    clips = {"00001": (3, [440, 880], ["eng", "fre"]), "00002": (2, [660], ["ger"])}
+    playlists = {"00012": ("00001", [0, 1.5]), "00003": ("00002", [0]), "00004": ("00002", [0])}
+    probed = {}
+    for clip, (seconds, tones, langs) in clips.items():
+        m2ts = os.path.join(bdmv, "STREAM", clip + ".m2ts")
+        bd_clip(m2ts, seconds, tones, langs)
+        streams, keys, first = bd_probe(m2ts)
+        probed[clip] = (streams, first, seconds)
+        with open(os.path.join(bdmv, "CLIPINF", clip + ".clpi"), "wb") as f:
+            f.write(bd_clpi(m2ts, streams, keys, first, seconds))
+    for name, (clip, marks) in playlists.items():
+        streams, first, seconds = probed[clip]
+        with open(os.path.join(bdmv, "PLAYLIST", name + ".mpls"), "wb") as f:
+            f.write(bd_mpls(clip, streams, first, seconds, marks))
+    with open(os.path.join(bdmv, "index.bdmv"), "wb") as f:
+        f.write(bd_index(2))
+    with open(os.path.join(bdmv, "MovieObject.bdmv"), "wb") as f:
+        f.write(bd_movie_objects(2))
+    with open(os.path.join(bdmv, "META", "DL", "bdmt_eng.xml"), "w") as f:
+        f.write('<?xml version="1.0" encoding="utf-8"?>\n'
+                '<disclib xmlns="urn:BDA:bdmv;disclib" xmlns:di="urn:BDA:bdmv;discinfo">'
+                '<di:discinfo><di:title><di:name>TESTBD</di:name></di:title>'
+                '<di:language>eng</di:language></di:discinfo></disclib>\n')
+    for name in ("index.bdmv", "MovieObject.bdmv"):
+        shutil.copy(os.path.join(bdmv, name), os.path.join(bdmv, "BACKUP", name))
+    run("genisoimage", "-quiet", "-udf", "-V", "TESTBD", "-o", os.path.join(out, "testbd.iso"), root)
+    # The bare folder keeps no disc name of its own: its name is the folder's.
+    bare = os.path.join(out, "MYBDFOLDER")
+    shutil.rmtree(bare, ignore_errors=True)
+    shutil.copytree(root, bare)
+    shutil.rmtree(os.path.join(bare, "BDMV", "META"))
+    # BD+ comes with AACS: libbluray looks for BD+ only on an AACS disc.
+    for name, markers in {"AACSBD": ["AACS/Unit_Key_RO.inf"], "BDPLUSBD": ["AACS/Unit_Key_RO.inf", "BDSVM/00000.svm"]}.items():
+        copy = os.path.join(out, name)
+        shutil.rmtree(copy, ignore_errors=True)
+        shutil.copytree(root, copy)
+        for marker in markers:
+            os.makedirs(os.path.dirname(os.path.join(copy, marker)), exist_ok=True)
+            with open(os.path.join(copy, marker), "wb") as f:
+                f.write(bytes(64))
+
+
 def main():
     what, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
-    {"dvd": dvd}[what](out)
+    {"dvd": dvd, "bluray": bluray}[what](out)
 
 
 if __name__ == "__main__":

@@ -253,6 +253,13 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
     // One program: video, then audio and subtitles in the disc's order, with languages.
     std::vector<int> order;
     std::vector<bool> used(ctx->nb_streams, false);
+    // Null packets (PID 0x1FFF), which libbluray puts in place of packets outside the
+    // playlist's range, carry nothing of the title.
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        if (model.kind == DiscKind::Bluray && ctx->streams[i]->id == 0x1FFF) {
+            used[i] = true;
+            ctx->streams[i]->discard = AVDISCARD_ALL;
+        }
     auto take = [&](int idx, const std::string& lang) {
         if (used[size_t(idx)])
             return;
