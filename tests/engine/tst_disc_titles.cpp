@@ -123,6 +123,17 @@ private slots:
         }
     }
 
+    // A Blu-ray title is named after its first clip and its playlist.
+    void blurayItemNames()
+    {
+        const QString disc = TestMedia::discFixtures("bluray") + "/testbd.iso";
+        ZqVideoConvertItem* item = titleItem(disc, 1);
+        QVERIFY(item);
+        QCOMPARE(item->m_displayName, QString("TESTBD_title_002_013"));
+        QCOMPARE(item->m_editConfig.m_audioTracks.size(), 2);
+        QVERIFY(qAbs(item->m_duration / 1e6 - 3.0) < 0.05);
+    }
+
     // Two titles in turn: the first with its French track and trimmed (its chapters
     // clipped to the trim), the second whole.
     void sequentialDriverConvertsTwoTitles()

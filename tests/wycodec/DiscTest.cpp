@@ -16,6 +16,12 @@ QString dvdDir()
     return dir;
 }
 
+QString bdDir()
+{
+    static const QString dir = TestMedia::discFixtures("bluray");
+    return dir;
+}
+
 QByteArray utf8(const QString& s)
 {
     return s.toUtf8();
@@ -113,6 +119,7 @@ private slots:
     {
         wyc_global_init(1, 1);
         QVERIFY2(!dvdDir().isEmpty(), "the DVD fixtures could not be authored");
+        QVERIFY2(!bdDir().isEmpty(), "the Blu-ray fixtures could not be written");
     }
 
     void checkDvd_data()
@@ -126,6 +133,12 @@ private slots:
         QTest::newRow("its VIDEO_TS") << d + "/MYFOLDERDVD/VIDEO_TS/" << 1 << "DVD" << "0";
         QTest::newRow("dvd image") << d + "/testdvd.iso" << 1 << "DVD" << "0";
         QTest::newRow("scrambled title") << d + "/PROTECTEDDVD" << 1 << "DVD" << "1";
+        const QString b = bdDir();
+        QTest::newRow("bd folder") << b + "/TESTBDFOLDER" << 1 << "Bluray" << "0";
+        QTest::newRow("its BDMV") << b + "/TESTBDFOLDER/BDMV" << 1 << "Bluray" << "0";
+        QTest::newRow("bd image") << b + "/testbd.iso" << 1 << "Bluray" << "0";
+        QTest::newRow("AACS") << b + "/AACSBD" << 1 << "Bluray" << "2";
+        QTest::newRow("AACS and BD+") << b + "/BDPLUSBD" << 1 << "Bluray" << "6";
 
         const QString scratch = TestMedia::scratchDir("check");
         QFile empty(scratch + "/empty.iso");
@@ -241,6 +254,52 @@ private slots:
         QCOMPARE(wyc_info_destroy(h), 1);
     }
 
+    void openBlurayTitles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        // The image lists its playlists in another order than the folder.
+        QTest::newRow("image") << bdDir() + "/testbd.iso" << "TESTBD";
+        QTest::newRow("folder") << bdDir() + "/TESTBDFOLDER" << "TESTBD";
+        QTest::newRow("folder without disc name") << bdDir() + "/MYBDFOLDER" << "MYBDFOLDER";
+    }
+
+    void openBlurayTitles()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(path).constData()), 1);
+        QCOMPARE(text(wyc_info_get_format_name(h)), QString("Bluray"));
+        QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_FORMAT)), QString("Bluray"));
+        QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_MAJOR_BRAND));
+        // Two relevant playlists (the duplicate of 00003 is left out) + 6.
+        QCOMPARE(wyc_info_get_program_count(h), 2u + 6u);
+        QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+        const QString dup = text(wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
+        QVERIFY2(dup == "2,3" || dup == "2,4", qPrintable(dup));
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(2000000));
+        QCOMPARE(wyc_info_get_audio_count(h), 1u);
+        QCOMPARE(text(wyc_info_audio_get_language(h)), QString("ger"));
+        QCOMPARE(wyc_info_set_program_index(h, 1), 1);
+        QCOMPARE(text(wyc_info_get_program_name(h)), name);
+        QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP)), QString("1,12"));
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(3000000));
+        QCOMPARE(text(wyc_info_video_get_codec_name(h)), QString("h264"));
+        QCOMPARE(wyc_info_get_audio_count(h), 2u);
+        QCOMPARE(wyc_info_set_audio_index(h, 1), 1);
+        QCOMPARE(text(wyc_info_audio_get_language(h)), QString("fre"));
+        QCOMPARE(wyc_info_get_chapter_count(h), 2u);
+        QCOMPARE(wyc_info_get_chapter_start_time(h, 1), wyc_time(1500000));
+        unsigned char* pic = wyc_info_get_video_image(h, wyc_info_get_duration(h) / 3, 1, 0, 0, 0);
+        QVERIFY(pic);
+        wyc_info_free_video_image(h, pic);
+        QCOMPARE(wyc_info_set_program_index(h, 2), 1);
+        QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(0));
+        wyc_info_destroy(h);
+    }
+
     void openDvdRefusesOthers()
     {
         void* h = wyc_info_create(-1);
@@ -295,6 +354,31 @@ private slots:
         QCOMPARE(ours, theirs);
     }
 
+    // The same for a Blu-ray title against libbluray's own splice of it.
+    void losslessBlurayTitleMatchesItsSplice()
+    {
+        const QString out = TestMedia::scratchDir("disc") + "/bd.ts";
+        void* job = wyc_conv_create_lossless(-1);
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_program_index(cfg, 1);
+        wyc_cfg_set_audio_track_mask(cfg, 3);
+        QCOMPARE(wyc_conv_open_dvd(job, utf8(bdDir() + "/testbd.iso").constData(), utf8(out).constData(), "mpegts",
+                                   cfg), 1);
+        QCOMPARE(wyc_conv_start(job), 1);
+        QString error;
+        QCOMPARE(runJob(job, &error), 1);
+        wyc_conv_close(job);
+        wyc_conv_destroy(job);
+        wyc_cfg_release(cfg);
+        const QString splice = TestMedia::scratchDir("disc") + "/splice.m2ts";
+        QCOMPARE(TestMedia::run("bd_splice", {"-p", "12", bdDir() + "/TESTBDFOLDER", splice}).exitCode, 0);
+        QStringList theirs{"-v", "error", "-i", splice, "-map", "0:i:0x1011", "-map", "0:i:0x1100", "-map",
+                           "0:i:0x1101", "-c", "copy", "-f", "streamhash", "-hash", "md5", "-"};
+        const QByteArray ours = streamHashes({"-i", out});
+        QCOMPARE(ours.count('\n'), 3);
+        QCOMPARE(ours, TestMedia::run("ffmpeg", theirs).out);
+    }
+
     void titlesThatCannotBeConverted()
     {
         const QString out = TestMedia::scratchDir("disc") + "/refused.mp4";
@@ -308,6 +392,10 @@ private slots:
         QCOMPARE(convertTitle(dvdDir() + "/MYFOLDERDVD", 5, out, "mp4", false, &error), -1);
         QVERIFY(!error.isEmpty());
         QCOMPARE(convertTitle(richMp4(), 0, out, "mp4", false, &error), -1);
+        QVERIFY(!QFileInfo::exists(out));
+        // Protected Blu-rays are never read.
+        QCOMPARE(convertTitle(bdDir() + "/AACSBD", 1, out, "mp4", false, &error), -1);
+        QVERIFY2(error.contains("protected"), qPrintable(error));
         QVERIFY(!QFileInfo::exists(out));
         // The unscrambled title of the same disc converts.
         QCOMPARE(convertTitle(dvdDir() + "/PROTECTEDDVD", 0, out, "mp4", false, &error), 1);
@@ -329,6 +417,9 @@ private slots:
             QCOMPARE(wyc_merge_add_dvd(m, disc.constData(), 0, 0, cfg), 1);
             QCOMPARE(waitMerge(m), 1);
         }
+        wyc_cfg_set_program_index(cfg, 1);
+        QCOMPARE(wyc_merge_add_dvd(m, utf8(bdDir() + "/TESTBDFOLDER").constData(), 0, 0, cfg), 1);
+        QCOMPARE(waitMerge(m), 1);
         wyc_cfg_set_program_index(cfg, 7);
         QCOMPARE(wyc_merge_add_dvd(m, disc.constData(), 0, 0, cfg), 0);  // a placeholder
         QVERIFY(wyc_merge_get_error(m));
@@ -336,7 +427,7 @@ private slots:
         QCOMPARE(wyc_merge_stop(m), 1);
         QCOMPARE(wyc_merge_close(m), 1);
         wyc_merge_destroy(m);
-        QVERIFY2(qAbs(durationOf(out) - 7.0) < 0.25, qPrintable(QString::number(durationOf(out))));
+        QVERIFY2(qAbs(durationOf(out) - 10.0) < 0.3, qPrintable(QString::number(durationOf(out))));
     }
 };
 
