@@ -266,10 +266,31 @@ def bluray(out):
                 f.write(bytes(64))
 
 
+def cd(out):
+    """An audio CD as .bin/.cue: three tracks of 2 s at 440, 660 and 880 Hz, and cue
+    sheets that name data files outside their folder."""
+    folder = os.path.join(out, "MYAUDIOCD")
+    os.makedirs(folder, exist_ok=True)
+    pcm = b""
+    for tone in (440, 660, 880):
+        pcm += subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                               "sine=frequency=%d:sample_rate=44100:duration=2" % tone, "-ac", "2",
+                               "-f", "s16le", "-"], check=True, stdout=subprocess.PIPE).stdout
+    with open(os.path.join(folder, "disc.bin"), "wb") as f:
+        f.write(pcm)
+    tracks = "".join("  TRACK %02d AUDIO\n    INDEX 01 00:%02d:00\n" % (n + 1, 2 * n) for n in range(3))
+    with open(os.path.join(folder, "disc.cue"), "w") as f:
+        f.write('FILE "disc.bin" BINARY\n' + tracks)
+    with open(os.path.join(folder, "up.cue"), "w") as f:
+        f.write('FILE "../MYAUDIOCD/disc.bin" BINARY\n' + tracks)
+    with open(os.path.join(folder, "absolute.cue"), "w") as f:
+        f.write('FILE "%s" BINARY\n' % os.path.join(folder, "disc.bin") + tracks)
+
+
 def main():
     what, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
-    {"dvd": dvd, "bluray": bluray}[what](out)
+    {"dvd": dvd, "bluray": bluray, "cd": cd}[what](out)
 
 
 if __name__ == "__main__":

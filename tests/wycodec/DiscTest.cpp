@@ -22,6 +22,12 @@ QString bdDir()
     return dir;
 }
 
+QString cdDir()
+{
+    static const QString dir = TestMedia::discFixtures("cd");
+    return dir;
+}
+
 QByteArray utf8(const QString& s)
 {
     return s.toUtf8();
@@ -120,6 +126,7 @@ private slots:
         wyc_global_init(1, 1);
         QVERIFY2(!dvdDir().isEmpty(), "the DVD fixtures could not be authored");
         QVERIFY2(!bdDir().isEmpty(), "the Blu-ray fixtures could not be written");
+        QVERIFY2(!cdDir().isEmpty(), "the audio CD fixtures could not be written");
     }
 
     void checkDvd_data()
@@ -139,6 +146,11 @@ private slots:
         QTest::newRow("bd image") << b + "/testbd.iso" << 1 << "Bluray" << "0";
         QTest::newRow("AACS") << b + "/AACSBD" << 1 << "Bluray" << "2";
         QTest::newRow("AACS and BD+") << b + "/BDPLUSBD" << 1 << "Bluray" << "6";
+        QTest::newRow("cue") << cdDir() + "/MYAUDIOCD/disc.cue" << 1 << "ACD" << "0";
+        // A cue sheet may only name files beside it.
+        QTest::newRow("cue naming ../") << cdDir() + "/MYAUDIOCD/up.cue" << 0 << "" << "";
+        QTest::newRow("cue naming a full path") << cdDir() + "/MYAUDIOCD/absolute.cue" << 0 << "" << "";
+        QTest::newRow("its bin") << cdDir() + "/MYAUDIOCD/disc.bin" << 0 << "" << "";
 
         const QString scratch = TestMedia::scratchDir("check");
         QFile empty(scratch + "/empty.iso");
@@ -298,6 +310,40 @@ private slots:
         QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
         QCOMPARE(wyc_info_get_duration(h), wyc_time(0));
         wyc_info_destroy(h);
+    }
+
+    // An audio CD is one program whose chapters are the tracks; its copy to WAV is the
+    // disc's samples.
+    void audioCdTitle()
+    {
+        const QString cue = cdDir() + "/MYAUDIOCD/disc.cue";
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(cue).constData()), 1);
+        QCOMPARE(text(wyc_info_get_format_name(h)), QString("ACD"));
+        QCOMPARE(wyc_info_get_program_count(h), 1u);
+        QCOMPARE(text(wyc_info_get_program_name(h)), QString("MYAUDIOCD"));
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(6000000));
+        QCOMPARE(wyc_info_get_video_count(h), 0u);
+        QCOMPARE(wyc_info_get_audio_count(h), 1u);
+        QCOMPARE(wyc_info_audio_get_attr3(h), 44100);
+        QCOMPARE(wyc_info_get_chapter_count(h), 3u);
+        for (unsigned c = 0; c < 3; ++c) {
+            QCOMPARE(wyc_info_get_chapter_start_time(h, c), wyc_time(2000000) * c);
+            QCOMPARE(wyc_info_get_chapter_duration(h, c), wyc_time(2000000));
+            QCOMPARE(text(wyc_info_get_chapter_title(h, c)), QString("Track %1").arg(c + 1));
+        }
+        QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
+        wyc_info_destroy(h);
+
+        const QString out = TestMedia::scratchDir("disc") + "/cd.wav";
+        QString error;
+        QCOMPARE(convertTitle(cue, 0, out, "wav", true, &error), 1);
+        const QByteArray samples = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-f", "s16le", "-"}).out;
+        QFile bin(cdDir() + "/MYAUDIOCD/disc.bin");
+        QVERIFY(bin.open(QIODevice::ReadOnly));
+        const QByteArray disc = bin.readAll();
+        QCOMPARE(samples.size(), disc.size());
+        QVERIFY(samples == disc);
     }
 
     void openDvdRefusesOthers()
