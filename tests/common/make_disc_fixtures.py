@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Builds the disc fixtures of the codec library's tests into one folder.
+dvd-long and bluray-long <dir> <seconds> make one long title for the benchmarks.
 
 bluray <dir>: a Blu-ray folder written from scratch (Debian has no authoring tool),
   its UDF image, and copies marked as AACS and BD+ protected.
@@ -287,9 +288,47 @@ def cd(out):
         f.write('FILE "%s" BINARY\n' % os.path.join(folder, "disc.bin") + tracks)
 
 
+def dvd_long(out, seconds):
+    """For benchmarks: LONGDVD, one title of `seconds`."""
+    work = os.path.join(out, "dvd-long-src")
+    os.makedirs(work, exist_ok=True)
+    clip(os.path.join(work, "long.mpg"), seconds, [440], "red")
+    folder = os.path.join(out, "LONGDVD")
+    shutil.rmtree(folder, ignore_errors=True)
+    xml = os.path.join(work, "dvd.xml")
+    with open(xml, "w") as f:
+        f.write('<dvdauthor dest="%s"><vmgm /><titleset><titles><video format="pal" />'
+                '<pgc><vob file="%s/long.mpg" /></pgc></titles></titleset></dvdauthor>\n' % (folder, work))
+    subprocess.run(["dvdauthor", "-x", xml], check=True, env=dict(os.environ, VIDEO_FORMAT="PAL"),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    shutil.rmtree(work)
+
+
+def bluray_long(out, seconds):
+    """For benchmarks: LONGBD, playlist 00001 of one clip of `seconds`."""
+    bdmv = os.path.join(out, "LONGBD", "BDMV")
+    shutil.rmtree(os.path.dirname(bdmv), ignore_errors=True)
+    for sub in ("STREAM", "CLIPINF", "PLAYLIST"):
+        os.makedirs(os.path.join(bdmv, sub), exist_ok=True)
+    m2ts = os.path.join(bdmv, "STREAM", "00001.m2ts")
+    bd_clip(m2ts, seconds, [440], ["eng"])
+    streams, keys, first = bd_probe(m2ts)
+    with open(os.path.join(bdmv, "CLIPINF", "00001.clpi"), "wb") as f:
+        f.write(bd_clpi(m2ts, streams, keys, first, seconds))
+    with open(os.path.join(bdmv, "PLAYLIST", "00001.mpls"), "wb") as f:
+        f.write(bd_mpls("00001", streams, first, seconds, [0]))
+    with open(os.path.join(bdmv, "index.bdmv"), "wb") as f:
+        f.write(bd_index(1))
+    with open(os.path.join(bdmv, "MovieObject.bdmv"), "wb") as f:
+        f.write(bd_movie_objects(1))
+
+
 def main():
     what, out = sys.argv[1], sys.argv[2]
     os.makedirs(out, exist_ok=True)
+    if what in ("dvd-long", "bluray-long"):
+        (dvd_long if what == "dvd-long" else bluray_long)(out, int(sys.argv[3]))
+        return
     {"dvd": dvd, "bluray": bluray, "cd": cd}[what](out)
 
 

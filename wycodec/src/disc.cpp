@@ -1,10 +1,12 @@
 #include "disc.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <vector>
 
 #include "cfg.h"
 #include "global.h"
@@ -119,23 +121,20 @@ std::string bdFolderRoot(const std::string& path)
 
 bool hasVolumeDescriptors(const std::string& path)
 {
-    if (!isFile(path))
-        return false;
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
     // The volume recognition sequence starts at sector 16: ISO 9660 "CD001",
-    // UDF "BEA01", "NSR02", "NSR03", "TEA01".
-    char sector[2048];
-    for (int n = 16; n < 24; ++n) {
-        f.seekg(std::streamoff(n) * 2048);
-        if (!f.read(sector, sizeof sector))
-            return false;
-        static const char* const kIds[] = {"CD001", "BEA01", "NSR02", "NSR03", "TEA01"};
+    // UDF "BEA01", "NSR02", "NSR03", "TEA01". One read, since this runs on every
+    // file of a dropped folder.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::vector<char> sectors(8 * 2048);
+    const ssize_t got = ::pread(fd, sectors.data(), sectors.size(), 16 * 2048);
+    ::close(fd);
+    static const char* const kIds[] = {"CD001", "BEA01", "NSR02", "NSR03", "TEA01"};
+    for (ssize_t at = 0; at + 2048 <= got; at += 2048)
         for (const char* id : kIds)
-            if (std::memcmp(sector + 1, id, 5) == 0)
+            if (std::memcmp(sectors.data() + at + 1, id, 5) == 0)
                 return true;
-    }
     return false;
 }
 
@@ -200,6 +199,37 @@ std::string language3(const std::string& code)
         if (c == p[0])
             return p[1];
     return c;
+}
+
+std::string nameOrFolder(const std::string& name, const std::string& root, bool folder)
+{
+    if (!name.empty())
+        return name;
+    std::string base = folderName(root);
+    const size_t dot = base.find_last_of('.');
+    if (!folder && dot != std::string::npos && dot > 0)
+        base.resize(dot);
+    return base;
+}
+
+int64_t Reader::seek(int64_t offset, int whence)
+{
+    const int64_t end = size();
+    int64_t to;
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE: return end;
+    case SEEK_SET: to = offset; break;
+    case SEEK_CUR: to = position + offset; break;
+    case SEEK_END: to = end + offset; break;
+    default: return AVERROR(EINVAL);
+    }
+    if (to < 0)
+        return AVERROR(EINVAL);
+    to = to > end ? end : to;
+    if (!moveTo(to))
+        return AVERROR(EIO);
+    position = to;
+    return to;
 }
 
 bool aborted(const std::atomic<int>* abort)

@@ -88,8 +88,26 @@ bool aborted(const std::atomic<int>* abort);
 // sense. Takes ownership of `owner` (freed after the context).
 struct Reader : IoOwner {
     virtual int read(uint8_t* buf, int size) = 0;
-    virtual int64_t seek(int64_t offset, int whence) = 0;
+    virtual int64_t size() const = 0;
+    // Moves to byte `to` (0 .. size()); false on failure.
+    virtual bool moveTo(int64_t to) = 0;
+    // The AVIOContext seek: whence SEEK_SET, SEEK_CUR, SEEK_END or AVSEEK_SIZE.
+    int64_t seek(int64_t offset, int whence);
+    int64_t position = 0;  // bytes; read and seek come from the demuxing thread only
 };
+
+template <class R>
+std::unique_ptr<Reader> openTitleReader(const DiscModel& model, const DiscTitle& title,
+                                        const std::atomic<int>* abort, std::string* error)
+{
+    auto r = std::make_unique<R>();
+    if (!r->open(model, title, abort, error))
+        return nullptr;
+    return r;
+}
+
+// `name` when not empty, else the name of the disc's folder or image file.
+std::string nameOrFolder(const std::string& name, const std::string& root, bool folder);
 std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer, const DiscModel& model,
                                   const DiscTitle& title, const std::atomic<int>* abort, std::string* error);
 

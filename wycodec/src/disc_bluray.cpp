@@ -105,35 +105,24 @@ public:
             return AVERROR_EOF;
         if (n < 0)
             return AVERROR(EIO);
-        pos_ += n;
+        position += n;
         return n;
     }
 
-    int64_t seek(int64_t offset, int whence) override
+    int64_t size() const override { return size_; }
+
+    bool moveTo(int64_t to) override
     {
-        int64_t to;
-        switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE: return size_;
-        case SEEK_SET: to = offset; break;
-        case SEEK_CUR: to = pos_ + offset; break;
-        case SEEK_END: to = size_ + offset; break;
-        default: return AVERROR(EINVAL);
-        }
-        if (to < 0)
-            return AVERROR(EINVAL);
-        to = std::min(to, size_);
         const int64_t at = bd_seek(disc_.bd, uint64_t(to));
         if (at < 0 || at > to)
-            return AVERROR(EIO);
+            return false;
         skip_ = to - at;
-        pos_ = to;
-        return to;
+        return true;
     }
 
 private:
     Disc disc_;
     int64_t size_ = 0;
-    int64_t pos_ = 0;   // read and seek come from the demuxing thread only
     int64_t skip_ = 0;
     const std::atomic<int>* abort_ = nullptr;
 };
@@ -168,13 +157,7 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
         model->name = cleanName(info->disc_name);
     if (model->name.empty() && info->udf_volume_id)
         model->name = cleanName(info->udf_volume_id);
-    if (model->name.empty()) {
-        std::string base = folderName(model->path);
-        const size_t dot = base.find_last_of('.');
-        if (dot != std::string::npos && dot > 0 && bdFolderRoot(model->path).empty())
-            base.resize(dot);
-        model->name = base;
-    }
+    model->name = nameOrFolder(model->name, model->path, !bdFolderRoot(model->path).empty());
     const uint32_t count = bd_get_titles(disc.bd, TITLES_RELEVANT, 0);
     for (uint32_t n = 0; n < count; ++n) {
         if (aborted(abort)) {
@@ -223,10 +206,7 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
 std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
                                  std::string* error)
 {
-    auto r = std::make_unique<BdReader>();
-    if (!r->open(model, title, abort, error))
-        return nullptr;
-    return r;
+    return openTitleReader<BdReader>(model, title, abort, error);
 }
 
 }  // namespace disc

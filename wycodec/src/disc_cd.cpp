@@ -167,50 +167,35 @@ public:
         return true;
     }
 
-    int read(uint8_t* buf, int size) override
+    int read(uint8_t* buf, int len) override
     {
         if (aborted(abort_))
             return AVERROR_EXIT;
-        if (size <= 0 || pos_ >= total())
+        if (len <= 0 || position >= size())
             return AVERROR_EOF;
-        if (pos_ < kHeader) {
-            const int n = std::min(size, int(kHeader - pos_));
-            std::memcpy(buf, header_ + pos_, size_t(n));
-            pos_ += n;
+        if (position < kHeader) {
+            const int n = std::min(len, int(kHeader - position));
+            std::memcpy(buf, header_ + position, size_t(n));
+            position += n;
             return n;
         }
-        const int64_t sector = (pos_ - kHeader) / kSector;
-        const int within = int((pos_ - kHeader) % kSector);
+        const int64_t sector = (position - kHeader) / kSector;
+        const int within = int((position - kHeader) % kSector);
         if (sector != staged_) {
             if (!readSector(first_ + int(sector)))
                 return AVERROR(EIO);
             staged_ = sector;
         }
-        const int n = std::min(size, kSector - within);
+        const int n = std::min(len, kSector - within);
         std::memcpy(buf, stage_ + within, size_t(n));
-        pos_ += n;
+        position += n;
         return n;
     }
 
-    int64_t seek(int64_t offset, int whence) override
-    {
-        int64_t to;
-        switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE: return total();
-        case SEEK_SET: to = offset; break;
-        case SEEK_CUR: to = pos_ + offset; break;
-        case SEEK_END: to = total() + offset; break;
-        default: return AVERROR(EINVAL);
-        }
-        if (to < 0)
-            return AVERROR(EINVAL);
-        pos_ = std::min(to, total());
-        return pos_;
-    }
+    int64_t size() const override { return kHeader + int64_t(sectors_) * kSector; }
+    bool moveTo(int64_t) override { return true; }
 
 private:
-    int64_t total() const { return kHeader + int64_t(sectors_) * kSector; }
-
     bool readSector(lsn_t lsn)
     {
         if (!paranoia_)
@@ -230,7 +215,6 @@ private:
     cdrom_paranoia_t* paranoia_ = nullptr;
     lsn_t first_ = 0, next_ = -1;
     int sectors_ = 0;
-    int64_t pos_ = 0;  // read and seek come from the demuxing thread only
     int64_t staged_ = -1;
     uint8_t header_[kHeader];
     uint8_t stage_[kSector];
@@ -289,10 +273,7 @@ std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int
 std::unique_ptr<Reader> cdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
                                  std::string* error)
 {
-    auto r = std::make_unique<CdReader>();
-    if (!r->open(model, title, abort, error))
-        return nullptr;
-    return r;
+    return openTitleReader<CdReader>(model, title, abort, error);
 }
 
 }  // namespace disc

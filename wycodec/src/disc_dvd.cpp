@@ -286,7 +286,7 @@ public:
             return AVERROR_EXIT;
         if (scrambled_)
             return AVERROR(EACCES);
-        const uint64_t sector = pos_ / kSector;
+        const uint64_t sector = uint64_t(position) / kSector;
         if (sector >= total_ || size <= 0)
             return AVERROR_EOF;
         size_t c = cell_ < cells_.size() && sector >= cells_[cell_].start ? cell_ : 0;
@@ -294,7 +294,7 @@ public:
             ++c;
         cell_ = c;
         const Cell& cell = cells_[c];
-        const int within = int(pos_ % kSector);
+        const int within = int(position % kSector);
         const int whole = within == 0 ? size / kSector : 0;
         uint8_t* dst = whole > 0 ? buf : stage_;
         int count = whole > 0 ? whole : 1;
@@ -316,38 +316,23 @@ public:
             shiftPack(s, cell.offset);
         }
         if (whole > 0) {
-            pos_ += uint64_t(got) * kSector;
+            position += int64_t(got) * kSector;
             return int(got) * kSector;
         }
         const int n = std::min(size, kSector - within);
         std::memcpy(buf, stage_ + within, size_t(n));
-        pos_ += uint64_t(n);
+        position += n;
         return n;
     }
 
-    int64_t seek(int64_t offset, int whence) override
-    {
-        const int64_t size = int64_t(total_) * kSector;
-        int64_t to;
-        switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE: return size;
-        case SEEK_SET: to = offset; break;
-        case SEEK_CUR: to = int64_t(pos_) + offset; break;
-        case SEEK_END: to = size + offset; break;
-        default: return AVERROR(EINVAL);
-        }
-        if (to < 0)
-            return AVERROR(EINVAL);
-        pos_ = uint64_t(to > size ? size : to);
-        return int64_t(pos_);
-    }
+    int64_t size() const override { return int64_t(total_) * kSector; }
+    bool moveTo(int64_t) override { return true; }
 
 private:
     Dvd dvd_;
     dvd_file_t* vob_ = nullptr;
     std::vector<Cell> cells_;
     uint64_t total_ = 0;  // sectors
-    uint64_t pos_ = 0;    // bytes; read and seek come from the demuxing thread only
     size_t cell_ = 0;
     bool scrambled_ = false;
     uint8_t stage_[kSector];
@@ -387,13 +372,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
     if (DVDUDFVolumeInfo(dvd.reader, vol, sizeof vol, set, sizeof set) == 0 ||
         DVDISOVolumeInfo(dvd.reader, vol, sizeof vol, set, sizeof set) == 0)
         model->name = cleanName(vol);
-    if (model->name.empty()) {
-        std::string base = folderName(model->path);
-        const size_t dot = base.find_last_of('.');
-        if (dot != std::string::npos && dot > 0 && dvdFolderRoot(model->path).empty())
-            base.resize(dot);
-        model->name = base;
-    }
+    model->name = nameOrFolder(model->name, model->path, !dvdFolderRoot(model->path).empty());
     const tt_srpt_t* tt = dvd.vmg->tt_srpt;
     for (int t = 0; t < tt->nr_of_srpts; ++t) {
         if (aborted(abort)) {
@@ -483,10 +462,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
 std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
                                   std::string* error)
 {
-    auto r = std::make_unique<DvdReader>();
-    if (!r->open(model, title, abort, error))
-        return nullptr;
-    return r;
+    return openTitleReader<DvdReader>(model, title, abort, error);
 }
 
 }  // namespace disc
