@@ -127,13 +127,13 @@ bool hasVolumeDescriptors(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    std::vector<char> sectors(8 * 2048);
-    const ssize_t got = ::pread(fd, sectors.data(), sectors.size(), 16 * 2048);
+    char sectors[8 * 2048];  // on the stack: no allocation to clear for each file
+    const ssize_t got = ::pread(fd, sectors, sizeof sectors, 16 * 2048);
     ::close(fd);
     static const char* const kIds[] = {"CD001", "BEA01", "NSR02", "NSR03", "TEA01"};
     for (ssize_t at = 0; at + 2048 <= got; at += 2048)
         for (const char* id : kIds)
-            if (std::memcmp(sectors.data() + at + 1, id, 5) == 0)
+            if (std::memcmp(sectors + at + 1, id, 5) == 0)
                 return true;
     return false;
 }
