@@ -210,6 +210,7 @@ private slots:
 void TestTableView::initTestCase()
 {
     qRegisterMetaType<QModelIndex>();
+    qRegisterMetaType<Qt::SortOrder>();
 }
 
 void TestTableView::cleanup()

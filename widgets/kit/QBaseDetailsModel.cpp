@@ -165,6 +165,13 @@ void QBaseDetailsModel::refreshColumn(int column)
     emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+int QBaseDetailsModel::checkSummary(int checked, int total)
+{
+    if (checked == total)
+        return Qt::Checked;
+    return checked > 0 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
 int QBaseDetailsModel::summaryState() const
 {
     const int n = rowCount();
@@ -172,9 +179,7 @@ int QBaseDetailsModel::summaryState() const
     for (int row = 0; row < n; ++row)
         if (chunkAtRow(row)->GetCheck())
             ++checked;
-    if (checked == n)
-        return Qt::Checked;
-    return checked > 0 ? Qt::PartiallyChecked : Qt::Unchecked;
+    return checkSummary(checked, n);
 }
 
 void QBaseDetailsModel::refreshCheckState()

@@ -31,6 +31,9 @@ public:
 
     // The record behind any index of a table model (through its ItemChunkRole).
     static IBaseChunk* chunkOf(const QModelIndex& index);
+    // The check-all state of `checked` rows out of `total`: 2 when all (also none of
+    // none), 1 when some, else 0.
+    static int checkSummary(int checked, int total);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -64,7 +67,7 @@ public slots:
 
 protected:
     IBaseChunk* chunkAtRow(int row) const;
-    // 2 when every row is checked (also for none), 1 when some are, else 0.
+    // The check summary of every row.
     int summaryState() const;
 
 private:

@@ -115,9 +115,7 @@ int QZQBaseSortModel::visibleSummary() const
         if (chunk && chunk->GetCheck())
             ++checked;
     }
-    if (checked == n)
-        return Qt::Checked;
-    return checked > 0 ? Qt::PartiallyChecked : Qt::Unchecked;
+    return QBaseDetailsModel::checkSummary(checked, n);
 }
 
 int QZQBaseSortModel::getItemChangeState() const

@@ -7,6 +7,8 @@
 QZQStyleButton::QZQStyleButton(QWidget* parent) : QPushButton(parent), m_pStyle(new QDelegateStyleWidget)
 {
     setStyle(m_pStyle);
+    // Only ever drawn into cells: it stays hidden when its parent is shown.
+    setVisible(false);
 }
 
 QZQStyleButton::~QZQStyleButton()
