@@ -33,7 +33,7 @@ public:
     QTextImageButton* downButton() const { return m_pDownBtn; }
 
 signals:
-    void emitTimeChange(uint64_t us);
+    void emitTimeChange(quint64 us);
 
 public slots:
     void OnBtnUp();

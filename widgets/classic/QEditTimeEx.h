@@ -17,7 +17,7 @@ public:
     uint64_t timeConvertToInt(QTime time) const;
 
 signals:
-    void emitTextEdited(uint64_t us);
+    void emitTextEdited(quint64 us);
 
 public slots:
     void onTextEdited(QString text);
