@@ -2,6 +2,7 @@
 // dialog and a message box, drawn with the program's skins (or stand-ins made here
 // when the skins have not been generated). `--grab FILE` saves a screenshot and quits.
 
+#include "GalleryClassic.h"
 #include "GalleryInputs.h"
 
 #include <MessageBoxOptionCallback.h>
@@ -311,9 +312,14 @@ int main(int argc, char* argv[])
     QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save a screenshot to FILE and quit."),
                                   QStringLiteral("FILE"));
     parser.addOption(grabOption);
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Show one page: classic."),
+                                  QStringLiteral("NAME"));
+    parser.addOption(pageOption);
     parser.process(app);
 
     PlatformFonts::registerFonts();
+    if (parser.value(pageOption) == QLatin1String("classic"))
+        return runClassicPage(app, parser.value(grabOption));
     QTemporaryDir standIns;
     g_standIns = &standIns;
     QInitProject::InitProject(nullptr);

@@ -189,6 +189,20 @@ void QAudioDataWidget::changeEvent(QEvent* e)
     QWidget::changeEvent(e);
 }
 
+const QImage& QAudioDataWidget::blockImage()
+{
+    if (m_block.isNull() && m_barWidth > 0 && m_blockHeight > 0) {
+        m_block = QImage(m_barWidth, m_blockHeight, QImage::Format_ARGB32_Premultiplied);
+        m_block.fill(Qt::transparent);
+        QPainter painter(&m_block);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.fillPath(
+            QBaseImageDraw::GetRoundedRectanglePath(QRectF(0, 0, m_barWidth, m_blockHeight), m_cornerRadius),
+            m_barColor);
+    }
+    return m_block;
+}
+
 void QAudioDataWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -214,12 +228,9 @@ void QAudioDataWidget::paintEvent(QPaintEvent*)
             else
                 line.lineTo(point);
         } else if (m_mode == 0) {
-            for (int j = 0; j < level; ++j) {
-                const int top = bottom - m_blockHeight - j * (m_blockHeight + m_gapY);
-                painter.fillPath(
-                    QBaseImageDraw::GetRoundedRectanglePath(QRectF(x, top, m_barWidth, m_blockHeight), m_cornerRadius),
-                    m_barColor);
-            }
+            const QImage& block = blockImage();
+            for (int j = 0; j < level; ++j)
+                painter.drawImage(x, bottom - m_blockHeight - j * (m_blockHeight + m_gapY), block);
         }
         if (m_bShowPeaks && m_peaks[i] > 0)
             painter.fillRect(QRect(x, bottom - m_peaks[i] - 1, m_barWidth, 1), m_peakColor);

@@ -2,6 +2,7 @@
 
 #include "AudioDataAttribute.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -45,6 +46,7 @@ protected:
 private:
     void resizeChange();
     void freeArrays();
+    const QImage& blockImage();
 
     bool m_bNewData = false;
     int* m_peaks = nullptr;
@@ -64,4 +66,6 @@ private:
     QColor m_peakColor;
     int m_mode;
     QColor m_bgColor{Qt::transparent};
+    // One rounded block, drawn once: every block of every bar is a copy of it.
+    QImage m_block;
 };
