@@ -3,6 +3,7 @@
 #include <QBaseDrawGeometry.h>
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -78,6 +79,30 @@ QRect resized(const QWidget* window, int z, const QPoint& global, const QPoint& 
 {
     return QBaseDrawGeometry::resized(window->geometry(), z, global, grab, window->minimumSize(), desktopWidth(),
                                       availableHeight());
+}
+
+void Tracker::press(const QWidget& window, QMouseEvent* e)
+{
+    m_pressOffset = e->globalPos() - window.pos();
+    if (e->button() == Qt::LeftButton)
+        m_bPressed = true;
+}
+
+void Tracker::hover(QWidget& window, QMouseEvent* e, bool horizontal)
+{
+    const QPoint global = e->globalPos();
+    m_resizeZone = ClassicFrame::zone(window.geometry(), global, m_bands, horizontal);
+    window.setCursor(cursorOf(m_resizeZone));
+    if (m_resizeZone != 0)
+        m_edgeOffset = grabOffset(m_resizeZone, window.geometry(), global, m_edgeOffset);
+}
+
+void Tracker::resizeStep(QWidget& window, QMouseEvent* e)
+{
+    if (m_resizeEventCount++ % 2 == 1)
+        return;
+    window.setGeometry(resized(&window, m_resizeZone, e->globalPos(), m_edgeOffset));
+    window.update();
 }
 
 }  // namespace ClassicFrame

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <Qt>
 
+class QMouseEvent;
 class QWidget;
 
 // The edge-resize rules of the first set's dialog and main window bases.
@@ -40,5 +41,33 @@ QRect resized(const QWidget* window, int zone, const QPoint& global, const QPoin
 // The whole desktop's width and the default screen's available height.
 int desktopWidth();
 int availableHeight();
+
+// The mouse state of a frameless window of the set: the press, the zone under the
+// cursor with the grabbed edges' offsets, and the count of resize moves (every second
+// one is applied, the first of the window's life skipped).
+class Tracker
+{
+public:
+    explicit Tracker(const Bands& bands) : m_bands(bands) {}
+
+    // Any button records the offset to the window's top-left; the left one marks a press.
+    void press(const QWidget& window, QMouseEvent* e);
+    void release() { m_bPressed = false; }
+    bool pressed() const { return m_bPressed; }
+    QPoint pressOffset() const { return m_pressOffset; }
+    int zone() const { return m_resizeZone; }
+    void clearZone() { m_resizeZone = 0; }
+    // Sets the zone, the window's cursor and the edge offsets for a hover move.
+    void hover(QWidget& window, QMouseEvent* e, bool horizontal);
+    void resizeStep(QWidget& window, QMouseEvent* e);
+
+private:
+    Bands m_bands;
+    bool m_bPressed = false;
+    QPoint m_pressOffset;
+    quint64 m_resizeEventCount = 1;
+    QPoint m_edgeOffset;
+    int m_resizeZone = 0;
+};
 
 }  // namespace ClassicFrame

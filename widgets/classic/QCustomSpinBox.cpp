@@ -26,7 +26,7 @@ QCustomSpinBox::QCustomSpinBox(QWidget* parent) : QCustomImageWidget(parent)
     m_pEdit->setPalette(textPalette(m_normalTextColor));
     QFont font = m_pEdit->font();
     font.setFamily(QStringLiteral("helvetica neue"));
-    font.setPointSize(12);
+    font.setPixelSize(12);
     m_pEdit->setFont(font);
     m_pEdit->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]*[1-9][0-9]*$"), Qt::CaseSensitive), m_pEdit));

@@ -16,7 +16,7 @@ const ClassicFrame::Bands kBands{4, 4, 4, 4, 4, 4};
 
 const QColor QNinePointsImageDialog::kPlainFill(100, 100, 100, 100);
 
-QNinePointsImageDialog::QNinePointsImageDialog(QWidget* parent) : QDialog(parent)
+QNinePointsImageDialog::QNinePointsImageDialog(QWidget* parent) : QDialog(parent), m_mouse(kBands)
 {
     setAttribute(Qt::WA_MouseTracking);
 }
@@ -120,32 +120,22 @@ void QNinePointsImageDialog::OnBtnMax()
 
 void QNinePointsImageDialog::setCursorAndState(QMouseEvent* e)
 {
-    const QPoint global = e->globalPos();
-    m_resizeZone = ClassicFrame::zone(geometry(), global, kBands, m_bHorizontalEnable);
-    setCursor(ClassicFrame::cursorOf(m_resizeZone));
-    if (m_resizeZone != 0)
-        m_edgeOffset = ClassicFrame::grabOffset(m_resizeZone, geometry(), global, m_edgeOffset);
+    m_mouse.hover(*this, e, m_bHorizontalEnable);
 }
 
 void QNinePointsImageDialog::setFrameGeomtry(QMouseEvent* e)
 {
-    // Every second move is applied, the first of the dialog's life skipped.
-    if (m_resizeEventCount++ % 2 == 1)
-        return;
-    setGeometry(ClassicFrame::resized(this, m_resizeZone, e->globalPos(), m_edgeOffset));
-    update();
+    m_mouse.resizeStep(*this, e);
 }
 
 void QNinePointsImageDialog::mousePressEvent(QMouseEvent* e)
 {
-    m_pressOffset = e->globalPos() - pos();
-    if (e->button() == Qt::LeftButton)
-        m_bPressed = true;
+    m_mouse.press(*this, e);
 }
 
 void QNinePointsImageDialog::mouseReleaseEvent(QMouseEvent*)
 {
-    m_bPressed = false;
+    m_mouse.release();
 }
 
 void QNinePointsImageDialog::mouseDoubleClickEvent(QMouseEvent*)
@@ -157,11 +147,11 @@ void QNinePointsImageDialog::mouseDoubleClickEvent(QMouseEvent*)
 void QNinePointsImageDialog::mouseMoveEvent(QMouseEvent* e)
 {
     QWidget::mouseMoveEvent(e);
-    if (m_bPressed && (e->buttons() & Qt::LeftButton)) {
-        if (m_resizeZone != 0)
+    if (m_mouse.pressed() && (e->buttons() & Qt::LeftButton)) {
+        if (m_mouse.zone() != 0)
             setFrameGeomtry(e);
-        else if (m_pressOffset.y() < m_moveTop && !m_bMaximized && m_bMoveEnabled)
-            move(e->globalPos() - m_pressOffset);
+        else if (m_mouse.pressOffset().y() < m_moveTop && !m_bMaximized && m_bMoveEnabled)
+            move(e->globalPos() - m_mouse.pressOffset());
         return;
     }
     if (m_bVariableResize && !m_bMaximized)

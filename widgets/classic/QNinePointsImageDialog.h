@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClassicFrame.h"
+
 #include <rectSize.h>
 
 #include <QColor>
@@ -40,7 +42,7 @@ public:
     void addMaxBtn(QString spritePath, bool visible);
     void addRestoreBtn(QString spritePath, bool visible);
     bool isMaximized() const { return m_bMaximized; }
-    int resizeZone() const { return m_resizeZone; }
+    int resizeZone() const { return m_mouse.zone(); }
     rectSize corner(int i) const { return m_corners[i]; }
 
     // The plain fill of a dialog without a background.
@@ -69,14 +71,11 @@ private:
     QImageButton* titleButton(QImageButton* previous, const QString& spritePath, bool visible, int x);
 
     bool m_bVariableResize = true;
-    bool m_bPressed = false;
-    QPoint m_pressOffset;
+    // Press, zone, edge offsets and the resize-move count.
+    ClassicFrame::Tracker m_mouse;
     bool m_bMaximized = false;
-    quint64 m_resizeEventCount = 1;
-    QPoint m_edgeOffset;
     int m_moveTop = 100;
     QRect m_normalGeometry;
-    int m_resizeZone = 0;
     bool m_bMoveEnabled = true;
     bool m_bHorizontalEnable = true;
     QImage* m_bgImage = nullptr;

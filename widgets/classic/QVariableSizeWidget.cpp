@@ -16,7 +16,7 @@ const ClassicFrame::Bands kBands{3, 6, 6, 6, 4, 6};
 const int kDragBand = 76;
 }  // namespace
 
-QVariableSizeWidget::QVariableSizeWidget(QWidget* parent) : QMainWindow(parent)
+QVariableSizeWidget::QVariableSizeWidget(QWidget* parent) : QMainWindow(parent), m_mouse(kBands)
 {
     setAttribute(Qt::WA_MouseTracking);
 }
@@ -99,49 +99,40 @@ void QVariableSizeWidget::startCloseAnimation()
 
 void QVariableSizeWidget::setCursorAndState(QMouseEvent* e)
 {
-    const QPoint global = e->globalPos();
-    m_resizeZone = ClassicFrame::zone(geometry(), global, kBands, m_bHorizontalEnable);
-    setCursor(ClassicFrame::cursorOf(m_resizeZone));
-    if (m_resizeZone != 0)
-        m_edgeOffset = ClassicFrame::grabOffset(m_resizeZone, geometry(), global, m_edgeOffset);
+    m_mouse.hover(*this, e, m_bHorizontalEnable);
 }
 
 void QVariableSizeWidget::setFrameGeomtry(QMouseEvent* e)
 {
-    if (m_resizeEventCount++ % 2 == 1)
-        return;
-    setGeometry(ClassicFrame::resized(this, m_resizeZone, e->globalPos(), m_edgeOffset));
-    update();
+    m_mouse.resizeStep(*this, e);
 }
 
 void QVariableSizeWidget::mousePressEvent(QMouseEvent* e)
 {
-    m_pressOffset = e->globalPos() - pos();
-    if (e->button() == Qt::LeftButton)
-        m_bPressed = true;
+    m_mouse.press(*this, e);
 }
 
 void QVariableSizeWidget::mouseReleaseEvent(QMouseEvent*)
 {
-    m_bPressed = false;
+    m_mouse.release();
     setCursor(Qt::ArrowCursor);
-    m_resizeZone = 0;
+    m_mouse.clearZone();
 }
 
 void QVariableSizeWidget::mouseDoubleClickEvent(QMouseEvent*)
 {
-    if (m_pressOffset.y() < kDragBand)
+    if (m_mouse.pressOffset().y() < kDragBand)
         OnBtnMax(0);
 }
 
 void QVariableSizeWidget::mouseMoveEvent(QMouseEvent* e)
 {
     QMainWindow::mouseMoveEvent(e);
-    if (m_bPressed && (e->buttons() & Qt::LeftButton)) {
-        if (m_resizeZone != 0)
+    if (m_mouse.pressed() && (e->buttons() & Qt::LeftButton)) {
+        if (m_mouse.zone() != 0)
             setFrameGeomtry(e);
-        else if (m_pressOffset.y() < kDragBand && !m_bMaxSize)
-            move(e->globalPos() - m_pressOffset);
+        else if (m_mouse.pressOffset().y() < kDragBand && !m_bMaxSize)
+            move(e->globalPos() - m_mouse.pressOffset());
         return;
     }
     if (m_bVariableResize && !m_bMaxSize)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ClassicFrame.h"
+
 #include <rectSize.h>
 
 #include <QColor>
@@ -30,7 +32,7 @@ public:
     void setHorizontalEnable(bool on) { m_bHorizontalEnable = on; }
     bool isMaxSize() const { return m_bMaxSize; }
     void imageFillToRect(QPainter& painter, QRect target, QRect source, QImage image);
-    int resizeZone() const { return m_resizeZone; }
+    int resizeZone() const { return m_mouse.zone(); }
     rectSize corner(int i) const { return m_corners[i]; }
 
 signals:
@@ -54,13 +56,10 @@ protected:
 
 private:
     bool m_bVariableResize = true;
-    bool m_bPressed = false;
-    QPoint m_pressOffset;
+    // Press, zone, edge offsets and the resize-move count.
+    ClassicFrame::Tracker m_mouse;
     bool m_bMaxSize = false;
-    quint64 m_resizeEventCount = 1;
-    QPoint m_edgeOffset;
     QRect m_normalGeometry;
-    int m_resizeZone = 0;
     bool m_bHorizontalEnable = true;
     QImage* m_bgImage = nullptr;
     rectSize m_corners[4];
