@@ -4,6 +4,7 @@
 
 #include "GalleryClassic.h"
 #include "GalleryInputs.h"
+#include "GalleryTable.h"
 
 #include <MessageBoxOptionCallback.h>
 #include <QBaseImageDraw.h>
@@ -312,6 +313,8 @@ int main(int argc, char* argv[])
     QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save a screenshot to FILE and quit."),
                                   QStringLiteral("FILE"));
     parser.addOption(grabOption);
+    QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("Show the Table page instead."));
+    parser.addOption(tableOption);
     QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Show one page: classic."),
                                   QStringLiteral("NAME"));
     parser.addOption(pageOption);
@@ -324,6 +327,8 @@ int main(int argc, char* argv[])
     g_standIns = &standIns;
     QInitProject::InitProject(nullptr);
     QZQMessageBox::setOptionCallback(galleryOptions);
+    if (parser.isSet(tableOption))
+        return runTablePage(app, parser.value(grabOption));
 
     QZQWidget gallery;
     gallery.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
