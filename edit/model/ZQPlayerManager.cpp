@@ -1508,6 +1508,10 @@ void ZQPlayerManager::mouseMoveEvent(QMouseEvent* event)
     }
     emit emitCropAreaChange(m_cropSettings);
     cropSettings(m_cropSettings);
+    // While paused the screen timer would show the step only up to 50 ms later; a drag wants
+    // the edited picture at once.
+    if (m_screenTimer->isActive() && hasHandle())
+        m_player->ShowVideoFrame_Player();
 }
 
 void ZQPlayerManager::mouseReleaseEvent(QMouseEvent*)

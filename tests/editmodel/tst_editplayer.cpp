@@ -729,6 +729,7 @@ void TestEditPlayer::cropDrags()
              qPrintable(QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
     QCOMPARE(got.m_panW, got.m_cropW);
     QCOMPARE(log.count("wyc_player_set_video_crop"), 2);   // applied at once
+    QCOMPARE(log.count("wyc_player_show_video_frame"), 1);  // and shown without waiting for the timer
 
     // The release ends the drag without applying or emitting anything.
     QMouseEvent rel = mouseAt(QEvent::MouseButtonRelease, to.x(), to.y());
