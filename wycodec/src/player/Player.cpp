@@ -397,23 +397,32 @@ bool Player::readPacket()
     return true;
 }
 
+// Sends a stream's next queued packet, or its end once the demuxer has none, to
+// its decoder; false when there is nothing to send yet.
+bool Player::feed(AVCodecContext* dec, std::deque<AVPacket*>& queue, bool& endSent)
+{
+    if (!queue.empty()) {
+        AVPacket* p = queue.front();
+        queue.pop_front();
+        m_pktBytes -= size_t(p->size);
+        avcodec_send_packet(dec, p);
+        av_packet_free(&p);
+        return true;
+    }
+    if (m_demuxEof && !endSent) {
+        avcodec_send_packet(dec, nullptr);
+        endSent = true;
+    }
+    return m_demuxEof;
+}
+
 // Decodes one packet (or the end of the stream) of the video; appends the pictures.
 bool Player::decodeVideo(std::vector<Pic>& out)
 {
     if (!m_vdec || m_vDrained)
         return false;
-    if (!m_vpk.empty()) {
-        AVPacket* p = m_vpk.front();
-        m_vpk.pop_front();
-        m_pktBytes -= size_t(p->size);
-        avcodec_send_packet(m_vdec, p);
-        av_packet_free(&p);
-    } else if (m_demuxEof && !m_vSent) {
-        avcodec_send_packet(m_vdec, nullptr);
-        m_vSent = true;
-    } else if (!m_demuxEof) {
+    if (!feed(m_vdec, m_vpk, m_vSent))
         return false;
-    }
     for (;;) {
         const int r = avcodec_receive_frame(m_vdec, m_frame);
         if (r == AVERROR_EOF)
@@ -479,18 +488,8 @@ bool Player::decodeAudio()
 {
     if (!m_adec || m_aDrained)
         return false;
-    if (!m_apk.empty()) {
-        AVPacket* p = m_apk.front();
-        m_apk.pop_front();
-        m_pktBytes -= size_t(p->size);
-        avcodec_send_packet(m_adec, p);
-        av_packet_free(&p);
-    } else if (m_demuxEof && !m_aSent) {
-        avcodec_send_packet(m_adec, nullptr);
-        m_aSent = true;
-    } else if (!m_demuxEof) {
+    if (!feed(m_adec, m_apk, m_aSent))
         return false;
-    }
     int serial;
     {
         std::lock_guard<std::mutex> lock(mu);

@@ -145,6 +145,7 @@ private:
     void freeDecoders();
     void clearPackets();
     bool readPacket();
+    bool feed(AVCodecContext* dec, std::deque<AVPacket*>& queue, bool& endSent);
     bool decodeVideo(std::vector<Pic>& out);
     bool decodeAudio();
     void ensureChain(const AVFrame* frame, int64_t t);
