@@ -299,8 +299,8 @@ private slots:
 
     void stateTable()
     {
+        Collector c;  // outlives the player that calls into it
         Player p;
-        Collector c;
         QVERIFY(wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c));
         QCOMPARE(wyc_player_pause(p.h), 0);  // nothing open
         QCOMPARE(wyc_player_open(p.h, indexedWithSound().constData(), 0, 0, 0, 0), 1);
@@ -387,8 +387,8 @@ private slots:
     void playsEveryFrameOnce()
     {
         QFETCH(QByteArray, path);
+        Collector c;  // outlives the player that calls into it
         Player p;
-        Collector c;
         wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
         wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
         QCOMPARE(wyc_player_open(p.h, path.constData(), 0, 0, 0, 0), 1);
@@ -426,8 +426,8 @@ private slots:
     {
         QFETCH(qulonglong, position);
         QFETCH(int, index);
+        Collector c;  // outlives the player that calls into it
         Player p;
-        Collector c;
         wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
         QCOMPARE(wyc_player_open(p.h, indexedWithSound().constData(), 0, 0, 0, 0), 1);
         QCOMPARE(wyc_player_pause(p.h), 1);
@@ -438,8 +438,8 @@ private slots:
 
     void frameSteps()
     {
+        Collector c;  // outlives the player that calls into it
         Player p;
-        Collector c;
         wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
         QCOMPARE(wyc_player_open(p.h, indexedWithSound().constData(), 0, 0, 0, 0), 1);
         QCOMPARE(wyc_player_seek(p.h, 13 * kFrameUs), 1);
@@ -485,8 +485,8 @@ private slots:
 
     void asyncSeeksEndAccurately()
     {
+        Collector c;  // outlives the player that calls into it
         Player p;
-        Collector c;
         wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
         QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1);
         QCOMPARE(wyc_player_begin_async_seek(p.h, 2000000), 1);
@@ -502,8 +502,8 @@ private slots:
 
     void liveEditsWhilePaused()
     {
+        Collector c;  // outlives the player that calls into it
         Player p;
-        Collector c;
         wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
         QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 160, 120, 0, 0), 1);
         QCOMPARE(wyc_player_pause(p.h), 1);
@@ -542,6 +542,134 @@ private slots:
         QCOMPARE(wyc_player_set_watermark_text(p.h, nullptr), 1);
         QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
         QCOMPARE(wyc_player_get_watermark_text_width(p.h), 0.0);
+    }
+
+    // Declaring format 0 only, the edited planes at t equal those of an FFV1
+    // conversion with the same edits, decoded at t by the ffmpeg command line.
+    void previewEqualsOutput()
+    {
+        const int yuvOnly[] = {WYC_PIXFMT_YUV420P};
+        wyc_global_set_frame_formats(yuvOnly, 1);
+        const QString srt = TestMedia::scratchDir("preview") + "/cue.srt";
+        {
+            QFile f(srt);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("1\n00:00:00,400 --> 00:00:01,200\nBurned line\n\n");
+        }
+        const QByteArray png = WycFixtures::stillPng().toUtf8();
+        const QByteArray sub = srt.toUtf8();
+        const int frame = 15;
+
+        // The same edits through either family's setters.
+        auto edits = [&](auto setCrop, auto setRotate, auto setMirror, auto setPad, auto setColour, auto slot,
+                         auto text, auto textPos, auto image, auto imagePos, auto subtitle) {
+            setCrop(0.1, 0.05, 0.8, 0.9);
+            setRotate(90);
+            setMirror(1);
+            setPad(1, 0xFF204060u);
+            setColour();
+            slot(0);
+            text("Quorvel");
+            textPos(0.1, 0.1);
+            image(png.constData());
+            imagePos(0.6, 0.6);
+            subtitle(sub.constData());
+        };
+
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, 34);  // FFV1
+        wyc_cfg_set_audio_codec(cfg, WYC_CODEC_NONE);
+        wyc_cfg_set_video_size(cfg, 640, 360);
+        wyc_cfg_set_frame_rate(cfg, 25, 1);
+        edits([&](double x, double y, double w, double h) { wyc_cfg_set_video_crop(cfg, x, y, w, h); },
+              [&](int d) { wyc_cfg_set_video_rotate(cfg, d); },
+              [&](unsigned m) { wyc_cfg_set_video_mirror(cfg, m); },
+              [&](unsigned p, unsigned c) { wyc_cfg_set_video_pad_and_color(cfg, p, c); },
+              [&] {
+                  wyc_cfg_set_video_brightness(cfg, 20);
+                  wyc_cfg_set_video_saturation(cfg, 130);
+                  wyc_cfg_set_video_contrast(cfg, 110);
+                  wyc_cfg_set_video_hue(cfg, 30);
+              },
+              [&](int s) { wyc_cfg_set_watermark_index(cfg, s); },
+              [&](const char* t) { wyc_cfg_set_watermark_text(cfg, t); },
+              [&](double x, double y) { wyc_cfg_set_watermark_text_position(cfg, x, y); },
+              [&](const char* f) { wyc_cfg_set_watermark_image_file(cfg, f); },
+              [&](double x, double y) { wyc_cfg_set_watermark_image_position(cfg, x, y); },
+              [&](const char* f) { wyc_cfg_set_subtitle_file(cfg, f); });
+        const QString out = TestMedia::scratchDir("preview") + "/edited.mkv";
+        void* job = wyc_conv_create(-1);
+        QCOMPARE(wyc_conv_open(job, indexedSilent().constData(), out.toUtf8().constData(), "matroska", cfg), 1);
+        QCOMPARE(wyc_conv_start(job), 1);
+        QElapsedTimer t;
+        t.start();
+        while (!wyc_conv_is_completed(job) && !wyc_conv_is_stopped(job) && t.elapsed() < 240000) {
+        }
+        QCOMPARE(wyc_conv_is_completed(job), 1);
+        wyc_conv_close(job);
+        wyc_conv_destroy(job);
+        wyc_cfg_release(cfg);
+        const TestMedia::RunResult r = TestMedia::run(
+            "ffmpeg", {"-v", "error", "-i", out, "-vf", QString("select=eq(n\\,%1)").arg(frame), "-frames:v", "1",
+                       "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.size(), 640 * 360 * 3 / 2);
+
+        Collector c;  // outlives the player that calls into it
+        Player p;
+        wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
+        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 640, 360, 0, 0), 1);
+        void* h = p.h;
+        edits([&](double x, double y, double w, double hh) { wyc_player_set_video_crop(h, x, y, w, hh); },
+              [&](int d) { wyc_player_set_video_rotate(h, unsigned(d)); },
+              [&](unsigned m) { wyc_player_set_video_mirror(h, m); },
+              [&](unsigned pad, unsigned col) { wyc_player_set_video_pad_and_color(h, pad, col); },
+              [&] {
+                  wyc_player_set_video_y_offset(h, 20);
+                  wyc_player_set_video_saturation(h, 130);
+                  wyc_player_set_video_contrast(h, 110);
+                  wyc_player_set_video_hue(h, 30);
+              },
+              [&](int s) { wyc_player_set_watermark_index(h, unsigned(s)); },
+              [&](const char* text) { wyc_player_set_watermark_text(h, text); },
+              [&](double x, double y) { wyc_player_set_watermark_text_position(h, x, y); },
+              [&](const char* f) { wyc_player_set_watermark_image_file(h, f); },
+              [&](double x, double y) { wyc_player_set_watermark_image_position(h, x, y); },
+              [&](const char* f) { wyc_player_set_subtitle_file(h, f); });
+        QCOMPARE(wyc_player_seek(h, frame * kFrameUs), 1);
+        const QByteArray preview = shownEdited(h, c);
+        {
+            std::lock_guard<std::mutex> lock(c.m);
+            QCOMPARE(c.editedFormat, WYC_PIXFMT_YUV420P);
+            QCOMPARE(c.editedW, 640);
+            QCOMPARE(c.editedH, 360);
+        }
+        QCOMPARE(preview.size(), r.out.size());
+        int differ = 0;
+        for (int i = 0; i < preview.size(); ++i)
+            differ += preview[i] != r.out[i];
+        QCOMPARE(differ, 0);
+
+        // The capture is that picture as a BMP.
+        unsigned char* bmp = wyc_player_capture_video_image(h, 0, 0, 0);
+        QVERIFY(bmp);
+        QCOMPARE(int(bmp[18] | bmp[19] << 8), 640);
+        QCOMPARE(int(bmp[22] | bmp[23] << 8), 360);
+        wyc_player_free_video_image(h, bmp);
+
+        // The boxes the getters give hold the layers the output shows: the picture's
+        // own size relative to 720 lines, at its position.
+        QCOMPARE(wyc_player_refresh_video_frame(h), 1);
+        QCOMPARE(wyc_player_get_watermark_image_pos_x(h), 0.6);
+        QCOMPARE(wyc_player_get_watermark_image_pos_y(h), 0.6);
+        QVERIFY(qAbs(wyc_player_get_watermark_image_width(h) - 48 / 640.0) < 1.5 / 640);
+        QVERIFY(qAbs(wyc_player_get_watermark_image_height(h) - 32 / 360.0) < 1.5 / 360);
+        QVERIFY(qAbs(wyc_player_get_watermark_text_pos_x(h) - 0.1) < 0.01);
+        QVERIFY(qAbs(wyc_player_get_watermark_text_pos_y(h) - 0.1) < 0.01);
+        QVERIFY(wyc_player_get_watermark_text_width(h) > 0.05);
+        QVERIFY(wyc_player_get_watermark_text_height(h) > 0.02);
+        const int both[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
+        wyc_global_set_frame_formats(both, 2);
     }
 
     void sound_data()
@@ -635,8 +763,8 @@ private slots:
     {
         qputenv("SDL_AUDIODRIVER", "no-such-driver");
         {
-            Player p;
             Collector c;
+            Player p;
             wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
             QCOMPARE(wyc_player_open(p.h, indexedWithSound().constData(), 0, 0, 0, 0), 1);
             QCOMPARE(wyc_player_has_audio(p.h), 1);
