@@ -377,6 +377,31 @@ private slots:
         QCOMPARE(wyc_player_play(other), 0);
     }
 
+    void programsOfATransportStream()
+    {
+        Collector c;
+        Player p;
+        wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
+        QCOMPARE(wyc_player_open(p.h, WycFixtures::threeProgramTs().toUtf8().constData(), 0, 0, 0, 0), 1);
+        const wyc_time whole = wyc_player_get_duration(p.h);
+        QVERIFY(whole > 0);
+        for (int program : {1, 2, 0}) {
+            QCOMPARE(wyc_player_set_program_index(p.h, program), 1);
+            QCOMPARE(wyc_player_has_video(p.h), 1);
+            QCOMPARE(wyc_player_has_audio(p.h), 1);
+            QVERIFY(qAbs(qint64(wyc_player_get_duration(p.h)) - qint64(whole)) < 500000);
+            QVERIFY(wyc_player_get_video_time(p.h) < 100000);  // each program's own timeline
+            QVERIFY(shownIndex(p.h, c) != -3);
+        }
+        QCOMPARE(wyc_player_set_program_index(p.h, 3), 0);
+        QCOMPARE(wyc_player_set_program_index(p.h, unsigned(-1)), 0);
+        void* info = wyc_info_create(-1);
+        QCOMPARE(wyc_player_set_program_index(p.h, 2), 1);
+        QCOMPARE(wyc_info_open_with_player(info, p.h), 1);
+        QCOMPARE(QByteArray(wyc_info_get_program_name(info)), QByteArray("Gamma"));
+        QCOMPARE(wyc_info_destroy(info), 1);
+    }
+
     void playsEveryFrameOnce_data()
     {
         QTest::addColumn<QByteArray>("path");
@@ -528,6 +553,16 @@ private slots:
         QCOMPARE(wyc_player_set_video_y_offset(p.h, unsigned(-60)), 1);
         QCOMPARE(shownEdited(p.h, c), darker);
 
+        // Subtitles from a stream object: the cue shows at its time only.
+        const QByteArray cue("1\n00:00:00,000 --> 00:00:05,000\nFrom a stream\n\n");
+        void* stream = wyc_stream_create_memory(cue.constData(), unsigned(cue.size()), 0);
+        QCOMPARE(wyc_player_set_subtitle_stream(p.h, stream), 1);
+        QCOMPARE(wyc_stream_release(stream), 1);
+        const QByteArray withCue = shownEdited(p.h, c);
+        QVERIFY(withCue != darker);
+        QCOMPARE(wyc_player_set_subtitle_index(p.h, unsigned(-1)), 1);
+        QCOMPARE(shownEdited(p.h, c), darker);
+
         // A quarter turn swaps the content aspect inside the padded output.
         QCOMPARE(wyc_player_set_video_rotate(p.h, 90), 1);
         QCOMPARE(shownEdited(p.h, c).size(), 160 * 120 * 4);
@@ -536,8 +571,15 @@ private slots:
         QCOMPARE(wyc_player_set_watermark_text(p.h, "Quorvel"), 1);
         QCOMPARE(wyc_player_set_watermark_text_position(p.h, 0.25, 0.5), 1);
         QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
-        QVERIFY(wyc_player_get_watermark_text_width(p.h) > 0.05);
+        const double width = wyc_player_get_watermark_text_width(p.h);
+        QVERIFY(width > 0.05);
         QVERIFY(wyc_player_get_watermark_text_height(p.h) > 0.01);
+        QVERIFY(qAbs(wyc_player_get_watermark_text_pos_x(p.h) - 0.25) < 0.01);
+        // A drag moves the box and keeps its size.
+        QCOMPARE(wyc_player_set_watermark_text_position(p.h, 0.4, 0.5), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(qAbs(wyc_player_get_watermark_text_pos_x(p.h) - 0.4) < 0.01);
+        QCOMPARE(wyc_player_get_watermark_text_width(p.h), width);
         QCOMPARE(wyc_player_get_watermark_image_width(p.h), 0.0);
         QCOMPARE(wyc_player_set_watermark_text(p.h, nullptr), 1);
         QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);

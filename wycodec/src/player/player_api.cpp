@@ -1,10 +1,14 @@
 // The player family: handle checks, the per-handle API lock and the settings
 // setters. Playback itself is in Player.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "blob_image.h"
 #include "global.h"
@@ -38,6 +42,45 @@ struct PlayerObj {
     // Border frames: recorded only; they are drawn with alpha 0 by every caller.
     unsigned borderAlpha = 0, cropBorderAlpha = 0;
     bool textBorder = false, imageBorder = false, cropBorder = false;
+    // Private copies of stream objects chosen as subtitles or background sound.
+    std::vector<std::string> tempFiles;
+
+    ~PlayerObj() { removeTempFiles(); }
+    void removeTempFiles()
+    {
+        for (const std::string& f : tempFiles)
+            std::remove(f.c_str());
+        tempFiles.clear();
+    }
+    // Writes the stream's bytes to a new private file; empty on failure.
+    std::string copyOf(void* stream)
+    {
+        auto st = lookup<Stream>(stream, Kind::Stream);
+        const std::vector<uint8_t> bytes = st ? st->readAll() : std::vector<uint8_t>();
+        if (bytes.empty())
+            return std::string();
+        std::string dir = tempDir();
+        if (dir.empty())
+            dir = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+        std::string path = dir + "/wyc-player-XXXXXX";
+        const int fd = mkstemp(&path[0]);
+        if (fd < 0)
+            return std::string();
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        ::close(fd);
+        if (done != bytes.size()) {
+            std::remove(path.c_str());
+            return std::string();
+        }
+        tempFiles.push_back(path);
+        return path;
+    }
 };
 
 template <class R, class F>
@@ -133,7 +176,9 @@ int openWith(void* h, const Source& s, unsigned width, unsigned height)
         o.bgSlot = 0;
         o.borderAlpha = o.cropBorderAlpha = 0;
         o.textBorder = o.imageBorder = o.cropBorder = false;
-        return o.p.open(s, width, height) ? 1 : 0;
+        const int ok = o.p.open(s, width, height) ? 1 : 0;
+        o.removeTempFiles();  // the settings that used them are gone
+        return ok;
     });
 }
 
@@ -1072,10 +1117,19 @@ WYC_API int wyc_player_set_video_index(wyc_player* player, int index)
     return with(player, 0, [&](PlayerObj& o) { return o.p.setVideoIndex(toIndex(index)) ? 1 : 0; });
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_subtitle_stream(wyc_player* /*player*/, wyc_stream* /*stream*/)
+WYC_API int wyc_player_set_subtitle_stream(wyc_player* player, wyc_stream* stream)
 {
-    return 0;
+    return with(player, 0, [&](PlayerObj& o) {
+        const std::string path = o.copyOf(stream);
+        if (path.empty())
+            return 0;
+        SubtitleChoice& c = o.p.pending.subtitle;
+        c.file = path;
+        c.index = -1;
+        c.closedCaptions = false;
+        o.p.changed(kDirtySubtitle);
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_set_subtitle_file_ex(wyc_player* player, const char* path, unsigned int a, unsigned int b)
@@ -1085,10 +1139,11 @@ WYC_API int wyc_player_set_subtitle_file_ex(wyc_player* player, const char* path
     return wyc_player_set_subtitle_file(player, path);
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_subtitle_stream_ex(wyc_player* /*player*/, wyc_stream* /*stream*/, unsigned int /*a*/, unsigned int /*b*/)
+WYC_API int wyc_player_set_subtitle_stream_ex(wyc_player* player, wyc_stream* stream, unsigned int a, unsigned int b)
 {
-    return 0;
+    (void)a;
+    (void)b;
+    return wyc_player_set_subtitle_stream(player, stream);
 }
 
 // Nothing gives this call a meaning: pictures reach the caller through the frame callbacks,
@@ -1098,10 +1153,18 @@ WYC_API int wyc_player_set_audio_background_last(wyc_player* /*player*/, unsigne
     return 0;
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_audio_background_stream(wyc_player* /*player*/, wyc_stream* /*stream*/)
+WYC_API int wyc_player_set_audio_background_stream(wyc_player* player, wyc_stream* stream)
 {
-    return 0;
+    return with(player, 0, [&](PlayerObj& o) {
+        if (o.bgSlot >= o.p.pending.backgrounds.size())
+            return 0;
+        const std::string path = o.copyOf(stream);
+        if (path.empty())
+            return 0;
+        o.p.pending.backgrounds[o.bgSlot].file = path;
+        o.p.changed(kDirtySound);
+        return 1;
+    });
 }
 
 // Nothing gives this call a meaning: pictures reach the caller through the frame callbacks,
@@ -1118,10 +1181,11 @@ WYC_API int wyc_player_set_audio_background_file_ex(wyc_player* player, const ch
     return wyc_player_set_audio_background_file(player, path);
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_audio_background_stream_ex(wyc_player* /*player*/, wyc_stream* /*stream*/, unsigned int /*a*/, unsigned int /*b*/)
+WYC_API int wyc_player_set_audio_background_stream_ex(wyc_player* player, wyc_stream* stream, unsigned int a, unsigned int b)
 {
-    return 0;
+    (void)a;
+    (void)b;
+    return wyc_player_set_audio_background_stream(player, stream);
 }
 
 // Not available yet.
