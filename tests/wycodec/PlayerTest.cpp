@@ -560,6 +560,9 @@ private slots:
         QCOMPARE(wyc_stream_release(stream), 1);
         const QByteArray withCue = shownEdited(p.h, c);
         QVERIFY(withCue != darker);
+        QCOMPARE(wyc_player_set_subtitle_text_angle(p.h, 15), 1);
+        const QByteArray turned = shownEdited(p.h, c);
+        QVERIFY(turned != withCue && turned != darker);
         QCOMPARE(wyc_player_set_subtitle_index(p.h, unsigned(-1)), 1);
         QCOMPARE(shownEdited(p.h, c), darker);
 
@@ -580,6 +583,17 @@ private slots:
         QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
         QVERIFY(qAbs(wyc_player_get_watermark_text_pos_x(p.h) - 0.4) < 0.01);
         QCOMPARE(wyc_player_get_watermark_text_width(p.h), width);
+        // Lines of a text aligned left or right: other pictures, the same box.
+        QCOMPARE(wyc_player_set_watermark_text(p.h, "A\nlonger line"), 1);
+        QCOMPARE(wyc_player_set_watermark_text_align(p.h, 1), 1);
+        const QByteArray left = shownEdited(p.h, c);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        const double box = wyc_player_get_watermark_text_width(p.h);
+        QCOMPARE(wyc_player_set_watermark_text_align(p.h, 2), 1);
+        QVERIFY(shownEdited(p.h, c) != left);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY2(qAbs(wyc_player_get_watermark_text_width(p.h) - box) < 4.0 / 160,  // glyph bearings
+                 qPrintable(QString("%1 %2").arg(box * 160).arg(wyc_player_get_watermark_text_width(p.h) * 160)));
         QCOMPARE(wyc_player_get_watermark_image_width(p.h), 0.0);
         QCOMPARE(wyc_player_set_watermark_text(p.h, nullptr), 1);
         QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
@@ -880,6 +894,31 @@ private slots:
         }
         wyc_player_destroy(player);
         QCOMPARE(violations.load(), 0);
+    }
+
+    // A show that has not run yet is dropped by stop, close and open: the next
+    // picture delivered after those is the new one, never the stale one late.
+    void pendingShowsAreDropped()
+    {
+        Collector c;
+        Player p;
+        wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
+        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1);
+        for (int round = 0; round < 12; ++round) {
+            QCOMPARE(wyc_player_seek(p.h, 30 * kFrameUs), 1);
+            QCOMPARE(wyc_player_show_video_frame(p.h), 1);
+            switch (round % 3) {
+            case 0: QCOMPARE(wyc_player_stop(p.h), 1); break;
+            case 1: QCOMPARE(wyc_player_close(p.h), 1);
+                    QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1); break;
+            default: QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1); break;
+            }
+            const size_t after = c.count();
+            QCOMPARE(wyc_player_show_video_frame(p.h), 1);
+            QVERIFY(c.waitIndices(after + 1));
+            std::lock_guard<std::mutex> lock(c.m);
+            QCOMPARE(c.indices[after], 0);
+        }
     }
 
     void framesOutliveTheirPlayer()

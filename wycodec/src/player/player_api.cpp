@@ -1082,10 +1082,9 @@ WYC_API int wyc_player_set_watermark_text_font_file(wyc_player* /*player*/, cons
     return 0;
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_watermark_text_align(wyc_player* /*player*/, unsigned int /*align*/)
+WYC_API int wyc_player_set_watermark_text_align(wyc_player* player, unsigned int align)
 {
-    return 0;
+    return watermark(player, [&](WatermarkSlot& s) { s.text.align = (align & 3) == 3 ? 0 : (align & 3); });
 }
 
 // Not available yet.
@@ -1094,10 +1093,9 @@ WYC_API int wyc_player_set_subtitle_text_font_file(wyc_player* /*player*/, const
     return 0;
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_subtitle_text_angle(wyc_player* /*player*/, int /*degrees*/)
+WYC_API int wyc_player_set_subtitle_text_angle(wyc_player* player, int degrees)
 {
-    return 0;
+    return subtitleStyle(player, [&](SubtitleStyle& s) { s.angle = std::clamp(degrees, -360, 360); });
 }
 
 // Not available yet.
