@@ -164,6 +164,18 @@ QByteArray shownEdited(void* p, Collector& c)
     return c.editedBytes;
 }
 
+// A refresh while paused hands the re-rendered picture to the callbacks too: wait
+// for it, so that it cannot be taken for a later show's picture.
+bool refreshed(void* p, Collector& c)
+{
+    int before;
+    {
+        std::lock_guard<std::mutex> lock(c.m);
+        before = c.edited;
+    }
+    return wyc_player_refresh_video_frame(p) == 1 && c.waitEdited(before + 1);
+}
+
 bool waitCompleted(void* p)
 {
     QElapsedTimer t;
@@ -573,30 +585,30 @@ private slots:
         QCOMPARE(wyc_player_set_watermark_index(p.h, 0), 1);
         QCOMPARE(wyc_player_set_watermark_text(p.h, "Quorvel"), 1);
         QCOMPARE(wyc_player_set_watermark_text_position(p.h, 0.25, 0.5), 1);
-        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(refreshed(p.h, c));
         const double width = wyc_player_get_watermark_text_width(p.h);
         QVERIFY(width > 0.05);
         QVERIFY(wyc_player_get_watermark_text_height(p.h) > 0.01);
         QVERIFY(qAbs(wyc_player_get_watermark_text_pos_x(p.h) - 0.25) < 0.01);
         // A drag moves the box and keeps its size.
         QCOMPARE(wyc_player_set_watermark_text_position(p.h, 0.4, 0.5), 1);
-        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(refreshed(p.h, c));
         QVERIFY(qAbs(wyc_player_get_watermark_text_pos_x(p.h) - 0.4) < 0.01);
         QCOMPARE(wyc_player_get_watermark_text_width(p.h), width);
         // Lines of a text aligned left or right: other pictures, the same box.
         QCOMPARE(wyc_player_set_watermark_text(p.h, "A\nlonger line"), 1);
         QCOMPARE(wyc_player_set_watermark_text_align(p.h, 1), 1);
         const QByteArray left = shownEdited(p.h, c);
-        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(refreshed(p.h, c));
         const double box = wyc_player_get_watermark_text_width(p.h);
         QCOMPARE(wyc_player_set_watermark_text_align(p.h, 2), 1);
         QVERIFY(shownEdited(p.h, c) != left);
-        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(refreshed(p.h, c));
         QVERIFY2(qAbs(wyc_player_get_watermark_text_width(p.h) - box) < 4.0 / 160,  // glyph bearings
                  qPrintable(QString("%1 %2").arg(box * 160).arg(wyc_player_get_watermark_text_width(p.h) * 160)));
         QCOMPARE(wyc_player_get_watermark_image_width(p.h), 0.0);
         QCOMPARE(wyc_player_set_watermark_text(p.h, nullptr), 1);
-        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(refreshed(p.h, c));
         QCOMPARE(wyc_player_get_watermark_text_width(p.h), 0.0);
     }
 
