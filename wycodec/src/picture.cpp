@@ -49,6 +49,7 @@ struct Decoder {
         if (!codec || avcodec_parameters_to_context(codec, stream->codecpar) < 0)
             return false;
         codec->thread_count = 1;
+        codec->max_pixels = kMaxPicturePixels;
         codec->pkt_timebase = stream->time_base;
         return avcodec_open2(codec, dec, nullptr) >= 0;
     }

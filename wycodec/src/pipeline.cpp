@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -10,6 +11,9 @@
 #include "stream.h"
 
 extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 #include <libavutil/avstring.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
@@ -217,19 +221,20 @@ int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
 bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error)
 {
     const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
-    if (!dec)
-        return setError(error, std::string("decode: no decoder for ") + avcodec_get_name(st->codecpar->codec_id));
-    AVCodecContext* c = avcodec_alloc_context3(dec);
-    if (!c)
-        return setError(error, "decode: out of memory");
-    *out = c;
-    int r = avcodec_parameters_to_context(c, st->codecpar);
-    if (r < 0)
-        return setAvError(error, "decode", r);
-    c->pkt_timebase = st->time_base;
-    c->thread_count = codecThreads();
-    r = avcodec_open2(c, dec, nullptr);
-    return r < 0 ? setAvError(error, "decode", r) : true;
+    AVCodecContext* c = dec ? avcodec_alloc_context3(dec) : nullptr;
+    bool ok = dec ? c || setError(error, "decode: out of memory")
+                  : setError(error, std::string("decode: no decoder for ") + avcodec_get_name(st->codecpar->codec_id));
+    int r = ok ? avcodec_parameters_to_context(c, st->codecpar) : 0;
+    if (ok && r >= 0) {
+        c->pkt_timebase = st->time_base;
+        c->thread_count = codecThreads();
+        c->max_pixels = kMaxPicturePixels;  // a small file can claim a huge picture
+        r = avcodec_open2(c, dec, nullptr);
+    }
+    if (ok && r < 0)
+        ok = setAvError(error, "decode", r);
+    *out = c;  // the caller frees it, opened or not
+    return ok;
 }
 
 }  // namespace
@@ -264,6 +269,7 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
     if (s.videoCodec != WYC_CODEC_NONE && !p.video.empty())
         sel->video = p.video[0];
     const auto& sub = s.edits.subtitle;
+    sel->missingSubtitle = !(lossless && sub.maskSet) && sub.index >= 0 && size_t(sub.index) >= p.subtitle.size();
     if (lossless) {
         if (s.audioCodec != WYC_CODEC_NONE)
             sel->copyAudio = keptTracks(p.audio, s.audioMaskSet, s.audioMask, s.audioIndex, s.audioLanguages, in.ctx);
@@ -302,16 +308,29 @@ bool OutputFile::create(const std::string& path, const AVOutputFormat* f, const 
 {
     fmt = f;
     int r = avformat_alloc_output_context2(&ctx, f, nullptr, nullptr);
-    if (r < 0 || !ctx)
-        return setAvError(error, "open output", r < 0 ? r : AVERROR(ENOMEM));
-    ctx->interrupt_callback = interruptFor(abort);
-    if (!(f->flags & AVFMT_NOFILE)) {
-        r = openOutputFile(&pb_, path, abort);
-        if (r < 0)
-            return setAvError(error, "open output", r);
-        ctx->pb = pb_;
+    if (r >= 0 && !ctx)
+        r = AVERROR(ENOMEM);
+    if (r >= 0) {
+        ctx->interrupt_callback = interruptFor(abort);
+        if (!(f->flags & AVFMT_NOFILE))
+            r = openOutputFile(&pb_, path, abort);
     }
-    return true;
+    if (r >= 0 && pb_) {
+        ctx->pb = pb_;
+        path_ = path;
+    }
+    return r >= 0 || setAvError(error, "open output", r);
+}
+
+void OutputFile::discardFile()
+{
+    stopVideoThread();
+    if (ctx)
+        ctx->pb = nullptr;
+    avio_closep(&pb_);
+    if (!path_.empty())
+        std::remove(path_.c_str());
+    path_.clear();
 }
 
 namespace {
@@ -375,6 +394,12 @@ bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection
             firstVideo.sar = av_guess_sample_aspect_ratio(in.ctx, ist, nullptr);
             firstVideo.pixfmt = AVPixelFormat(ist->codecpar->format);
             firstVideo.frameRate = guessFrameRate(in.ctx, ist);
+            if (displayTurn(ist) % 180) {
+                // Pictures are turned upright before the edits: size the output for that.
+                std::swap(firstVideo.width, firstVideo.height);
+                if (firstVideo.sar.num > 0 && firstVideo.sar.den > 0)
+                    firstVideo.sar = {firstVideo.sar.den, firstVideo.sar.num};
+            }
             int w = 0, h = 0;
             render::VideoEditRenderer::outputSize(s.edits, firstVideo, s.width, s.height, &w, &h);
             if (w <= 0 || h <= 0)
@@ -514,9 +539,9 @@ bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings
         }
         c.st = ost;
         c.par = avcodec_parameters_alloc();
-        if (c.par)
-            avcodec_parameters_copy(c.par, par);
         copies.push_back(c);
+        if (!c.par || avcodec_parameters_copy(c.par, par) < 0)
+            return setError(error, "copy: out of memory");
         int r = c.subEnc ? avcodec_parameters_from_context(ost->codecpar, c.subEnc)
                          : avcodec_parameters_copy(ost->codecpar, par);
         if (r < 0)
@@ -535,6 +560,14 @@ bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings
         ost->sample_aspect_ratio = ist->sample_aspect_ratio;
         ost->disposition = ist->disposition & ~AV_DISPOSITION_ATTACHED_PIC;
         av_dict_copy(&ost->metadata, ist->metadata, 0);
+        // Side data such as the display matrix: a phone clip stays upright.
+        for (int k = 0; k < ist->nb_side_data; ++k) {
+            const AVPacketSideData& sd = ist->side_data[k];
+            uint8_t* dst = av_stream_new_side_data(ost, sd.type, sd.size);
+            if (!dst)
+                return setError(error, "copy: out of memory");
+            std::memcpy(dst, sd.data, sd.size);
+        }
     }
     return true;
 }
@@ -847,8 +880,121 @@ bool OutputFile::finish(std::string* error)
     return true;
 }
 
+// ---- one timeline across timestamp jumps ----
+
+void Timeline::open(const AVFormatContext* ctx)
+{
+    jumps_ = ctx->iformat && (ctx->iformat->flags & AVFMT_TS_DISCONT);
+    offsetUs_ = 0;
+    lastUs_ = AV_NOPTS_VALUE;
+    nextUs_.clear();
+}
+
+void Timeline::fix(AVPacket* pkt, const AVStream* st)
+{
+    const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+    if (!jumps_ || ts == AV_NOPTS_VALUE || st->index < 0)
+        return;
+    if (nextUs_.size() <= size_t(st->index))
+        nextUs_.resize(size_t(st->index) + 1, AV_NOPTS_VALUE);
+    int64_t& next = nextUs_[size_t(st->index)];
+    // A jump of more than ten seconds either way is a discontinuity, not content: the
+    // packet continues where its stream (or, for a new stream, the file) left off.
+    constexpr int64_t kJumpUs = 10 * 1000000LL;
+    int64_t t = av_rescale_q(ts, st->time_base, kMicro) + offsetUs_;
+    const int64_t expected = next != AV_NOPTS_VALUE ? next : lastUs_;
+    if (expected != AV_NOPTS_VALUE && (t - expected > kJumpUs || expected - t > kJumpUs)) {
+        offsetUs_ += expected - t;
+        t = expected;
+    }
+    const int64_t dur = pkt->duration > 0 ? av_rescale_q(pkt->duration, st->time_base, kMicro) : 0;
+    next = t + dur;
+    lastUs_ = lastUs_ == AV_NOPTS_VALUE ? t + dur : std::max(lastUs_, t + dur);
+    if (offsetUs_) {
+        const int64_t shift = av_rescale_q(offsetUs_, kMicro, st->time_base);
+        if (pkt->pts != AV_NOPTS_VALUE)
+            pkt->pts += shift;
+        if (pkt->dts != AV_NOPTS_VALUE)
+            pkt->dts += shift;
+    }
+}
+
 // ---- transcoding task ----
 
+namespace {
+
+// Turns decoded pictures upright by their display matrix, before any edit.
+class Upright {
+public:
+    ~Upright() { avfilter_graph_free(&graph_); }
+
+    // The turned picture in *out (a new reference); the frame itself when no turn.
+    int apply(int turn, AVFrame* frame, AVFrame* out, std::string* error)
+    {
+        int r = 0;
+        if (!graph_ || frame->width != w_ || frame->height != h_ || frame->format != fmt_)
+            r = build(turn, frame, error);
+        if (r >= 0)
+            r = av_buffersrc_add_frame_flags(src_, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
+        if (r >= 0)
+            r = av_buffersink_get_frame(sink_, out);
+        if (r < 0 && error && error->empty())
+            setAvError(error, "turn picture", r);
+        return r;
+    }
+
+private:
+    int build(int turn, const AVFrame* f, std::string* error)
+    {
+        avfilter_graph_free(&graph_);
+        w_ = f->width;
+        h_ = f->height;
+        fmt_ = f->format;
+        graph_ = avfilter_graph_alloc();
+        if (!graph_)
+            return setError(error, "turn picture: out of memory") ? 0 : AVERROR(ENOMEM);
+        graph_->nb_threads = 1;
+        char args[160];
+        std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", w_,
+                      h_, fmt_, std::max(1, f->sample_aspect_ratio.num), std::max(1, f->sample_aspect_ratio.den));
+        const char* chain = turn == 90 ? "transpose=clock" : turn == 270 ? "transpose=cclock" : "hflip,vflip";
+        AVFilterInOut* outputs = avfilter_inout_alloc();
+        AVFilterInOut* inputs = avfilter_inout_alloc();
+        int r = outputs && inputs ? 0 : AVERROR(ENOMEM);
+        if (r >= 0)
+            r = avfilter_graph_create_filter(&src_, avfilter_get_by_name("buffer"), "in", args, nullptr, graph_);
+        if (r >= 0)
+            r = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                             graph_);
+        if (r >= 0) {
+            outputs->name = av_strdup("in");
+            outputs->filter_ctx = src_;
+            inputs->name = av_strdup("out");
+            inputs->filter_ctx = sink_;
+            r = outputs->name && inputs->name ? avfilter_graph_parse_ptr(graph_, chain, &inputs, &outputs, nullptr)
+                                              : AVERROR(ENOMEM);
+        }
+        avfilter_inout_free(&inputs);
+        avfilter_inout_free(&outputs);
+        if (r >= 0)
+            r = avfilter_graph_config(graph_, nullptr);
+        if (r < 0) {
+            setAvError(error, "turn picture", r);
+            avfilter_graph_free(&graph_);
+        }
+        return r;
+    }
+
+    AVFilterGraph* graph_ = nullptr;
+    AVFilterContext* src_ = nullptr;
+    AVFilterContext* sink_ = nullptr;
+    int w_ = 0, h_ = 0, fmt_ = -1;
+};
+
+}  // namespace
+
+// One source range through decoders, edits and encoders. All of it runs on the task's
+// thread (the job's or the merger's worker).
 struct TranscodeTask::Impl {
     const Input& in;
     Settings s;
@@ -860,6 +1006,22 @@ struct TranscodeTask::Impl {
     render::AudioEditRenderer ar;
     bool videoOn = false, audioOn = false;
     AVRational outFps{25, 1};
+    AVRational inFps{25, 1};
+    int turn = 0;  // clockwise quarter turns that show the source upright
+    Upright upright;
+
+    // Run state
+    int64_t origin = 0, end = INT64_MAX;
+    int64_t videoBase = 0, audioBase = 0;
+    bool videoDone = false, audioDone = false;
+    int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE;  // for frames without a time
+    int64_t videoFrames = 0, audioFrames = 0;                            // handed to the encoders
+    Timeline timeline;
+    AVPacket* pkt = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* turned = nullptr;
+    std::vector<AVFrame*> made;
+    std::string err;
 
     Impl(const Input& i, const Settings& st, const Selection& se, Time a, Time b)
         : in(i), s(st), sel(se), start(a), duration(b)
@@ -867,9 +1029,37 @@ struct TranscodeTask::Impl {
     }
     ~Impl()
     {
+        release();
+        av_packet_free(&pkt);
+        av_frame_free(&frame);
+        av_frame_free(&turned);
         avcodec_free_context(&vdec);
         avcodec_free_context(&adec);
     }
+
+    void release()
+    {
+        for (AVFrame* f : made)
+            av_frame_free(&f);
+        made.clear();
+    }
+    int fail(const std::string& text, int code = AVERROR_EXTERNAL)
+    {
+        if (err.empty())
+            err = text;
+        return code;
+    }
+
+    int begin(OutputFile& out);
+    int readPacket(const std::atomic<int>& stop, TaskEnd* result);
+    int decode(OutputFile& out, bool video, const AVPacket* packet, std::atomic<int64_t>& position);
+    int64_t frameTime(bool video, const AVStream* st);
+    int renderVideo(OutputFile& out, int64_t t);
+    int renderAudio(OutputFile& out, int64_t t);
+    int send(OutputFile& out, bool video);
+    int drain(OutputFile& out, std::atomic<int64_t>& position);
+    int checkWritten();
+    int align(OutputFile& out);
 };
 
 TranscodeTask::TranscodeTask(const Input& in, const Settings& s, const Selection& sel, Time start, Time duration)
@@ -882,16 +1072,22 @@ TranscodeTask::~TranscodeTask() = default;
 bool TranscodeTask::prepare(OutputFile& out, std::string* error)
 {
     Impl& d = *d_;
+    bool ok = true;
     if (out.venc && d.sel.video >= 0) {
         AVStream* ist = d.in.ctx->streams[d.sel.video];
-        if (!openDecoder(ist, &d.vdec, error))
-            return false;
+        ok = openDecoder(ist, &d.vdec, error);
         render::VideoEditRenderer::Source src;
         src.width = ist->codecpar->width;
         src.height = ist->codecpar->height;
         src.sar = av_guess_sample_aspect_ratio(d.in.ctx, ist, nullptr);
         src.pixfmt = AVPixelFormat(ist->codecpar->format);
         src.frameRate = guessFrameRate(d.in.ctx, ist);
+        d.inFps = src.frameRate;
+        d.turn = displayTurn(ist);
+        if (d.turn % 180) {
+            std::swap(src.width, src.height);
+            src.sar = src.sar.num > 0 && src.sar.den > 0 ? AVRational{src.sar.den, src.sar.num} : src.sar;
+        }
         if (d.sel.subtitle >= 0)
             src.subtitleParams = d.in.ctx->streams[d.sel.subtitle]->codecpar;
         render::VideoEditRenderer::Output o;
@@ -900,35 +1096,42 @@ bool TranscodeTask::prepare(OutputFile& out, std::string* error)
         o.pixfmt = out.venc->pix_fmt;
         o.frameRate = out.venc->framerate;
         d.outFps = o.frameRate;
-        if (src.pixfmt == AV_PIX_FMT_NONE)
+        if (ok && src.pixfmt == AV_PIX_FMT_NONE)
             src.pixfmt = d.vdec->pix_fmt;
-        if (!d.vr.open(d.s.edits, src, o, d.start))
-            return setError(error, "video edits: " + d.vr.error());
-        d.videoOn = true;
+        ok = ok && (d.vr.open(d.s.edits, src, o, d.start) || setError(error, "video edits: " + d.vr.error()));
+        d.videoOn = ok;
     }
-    if (out.aenc && d.sel.audio >= 0) {
+    // In a merge the sound written so far may run ahead of the pictures by part of an
+    // encoder frame: this part's sound starts that much later in its source.
+    Time audioStart = d.start;
+    if (out.venc && out.aenc) {
+        const int64_t ahead = av_rescale(out.audioNext, 1000000, out.aenc->sample_rate) -
+                              av_rescale_q(out.videoNext, out.venc->time_base, kMicro);
+        audioStart += Time(std::max<int64_t>(0, ahead));
+    }
+    if (ok && out.aenc && d.sel.audio >= 0) {
         AVStream* ist = d.in.ctx->streams[d.sel.audio];
-        if (!openDecoder(ist, &d.adec, error))
-            return false;
-        render::AudioEditRenderer::Format src, dst;
-        src.sampleRate = d.adec->sample_rate;
-        av_channel_layout_copy(&src.layout, &d.adec->ch_layout);
-        src.format = d.adec->sample_fmt;
-        dst.sampleRate = out.aenc->sample_rate;
-        av_channel_layout_copy(&dst.layout, &out.aenc->ch_layout);
-        dst.format = out.aenc->sample_fmt;
-        const int frameSize =
-            (out.aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : out.aenc->frame_size;
-        bool ok = d.ar.open(d.s.edits, src, dst, frameSize, d.start);
-        av_channel_layout_uninit(&src.layout);
-        av_channel_layout_uninit(&dst.layout);
-        if (!ok)
-            return setError(error, "audio edits: " + d.ar.error());
-        d.audioOn = true;
+        ok = openDecoder(ist, &d.adec, error);
+        if (ok) {
+            render::AudioEditRenderer::Format src, dst;
+            src.sampleRate = d.adec->sample_rate;
+            src.format = d.adec->sample_fmt;
+            dst.sampleRate = out.aenc->sample_rate;
+            dst.format = out.aenc->sample_fmt;
+            const int frameSize =
+                (out.aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : out.aenc->frame_size;
+            ok = av_channel_layout_copy(&src.layout, &d.adec->ch_layout) >= 0 &&
+                 av_channel_layout_copy(&dst.layout, &out.aenc->ch_layout) >= 0;
+            ok = ok ? d.ar.open(d.s.edits, src, dst, frameSize, audioStart) || setError(error, "audio edits: " + d.ar.error())
+                    : setError(error, "audio edits: out of memory");
+            av_channel_layout_uninit(&src.layout);
+            av_channel_layout_uninit(&dst.layout);
+        }
+        d.audioOn = ok;
     }
-    if (!d.videoOn && !d.audioOn && !(out.venc || out.aenc))
-        return setError(error, "open: nothing to convert");
-    return true;
+    if (ok && !d.videoOn && !d.audioOn && !(out.venc || out.aenc))
+        ok = setError(error, "open: nothing to convert");
+    return ok;
 }
 
 namespace {
@@ -937,37 +1140,42 @@ namespace {
 int padSilence(OutputFile& out, int64_t untilSamples, std::string* error)
 {
     const int chunk = out.aenc->frame_size > 0 ? out.aenc->frame_size : 1024;
-    while (out.audioNext < untilSamples) {
+    int r = 0;
+    while (r >= 0 && out.audioNext < untilSamples) {
         AVFrame* f = av_frame_alloc();
-        if (!f)
-            return AVERROR(ENOMEM);
-        f->format = out.aenc->sample_fmt;
-        av_channel_layout_copy(&f->ch_layout, &out.aenc->ch_layout);
-        f->sample_rate = out.aenc->sample_rate;
-        f->nb_samples = chunk;
-        int r = av_frame_get_buffer(f, 0);
+        r = f ? 0 : AVERROR(ENOMEM);
+        if (r >= 0) {
+            f->format = out.aenc->sample_fmt;
+            f->sample_rate = out.aenc->sample_rate;
+            f->nb_samples = chunk;
+            r = av_channel_layout_copy(&f->ch_layout, &out.aenc->ch_layout);
+        }
+        if (r >= 0)
+            r = av_frame_get_buffer(f, 0);
         if (r >= 0) {
             av_samples_set_silence(f->extended_data, 0, chunk, f->ch_layout.nb_channels, AVSampleFormat(f->format));
             r = out.encodeAudio(f, error);
+        } else {
+            setAvError(error, "pad audio", r);
         }
         av_frame_free(&f);
-        if (r < 0)
-            return r;
     }
-    return 0;
+    return r;
 }
 
 // Appends black pictures to the output's video up to `untilFrames`.
 int padBlack(OutputFile& out, int64_t untilFrames, std::string* error)
 {
-    while (out.videoNext < untilFrames) {
+    int r = 0;
+    while (r >= 0 && out.videoNext < untilFrames) {
         AVFrame* f = av_frame_alloc();
-        if (!f)
-            return AVERROR(ENOMEM);
-        f->format = out.venc->pix_fmt;
-        f->width = out.venc->width;
-        f->height = out.venc->height;
-        int r = av_frame_get_buffer(f, 0);
+        r = f ? 0 : AVERROR(ENOMEM);
+        if (r >= 0) {
+            f->format = out.venc->pix_fmt;
+            f->width = out.venc->width;
+            f->height = out.venc->height;
+            r = av_frame_get_buffer(f, 0);
+        }
         if (r >= 0) {
             ptrdiff_t lines[4];
             for (int i = 0; i < 4; ++i)
@@ -975,197 +1183,230 @@ int padBlack(OutputFile& out, int64_t untilFrames, std::string* error)
             av_image_fill_black(f->data, lines, AVPixelFormat(f->format), AVCOL_RANGE_MPEG, f->width, f->height);
             f->pts = out.videoNext;
             r = out.encodeVideo(f, error);
+        } else {
+            setAvError(error, "pad video", r);
         }
         av_frame_free(&f);
-        if (r < 0)
-            return r;
+    }
+    return r;
+}
+
+}  // namespace
+
+// Allocations, stream choice and the seek to the range start.
+int TranscodeTask::Impl::begin(OutputFile& out)
+{
+    origin = sel.programStartUs;
+    end = duration ? int64_t(start + duration) : INT64_MAX;
+    videoBase = out.videoNext;
+    audioBase = out.audioNext;
+    videoDone = !videoOn;
+    audioDone = !audioOn;
+    pkt = av_packet_alloc();
+    frame = av_frame_alloc();
+    turned = av_frame_alloc();
+    if (!pkt || !frame || !turned)
+        return fail("convert: out of memory", AVERROR(ENOMEM));
+    AVFormatContext* ctx = in.ctx;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const int idx = int(i);
+        const bool used = (videoOn && idx == sel.video) || (audioOn && idx == sel.audio) ||
+                          (videoOn && idx == sel.subtitle);
+        ctx->streams[i]->discard = used ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+    timeline.open(ctx);
+    // Streams without times (bare elementary streams) cannot seek by time: they are
+    // read from the start and timed by their frame rate.
+    const int leadIndex = videoOn ? sel.video : audioOn ? sel.audio : -1;
+    const bool timed = leadIndex >= 0 && ctx->streams[leadIndex]->start_time != AV_NOPTS_VALUE &&
+                       !(ctx->iformat->flags & AVFMT_NOTIMESTAMPS);
+    if (start > 0 && timed) {
+        const int64_t target = origin + int64_t(start);
+        avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
     }
     return 0;
 }
 
-}  // namespace
+// The next packet into `pkt`: 0, or 1 at the end of the source or on a stop.
+int TranscodeTask::Impl::readPacket(const std::atomic<int>& stop, TaskEnd* result)
+{
+    if (stop.load()) {
+        *result = TaskEnd::Stopped;
+        return 1;
+    }
+    const int r = av_read_frame(in.ctx, pkt);
+    if (r == AVERROR_EOF || (r < 0 && avio_feof(in.ctx->pb)))
+        return 1;
+    if (r < 0 && stop.load()) {
+        *result = TaskEnd::Stopped;
+        return 1;
+    }
+    return r < 0 ? fail("read: " + errorText(r), r) : 0;
+}
+
+// The decoded frame's media time (µs from the program start); frames without one
+// follow the one before.
+int64_t TranscodeTask::Impl::frameTime(bool video, const AVStream* st)
+{
+    int64_t& next = video ? nextVideoUs : nextAudioUs;
+    int64_t t = frameTimeUs(frame, st);
+    t = t != AV_NOPTS_VALUE ? t - origin : next != AV_NOPTS_VALUE ? next : 0;
+    int64_t step = 0;
+    if (video)
+        step = frame->pkt_duration > 0 ? av_rescale_q(frame->pkt_duration, st->time_base, kMicro)
+                                       : av_rescale(1000000, inFps.den, inFps.num);
+    else if (frame->sample_rate > 0)
+        step = av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
+    next = t + step;
+    return t;
+}
+
+int TranscodeTask::Impl::send(OutputFile& out, bool video)
+{
+    int r = 0;
+    for (AVFrame* f : made) {
+        if (video)
+            f->pts += videoBase;
+        r = video ? out.encodeVideo(f, &err) : out.encodeAudio(f, &err);
+        if (r < 0)
+            break;
+        ++(video ? videoFrames : audioFrames);
+    }
+    release();
+    return r;
+}
+
+int TranscodeTask::Impl::renderVideo(OutputFile& out, int64_t t)
+{
+    AVFrame* picture = frame;
+    if (turn) {
+        av_frame_unref(turned);
+        if (upright.apply(turn, frame, turned, &err) < 0)
+            return AVERROR_EXTERNAL;
+        picture = turned;
+    }
+    const bool ok = vr.process(picture, Time(t), made);
+    av_frame_unref(turned);
+    return ok ? send(out, true) : fail("video edits: " + vr.error());
+}
+
+int TranscodeTask::Impl::renderAudio(OutputFile& out, int64_t t)
+{
+    // Cut the last frame at the range end.
+    const int64_t frameEnd = t + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
+    if (frameEnd > end)
+        frame->nb_samples = int(std::max<int64_t>(1, av_rescale(end - t, frame->sample_rate, 1000000)));
+    if (!ar.push(frame, Time(t)) || !ar.pull(made))
+        return fail("audio edits: " + ar.error());
+    return send(out, false);
+}
+
+// Sends one packet (null: the end) to a decoder and takes the frames it gives.
+int TranscodeTask::Impl::decode(OutputFile& out, bool video, const AVPacket* packet, std::atomic<int64_t>& position)
+{
+    AVCodecContext* dec = video ? vdec : adec;
+    const AVStream* st = in.ctx->streams[video ? sel.video : sel.audio];
+    bool& done = video ? videoDone : audioDone;
+    avcodec_send_packet(dec, packet);  // a damaged packet only loses its frames
+    int r = 0;
+    while (r >= 0 && avcodec_receive_frame(dec, frame) >= 0) {
+        // Audio frames carry no rate until decoded; a frame without one is unusable.
+        const bool usable = video || frame->sample_rate > 0;
+        const int64_t t = usable ? std::max<int64_t>(0, frameTime(video, st)) : 0;
+        if (usable && !done && t >= end)
+            done = true;
+        if (usable && !done) {
+            if (t >= int64_t(start))
+                position = std::max<int64_t>(position.load(), t - int64_t(start));
+            r = video ? renderVideo(out, t) : renderAudio(out, t);
+        }
+        av_frame_unref(frame);
+    }
+    return r;
+}
+
+// Drains the decoders and the renderers at the end of the range.
+int TranscodeTask::Impl::drain(OutputFile& out, std::atomic<int64_t>& position)
+{
+    int r = 0;
+    if (videoOn) {
+        r = decode(out, true, nullptr, position);
+        if (r >= 0)
+            r = vr.flush(made) ? send(out, true) : fail("video edits: " + vr.error());
+    }
+    if (r >= 0 && audioOn) {
+        r = decode(out, false, nullptr, position);
+        if (r >= 0)
+            r = ar.flush(made) ? send(out, false) : fail("audio edits: " + ar.error());
+    }
+    return r;
+}
+
+// A stream that was asked for and got no frame at all means the source is damaged:
+// an output without it is no conversion.
+int TranscodeTask::Impl::checkWritten()
+{
+    if (videoOn && videoFrames == 0)
+        return fail("decode video: no picture could be decoded");
+    if (audioOn && audioFrames == 0)
+        return fail("decode audio: no sound could be decoded");
+    return 0;
+}
+
+// Keeps audio and video aligned across the parts of a merge.
+int TranscodeTask::Impl::align(OutputFile& out)
+{
+    if (!out.venc || !out.aenc)
+        return 0;
+    const int64_t videoUs = av_rescale_q(out.videoNext - videoBase, out.venc->time_base, kMicro);
+    const int64_t audioUs = av_rescale(out.audioNext - audioBase, 1000000, out.aenc->sample_rate);
+    const int64_t target = std::max(videoUs, audioUs);
+    // Pictures first, to whole frames; then sound up to where they end. Sound may end
+    // up ahead by part of its encoder frame, which the next part takes off its start.
+    int r = padBlack(out, videoBase + av_rescale_q_rnd(target, kMicro, out.venc->time_base, AV_ROUND_UP), &err);
+    const int64_t videoEndUs = av_rescale_q(out.videoNext, out.venc->time_base, kMicro);
+    if (r >= 0)
+        r = padSilence(out, av_rescale_rnd(videoEndUs, out.aenc->sample_rate, 1000000, AV_ROUND_UP), &err);
+    return r;
+}
 
 TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop, std::atomic<int64_t>& position,
                            bool padToAlign, std::string* error)
 {
     Impl& d = *d_;
-    const int64_t origin = d.sel.programStartUs;
-    const int64_t end = d.duration ? int64_t(d.start + d.duration) : INT64_MAX;
-    const int64_t videoBase = out.videoNext;
-    const int64_t audioBase = out.audioNext;
-    AVFormatContext* ctx = d.in.ctx;
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        const int idx = int(i);
-        const bool used = (d.videoOn && idx == d.sel.video) || (d.audioOn && idx == d.sel.audio) ||
-                          (d.videoOn && idx == d.sel.subtitle);
-        ctx->streams[i]->discard = used ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    }
-    if (d.start > 0) {
-        const int64_t target = origin + int64_t(d.start);
-        avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
-    }
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    std::vector<AVFrame*> made;
-    bool videoDone = !d.videoOn, audioDone = !d.audioOn;
-    std::string err;
-    auto fail = [&](const std::string& text) {
-        err = text;
-        return TaskEnd::Failed;
-    };
-    auto release = [&]() {
-        for (AVFrame* f : made)
-            av_frame_free(&f);
-        made.clear();
-    };
-    auto sendVideo = [&]() -> int {
-        for (AVFrame* f : made) {
-            f->pts += videoBase;
-            int r = out.encodeVideo(f, &err);
-            if (r < 0)
-                return r;
-        }
-        release();
-        return 0;
-    };
-    auto sendAudio = [&]() -> int {
-        for (AVFrame* f : made) {
-            int r = out.encodeAudio(f, &err);
-            if (r < 0)
-                return r;
-        }
-        release();
-        return 0;
-    };
-    // Decoded frames of one kind: through the renderer into the encoder.
-    auto takeFrames = [&](bool video) -> int {
-        AVCodecContext* dec = video ? d.vdec : d.adec;
-        const AVStream* st = ctx->streams[video ? d.sel.video : d.sel.audio];
-        bool& done = video ? videoDone : audioDone;
-        int r;
-        while ((r = avcodec_receive_frame(dec, frame)) >= 0) {
-            int64_t t = frameTimeUs(frame, st);
-            if (t == AV_NOPTS_VALUE || done) {
-                av_frame_unref(frame);
-                continue;
-            }
-            t -= origin;
-            if (t >= end) {
-                done = true;
-                av_frame_unref(frame);
-                continue;
-            }
-            if (t < 0)
-                t = 0;
-            if (t >= int64_t(d.start))
-                position = std::max<int64_t>(position.load(), t - int64_t(d.start));
-            if (video) {
-                if (!d.vr.process(frame, Time(t), made)) {
-                    err = "video edits: " + d.vr.error();
-                    av_frame_unref(frame);
-                    return AVERROR_EXTERNAL;
-                }
-                av_frame_unref(frame);
-                if ((r = sendVideo()) < 0)
-                    return r;
-            } else {
-                // Cut the last frame at the range end.
-                const int64_t frameEnd = t + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
-                if (frameEnd > end)
-                    frame->nb_samples = int(std::max<int64_t>(1, av_rescale(end - t, frame->sample_rate, 1000000)));
-                if (!d.ar.push(frame, Time(t))) {
-                    err = "audio edits: " + d.ar.error();
-                    av_frame_unref(frame);
-                    return AVERROR_EXTERNAL;
-                }
-                av_frame_unref(frame);
-                if (!d.ar.pull(made)) {
-                    err = "audio edits: " + d.ar.error();
-                    return AVERROR_EXTERNAL;
-                }
-                if ((r = sendAudio()) < 0)
-                    return r;
-            }
-        }
-        return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : 0;  // a broken frame is skipped
-    };
-
     TaskEnd result = TaskEnd::Completed;
-    while (!(videoDone && audioDone)) {
-        if (stop.load()) {
-            result = TaskEnd::Stopped;
+    int r = d.begin(out);
+    while (r >= 0 && !(d.videoDone && d.audioDone)) {
+        r = d.readPacket(stop, &result);
+        if (r != 0)
             break;
+        const int idx = d.pkt->stream_index;
+        if (idx >= 0 && unsigned(idx) < d.in.ctx->nb_streams)
+            d.timeline.fix(d.pkt, d.in.ctx->streams[idx]);
+        if (d.videoOn && idx == d.sel.video && !d.videoDone) {
+            r = d.decode(out, true, d.pkt, position);
+        } else if (d.audioOn && idx == d.sel.audio && !d.audioDone) {
+            r = d.decode(out, false, d.pkt, position);
+        } else if (d.videoOn && idx == d.sel.subtitle && d.pkt->pts != AV_NOPTS_VALUE) {
+            const AVStream* st = d.in.ctx->streams[idx];
+            const int64_t t = av_rescale_q(d.pkt->pts, st->time_base, kMicro) - d.origin;
+            const int64_t dur = av_rescale_q(d.pkt->duration, st->time_base, kMicro);
+            d.vr.addSubtitlePacket(d.pkt, Time(std::max<int64_t>(t, 0)), Time(std::max<int64_t>(dur, 0)));
         }
-        int r = av_read_frame(ctx, pkt);
-        if (r == AVERROR_EOF || (r < 0 && avio_feof(ctx->pb)))
-            break;
-        if (r < 0) {
-            if (stop.load()) {
-                result = TaskEnd::Stopped;
-                break;
-            }
-            result = fail("read: " + errorText(r));
-            break;
-        }
-        const int idx = pkt->stream_index;
-        if (d.videoOn && idx == d.sel.video && !videoDone) {
-            avcodec_send_packet(d.vdec, pkt);  // a damaged packet only loses its picture
-            if (takeFrames(true) < 0) {
-                result = TaskEnd::Failed;
-                break;
-            }
-        } else if (d.audioOn && idx == d.sel.audio && !audioDone) {
-            avcodec_send_packet(d.adec, pkt);
-            if (takeFrames(false) < 0) {
-                result = TaskEnd::Failed;
-                break;
-            }
-        } else if (d.videoOn && idx == d.sel.subtitle) {
-            const AVStream* st = ctx->streams[idx];
-            if (pkt->pts != AV_NOPTS_VALUE) {
-                int64_t t = av_rescale_q(pkt->pts, st->time_base, kMicro) - origin;
-                int64_t dur = av_rescale_q(pkt->duration, st->time_base, kMicro);
-                d.vr.addSubtitlePacket(pkt, Time(std::max<int64_t>(t, 0)), Time(std::max<int64_t>(dur, 0)));
-            }
-        }
-        av_packet_unref(pkt);
+        av_packet_unref(d.pkt);
     }
-    av_packet_unref(pkt);
-    if (result == TaskEnd::Completed) {
-        // Drain the decoders and the renderers.
-        if (d.videoOn) {
-            avcodec_send_packet(d.vdec, nullptr);
-            if (takeFrames(true) < 0)
-                result = TaskEnd::Failed;
-            else if (!d.vr.flush(made))
-                result = fail("video edits: " + d.vr.error());
-            else if (sendVideo() < 0)
-                result = TaskEnd::Failed;
-        }
-        if (result == TaskEnd::Completed && d.audioOn) {
-            avcodec_send_packet(d.adec, nullptr);
-            if (takeFrames(false) < 0)
-                result = TaskEnd::Failed;
-            else if (!d.ar.flush(made))
-                result = fail("audio edits: " + d.ar.error());
-            else if (sendAudio() < 0)
-                result = TaskEnd::Failed;
-        }
-        if (result == TaskEnd::Completed && padToAlign && out.venc && out.aenc) {
-            // Keep audio and video aligned across the parts of a merge.
-            const int64_t videoUs = av_rescale_q(out.videoNext - videoBase, out.venc->time_base, kMicro);
-            const int64_t audioUs = av_rescale(out.audioNext - audioBase, 1000000, out.aenc->sample_rate);
-            const int64_t target = std::max(videoUs, audioUs);
-            if (padSilence(out, audioBase + av_rescale(target, out.aenc->sample_rate, 1000000), &err) < 0 ||
-                padBlack(out, videoBase + av_rescale_q(target, kMicro, out.venc->time_base), &err) < 0)
-                result = TaskEnd::Failed;
-        }
+    if (r >= 0 && result == TaskEnd::Completed)
+        r = d.drain(out, position);
+    if (r >= 0 && result == TaskEnd::Completed)
+        r = d.checkWritten();
+    if (r >= 0 && result == TaskEnd::Completed && padToAlign)
+        r = d.align(out);
+    if (r < 0) {
+        result = TaskEnd::Failed;
+        if (error)
+            *error = d.err.empty() ? "convert: " + errorText(r) : d.err;
     }
-    release();
-    av_packet_free(&pkt);
-    av_frame_free(&frame);
-    if (result == TaskEnd::Failed && error)
-        *error = err.empty() ? "convert: failed" : err;
+    d.release();
     return result;
 }
 
@@ -1180,19 +1421,104 @@ int copySideSubtitles(OutputFile& out, int64_t from, int64_t end, int64_t offset
     const AVStream* st = sub->streams[out.sideStream];
     avformat_seek_file(sub, -1, INT64_MIN, 0, 0, 0);
     AVPacket* pkt = av_packet_alloc();
-    int r = 0;
-    while (pkt && av_read_frame(sub, pkt) >= 0) {
+    int r = pkt ? 0 : AVERROR(ENOMEM);
+    if (!pkt)
+        setError(error, "copy: out of memory");
+    while (r >= 0 && av_read_frame(sub, pkt) >= 0) {
         const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
         if (pkt->stream_index == out.sideStream && ts != AV_NOPTS_VALUE) {
             const int64_t t = av_rescale_q(ts, st->time_base, kMicro);
-            if (t >= from && t < end && (r = out.writeCopy(out.copies.size() - 1, pkt, st->time_base, from - offset, error)) < 0)
-                break;
+            if (t >= from && t < end)
+                r = out.writeCopy(out.copies.size() - 1, pkt, st->time_base, from - offset, error);
         }
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
     return r;
 }
+
+// Seeks to the key frame at or before the range start: a copy can only cut there.
+void seekForCopy(AVFormatContext* ctx, const Selection& sel, int64_t target)
+{
+    if (sel.video >= 0) {
+        const AVStream* vs = ctx->streams[sel.video];
+        const int64_t ts = av_rescale_q(target, kMicro, vs->time_base);
+        if (avformat_seek_file(ctx, sel.video, INT64_MIN, ts, ts, 0) < 0)
+            av_seek_frame(ctx, sel.video, ts, AVSEEK_FLAG_BACKWARD);
+    } else {
+        avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
+    }
+}
+
+// The state of one copied range.
+struct CopyRun {
+    const Input& in;
+    const Selection& sel;
+    OutputFile& out;
+    int64_t origin = 0, start = 0, end = INT64_MAX, offset = 0;
+    int64_t base = AV_NOPTS_VALUE;  // media time that becomes output time `offset`
+    std::vector<int> slot;          // source stream → copy index, -1 = not copied
+    std::vector<bool> done;
+    std::vector<int64_t> packets;   // copied per stream
+    size_t doneCount = 0;
+    bool sideDone = false;
+    Timeline timeline;
+    std::string err;
+
+    CopyRun(const Input& i, const Selection& s, OutputFile& o) : in(i), sel(s), out(o) {}
+
+    // One packet: dropped, or written in its place. Negative on a write error.
+    int take(AVPacket* pkt, std::atomic<int64_t>& position)
+    {
+        // Streams the job did not map are ignored, also those that appear later.
+        const int s = pkt->stream_index >= 0 && size_t(pkt->stream_index) < slot.size()
+                          ? slot[size_t(pkt->stream_index)] : -1;
+        if (s < 0 || done[size_t(s)])
+            return 0;
+        const AVStream* st = in.ctx->streams[pkt->stream_index];
+        timeline.fix(pkt, st);
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (ts == AV_NOPTS_VALUE)
+            return 0;
+        const int64_t t = av_rescale_q(ts, st->time_base, kMicro) - origin;
+        if (base == AV_NOPTS_VALUE) {
+            // The first video key frame fixes the cut; without video, the range start.
+            if (sel.video >= 0 && (pkt->stream_index != sel.video || !(pkt->flags & AV_PKT_FLAG_KEY)))
+                return 0;
+            base = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
+        }
+        int r = 0;
+        if (out.sideSubtitle && !sideDone) {
+            sideDone = true;
+            r = copySideSubtitles(out, base, end, offset, &err);
+        }
+        if (r < 0 || t < base)
+            return r;
+        if (t >= end) {
+            done[size_t(s)] = true;
+            ++doneCount;
+            return 0;
+        }
+        position = std::max<int64_t>(position.load(), t - start);
+        r = out.writeCopy(size_t(s), pkt, st->time_base, origin + base - offset, &err);
+        if (r >= 0)
+            ++packets[size_t(s)];
+        return r;
+    }
+
+    // Video and sound that were asked for and got no packet: a damaged source.
+    int checkWritten(const std::vector<int>& streams)
+    {
+        for (size_t i = 0; i < streams.size(); ++i) {
+            const AVMediaType type = in.ctx->streams[streams[i]]->codecpar->codec_type;
+            if (packets[i] == 0 && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
+                err = std::string("copy: no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "sound") + " in the range";
+                return AVERROR_INVALIDDATA;
+            }
+        }
+        return 0;
+    }
+};
 }  // namespace
 
 TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time start, Time duration,
@@ -1200,107 +1526,57 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
 {
     AVFormatContext* ctx = in.ctx;
     const std::vector<int> streams = sel.copiedStreams();
-    if (streams.size() + (out.sideSubtitle ? 1 : 0) != out.copies.size())
-        return setError(error, "copy: stream layout changed"), TaskEnd::Failed;
-    std::vector<int> slot(ctx->nb_streams, -1);
+    CopyRun run(in, sel, out);
+    run.origin = sel.programStartUs;
+    run.start = int64_t(start);
+    run.end = duration ? int64_t(start + duration) : INT64_MAX;
+    run.offset = out.copyOffsetUs;
+    run.base = start == 0 ? 0 : AV_NOPTS_VALUE;
+    run.slot.assign(ctx->nb_streams, -1);
+    run.done.assign(streams.size(), false);
+    run.packets.assign(streams.size(), 0);
+    run.timeline.open(ctx);
     for (size_t i = 0; i < streams.size(); ++i)
-        slot[size_t(streams[i])] = int(i);
+        run.slot[size_t(streams[i])] = int(i);
     for (unsigned i = 0; i < ctx->nb_streams; ++i)
-        ctx->streams[i]->discard = slot[i] >= 0 ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        ctx->streams[i]->discard = run.slot[i] >= 0 ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
-    const int64_t origin = sel.programStartUs;
-    const int64_t end = duration ? int64_t(start + duration) : INT64_MAX;
-    if (start > 0) {
-        // Copy can only cut at key frames: start at the one at or before the start.
-        const int64_t target = origin + int64_t(start);
-        if (sel.video >= 0) {
-            const AVStream* vs = ctx->streams[sel.video];
-            int64_t ts = av_rescale_q(target, kMicro, vs->time_base);
-            if (avformat_seek_file(ctx, sel.video, INT64_MIN, ts, ts, 0) < 0)
-                av_seek_frame(ctx, sel.video, ts, AVSEEK_FLAG_BACKWARD);
-        } else {
-            avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
-        }
-    }
-    // Media time (µs from the program start) that becomes output time copyOffsetUs.
-    int64_t base = AV_NOPTS_VALUE;
-    if (start == 0)
-        base = 0;
-    std::vector<bool> done(streams.size(), false);
-    size_t doneCount = 0;
-    AVPacket* pkt = av_packet_alloc();
     TaskEnd result = TaskEnd::Completed;
-    std::string err;
-    const int64_t offset = out.copyOffsetUs;
-    bool sideDone = false;
-    while (doneCount < streams.size()) {
+    AVPacket* pkt = av_packet_alloc();
+    int r = 0;
+    if (streams.size() + (out.sideSubtitle ? 1 : 0) != out.copies.size())
+        r = setError(&run.err, "copy: stream layout changed") ? 0 : AVERROR(EINVAL);
+    else if (!pkt)
+        r = setError(&run.err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+    if (r >= 0 && start > 0)
+        seekForCopy(ctx, sel, run.origin + int64_t(start));
+    while (r >= 0 && run.doneCount < streams.size()) {
         if (stop.load()) {
             result = TaskEnd::Stopped;
             break;
         }
-        int r = av_read_frame(ctx, pkt);
-        if (r == AVERROR_EOF || (r < 0 && avio_feof(ctx->pb)))
+        const int got = av_read_frame(ctx, pkt);
+        if (got == AVERROR_EOF || (got < 0 && avio_feof(ctx->pb)))
             break;
-        if (r < 0) {
+        if (got < 0) {
             result = stop.load() ? TaskEnd::Stopped : TaskEnd::Failed;
-            err = "read: " + errorText(r);
+            run.err = "read: " + errorText(got);
             break;
         }
-        const int s = pkt->stream_index >= 0 && unsigned(pkt->stream_index) < ctx->nb_streams
-                          ? slot[size_t(pkt->stream_index)] : -1;
-        const AVStream* st = s >= 0 ? ctx->streams[pkt->stream_index] : nullptr;
-        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-        if (!st || done[size_t(s)] || ts == AV_NOPTS_VALUE) {
-            av_packet_unref(pkt);
-            continue;
-        }
-        const int64_t t = av_rescale_q(ts, st->time_base, kMicro) - origin;
-        if (base == AV_NOPTS_VALUE) {
-            // The first video key frame fixes the cut; without video, the range start.
-            if (sel.video >= 0) {
-                if (pkt->stream_index != sel.video || !(pkt->flags & AV_PKT_FLAG_KEY)) {
-                    av_packet_unref(pkt);
-                    continue;
-                }
-                base = std::min<int64_t>(t, int64_t(start));
-            } else {
-                base = int64_t(start);
-            }
-        }
-        if (out.sideSubtitle && !sideDone) {
-            sideDone = true;
-            if (copySideSubtitles(out, base, end, offset, &err) < 0) {
-                result = TaskEnd::Failed;
-                av_packet_unref(pkt);
-                break;
-            }
-        }
-        if (t < base) {
-            av_packet_unref(pkt);
-            continue;
-        }
-        if (t >= end) {
-            done[size_t(s)] = true;
-            ++doneCount;
-            av_packet_unref(pkt);
-            continue;
-        }
-        position = std::max<int64_t>(position.load(), t - int64_t(start));
-        const AVRational tb = st->time_base;
-        if (out.writeCopy(size_t(s), pkt, tb, origin + base - offset, &err) < 0) {
-            result = TaskEnd::Failed;
-            av_packet_unref(pkt);
-            break;
-        }
+        r = run.take(pkt, position);
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
-    int64_t newEnd = offset;
+    if (r >= 0 && result == TaskEnd::Completed)
+        r = run.checkWritten(streams);
+    int64_t newEnd = run.offset;
     for (const auto& c : out.copies)
         newEnd = std::max(newEnd, c.endUs);
     out.copyOffsetUs = newEnd;
+    if (r < 0)
+        result = TaskEnd::Failed;
     if (result == TaskEnd::Failed && error)
-        *error = err;
+        *error = run.err.empty() ? "copy: " + errorText(r) : run.err;
     return result;
 }
 
