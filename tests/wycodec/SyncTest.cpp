@@ -459,6 +459,26 @@ private slots:
         QVERIFY(!QFile::exists(out));
     }
 
+    // A thumbnail in the middle of a long group of pictures decodes on from the key
+    // frame before it.
+    void thumbnailInsideLongGroupOfPictures()
+    {
+        const QString ts = TestMedia::fixture("long_gop.ts", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=10",
+                                                              "-c:v", "libx264", "-preset", "ultrafast", "-g", "250",
+                                                              "-keyint_min", "250", "-sc_threshold", "0"});
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open(h, ts.toUtf8().constData()), 1);
+        for (unsigned kind : {0u, 1u}) {
+            for (wyc_time t : {3000000ull, 9000000ull}) {
+                unsigned char* bmp = wyc_info_get_video_image(h, t, kind, 64, 64, 0);
+                QVERIFY2(bmp, qPrintable(QString("kind %1 at %2 µs").arg(kind).arg(t)));
+                wyc_info_free_video_image(h, bmp);
+            }
+        }
+        wyc_info_close(h);
+        wyc_info_destroy(h);
+    }
+
     // Absurd crop fractions stay inside the picture.
     void cropClamps()
     {

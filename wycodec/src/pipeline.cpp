@@ -39,17 +39,13 @@ bool setAvError(std::string* error, const char* stage, int err)
 
 bool containsLanguage(const std::string& list, const AVStream* st)
 {
-    if (list.empty())
-        return false;
-    const AVDictionaryEntry* e = av_dict_get(st->metadata, "language", nullptr, 0);
-    if (!e || !e->value)
-        return false;
-    std::stringstream ss(list);
+    const AVDictionaryEntry* e = list.empty() ? nullptr : av_dict_get(st->metadata, "language", nullptr, 0);
+    bool found = false;
+    std::stringstream ss(e && e->value ? list : std::string());
     std::string item;
-    while (std::getline(ss, item, ','))
-        if (!item.empty() && av_strcasecmp(item.c_str(), e->value) == 0)
-            return true;
-    return false;
+    while (!found && std::getline(ss, item, ','))
+        found = !item.empty() && av_strcasecmp(item.c_str(), e->value) == 0;
+    return found;
 }
 
 // Indices kept by a mask (or by the index alone while no mask is set), plus the
@@ -69,10 +65,8 @@ std::vector<int> keptTracks(const std::vector<int>& list, bool maskSet, unsigned
 
 const AVCodec* findEncoder(const CodecTarget& target)
 {
-    if (!target.encoderName.empty())
-        if (const AVCodec* c = avcodec_find_encoder_by_name(target.encoderName.c_str()))
-            return c;
-    return avcodec_find_encoder(target.id);
+    const AVCodec* c = target.encoderName.empty() ? nullptr : avcodec_find_encoder_by_name(target.encoderName.c_str());
+    return c ? c : avcodec_find_encoder(target.id);
 }
 
 bool isEncoder(const AVCodecContext* enc, const char* name)
@@ -89,24 +83,22 @@ double crfFor(int quality)
 
 void applyVideoRate(AVCodecContext* enc, const Settings& s)
 {
+    const bool crfEncoder = isEncoder(enc, "libx264") || isEncoder(enc, "libx265") ||
+                            isEncoder(enc, "libvpx-vp9") || isEncoder(enc, "libvpx");
     if (s.videoBitrate > 0) {
         enc->bit_rate = s.videoBitrate;
         enc->rc_max_rate = int64_t(s.videoBitrate) * 3 / 2;
         enc->rc_buffer_size = int(std::min<int64_t>(int64_t(s.videoBitrate) * 2, INT32_MAX));
-        return;
-    }
-    const double crf = crfFor(s.videoQuality);
-    if (isEncoder(enc, "libx264") || isEncoder(enc, "libx265") || isEncoder(enc, "libvpx-vp9") ||
-        isEncoder(enc, "libvpx")) {
-        av_opt_set_double(enc->priv_data, "crf", crf, 0);
+    } else if (crfEncoder) {
+        av_opt_set_double(enc->priv_data, "crf", crfFor(s.videoQuality), 0);
         if (isEncoder(enc, "libvpx-vp9"))
             enc->bit_rate = 0;
-        return;
+    } else {
+        // Quantiser scale 3 at quality 90, 8 at 50.
+        const double q = std::clamp(8.0 - (s.videoQuality - 50) / 8.0, 2.0, 31.0);
+        enc->flags |= AV_CODEC_FLAG_QSCALE;
+        enc->global_quality = int(FF_QP2LAMBDA * q);
     }
-    // Quantiser scale 3 at quality 90, 8 at 50.
-    const double q = std::clamp(8.0 - (s.videoQuality - 50) / 8.0, 2.0, 31.0);
-    enc->flags |= AV_CODEC_FLAG_QSCALE;
-    enc->global_quality = int(FF_QP2LAMBDA * q);
 }
 
 void applyAudioRate(AVCodecContext* enc, const Settings& s)
@@ -145,55 +137,46 @@ void applyProfile(AVCodecContext* enc, const Settings& s)
 
 AVPixelFormat choosePixFmt(const AVCodec* codec)
 {
-    if (!codec->pix_fmts)
-        return AV_PIX_FMT_YUV420P;
-    // Motion JPEG takes only full-range 4:2:0 unless compliance is relaxed.
-    if (codec->id == AV_CODEC_ID_MJPEG)
-        return AV_PIX_FMT_YUVJ420P;
-    for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
+    AVPixelFormat fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+    for (const AVPixelFormat* p = codec->pix_fmts; p && *p != AV_PIX_FMT_NONE; ++p)
         if (*p == AV_PIX_FMT_YUV420P)
-            return *p;
-    return codec->pix_fmts[0];
+            fmt = *p;
+    // Motion JPEG takes only full-range 4:2:0 unless compliance is relaxed.
+    return codec->pix_fmts && codec->id == AV_CODEC_ID_MJPEG ? AV_PIX_FMT_YUVJ420P : fmt;
 }
 
 int chooseSampleRate(const AVCodec* codec, int wanted)
 {
-    if (!codec->supported_samplerates)
-        return wanted;
-    int best = codec->supported_samplerates[0];
-    for (const int* r = codec->supported_samplerates; *r; ++r) {
-        if (*r == wanted)
-            return wanted;
+    int best = codec->supported_samplerates ? codec->supported_samplerates[0] : wanted;
+    for (const int* r = codec->supported_samplerates; r && *r; ++r)
         if (std::abs(*r - wanted) < std::abs(best - wanted))
             best = *r;
-    }
     return best;
 }
 
 AVSampleFormat chooseSampleFmt(const AVCodec* codec)
 {
-    if (!codec->sample_fmts)
-        return AV_SAMPLE_FMT_FLTP;
-    for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+    AVSampleFormat fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
         if (*f == AV_SAMPLE_FMT_FLTP)
-            return *f;
-    return codec->sample_fmts[0];
+            fmt = *f;
+    return fmt;
 }
 
 void chooseLayout(const AVCodec* codec, int channels, AVChannelLayout* out)
 {
     av_channel_layout_default(out, channels);
-    if (!codec->ch_layouts)
-        return;
+    bool exact = !codec->ch_layouts;
     const AVChannelLayout* sameCount = nullptr;
-    for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels; ++l) {
-        if (!av_channel_layout_compare(l, out))
-            return;
+    for (const AVChannelLayout* l = codec->ch_layouts; !exact && l->nb_channels; ++l) {
+        exact = !av_channel_layout_compare(l, out);
         if (!sameCount && l->nb_channels == channels)
             sameCount = l;
     }
-    av_channel_layout_uninit(out);
-    av_channel_layout_copy(out, sameCount ? sameCount : &codec->ch_layouts[0]);
+    if (!exact) {
+        av_channel_layout_uninit(out);
+        av_channel_layout_copy(out, sameCount ? sameCount : &codec->ch_layouts[0]);
+    }
 }
 
 AVDictionary* encoderOptions(const Settings& s)
@@ -251,19 +234,18 @@ std::vector<int> Selection::copiedStreams() const
 
 int64_t rangeLength(const Selection& sel, Time start, Time duration)
 {
-    if (duration > 0)
-        return int64_t(duration);
-    int64_t left = sel.programDurationUs - int64_t(start);
-    return left > 0 ? left : 0;
+    const int64_t left = sel.programDurationUs - int64_t(start);
+    return duration > 0 ? int64_t(duration) : std::max<int64_t>(left, 0);
 }
 
 bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection* sel, std::string* error)
 {
     std::vector<ProgramInfo> programs = describePrograms(in.ctx);
-    if (s.programIndex < 0 || size_t(s.programIndex) >= programs.size())
-        return setError(error, "open: no such program");
-    const ProgramInfo& p = programs[size_t(s.programIndex)];
+    const bool found = s.programIndex >= 0 && size_t(s.programIndex) < programs.size();
     *sel = Selection();
+    if (!found)
+        setError(error, "open: no such program");
+    const ProgramInfo& p = found ? programs[size_t(s.programIndex)] : ProgramInfo();
     sel->programStartUs = p.startUs;
     sel->programDurationUs = p.durationUs;
     if (s.videoCodec != WYC_CODEC_NONE && !p.video.empty())
@@ -281,7 +263,7 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
         if (sub.index >= 0 && size_t(sub.index) < p.subtitle.size())
             sel->subtitle = p.subtitle[size_t(sub.index)];
     }
-    return true;
+    return found;
 }
 
 // ---- output ----
@@ -346,14 +328,14 @@ bool chooseEncoder(int libId, AVCodecID muxerDefault, const char* stage, const A
         if (viaTable.id == target->id)
             *target = viaTable;
     }
+    bool ok = true;
     if (target->id == AV_CODEC_ID_NONE)
-        return libId == WYC_CODEC_SOURCE || setError(error, std::string(stage) + ": unknown codec " + std::to_string(libId));
-    if (avformat_query_codec(fmt, target->id, FF_COMPLIANCE_NORMAL) == 0)
-        return setError(error, std::string(stage) + ": " + fmt->name + " cannot hold " + avcodec_get_name(target->id));
-    *codec = findEncoder(*target);
-    if (!*codec)
-        return setError(error, std::string(stage) + ": none for " + avcodec_get_name(target->id));
-    return true;
+        ok = libId == WYC_CODEC_SOURCE || setError(error, std::string(stage) + ": unknown codec " + std::to_string(libId));
+    else if (avformat_query_codec(fmt, target->id, FF_COMPLIANCE_NORMAL) == 0)
+        ok = setError(error, std::string(stage) + ": " + fmt->name + " cannot hold " + avcodec_get_name(target->id));
+    else if (!(*codec = findEncoder(*target)))
+        ok = setError(error, std::string(stage) + ": none for " + avcodec_get_name(target->id));
+    return ok;
 }
 
 // Opens a configured encoder and adds its output stream; null (with the error set) on failure.
@@ -363,99 +345,109 @@ AVStream* openEncoderStream(AVFormatContext* ctx, AVCodecContext* enc, const AVC
     if (ctx->oformat->flags & AVFMT_GLOBALHEADER)
         enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* opts = encoderOptions(s);
-    const int r = avcodec_open2(enc, codec, &opts);
+    int r = avcodec_open2(enc, codec, &opts);
     av_dict_free(&opts);
-    if (r < 0) {
+    AVStream* st = r >= 0 ? avformat_new_stream(ctx, nullptr) : nullptr;
+    if (r >= 0 && !st)
+        r = AVERROR(ENOMEM);
+    if (r >= 0)
+        r = avcodec_parameters_from_context(st->codecpar, enc);
+    if (r >= 0)
+        st->time_base = enc->time_base;
+    else
         setAvError(error, stage, r);
-        return nullptr;
-    }
-    AVStream* st = avformat_new_stream(ctx, nullptr);
-    if (!st) {
-        setError(error, std::string(stage) + ": out of memory");
-        return nullptr;
-    }
-    avcodec_parameters_from_context(st->codecpar, enc);
-    st->time_base = enc->time_base;
-    return st;
+    return r >= 0 ? st : nullptr;
 }
 }  // namespace
 
+bool OutputFile::addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error)
+{
+    CodecTarget target;
+    const AVCodec* codec = nullptr;
+    bool ok = chooseEncoder(s.videoCodec, fmt->video_codec, "video encoder", fmt, &target, &codec, error);
+    // Without a video encoder for this muxer the output has no video.
+    return ok && (!codec || openVideoEncoder(s, in.ctx, in.ctx->streams[index], codec, target, error));
+}
+
+bool OutputFile::openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist, const AVCodec* codec,
+                                  const CodecTarget& target, std::string* error)
+{
+    bool ok = true;
+    firstVideo.width = ist->codecpar->width;
+    firstVideo.height = ist->codecpar->height;
+    firstVideo.sar = av_guess_sample_aspect_ratio(inCtx, ist, nullptr);
+    firstVideo.pixfmt = AVPixelFormat(ist->codecpar->format);
+    firstVideo.frameRate = guessFrameRate(inCtx, ist);
+    if (displayTurn(ist) % 180) {
+        // Pictures are turned upright before the edits: size the output for that.
+        std::swap(firstVideo.width, firstVideo.height);
+        if (firstVideo.sar.num > 0 && firstVideo.sar.den > 0)
+            firstVideo.sar = {firstVideo.sar.den, firstVideo.sar.num};
+    }
+    int w = 0, h = 0;
+    render::VideoEditRenderer::outputSize(s.edits, firstVideo, s.width, s.height, &w, &h);
+    AVRational fps = s.frameRateNum && s.frameRateDen ? AVRational{int(s.frameRateNum), int(s.frameRateDen)}
+                                                      : firstVideo.frameRate;
+    if (codec->supported_framerates)
+        fps = codec->supported_framerates[av_find_nearest_q_idx(fps, codec->supported_framerates)];
+    if (w <= 0 || h <= 0)
+        ok = setError(error, "video encoder: no picture size");
+    else if (!(venc = avcodec_alloc_context3(codec)))
+        ok = setError(error, "video encoder: out of memory");
+    if (ok) {
+        venc->width = w;
+        venc->height = h;
+        venc->sample_aspect_ratio = {1, 1};
+        venc->framerate = fps;
+        venc->time_base = av_inv_q(fps);
+        venc->pix_fmt = choosePixFmt(codec);
+        venc->thread_count = codecThreads();
+        if (isEncoder(venc, "libx265"))
+            av_opt_set(venc->priv_data, "x265-params", "log-level=error", 0);
+        if (target.codecTag)
+            venc->codec_tag = target.codecTag;
+        applyVideoRate(venc, s);
+        applyProfile(venc, s);
+        vst = openEncoderStream(ctx, venc, codec, s, "video encoder", error);
+        ok = vst != nullptr;
+    }
+    if (ok) {
+        vst->avg_frame_rate = fps;
+        if (!target.codecTag)
+            vst->codecpar->codec_tag = 0;
+    }
+    return ok;
+}
+
+bool OutputFile::addAudioEncoder(const Settings& s, std::string* error)
+{
+    CodecTarget target;
+    const AVCodec* codec = nullptr;
+    bool ok = chooseEncoder(s.audioCodec, fmt->audio_codec, "audio encoder", fmt, &target, &codec, error);
+    if (ok && codec && !(aenc = avcodec_alloc_context3(codec)))
+        ok = setError(error, "audio encoder: out of memory");
+    if (ok && aenc) {
+        aenc->sample_rate = chooseSampleRate(codec, s.sampleRate);
+        chooseLayout(codec, s.channels, &aenc->ch_layout);
+        aenc->sample_fmt = chooseSampleFmt(codec);
+        aenc->time_base = {1, aenc->sample_rate};
+        aenc->thread_count = 1;
+        applyAudioRate(aenc, s);
+        ast = openEncoderStream(ctx, aenc, codec, s, "audio encoder", error);
+        ok = ast != nullptr;
+        if (ok)
+            ast->codecpar->codec_tag = 0;
+    }
+    return ok;
+}
+
 bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error)
 {
-    if (sel.video >= 0) {
-        AVStream* ist = in.ctx->streams[sel.video];
-        CodecTarget target;
-        const AVCodec* codec = nullptr;
-        if (!chooseEncoder(s.videoCodec, fmt->video_codec, "video encoder", fmt, &target, &codec, error))
-            return false;
-        if (codec) {
-            firstVideo.width = ist->codecpar->width;
-            firstVideo.height = ist->codecpar->height;
-            firstVideo.sar = av_guess_sample_aspect_ratio(in.ctx, ist, nullptr);
-            firstVideo.pixfmt = AVPixelFormat(ist->codecpar->format);
-            firstVideo.frameRate = guessFrameRate(in.ctx, ist);
-            if (displayTurn(ist) % 180) {
-                // Pictures are turned upright before the edits: size the output for that.
-                std::swap(firstVideo.width, firstVideo.height);
-                if (firstVideo.sar.num > 0 && firstVideo.sar.den > 0)
-                    firstVideo.sar = {firstVideo.sar.den, firstVideo.sar.num};
-            }
-            int w = 0, h = 0;
-            render::VideoEditRenderer::outputSize(s.edits, firstVideo, s.width, s.height, &w, &h);
-            if (w <= 0 || h <= 0)
-                return setError(error, "video encoder: no picture size");
-            AVRational fps = s.frameRateNum && s.frameRateDen ? AVRational{int(s.frameRateNum), int(s.frameRateDen)}
-                                                              : firstVideo.frameRate;
-            if (codec->supported_framerates)
-                fps = codec->supported_framerates[av_find_nearest_q_idx(fps, codec->supported_framerates)];
-            venc = avcodec_alloc_context3(codec);
-            if (!venc)
-                return setError(error, "video encoder: out of memory");
-            venc->width = w;
-            venc->height = h;
-            venc->sample_aspect_ratio = {1, 1};
-            venc->framerate = fps;
-            venc->time_base = av_inv_q(fps);
-            venc->pix_fmt = choosePixFmt(codec);
-            venc->thread_count = codecThreads();
-            if (isEncoder(venc, "libx265"))
-                av_opt_set(venc->priv_data, "x265-params", "log-level=error", 0);
-            if (target.codecTag)
-                venc->codec_tag = target.codecTag;
-            applyVideoRate(venc, s);
-            applyProfile(venc, s);
-            vst = openEncoderStream(ctx, venc, codec, s, "video encoder", error);
-            if (!vst)
-                return false;
-            vst->avg_frame_rate = fps;
-            if (!target.codecTag)
-                vst->codecpar->codec_tag = 0;
-        }
-    }
-    if (sel.audio >= 0) {
-        CodecTarget target;
-        const AVCodec* codec = nullptr;
-        if (!chooseEncoder(s.audioCodec, fmt->audio_codec, "audio encoder", fmt, &target, &codec, error))
-            return false;
-        if (codec) {
-            aenc = avcodec_alloc_context3(codec);
-            if (!aenc)
-                return setError(error, "audio encoder: out of memory");
-            aenc->sample_rate = chooseSampleRate(codec, s.sampleRate);
-            chooseLayout(codec, s.channels, &aenc->ch_layout);
-            aenc->sample_fmt = chooseSampleFmt(codec);
-            aenc->time_base = {1, aenc->sample_rate};
-            aenc->thread_count = 1;
-            applyAudioRate(aenc, s);
-            ast = openEncoderStream(ctx, aenc, codec, s, "audio encoder", error);
-            if (!ast)
-                return false;
-            ast->codecpar->codec_tag = 0;
-        }
-    }
-    if (!venc && !aenc)
-        return setError(error, "open: nothing to convert");
-    return true;
+    bool ok = sel.video < 0 || addVideoEncoder(s, in, sel.video, error);
+    ok = ok && (sel.audio < 0 || addAudioEncoder(s, error));
+    if (ok && !venc && !aenc)
+        ok = setError(error, "open: nothing to convert");
+    return ok;
 }
 
 namespace {
@@ -464,153 +456,192 @@ bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::C
 {
     const AVCodecDescriptor* from = avcodec_descriptor_get(ist->codecpar->codec_id);
     const AVCodecDescriptor* to = avcodec_descriptor_get(target);
-    if (!from || !to || !(from->props & AV_CODEC_PROP_TEXT_SUB) || !(to->props & AV_CODEC_PROP_TEXT_SUB))
-        return setError(error, std::string("copy: cannot turn ") + avcodec_get_name(ist->codecpar->codec_id) +
-                                   " into " + avcodec_get_name(target));
-    if (!openDecoder(ist, &c->subDec, error))
-        return false;
     const AVCodec* enc = avcodec_find_encoder(target);
-    if (!enc)
-        return setError(error, std::string("copy: no encoder for ") + avcodec_get_name(target));
-    c->subEnc = avcodec_alloc_context3(enc);
-    if (!c->subEnc)
-        return setError(error, "copy: out of memory");
-    c->subEnc->time_base = ist->time_base;
-    if (c->subDec->subtitle_header && c->subDec->subtitle_header_size > 0) {
-        c->subEnc->subtitle_header = static_cast<uint8_t*>(av_mallocz(size_t(c->subDec->subtitle_header_size) + 1));
-        if (!c->subEnc->subtitle_header)
-            return setError(error, "copy: out of memory");
-        std::memcpy(c->subEnc->subtitle_header, c->subDec->subtitle_header, size_t(c->subDec->subtitle_header_size));
-        c->subEnc->subtitle_header_size = c->subDec->subtitle_header_size;
+    bool ok = true;
+    if (!from || !to || !(from->props & AV_CODEC_PROP_TEXT_SUB) || !(to->props & AV_CODEC_PROP_TEXT_SUB))
+        ok = setError(error, std::string("copy: cannot turn ") + avcodec_get_name(ist->codecpar->codec_id) +
+                                 " into " + avcodec_get_name(target));
+    else if (!enc)
+        ok = setError(error, std::string("copy: no encoder for ") + avcodec_get_name(target));
+    else if (!openDecoder(ist, &c->subDec, error))
+        ok = false;
+    else if (!(c->subEnc = avcodec_alloc_context3(enc)))
+        ok = setError(error, "copy: out of memory");
+    const int headerSize = ok ? c->subDec->subtitle_header_size : 0;
+    if (ok && c->subDec->subtitle_header && headerSize > 0) {
+        c->subEnc->subtitle_header = static_cast<uint8_t*>(av_mallocz(size_t(headerSize) + 1));
+        ok = c->subEnc->subtitle_header || setError(error, "copy: out of memory");
+        if (ok) {
+            std::memcpy(c->subEnc->subtitle_header, c->subDec->subtitle_header, size_t(headerSize));
+            c->subEnc->subtitle_header_size = headerSize;
+        }
     }
-    int r = avcodec_open2(c->subEnc, enc, nullptr);
-    return r < 0 ? setAvError(error, "copy: subtitle encoder", r) : true;
+    if (ok) {
+        c->subEnc->time_base = ist->time_base;
+        const int r = avcodec_open2(c->subEnc, enc, nullptr);
+        ok = r >= 0 || setAvError(error, "copy: subtitle encoder", r);
+    }
+    return ok;
+}
+
+// The codec a copied stream gets: its own, or for text subtitles the container
+// refuses, the subtitle codec asked for.
+AVCodecID copyCodec(const AVOutputFormat* fmt, const AVCodecParameters* par, const Settings& s)
+{
+    AVCodecID target = par->codec_id;
+    if (par->codec_type == AVMEDIA_TYPE_SUBTITLE && s.edits.subtitle.codec &&
+        avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) != 1) {
+        const AVCodecID wanted = codecFromLibraryId(s.edits.subtitle.codec).id;
+        if (wanted != AV_CODEC_ID_NONE && wanted != par->codec_id &&
+            avformat_query_codec(fmt, wanted, FF_COMPLIANCE_NORMAL) != 0)
+            target = wanted;
+    }
+    return target;
 }
 }  // namespace
 
-bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error)
+bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* error)
 {
-    // Captions carried inside the pictures cannot be lifted out without decoding
-    // them: refuse, so that the caller retries without them.
-    if (s.edits.subtitle.closedCaptions)
-        return setError(error, "copy: closed captions inside the video cannot be copied");
-    std::vector<const AVStream*> streams;
-    for (int idx : sel.copiedStreams())
-        streams.push_back(in.ctx->streams[idx]);
-    if (!sel.subtitleFile.empty()) {
-        Source file;
-        file.path = sel.subtitleFile;
-        std::string why;
-        sideSubtitle = openInput(file, nullptr, &why);
-        if (!sideSubtitle)
-            return setError(error, "subtitle file: " + why);
-        for (unsigned i = 0; i < sideSubtitle->ctx->nb_streams && sideStream < 0; ++i)
-            if (sideSubtitle->ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
-                sideStream = int(i);
-        if (sideStream < 0)
-            return setError(error, "subtitle file: no subtitles");
-        streams.push_back(sideSubtitle->ctx->streams[sideStream]);
-    }
-    if (streams.empty())
-        return setError(error, "open: nothing to copy");
-    for (const AVStream* ist : streams) {
-        const AVCodecParameters* par = ist->codecpar;
-        CopyStream c;
-        AVCodecID target = par->codec_id;
-        if (par->codec_type == AVMEDIA_TYPE_SUBTITLE && s.edits.subtitle.codec &&
-            avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) != 1) {
-            const AVCodecID wanted = codecFromLibraryId(s.edits.subtitle.codec).id;
-            if (wanted != AV_CODEC_ID_NONE && wanted != par->codec_id &&
-                avformat_query_codec(fmt, wanted, FF_COMPLIANCE_NORMAL) != 0)
-                target = wanted;
-        }
-        if (target == par->codec_id && avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
-            return setError(error, std::string("copy: ") + fmt->name + " cannot hold " + avcodec_get_name(par->codec_id));
-        if (target != par->codec_id && !openSubtitleConversion(ist, target, &c, error)) {
-            avcodec_free_context(&c.subDec);
-            avcodec_free_context(&c.subEnc);
-            return false;
-        }
-        AVStream* ost = avformat_new_stream(ctx, nullptr);
-        if (!ost) {
-            avcodec_free_context(&c.subDec);
-            avcodec_free_context(&c.subEnc);
-            return setError(error, "copy: out of memory");
-        }
-        c.st = ost;
-        c.par = avcodec_parameters_alloc();
-        copies.push_back(c);
-        if (!c.par || avcodec_parameters_copy(c.par, par) < 0)
-            return setError(error, "copy: out of memory");
-        int r = c.subEnc ? avcodec_parameters_from_context(ost->codecpar, c.subEnc)
-                         : avcodec_parameters_copy(ost->codecpar, par);
-        if (r < 0)
-            return setAvError(error, "copy", r);
+    const AVCodecParameters* par = ist->codecpar;
+    const AVCodecID target = copyCodec(fmt, par, s);
+    bool ok = true;
+    if (target == par->codec_id && avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
+        ok = setError(error, std::string("copy: ") + fmt->name + " cannot hold " + avcodec_get_name(par->codec_id));
+    // The entry is kept from here on, so that the destructor frees what it holds.
+    copies.emplace_back();
+    CopyStream& c = copies.back();
+    if (ok && target != par->codec_id)
+        ok = openSubtitleConversion(ist, target, &c, error);
+    if (ok && !(c.st = avformat_new_stream(ctx, nullptr)))
+        ok = setError(error, "copy: out of memory");
+    if (ok && !(c.par = avcodec_parameters_alloc()))
+        ok = setError(error, "copy: out of memory");
+    int r = ok ? avcodec_parameters_copy(c.par, par) : 0;
+    if (ok && r >= 0)
+        r = c.subEnc ? avcodec_parameters_from_context(c.st->codecpar, c.subEnc)
+                     : avcodec_parameters_copy(c.st->codecpar, par);
+    if (ok && r < 0)
+        ok = setAvError(error, "copy", r);
+    if (ok) {
+        AVStream* ost = c.st;
         // Keep the source's tag only where the muxer knows it for this codec.
-        unsigned tag = par->codec_tag;
         unsigned known = 0;
-        if (fmt->codec_tag && tag && av_codec_get_id(fmt->codec_tag, tag) != par->codec_id &&
-            av_codec_get_tag2(fmt->codec_tag, par->codec_id, &known))
-            ost->codecpar->codec_tag = 0;
-        else if (!fmt->codec_tag)
+        if (!fmt->codec_tag || (par->codec_tag && av_codec_get_id(fmt->codec_tag, par->codec_tag) != par->codec_id &&
+                                av_codec_get_tag2(fmt->codec_tag, par->codec_id, &known)))
             ost->codecpar->codec_tag = 0;
         ost->time_base = ist->time_base;
         ost->avg_frame_rate = ist->avg_frame_rate;
         ost->r_frame_rate = ist->r_frame_rate;
         ost->sample_aspect_ratio = ist->sample_aspect_ratio;
         ost->disposition = ist->disposition & ~AV_DISPOSITION_ATTACHED_PIC;
-        av_dict_copy(&ost->metadata, ist->metadata, 0);
+        ok = av_dict_copy(&ost->metadata, ist->metadata, 0) >= 0 || setError(error, "copy: out of memory");
         // Side data such as the display matrix: a phone clip stays upright.
-        for (int k = 0; k < ist->nb_side_data; ++k) {
+        for (int k = 0; ok && k < ist->nb_side_data; ++k) {
             const AVPacketSideData& sd = ist->side_data[k];
             uint8_t* dst = av_stream_new_side_data(ost, sd.type, sd.size);
-            if (!dst)
-                return setError(error, "copy: out of memory");
-            std::memcpy(dst, sd.data, sd.size);
+            ok = dst || setError(error, "copy: out of memory");
+            if (ok)
+                std::memcpy(dst, sd.data, sd.size);
         }
     }
-    return true;
+    return ok;
 }
 
-bool OutputFile::writeHeader(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
-                             Time rangeDuration, std::string* error)
+bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error)
 {
-    const Time rangeEnd = rangeDuration ? rangeStart + rangeDuration : ~0ull;
-    auto addChapter = [&](int64_t startUs, int64_t endUs, const std::string& title) {
-        auto* ch = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
-        if (!ch)
-            return;
+    bool ok = true;
+    std::vector<const AVStream*> streams;
+    for (int idx : sel.copiedStreams())
+        streams.push_back(in.ctx->streams[idx]);
+    // Captions carried inside the pictures cannot be lifted out without decoding
+    // them: refuse, so that the caller retries without them.
+    if (s.edits.subtitle.closedCaptions)
+        ok = setError(error, "copy: closed captions inside the video cannot be copied");
+    if (ok && !sel.subtitleFile.empty()) {
+        Source file;
+        file.path = sel.subtitleFile;
+        std::string why;
+        sideSubtitle = openInput(file, nullptr, &why);
+        ok = sideSubtitle || setError(error, "subtitle file: " + why);
+        for (unsigned i = 0; ok && i < sideSubtitle->ctx->nb_streams && sideStream < 0; ++i)
+            if (sideSubtitle->ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
+                sideStream = int(i);
+        ok = ok && (sideStream >= 0 || setError(error, "subtitle file: no subtitles"));
+        if (ok)
+            streams.push_back(sideSubtitle->ctx->streams[sideStream]);
+    }
+    if (ok && streams.empty())
+        ok = setError(error, "open: nothing to copy");
+    for (size_t i = 0; ok && i < streams.size(); ++i)
+        ok = addCopy(streams[i], s, error);
+    return ok;
+}
+
+namespace {
+// Appends a chapter in output time; false when out of memory.
+bool addChapter(AVFormatContext* ctx, int64_t startUs, int64_t endUs, const std::string& title)
+{
+    auto* ch = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+    bool ok = ch != nullptr;
+    if (ok) {
         ch->id = int64_t(ctx->nb_chapters) + 1;
         ch->time_base = kMicro;
         ch->start = startUs;
         ch->end = endUs;
-        if (!title.empty())
-            av_dict_set(&ch->metadata, "title", title.c_str(), 0);
-        int count = int(ctx->nb_chapters);
-        av_dynarray_add(&ctx->chapters, &count, ch);
+        ok = title.empty() || av_dict_set(&ch->metadata, "title", title.c_str(), 0) >= 0;
+    }
+    int count = int(ctx->nb_chapters);
+    ok = ok && av_dynarray_add_nofree(&ctx->chapters, &count, ch) >= 0;
+    if (ok) {
         ctx->nb_chapters = unsigned(count);
-    };
+    } else if (ch) {
+        av_dict_free(&ch->metadata);
+        av_free(ch);
+    }
+    return ok;
+}
+
+// The codec of cover picture bytes, none when they are neither PNG nor JPEG.
+AVCodecID coverCodecOf(const std::vector<uint8_t>& cover)
+{
+    return cover.size() > 8 && cover[0] == 0x89 && cover[1] == 'P' ? AV_CODEC_ID_PNG
+         : cover.size() > 3 && cover[0] == 0xFF && cover[1] == 0xD8 ? AV_CODEC_ID_MJPEG
+                                                                  : AV_CODEC_ID_NONE;
+}
+}  // namespace
+
+bool OutputFile::addChapters(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
+                             Time rangeDuration)
+{
+    bool ok = true;
+    const Time rangeEnd = rangeDuration ? rangeStart + rangeDuration : ~0ull;
     if (!s.chapters.empty()) {
-        for (const auto& c : s.chapters)
-            addChapter(int64_t(c.start), int64_t(c.start + c.duration), c.title);
+        for (size_t i = 0; ok && i < s.chapters.size(); ++i) {
+            const auto& c = s.chapters[i];
+            ok = addChapter(ctx, int64_t(c.start), int64_t(c.start + c.duration), c.title);
+        }
     } else if (source && sourceChapters) {
-        const Input* chaptersFrom = source;
         // Without a settings object the source's chapters come along, clipped to the range.
-        const int64_t origin = startTimeUs(chaptersFrom->ctx);
-        for (unsigned i = 0; i < chaptersFrom->ctx->nb_chapters; ++i) {
-            const AVChapter* c = chaptersFrom->ctx->chapters[i];
+        const int64_t origin = startTimeUs(source->ctx);
+        for (unsigned i = 0; ok && i < source->ctx->nb_chapters; ++i) {
+            const AVChapter* c = source->ctx->chapters[i];
             int64_t a = av_rescale_q(c->start, c->time_base, kMicro) - origin;
             int64_t b = av_rescale_q(c->end, c->time_base, kMicro) - origin;
             a = std::max<int64_t>(a, int64_t(rangeStart));
             b = std::min<int64_t>(b, int64_t(std::min<Time>(rangeEnd, Time(INT64_MAX))));
-            if (b <= a)
-                continue;
             const AVDictionaryEntry* t = av_dict_get(c->metadata, "title", nullptr, 0);
-            addChapter(a - int64_t(rangeStart), b - int64_t(rangeStart), t ? t->value : "");
+            if (b > a)
+                ok = addChapter(ctx, a - int64_t(rangeStart), b - int64_t(rangeStart), t ? t->value : "");
         }
     }
+    return ok;
+}
+
+bool OutputFile::addTags(const Settings& s, const Input* source)
+{
+    bool ok = true;
     if (source) {
-        av_dict_copy(&ctx->metadata, source->ctx->metadata, 0);
+        ok = av_dict_copy(&ctx->metadata, source->ctx->metadata, 0) >= 0;
         for (const char* k : {"major_brand", "minor_version", "compatible_brands", "encoder"})
             av_dict_set(&ctx->metadata, k, nullptr, 0);
     }
@@ -620,114 +651,125 @@ bool OutputFile::writeHeader(const Settings& s, const Input* source, bool source
     for (const auto& kv : s.metadata) {
         // Containers know a date rather than a year.
         const char* key = av_strcasecmp(kv.first.c_str(), "year") == 0 && !hasDate ? "date" : kv.first.c_str();
-        av_dict_set(&ctx->metadata, key, kv.second.empty() ? nullptr : kv.second.c_str(), 0);
+        ok = av_dict_set(&ctx->metadata, key, kv.second.empty() ? nullptr : kv.second.c_str(), 0) >= 0 && ok;
     }
-    // A cover picture goes in as an attached picture where the container has one.
-    AVStream* coverStream = nullptr;
-    const AVCodecID coverCodec = s.cover.size() > 8 && s.cover[0] == 0x89 && s.cover[1] == 'P' ? AV_CODEC_ID_PNG
-                               : s.cover.size() > 3 && s.cover[0] == 0xFF && s.cover[1] == 0xD8 ? AV_CODEC_ID_MJPEG
-                                                                                               : AV_CODEC_ID_NONE;
+    return ok;
+}
+
+// A cover picture goes in as an attached picture where the container has one; null
+// when there is none to add (or, with *error set, when out of memory).
+AVStream* OutputFile::addCoverStream(const std::vector<uint8_t>& cover, std::string* error)
+{
+    const AVCodecID codec = coverCodecOf(cover);
     bool takesCover = false;
     for (const char* name : {"mp3", "ipod", "mp4", "mov", "flac"})
         takesCover = takesCover || std::strcmp(fmt->name, name) == 0;
-    if (coverCodec != AV_CODEC_ID_NONE && takesCover && (coverStream = avformat_new_stream(ctx, nullptr))) {
-        coverStream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-        coverStream->codecpar->codec_id = coverCodec;
+    AVStream* st = codec != AV_CODEC_ID_NONE && takesCover ? avformat_new_stream(ctx, nullptr) : nullptr;
+    if (codec != AV_CODEC_ID_NONE && takesCover && !st)
+        setError(error, "write cover: out of memory");
+    if (st) {
+        st->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        st->codecpar->codec_id = codec;
+        st->disposition = AV_DISPOSITION_ATTACHED_PIC;
+        st->time_base = {1, 90000};
         // Muxers want the picture's size: probe the bytes.
         Source picture;
         picture.stream = std::make_shared<Stream>();
-        picture.stream->bytes = std::make_shared<const std::vector<uint8_t>>(s.cover);
-        if (std::unique_ptr<Input> probe = openInput(picture, nullptr)) {
-            if (probe->ctx->nb_streams > 0) {
-                coverStream->codecpar->width = probe->ctx->streams[0]->codecpar->width;
-                coverStream->codecpar->height = probe->ctx->streams[0]->codecpar->height;
-            }
+        picture.stream->bytes = std::make_shared<const std::vector<uint8_t>>(cover);
+        std::unique_ptr<Input> probe = openInput(picture, nullptr);
+        if (probe && probe->ctx->nb_streams > 0) {
+            st->codecpar->width = probe->ctx->streams[0]->codecpar->width;
+            st->codecpar->height = probe->ctx->streams[0]->codecpar->height;
         }
-        coverStream->disposition = AV_DISPOSITION_ATTACHED_PIC;
-        coverStream->time_base = {1, 90000};
     }
-    int r = avformat_write_header(ctx, nullptr);
-    if (r < 0)
-        return setAvError(error, "write header", r);
-    headerWritten = true;
-    if (coverStream) {
-        AVPacket* pkt = av_packet_alloc();
-        if (pkt && av_new_packet(pkt, int(s.cover.size())) >= 0) {
+    return st;
+}
+
+bool OutputFile::writeHeader(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
+                             Time rangeDuration, std::string* error)
+{
+    bool ok = addChapters(s, source, sourceChapters, rangeStart, rangeDuration) && addTags(s, source);
+    if (!ok)
+        setError(error, "write header: out of memory");
+    AVStream* coverStream = ok ? addCoverStream(s.cover, error) : nullptr;
+    if (ok && !coverStream && error && !error->empty())
+        ok = false;
+    int r = ok ? avformat_write_header(ctx, nullptr) : 0;
+    if (ok && r < 0)
+        ok = setAvError(error, "write header", r);
+    headerWritten = ok;
+    AVPacket* pkt = ok && coverStream ? av_packet_alloc() : nullptr;
+    if (ok && coverStream) {
+        r = pkt ? av_new_packet(pkt, int(s.cover.size())) : AVERROR(ENOMEM);
+        if (r >= 0) {
             std::memcpy(pkt->data, s.cover.data(), s.cover.size());
             pkt->stream_index = coverStream->index;
             pkt->flags = AV_PKT_FLAG_KEY;
             r = av_interleaved_write_frame(ctx, pkt);
         }
-        av_packet_free(&pkt);
-        if (r < 0)
-            return setAvError(error, "write cover", r);
+        ok = r >= 0 || setAvError(error, "write cover", r);
     }
-    return true;
+    av_packet_free(&pkt);
+    return ok;
 }
 
 int OutputFile::drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error)
 {
     AVPacket* pkt = av_packet_alloc();
-    if (!pkt)
-        return setError(error, "encode: out of memory") ? 0 : AVERROR(ENOMEM);
-    int r;
-    while ((r = avcodec_receive_packet(enc, pkt)) >= 0) {
+    int r = pkt ? 0 : AVERROR(ENOMEM);
+    while (r >= 0 && (r = avcodec_receive_packet(enc, pkt)) >= 0) {
         av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
         pkt->stream_index = st->index;
         std::lock_guard<std::mutex> lock(writeMutex_);
         r = av_interleaved_write_frame(ctx, pkt);
-        if (r < 0) {
+        if (r < 0)
             setAvError(error, "write", r);
-            av_packet_free(&pkt);
-            return r;
-        }
     }
     av_packet_free(&pkt);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-        return 0;
-    setAvError(error, enc->codec_type == AVMEDIA_TYPE_VIDEO ? "encode video" : "encode audio", r);
+        r = 0;
+    else if (r < 0 && error && error->empty())
+        setAvError(error, enc->codec_type == AVMEDIA_TYPE_VIDEO ? "encode video" : "encode audio", r);
     return r;
 }
 
 int OutputFile::encodeVideo(AVFrame* frame, std::string* error)
 {
-    if (!venc)
-        return 0;
     AVFrame* own = nullptr;
-    if (frame) {
+    int r = 0;
+    if (venc && frame) {
         if (frame->pts < videoNext)
             frame->pts = videoNext;
         videoNext = frame->pts + 1;
         frame->pict_type = AV_PICTURE_TYPE_NONE;
         own = av_frame_clone(frame);
         if (!own)
-            return setError(error, "encode video: out of memory") ? 0 : AVERROR(ENOMEM);
+            r = setError(error, "encode video: out of memory") ? 0 : AVERROR(ENOMEM);
     }
-    std::unique_lock<std::mutex> lock(queueMutex_);
-    if (!videoThread_.joinable() && !videoFlushed_)
-        videoThread_ = std::thread(&OutputFile::videoLoop, this);
-    // A short queue: enough to keep the encoder busy, little memory.
-    queueCv_.wait(lock, [&] { return queue_.size() < 8 || videoError_ < 0; });
-    if (videoError_ < 0 || videoFlushed_) {
-        av_frame_free(&own);
-        if (error && videoError_ < 0)
+    bool flushed = false;
+    if (venc && r >= 0) {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        if (!videoThread_.joinable() && !videoFlushed_)
+            videoThread_ = std::thread(&OutputFile::videoLoop, this);
+        // A short queue: enough to keep the encoder busy, little memory.
+        queueCv_.wait(lock, [&] { return queue_.size() < 8 || videoError_ < 0; });
+        if (videoError_ >= 0 && !videoFlushed_) {
+            queue_.push_back(own);
+            own = nullptr;
+            queueCv_.notify_all();
+            // Flush: wait until the encoder has written everything.
+            if (!frame)
+                queueCv_.wait(lock, [&] { return videoFlushed_ || videoError_ < 0; });
+            flushed = !frame;
+        }
+        r = videoError_;
+        if (error && r < 0)
             *error = videoErrorText_;
-        return videoError_ < 0 ? videoError_ : 0;
     }
-    queue_.push_back(own);
-    queueCv_.notify_all();
-    if (!frame) {
-        // Flush: wait until the encoder has written everything.
-        queueCv_.wait(lock, [&] { return videoFlushed_ || videoError_ < 0; });
-        const int result = videoError_;
-        const std::string text = videoErrorText_;
-        lock.unlock();
+    av_frame_free(&own);
+    if (flushed)
         stopVideoThread();
-        if (error && result < 0)
-            *error = text;
-        return result;
-    }
-    return videoError_;
+    return r;
 }
 
 void OutputFile::videoLoop()
@@ -782,102 +824,103 @@ void OutputFile::stopVideoThread()
 
 int OutputFile::encodeAudio(AVFrame* frame, std::string* error)
 {
-    if (!aenc)
-        return 0;
-    if (frame) {
+    int r = 0;
+    if (aenc && frame) {
         // Sequential stamps: the encoder needs an unbroken sample count.
         frame->pts = audioNext;
         audioNext += frame->nb_samples;
     }
-    int r = avcodec_send_frame(aenc, frame);
-    if (r < 0 && r != AVERROR_EOF) {
-        setAvError(error, "encode audio", r);
-        return r;
+    if (aenc) {
+        r = avcodec_send_frame(aenc, frame);
+        if (r < 0 && r != AVERROR_EOF)
+            setAvError(error, "encode audio", r);
+        else
+            r = drainEncoder(aenc, ast, error);
     }
-    return drainEncoder(aenc, ast, error);
+    return r;
+}
+
+// A text cue converted to the output's subtitle codec; null when it does not decode
+// (the cue is left out) or, with *r set, when out of memory.
+AVPacket* OutputFile::convertCue(CopyStream& c, const AVPacket* pkt, int* r, std::string* error)
+{
+    AVSubtitle sub{};
+    int got = 0;
+    AVPacket* out = nullptr;
+    if (avcodec_decode_subtitle2(c.subDec, &sub, &got, const_cast<AVPacket*>(pkt)) >= 0 && got) {
+        std::vector<uint8_t> buf(1 << 16);
+        const int n = avcodec_encode_subtitle(c.subEnc, buf.data(), int(buf.size()), &sub);
+        avsubtitle_free(&sub);
+        out = n > 0 ? av_packet_alloc() : nullptr;
+        if (n > 0 && (!out || av_new_packet(out, n) < 0)) {
+            av_packet_free(&out);
+            *r = setError(error, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+        }
+        if (out) {
+            std::memcpy(out->data, buf.data(), size_t(n));
+            out->pts = pkt->pts;
+            out->dts = pkt->dts;
+            out->duration = pkt->duration;
+            out->flags = AV_PKT_FLAG_KEY;
+        }
+    }
+    return out;
 }
 
 int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error)
 {
     CopyStream& c = copies[copyIndex];
-    if (c.subDec) {
-        // Convert the cue; a cue that does not decode is left out.
-        AVSubtitle sub{};
-        int got = 0;
-        if (avcodec_decode_subtitle2(c.subDec, &sub, &got, pkt) < 0 || !got)
-            return 0;
-        std::vector<uint8_t> buf(1 << 16);
-        const int n = avcodec_encode_subtitle(c.subEnc, buf.data(), int(buf.size()), &sub);
-        avsubtitle_free(&sub);
-        if (n <= 0)
-            return 0;
-        AVPacket* out = av_packet_alloc();
-        if (!out || av_new_packet(out, n) < 0) {
-            av_packet_free(&out);
-            return setError(error, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+    int r = 0;
+    AVPacket* converted = c.subDec ? convertCue(c, pkt, &r, error) : nullptr;
+    AVPacket* p = c.subDec ? converted : pkt;
+    if (p) {
+        if (shiftUs) {
+            const int64_t shift = av_rescale_q(shiftUs, kMicro, srcTb);
+            if (p->pts != AV_NOPTS_VALUE)
+                p->pts -= shift;
+            if (p->dts != AV_NOPTS_VALUE)
+                p->dts -= shift;
         }
-        std::memcpy(out->data, buf.data(), size_t(n));
-        out->pts = pkt->pts;
-        out->dts = pkt->dts;
-        out->duration = pkt->duration;
-        out->flags = AV_PKT_FLAG_KEY;
-        // Then the converted packet takes the plain path.
-        AVCodecContext* dec = c.subDec;
-        c.subDec = nullptr;
-        const int r = writeCopy(copyIndex, out, srcTb, shiftUs, error);
-        c.subDec = dec;
-        av_packet_free(&out);
-        return r;
-    }
-    if (shiftUs) {
-        const int64_t shift = av_rescale_q(shiftUs, kMicro, srcTb);
-        if (pkt->pts != AV_NOPTS_VALUE)
-            pkt->pts -= shift;
-        if (pkt->dts != AV_NOPTS_VALUE)
-            pkt->dts -= shift;
-    }
-    av_packet_rescale_ts(pkt, srcTb, c.st->time_base);
-    if (pkt->dts != AV_NOPTS_VALUE) {
-        if (c.lastDts != AV_NOPTS_VALUE && pkt->dts <= c.lastDts) {
-            pkt->dts = c.lastDts + 1;
-            if (pkt->pts != AV_NOPTS_VALUE && pkt->pts < pkt->dts)
-                pkt->pts = pkt->dts;
+        av_packet_rescale_ts(p, srcTb, c.st->time_base);
+        if (p->dts != AV_NOPTS_VALUE) {
+            if (c.lastDts != AV_NOPTS_VALUE && p->dts <= c.lastDts) {
+                p->dts = c.lastDts + 1;
+                if (p->pts != AV_NOPTS_VALUE && p->pts < p->dts)
+                    p->pts = p->dts;
+            }
+            c.lastDts = p->dts;
         }
-        c.lastDts = pkt->dts;
+        const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+        if (ts != AV_NOPTS_VALUE)
+            c.endUs = std::max(c.endUs, av_rescale_q(ts + std::max<int64_t>(p->duration, 0), c.st->time_base, kMicro));
+        p->stream_index = c.st->index;
+        p->pos = -1;
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        r = av_interleaved_write_frame(ctx, p);
+        if (r < 0)
+            setAvError(error, "write", r);
     }
-    const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-    if (ts != AV_NOPTS_VALUE)
-        c.endUs = std::max(c.endUs, av_rescale_q(ts + std::max<int64_t>(pkt->duration, 0), c.st->time_base, kMicro));
-    pkt->stream_index = c.st->index;
-    pkt->pos = -1;
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    int r = av_interleaved_write_frame(ctx, pkt);
-    if (r < 0)
-        setAvError(error, "write", r);
+    av_packet_free(&converted);
     return r;
 }
 
 bool OutputFile::finish(std::string* error)
 {
-    if (finished)
-        return true;
-    if (!headerWritten)
-        return setError(error, "finish: no header");
-    if (venc && encodeVideo(nullptr, error) < 0)
-        return false;
-    if (aenc && encodeAudio(nullptr, error) < 0)
-        return false;
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    int r = av_write_trailer(ctx);
-    if (r < 0)
-        return setAvError(error, "write trailer", r);
-    if (ctx->pb) {
-        avio_flush(ctx->pb);
-        if (ctx->pb->error < 0)
-            return setAvError(error, "write", ctx->pb->error);
+    bool ok = finished || headerWritten || setError(error, "finish: no header");
+    if (ok && !finished) {
+        ok = encodeVideo(nullptr, error) >= 0 && encodeAudio(nullptr, error) >= 0;
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        const int r = ok ? av_write_trailer(ctx) : 0;
+        if (ok && r < 0)
+            ok = setAvError(error, "write trailer", r);
+        if (ok && ctx->pb) {
+            avio_flush(ctx->pb);
+            if (ctx->pb->error < 0)
+                ok = setAvError(error, "write", ctx->pb->error);
+        }
+        finished = ok;
     }
-    finished = true;
-    return true;
+    return ok;
 }
 
 // ---- one timeline across timestamp jumps ----
@@ -893,8 +936,12 @@ void Timeline::open(const AVFormatContext* ctx)
 void Timeline::fix(AVPacket* pkt, const AVStream* st)
 {
     const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
-    if (!jumps_ || ts == AV_NOPTS_VALUE || st->index < 0)
-        return;
+    if (jumps_ && ts != AV_NOPTS_VALUE && st->index >= 0)
+        follow(pkt, st, ts);
+}
+
+void Timeline::follow(AVPacket* pkt, const AVStream* st, int64_t ts)
+{
     if (nextUs_.size() <= size_t(st->index))
         nextUs_.resize(size_t(st->index) + 1, AV_NOPTS_VALUE);
     int64_t& next = nextUs_[size_t(st->index)];
@@ -1205,8 +1252,6 @@ int TranscodeTask::Impl::begin(OutputFile& out)
     pkt = av_packet_alloc();
     frame = av_frame_alloc();
     turned = av_frame_alloc();
-    if (!pkt || !frame || !turned)
-        return fail("convert: out of memory", AVERROR(ENOMEM));
     AVFormatContext* ctx = in.ctx;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const int idx = int(i);
@@ -1224,24 +1269,23 @@ int TranscodeTask::Impl::begin(OutputFile& out)
         const int64_t target = origin + int64_t(start);
         avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
     }
-    return 0;
+    return pkt && frame && turned ? 0 : fail("convert: out of memory", AVERROR(ENOMEM));
 }
 
 // The next packet into `pkt`: 0, or 1 at the end of the source or on a stop.
 int TranscodeTask::Impl::readPacket(const std::atomic<int>& stop, TaskEnd* result)
 {
+    const int r = stop.load() ? 0 : av_read_frame(in.ctx, pkt);
+    int next = 0;
     if (stop.load()) {
-        *result = TaskEnd::Stopped;
-        return 1;
+        *result = TaskEnd::Stopped;  // also a read that a stop interrupted
+        next = 1;
+    } else if (r == AVERROR_EOF || (r < 0 && avio_feof(in.ctx->pb))) {
+        next = 1;
+    } else if (r < 0) {
+        next = fail("read: " + errorText(r), r);
     }
-    const int r = av_read_frame(in.ctx, pkt);
-    if (r == AVERROR_EOF || (r < 0 && avio_feof(in.ctx->pb)))
-        return 1;
-    if (r < 0 && stop.load()) {
-        *result = TaskEnd::Stopped;
-        return 1;
-    }
-    return r < 0 ? fail("read: " + errorText(r), r) : 0;
+    return next;
 }
 
 // The decoded frame's media time (µs from the program start); frames without one
@@ -1278,16 +1322,12 @@ int TranscodeTask::Impl::send(OutputFile& out, bool video)
 
 int TranscodeTask::Impl::renderVideo(OutputFile& out, int64_t t)
 {
-    AVFrame* picture = frame;
-    if (turn) {
-        av_frame_unref(turned);
-        if (upright.apply(turn, frame, turned, &err) < 0)
-            return AVERROR_EXTERNAL;
-        picture = turned;
-    }
-    const bool ok = vr.process(picture, Time(t), made);
+    AVFrame* picture = turn ? turned : frame;
+    int r = turn ? upright.apply(turn, frame, turned, &err) : 0;
+    if (r >= 0)
+        r = vr.process(picture, Time(t), made) ? send(out, true) : fail("video edits: " + vr.error());
     av_frame_unref(turned);
-    return ok ? send(out, true) : fail("video edits: " + vr.error());
+    return r;
 }
 
 int TranscodeTask::Impl::renderAudio(OutputFile& out, int64_t t)
@@ -1346,27 +1386,29 @@ int TranscodeTask::Impl::drain(OutputFile& out, std::atomic<int64_t>& position)
 // an output without it is no conversion.
 int TranscodeTask::Impl::checkWritten()
 {
+    int r = 0;
     if (videoOn && videoFrames == 0)
-        return fail("decode video: no picture could be decoded");
-    if (audioOn && audioFrames == 0)
-        return fail("decode audio: no sound could be decoded");
-    return 0;
+        r = fail("decode video: no picture could be decoded");
+    else if (audioOn && audioFrames == 0)
+        r = fail("decode audio: no sound could be decoded");
+    return r;
 }
 
 // Keeps audio and video aligned across the parts of a merge.
 int TranscodeTask::Impl::align(OutputFile& out)
 {
-    if (!out.venc || !out.aenc)
-        return 0;
-    const int64_t videoUs = av_rescale_q(out.videoNext - videoBase, out.venc->time_base, kMicro);
-    const int64_t audioUs = av_rescale(out.audioNext - audioBase, 1000000, out.aenc->sample_rate);
-    const int64_t target = std::max(videoUs, audioUs);
-    // Pictures first, to whole frames; then sound up to where they end. Sound may end
-    // up ahead by part of its encoder frame, which the next part takes off its start.
-    int r = padBlack(out, videoBase + av_rescale_q_rnd(target, kMicro, out.venc->time_base, AV_ROUND_UP), &err);
-    const int64_t videoEndUs = av_rescale_q(out.videoNext, out.venc->time_base, kMicro);
-    if (r >= 0)
-        r = padSilence(out, av_rescale_rnd(videoEndUs, out.aenc->sample_rate, 1000000, AV_ROUND_UP), &err);
+    int r = 0;
+    if (out.venc && out.aenc) {
+        const int64_t videoUs = av_rescale_q(out.videoNext - videoBase, out.venc->time_base, kMicro);
+        const int64_t audioUs = av_rescale(out.audioNext - audioBase, 1000000, out.aenc->sample_rate);
+        const int64_t target = std::max(videoUs, audioUs);
+        // Pictures first, to whole frames; then sound up to where they end. Sound may end
+        // up ahead by part of its encoder frame, which the next part takes off its start.
+        r = padBlack(out, videoBase + av_rescale_q_rnd(target, kMicro, out.venc->time_base, AV_ROUND_UP), &err);
+        const int64_t videoEndUs = av_rescale_q(out.videoNext, out.venc->time_base, kMicro);
+        if (r >= 0)
+            r = padSilence(out, av_rescale_rnd(videoEndUs, out.aenc->sample_rate, 1000000, AV_ROUND_UP), &err);
+    }
     return r;
 }
 
@@ -1473,50 +1515,46 @@ struct CopyRun {
         // Streams the job did not map are ignored, also those that appear later.
         const int s = pkt->stream_index >= 0 && size_t(pkt->stream_index) < slot.size()
                           ? slot[size_t(pkt->stream_index)] : -1;
-        if (s < 0 || done[size_t(s)])
-            return 0;
-        const AVStream* st = in.ctx->streams[pkt->stream_index];
-        timeline.fix(pkt, st);
-        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-        if (ts == AV_NOPTS_VALUE)
-            return 0;
-        const int64_t t = av_rescale_q(ts, st->time_base, kMicro) - origin;
-        if (base == AV_NOPTS_VALUE) {
-            // The first video key frame fixes the cut; without video, the range start.
-            if (sel.video >= 0 && (pkt->stream_index != sel.video || !(pkt->flags & AV_PKT_FLAG_KEY)))
-                return 0;
+        const AVStream* st = s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
+        if (st)
+            timeline.fix(pkt, st);
+        const int64_t ts = !st ? AV_NOPTS_VALUE : pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        const int64_t t = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, st->time_base, kMicro) - origin : 0;
+        // The first video key frame fixes the cut; without video, the range start.
+        const bool cut = ts != AV_NOPTS_VALUE && base == AV_NOPTS_VALUE &&
+                         (sel.video < 0 || (pkt->stream_index == sel.video && (pkt->flags & AV_PKT_FLAG_KEY)));
+        if (cut)
             base = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
-        }
         int r = 0;
-        if (out.sideSubtitle && !sideDone) {
+        if (base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && out.sideSubtitle && !sideDone) {
             sideDone = true;
             r = copySideSubtitles(out, base, end, offset, &err);
         }
-        if (r < 0 || t < base)
-            return r;
-        if (t >= end) {
+        const bool inside = r >= 0 && base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && t >= base;
+        if (inside && t >= end) {
             done[size_t(s)] = true;
             ++doneCount;
-            return 0;
+        } else if (inside) {
+            position = std::max<int64_t>(position.load(), t - start);
+            r = out.writeCopy(size_t(s), pkt, st->time_base, origin + base - offset, &err);
+            if (r >= 0)
+                ++packets[size_t(s)];
         }
-        position = std::max<int64_t>(position.load(), t - start);
-        r = out.writeCopy(size_t(s), pkt, st->time_base, origin + base - offset, &err);
-        if (r >= 0)
-            ++packets[size_t(s)];
         return r;
     }
 
     // Video and sound that were asked for and got no packet: a damaged source.
     int checkWritten(const std::vector<int>& streams)
     {
-        for (size_t i = 0; i < streams.size(); ++i) {
+        int r = 0;
+        for (size_t i = 0; r >= 0 && i < streams.size(); ++i) {
             const AVMediaType type = in.ctx->streams[streams[i]]->codecpar->codec_type;
             if (packets[i] == 0 && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
                 err = std::string("copy: no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "sound") + " in the range";
-                return AVERROR_INVALIDDATA;
+                r = AVERROR_INVALIDDATA;
             }
         }
-        return 0;
+        return r;
     }
 };
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cfg.h"
+#include "codec_map.h"
 #include "info.h"
 #include "media_io.h"
 #include "render/EditRenderer.h"
@@ -112,7 +113,16 @@ public:
     int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error);
 
 private:
+    bool addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error);
+    bool openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist, const AVCodec* codec,
+                          const CodecTarget& target, std::string* error);
+    bool addAudioEncoder(const Settings& s, std::string* error);
+    bool addCopy(const AVStream* ist, const Settings& s, std::string* error);
+    bool addChapters(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart, Time rangeDuration);
+    bool addTags(const Settings& s, const Input* source);
+    AVStream* addCoverStream(const std::vector<uint8_t>& cover, std::string* error);
     int drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error);
+    AVPacket* convertCue(CopyStream& c, const AVPacket* pkt, int* r, std::string* error);
     void videoLoop();
     void stopVideoThread();
     std::string path_;       // the file created, for discardFile()
@@ -138,6 +148,7 @@ public:
     void fix(AVPacket* pkt, const AVStream* st);
 
 private:
+    void follow(AVPacket* pkt, const AVStream* st, int64_t ts);
     bool jumps_ = false;                 // the format has discontinuities
     int64_t offsetUs_ = 0;               // added to every timestamp
     int64_t lastUs_ = AV_NOPTS_VALUE;    // end of the latest packet, after the offset
