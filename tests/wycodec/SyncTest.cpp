@@ -178,35 +178,31 @@ double durationOf(const QString& path)
     return WycFixtures::probe(path).value("format").toObject().value("duration").toString().toDouble();
 }
 
-// 1 completed, 0 stopped (error text in *error), -1 still running.
-int waitJob(void* job, QString* error)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 120000) {
-        if (wyc_conv_is_completed(job))
-            return 1;
-        if (wyc_conv_is_stopped(job)) {
-            *error = QString::fromUtf8(wyc_conv_get_error(job));
-            return 0;
-        }
-    }
-    return -1;
-}
+// The status calls of jobs or of merges.
+struct Status {
+    int (*completed)(void*);
+    int (*stopped)(void*);
+    const char* (*error)(void*);
+};
+const Status kJob{wyc_conv_is_completed, wyc_conv_is_stopped, wyc_conv_get_error};
+const Status kMerge{wyc_merge_is_completed, wyc_merge_is_stopped, wyc_merge_get_error};
 
-int waitMerge(void* m, QString* error)
+// Polls like the converter: 1 completed, 0 stopped (error text in *error), -1 still
+// running after two minutes.
+int waitFor(const Status& status, void* h, QString* error)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 120000) {
-        if (wyc_merge_is_completed(m))
-            return 1;
-        if (wyc_merge_is_stopped(m)) {
-            *error = QString::fromUtf8(wyc_merge_get_error(m));
-            return 0;
-        }
+    int result = -1;
+    while (result < 0 && t.elapsed() < 120000) {
+        if (status.completed(h))
+            result = 1;
+        else if (status.stopped(h))
+            result = 0;
     }
-    return -1;
+    if (result == 0)
+        *error = QString::fromUtf8(status.error(h));
+    return result;
 }
 
 void* transcodeSettings()
@@ -232,7 +228,7 @@ bool convert(const QString& path, const QString& out, const QString& format, boo
             1 &&
         wyc_conv_set_range(job, wyc_time(from * 1e6 + 0.5), wyc_time(length * 1e6 + 0.5)) == 1 &&
         wyc_conv_start(job) == 1)
-        ended = waitJob(job, error);
+        ended = waitFor(kJob, job, error);
     else
         *error = QString::fromUtf8(wyc_conv_get_error(job));
     wyc_cfg_release(cfg);
@@ -249,7 +245,7 @@ bool merge(const QString& path, const QString& out, const QString& format, bool 
     bool ok = wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), cfg) == 1 &&
               wyc_merge_start(m) == 1;
     for (int i = 0; ok && i < 2; ++i)
-        ok = wyc_merge_add_file(m, path.toUtf8().constData(), 0, 0, cfg) == 1 && waitMerge(m, error) == 1;
+        ok = wyc_merge_add_file(m, path.toUtf8().constData(), 0, 0, cfg) == 1 && waitFor(kMerge, m, error) == 1;
     if (!ok && error->isEmpty())
         *error = QString::fromUtf8(wyc_merge_get_error(m));
     wyc_merge_stop(m);
