@@ -286,6 +286,63 @@ void checkUpright(const QString& path)
     QVERIFY2(r.out.mid(at + 5, eol - at - 5).toDouble() > 200, r.out.constData());
 }
 
+// Converts one source in one mode and checks the flashes, beeps, length and turn.
+void checkSync(const QString& kind, const QString& mode)
+{
+    qInfo("%s", qPrintable(kind + ", " + mode));
+    const Source s = source(kind);
+    QVERIFY2(QFile::exists(s.path), qPrintable(s.path));
+    const bool lossless = mode.startsWith("copy");
+    if (lossless && s.container.isEmpty())
+        return;  // the container takes no lossless copy
+    const bool merged = mode.endsWith("merge");
+    const bool ranged = mode.endsWith("range");
+    const QString ext = !lossless ? "mp4" : s.container == "matroska" ? "mkv" : s.container == "mpegts" ? "ts" : "mp4";
+    const QString format = lossless ? s.container : "mp4";
+    const QString out = TestMedia::scratchDir("sync") + "/" + QString(kind + " " + mode).replace(' ', '_') +
+                        "." + ext;
+    QFile::remove(out);
+    const double from = ranged ? s.event - 0.7 : 0, length = ranged ? 2.0 : 0;
+    QString error;
+    const bool ok = merged ? merge(s.path, out, format, lossless, &error)
+                           : convert(s.path, out, format, lossless, from, length, &error);
+    QVERIFY2(ok, qPrintable(error));
+
+    const QList<double> f = flashes(out);
+    const int events = merged ? 2 : 1;
+    QVERIFY2(f.size() == events, qPrintable("flashes at " + list(f)));
+    // A copy cuts at the key frame before the range start.
+    if (!lossless || !ranged)
+        QVERIFY2(std::fabs(f[0] - (s.event - from)) <= kFrame + 0.002,
+                 qPrintable(QString("flash at %1, expected %2").arg(f[0]).arg(s.event - from)));
+    // Each part within one frame of its source's length; a merge's sound ends on
+    // a whole encoder frame (AAC: 1024 samples).
+    const double expected = merged ? 2 * s.length : ranged ? std::min(length, s.length - from) : s.length;
+    const double slack = events * kFrame + (merged && !lossless ? 1024.0 / 44100 : 0) + 0.002;
+    if (!lossless || !ranged)
+        QVERIFY2(std::fabs(durationOf(out) - expected) <= slack,
+                 qPrintable(QString("lasts %1 s, expected %2").arg(durationOf(out)).arg(expected)));
+    if (s.sound) {
+        const QList<double> b = beeps(out);
+        QVERIFY2(b.size() == events, qPrintable("beeps at " + list(b)));
+        for (int i = 0; i < events; ++i)
+            QVERIFY2(std::fabs(f[i] - b[i]) <= kFrame + 0.002,
+                     qPrintable(QString("flashes %1, beeps %2").arg(list(f), list(b))));
+    }
+    if (s.turned)
+        checkUpright(out);
+}
+
+// The three modes of one source, transcoded or copied; stops at the first failure.
+void modes(const QString& kind, bool lossless)
+{
+    for (const char* m : {"whole", "range", "merge"}) {
+        checkSync(kind, (lossless ? QString("copy ") : QString()) + m);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
 }  // namespace
 
 class SyncTest : public QObject {
@@ -293,63 +350,24 @@ class SyncTest : public QObject {
 private slots:
     void initTestCase() { wyc_global_init(1, 1); }
 
-    void soundStaysWithPicture_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("mode");
-        const QStringList kinds{"late sound",  "early sound",   "sound gap",     "clock jump", "rate switch",
-                                "layout switch", "variable rate", "no times", "turned"};
-        for (const QString& k : kinds)
-            for (const char* mode : {"whole", "range", "merge", "copy", "copy range", "copy merge"})
-                QTest::newRow(qPrintable(k + " " + mode)) << k << QString(mode);
-    }
-
-    void soundStaysWithPicture()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QString, mode);
-        const Source s = source(kind);
-        QVERIFY2(QFile::exists(s.path), qPrintable(s.path));
-        const bool lossless = mode.startsWith("copy");
-        if (lossless && s.container.isEmpty())
-            QSKIP("the source's container cannot take a lossless copy");
-        const bool merged = mode.endsWith("merge");
-        const bool ranged = mode.endsWith("range");
-        const QString ext = !lossless ? "mp4" : s.container == "matroska" ? "mkv" : s.container == "mpegts" ? "ts" : "mp4";
-        const QString format = lossless ? s.container : "mp4";
-        const QString out = TestMedia::scratchDir("sync") + "/" + QString(QTest::currentDataTag()).replace(' ', '_') +
-                            "." + ext;
-        QFile::remove(out);
-        const double from = ranged ? s.event - 0.7 : 0, length = ranged ? 2.0 : 0;
-        QString error;
-        const bool ok = merged ? merge(s.path, out, format, lossless, &error)
-                               : convert(s.path, out, format, lossless, from, length, &error);
-        QVERIFY2(ok, qPrintable(error));
-
-        const QList<double> f = flashes(out);
-        const int events = merged ? 2 : 1;
-        QVERIFY2(f.size() == events, qPrintable("flashes at " + list(f)));
-        // A copy cuts at the key frame before the range start.
-        if (!lossless || !ranged)
-            QVERIFY2(std::fabs(f[0] - (s.event - from)) <= kFrame + 0.002,
-                     qPrintable(QString("flash at %1, expected %2").arg(f[0]).arg(s.event - from)));
-        // Each part within one frame of its source's length; a merge's sound ends on
-        // a whole encoder frame (AAC: 1024 samples).
-        const double expected = merged ? 2 * s.length : ranged ? std::min(length, s.length - from) : s.length;
-        const double slack = events * kFrame + (merged && !lossless ? 1024.0 / 44100 : 0) + 0.002;
-        if (!lossless || !ranged)
-            QVERIFY2(std::fabs(durationOf(out) - expected) <= slack,
-                     qPrintable(QString("lasts %1 s, expected %2").arg(durationOf(out)).arg(expected)));
-        if (s.sound) {
-            const QList<double> b = beeps(out);
-            QVERIFY2(b.size() == events, qPrintable("beeps at " + list(b)));
-            for (int i = 0; i < events; ++i)
-                QVERIFY2(std::fabs(f[i] - b[i]) <= kFrame + 0.002,
-                         qPrintable(QString("flashes %1, beeps %2").arg(list(f), list(b))));
-        }
-        if (s.turned)
-            checkUpright(out);
-    }
+    // Each source whole, as a range and merged twice; transcoded and copied.
+    void lateSoundTranscoded() { modes("late sound", false); }
+    void lateSoundCopied() { modes("late sound", true); }
+    void earlySoundTranscoded() { modes("early sound", false); }
+    void earlySoundCopied() { modes("early sound", true); }
+    void soundGapTranscoded() { modes("sound gap", false); }
+    void soundGapCopied() { modes("sound gap", true); }
+    void clockJumpTranscoded() { modes("clock jump", false); }
+    void clockJumpCopied() { modes("clock jump", true); }
+    void rateSwitchTranscoded() { modes("rate switch", false); }
+    void rateSwitchCopied() { modes("rate switch", true); }
+    void layoutSwitchTranscoded() { modes("layout switch", false); }
+    void layoutSwitchCopied() { modes("layout switch", true); }
+    void variableRateTranscoded() { modes("variable rate", false); }
+    void variableRateCopied() { modes("variable rate", true); }
+    void noTimesTranscoded() { modes("no times", false); }
+    void turnedTranscoded() { modes("turned", false); }
+    void turnedCopied() { modes("turned", true); }
 
     // The probe reports the size a turned picture is shown at.
     void probeShowsTurnedSize()
@@ -384,6 +402,22 @@ private slots:
         QVERIFY(!convert(source, out, "mp4", lossless, 0, 0, &error));
         QVERIFY2(!error.isEmpty(), "no error text");
         QVERIFY2(!QFile::exists(out), qPrintable(error));
+    }
+
+    // An output named through a link to a device is written to, and never removed
+    // when the job fails.
+    void failedOutputOnDeviceIsKept()
+    {
+        const QString link = TestMedia::scratchDir("device") + "/out.mkv";
+        QFile::remove(link);
+        QVERIFY(QFile::link("/dev/null", link));
+        const QStringList in{"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=2", "-c:v", "mpeg4", "-bsf:v", "noise=amount=1"};
+        const QString bad = TestMedia::fixture("damaged_video_only.mkv", in);
+        QString error;
+        QVERIFY(!convert(bad, link, "matroska", false, 0, 0, &error));
+        QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(error));
+        struct stat info;
+        QVERIFY(::stat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode));
     }
 
     // A start the output refuses leaves no empty file; a subtitle the source lacks is

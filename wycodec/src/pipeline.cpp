@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "codec_map.h"
 #include "global.h"
 #include "stream.h"
@@ -30,6 +32,12 @@ bool setError(std::string* error, const std::string& text)
     if (error)
         *error = text;
     return false;
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool setAvError(std::string* error, const char* stage, int err)
@@ -299,7 +307,10 @@ bool OutputFile::create(const std::string& path, const AVOutputFormat* f, const 
     }
     if (r >= 0 && pb_) {
         ctx->pb = pb_;
-        path_ = path;
+        // Only a plain file of ours may be removed again, never a device or a pipe
+        // the caller named as the output.
+        if (isRegularFile(path))
+            path_ = path;
     }
     return r >= 0 || setAvError(error, "open output", r);
 }
@@ -310,7 +321,7 @@ void OutputFile::discardFile()
     if (ctx)
         ctx->pb = nullptr;
     avio_closep(&pb_);
-    if (!path_.empty())
+    if (!path_.empty() && isRegularFile(path_))
         std::remove(path_.c_str());
     path_.clear();
 }
