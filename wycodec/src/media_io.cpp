@@ -173,12 +173,8 @@ int displayTurn(const AVStream* st)
 {
     const auto* matrix =
         reinterpret_cast<const int32_t*>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    if (!matrix)
-        return 0;
-    const double angle = av_display_rotation_get(matrix);  // counter-clockwise
-    if (!std::isfinite(angle))
-        return 0;
-    int turn = int(std::lround(-angle / 90.0)) % 4;
+    const double angle = matrix ? av_display_rotation_get(matrix) : 0.0;  // counter-clockwise
+    int turn = std::isfinite(angle) ? int(std::lround(-angle / 90.0)) % 4 : 0;
     if (turn < 0)
         turn += 4;
     return turn * 90;
