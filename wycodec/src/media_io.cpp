@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "disc.h"
 #include "global.h"
 #include "stream.h"
 
@@ -72,7 +73,7 @@ Input::~Input()
         // With custom I/O the context leaves its reader to us.
         if (streamReader_)
             closeReader(&streamReader_);
-        else
+        else if (!io)
             avio_closep(&pb);
     } else if (streamReader_) {
         closeReader(&streamReader_);
@@ -89,6 +90,8 @@ std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* a
     };
     if (source.empty())
         return fail("no source");
+    if (source.disc)
+        return openDiscTitle(source, abort, error);
     auto input = std::make_unique<Input>();
     AVIOInterruptCB icb = interruptFor(abort);
     AVIOContext* pb = nullptr;

@@ -1291,7 +1291,8 @@ int TranscodeTask::Impl::readPacket(const std::atomic<int>& stop, TaskEnd* resul
     if (stop.load()) {
         *result = TaskEnd::Stopped;  // also a read that a stop interrupted
         next = 1;
-    } else if (r == AVERROR_EOF || (r < 0 && avio_feof(in.ctx->pb))) {
+    } else if ((r == AVERROR_EOF || (r < 0 && avio_feof(in.ctx->pb))) && !(in.ctx->pb && in.ctx->pb->error < 0)) {
+        // The end; a reader's own error (a disc's scrambled packs) fails below.
         next = 1;
     } else if (r < 0) {
         next = fail("read: " + errorText(r), r);
@@ -1605,7 +1606,8 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
             break;
         }
         const int got = av_read_frame(ctx, pkt);
-        if (got == AVERROR_EOF || (got < 0 && avio_feof(ctx->pb)))
+        // A reader's own error (a disc's scrambled packs) also ends the input.
+        if ((got == AVERROR_EOF || (got < 0 && avio_feof(ctx->pb))) && !(ctx->pb && ctx->pb->error < 0))
             break;
         if (got < 0) {
             result = stop.load() ? TaskEnd::Stopped : TaskEnd::Failed;
