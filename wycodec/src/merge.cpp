@@ -127,6 +127,8 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg,
     Selection sel;
     if (!selectStreams(*in, s, m->lossless, &sel, &error))
         return fail(error);
+    if (sel.missingSubtitle)
+        return fail("add: the source has no such subtitle");
     if (!m->out->headerWritten) {
         // The first source fixes the output's streams.
         bool ok = m->lossless ? m->out->addCopies(*in, sel, m->settings, &error)
