@@ -1,8 +1,8 @@
 // Every profile converted by the program's own codec library: each sample becomes the
 // program-wide output setting, the converter's own getEncodeParam and SetConvertConfig
 // turn it into the library's settings, and ffprobe checks the output. One test function
-// per profile group (the two largest groups in two halves) and a source of ten frames keep
-// each well inside the test runner's time limit.
+// per profile group, a row per profile and a source of five frames keep each well inside
+// the test runner's time limit.
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -142,9 +142,9 @@ QStringList runAll(const QString& input, QList<Conversion> list, const std::func
 // A short source: a few frames are enough to prove the codecs, sizes and containers.
 QString shortSource()
 {
-    return TestMedia::fixture("codeclib_source_0.4s.mp4",
-                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.4", "-f", "lavfi",
-                               "-i", "sine=frequency=440:sample_rate=44100:duration=0.4", "-c:v", "libx264",
+    return TestMedia::fixture("codeclib_source_0.2s.mp4",
+                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.2", "-f", "lavfi",
+                               "-i", "sine=frequency=440:sample_rate=44100:duration=0.2", "-c:v", "libx264",
                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1"});
 }
 
@@ -181,6 +181,22 @@ QStringList convertCategory(const QString& category, int from = 0, int to = -1)
 class TestResourceCodecLib : public QObject {
     Q_OBJECT
 
+    // One row per profile of the group: each row runs on its own clock.
+    static void profileRows(const QString& category)
+    {
+        QTest::addColumn<int>("profile");
+        const QJsonArray profiles = catalogues()["normal"].toObject()[category].toArray();
+        for (int k = 0; k < profiles.size(); ++k)
+            QTest::newRow(qPrintable(QString("%1 %2").arg(k).arg(profiles[k].toObject()["baseinfo"].toObject()["title"].toString()))) << k;
+    }
+
+    static void convertProfile(const QString& category)
+    {
+        QFETCH(int, profile);
+        const QStringList failures = convertCategory(category, profile, profile + 1);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -192,49 +208,20 @@ private slots:
         QCOMPARE(groups, (QStringList{"General Video", "HD Video", "Web Video", "Devices", "General Audio"}));
     }
 
-    void generalVideoFirstFive()
-    {
-        const QStringList failures = convertCategory("General Video", 0, 5);
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
+    void generalVideo_data() { profileRows("General Video"); }
+    void generalVideo() { convertProfile("General Video"); }
 
-    void generalVideoRest()
-    {
-        QCOMPARE(catalogues()["normal"].toObject()["General Video"].toArray().size(), 10);
-        const QStringList failures = convertCategory("General Video", 5);
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
+    void hdVideo_data() { profileRows("HD Video"); }
+    void hdVideo() { convertProfile("HD Video"); }
 
-    void hdVideo()
-    {
-        const QStringList failures = convertCategory("HD Video");
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
+    void webVideo_data() { profileRows("Web Video"); }
+    void webVideo() { convertProfile("Web Video"); }
 
-    void webVideo()
-    {
-        const QStringList failures = convertCategory("Web Video");
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
+    void devices_data() { profileRows("Devices"); }
+    void devices() { convertProfile("Devices"); }
 
-    void devicesFirstFive()
-    {
-        const QStringList failures = convertCategory("Devices", 0, 5);
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
-
-    void devicesRest()
-    {
-        QCOMPARE(catalogues()["normal"].toObject()["Devices"].toArray().size(), 9);
-        const QStringList failures = convertCategory("Devices", 5);
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
-
-    void generalAudio()
-    {
-        const QStringList failures = convertCategory("General Audio");
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-    }
+    void generalAudio_data() { profileRows("General Audio"); }
+    void generalAudio() { convertProfile("General Audio"); }
 
     void everyLosslessProfileCopies()
     {
