@@ -8,6 +8,7 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
 pkg_check_modules(DVDNAV REQUIRED IMPORTED_TARGET dvdnav)
 pkg_check_modules(BLURAY REQUIRED IMPORTED_TARGET libbluray)
+pkg_check_modules(CDIO REQUIRED IMPORTED_TARGET libcdio libcdio_cdda libcdio_paranoia)
 pkg_check_modules(LIBASS REQUIRED IMPORTED_TARGET libass)
 
 set(CMAKE_AUTOMOC ON)

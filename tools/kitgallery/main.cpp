@@ -2,7 +2,9 @@
 // dialog and a message box, drawn with the program's skins (or stand-ins made here
 // when the skins have not been generated). `--grab FILE` saves a screenshot and quits.
 
+#include "GalleryClassic.h"
 #include "GalleryInputs.h"
+#include "GalleryTable.h"
 
 #include <MessageBoxOptionCallback.h>
 #include <QBaseImageDraw.h>
@@ -311,13 +313,22 @@ int main(int argc, char* argv[])
     QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save a screenshot to FILE and quit."),
                                   QStringLiteral("FILE"));
     parser.addOption(grabOption);
+    QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("Show the Table page instead."));
+    parser.addOption(tableOption);
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Show one page: classic."),
+                                  QStringLiteral("NAME"));
+    parser.addOption(pageOption);
     parser.process(app);
 
     PlatformFonts::registerFonts();
+    if (parser.value(pageOption) == QLatin1String("classic"))
+        return runClassicPage(app, parser.value(grabOption));
     QTemporaryDir standIns;
     g_standIns = &standIns;
     QInitProject::InitProject(nullptr);
     QZQMessageBox::setOptionCallback(galleryOptions);
+    if (parser.isSet(tableOption))
+        return runTablePage(app, parser.value(grabOption));
 
     QZQWidget gallery;
     gallery.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
