@@ -20,6 +20,7 @@ public:
     bool AddMergerTask(const char* source, CAVEncodeParam* param, void* user,
                        ConvertProgressCallback callback) override;
     void StopMerger(bool wait) override;
+    bool TagWriteFailed() const override { return m_bTagWriteFailed; }
 
     void OnExecute() override;
 
@@ -55,4 +56,6 @@ private:
     ConvertProgressCallback m_mergeCallback = nullptr;
     ConvertProgressCallback m_convertCallback = nullptr;
     int m_mergedTasks = 0;   // sources already written into the merged output
+    // Set by the converter thread before its finished report, read by the driver after it.
+    std::atomic<bool> m_bTagWriteFailed{false};
 };

@@ -125,6 +125,54 @@ private slots:
         QCOMPARE(FakeCodec::count("wyc_global_set_interrupt"), 0);
     }
 
+    // The output is complete either way; a tag write that fails is kept for the driver.
+    void tagWriteFailureIsKept_data()
+    {
+        QTest::addColumn<int>("riffSize");  // -1: the file as written; -2: no file at all
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("tagged") << -1 << false;
+        QTest::newRow("not a tag file") << -2 << false;
+        QTest::newRow("save refused") << 0 << true;
+    }
+
+    void tagWriteFailureIsKept()
+    {
+        QFETCH(int, riffSize);
+        QFETCH(bool, failed);
+        const QString out = TestMedia::scratchDir("tagfail") + "/out.wav";
+        QFile::remove(out);
+        QByteArray wav;
+        if (riffSize != -2) {
+            QFile plain(TestMedia::fixture("tagfail_plain.wav", {"-f", "lavfi", "-i", "sine=duration=1",
+                                                                 "-fflags", "+bitexact"}));
+            QVERIFY(plain.open(QIODevice::ReadOnly));
+            wav = plain.readAll();
+            if (riffSize >= 0)
+                wav.replace(4, 4, QByteArray(4, char(riffSize)));
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(wav);
+        }
+        scriptRunningJob(3);
+        Recorder rec;
+        CAVEncodeParam p = param("wav");
+        p.m_editConfig.m_audioTag.m_title = "Tagged";
+        CAVConverter* c = static_cast<CAVConverter*>(CreateAVConverter());
+        QVERIFY(c->StartConvert("/in.mp4", out.toUtf8().constData(), &p, &rec, &Recorder::callback, true));
+        QVERIFY(waitFinal(rec));
+        QCOMPARE(rec.take().back().state, 2);  // finished: the file itself is valid
+        QCOMPARE(c->TagWriteFailed(), failed);
+        DestroyAVConverter(c);
+        QFile f(out);
+        if (riffSize == 0) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), wav);  // the refused save left it alone
+        } else if (riffSize == -1) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll().contains("Tagged"));
+        }
+    }
+
     void quickJobAndZeroDurationGiveNoProgress()
     {
         FakeCodec::script("wyc_conv_is_completed", {0, 0, 0, 1});   // duration stays 0
