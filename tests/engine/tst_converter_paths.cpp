@@ -602,6 +602,46 @@ private slots:
         QVERIFY(FakeCodec::calls().empty());
     }
 
+    // Every forwarding member calls the library function its name gives:
+    // wyc_player_ + the name in lower case with underscores, Subtl → subtitle,
+    // Progr → program (IsStop and IsPause are the two named otherwise).
+    void playerTableFollowsNamingRule()
+    {
+        struct Row {
+            QString member, call;
+        };
+        const std::vector<Row> rows = {
+#define ZQ_PLAYER_CALL(R, member, call, params, args) {QStringLiteral(#member), QStringLiteral(#call)},
+#include "ZQPlayerCalls.def"
+#undef ZQ_PLAYER_CALL
+        };
+        QVERIFY(rows.size() > 140);
+        const QMap<QString, QString> otherwise{{"IsStop", "is_stopped"}, {"IsPause", "is_paused"}};
+        for (const Row& r : rows) {
+            QString name = r.member;
+            name.chop(int(strlen("_Player")));
+            QString expected = otherwise.value(name);
+            if (expected.isEmpty()) {
+                name.replace("Subtl", "Subtitle").replace("Progr", "Program");
+                for (int i = 0; i < name.size(); ++i) {
+                    if (name[i].isUpper() && i > 0)
+                        expected += '_';
+                    expected += name[i].toLower();
+                }
+            }
+            QVERIFY2(r.call == expected, qPrintable(r.member + " calls " + r.call));
+        }
+        // Each member reaches its function with the handle and its own arguments.
+        ZQPlayerClass player;
+        player.Create_Player(true);
+        FakeCodec::reset();
+        QVERIFY(player.SetWatermarkImageCrop_Player(0.25, 0.5, 0.125, 1));
+        QVERIFY(player.Seek_Player(1234567));
+        FakeCodec::script("wyc_player_get_play_time", {7654321});
+        QCOMPARE(player.GetPlayTime_Player(), 7654321ULL);
+        QCOMPARE(FakeCodec::calls("wyc_player_").size(), size_t(3));
+    }
+
     void playerCallShapes()
     {
         ZQPlayerClass player;

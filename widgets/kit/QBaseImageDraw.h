@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rectSize.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
@@ -22,4 +24,10 @@ public:
     // at a third of the smaller of frame and target and stretches the rest.
     static void drawBtnImageBg(QPainter& painter, QRect target, QImage& frame, bool nineGrid);
     static QPainterPath GetRoundedRectanglePath(QRectF rect, double radius);
+    // A window background as a nine-patch with the given corners (top-left, top-right,
+    // bottom-left, bottom-right): corners at their size, edges and centre stretched,
+    // each piece only where target and image have room. `imageScale` is the image's
+    // pixel ratio (2 for skins).
+    static void drawNinePatch(QPainter& painter, QRect target, const QImage& image, const rectSize corners[4],
+                              int imageScale = 2);
 };

@@ -1,4 +1,5 @@
 #include "info.h"
+#include "player/PlayerSource.h"
 
 #include <cctype>
 #include <cstring>
@@ -276,9 +277,15 @@ WYC_API int wyc_info_open_stream(wyc_info* h, wyc_stream* stream)
     return openSource(h, s);
 }
 
-WYC_API int wyc_info_open_with_player(wyc_info* /*h*/, wyc_player* /*player*/)
+WYC_API int wyc_info_open_with_player(wyc_info* h, wyc_player* player)
 {
-    return 0;  // no player can be open yet
+    Source s;
+    int program = 0;
+    if (!lookup<Info>(h, Kind::Info) || !playerSource(player, &s, &program) || !openSource(h, s))
+        return 0;
+    if (program > 0)
+        wyc_info_set_program_index(h, program);
+    return 1;
 }
 
 WYC_API int wyc_info_check_dvd(wyc_info* h, const char* path)
