@@ -130,6 +130,12 @@ struct Collector {
         std::unique_lock<std::mutex> lock(m);
         return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return indices.size() >= n; });
     }
+    bool waitLast(int index)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                           [&] { return !indices.empty() && indices.back() == index; });
+    }
     bool waitEdited(int n)
     {
         std::unique_lock<std::mutex> lock(m);
@@ -509,13 +515,17 @@ private slots:
         QCOMPARE(wyc_player_seek(p.h, 20 * kFrameUs), 1);
         QCOMPARE(wyc_player_frame_step(p.h, -1), 1);
         QCOMPARE(wyc_player_get_video_time(p.h), 19 * kFrameUs);
+        // The seek's and the step's pictures arrive from the presentation thread; count
+        // from the step's, which is the last one while paused.
+        QVERIFY(c.waitLast(19));
         const size_t before = c.count();
         QCOMPARE(wyc_player_play(p.h), 1);
         QVERIFY(c.waitIndices(before + 3));
         QCOMPARE(wyc_player_frame_step(p.h, +1), 1);
         QCOMPARE(wyc_player_is_paused(p.h), 1);
         std::lock_guard<std::mutex> lock(c.m);
-        QCOMPARE(c.indices[before], 19);
+        // Playing may show the paused picture again first, then goes on frame by frame.
+        QVERIFY2(c.indices[before] == 19 || c.indices[before] == 20, qPrintable(QString::number(c.indices[before])));
         for (size_t i = before + 1; i < c.indices.size(); ++i)
             QCOMPARE(c.indices[i], c.indices[i - 1] + 1);
     }
