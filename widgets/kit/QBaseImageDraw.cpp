@@ -1,6 +1,9 @@
 #include "QBaseImageDraw.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -123,4 +126,10 @@ void QBaseImageDraw::drawNinePatch(QPainter& painter, QRect target, const QImage
         piece(QRect(W - c, dd, c, H - dd - h), QRect(iw - c, dd, c, ih - dd - h));
     if (W - a - c > 0 && H - b - f > 0 && iw - a - c > 0 && ih - b - f > 0)
         piece(QRect(a, b, W - a - c, H - b - f), QRect(a, b, iw - a - c, ih - b - f));
+}
+
+int QBaseImageDraw::multiLineSpacing(const QFont& font)
+{
+    const int pixels = QFontInfo(font).pixelSize();
+    return std::max(QFontMetrics(font).lineSpacing(), qCeil(pixels * 1.2));
 }

@@ -2,6 +2,7 @@
 
 #include "rectSize.h"
 
+#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
@@ -30,4 +31,8 @@ public:
     // pixel ratio (2 for skins).
     static void drawNinePatch(QPainter& painter, QRect target, const QImage& image, const rectSize corners[4],
                               int imageScale = 2);
+    // Distance between the baselines of multi-line text in the font: the font's own line
+    // spacing, but at least 1.2 times its pixel size. The bundled Tahoma reports 11 px at
+    // 12 px, which lets descenders touch the next line.
+    static int multiLineSpacing(const QFont& font);
 };
