@@ -457,9 +457,7 @@ void QVEDualSlider::keyPressEvent(QKeyEvent* e)
 void QVEDualSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (!usablePixmap(m_bottom) || !usablePixmap(m_top))
         return;
     const int W = width(), H = height();

@@ -322,7 +322,9 @@ void TestTrimSlider::withoutTrackImage()
     slider->startBtn()->hide();
     slider->endBtn()->hide();
     slider->playBtn()->hide();
-    const QImage shot = slider->grab().toImage();
+    QImage shot(slider->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    slider->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
             QCOMPARE(qAlpha(shot.pixel(x, y)), 0);
@@ -385,7 +387,9 @@ void TestTrimSlider::otherOperations()
     slider->endBtn()->hide();
     slider->startBtn()->hide();
     slider->playBtn()->hide();
-    const QImage shot = slider->grab().toImage();
+    QImage shot(slider->size(), QImage::Format_ARGB32);
+    shot.fill(Qt::transparent);
+    slider->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     QVERIFY(qAlpha(shot.pixel(3, 20)) > 0);
     QVERIFY(qAlpha(shot.pixel(110, 20)) > 0);
 }
