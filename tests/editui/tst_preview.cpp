@@ -4,9 +4,21 @@
 // the mouse into the model. Screenshots of each tab are kept in the build folder.
 #include <QtTest>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
 #include <cstring>
 
+#include "AttributeSetting.h"
+#include "CAVConverter.h"
+#include "CAVEncodeParam.h"
 #include "QAudioDataWidget.h"
+#include "QSettingDlg.h"
+#include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
+#include "wycodec.h"
 #include "QMediaBorderFrame.h"
 #include "QMediaDashedFrame.h"
 #include "QMediaElementWindow.h"
@@ -82,6 +94,64 @@ struct Rig {
         return QTest::qWaitForWindowExposed(&host);
     }
 };
+
+std::atomic<int> g_finalState{0};
+
+void conversionReport(unsigned int, void*, convertState state)
+{
+    if (state == 1 || state == 2 || state == 4)
+        g_finalState = int(state);
+}
+
+// The edited configuration saved into an item of the source and converted by the engine to a
+// 640 x 480 MP4, as the conversion driver does. Returns the output path, empty on failure.
+QString convertWithEdits(const QString& input, const VEEditConfig& config)
+{
+    QString path = input;
+    void* info = wyc_info_create(-1);
+    ZqVideoConvertItem* item = nullptr;
+    if (wyc_info_open(info, input.toUtf8().constData()) == 1)
+        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&path, info, 0, false);
+    wyc_info_close(info);
+    wyc_info_destroy(info);
+    if (!item)
+        return QString();
+    item->m_editConfig = config;
+    AttributeSetting a;
+    a.nQuality = 90;
+    a.fileExtend = "mp4";
+    a.fileFormat = "mp4";
+    a.VCodecs = "H264";
+    a.VCodecsId = 28;
+    a.VWidth = 640;
+    a.VHeight = 480;
+    a.VFrameRate_fps = 25;
+    a.VFrameRate_scale = 1;
+    a.VBitRate = 4000;
+    a.AEncoder = "AAC";
+    a.ACodecsId = 0x15002;
+    a.AChannel = 2;
+    a.ASampleRate = 44100;
+    a.ABitRate = 128;
+    QSettingDlg::m_attributeSetting = &a;
+    CAVEncodeParam param;
+    item->getEncodeParam(&param);
+    QSettingDlg::m_attributeSetting = nullptr;
+    const QString out = TestMedia::scratchDir("converted") + "/edited.mp4";
+    QFile::remove(out);
+    g_finalState = 0;
+    CAVConverter converter;
+    if (!converter.StartConvert(input.toUtf8().constData(), out.toUtf8().constData(), &param, nullptr,
+                                &conversionReport, true))
+        return QString();
+    // The converter thread reports its end; the event loop runs meanwhile.
+    QElapsedTimer t;
+    t.start();
+    while (g_finalState == 0 && t.elapsed() < 240000)
+        QTest::qWait(20);
+    converter.StopConvert();
+    return g_finalState == 2 ? out : QString();
+}
 
 }  // namespace
 
@@ -220,6 +290,45 @@ void TestPreview::dragsReachTheModel()
              qPrintable(QString("%1, %2").arg(wm.m_textPart.m_posX).arg(wm.m_textPart.m_posY)));
     QVERIFY(text->geometry().x() > pv.center().x());
     keep(rig.host, "preview-watermark-dragged");
+
+    // Converted with those edits: the first frame is the red quadrant, the white "QV" only in
+    // its bottom-right quarter; full size and length.
+    VEEditConfig edited;
+    rig.model.getEditConfig(edited);
+    const QString out = convertWithEdits(quadrants(), edited);
+    QVERIFY(!out.isEmpty());
+    const QString png = TestMedia::scratchDir("converted") + "/first.png";
+    QFile::remove(png);
+    const TestMedia::RunResult r =
+        TestMedia::run("ffmpeg", {"-v", "error", "-y", "-i", out, "-frames:v", "1", png});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    const QImage first(png);
+    QCOMPARE(first.size(), QSize(640, 480));
+    QRect textBox;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const QColor c = first.pixelColor(x, y);
+            if (qMin(c.green(), c.blue()) > 160)
+                textBox |= QRect(x, y, 1, 1);
+        }
+    QVERIFY2(!textBox.isEmpty(), "the text is drawn");
+    QVERIFY2(textBox.left() >= 320 && textBox.top() >= 240,
+             qPrintable(QString("text at %1,%2").arg(textBox.left()).arg(textBox.top())));
+    const QRect margin = textBox.adjusted(-4, -4, 4, 4);
+    int off = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            if (!margin.contains(x, y) && !near(first.pixelColor(x, y), Qt::red, 8))
+                ++off;
+    QCOMPARE(off, 0);
+    const QJsonObject probe = QJsonDocument::fromJson(TestMedia::ffprobeJson(out)).object();
+    bool sized = false;
+    for (const QJsonValue& stream : probe["streams"].toArray())
+        if (stream["codec_type"].toString() == "video")
+            sized = stream["width"].toInt() == 640 && stream["height"].toInt() == 480;
+    QVERIFY(sized);
+    QVERIFY2(probe["format"]["duration"].toString().toDouble() > 1.9,
+             qPrintable(probe["format"]["duration"].toString()));
 }
 
 void TestPreview::audioOnly()
