@@ -1,4 +1,5 @@
 #include "QVideoSettingXml.h"
+#include "SupportLog.h"
 
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
@@ -69,9 +70,9 @@ bool QVideoSettingXml::isValidFile(const QString& path, QDomDocument& doc)
         const QString bad = path + ".bad";
         QFile::remove(bad);
         if (!QFile::rename(path, bad))
-            qWarning() << "settings: could not keep the unreadable file as" << bad;
+            qCWarning(lcSupport) << "settings: could not keep the unreadable file as" << bad;
         else
-            qWarning() << "settings: unreadable file kept as" << bad;
+            qCWarning(lcSupport) << "settings: unreadable file kept as" << bad;
     }
     doc = QDomDocument();
     appendRoot(doc);
@@ -84,12 +85,12 @@ bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
     // leaves the previous content whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("error::ParserXML->writeOperateXml->file.open\n");
+        qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.open\n");
         return false;
     }
     const QByteArray bytes = doc.toByteArray(4);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning("error::ParserXML->writeOperateXml->file.write\n");
+        qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.write\n");
         return false;
     }
     return true;
@@ -215,7 +216,7 @@ void QVideoSettingXml::SetDefaultFormat(const QString& formatId, QualitySet* set
     QDomElement entry = findOrAppendEntry(doc, "FORMAT_", "Format_ID", formatId);
     QDomElement values = firstChildOrAppend(doc, entry, "Format_Custom");
     if (values.isNull()) {
-        qWarning() << "settings: format entry" << formatId << "starts with a non-element";
+        qCWarning(lcSupport) << "settings: format entry" << formatId << "starts with a non-element";
         return;
     }
     values.setAttribute("OnlyAudio", yesNo(set->bOnlyAudio));
@@ -300,7 +301,7 @@ void QVideoSettingXml::SaveConvertedInfo(convertedInfo* info)
     QDomElement entry = findOrAppendEntry(doc, "Path_item", "Converted_path_", info->convertedPath);
     QDomElement details = firstChildOrAppend(doc, entry, "CONVERTED_INFO_");
     if (details.isNull()) {
-        qWarning() << "history: entry of" << info->convertedPath << "starts with a non-element";
+        qCWarning(lcSupport) << "history: entry of" << info->convertedPath << "starts with a non-element";
         return;
     }
     details.setAttribute("Img_path_", info->imgPath);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -81,34 +82,35 @@ void expectColour(const QImage& img, double fx, double fy, Rgb want, const char*
                              .arg(want.r).arg(want.g).arg(want.b)));
 }
 
-// Captures what the code under test prints on the standard output.
-class StdoutCapture {
+// Collects the kit's traces (category "vc.kit", switched on for the capture), one line
+// each; the producer thread writes them, so the collection is locked.
+class LogCapture {
 public:
-    StdoutCapture()
+    LogCapture()
     {
-        std::fflush(stdout);
-        m_saved = dup(1);
-        m_file = std::tmpfile();
-        dup2(fileno(m_file), 1);
+        QLoggingCategory::setFilterRules(QStringLiteral("vc.kit.debug=true"));
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::collect);
     }
     QByteArray finish()
     {
-        std::fflush(stdout);
-        dup2(m_saved, 1);
-        close(m_saved);
-        std::rewind(m_file);
-        QByteArray out;
-        char buf[512];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, m_file)) > 0)
-            out.append(buf, int(n));
-        std::fclose(m_file);
-        return out;
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_lines;
     }
 
 private:
-    int m_saved = -1;
-    FILE* m_file = nullptr;
+    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (qstrcmp(context.category, "vc.kit") != 0)
+            return;
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_lines += message.toUtf8() + '\n';
+    }
+    static inline std::mutex s_mutex;
+    static inline QByteArray s_lines;
+    QtMessageHandler m_previous = nullptr;
 };
 
 // The GL driver is unloaded at exit together with the libraries it pulled in,
@@ -269,7 +271,7 @@ private slots:
         YuvFrame f = yuvFrame(16, 16, 8, 0);
         unsigned char* planes[3] = {f.planes[0].data(), f.planes[1].data(), f.planes[2].data()};
         std::vector<unsigned char> rgb = bgraFrame(16, 16, 64, 8);
-        StdoutCapture capture;
+        LogCapture capture;
         std::thread producer([&] {  // the user-interface thread is not drawing meanwhile
             for (int k = 0; k < 12; ++k) {
                 if (yuv)
