@@ -9,6 +9,7 @@ pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
 pkg_check_modules(DVDNAV REQUIRED IMPORTED_TARGET dvdnav)
 pkg_check_modules(BLURAY REQUIRED IMPORTED_TARGET libbluray)
 pkg_check_modules(LIBASS REQUIRED IMPORTED_TARGET libass)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTORCC ON)

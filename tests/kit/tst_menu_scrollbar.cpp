@@ -1,4 +1,5 @@
 #include "KitTestImages.h"
+#include "QInitCtrlStyle.h"
 #include "QZQMenu.h"
 #include "QZQMenuStyle.h"
 #include "QZQScrollBar.h"
@@ -18,6 +19,7 @@ private slots:
     void menuItemSize();
     void menuFixedSizes();
     void radioDotAndDisabledVeil();
+    void disabledReadsDisabledOnDarkMenu();
     void mergedColors_data();
     void mergedColors();
     void menuKeepsKeyboard();
@@ -167,6 +169,39 @@ void TestMenuScrollBar::radioDotAndDisabledVeil()
     const QRect d = menu.actionGeometry(disabled);
     const QRect dcheck(d.left() + 7, d.center().y() - 6, 14, 14);
     QVERIFY(!hasColour(shot, dcheck, Qt::black, 60));
+}
+
+static int brightest(const QImage& image, const QRect& area)
+{
+    int most = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            most = qMax(most, image.pixelColor(x, y).lightness());
+    return most;
+}
+
+// Under a base style that etches disabled text (Fusion does), a disabled item of the dark
+// menu must still be darker than an enabled one: no light copy under its grey text.
+void TestMenuScrollBar::disabledReadsDisabledOnDarkMenu()
+{
+    QVERIFY(QApplication::style()->styleHint(QStyle::SH_EtchDisabledText));
+    QZQMenu menu;
+    QInitCtrlStyle::InitZqMenu(&menu);
+    QAction* on = menu.addAction(QStringLiteral("Convert All\tCtrl+R"));
+    QAction* off = menu.addAction(QStringLiteral("Convert All\tCtrl+R"));
+    off->setEnabled(false);
+    const QImage shot = grabMenu(menu);
+    const int enabled = brightest(shot, menu.actionGeometry(on));
+    const int disabled = brightest(shot, menu.actionGeometry(off));
+    QVERIFY2(disabled < enabled, qPrintable(QStringLiteral("disabled %1, enabled %2").arg(disabled).arg(enabled)));
+    QVERIFY(disabled <= QColor(105, 104, 119).lightness() + 8);
+
+    // On the light default menu the etched look stays: grey text with a light copy.
+    QZQMenu light;
+    QAction* grey = light.addAction(QStringLiteral("Convert All"));
+    grey->setEnabled(false);
+    const QImage plain = grabMenu(light);
+    QVERIFY(hasColour(plain, light.actionGeometry(grey), QColor(109, 109, 109), 30));
 }
 
 void TestMenuScrollBar::mergedColors_data()

@@ -1,4 +1,5 @@
 #include "KitTestImages.h"
+#include "QBaseImageDraw.h"
 #include "MessageBoxOptionCallback.h"
 #include "QZQBaseButton.h"
 #include "QZQMessageBox.h"
@@ -188,10 +189,14 @@ void TestMessageBox::keepsLineBreaks()
     const int oneLine = metrics.boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("First")).height();
     box.setButtonStyle(QZQMessageBox::OkStyle);
     box.calcBoxRect();
-    // Three lines high: the empty line counts with a line's height.
+    // Three lines high: the empty line counts with a line's height. Lines are a pitch of
+    // at least 1.2 times the font's pixel size apart, so descenders clear the next line.
+    const int pitch = QBaseImageDraw::multiLineSpacing(box.messageFont());
+    QVERIFY(pitch >= qCeil(QFontInfo(box.messageFont()).pixelSize() * 1.2));
+    QVERIFY(pitch >= metrics.lineSpacing());
     const int textHeight = box.getTextRect().height() - 40;
-    QVERIFY2(textHeight >= 3 * oneLine - 2, qPrintable(QString::number(textHeight)));
-    QVERIFY(textHeight <= 3 * metrics.height() + 2);
+    QVERIFY2(textHeight >= 2 * pitch + oneLine - 2, qPrintable(QString::number(textHeight)));
+    QVERIFY(textHeight <= 2 * pitch + metrics.height() + 2);
 }
 
 void TestMessageBox::resultCodes_data()

@@ -6,10 +6,13 @@
 #include "QZQMainWindow.h"
 #include "QZQWidget.h"
 #include "ZqMacosInterface.h"
+#include "NativeWindow.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QtTest>
 
 using namespace KitTestImages;
@@ -60,6 +63,8 @@ private slots:
     void centring();
 
     void classesAndKinds();
+    void mainWindowHandsOnToQMainWindow();
+    void shadowBandWithoutCompositing();
     void fillColourWithoutBackground();
     void backgroundImageSizesWindow();
     void nineGridBackgroundKeepsCorners();
@@ -225,6 +230,79 @@ void TestWindow::classesAndKinds()
     QCOMPARE(dialog.getTransparentMg(), QMargins());
     dialog.setTransparentW(3, 4, 5, 6);
     QCOMPARE(dialog.getTransparentMg(), QMargins(3, 4, 5, 6));
+}
+
+// The main window's events that the mixin leaves go to QMainWindow: a status tip shows in
+// the status bar. Dialogs and child frames have no status bar and ignore it.
+void TestWindow::mainWindowHandsOnToQMainWindow()
+{
+    QZQMainWindow main;
+    QStatusBar* bar = main.statusBar();
+    QStatusTipEvent tip(QStringLiteral("Converting 3 files"));
+    QVERIFY(QCoreApplication::sendEvent(&main, &tip));
+    QCOMPARE(bar->currentMessage(), QStringLiteral("Converting 3 files"));
+    QStatusTipEvent clear{QString()};
+    QVERIFY(QCoreApplication::sendEvent(&main, &clear));
+    QVERIFY(bar->currentMessage().isEmpty());
+
+    QZQDialog dialog;
+    QStatusTipEvent ignored(QStringLiteral("ignored"));
+    QVERIFY(!QCoreApplication::sendEvent(&dialog, &ignored));
+}
+
+// Without a compositing manager (the test's bare X server) a translucent frameless window
+// is cut to its inside: the shadow band shows what lies below, not black. With one, or off
+// screen, nothing is cut. On X the screen itself is read back and kept for review.
+void TestWindow::shadowBandWithoutCompositing()
+{
+    QWidget below;
+    below.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    below.setAutoFillBackground(true);
+    QPalette white = below.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    below.setPalette(white);
+    below.setGeometry(0, 0, 400, 300);
+
+    QZQDialog dialog;
+    dialog.setAttribute(Qt::WA_TranslucentBackground);
+    dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    dialog.setBackgrounColor(QColor(44, 36, 64));
+    dialog.setTransparentW(12);
+    dialog.setGeometry(50, 50, 200, 150);
+    const bool composited = NativeWindow::compositingActive();
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (onX) {
+        below.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&below));
+    }
+    dialog.show();
+    if (composited) {
+        QVERIFY(!dialog.shadowBandCut());
+        QVERIFY(dialog.mask().isEmpty());
+    } else {
+        QVERIFY(dialog.shadowBandCut());
+        QCOMPARE(dialog.mask(), QRegion(12, 12, 176, 126));
+        dialog.resize(240, 160);
+        QCOMPARE(dialog.mask(), QRegion(12, 12, 216, 136));
+        dialog.resize(200, 150);
+    }
+    // A child frame is never cut.
+    QZQWidget child(&dialog);
+    child.setTransparentW(5);
+    child.fitShadowBand(true);
+    QVERIFY(!child.shadowBandCut());
+    if (!onX || composited)
+        return;
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Painting and reading the screen go through one connection in order, so the read
+    // sees both windows drawn.
+    below.repaint();
+    dialog.repaint();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 400, 300).toImage();
+    screen.save(qEnvironmentVariable("VC_BUILD_DIR") + "/kit-shadow-band.png");
+    const QPoint origin = dialog.geometry().topLeft();
+    QVERIFY(near(screen.pixelColor(origin + QPoint(4, 4)), Qt::white, 8));                 // band: what lies below
+    QVERIFY(near(screen.pixelColor(origin + QPoint(100, 75)), QColor(44, 36, 64), 12));   // inside: the window
 }
 
 void TestWindow::fillColourWithoutBackground()

@@ -1,9 +1,13 @@
+#include "QBaseImageDraw.h"
 #include "KitTestImages.h"
 #include "QZQBaseTextEdit.h"
 #include "QZQTextEdit.h"
 
 #include <QLineEdit>
+#include <QAbstractTextDocumentLayout>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 class TestTextEdit : public QObject {
@@ -70,6 +74,40 @@ private slots:
         skinned.setBackgroundImage(KitTestImages::face("edit.png", 20, 20));
         QVERIFY(skinned.isCustomDraw());
         QCOMPARE(skinned.textEdit()->styleSheet(), QString("QTextEdit {background-color:transparent;border:none}"));
+    }
+
+    // Paragraphs and wrapped lines stand a multi-line pitch apart (the bundled Tahoma's own
+    // spacing is too tight), for text set, typed or undone; setting text marks nothing as
+    // changed and leaves nothing to undo.
+    void linesKeepTheirLeading()
+    {
+        QZQBaseTextEdit edit;
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(12);
+        edit.setFont(font);
+        edit.resize(300, 200);
+        const int pitch = QBaseImageDraw::multiLineSpacing(font);
+        QVERIFY(pitch >= 15);
+        edit.setPlainText(QStringLiteral("gjpq one\ngjpq two\ngjpq three"));
+        QTextDocument* doc = edit.document();
+        QVERIFY(!doc->isModified());
+        QVERIFY(!doc->isUndoAvailable());
+        auto top = [doc](int block) {
+            return doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(block)).top();
+        };
+        QCOMPARE(doc->blockCount(), 3);
+        QVERIFY2(top(1) - top(0) >= pitch, qPrintable(QString::number(top(1) - top(0))));
+        QVERIFY(top(2) - top(1) >= pitch);
+
+        edit.moveCursor(QTextCursor::End);
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QTest::keyClicks(&edit, QStringLiteral("gjpq four"));
+        QCOMPARE(doc->blockCount(), 4);
+        QVERIFY(top(3) - top(2) >= pitch);
+        while (doc->isUndoAvailable())
+            doc->undo();
+        QCOMPARE(edit.toPlainText(), QStringLiteral("gjpq one\ngjpq two\ngjpq three"));
+        QVERIFY(top(2) - top(1) >= pitch);
     }
 
     // Without an inner editor the widget still paints, lays out and relays safely;

@@ -50,6 +50,8 @@ struct QBaseDrawWidgetPrivate
     int moveCorrection = -1;
     // Where the window system moves the window itself, the drag was handed to it.
     bool systemMoveStarted = false;
+    // Whether translucent pixels are blended by a compositing manager; asked at each show.
+    bool composited = true;
 };
 
 namespace {
@@ -408,6 +410,27 @@ void QBaseDrawWidget::OnBtnMax()
     d->maximised = !d->maximised;
     d->cursorState = 0;
     setCursorType(CursorNone);
+}
+
+void QBaseDrawWidget::fitShadowBand(bool askWindowSystem)
+{
+    QWidget* w = d->drawWidget;
+    if (!w || d->type == ChildWidget || !w->isWindow() || !w->testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    if (askWindowSystem)
+        d->composited = NativeWindow::compositingActive();
+    const QMargins band = getTransparentMg();
+    if (d->composited || band.isNull()) {
+        if (!w->mask().isEmpty())
+            w->clearMask();
+        return;
+    }
+    w->setMask(QRegion(w->rect().marginsRemoved(band)));
+}
+
+bool QBaseDrawWidget::shadowBandCut() const
+{
+    return d->drawWidget && !d->drawWidget->mask().isEmpty();
 }
 
 void QBaseDrawWidget::paintEvent(QPaintEvent*)

@@ -92,6 +92,11 @@ public:
     void mouseDoubleClickEvent(QMouseEvent* e);
     void focusOutEvent(QFocusEvent* e);
     void paintEvent(QPaintEvent* e);
+    // After a show (which asks the window system again) and each resize: without a
+    // compositing manager a translucent window is cut down to its inside, so that the
+    // transparent band (getTransparentMg) shows what lies below instead of black.
+    void fitShadowBand(bool askWindowSystem);
+    bool shadowBandCut() const;
 
 private:
     bool isChildUnderPointerForeign(const QPoint& local) const;

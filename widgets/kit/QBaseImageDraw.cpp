@@ -1,6 +1,9 @@
 #include "QBaseImageDraw.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -90,4 +93,10 @@ QPainterPath QBaseImageDraw::GetRoundedRectanglePath(QRectF rect, double radius)
     path.lineTo(x + w, y + r);
     path.quadTo(x + w, y, x + w - r, y);
     return path;
+}
+
+int QBaseImageDraw::multiLineSpacing(const QFont& font)
+{
+    const int pixels = QFontInfo(font).pixelSize();
+    return std::max(QFontMetrics(font).lineSpacing(), qCeil(pixels * 1.2));
 }

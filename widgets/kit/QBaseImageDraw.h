@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
@@ -22,4 +23,8 @@ public:
     // at a third of the smaller of frame and target and stretches the rest.
     static void drawBtnImageBg(QPainter& painter, QRect target, QImage& frame, bool nineGrid);
     static QPainterPath GetRoundedRectanglePath(QRectF rect, double radius);
+    // Distance between the baselines of multi-line text in the font: the font's own line
+    // spacing, but at least 1.2 times its pixel size. The bundled Tahoma reports 11 px at
+    // 12 px, which lets descenders touch the next line.
+    static int multiLineSpacing(const QFont& font);
 };

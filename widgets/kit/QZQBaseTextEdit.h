@@ -13,6 +13,12 @@ signals:
     void editingFinished();
 
 protected:
+    void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    // Gives the changed paragraphs the line pitch of multi-line text in the edit's font.
+    void keepLeading(int position, int added);
+    bool m_keepingLeading = false;
 };

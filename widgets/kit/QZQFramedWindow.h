@@ -55,11 +55,13 @@ protected:
     void resizeEvent(QResizeEvent* e) override
     {
         Base::resizeEvent(e);
+        fitShadowBand(false);
         resetControlLocation();
     }
     void showEvent(QShowEvent* e) override
     {
         Base::showEvent(e);
+        fitShadowBand(true);
         resetControlLocation();
     }
 };

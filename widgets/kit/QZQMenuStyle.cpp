@@ -292,7 +292,10 @@ void QZQMenuStyle::drawMenuText(const QStyleOptionMenuItem* item, QPainter* pain
     int flags = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine | Qt::AlignLeft;
     if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget))
         flags |= Qt::TextHideMnemonic;
-    const bool etched = disabled && !isSelected(item) && proxy()->styleHint(SH_EtchDisabledText, item, widget);
+    // The etched copy lights the text from below-right: it reads as disabled only where the
+    // disabled item is lighter than its text. On a dark menu it would outshine enabled items.
+    const bool etched = disabled && !isSelected(item) && proxy()->styleHint(SH_EtchDisabledText, item, widget) &&
+                        m_pAttribute->m_itemEabledColor.lightness() > pen.lightness();
     painter->save();
     painter->setPen(pen);
     const int tab = text.indexOf(QLatin1Char('\t'));

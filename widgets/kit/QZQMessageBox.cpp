@@ -83,6 +83,7 @@ void QZQMessageBox::Init()
     setWindowTitle(m_projectName);
     setBackgroundImage(picture(QStringLiteral("bg_msg.png")), false);
     const QMargins& m = m_option.m_transparentMargins;
+    setTransparentW(m.left(), m.top(), m.right(), m.bottom());
     setTitleRect(QRect(0, m.top(), 0, 0));
     setAlignment(Qt::AlignCenter);
     setMoveTopHeight(m.top() + m_option.m_dlgTop);
@@ -225,12 +226,14 @@ int QZQMessageBox::calcTextSize(QString text)
         wrapped << splitStringline(part);
     m_wrappedMessage = wrapped.join(QLatin1Char('\n'));
     const QFontMetrics metrics(m_option.m_messageFont);
-    for (const QString& line : m_wrappedMessage.split(QLatin1Char('\n'))) {
+    // Every line, an empty one between paragraphs too, takes one line pitch.
+    const int pitch = QBaseImageDraw::multiLineSpacing(m_option.m_messageFont);
+    const QStringList lines = m_wrappedMessage.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
         const QRect r = metrics.boundingRect(QRect(), Qt::TextSingleLine, line);
         m_textWidth = std::max(m_textWidth, r.width());
-        // An empty line between paragraphs still takes one line's height.
-        m_textHeight += line.isEmpty() ? std::max(r.height(), metrics.height()) : r.height();
     }
+    m_textHeight = pitch * (lines.size() - 1) + metrics.height();
     return m_textWidth;
 }
 
@@ -397,7 +400,14 @@ void QZQMessageBox::drawMessage(QPainter* painter)
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->setFont(m_option.m_messageFont);
     painter->setPen(m_option.m_palette.color(QPalette::Text));
-    painter->drawText(r, Qt::TextWrapAnywhere, m_wrappedMessage);
+    // Line by line at the multi-line pitch: the font's own spacing is too tight.
+    const int pitch = QBaseImageDraw::multiLineSpacing(m_option.m_messageFont);
+    const int lineHeight = QFontMetrics(m_option.m_messageFont).height();
+    int y = r.top();
+    for (const QString& line : m_wrappedMessage.split(QLatin1Char('\n'))) {
+        painter->drawText(QRect(r.left(), y, r.width(), lineHeight), Qt::TextSingleLine, line);
+        y += pitch;
+    }
     painter->restore();
 }
 
