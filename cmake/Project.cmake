@@ -1,14 +1,6 @@
 # Shared build rules: dependencies found once, one static library per subsystem folder.
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Xml OpenGL DBus Test)
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
-  libavformat libavcodec libavfilter libswscale libswresample libavutil)
-pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
-pkg_check_modules(DVDNAV REQUIRED IMPORTED_TARGET dvdnav)
-pkg_check_modules(BLURAY REQUIRED IMPORTED_TARGET libbluray)
-pkg_check_modules(LIBASS REQUIRED IMPORTED_TARGET libass)
+include(${CMAKE_CURRENT_LIST_DIR}/MediaLibraries.cmake)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 set(CMAKE_AUTOMOC ON)

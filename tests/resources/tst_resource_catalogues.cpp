@@ -164,6 +164,18 @@ QStringList runJobs(const QString& input, const QList<Job>& jobs)
 class TestResourceCatalogues : public QObject {
     Q_OBJECT
 
+    // Carried from row to row: settings already opened, and counts over the whole catalogue.
+    QSet<QString> m_tried;
+    int m_opened = 0;
+    int m_converted = 0;
+
+    static void categoryRows()
+    {
+        QTest::addColumn<QString>("category");
+        for (const auto& c : catalogues()["normal"].toObject()["Categories"].toArray())
+            QTest::newRow(qPrintable(c.toString())) << c.toString();
+    }
+
 private slots:
     void rulesHoldUnderPlistlib()
     {
@@ -281,12 +293,15 @@ private slots:
     }
 
     // libavcodec opens an encoder for every listed size, frame rate, channel count,
-    // sample rate and bit rate.
+    // sample rate and bit rate; one category of the catalogue per row, so that each row
+    // stays well inside the test function time limit on a busy machine.
+    void everySettingOpensAnEncoder_data() { categoryRows(); }
     void everySettingOpensAnEncoder()
     {
+        QFETCH(QString, category);
         QStringList failures;
-        int opened = 0;
-        QSet<QString> tried;  // many profiles share settings; open each once
+        int& opened = m_opened;
+        QSet<QString>& tried = m_tried;  // many profiles share settings; open each once
         auto firstTime = [&tried](const QStringList& key) {
             const QString k = key.join('|');
             if (tried.contains(k))
@@ -295,8 +310,8 @@ private slots:
             return true;
         };
         const QJsonObject normal = catalogues()["normal"].toObject();
-        for (const auto& c : normal["Categories"].toArray()) {
-            for (const auto& pv : normal[c.toString()].toArray()) {
+        {
+            for (const auto& pv : normal[category].toArray()) {
                 const QJsonObject p = pv.toObject();
                 const QString id = p["baseinfo"].toObject()["id"].toString();
                 for (const auto& ev : p["videoparams"].toArray()) {
@@ -344,21 +359,31 @@ private slots:
                 }
             }
         }
-        QVERIFY(opened > 400);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        const QJsonArray all = normal["Categories"].toArray();
+        if (category == all.last().toString())  // the rows before opened the rest
+            QVERIFY2(opened > 400, qPrintable(QString::number(opened)));
     }
 
+    // A one-second clip converted per profile sample, one category per row.
+    void everyProfileConverts_data() { categoryRows(); }
     void everyProfileConverts()
     {
+        QFETCH(QString, category);
         const QString input = TestMedia::videoWithAudio("mp4", 1);
         QVERIFY(!input.isEmpty());
         const QString dir = TestMedia::scratchDir("encode");
         QList<Job> jobs;
-        for (const Sample& s : normalSamples())
-            jobs << encodeJob(s, dir);
-        QVERIFY(jobs.size() > 40);
+        for (const auto& p : catalogues()["normal"].toObject()[category].toArray())
+            for (const Sample& s : samplesOf(p.toObject()))
+                jobs << encodeJob(s, dir);
+        QVERIFY(!jobs.isEmpty());
+        m_converted += jobs.size();
         const QStringList failures = runJobs(input, jobs);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        const QJsonArray all = catalogues()["normal"].toObject()["Categories"].toArray();
+        if (category == all.last().toString())
+            QVERIFY2(m_converted > 40, qPrintable(QString::number(m_converted)));
     }
 
     // Lossless profiles copy the source's streams into their container.
