@@ -86,6 +86,8 @@ private slots:
         font.setPixelSize(12);
         edit.setFont(font);
         edit.resize(300, 200);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
         const int pitch = QBaseImageDraw::multiLineSpacing(font);
         QVERIFY(pitch >= 15);
         edit.setPlainText(QStringLiteral("gjpq one\ngjpq two\ngjpq three"));
@@ -93,6 +95,7 @@ private slots:
         QVERIFY(!doc->isModified());
         QVERIFY(!doc->isUndoAvailable());
         auto top = [doc](int block) {
+            doc->documentLayout()->documentSize();  // lays the whole text out
             return doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(block)).top();
         };
         QCOMPARE(doc->blockCount(), 3);
