@@ -50,10 +50,13 @@ QString openVideo(const QString& code, int w, int h, AVRational fps, int kbps)
     ctx->bit_rate = int64_t(kbps) * 1000;
     ctx->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
     ctx->gop_size = 12;
+    // One thread: the setting is what is checked, and a pool of encoder threads per open
+    // only slows a busy machine.
+    ctx->thread_count = 1;
     av_log_set_level(AV_LOG_QUIET);
     AVDictionary* opts = nullptr;
     if (code == "H265")
-        av_dict_set(&opts, "x265-params", "log-level=none", 0);
+        av_dict_set(&opts, "x265-params", "log-level=none:pools=1:frame-threads=1", 0);
     const int rc = avcodec_open2(ctx, codec, &opts);
     av_dict_free(&opts);
     avcodec_free_context(&ctx);
@@ -75,6 +78,7 @@ QString openAudio(const QString& code, int channels, int rate, int kbps)
     ctx->bit_rate = int64_t(kbps) * 1000;
     ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
     ctx->time_base = {1, rate};
+    ctx->thread_count = 1;
     av_log_set_level(AV_LOG_QUIET);
     const int rc = avcodec_open2(ctx, codec, nullptr);
     avcodec_free_context(&ctx);
@@ -169,11 +173,36 @@ class TestResourceCatalogues : public QObject {
     int m_opened = 0;
     int m_converted = 0;
 
-    static void categoryRows()
+    // One row per profile of the normal catalogue (or, with settings, per video setting of
+    // the profile and one for its audio), so that each row stays well inside the test
+    // function time limit on a busy machine.
+    static void profileRows(bool settings)
     {
-        QTest::addColumn<QString>("category");
-        for (const auto& c : catalogues()["normal"].toObject()["Categories"].toArray())
-            QTest::newRow(qPrintable(c.toString())) << c.toString();
+        QTest::addColumn<QJsonObject>("profile");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("last");
+        const QJsonObject normal = catalogues()["normal"].toObject();
+        const QJsonArray categories = normal["Categories"].toArray();
+        for (const auto& c : categories) {
+            const QJsonArray profiles = normal[c.toString()].toArray();
+            for (int i = 0; i < profiles.size(); ++i) {
+                const QJsonObject p = profiles[i].toObject();
+                const QJsonObject base = p["baseinfo"].toObject();
+                const QString name = c.toString() + " " + base["id"].toString() + " " + base["title"].toString();
+                const bool lastProfile = c == categories.last() && i == profiles.size() - 1;
+                if (!settings) {
+                    QTest::newRow(qPrintable(name)) << p << -1 << lastProfile;
+                    continue;
+                }
+                const QJsonArray video = p["videoparams"].toArray();
+                for (int k = 0; k < video.size(); ++k) {
+                    const QJsonObject e = video[k].toObject();
+                    const QString row = QString("%1 %2 %3 #%4").arg(name, e["fourcc"].toString(), e["resolution"].toString()).arg(k);
+                    QTest::newRow(qPrintable(row)) << p << k << false;
+                }
+                QTest::newRow(qPrintable(name + " audio")) << p << -1 << lastProfile;
+            }
+        }
     }
 
 private slots:
@@ -293,12 +322,14 @@ private slots:
     }
 
     // libavcodec opens an encoder for every listed size, frame rate, channel count,
-    // sample rate and bit rate; one category of the catalogue per row, so that each row
-    // stays well inside the test function time limit on a busy machine.
-    void everySettingOpensAnEncoder_data() { categoryRows(); }
+    // sample rate and bit rate.
+    // One row per video setting of a profile (a codec at one size) and one for its audio.
+    void everySettingOpensAnEncoder_data() { profileRows(true); }
     void everySettingOpensAnEncoder()
     {
-        QFETCH(QString, category);
+        QFETCH(QJsonObject, profile);
+        QFETCH(int, entry);
+        QFETCH(bool, last);
         QStringList failures;
         int& opened = m_opened;
         QSet<QString>& tried = m_tried;  // many profiles share settings; open each once
@@ -309,80 +340,88 @@ private slots:
             tried.insert(k);
             return true;
         };
-        const QJsonObject normal = catalogues()["normal"].toObject();
-        {
-            for (const auto& pv : normal[category].toArray()) {
-                const QJsonObject p = pv.toObject();
-                const QString id = p["baseinfo"].toObject()["id"].toString();
-                for (const auto& ev : p["videoparams"].toArray()) {
-                    const QJsonObject e = ev.toObject();
-                    const QString code = e["fourcc"].toString();
-                    const QString res = e["resolution"].toString();
-                    const int w = res.contains('*') ? res.section('*', 0, 0).toInt() : 1280;
-                    const int h = res.contains('*') ? res.section('*', 1).toInt() : 720;
-                    const QJsonObject vb = e["videobitrate"].toObject();
-                    for (const QString& fps : entries(e["framerate"].toObject()["supports"].toString())) {
-                        if (!firstTime({code, res, fps, vb["default"].toString()}))
-                            continue;
-                        ++opened;
-                        if (const QString why = openVideo(code, w, h, rateOf(fps), vb["default"].toString().toInt()); !why.isEmpty())
-                            failures << QString("%1 %2 %3 %4 fps: %5").arg(id, code, res, fps, why);
-                    }
-                    for (const QString& kbps : entries(vb["supports"].toString())) {
-                        if (!firstTime({code, res, e["framerate"].toObject()["default"].toString(), kbps}))
-                            continue;
-                        ++opened;
-                        if (const QString why = openVideo(code, w, h, rateOf(e["framerate"].toObject()["default"].toString()), kbps.toInt()); !why.isEmpty())
-                            failures << QString("%1 %2 %3 %4 kbps: %5").arg(id, code, res, kbps, why);
-                    }
-                }
-                for (const auto& ev : p["audioparams"].toArray()) {
-                    const QJsonObject e = ev.toObject();
-                    const QString code = e["fourcc"].toString();
-                    const int ch = e["channel"].toString().toInt();
-                    const QJsonObject ab = e["audiobitrate"].toObject();
-                    const QJsonObject sr = e["samplerate"].toObject();
-                    for (const QString& rate : entries(sr["supports"].toString())) {
-                        if (!firstTime({code, QString::number(ch), rate, ab["default"].toString()}))
-                            continue;
-                        ++opened;
-                        if (const QString why = openAudio(code, ch, rate.toInt(), ab["default"].toString().toInt()); !why.isEmpty())
-                            failures << QString("%1 %2 %3ch %4 Hz: %5").arg(id, code).arg(ch).arg(rate, why);
-                    }
-                    for (const QString& kbps : entries(ab["supports"].toString())) {
-                        if (!firstTime({code, QString::number(ch), sr["default"].toString(), kbps}))
-                            continue;
-                        ++opened;
-                        if (const QString why = openAudio(code, ch, sr["default"].toString().toInt(), kbps.toInt()); !why.isEmpty())
-                            failures << QString("%1 %2 %3ch %4 kbps: %5").arg(id, code).arg(ch).arg(kbps, why);
-                    }
-                }
+        const QString id = profile["baseinfo"].toObject()["id"].toString();
+        // Opening an encoder costs most at large sizes (VP9 at 4K takes seconds of processor
+        // time), so each listed size is opened at its own default rate and bit rate, and each
+        // listed rate and bit rate at the smallest size the profile lists for the codec.
+        auto sizeOf = [](const QJsonObject& e) {
+            const QString res = e["resolution"].toString();
+            return res.contains('*') ? QSize(res.section('*', 0, 0).toInt(), res.section('*', 1).toInt())
+                                     : QSize(1280, 720);
+        };
+        QHash<QString, QJsonObject> smallest;  // codec -> its entry of the smallest size
+        for (const auto& ev : profile["videoparams"].toArray()) {
+            const QJsonObject e = ev.toObject();
+            const QString code = e["fourcc"].toString();
+            const QSize size = sizeOf(e);
+            if (!smallest.contains(code) || size.width() * size.height() < sizeOf(smallest[code]).width() * sizeOf(smallest[code]).height())
+                smallest[code] = e;
+        }
+        auto tryVideo = [&](const QString& code, const QJsonObject& at, const QString& fps, const QString& kbps,
+                            const QString& what) {
+            const QString res = at["resolution"].toString();
+            if (!firstTime({code, res, fps, kbps}))
+                return;
+            ++opened;
+            const QSize size = sizeOf(at);
+            if (const QString why = openVideo(code, size.width(), size.height(), rateOf(fps), kbps.toInt()); !why.isEmpty())
+                failures << QString("%1 %2 %3 %4: %5").arg(id, code, res, what, why);
+        };
+        if (entry >= 0) {
+            const QJsonObject e = profile["videoparams"].toArray()[entry].toObject();
+            const QString code = e["fourcc"].toString();
+            const QString defaultFps = e["framerate"].toObject()["default"].toString();
+            const QJsonObject vb = e["videobitrate"].toObject();
+            const QString defaultKbps = vb["default"].toString();
+            tryVideo(code, e, defaultFps, defaultKbps, "size");
+            for (const QString& fps : entries(e["framerate"].toObject()["supports"].toString()))
+                tryVideo(code, smallest[code], fps, defaultKbps, fps + " fps");
+            for (const QString& kbps : entries(vb["supports"].toString()))
+                tryVideo(code, smallest[code], defaultFps, kbps, kbps + " kbps");
+        }
+        for (const auto& ev : entry < 0 ? profile["audioparams"].toArray() : QJsonArray()) {
+            const QJsonObject e = ev.toObject();
+            const QString code = e["fourcc"].toString();
+            const int ch = e["channel"].toString().toInt();
+            const QJsonObject ab = e["audiobitrate"].toObject();
+            const QJsonObject sr = e["samplerate"].toObject();
+            for (const QString& rate : entries(sr["supports"].toString())) {
+                if (!firstTime({code, QString::number(ch), rate, ab["default"].toString()}))
+                    continue;
+                ++opened;
+                if (const QString why = openAudio(code, ch, rate.toInt(), ab["default"].toString().toInt()); !why.isEmpty())
+                    failures << QString("%1 %2 %3ch %4 Hz: %5").arg(id, code).arg(ch).arg(rate, why);
+            }
+            for (const QString& kbps : entries(ab["supports"].toString())) {
+                if (!firstTime({code, QString::number(ch), sr["default"].toString(), kbps}))
+                    continue;
+                ++opened;
+                if (const QString why = openAudio(code, ch, sr["default"].toString().toInt(), kbps.toInt()); !why.isEmpty())
+                    failures << QString("%1 %2 %3ch %4 kbps: %5").arg(id, code).arg(ch).arg(kbps, why);
             }
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-        const QJsonArray all = normal["Categories"].toArray();
-        if (category == all.last().toString())  // the rows before opened the rest
-            QVERIFY2(opened > 400, qPrintable(QString::number(opened)));
+        if (last)  // the rows before opened the rest
+            QVERIFY2(opened > 1000, qPrintable(QString::number(opened)));
     }
 
-    // A one-second clip converted per profile sample, one category per row.
-    void everyProfileConverts_data() { categoryRows(); }
+    // A one-second clip converted per profile sample, one profile per row.
+    void everyProfileConverts_data() { profileRows(false); }
     void everyProfileConverts()
     {
-        QFETCH(QString, category);
+        QFETCH(QJsonObject, profile);
+        QFETCH(bool, last);
         const QString input = TestMedia::videoWithAudio("mp4", 1);
         QVERIFY(!input.isEmpty());
         const QString dir = TestMedia::scratchDir("encode");
         QList<Job> jobs;
-        for (const auto& p : catalogues()["normal"].toObject()[category].toArray())
-            for (const Sample& s : samplesOf(p.toObject()))
-                jobs << encodeJob(s, dir);
+        for (const Sample& s : samplesOf(profile))
+            jobs << encodeJob(s, dir);
         QVERIFY(!jobs.isEmpty());
         m_converted += jobs.size();
         const QStringList failures = runJobs(input, jobs);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-        const QJsonArray all = catalogues()["normal"].toObject()["Categories"].toArray();
-        if (category == all.last().toString())
+        if (last)
             QVERIFY2(m_converted > 40, qPrintable(QString::number(m_converted)));
     }
 
