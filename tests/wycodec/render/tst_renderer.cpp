@@ -270,4 +270,4 @@ void TestRenderRenderer::pictureSubtitlesAreScaledIn() {
 }
 
 QTEST_GUILESS_MAIN(TestRenderRenderer)
-#include "tst_render_renderer.moc"
+#include "tst_renderer.moc"

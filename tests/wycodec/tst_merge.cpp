@@ -143,4 +143,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(MergeTest)
-#include "MergeTest.moc"
+#include "tst_merge.moc"

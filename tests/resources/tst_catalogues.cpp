@@ -458,4 +458,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestResourceCatalogues)
-#include "tst_resource_catalogues.moc"
+#include "tst_catalogues.moc"

@@ -465,4 +465,4 @@ void TestRenderConversion::cropCalculatorGivesTheOutputSize() {
 }
 
 QTEST_GUILESS_MAIN(TestRenderConversion)
-#include "tst_render_conversion.moc"
+#include "tst_conversion.moc"

@@ -550,4 +550,4 @@ void TstTagCore::probes()
 }
 
 QTEST_GUILESS_MAIN(TstTagCore)
-#include "tst_tagcore.moc"
+#include "tst_core.moc"

@@ -167,4 +167,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestResourceCodecLib)
-#include "tst_resource_codeclib.moc"
+#include "tst_codeclib.moc"

@@ -371,4 +371,4 @@ void TestPaths::mergeNaming()
 }
 
 QTEST_MAIN(TestPaths)
-#include "test_paths.moc"
+#include "tst_paths.moc"

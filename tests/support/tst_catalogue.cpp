@@ -444,4 +444,4 @@ void TestCatalogue::missingCatalogueAndSingletons()
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)
-#include "test_catalogue.moc"
+#include "tst_catalogue.moc"

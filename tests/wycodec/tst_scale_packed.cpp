@@ -91,4 +91,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(ScalePackedTest)
-#include "ScalePackedTest.moc"
+#include "tst_scale_packed.moc"

@@ -29,4 +29,4 @@ void TstTagFuzzCorpus::replay()
 }
 
 QTEST_GUILESS_MAIN(TstTagFuzzCorpus)
-#include "tst_tagfuzzcorpus.moc"
+#include "tst_fuzzcorpus.moc"

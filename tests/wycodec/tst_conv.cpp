@@ -540,4 +540,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ConvTest)
-#include "ConvTest.moc"
+#include "tst_conv.moc"

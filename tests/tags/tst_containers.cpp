@@ -599,4 +599,4 @@ void TstTagContainers::asfHostile()
 }
 
 QTEST_GUILESS_MAIN(TstTagContainers)
-#include "tst_tagcontainers.moc"
+#include "tst_containers.moc"

@@ -286,4 +286,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(InfoTest)
-#include "InfoTest.moc"
+#include "tst_info.moc"

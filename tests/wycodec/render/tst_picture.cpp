@@ -748,4 +748,4 @@ void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
 }
 
 QTEST_GUILESS_MAIN(TestRenderPicture)
-#include "tst_render_picture.moc"
+#include "tst_picture.moc"

@@ -257,4 +257,4 @@ void TstTagOgg::rejected()
 }
 
 QTEST_GUILESS_MAIN(TstTagOgg)
-#include "tst_tagogg.moc"
+#include "tst_ogg.moc"

@@ -37,4 +37,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(InfoFuzzReplayTest)
-#include "InfoFuzzReplayTest.moc"
+#include "tst_fuzz_replay.moc"

@@ -128,4 +128,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(HandlesTest)
-#include "HandlesTest.moc"
+#include "tst_handles.moc"

@@ -138,4 +138,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestResourcePackages)
-#include "tst_resource_packages.moc"
+#include "tst_packages.moc"

@@ -149,4 +149,4 @@ void TestPlist::writeFailsUnderAFile()
 }
 
 QTEST_GUILESS_MAIN(TestPlist)
-#include "test_plist.moc"
+#include "tst_plist.moc"

@@ -682,4 +682,4 @@ void TstTagFiles::paddingDropped()
 }
 
 QTEST_GUILESS_MAIN(TstTagFiles)
-#include "tst_tagfiles.moc"
+#include "tst_files.moc"

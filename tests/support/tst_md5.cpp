@@ -91,4 +91,4 @@ void TestMd5::unfinishedIsEmpty()
 }
 
 QTEST_APPLESS_MAIN(TestMd5)
-#include "test_md5.moc"
+#include "tst_md5.moc"

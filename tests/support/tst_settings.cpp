@@ -520,4 +520,4 @@ int main(int argc, char** argv)
     TestSettings t;
     return QTest::qExec(&t, argc, argv);
 }
-#include "test_settings.moc"
+#include "tst_settings.moc"

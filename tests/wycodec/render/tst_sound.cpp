@@ -213,4 +213,4 @@ void TestRenderSound::backgroundThatIsNoSoundIsRefused() {
 }
 
 QTEST_GUILESS_MAIN(TestRenderSound)
-#include "tst_render_sound.moc"
+#include "tst_sound.moc"

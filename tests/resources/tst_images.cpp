@@ -286,4 +286,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestResourceImages)
-#include "tst_resource_images.moc"
+#include "tst_images.moc"

@@ -62,4 +62,4 @@ private slots:
 };
 
 QTEST_MAIN(TestResourceFonts)
-#include "tst_resource_fonts.moc"
+#include "tst_fonts.moc"

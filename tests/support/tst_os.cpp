@@ -207,4 +207,4 @@ void TestOs::versionAndClocks()
 }
 
 QTEST_MAIN(TestOs)
-#include "test_os.moc"
+#include "tst_os.moc"
