@@ -3,6 +3,7 @@
 // when the skins have not been generated). `--grab FILE` saves a screenshot and quits.
 
 #include "GalleryInputs.h"
+#include "GalleryTable.h"
 
 #include <MessageBoxOptionCallback.h>
 #include <QBaseImageDraw.h>
@@ -311,6 +312,8 @@ int main(int argc, char* argv[])
     QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save a screenshot to FILE and quit."),
                                   QStringLiteral("FILE"));
     parser.addOption(grabOption);
+    QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("Show the Table page instead."));
+    parser.addOption(tableOption);
     parser.process(app);
 
     PlatformFonts::registerFonts();
@@ -318,6 +321,8 @@ int main(int argc, char* argv[])
     g_standIns = &standIns;
     QInitProject::InitProject(nullptr);
     QZQMessageBox::setOptionCallback(galleryOptions);
+    if (parser.isSet(tableOption))
+        return runTablePage(app, parser.value(grabOption));
 
     QZQWidget gallery;
     gallery.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
