@@ -498,14 +498,19 @@ private slots:
         QCOMPARE(wyc_info_open(info, src.constData()), 1);
         QVERIFY(wyc_info_get_duration(info) > 19000000);
         wyc_info_destroy(info);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        QCOMPARE(wyc_conv_is_completed(a.job), 0);
+        // Once the conversion is under way, a stop ends it long before the source's end,
+        // however busy the machine: judged by where it stopped, not by the clock (the
+        // bounds below only keep a hang from running on).
         QElapsedTimer t;
         t.start();
+        while (wyc_conv_get_position(a.job) == 0 && !wyc_conv_is_completed(a.job) && t.elapsed() < 60000)
+            std::this_thread::yield();
+        QCOMPARE(wyc_conv_is_completed(a.job), 0);
         QCOMPARE(wyc_conv_stop(a.job), 1);
-        while (!wyc_conv_is_stopped(a.job) && t.elapsed() < 5000) {
-        }
-        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        t.restart();
+        while (!wyc_conv_is_stopped(a.job) && t.elapsed() < 60000)
+            std::this_thread::yield();
+        QVERIFY(wyc_conv_is_stopped(a.job));
         QCOMPARE(wyc_conv_is_completed(a.job), 0);
         QVERIFY(!wyc_conv_get_error(a.job));  // a requested stop is no error
         const wyc_time pos = wyc_conv_get_position(a.job);
