@@ -20,7 +20,8 @@ struct VEWatermarkTextPart {
     unsigned int m_textColor, m_shadowColor, m_outlineColor;
     double m_shadowOffset, m_outlineSize;
     unsigned long long m_showStart, m_showEnd;
-    unsigned char m_reserved[32];
+    long long m_reserved[2];
+    double m_drawnWidth, m_drawnHeight;   // as the editing player last drew the text
     double m_spacingH, m_spacingV;
     unsigned char m_reserved2[16];
 };

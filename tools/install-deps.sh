@@ -9,7 +9,7 @@ PKGS=(
   libogg-dev libsdl2-dev libdvdread-dev libdvdnav-dev libbluray-dev libass-dev
   libgl1-mesa-dri libglu1-mesa-dev libxcb1-dev
   ffmpeg python3 python3-mutagen libxml2-utils xvfb xauth fonts-wine fonts-dejavu-core
-  dvdauthor genisoimage
+  dvdauthor genisoimage libcdio-dev libcdio-paranoia-dev libbluray-bin libcdio-utils
   flac vorbis-tools oggz-tools
   clang libclang-rt-14-dev
 )

@@ -78,6 +78,30 @@ QByteArray ffprobeJson(const QString& path)
     return r.exitCode == 0 ? r.out : QByteArray();
 }
 
+QString discFixtures(const QString& kind)
+{
+    const QString dir = QStringLiteral(VC_FIXTURE_DIR);
+    QDir().mkpath(dir);
+    const QString path = dir + "/disc-" + kind;
+    if (QFileInfo::exists(path))
+        return path;
+    // Built aside, then renamed into place, since several suites run at once.
+    const QString tmp = dir + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-disc-" + kind;
+    const QString script = QString::fromLocal8Bit(qgetenv("VC_SOURCE_DIR")) + "/tests/common/make_disc_fixtures.py";
+    const RunResult r = run("python3", {script, kind, tmp}, 300000);
+    if (r.exitCode != 0) {
+        QDir(tmp).removeRecursively();
+        qWarning("disc fixtures %s failed: %s", qPrintable(kind), r.err.constData());
+        return {};
+    }
+    if (!QDir().rename(tmp, path)) {
+        QDir(tmp).removeRecursively();
+        if (!QFileInfo::exists(path))
+            return {};
+    }
+    return path;
+}
+
 QString scratchDir(const QString& sub)
 {
     QString dir = QDir::homePath() + "/scratch";

@@ -25,6 +25,10 @@ RunResult run(const QString& program, const QStringList& args, int timeoutMs = 1
 // ffprobe -show_format -show_streams -show_chapters as parsed JSON text.
 QByteArray ffprobeJson(const QString& path);
 
+// A folder of disc fixtures made by tests/common/make_disc_fixtures.py (`kind` "dvd",
+// "bluray" or "cd"), built once and cached like the media fixtures. Empty on failure.
+QString discFixtures(const QString& kind);
+
 // The test's private scratch folder (inside its own HOME), created on demand.
 QString scratchDir(const QString& sub = QString());
 

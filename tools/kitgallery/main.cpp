@@ -2,6 +2,7 @@
 // dialog and a message box, drawn with the program's skins (or stand-ins made here
 // when the skins have not been generated). `--grab FILE` saves a screenshot and quits.
 
+#include "GalleryClassic.h"
 #include "GalleryInputs.h"
 #include "GalleryTable.h"
 
@@ -314,9 +315,14 @@ int main(int argc, char* argv[])
     parser.addOption(grabOption);
     QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("Show the Table page instead."));
     parser.addOption(tableOption);
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Show one page: classic."),
+                                  QStringLiteral("NAME"));
+    parser.addOption(pageOption);
     parser.process(app);
 
     PlatformFonts::registerFonts();
+    if (parser.value(pageOption) == QLatin1String("classic"))
+        return runClassicPage(app, parser.value(grabOption));
     QTemporaryDir standIns;
     g_standIns = &standIns;
     QInitProject::InitProject(nullptr);

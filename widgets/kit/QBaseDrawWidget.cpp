@@ -447,30 +447,7 @@ void QBaseDrawWidget::paintEvent(QPaintEvent*)
     if (!d->background) {
         painter.fillRect(QRect(0, 0, W, H), d->fillColor);
     } else {
-        QImage& image = *d->background;
-        const int iw = image.width() / 2;
-        const int ih = image.height() / 2;
-        const int a = d->corners[0].width, b = d->corners[0].height;
-        const int c = d->corners[1].width, dd = d->corners[1].height;
-        const int e = d->corners[2].width, f = d->corners[2].height;
-        const int g = d->corners[3].width, h = d->corners[3].height;
-        QBaseImageDraw::drawImage(painter, QRect(0, 0, a, b), QRect(0, 0, a, b), image);
-        QBaseImageDraw::drawImage(painter, QRect(W - c, 0, c, dd), QRect(iw - c, 0, c, dd), image);
-        if (W - a - c > 0)
-            QBaseImageDraw::drawImage(painter, QRect(a, 0, W - a - c, dd), QRect(a, 0, iw - a - c, dd), image);
-        QBaseImageDraw::drawImage(painter, QRect(0, H - f, e, f), QRect(0, ih - f, e, f), image);
-        QBaseImageDraw::drawImage(painter, QRect(W - g, H - h, g, h), QRect(iw - g, ih - h, g, h), image);
-        if (W - e - g > 0)
-            QBaseImageDraw::drawImage(painter, QRect(e, H - h, W - e - g, h), QRect(e, ih - h, iw - e - g, h),
-                                      image);
-        if (H - b - f > 0)
-            QBaseImageDraw::drawImage(painter, QRect(0, b, a, H - b - f), QRect(0, b, a, ih - b - f), image);
-        if (H - dd - h > 0)
-            QBaseImageDraw::drawImage(painter, QRect(W - c, dd, c, H - dd - h),
-                                      QRect(iw - c, dd, c, ih - dd - h), image);
-        if (W - a - c > 0 && H - b - f > 0 && iw - a - c > 0 && ih - b - f > 0)
-            QBaseImageDraw::drawImage(painter, QRect(a, b, W - a - c, H - b - f),
-                                      QRect(a, b, iw - a - c, ih - b - f), image);
+        QBaseImageDraw::drawNinePatch(painter, QRect(0, 0, W, H), *d->background, d->corners);
     }
     DrawLogo(painter);
     DrawWgtText(painter);

@@ -100,3 +100,36 @@ int QBaseImageDraw::multiLineSpacing(const QFont& font)
     const int pixels = QFontInfo(font).pixelSize();
     return std::max(QFontMetrics(font).lineSpacing(), qCeil(pixels * 1.2));
 }
+
+void QBaseImageDraw::drawNinePatch(QPainter& painter, QRect target, const QImage& image, const rectSize corners[4],
+                                   int imageScale)
+{
+    const int W = target.width();
+    const int H = target.height();
+    const int iw = image.width() / imageScale;
+    const int ih = image.height() / imageScale;
+    const int a = corners[0].width, b = corners[0].height;
+    const int c = corners[1].width, dd = corners[1].height;
+    const int e = corners[2].width, f = corners[2].height;
+    const int g = corners[3].width, h = corners[3].height;
+    const auto piece = [&](const QRect& to, const QRect& from) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const QRectF pixels(from.x() * imageScale, from.y() * imageScale, from.width() * imageScale,
+                            from.height() * imageScale);
+        painter.drawImage(QRectF(to.translated(target.topLeft())), image, pixels);
+    };
+    piece(QRect(0, 0, a, b), QRect(0, 0, a, b));
+    piece(QRect(W - c, 0, c, dd), QRect(iw - c, 0, c, dd));
+    if (W - a - c > 0)
+        piece(QRect(a, 0, W - a - c, dd), QRect(a, 0, iw - a - c, dd));
+    piece(QRect(0, H - f, e, f), QRect(0, ih - f, e, f));
+    piece(QRect(W - g, H - h, g, h), QRect(iw - g, ih - h, g, h));
+    if (W - e - g > 0)
+        piece(QRect(e, H - h, W - e - g, h), QRect(e, ih - h, iw - e - g, h));
+    if (H - b - f > 0)
+        piece(QRect(0, b, a, H - b - f), QRect(0, b, a, ih - b - f));
+    if (H - dd - h > 0)
+        piece(QRect(W - c, dd, c, H - dd - h), QRect(iw - c, dd, c, ih - dd - h));
+    if (W - a - c > 0 && H - b - f > 0 && iw - a - c > 0 && ih - b - f > 0)
+        piece(QRect(a, b, W - a - c, H - b - f), QRect(a, b, iw - a - c, ih - b - f));
+}

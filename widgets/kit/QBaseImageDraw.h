@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include "rectSize.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
@@ -27,4 +29,10 @@ public:
     // spacing, but at least 1.2 times its pixel size. The bundled Tahoma reports 11 px at
     // 12 px, which lets descenders touch the next line.
     static int multiLineSpacing(const QFont& font);
+    // A window background as a nine-patch with the given corners (top-left, top-right,
+    // bottom-left, bottom-right): corners at their size, edges and centre stretched,
+    // each piece only where target and image have room. `imageScale` is the image's
+    // pixel ratio (2 for skins).
+    static void drawNinePatch(QPainter& painter, QRect target, const QImage& image, const rectSize corners[4],
+                              int imageScale = 2);
 };

@@ -73,7 +73,7 @@ void run(Job* j)
     j->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed, end == TaskEnd::Failed ? error : "");
 }
 
-int openJob(void* h, const char* source, const char* output, const char* format, void* cfg)
+int openJob(void* h, const char* source, const char* output, const char* format, void* cfg, bool disc)
 {
     auto j = job(h);
     if (!j)
@@ -98,6 +98,8 @@ int openJob(void* h, const char* source, const char* output, const char* format,
     Source src;
     src.path = source;
     std::string error;
+    if (disc && !openDiscSource(source, &j->settings, &src, &j->state.stop, &error))
+        return fail(error);
     j->input = openInput(src, &j->state.stop, &error);
     if (!j->input)
         return fail(error);
@@ -137,16 +139,13 @@ WYC_API wyc_conv* wyc_conv_create_lossless(int /*mode*/)
 
 WYC_API int wyc_conv_open(wyc_conv* job, const char* source, const char* output, const char* format, wyc_cfg* cfg)
 {
-    return openJob(job, source, output, format, cfg);
+    return openJob(job, source, output, format, cfg, false);
 }
 
-WYC_API int wyc_conv_open_dvd(wyc_conv* job, const char* /*source*/, const char* /*output*/, const char* /*format*/,
-                              wyc_cfg* /*cfg*/)
+WYC_API int wyc_conv_open_dvd(wyc_conv* job, const char* source, const char* output, const char* format,
+                              wyc_cfg* cfg)
 {
-    auto j = wyc::job(job);
-    if (j)
-        j->state.setError("open: disc titles cannot be read");
-    return 0;
+    return openJob(job, source, output, format, cfg, true);
 }
 
 WYC_API int wyc_conv_set_range(wyc_conv* job, wyc_time start, wyc_time duration)

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "blob_image.h"
 #include "codec_map.h"
@@ -12,6 +13,7 @@
 
 extern "C" {
 #include <libavutil/avstring.h>
+#include <libavutil/log.h>
 }
 
 namespace wyc {
@@ -84,6 +86,10 @@ std::vector<ProgramInfo> describePrograms(const AVFormatContext* ctx)
 
 void Info::reset()
 {
+    opened = false;
+    disc.reset();
+    checkedKind = DiscKind::None;
+    checkedScramble = 0;
     input.reset();
     source = Source();
     programs.clear();
@@ -96,8 +102,40 @@ void Info::reset()
     cover = Blob();
 }
 
+void Info::openTitle(int index)
+{
+    if (source.title == index && input)
+        return;
+    for (ProgramInfo& p : programs) {
+        p.video.clear();
+        p.audio.clear();
+        p.subtitle.clear();
+    }
+    input.reset();
+    captions.clear();
+    source.title = index;
+    if (size_t(index) >= disc->titles.size())
+        return;
+    std::string error;
+    input = openInput(source, &abort, &error);
+    if (!input) {
+        av_log(nullptr, AV_LOG_WARNING, "disc title %d: %s\n", index + 1, error.c_str());
+        return;
+    }
+    std::vector<ProgramInfo> found = describePrograms(input->ctx);
+    if (found.empty())
+        return;
+    ProgramInfo& p = programs[size_t(index)];
+    p.video = found[0].video;
+    p.audio = found[0].audio;
+    p.subtitle = found[0].subtitle;
+    p.startUs = found[0].startUs;
+}
+
 void Info::selectProgram(int index)
 {
+    if (disc)
+        openTitle(index);
     program = index;
     const ProgramInfo& p = programs[size_t(index)];
     video = p.video.empty() ? -1 : 0;
@@ -133,7 +171,7 @@ R withOpen(void* h, R fallback, F f)
     if (!info)
         return fallback;
     std::lock_guard<std::mutex> lock(info->mutex);
-    if (!info->input)
+    if (!info->opened)
         return fallback;
     return f(*info);
 }
@@ -168,6 +206,38 @@ int openSource(void* h, const Source& source)
         return 0;
     info->input = std::move(input);
     info->source = source;
+    info->opened = true;
+    info->selectProgram(0);
+    return 1;
+}
+
+int openDiscSource(void* h, const char* path)
+{
+    auto info = lookup<Info>(h, Kind::Info);
+    if (!info || !path || !*path)
+        return 0;
+    std::lock_guard<std::mutex> lock(info->mutex);
+    info->reset();
+    std::string error;
+    std::shared_ptr<const DiscModel> model = openDisc(path, &info->abort, &error);
+    if (!model || disc::aborted(&info->abort)) {
+        av_log(nullptr, AV_LOG_INFO, "disc %s: %s\n", path, error.c_str());
+        return 0;
+    }
+    for (const DiscTitle& t : model->titles) {
+        ProgramInfo p;
+        p.durationUs = t.durationUs;
+        p.name = model->name;
+        info->programs.push_back(std::move(p));
+    }
+    // Six trailing placeholders: selectable, without tracks, length or name.
+    if (model->kind != DiscKind::AudioCd)
+        info->programs.resize(info->programs.size() + 6);
+    info->disc = model;
+    info->source = Source();
+    info->source.path = model->path;
+    info->source.disc = model;
+    info->opened = true;
     info->selectProgram(0);
     return 1;
 }
@@ -191,9 +261,9 @@ WYC_API int wyc_info_open(wyc_info* h, const char* path)
     return openSource(h, s);
 }
 
-WYC_API int wyc_info_open_dvd(wyc_info* /*h*/, const char* /*path*/)
+WYC_API int wyc_info_open_dvd(wyc_info* h, const char* path)
 {
-    return 0;  // disc titles are not readable yet
+    return openDiscSource(h, path);
 }
 
 WYC_API int wyc_info_open_stream(wyc_info* h, wyc_stream* stream)
@@ -211,9 +281,20 @@ WYC_API int wyc_info_open_with_player(wyc_info* /*h*/, wyc_player* /*player*/)
     return 0;  // no player can be open yet
 }
 
-WYC_API int wyc_info_check_dvd(wyc_info* /*h*/, const char* /*path*/)
+WYC_API int wyc_info_check_dvd(wyc_info* h, const char* path)
 {
-    return 0;  // no disc is recognised yet
+    auto info = lookup<Info>(h, Kind::Info);
+    if (!info || !path || !*path)
+        return 0;
+    std::lock_guard<std::mutex> lock(info->mutex);
+    info->reset();
+    unsigned flags = 0;
+    const DiscKind kind = checkDisc(path, &flags, &info->abort);
+    if (kind == DiscKind::None || disc::aborted(&info->abort))
+        return 0;
+    info->checkedKind = kind;
+    info->checkedScramble = flags;
+    return 1;
 }
 
 WYC_API int wyc_info_close(wyc_info* h)
@@ -352,16 +433,63 @@ WYC_API wyc_time wyc_info_get_duration(wyc_info* h)
     return withOpen(h, wyc_time(0), [](Info& i) { return wyc_time(i.programs[size_t(i.program)].durationUs); });
 }
 
+namespace {
+// Container name: the disc's kind, else the demuxer's name.
+const char* formatName(Info& i)
+{
+    if (const char* k = discKindName(i.discKind()))
+        return k;
+    return i.opened && i.input ? i.input->ctx->iformat->name : nullptr;
+}
+
+// Answers of a disc handle, also after a check_dvd alone: format, clip, flags.
+// Returns false when the key is not a disc key or the handle no disc.
+bool discMetadata(Info& i, const char* key, const char** value)
+{
+    if (i.discKind() == DiscKind::None)
+        return false;
+    *value = nullptr;
+    if (std::strcmp(key, WYC_KEY_FORMAT) == 0) {
+        *value = formatName(i);
+    } else if (std::strcmp(key, WYC_KEY_MAJOR_BRAND) == 0) {
+    } else if (std::strcmp(key, WYC_KEY_DISC_SCRAMBLE) == 0) {
+        *value = i.keep(std::to_string(i.disc ? i.disc->scramble : i.checkedScramble));
+    } else if (std::strcmp(key, WYC_KEY_DISC_CLIP) == 0) {
+        if (i.onTitle() && !i.disc->titles[size_t(i.program)].clip.empty())
+            *value = i.keep(i.disc->titles[size_t(i.program)].clip);
+    } else if (!i.opened || !i.input || !i.onTitle()) {
+    } else {
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 WYC_API const char* wyc_info_get_format_name(wyc_info* h)
 {
-    return withOpen(h, (const char*)nullptr, [](Info& i) { return i.keep(i.input->ctx->iformat->name); });
+    auto info = lookup<Info>(h, Kind::Info);
+    if (!info)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(info->mutex);
+    return formatName(*info);
 }
 
 WYC_API const char* wyc_info_get_metadata(wyc_info* h, const char* key)
 {
     if (!key || !*key)
         return nullptr;
+    auto info = lookup<Info>(h, Kind::Info);
+    if (!info)
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> lock(info->mutex);
+        const char* value = nullptr;
+        if (discMetadata(*info, key, &value))
+            return value;
+    }
     return withOpen(h, (const char*)nullptr, [&](Info& i) -> const char* {
+        if (!i.input)
+            return nullptr;
         const AVFormatContext* ctx = i.input->ctx;
         if (std::strcmp(key, WYC_KEY_FORMAT) == 0)
             return i.keep(ctx->iformat->name);
@@ -490,9 +618,16 @@ WYC_API int wyc_info_free_video_image(wyc_info* /*h*/, unsigned char* picture)
 }
 
 namespace {
+unsigned chapterCount(Info& i)
+{
+    if (!i.input || (i.disc && !i.onTitle()))
+        return 0;  // placeholders have none
+    return i.input->ctx->nb_chapters;
+}
+
 const AVChapter* chapterAt(Info& i, unsigned index)
 {
-    return index < i.input->ctx->nb_chapters ? i.input->ctx->chapters[index] : nullptr;
+    return index < chapterCount(i) ? i.input->ctx->chapters[index] : nullptr;
 }
 
 int64_t chapterStart(Info& i, const AVChapter* c)
@@ -504,7 +639,7 @@ int64_t chapterStart(Info& i, const AVChapter* c)
 
 WYC_API unsigned int wyc_info_get_chapter_count(wyc_info* h)
 {
-    return withOpen(h, 0u, [](Info& i) { return i.input->ctx->nb_chapters; });
+    return withOpen(h, 0u, [](Info& i) { return chapterCount(i); });
 }
 
 WYC_API wyc_time wyc_info_get_chapter_start_time(wyc_info* h, unsigned int index)

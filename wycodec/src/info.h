@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "disc.h"
 #include "media_io.h"
 #include "wycodec.h"
 
@@ -29,8 +30,13 @@ public:
     std::mutex mutex;
     std::atomic<int> abort{0};
 
-    std::unique_ptr<Input> input;
+    bool opened = false;            // open, open_dvd or open_stream succeeded
+    std::unique_ptr<Input> input;   // a disc handle: the selected title's, null when unreadable
     Source source;
+    // Discs: the title table (open_dvd), or the kind and flags of a check_dvd.
+    std::shared_ptr<const DiscModel> disc;
+    DiscKind checkedKind = DiscKind::None;
+    unsigned checkedScramble = 0;
     std::vector<ProgramInfo> programs;
     int program = 0;
     int video = -1, audio = -1, subtitle = -1;  // positions in the program's lists
@@ -52,6 +58,10 @@ public:
     }
     void reset();
     void selectProgram(int index);
+    // Disc: opens the title behind program `index` (placeholders have none).
+    void openTitle(int index);
+    bool onTitle() const { return disc && size_t(program) < disc->titles.size(); }
+    DiscKind discKind() const { return disc ? disc->kind : checkedKind; }
     const AVStream* current(int which) const;  // 0 video, 1 audio, 2 subtitle
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "disc.h"
 #include "global.h"
 #include "stream.h"
 
@@ -66,7 +67,7 @@ Input::~Input()
         // With custom I/O the context leaves its reader to us.
         if (streamReader_)
             closeReader(&streamReader_);
-        else
+        else if (!io)
             avio_closep(&pb);
     } else if (streamReader_) {
         closeReader(&streamReader_);
@@ -83,6 +84,8 @@ std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* a
     };
     if (source.empty())
         return fail("no source");
+    if (source.disc)
+        return openDiscTitle(source, abort, error);
     auto input = std::make_unique<Input>();
     AVIOInterruptCB icb = interruptFor(abort);
     AVIOContext* pb = nullptr;

@@ -13,18 +13,27 @@ extern "C" {
 namespace wyc {
 
 struct Stream;
+struct DiscModel;
 
-// The source of a media: a path or a stream object.
+// The source of a media: a path, a stream object or one title of a disc.
 struct Source {
     std::string path;
     std::shared_ptr<Stream> stream;
+    std::shared_ptr<const DiscModel> disc;  // with `title`: that title of the disc at `path`
+    int title = -1;
     bool empty() const { return path.empty() && !stream; }
+};
+
+// A reader of our own behind a format context (disc titles); freed after the context.
+struct IoOwner {
+    virtual ~IoOwner() = default;
 };
 
 class Input {
 public:
     ~Input();
     AVFormatContext* ctx = nullptr;
+    std::unique_ptr<IoOwner> io;  // owns ctx->pb when set
 
 private:
     friend std::unique_ptr<Input> openInput(const Source&, const std::atomic<int>*, std::string*);

@@ -94,7 +94,7 @@ bool compatible(const Input& in, const Selection& sel, const OutputFile& out, st
     return true;
 }
 
-int addSource(void* h, const char* source, Time start, Time duration, void* cfg)
+int addSource(void* h, const char* source, Time start, Time duration, void* cfg, bool disc)
 {
     auto m = merger(h);
     if (!m)
@@ -119,6 +119,8 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg)
     Source src;
     src.path = source;
     std::string error;
+    if (disc && !openDiscSource(source, &s, &src, &m->state.stop, &error))
+        return fail(error);
     std::unique_ptr<Input> in = openInput(src, &m->state.stop, &error);
     if (!in)
         return fail(error);
@@ -237,16 +239,13 @@ WYC_API int wyc_merge_start(wyc_merge* merger)
 
 WYC_API int wyc_merge_add_file(wyc_merge* merger, const char* source, wyc_time start, wyc_time duration, wyc_cfg* cfg)
 {
-    return addSource(merger, source, start, duration, cfg);
+    return addSource(merger, source, start, duration, cfg, false);
 }
 
-WYC_API int wyc_merge_add_dvd(wyc_merge* merger, const char* /*source*/, wyc_time /*start*/, wyc_time /*duration*/,
-                              wyc_cfg* /*cfg*/)
+WYC_API int wyc_merge_add_dvd(wyc_merge* merger, const char* source, wyc_time start, wyc_time duration,
+                              wyc_cfg* cfg)
 {
-    auto m = wyc::merger(merger);
-    if (m)
-        m->state.setError("add: disc titles cannot be read");
-    return 0;
+    return addSource(merger, source, start, duration, cfg, true);
 }
 
 WYC_API int wyc_merge_is_completed(wyc_merge* merger)

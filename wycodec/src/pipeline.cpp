@@ -1097,7 +1097,8 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop, std::a
             break;
         }
         int r = av_read_frame(ctx, pkt);
-        if (r == AVERROR_EOF || (r < 0 && avio_feof(ctx->pb)))
+        // A reader's own error (a disc's scrambled packs) also ends the input.
+        if ((r == AVERROR_EOF || (r < 0 && avio_feof(ctx->pb))) && !(ctx->pb && ctx->pb->error < 0))
             break;
         if (r < 0) {
             if (stop.load()) {
@@ -1239,7 +1240,8 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
             break;
         }
         int r = av_read_frame(ctx, pkt);
-        if (r == AVERROR_EOF || (r < 0 && avio_feof(ctx->pb)))
+        // A reader's own error (a disc's scrambled packs) also ends the input.
+        if ((r == AVERROR_EOF || (r < 0 && avio_feof(ctx->pb))) && !(ctx->pb && ctx->pb->error < 0))
             break;
         if (r < 0) {
             result = stop.load() ? TaskEnd::Stopped : TaskEnd::Failed;

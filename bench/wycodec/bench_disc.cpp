@@ -1,0 +1,162 @@
+// Disc titles: the disc probe against a plain open and read, a DVD title transcode
+// against the ffmpeg command line on the title's VOB, and a Blu-ray title stream copy
+// against libbluray's splice followed by an ffmpeg copy. Prints the ratios.
+//
+//   bench_wycodec_disc [--work DIR] [--seconds N] [--files N]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <cstdio>
+#include <vector>
+
+#include "wycodec.h"
+
+namespace {
+
+bool runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), qPrintable(args.join(' ')));
+        return false;
+    }
+    return true;
+}
+
+double timeTool(const QString& program, const QStringList& args)
+{
+    QElapsedTimer t;
+    t.start();
+    runTool(program, args);
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Open, range, start and the polling loop of a disc title job; wall seconds.
+double timeTitleJob(bool lossless, const QString& disc, const QString& out, const char* format, void* cfg)
+{
+    void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
+    QElapsedTimer t;
+    t.start();
+    if (wyc_conv_open_dvd(job, disc.toUtf8().constData(), out.toUtf8().constData(), format, cfg) != 1 ||
+        wyc_conv_set_range(job, 0, 0) != 1 || wyc_conv_start(job) != 1) {
+        std::fprintf(stderr, "library job failed: %s\n", wyc_conv_get_error(job));
+    } else {
+        while (!wyc_conv_is_completed(job))
+            if (wyc_conv_is_stopped(job)) {
+                std::fprintf(stderr, "library job ended: %s\n", wyc_conv_get_error(job));
+                break;
+            }
+        wyc_conv_close(job);
+    }
+    const double wall = t.nsecsElapsed() / 1e9;
+    wyc_conv_destroy(job);
+    return wall;
+}
+
+void report(const char* what, double lib, double ref, double goal)
+{
+    std::printf("%-34s library %7.3fs | reference %7.3fs | ratio %.3f (goal <= %.2f)\n", what, lib, ref, lib / ref,
+                goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString work = QDir::temp().filePath("bench_wycodec_disc");
+    int seconds = 60;
+    int files = 1000;
+    const QStringList a = app.arguments();
+    for (int i = 1; i < a.size(); ++i) {
+        if (a[i] == "--work" && i + 1 < a.size())
+            work = a[++i];
+        else if (a[i] == "--seconds" && i + 1 < a.size())
+            seconds = a[++i].toInt();
+        else if (a[i] == "--files" && i + 1 < a.size())
+            files = a[++i].toInt();
+    }
+    QDir().mkpath(work);
+    wyc_global_init(1, 1);
+    const QString script = QStringLiteral(VC_SOURCE_DIR) + "/tests/common/make_disc_fixtures.py";
+
+    // 1. The disc probe on ordinary media files against open + read 64 KiB + close.
+    const QString small = work + "/small.mp4";
+    if (!QFileInfo::exists(small))
+        runTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:duration=1",
+                           "-f", "lavfi", "-i", "sine=duration=1", small});
+    QDir().mkpath(work + "/probe");
+    std::vector<QByteArray> paths;
+    for (int i = 0; i < files; ++i) {
+        const QString copy = work + QString("/probe/%1.mp4").arg(i);
+        if (!QFileInfo::exists(copy))
+            QFile::copy(small, copy);
+        paths.push_back(copy.toUtf8());
+    }
+    QElapsedTimer t;
+    t.start();
+    int discs = 0;
+    for (const QByteArray& p : paths) {
+        void* h = wyc_info_create(-1);
+        discs += wyc_info_check_dvd(h, p.constData());
+        wyc_info_close(h);
+        wyc_info_destroy(h);
+    }
+    const double check = t.nsecsElapsed() / 1e9;
+    t.restart();
+    std::vector<char> buf(64 * 1024);
+    for (const QByteArray& p : paths) {
+        const int fd = ::open(p.constData(), O_RDONLY);
+        if (fd >= 0) {
+            if (::read(fd, buf.data(), buf.size()) < 0)
+                std::fprintf(stderr, "read failed\n");
+            ::close(fd);
+        }
+    }
+    const double plain = t.nsecsElapsed() / 1e9;
+    std::printf("check_dvd over %d files (%d discs found)\n", files, discs);
+    report("check_dvd vs open+read 64K+close", check, plain, 2.0);
+
+    // 2. A DVD title transcoded, against ffmpeg on the title's VOB with the same encoder.
+    if (!QFileInfo::exists(work + "/LONGDVD"))
+        runTool("python3", {script, "dvd-long", work, QString::number(seconds)});
+    const int threads = qMax(1, QThread::idealThreadCount() / 2);  // the library's share per encoder
+    void* cfg = wyc_cfg_create();
+    wyc_cfg_set_program_index(cfg, 0);
+    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+    wyc_cfg_set_video_size(cfg, 720, 576);
+    wyc_cfg_set_video_bitrate(cfg, 2000000);
+    wyc_cfg_set_audio_bitrate(cfg, 128000);
+    wyc_cfg_set_audio_channels(cfg, 2);
+    wyc_cfg_set_audio_sample_rate(cfg, 48000);
+    const double dvdLib = timeTitleJob(false, work + "/LONGDVD", work + "/dvd_lib.mp4", "mp4", cfg);
+    const double dvdCli = timeTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "mpeg", "-i",
+                                              work + "/LONGDVD/VIDEO_TS/VTS_01_1.VOB", "-map", "0:v", "-map", "0:a",
+                                              "-c:v", "libx264", "-threads", QString::number(threads), "-b:v", "2000k",
+                                              "-maxrate", "3000k", "-bufsize", "4000k", "-s", "720x576", "-r", "25",
+                                              "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-ar", "48000",
+                                              work + "/dvd_cli.mp4"});
+    report("DVD title transcode vs ffmpeg on VOB", dvdLib, dvdCli, 1.05);
+    wyc_cfg_release(cfg);
+
+    // 3. A Blu-ray title copied without re-encoding, against bd_splice + ffmpeg -c copy.
+    if (!QFileInfo::exists(work + "/LONGBD"))
+        runTool("python3", {script, "bluray-long", work, QString::number(seconds)});
+    const double bdLib = timeTitleJob(true, work + "/LONGBD", work + "/bd_lib.ts", "mpegts", nullptr);
+    const double splice = timeTool("bd_splice", {"-p", "1", work + "/LONGBD", work + "/bd_splice.m2ts"});
+    const double copy = timeTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", work + "/bd_splice.m2ts", "-map",
+                                            "0:v", "-map", "0:a", "-c", "copy", "-f", "mpegts", work + "/bd_cli.ts"});
+    report("BD title copy vs bd_splice + ffmpeg", bdLib, splice + copy, 1.10);
+    return 0;
+}

@@ -1,0 +1,3 @@
+#include "EditModelLog.h"
+
+Q_LOGGING_CATEGORY(lcEditModel, "vc.edit.model")

@@ -1,0 +1,5 @@
+#pragma once
+#include <QLoggingCategory>
+
+// The editing model's one logging category.
+Q_DECLARE_LOGGING_CATEGORY(lcEditModel)

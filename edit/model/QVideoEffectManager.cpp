@@ -1,0 +1,8 @@
+#include "QVideoEffectManager.h"
+
+#include "VECommonClass.h"
+
+QVideoEffectManager::QVideoEffectManager(QObject* parent) : PackageManagerBase(VECommonClass::getVideoEffectsPath(), parent)
+{
+    readData();
+}

@@ -1,0 +1,203 @@
+// Disc titles through the real engine: items made from each title, the sequential
+// driver converting titles, and titles that cannot be converted.
+#include <QtTest>
+
+#include <wycodec.h>
+
+#include "AttributeSetting.h"
+#include "QConverterOperate.h"
+#include "QNewConvertObject.h"
+#include "QSettingDlg.h"
+#include "TestMedia.h"
+#include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
+
+namespace {
+
+const int kRunTimeoutMs = 180000;
+
+QString dvdDir()
+{
+    static const QString dir = TestMedia::discFixtures("dvd");
+    return dir;
+}
+
+// What the import worker does on its disc road for one title.
+ZqVideoConvertItem* titleItem(const QString& disc, int title)
+{
+    QString p = disc;
+    void* info = wyc_info_create(-1);
+    ZqVideoConvertItem* item = nullptr;
+    if (wyc_info_open_dvd(info, disc.toUtf8().constData()) == 1 && wyc_info_set_program_index(info, title))
+        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&p, info, title, true);
+    wyc_info_close(info);
+    wyc_info_destroy(info);
+    if (item) {
+        item->setEditConfigBLossless(QSettingDlg::m_attributeSetting);
+        item->setEditConfigFormat();
+        item->resetTrackData();
+    }
+    return item;
+}
+
+QJsonObject probeJson(const QString& path)
+{
+    return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
+}
+
+double durationOf(const QJsonObject& probe)
+{
+    return probe.value("format").toObject().value("duration").toString().toDouble();
+}
+
+// The tone of the first audio track, from its zero crossings.
+double toneOf(const QString& path)
+{
+    const TestMedia::RunResult r = TestMedia::run(
+        "ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "8000", "-f", "s16le", "-"});
+    const auto* s = reinterpret_cast<const qint16*>(r.out.constData());
+    const int n = r.out.size() / 2;
+    int crossings = 0;
+    for (int i = 1; i < n; ++i)
+        crossings += (s[i - 1] < 0) != (s[i] < 0);
+    return n > 0 ? crossings / 2.0 / (n / 8000.0) : 0;
+}
+
+}  // namespace
+
+class TestDiscTitles : public QObject {
+    Q_OBJECT
+    AttributeSetting m_setting;
+    QString m_out;
+
+private slots:
+    void initTestCase()
+    {
+        wyc_global_init(1, 1);
+        wyc_global_set_temp_dir(TestMedia::scratchDir("tmp").toUtf8().constData());
+        QSettingDlg::m_attributeSetting = &m_setting;
+        qRegisterMetaType<ZqVideoConvertItem*>("ZqVideoConvertItem*");
+        QVERIFY(!dvdDir().isEmpty());
+    }
+
+    void init()
+    {
+        m_setting = AttributeSetting();
+        m_setting.fileFormat = "mp4";
+        m_setting.fileExtend = "mp4";
+        m_setting.VCodecsId = 28;
+        m_setting.ACodecsId = 0x15002;
+        m_setting.AEncoder = "AAC";
+        m_setting.ABitRate = 128;
+        m_setting.ASampleRate = 44100;
+        m_setting.AChannel = 2;
+        m_setting.nQuality = 50;
+        m_out = TestMedia::scratchDir(QString("out_%1").arg(QTest::currentTestFunction())) + "/";
+        QConverterOperate::setConverterPath(m_out);
+        ZqVideoConvertItem::clearOutputFileList();
+    }
+
+    void cleanup() { ZqVideoConvertManager::getConvertManagerObject(nullptr)->ClearItems(); }
+
+    void itemsFromEachTitle_data()
+    {
+        QTest::addColumn<QString>("disc");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("image") << dvdDir() + "/testdvd.iso" << "TESTDVD";
+        QTest::newRow("folder") << dvdDir() + "/MYFOLDERDVD" << "MYFOLDERDVD";
+    }
+
+    void itemsFromEachTitle()
+    {
+        QFETCH(QString, disc);
+        QFETCH(QString, name);
+        const double seconds[] = {2, 5, 5, 5};
+        for (int t = 0; t < 4; ++t) {
+            ZqVideoConvertItem* item = titleItem(disc, t);
+            QVERIFY(item);
+            QCOMPARE(item->m_displayName, QString("%1_title_%2").arg(name).arg(t + 1, 3, 10, QChar('0')));
+            QVERIFY(item->m_editConfig.m_bDVDSource);
+            QCOMPARE(item->m_editConfig.m_programValue.m_programIndex, t);
+            QVERIFY(qAbs(item->m_duration / 1e6 - seconds[t]) < 0.05);
+            QCOMPARE(item->m_editConfig.m_audioTracks.size(), t == 0 ? 2 : 1);
+        }
+    }
+
+    // A Blu-ray title is named after its first clip and its playlist.
+    void blurayItemNames()
+    {
+        const QString disc = TestMedia::discFixtures("bluray") + "/testbd.iso";
+        ZqVideoConvertItem* item = titleItem(disc, 1);
+        QVERIFY(item);
+        QCOMPARE(item->m_displayName, QString("TESTBD_title_002_013"));
+        QCOMPARE(item->m_editConfig.m_audioTracks.size(), 2);
+        QVERIFY(qAbs(item->m_duration / 1e6 - 3.0) < 0.05);
+    }
+
+    // Two titles in turn: the first with its French track and trimmed (its chapters
+    // clipped to the trim), the second whole.
+    void sequentialDriverConvertsTwoTitles()
+    {
+        const QString disc = dvdDir() + "/testdvd.iso";
+        ZqVideoConvertItem* first = titleItem(disc, 0);
+        ZqVideoConvertItem* second = titleItem(disc, 1);
+        QVERIFY(first && second);
+        first->m_editConfig.m_audioTracks[0].m_selected = false;
+        first->m_editConfig.m_audioTracks[1].m_selected = true;
+        first->m_trimStart = 500000;
+        first->m_trimEnd = 1800000;
+        QNewConvertObject driver;
+        QStringList order;
+        connect(&driver, &QNewConvertObject::emitConvertedFinished, [&](bool ok) { order << (ok ? "ok" : "no"); });
+        connect(&driver, &QNewConvertObject::emitConvertTotalFinished, [&] { order << "total"; });
+        driver.AddConvertItem(QList<ZqVideoConvertItem*>{first, second});
+        driver.OnStartToConvert();
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total"), kRunTimeoutMs);
+        QCOMPARE(order.mid(0, 2), (QStringList{"ok", "ok"}));
+        QCOMPARE(first->getOutputPath(), m_out + "TESTDVD_title_001.mp4");
+        QCOMPARE(second->getOutputPath(), m_out + "TESTDVD_title_002.mp4");
+
+        const QJsonObject a = probeJson(first->getOutputPath());
+        QVERIFY2(qAbs(durationOf(a) - 1.3) < 0.15, qPrintable(QString::number(durationOf(a))));
+        const double tone = toneOf(first->getOutputPath());
+        QVERIFY2(qAbs(tone - 880) < 40, qPrintable(QString::number(tone)));
+        // Chapters at 0 and about 1.2 s, seen from a trim of 0.5 .. 1.8 s.
+        const QJsonArray chapters = a.value("chapters").toArray();
+        QCOMPARE(chapters.size(), 2);
+        const double cut = chapters[1].toObject().value("start_time").toString().toDouble();
+        QVERIFY2(cut > 0.4 && cut < 0.8, qPrintable(QString::number(cut)));
+        QVERIFY(chapters[1].toObject().value("end_time").toString().toDouble() <= 1.35);
+
+        const QJsonObject b = probeJson(second->getOutputPath());
+        QVERIFY(qAbs(durationOf(b) - 5.0) < 0.2);
+        QCOMPARE(b.value("chapters").toArray().size(), 3);
+        QVERIFY(qAbs(toneOf(second->getOutputPath()) - 440) < 40);
+    }
+
+    // A scrambled title fails without an output; the driver goes on with the next. The
+    // item is made from the plain disc, whose copy has the title scrambled, since the
+    // probe already finds no tracks in a scrambled title.
+    void scrambledTitleFails()
+    {
+        const QString disc = dvdDir() + "/PROTECTEDDVD";
+        ZqVideoConvertItem* scrambled = titleItem(dvdDir() + "/MYFOLDERDVD", 1);
+        ZqVideoConvertItem* plain = titleItem(disc, 0);
+        QVERIFY(scrambled && plain);
+        QVERIFY(!titleItem(disc, 1));
+        scrambled->m_filePath = disc;
+        QNewConvertObject driver;
+        QStringList order;
+        connect(&driver, &QNewConvertObject::emitConvertedFinished, [&](bool ok) { order << (ok ? "ok" : "no"); });
+        connect(&driver, &QNewConvertObject::emitConvertTotalFinished, [&] { order << "total"; });
+        driver.AddConvertItem(QList<ZqVideoConvertItem*>{scrambled, plain});
+        driver.OnStartToConvert();
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total"), kRunTimeoutMs);
+        QCOMPARE(scrambled->getConvertState(), QCONVERT_FAILED);
+        QVERIFY(!QFileInfo::exists(scrambled->getOutputPath()));
+        QCOMPARE(plain->getConvertState(), QCONVERT_DONE);
+        QVERIFY(QFileInfo::exists(plain->getOutputPath()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiscTitles)
+#include "tst_disc_titles.moc"

@@ -1,0 +1,3 @@
+#include "ClassicLog.h"
+
+Q_LOGGING_CATEGORY(lcClassic, "vc.classic")

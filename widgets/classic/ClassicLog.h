@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Developer traces of the first widget set ("vc.classic").
+Q_DECLARE_LOGGING_CATEGORY(lcClassic)

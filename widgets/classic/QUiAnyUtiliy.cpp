@@ -1,0 +1,81 @@
+#include "QUiAnyUtiliy.h"
+
+#include <QIAnyUtil.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+
+void QUiAnyUtiliy::QDpiScaleInit() {}
+
+float QUiAnyUtiliy::getDpiScale()
+{
+    return 1.0f;
+}
+
+QString QUiAnyUtiliy::converSize(unsigned long long bytes)
+{
+    const unsigned long long KB = 1024ULL, MB = KB * 1024, GB = MB * 1024, TB = GB * 1024;
+    const auto text = [bytes](unsigned long long unit, const char* suffix) {
+        return QString("%1 %2").arg(QString::number(double(bytes) / double(unit), 'f', 2), suffix);
+    };
+    if (bytes < KB)
+        return QString("%1 B").arg(bytes);
+    if (bytes < MB)
+        return text(KB, "KB");
+    if (bytes < GB)
+        return text(MB, "MB");
+    if (bytes < TB)
+        return text(GB, "GB");
+    return text(TB, "T");
+}
+
+QString QUiAnyUtiliy::getResourcePath()
+{
+    // One rule for the whole program: paths stay as the file system has them.
+    return QIAnyUtil::getResourcePath();
+}
+
+QTime QUiAnyUtiliy::intConvertToTime(long long microseconds)
+{
+    const int m = int(microseconds / 1000);
+    const int hours = m / 3600000;
+    const int minutes = m / 60000 - 60 * hours;
+    const int seconds = m / 1000 - 60 * (m / 60000);
+    return QTime(hours, minutes, seconds, m % 1000);
+}
+
+long long QUiAnyUtiliy::timeConvertToInt(QTime t)
+{
+    return (t.hour() * 3600LL + t.minute() * 60LL + t.second()) * 1000000LL + t.msec() * 1000LL;
+}
+
+QStringList QUiAnyUtiliy::familieNames(QFontDatabase::WritingSystem writingSystem)
+{
+    QStringList names;
+    const QStringList families = QFontDatabase().families(writingSystem);
+    for (const QString& family : families) {
+        const QFontInfo info{QFont(family)};
+        if (info.family().isEmpty())
+            continue;
+        names.append(family);
+    }
+    return names;
+}
+
+QString QUiAnyUtiliy::findValidPathName(QString dir, QString name, QString ext, QString numberFormat, bool isDir)
+{
+    // "\" is a file-name character here: only the separator is added and doubled
+    // slashes collapsed.
+    QString folder = dir + "/";
+    while (folder.contains("//"))
+        folder.replace("//", "/");
+    const QString extension = ext.isEmpty() ? QString() : QString(".%1").arg(ext);
+    if (numberFormat.isEmpty())
+        numberFormat = "-%1";
+    QString result = name + extension;
+    const auto exists = [&](const QString& path) { return isDir ? QDir(path).exists() : QFile::exists(path); };
+    for (int n = 1; exists(folder + result); ++n)
+        result = name + numberFormat.arg(n) + extension;
+    return result;
+}

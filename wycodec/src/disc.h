@@ -1,0 +1,129 @@
+// The title model of DVDs, Blu-rays and audio CDs, shared by info, player, conversion
+// and merge: per title its length, tracks with languages and chapters, and a reader
+// that gives the title as one continuous stream on the library's timeline.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media_io.h"
+
+namespace wyc {
+
+enum class DiscKind { None, Dvd, Bluray, AudioCd };
+
+// "DVD", "Bluray", "ACD" (null for None).
+const char* discKindName(DiscKind kind);
+
+struct DiscChapter {
+    int64_t startUs = 0;
+    int64_t durationUs = 0;
+    std::string title;
+};
+
+struct DiscTrack {
+    int id = 0;            // DVD: MPEG-PS stream id; Blu-ray: PID
+    std::string language;  // ISO 639-2 when known
+};
+
+struct DiscTitle {
+    int64_t durationUs = 0;
+    std::vector<DiscChapter> chapters;
+    std::vector<DiscTrack> audio, subtitle;
+    std::string clip;  // Blu-ray: "first clip,playlist"
+    // DVD: title set, title number inside it, program chain
+    int vts = 0, vtsTitle = 0, pgc = 0;
+    // Blu-ray: libbluray's title index and the playlist number
+    uint32_t bdTitle = 0;
+    int playlist = 0;
+    // Audio CD: first and last sector (75 a second)
+    int firstSector = 0, lastSector = 0;
+};
+
+struct DiscModel {
+    DiscKind kind = DiscKind::None;
+    std::string path;  // what the disc library opens (folder root, image, cue)
+    std::string name;
+    unsigned scramble = 0;  // WYC_SCRAMBLE_* bits
+    std::vector<DiscTitle> titles;
+};
+
+// Cheap probe: no title table is read. Returns the kind and sets *scramble.
+DiscKind checkDisc(const std::string& path, unsigned* scramble, const std::atomic<int>* abort);
+
+// Reads the title table. Null (with *error) when the path is no readable disc.
+std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::atomic<int>* abort,
+                                          std::string* error);
+
+// Opens title `source.title` of `source.disc` as a demuxed stream: one program with
+// the title's tracks in disc order, its languages, chapters and length.
+std::unique_ptr<Input> openDiscTitle(const Source& source, const std::atomic<int>* abort, std::string* error);
+
+struct Settings;
+// Conversion and merge: the source of the title that the settings' program index
+// names; the settings then refer to that title's stream as program 0. False (with
+// *error) for a placeholder or an unreadable disc.
+bool openDiscSource(const char* path, Settings* settings, Source* source, const std::atomic<int>* abort,
+                    std::string* error);
+
+// ---- shared by the three readers ----
+namespace disc {
+
+// Root folder of a disc folder given as the root, or its VIDEO_TS or BDMV folder;
+// empty when the path is no such folder.
+std::string dvdFolderRoot(const std::string& path);
+std::string bdFolderRoot(const std::string& path);
+// True when a regular file carries ISO 9660 or UDF volume descriptors.
+bool hasVolumeDescriptors(const std::string& path);
+// The disc's display name: trimmed, valid UTF-8; falls back to the folder's name.
+std::string cleanName(const std::string& raw);
+std::string folderName(const std::string& root);
+// Two-letter language codes as ISO 639-2.
+std::string language3(const std::string& code);
+bool aborted(const std::atomic<int>* abort);
+
+// Builds the format context over a reader: `read` and `seek` in the AVIOContext
+// sense. Takes ownership of `owner` (freed after the context).
+struct Reader : IoOwner {
+    virtual int read(uint8_t* buf, int size) = 0;
+    virtual int64_t size() const = 0;
+    // Moves to byte `to` (0 .. size()); false on failure.
+    virtual bool moveTo(int64_t to) = 0;
+    // The AVIOContext seek: whence SEEK_SET, SEEK_CUR, SEEK_END or AVSEEK_SIZE.
+    int64_t seek(int64_t offset, int whence);
+    int64_t position = 0;  // bytes; read and seek come from the demuxing thread only
+};
+
+template <class R>
+std::unique_ptr<Reader> openTitleReader(const DiscModel& model, const DiscTitle& title,
+                                        const std::atomic<int>* abort, std::string* error)
+{
+    auto r = std::make_unique<R>();
+    if (!r->open(model, title, abort, error))
+        return nullptr;
+    return r;
+}
+
+// `name` when not empty, else the name of the disc's folder or image file.
+std::string nameOrFolder(const std::string& name, const std::string& root, bool folder);
+std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer, const DiscModel& model,
+                                  const DiscTitle& title, const std::atomic<int>* abort, std::string* error);
+
+// Per kind
+DiscKind dvdCheck(const std::string& path, unsigned* scramble);
+std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error);
+std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
+                                  std::string* error);
+DiscKind bdCheck(const std::string& path, unsigned* scramble);
+std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error);
+std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
+                                 std::string* error);
+DiscKind cdCheck(const std::string& path);
+std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error);
+std::unique_ptr<Reader> cdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
+                                 std::string* error);
+
+}  // namespace disc
+}  // namespace wyc

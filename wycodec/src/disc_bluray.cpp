@@ -1,0 +1,213 @@
+// Blu-ray titles through libbluray: the relevant playlists, ordered by number, each
+// read as one transport stream for the "mpegts" demuxer. Protected discs are probed,
+// never read.
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+#include "disc.h"
+#include "wycodec.h"
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+#include <libbluray/bluray.h>
+#include <libbluray/log_control.h>
+}
+
+namespace wyc {
+namespace disc {
+namespace {
+
+void bdLog(const char* msg)
+{
+    av_log(nullptr, AV_LOG_VERBOSE, "bluray: %s", msg);
+}
+
+// libbluray logs to standard error unless told otherwise; once per process.
+void quietLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { bd_set_debug_handler(bdLog); });
+}
+
+struct Disc {
+    BLURAY* bd = nullptr;
+    ~Disc()
+    {
+        if (bd)
+            bd_close(bd);
+    }
+    const BLURAY_DISC_INFO* open(const std::string& path)
+    {
+        quietLibrary();
+        bd = bd_open(path.c_str(), nullptr);
+        const BLURAY_DISC_INFO* info = bd ? bd_get_disc_info(bd) : nullptr;
+        return info && info->bluray_detected ? info : nullptr;
+    }
+};
+
+std::string pathFor(const std::string& path)
+{
+    const std::string root = bdFolderRoot(path);
+    return root.empty() ? path : root;
+}
+
+unsigned scrambleOf(const BLURAY_DISC_INFO* info)
+{
+    return (info->aacs_detected ? unsigned(WYC_SCRAMBLE_AACS) : 0u) |
+           (info->bdplus_detected ? unsigned(WYC_SCRAMBLE_BDPLUS) : 0u);
+}
+
+int64_t ticksToUs(uint64_t t)
+{
+    return int64_t(t * 100 / 9);
+}
+
+class BdReader : public Reader {
+public:
+    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort, std::string* error)
+    {
+        abort_ = abort;
+        auto fail = [&](const char* text) {
+            if (error)
+                *error = text;
+            return false;
+        };
+        const BLURAY_DISC_INFO* info = disc_.open(model.path);
+        if (!info)
+            return fail("open: cannot read the Blu-ray");
+        // Never decrypted: a protected disc's packets are useless to the demuxer.
+        if (scrambleOf(info))
+            return fail("open: the title is protected (AACS or BD+); it cannot be read without decryption");
+        if (bd_select_playlist(disc_.bd, uint32_t(title.playlist)) != 1)
+            return fail("open: cannot select the title's playlist");
+        size_ = int64_t(bd_get_title_size(disc_.bd));
+        if (size_ <= 0)
+            return fail("open: the title is empty");
+        return true;
+    }
+
+    int read(uint8_t* buf, int size) override
+    {
+        if (aborted(abort_))
+            return AVERROR_EXIT;
+        // A seek lands on an aligned unit: skip up to the position asked for.
+        while (skip_ > 0) {
+            uint8_t scratch[6144];
+            const int n = bd_read(disc_.bd, scratch, int(std::min<int64_t>(skip_, sizeof scratch)));
+            if (n <= 0)
+                return n == 0 ? AVERROR_EOF : AVERROR(EIO);
+            skip_ -= n;
+        }
+        const int n = bd_read(disc_.bd, buf, size);
+        if (n == 0)
+            return AVERROR_EOF;
+        if (n < 0)
+            return AVERROR(EIO);
+        position += n;
+        return n;
+    }
+
+    int64_t size() const override { return size_; }
+
+    bool moveTo(int64_t to) override
+    {
+        const int64_t at = bd_seek(disc_.bd, uint64_t(to));
+        if (at < 0 || at > to)
+            return false;
+        skip_ = to - at;
+        return true;
+    }
+
+private:
+    Disc disc_;
+    int64_t size_ = 0;
+    int64_t skip_ = 0;
+    const std::atomic<int>* abort_ = nullptr;
+};
+
+}  // namespace
+
+DiscKind bdCheck(const std::string& path, unsigned* scramble)
+{
+    Disc disc;
+    const BLURAY_DISC_INFO* info = disc.open(pathFor(path));
+    if (!info)
+        return DiscKind::None;
+    *scramble |= scrambleOf(info);
+    return DiscKind::Bluray;
+}
+
+std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error)
+{
+    auto model = std::make_shared<DiscModel>();
+    model->kind = DiscKind::Bluray;
+    model->path = pathFor(path);
+    Disc disc;
+    const BLURAY_DISC_INFO* info = disc.open(model->path);
+    if (!info) {
+        if (error)
+            *error = "open: cannot read the Blu-ray";
+        return nullptr;
+    }
+    model->scramble = scrambleOf(info);
+    // Name: the disc library's title, else the volume identifier, else the folder's.
+    if (info->disc_name)
+        model->name = cleanName(info->disc_name);
+    if (model->name.empty() && info->udf_volume_id)
+        model->name = cleanName(info->udf_volume_id);
+    model->name = nameOrFolder(model->name, model->path, !bdFolderRoot(model->path).empty());
+    const uint32_t count = bd_get_titles(disc.bd, TITLES_RELEVANT, 0);
+    for (uint32_t n = 0; n < count; ++n) {
+        if (aborted(abort)) {
+            if (error)
+                *error = "interrupted";
+            return nullptr;
+        }
+        BLURAY_TITLE_INFO* ti = bd_get_title_info(disc.bd, n, 0);
+        if (!ti)
+            continue;
+        DiscTitle t;
+        t.bdTitle = n;
+        t.playlist = int(ti->playlist);
+        t.durationUs = ticksToUs(ti->duration);
+        if (ti->clip_count > 0 && ti->clips) {
+            const BLURAY_CLIP_INFO& c = ti->clips[0];
+            t.clip = std::to_string(std::atoi(c.clip_id)) + "," + std::to_string(ti->playlist);
+            for (unsigned k = 0; k < c.audio_stream_count; ++k)
+                t.audio.push_back({c.audio_streams[k].pid,
+                                   language3(reinterpret_cast<const char*>(c.audio_streams[k].lang))});
+            for (unsigned k = 0; k < c.pg_stream_count; ++k)
+                t.subtitle.push_back({c.pg_streams[k].pid,
+                                      language3(reinterpret_cast<const char*>(c.pg_streams[k].lang))});
+        }
+        for (uint32_t k = 0; k < ti->chapter_count; ++k) {
+            DiscChapter ch;
+            ch.startUs = ticksToUs(ti->chapters[k].start);
+            ch.durationUs = ticksToUs(ti->chapters[k].duration);
+            t.chapters.push_back(ch);
+        }
+        bd_free_title_info(ti);
+        model->titles.push_back(std::move(t));
+    }
+    // An item keeps its program index until it converts, so the order must not
+    // depend on how the folder or image lists its playlists.
+    std::stable_sort(model->titles.begin(), model->titles.end(),
+                     [](const DiscTitle& a, const DiscTitle& b) { return a.playlist < b.playlist; });
+    if (model->titles.empty()) {
+        if (error)
+            *error = "open: the Blu-ray has no titles";
+        return nullptr;
+    }
+    return model;
+}
+
+std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
+                                 std::string* error)
+{
+    return openTitleReader<BdReader>(model, title, abort, error);
+}
+
+}  // namespace disc
+}  // namespace wyc

@@ -1,0 +1,469 @@
+// DVD titles: the title table from the IFO files, and a reader that hands one title's
+// cells to the "mpeg" demuxer as one stream, timestamps made continuous across cells.
+#include <cstdarg>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "disc.h"
+#include "wycodec.h"
+
+extern "C" {
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <dvdread/nav_read.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+}
+
+namespace wyc {
+namespace disc {
+namespace {
+
+const int kSector = DVD_VIDEO_LB_LEN;
+
+void dvdLog(void*, dvd_logger_level_t level, const char* fmt, va_list args)
+{
+    char line[512];
+    std::vsnprintf(line, sizeof line, fmt, args);
+    (void)level;  // failures are reported by the caller with their context
+    av_log(nullptr, AV_LOG_VERBOSE, "dvdread: %s\n", line);
+}
+
+const dvd_logger_cb kLogger = {dvdLog};
+
+// The DVD library's handles, closed in reverse order.
+struct Dvd {
+    dvd_reader_t* reader = nullptr;
+    ifo_handle_t* vmg = nullptr;
+    std::vector<ifo_handle_t*> vts;  // by title set number, opened on demand
+    ~Dvd()
+    {
+        for (ifo_handle_t* h : vts)
+            if (h)
+                ifoClose(h);
+        if (vmg)
+            ifoClose(vmg);
+        if (reader)
+            DVDClose(reader);
+    }
+    bool open(const std::string& path)
+    {
+        reader = DVDOpen2(nullptr, &kLogger, path.c_str());
+        if (!reader)
+            return false;
+        vmg = ifoOpen(reader, 0);
+        if (!vmg || !vmg->vmgi_mat || !vmg->tt_srpt)
+            return false;
+        vts.assign(size_t(vmg->vmgi_mat->vmg_nr_of_title_sets) + 1, nullptr);
+        return true;
+    }
+    ifo_handle_t* titleSet(int n)
+    {
+        if (n < 1 || size_t(n) >= vts.size())
+            return nullptr;
+        if (!vts[size_t(n)])
+            vts[size_t(n)] = ifoOpen(reader, n);
+        ifo_handle_t* h = vts[size_t(n)];
+        return h && h->vtsi_mat && h->vts_ptt_srpt && h->vts_pgcit ? h : nullptr;
+    }
+};
+
+std::string pathFor(const std::string& path)
+{
+    const std::string root = dvdFolderRoot(path);
+    return root.empty() ? path : root;
+}
+
+int bcd(uint8_t v)
+{
+    return (v >> 4) * 10 + (v & 15);
+}
+
+// Playback time (BCD, frames at 25 or 29.97 a second) in 90 kHz ticks.
+int64_t ticks(const dvd_time_t& t)
+{
+    const int64_t secs = (int64_t(bcd(t.hour)) * 60 + bcd(t.minute)) * 60 + bcd(t.second);
+    const int frames = bcd(t.frame_u & 0x3F);
+    const bool pal = ((t.frame_u & 0xC0) >> 6) == 1;
+    return secs * 90000 + (pal ? int64_t(frames) * 3600 : int64_t(frames) * 3003);
+}
+
+int64_t ticksToUs(int64_t t)
+{
+    return t * 100 / 9;
+}
+
+// The title's program chain, null when the tables are damaged.
+pgc_t* titlePgc(ifo_handle_t* vts, int vtsTitle, int* pgcn)
+{
+    if (vtsTitle < 1 || vtsTitle > vts->vts_ptt_srpt->nr_of_srpts)
+        return nullptr;
+    const ttu_t& ttu = vts->vts_ptt_srpt->title[vtsTitle - 1];
+    if (ttu.nr_of_ptts < 1)
+        return nullptr;
+    const int n = ttu.ptt[0].pgcn;
+    if (n < 1 || n > vts->vts_pgcit->nr_of_pgci_srp)
+        return nullptr;
+    pgc_t* pgc = vts->vts_pgcit->pgci_srp[n - 1].pgc;
+    if (!pgc || !pgc->cell_playback || pgc->nr_of_cells == 0)
+        return nullptr;
+    *pgcn = n;
+    return pgc;
+}
+
+// Cells played for angle 1.
+bool playedCell(const cell_playback_t& c)
+{
+    return c.block_type != BLOCK_TYPE_ANGLE_BLOCK || c.block_mode == BLOCK_MODE_FIRST_CELL;
+}
+
+// Walks the PES packets of one pack; f(pes, sid) for each, pes pointing at 00 00 01.
+template <class F>
+void forEachPes(uint8_t* s, F f)
+{
+    if (s[0] != 0 || s[1] != 0 || s[2] != 1 || s[3] != 0xBA)
+        return;
+    int pos = 14 + (s[13] & 7);
+    while (pos + 6 <= kSector && s[pos] == 0 && s[pos + 1] == 0 && s[pos + 2] == 1) {
+        const int sid = s[pos + 3];
+        const int len = (s[pos + 4] << 8) | s[pos + 5];
+        if (pos + 6 + len > kSector)
+            break;
+        f(s + pos, sid, len);
+        pos += 6 + len;
+    }
+}
+
+bool mediaPes(int sid)
+{
+    return (sid >= 0xE0 && sid <= 0xEF) || (sid >= 0xC0 && sid <= 0xDF) || sid == 0xBD;
+}
+
+// PES scrambling-control bits of the pack's audio and video packets.
+bool packScrambled(uint8_t* s)
+{
+    bool scrambled = false;
+    forEachPes(s, [&](uint8_t* p, int sid, int len) {
+        if (mediaPes(sid) && len >= 3 && (p[6] & 0xC0) == 0x80 && (p[6] & 0x30))
+            scrambled = true;
+    });
+    return scrambled;
+}
+
+int64_t readTs(const uint8_t* b)
+{
+    return (int64_t((b[0] >> 1) & 7) << 30) | (int64_t(b[1]) << 22) | (int64_t(b[2] >> 1) << 15) |
+           (int64_t(b[3]) << 7) | (b[4] >> 1);
+}
+
+void writeTs(uint8_t* b, int64_t ts)
+{
+    ts &= (int64_t(1) << 33) - 1;
+    b[0] = uint8_t((b[0] & 0xF1) | ((ts >> 29) & 0x0E));
+    b[1] = uint8_t(ts >> 22);
+    b[2] = uint8_t(((ts >> 14) & 0xFE) | 1);
+    b[3] = uint8_t(ts >> 7);
+    b[4] = uint8_t(((ts << 1) & 0xFE) | 1);
+}
+
+// Moves the PTS and DTS of the pack's packets by `offset` ticks.
+void shiftPack(uint8_t* s, int64_t offset)
+{
+    if (offset == 0)
+        return;
+    forEachPes(s, [&](uint8_t* p, int sid, int len) {
+        if (!mediaPes(sid) || len < 3 || (p[6] & 0xC0) != 0x80)
+            return;
+        const int flags = p[7] >> 6;
+        if (flags >= 2 && len >= 8)
+            writeTs(p + 9, readTs(p + 9) + offset);
+        if (flags == 3 && len >= 13)
+            writeTs(p + 14, readTs(p + 14) + offset);
+    });
+}
+
+// First presentation time of a cell: its NAV pack's VOBU start, else the first PTS.
+int64_t cellFirstPts(dvd_file_t* vob, uint32_t sector)
+{
+    uint8_t buf[kSector];
+    if (DVDReadBlocks(vob, int(sector), 1, buf) != 1)
+        return -1;
+    if (buf[0x26] == 0 && buf[0x27] == 0 && buf[0x28] == 1 && buf[0x29] == 0xBF && buf[0x2C] == 0) {
+        pci_t pci;
+        navRead_PCI(&pci, buf + 0x2D);
+        return pci.pci_gi.vobu_s_ptm;
+    }
+    int64_t pts = -1;
+    for (uint32_t n = 0; n < 16 && pts < 0; ++n) {
+        if (n > 0 && DVDReadBlocks(vob, int(sector + n), 1, buf) != 1)
+            break;
+        forEachPes(buf, [&](uint8_t* p, int sid, int len) {
+            if (pts < 0 && mediaPes(sid) && len >= 8 && (p[6] & 0xC0) == 0x80 && (p[7] >> 6) >= 2)
+                pts = readTs(p + 9);
+        });
+    }
+    return pts;
+}
+
+bool titleSetScrambled(dvd_reader_t* reader, int vts)
+{
+    dvd_file_t* vob = DVDOpenFile(reader, vts, DVD_READ_TITLE_VOBS);
+    if (!vob)
+        return false;
+    const int kProbe = 32;
+    std::vector<uint8_t> buf(size_t(kProbe) * kSector);
+    const ssize_t got = DVDReadBlocks(vob, 0, kProbe, buf.data());
+    bool scrambled = false;
+    for (ssize_t n = 0; n < got && !scrambled; ++n)
+        scrambled = packScrambled(buf.data() + n * kSector);
+    DVDCloseFile(vob);
+    return scrambled;
+}
+
+class DvdReader : public Reader {
+public:
+    struct Cell {
+        uint32_t first = 0, count = 0;  // sectors in the title set's VOBs
+        uint64_t start = 0;             // first sector in the title stream
+        int64_t offset = 0;             // ticks added to its timestamps
+    };
+
+    ~DvdReader() override
+    {
+        if (vob_)
+            DVDCloseFile(vob_);
+    }
+
+    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort, std::string* error)
+    {
+        abort_ = abort;
+        auto fail = [&](const char* text) {
+            if (error)
+                *error = text;
+            return false;
+        };
+        if (!dvd_.open(model.path))
+            return fail("open: cannot read the DVD");
+        ifo_handle_t* vts = dvd_.titleSet(title.vts);
+        int pgcn = 0;
+        pgc_t* pgc = vts ? titlePgc(vts, title.vtsTitle, &pgcn) : nullptr;
+        if (!pgc)
+            return fail("open: damaged title tables");
+        vob_ = DVDOpenFile(dvd_.reader, title.vts, DVD_READ_TITLE_VOBS);
+        if (!vob_)
+            return fail("open: cannot read the title's video files");
+        int64_t elapsed = 0, base = -1;
+        for (int n = 0; n < pgc->nr_of_cells; ++n) {
+            const cell_playback_t& cp = pgc->cell_playback[n];
+            if (!playedCell(cp) || cp.last_sector < cp.first_sector)
+                continue;
+            Cell c;
+            c.first = cp.first_sector;
+            c.count = cp.last_sector - cp.first_sector + 1;
+            c.start = total_;
+            const int64_t pts = cellFirstPts(vob_, cp.first_sector);
+            if (base < 0)
+                base = pts;
+            c.offset = pts >= 0 && base >= 0 ? base + elapsed - pts : 0;
+            elapsed += ticks(cp.playback_time);
+            total_ += c.count;
+            cells_.push_back(c);
+        }
+        if (cells_.empty())
+            return fail("open: the title has no cells");
+        // Scrambled packs decode to garbage: refuse the title rather than convert it.
+        uint8_t buf[kSector];
+        for (uint32_t n = 0; n < 16 && n < cells_[0].count; ++n)
+            if (DVDReadBlocks(vob_, int(cells_[0].first + n), 1, buf) == 1 && packScrambled(buf))
+                return fail("open: the title is scrambled (CSS); it cannot be read without decryption");
+        return true;
+    }
+
+    int read(uint8_t* buf, int size) override
+    {
+        if (aborted(abort_))
+            return AVERROR_EXIT;
+        if (scrambled_)
+            return AVERROR(EACCES);
+        const uint64_t sector = uint64_t(position) / kSector;
+        if (sector >= total_ || size <= 0)
+            return AVERROR_EOF;
+        size_t c = cell_ < cells_.size() && sector >= cells_[cell_].start ? cell_ : 0;
+        while (sector >= cells_[c].start + cells_[c].count)
+            ++c;
+        cell_ = c;
+        const Cell& cell = cells_[c];
+        const int within = int(position % kSector);
+        const int whole = within == 0 ? size / kSector : 0;
+        uint8_t* dst = whole > 0 ? buf : stage_;
+        int count = whole > 0 ? whole : 1;
+        const uint64_t left = cell.start + cell.count - sector;
+        if (uint64_t(count) > left)
+            count = int(left);
+        if (count > 32)
+            count = 32;
+        const ssize_t got = DVDReadBlocks(vob_, int(cell.first + (sector - cell.start)), size_t(count), dst);
+        if (got <= 0)
+            return AVERROR(EIO);
+        for (ssize_t n = 0; n < got; ++n) {
+            uint8_t* s = dst + n * kSector;
+            if (packScrambled(s)) {
+                scrambled_ = true;
+                av_log(nullptr, AV_LOG_ERROR, "DVD title: scrambled packs, reading stops\n");
+                return AVERROR(EACCES);
+            }
+            shiftPack(s, cell.offset);
+        }
+        if (whole > 0) {
+            position += int64_t(got) * kSector;
+            return int(got) * kSector;
+        }
+        const int n = std::min(size, kSector - within);
+        std::memcpy(buf, stage_ + within, size_t(n));
+        position += n;
+        return n;
+    }
+
+    int64_t size() const override { return int64_t(total_) * kSector; }
+    bool moveTo(int64_t) override { return true; }
+
+private:
+    Dvd dvd_;
+    dvd_file_t* vob_ = nullptr;
+    std::vector<Cell> cells_;
+    uint64_t total_ = 0;  // sectors
+    size_t cell_ = 0;
+    bool scrambled_ = false;
+    uint8_t stage_[kSector];
+    const std::atomic<int>* abort_ = nullptr;
+};
+
+}  // namespace
+
+DiscKind dvdCheck(const std::string& path, unsigned* scramble)
+{
+    Dvd dvd;
+    if (!dvd.open(pathFor(path)))
+        return DiscKind::None;
+    for (int vts = 1; vts <= dvd.vmg->vmgi_mat->vmg_nr_of_title_sets; ++vts)
+        if (titleSetScrambled(dvd.reader, vts)) {
+            *scramble |= WYC_SCRAMBLE_CSS;
+            break;
+        }
+    return DiscKind::Dvd;
+}
+
+std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error)
+{
+    auto model = std::make_shared<DiscModel>();
+    model->kind = DiscKind::Dvd;
+    model->path = pathFor(path);
+    Dvd dvd;
+    if (!dvd.open(model->path)) {
+        if (error)
+            *error = "open: cannot read the DVD's title tables";
+        return nullptr;
+    }
+    // Name: the UDF volume identifier, else the ISO one, else the folder's (or the
+    // image file's) name.
+    char vol[33] = {0};
+    unsigned char set[128];
+    if (DVDUDFVolumeInfo(dvd.reader, vol, sizeof vol, set, sizeof set) == 0 ||
+        DVDISOVolumeInfo(dvd.reader, vol, sizeof vol, set, sizeof set) == 0)
+        model->name = cleanName(vol);
+    model->name = nameOrFolder(model->name, model->path, !dvdFolderRoot(model->path).empty());
+    const tt_srpt_t* tt = dvd.vmg->tt_srpt;
+    for (int t = 0; t < tt->nr_of_srpts; ++t) {
+        if (aborted(abort)) {
+            if (error)
+                *error = "interrupted";
+            return nullptr;
+        }
+        const title_info_t& ti = tt->title[t];
+        ifo_handle_t* vts = dvd.titleSet(ti.title_set_nr);
+        int pgcn = 0;
+        pgc_t* pgc = vts ? titlePgc(vts, ti.vts_ttn, &pgcn) : nullptr;
+        if (!pgc)
+            continue;  // a damaged entry is left out, the others stay playable
+        DiscTitle title;
+        title.vts = ti.title_set_nr;
+        title.vtsTitle = ti.vts_ttn;
+        title.pgc = pgcn;
+        title.durationUs = ticksToUs(ticks(pgc->playback_time));
+        // Cell start times, for the chapters (parts of the title).
+        std::vector<int64_t> cellStart(size_t(pgc->nr_of_cells) + 1, 0);
+        int64_t elapsed = 0;
+        for (int n = 0; n < pgc->nr_of_cells; ++n) {
+            cellStart[size_t(n)] = elapsed;
+            if (playedCell(pgc->cell_playback[n]))
+                elapsed += ticks(pgc->cell_playback[n].playback_time);
+        }
+        if (title.durationUs <= 0)
+            title.durationUs = ticksToUs(elapsed);
+        const ttu_t& ttu = vts->vts_ptt_srpt->title[ti.vts_ttn - 1];
+        for (int k = 0; k < ttu.nr_of_ptts; ++k) {
+            const ptt_info_t& p = ttu.ptt[k];
+            if (p.pgcn != pgcn || p.pgn < 1 || p.pgn > pgc->nr_of_programs || !pgc->program_map)
+                continue;
+            const int cell = pgc->program_map[p.pgn - 1];
+            if (cell < 1 || cell > pgc->nr_of_cells)
+                continue;
+            DiscChapter ch;
+            ch.startUs = ticksToUs(cellStart[size_t(cell - 1)]);
+            title.chapters.push_back(ch);
+        }
+        for (size_t k = 0; k < title.chapters.size(); ++k) {
+            const int64_t end = k + 1 < title.chapters.size() ? title.chapters[k + 1].startUs : title.durationUs;
+            title.chapters[k].durationUs = end > title.chapters[k].startUs ? end - title.chapters[k].startUs : 0;
+        }
+        // Audio and sub-picture streams of the program chain, with the title set's
+        // languages.
+        const vtsi_mat_t* mat = vts->vtsi_mat;
+        for (int n = 0; n < 8 && n < mat->nr_of_vts_audio_streams; ++n) {
+            const uint16_t ctl = pgc->audio_control[n];
+            if (!(ctl & 0x8000))
+                continue;
+            const int s = (ctl >> 8) & 7;
+            const audio_attr_t& a = mat->vts_audio_attr[n];
+            DiscTrack tr;
+            switch (a.audio_format) {
+            case 0: tr.id = 0x80 + s; break;           // AC-3
+            case 2: case 3: tr.id = 0x1C0 + s; break;  // MPEG audio
+            case 4: tr.id = 0xA0 + s; break;           // LPCM
+            case 6: tr.id = 0x88 + s; break;           // DTS
+            default: continue;
+            }
+            if (a.lang_type == 1)
+                tr.language = language3(std::string{char(a.lang_code >> 8), char(a.lang_code & 0xFF)});
+            title.audio.push_back(tr);
+        }
+        for (int n = 0; n < 32 && n < mat->nr_of_vts_subp_streams; ++n) {
+            const uint32_t ctl = pgc->subp_control[n];
+            if (!(ctl & 0x80000000u))
+                continue;
+            DiscTrack tr;
+            tr.id = 0x20 + int((ctl >> 24) & 0x1F);
+            const subp_attr_t& sp = mat->vts_subp_attr[n];
+            if (sp.type == 1)
+                tr.language = language3(std::string{char(sp.lang_code >> 8), char(sp.lang_code & 0xFF)});
+            title.subtitle.push_back(tr);
+        }
+        model->titles.push_back(std::move(title));
+    }
+    if (model->titles.empty()) {
+        if (error)
+            *error = "open: the DVD has no titles";
+        return nullptr;
+    }
+    return model;
+}
+
+std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
+                                  std::string* error)
+{
+    return openTitleReader<DvdReader>(model, title, abort, error);
+}
+
+}  // namespace disc
+}  // namespace wyc
