@@ -283,8 +283,7 @@ void CAVConverter::SetChapter(void* settings, CAVEncodeParam* p)
 
 void CAVConverter::setAudioTag()
 {
-    if (m_param)
-        ZQConfigManager::setAudioTagInfoSettings(m_outputPath, m_param->m_editConfig.m_audioTag);
+    m_bTagWriteFailed = m_param && !ZQConfigManager::setAudioTagInfoSettings(m_outputPath, m_param->m_editConfig.m_audioTag);
 }
 
 void CAVConverter::StopConvert()

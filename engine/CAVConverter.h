@@ -20,6 +20,7 @@ public:
     bool AddMergerTask(const char* source, CAVEncodeParam* param, void* user,
                        ConvertProgressCallback callback) override;
     void StopMerger(bool wait) override;
+    bool TagWriteFailed() const override { return m_bTagWriteFailed; }
 
     void OnExecute() override;
 
@@ -68,4 +69,6 @@ private:
 
     // User-interface thread only.
     int m_mergedTasks = 0;   // sources already written into the merged output
+    // Set by the converter thread before its finished report, read by the driver after it.
+    std::atomic<bool> m_bTagWriteFailed{false};
 };

@@ -14,6 +14,9 @@ public:
     virtual bool AddMergerTask(const char* source, CAVEncodeParam* param, void* user,
                                ConvertProgressCallback callback) = 0;
     virtual void StopMerger(bool wait) = 0;
+    // True when the last finished conversion is complete but its tags could not be
+    // written; read after its finished report.
+    virtual bool TagWriteFailed() const = 0;
 
 protected:
     ~IAVConverter() = default;

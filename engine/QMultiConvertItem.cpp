@@ -26,6 +26,11 @@ void QMultiConvertItem::multiConvertPro(unsigned int percent, void* user, conver
 void QMultiConvertItem::startConvertItem(ZqVideoConvertItem* item)
 {
     m_pItem = item;
+    // The preparing count belongs to one item.
+    m_analysisTimer->stop();
+    m_nAnalysisCount = 0;
+    if (item)
+        item->m_bTagWriteFailed = false;
     startConverter(true);
 }
 
@@ -112,13 +117,19 @@ void QMultiConvertItem::updateConvertProgress(qint32 percent, convertState state
             m_analysisTimer->start(12000);
         return;
     }
-    const qint32 shown = f + qint32(share * float(percent) / 100.0f + float(k) * share);
     m_analysisTimer->stop();
-    emit emitProgress(item, shown);
-    switch (state) {
-    case CONVERT_STATE_STOPPED:
+    if (state == CONVERT_STATE_STOPPED) {
+        // A stopped item did not get anywhere, whatever the converter last counted.
+        m_nAnalysisCount = 0;
+        emit emitProgress(item, 0);
         emit emitConvertedFinished(item, CONVERT_STATE_STOPPED);
-        break;
+        return;
+    }
+    const qint32 shown = f + qint32(share * float(percent) / 100.0f + float(k) * share);
+    emit emitProgress(item, shown);
+    if (state == CONVERT_STATE_FINISHED && m_pConverter && m_pConverter->TagWriteFailed())
+        item->m_bTagWriteFailed = true;
+    switch (state) {
     case CONVERT_STATE_FINISHED:
     case CONVERT_STATE_FAILED:
         if (k + 1 < n) {

@@ -18,7 +18,7 @@ QNewConvertObject::~QNewConvertObject()
 {
     // Whoever listened may already be gone: stop quietly.
     blockSignals(true);
-    OnStopConvert();
+    stopRun(false);
 }
 
 void QNewConvertObject::NewConvertPro(unsigned int percent, void* user, convertState state)
@@ -90,6 +90,7 @@ void QNewConvertObject::startRun(bool merge)
         return;
     m_bStop = false;
     m_bStoppedByUser = false;
+    m_bStopEnded = false;
     m_bMergeMode = merge;
     m_nIndex = 0;
     m_nSuccesses = 0;
@@ -137,7 +138,15 @@ void QNewConvertObject::startItem(ZqVideoConvertItem* item)
     }
     if (!started) {
         setState(item, QCONVERT_FAILED);
-        endItem(false);
+        // Ended on the next turn of the event loop, as a failed report would be: a list
+        // of failing items never nests one start inside another.
+        QMetaObject::invokeMethod(
+            this,
+            [this, item]() {
+                if (m_pCurrentItem == item && !m_bStoppedByUser)
+                    endItem(false);
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -165,6 +174,17 @@ void QNewConvertObject::startMergeItem(ZqVideoConvertItem* item)
 
 void QNewConvertObject::UpdataConvertPro(unsigned int percent, convertState state)
 {
+    // A merge stopped by the user has no result: the first report that arrives after the
+    // stop, a "finished" that was still queued included, ends it as stopped (its file
+    // removed); later ones change nothing.
+    if (m_bStoppedByUser && m_bMergeMode) {
+        if (m_bStopEnded || (state != CONVERT_STATE_STOPPED && state != CONVERT_STATE_FINISHED &&
+                             state != CONVERT_STATE_FAILED))
+            return;
+        m_bStopEnded = true;
+        endMergeItem(false);
+        return;
+    }
     const float share = m_nTotal < 1 ? 100.0f : 100.0f / float(m_nTotal);
     emit emitConvertOnePro(float(percent));
     emit emitConvertTotalPro(share * float(percent) / 100.0f + float(m_nIndex) * share);
@@ -184,6 +204,8 @@ void QNewConvertObject::UpdataConvertPro(unsigned int percent, convertState stat
             endItem(false);
         break;
     case CONVERT_STATE_FINISHED:
+        if (m_pCurrentItem && !m_bMergeMode)
+            m_pCurrentItem->m_bTagWriteFailed = m_pConverter && m_pConverter->TagWriteFailed();
         if (m_pCurrentItem)
             setState(m_pCurrentItem, QCONVERT_DONE);
         if (m_bMergeMode)
@@ -251,14 +273,25 @@ void QNewConvertObject::endMergeItem(bool ok)
 
 void QNewConvertObject::OnStopConvert()
 {
+    stopRun(true);
+}
+
+// A user stop removes a merge in progress; at shut-down partial outputs stay.
+void QNewConvertObject::stopRun(bool removePartialMerge)
+{
     for (ZqVideoConvertItem* item : qAsConst(m_pendingList))
         setState(item, QCONVERT_IDLE);
     m_bStop = true;
     m_bStoppedByUser = true;
-    if (m_bMergeMode)
+    m_analysisTimer->stop();
+    if (m_bMergeMode) {
+        const bool running = m_pMerger != nullptr;
         finishMerger(true);
-    else
+        if (running && removePartialMerge && !m_mergeOutputPath.isEmpty())
+            QFile::remove(m_mergeOutputPath);
+    } else {
         destroyConverter();
+    }
     m_pendingList.clear();
     emit emitStopConverter();
 }

@@ -58,6 +58,7 @@ public slots:
 
 private:
     void startRun(bool merge);
+    void stopRun(bool removePartialMerge);
     void startItem(ZqVideoConvertItem* item);
     void startMergeItem(ZqVideoConvertItem* item);
     void endItem(bool ok);
@@ -70,6 +71,7 @@ private:
     bool m_bMergeMode = false;
     bool m_bStop = false;
     bool m_bStoppedByUser = false;
+    bool m_bStopEnded = false;  // a stopped merge has had its one final report
     QList<ZqVideoConvertItem*> m_pendingList;
     QString m_mergeOutputPath;
     IAVConverter* m_pMerger = nullptr;

@@ -2,6 +2,9 @@
 
 #include <wycodec.h>
 
+#include "EngineLog.h"
+
+#include <QDebug>
 #include <QFileInfo>
 
 #include <vector>
@@ -248,9 +251,11 @@ void ZQConfigManager::setConfigEqualizeSettings(void* settings, VEEqualizeSettin
     wyc_cfg_set_audio_equalize(settings, eq.m_frequencies, eq.m_gains, eq.m_count);
 }
 
-bool ZQConfigManager::writeAudioTags(const char* path, const VEAudioTagInfo& tags,
+bool ZQConfigManager::writeAudioTags(const char* path, const VEAudioTagInfo& tags, bool* saved,
                                      wchar_t* (*toUtf32)(char*))
 {
+    if (saved)
+        *saved = false;
     IAudioTagFile* file = CreateAudioTagFile();
     if (!file)
         return false;
@@ -282,17 +287,24 @@ bool ZQConfigManager::writeAudioTags(const char* path, const VEAudioTagInfo& tag
         addText(TagFieldComposer, tags.m_composer);
         addText(TagFieldGrouping, tags.m_grouping);
         addText(TagFieldDiscNumber, tags.m_disc);
-        file->save();
+        const bool ok = file->save() == 0;
+        if (saved)
+            *saved = ok;
         file->close();
     }
     DestroyAudioTagFile(file);
     return opened;
 }
 
+// False only when the output is a tag file and its tags could not be saved: the output
+// itself stays complete (a failed save leaves it as it was), but it lacks its tags.
 bool ZQConfigManager::setAudioTagInfoSettings(const char* outputPath, VEAudioTagInfo tags)
 {
-    writeAudioTags(outputPath, tags, &VECommonClass::ConvertCharToUtft32);
-    return true;
+    bool saved = false;
+    const bool opened = writeAudioTags(outputPath, tags, &saved, &VECommonClass::ConvertCharToUtft32);
+    if (opened && !saved)
+        qCWarning(lcEngine) << "tags: could not write the tags of" << outputPath;
+    return !opened || saved;
 }
 
 void ZQConfigManager::setAudioTagInfoSettings(void* settings, VEAudioTagInfo tags)

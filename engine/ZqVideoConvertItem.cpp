@@ -547,10 +547,49 @@ QString ZqVideoConvertItem::getOutFormat(AttributeSetting* given) const
     return keepsSourceFormat(s) ? m_containerName : s.fileFormat;
 }
 
+namespace {
+
+// The extensions of the containers a lossless copy keeps, the usual one first.
+const struct {
+    const char* container;
+    const char* extensions[6];
+} kContainerExtensions[] = {
+    {"mp4", {"mp4", "m4v", "m4a", "m4b"}},
+    {"mov", {"mov", "qt"}},
+    {"3gp", {"3gp"}},
+    {"3g2", {"3g2"}},
+    {"f4v", {"f4v"}},
+    {"matroska", {"mkv", "mka", "mk3d"}},
+    {"webm", {"webm"}},
+    {"mpegts", {"ts", "m2ts", "mts", "m2t", "tp", "trp"}},
+    {"vob", {"vob"}},
+    {"wav", {"wav"}},
+    {"avi", {"avi"}},
+    {"flv", {"flv"}},
+    {"asf", {"wmv", "wma", "asf"}},
+    {"mpeg", {"mpg", "mpeg"}},
+    {"ogg", {"ogg", "ogv", "oga"}},
+};
+
+}  // namespace
+
 QString ZqVideoConvertItem::getOutExtentName(AttributeSetting* given) const
 {
     const AttributeSetting& s = setting(given);
-    return keepsSourceFormat(s) ? m_sourceExt : s.fileExtend;
+    if (!keepsSourceFormat(s))
+        return s.fileExtend;
+    // The extension follows the container written: the source's own when it names that
+    // container, else the container's usual one (a program of a transport stream is named
+    // after the program, not after the file).
+    for (const auto& c : kContainerExtensions) {
+        if (m_containerName.compare(c.container, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const char* e : c.extensions)
+            if (e && m_sourceExt.compare(e, Qt::CaseInsensitive) == 0)
+                return m_sourceExt;
+        return c.extensions[0];
+    }
+    return m_sourceExt;
 }
 
 void ZqVideoConvertItem::setEditConfigFormat(AttributeSetting* given)
@@ -582,9 +621,25 @@ int ZqVideoConvertItem::getVideoHeight(AttributeSetting s) const
     return s.VHeight ? s.VHeight : m_height;
 }
 
+// A name up to its last "."; names from media metadata may hold "/", which would lead out
+// of the output folder, so it becomes "_"; leading dots would hide the file.
+static QString cleanBase(const QString& name, bool dropExtension)
+{
+    const int dot = dropExtension ? name.lastIndexOf('.') : -1;
+    QString base = dot < 0 ? name : name.left(dot);
+    base.replace('/', '_');
+    int lead = 0;
+    while (lead < base.size() && (base[lead] == '.' || base[lead].isSpace()))
+        ++lead;
+    return base.mid(lead).trimmed();
+}
+
 QString ZqVideoConvertItem::getValidOutputName()
 {
     m_outputName = m_displayName;
+    // A title without a name, or a name like ".mkv", would give a hidden or nameless file.
+    if (cleanBase(m_outputName, true).isEmpty())
+        m_outputName = safeOutputBase() + "." + getOutExtentName();
     return m_outputName;
 }
 
@@ -596,14 +651,17 @@ QString ZqVideoConvertItem::getConverOutputDir()
     return m_outputDir;
 }
 
-// The output name up to its last "."; names from media metadata may hold "/", which would
-// lead out of the output folder, so it becomes "_".
+// The output name's base; an empty one (a title without a name, a name like ".mkv") falls
+// back to the source's own name.
 QString ZqVideoConvertItem::safeOutputBase() const
 {
-    const int dot = m_outputName.lastIndexOf('.');
-    QString base = dot < 0 ? m_outputName : m_outputName.left(dot);
-    base.replace('/', '_');
-    return base;
+    QString base = cleanBase(m_outputName, true);
+    if (base.isEmpty()) {
+        const QFileInfo source(m_filePath);
+        const QString file = source.fileName().isEmpty() ? QDir(m_filePath).dirName() : source.fileName();
+        base = cleanBase(file, !source.isDir());
+    }
+    return base.isEmpty() ? QString("Untitled") : base;
 }
 
 QString ZqVideoConvertItem::getConverPath()
@@ -612,6 +670,12 @@ QString ZqVideoConvertItem::getConverPath()
     if (m_outputName.isEmpty())
         m_outputName = m_displayName;
     const QString base = safeOutputBase();
+    if (m_outputDir.isEmpty())
+        m_outputDir = QConverterOperate::getConverterPath();
+    if (m_outputDir.isEmpty())
+        return QString();  // no output folder: never the process's current folder
+    if (!m_outputDir.endsWith('/'))
+        m_outputDir += '/';
     QString dir = m_outputDir;
     QString path;
     if (!m_segments.isEmpty()) {

@@ -111,6 +111,9 @@ public:
     VEEditConfig m_editConfig;
     int m_nIndex = -1;
     QConvertState m_convertState = QCONVERT_IDLE;
+    // The output was written but its tags were not (user-interface thread, set by the
+    // drivers when the conversion finishes).
+    bool m_bTagWriteFailed = false;
 
 private:
     const AttributeSetting& setting(AttributeSetting* given) const;

@@ -373,7 +373,8 @@ void QVideoSettingXml::analysisConvertedInfo(QList<convertedInfo*>* list)
             continue;
         QDomElement details = entry.firstChild().toElement();
         auto* info = new convertedInfo;
-        info->convertedPath = slashes(entry.attribute("Converted_path_"));
+        // Paths are kept exactly as written: on Linux a backslash is an ordinary character.
+        info->convertedPath = entry.attribute("Converted_path_");
         readHistoryTexts(details, info, false);
         info->preferencePath = details.attribute("preferencePath_");
         info->bVideoFile = details.attribute("Video_file") == "Y";
@@ -446,10 +447,9 @@ QString QVideoSettingXml::getPreferencePath(const QString& path)
     QDomDocument doc;
     if (!QFileInfo::exists(file) || !isValidFile(file, doc))
         return QString();
-    const QString wanted = slashes(path);
     for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
         const QDomElement entry = n.toElement();
-        if (slashes(entry.attribute("Converted_path_")) == wanted)
+        if (entry.attribute("Converted_path_") == path)
             return entry.firstChild().toElement().attribute("preferencePath_");
     }
     return QString();
@@ -473,10 +473,9 @@ convertedInfo* QVideoSettingXml::GetConvertedInfo(const QString& path)
     QDomDocument doc;
     if (!QFileInfo::exists(file) || !isValidFile(file, doc))
         return nullptr;
-    const QString wanted = slashes(path);
     for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
         const QDomElement entry = n.toElement();
-        if (slashes(entry.attribute("Converted_path_")) != wanted)
+        if (entry.attribute("Converted_path_") != path)
             continue;
         const QDomElement details = entry.firstChild().toElement();
         m_convertInfo = new convertedInfo;

@@ -146,11 +146,12 @@ QString ZqCommonInterface::updateFeedUrl()
 
 void ZqCommonInterface::InitInfoToFile(std::string path)
 {
-    if (!isNeedInitInfoFile())
-        return;
+    // The file that is checked is the file that is written.
     const QString file = QString::fromStdString(path);
     bool readable = false;
     QVariantMap info = readInfo(file, &readable);
+    if (readable && info.contains("CFBundleShortVersionString"))
+        return;
     // A missing per-user copy starts empty; one that exists but cannot be read is left
     // as it is.
     if (!readable && QFileInfo::exists(file))

@@ -3,6 +3,7 @@
 #include "CTagFieldList.h"
 #include "TagDataMove.h"
 #include "TagIo.h"
+#include "TagProbes.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -68,15 +69,18 @@ void CApeTag::forget()
 {
     m_offset = 0;
     m_size = 0;
+    m_kept.clear();
+    m_keptCount = 0;
 }
 
-// Where the APE tag ends: the end of the file, or the start of an ID3v1 tag.
+// Where the APE tag ends: the end of the file, or the start of an ID3v1 tag and the
+// Lyrics3v2 block in front of it.
 int64_t CApeTag::dataEnd()
 {
     int64_t end = m_stream->size();
     unsigned char tag[3];
     if (end >= 128 && TagIo::readAt(m_stream, end - 128, tag, 3) && std::memcmp(tag, "TAG", 3) == 0)
-        end -= 128;
+        end = TagLyrics3Start(m_stream, end - 128);
     return end;
 }
 
@@ -126,7 +130,10 @@ int CApeTag::parse()
         if (valueSize > area - value)
             break;
         const int id = fieldOfKey(key);
-        if (id >= 0 && valueSize >= 1 && valueSize <= kMaxValue) {
+        if (id < 0) {
+            m_kept.insert(m_kept.end(), p + i, p + value + valueSize);
+            ++m_keptCount;
+        } else if (valueSize >= 1 && valueSize <= kMaxValue) {
             const unsigned char* v = p + value;
             if (id == TagFieldPicture) {
                 // A file name ending in a zero byte, then the image.
@@ -152,7 +159,7 @@ int CApeTag::save()
     if (!m_stream || !m_list)
         return -1;
     m_list->normalise(0x3FF);
-    if (m_list->count() == 0) {
+    if (m_list->count() == 0 && m_keptCount == 0) {
         if (m_size == 0)
             return 1;
         if (TagMoveRegion(m_stream, m_offset, m_size, 0) != 0)
@@ -187,6 +194,8 @@ int CApeTag::save()
         }
         ++count;
     }
+    tag.put(m_kept.data(), m_kept.size());
+    count += m_keptCount;
     const size_t tagSize = tag.size();  // items and footer; the header is not counted
     if (tagSize > kMaxTagSize)
         return -1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 #include "CTagFormatBase.h"
 
 #include <cstdint>
@@ -18,4 +19,7 @@ private:
 
     int64_t m_offset = 0;  // the tag's header, or its first item without a header
     uint32_t m_size = 0;   // header, items and footer; 0 when the file has none
+    // Items with no field (ReplayGain and the like), as read, written back unchanged.
+    std::vector<unsigned char> m_kept;
+    uint32_t m_keptCount = 0;
 };

@@ -324,7 +324,8 @@ int CAsfTag::save()
     const unsigned char* extension = nullptr;
     size_t extensionLen = 0;
     uint32_t walked = 0;
-    for (size_t at = 30; at + 24 <= old.size() && walked++ < m_objectCount;) {
+    size_t at = 30;
+    for (; at + 24 <= old.size() && walked < m_objectCount; ++walked) {
         const uint64_t objSize = TagIo::le64(old.data() + at + 16);
         if (objSize < 24 || objSize > old.size() - at)
             break;
@@ -342,6 +343,10 @@ int CAsfTag::save()
         }
         at += size_t(objSize);
     }
+    // Every object the header announces must be walked to its end: a rewrite would drop
+    // whatever lies behind a bad size, the stream properties included.
+    if (walked != m_objectCount || at != old.size())
+        return -1;
 
     // Content Description.
     std::vector<unsigned char> cd[4];

@@ -110,9 +110,10 @@ int CAudioTagFile::open(const wchar_t* path)
     m_hint = extensionType(path);
     result = open(stream);
     m_hint = -1;
-    if (result == 0)
+    if (result == 0) {
         m_ownsStream = true;
-    else
+        m_file = stream;
+    } else
         delete stream;
     return result;
 }
@@ -157,6 +158,7 @@ int CAudioTagFile::close()
     if (m_ownsStream)
         delete m_stream;
     m_stream = nullptr;
+    m_file = nullptr;
     m_ownsStream = false;
     m_type = -1;
     return 0;
@@ -330,11 +332,41 @@ int CAudioTagFile::clearAll()
     return 0;
 }
 
+void CAudioTagFile::reloadHandlers()
+{
+    for (int s = 0; s < TagSlotCount; ++s) {
+        if (m_handlers[s] && m_handlers[s]->reload() < 0) {
+            delete m_handlers[s];
+            m_handlers[s] = nullptr;
+        }
+    }
+}
+
 int CAudioTagFile::save()
 {
     if (!isOpen())
         return -1;
-    // End-of-file tags first, containers next, the tag at offset 0 last: it moves
+    if (!m_file)
+        return saveHandlers();
+    // A file opened by path is rebuilt beside itself and swapped in only when complete,
+    // so a failed write can never leave it half-moved.
+    m_file->beginReplace();
+    int result = saveHandlers();
+    if (result == 0 && m_file->commitReplace() != 0)
+        result = -1;
+    if (result != 0) {
+        m_file->abortReplace();
+        // The handlers may remember positions of the abandoned copy; they show the file
+        // as it is again.
+        reloadHandlers();
+        for (bool& c : m_changed)
+            c = false;
+    }
+    return result;
+}
+
+int CAudioTagFile::saveHandlers()
+{    // End-of-file tags first, containers next, the tag at offset 0 last: it moves
     // everything behind it.
     static const int kOrder[] = {TagSlotId3v1, TagSlotApe, TagSlotWavInfo, TagSlotAsf, TagSlotMp4, TagSlotOggVorbis, TagSlotFlac};
     int result = 0;

@@ -37,8 +37,12 @@ private:
     int locateField(int index, int* slot, int* inSlot) const;
     int defaultSlot() const;
 
+    int saveHandlers();
+    void reloadHandlers();
+
     IAudioTagStream* m_stream = nullptr;
     bool m_ownsStream = false;
+    class CTagFileStream* m_file = nullptr;  // m_stream when opened by path
     ITagFormat* m_handlers[TagSlotCount] = {};
     bool m_changed[TagSlotCount] = {};
     int m_type = -1;

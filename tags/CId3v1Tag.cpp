@@ -3,6 +3,7 @@
 #include "CTagFieldList.h"
 #include "TagDataMove.h"
 #include "TagIo.h"
+#include "TagProbes.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -128,7 +129,11 @@ int CId3v1Tag::save()
             return TagIo::writeAt(m_stream, size - kTagSize, t, kTagSize) ? 0 : -1;
         return TagIo::writeAt(m_stream, size, t, kTagSize) ? 0 : -1;
     }
-    if (hadTag)
-        return TagMoveRegion(m_stream, size - kTagSize, kTagSize, 0);
+    if (hadTag) {
+        // A Lyrics3v2 block lives only in front of an ID3v1 tag: the two go together, or
+        // the orphaned block would hide an APE tag before it from other readers.
+        const int64_t from = TagLyrics3Start(m_stream, size - kTagSize);
+        return TagMoveRegion(m_stream, from, size - from, 0);
+    }
     return 1;
 }

@@ -75,6 +75,144 @@ size_t skipString(int encoding, const unsigned char* p, size_t n)
 bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, size_t n, bool tagUnsync,
                      TagIo::Bytes& out);
 
+// ID3v2.2 frames and their ID3v2.3 names; the bodies are the same.
+const char* const kV22Names[][2] = {
+    {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"EQU", "EQUA"}, {"ETC", "ETCO"},
+    {"GEO", "GEOB"}, {"IPL", "IPLS"}, {"LNK", "LINK"}, {"MCI", "MCDI"}, {"MLL", "MLLT"}, {"POP", "POPM"},
+    {"REV", "RVRB"}, {"RVA", "RVAD"}, {"SLT", "SYLT"}, {"STC", "SYTC"}, {"TAL", "TALB"}, {"TBP", "TBPM"},
+    {"TCM", "TCOM"}, {"TCO", "TCON"}, {"TCR", "TCOP"}, {"TDA", "TDAT"}, {"TDY", "TDLY"}, {"TEN", "TENC"},
+    {"TFT", "TFLT"}, {"TIM", "TIME"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TLE", "TLEN"}, {"TMT", "TMED"},
+    {"TOA", "TOPE"}, {"TOF", "TOFN"}, {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TOT", "TOAL"}, {"TP1", "TPE1"},
+    {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"}, {"TPA", "TPOS"}, {"TPB", "TPUB"}, {"TRC", "TSRC"},
+    {"TRD", "TRDA"}, {"TRK", "TRCK"}, {"TSI", "TSIZ"}, {"TSS", "TSSE"}, {"TT1", "TIT1"}, {"TT2", "TIT2"},
+    {"TT3", "TIT3"}, {"TXT", "TEXT"}, {"TXX", "TXXX"}, {"TYE", "TYER"}, {"UFI", "UFID"}, {"ULT", "USLT"},
+    {"WAF", "WOAF"}, {"WAR", "WOAR"}, {"WAS", "WOAS"}, {"WCM", "WCOM"}, {"WCP", "WCOP"}, {"WPB", "WPUB"},
+    {"WXX", "WXXX"}, {"TCP", "TCMP"}, {"TST", "TSOT"}, {"TSP", "TSOP"}, {"TSA", "TSOA"}, {"TS2", "TSO2"},
+    {"TSC", "TSOC"},
+};
+
+const char* v23NameOfV22(const char* id)
+{
+    for (const auto& n : kV22Names)
+        if (std::strcmp(n[0], id) == 0)
+            return n[1];
+    return nullptr;
+}
+
+// ID3v2.4 frames with no ID3v2.3 form.
+bool onlyInV24(const char* id)
+{
+    static const char* const kOnly[] = {"ASPI", "EQU2", "RVA2", "SEEK", "SIGN", "TDEN", "TDRL", "TDTG",
+                                        "TIPL", "TMCL", "TMOO", "TPRO", "TSST"};
+    for (const char* k : kOnly)
+        if (std::strcmp(k, id) == 0)
+            return true;
+    return false;
+}
+
+// Zero-terminated strings in ID3 text encoding `enc` from p[0, n) as UTF-16 with a
+// byte-order mark each, separated by 16-bit zeros; `count` strings at most (0: all).
+bool utf16Strings(int enc, const unsigned char* p, size_t n, size_t count, TagIo::Bytes& out, size_t* used)
+{
+    static const int kEncodings[4] = {TagTextLegacy, TagTextUtf16LE, TagTextUtf16BE, TagTextUtf8};
+    if (enc < 0 || enc > 3)
+        return false;
+    size_t at = 0, k = 0;
+    while (at < n && (count == 0 || k < count)) {
+        const size_t rest = n - at;
+        const size_t len = skipString(enc, p + at, rest);
+        const bool wide = enc == 1 || enc == 2;
+        // skipString answers the whole rest both for a string ending in its terminator
+        // and for one without.
+        const bool terminated =
+            len < rest || (wide ? rest >= 2 && !p[at + rest - 2] && !p[at + rest - 1] : !p[at + rest - 1]);
+        std::vector<unsigned char> bytes(p + at, p + at + len);
+        bytes.insert(bytes.end(), 4, 0);
+        int encoding = kEncodings[enc];
+        const unsigned char* b = bytes.data();
+        if (enc == 1 && len >= 2 && b[0] == 0xFE && b[1] == 0xFF)
+            encoding = TagTextUtf16BE, b += 2;
+        else if (enc == 1 && len >= 2 && b[0] == 0xFF && b[1] == 0xFE)
+            b += 2;
+        CTagFieldList one(1);
+        if (one.addText(0, 0, encoding, b, bytes.size() - size_t(b - bytes.data())) != 0)
+            return false;
+        size_t outLen = 0;
+        char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(one.get(0).data), TagTextUtf16LE, &outLen);
+        if (!text)
+            return false;
+        if (k > 0)
+            out.zeros(2);
+        out.put("\xFF\xFE", 2);
+        out.put(text, outLen);
+        std::free(text);
+        at += len;
+        ++k;
+        if (!terminated)
+            break;
+    }
+    if (count > 0) {
+        out.zeros(2);  // the caller's strings are followed by more data
+        if (k < count)
+            return false;
+    }
+    if (used)
+        *used = at;
+    return true;
+}
+
+// A v2.4 body in the form v2.3 takes: texts in UTF-16 where v2.4 wrote UTF-8 or
+// UTF-16BE. False when the frame has no such form.
+bool v23Body(const char* id, std::vector<unsigned char>& data)
+{
+    if (data.empty())
+        return true;
+    const int enc = data[0];
+    const bool text = id[0] == 'T';
+    const bool known = text || !std::strcmp(id, "COMM") || !std::strcmp(id, "USLT") || !std::strcmp(id, "WXXX") ||
+                       !std::strcmp(id, "APIC") || !std::strcmp(id, "GEOB");
+    if (!known)
+        return true;  // no text encoding of its own: kept as it is
+    if (enc == 0 || enc == 1)
+        return true;
+    if (enc != 2 && enc != 3)
+        return false;
+    const unsigned char* p = data.data();
+    const size_t n = data.size();
+    TagIo::Bytes body;
+    body.byte(1);
+    size_t used = 0;
+    if (text) {
+        if (!utf16Strings(enc, p + 1, n - 1, 0, body, &used))
+            return false;
+    } else if (!std::strcmp(id, "COMM") || !std::strcmp(id, "USLT")) {
+        if (n < 4)
+            return false;
+        body.put(p + 1, 3);
+        if (!utf16Strings(enc, p + 4, n - 4, 1, body, &used) ||
+            !utf16Strings(enc, p + 4 + used, n - 4 - used, 0, body, nullptr))
+            return false;
+    } else if (!std::strcmp(id, "WXXX")) {
+        if (!utf16Strings(enc, p + 1, n - 1, 1, body, &used))
+            return false;
+        body.put(p + 1 + used, n - 1 - used);
+    } else {
+        // APIC: MIME, type, description, data; GEOB: MIME, file name, description, data.
+        const bool apic = !std::strcmp(id, "APIC");
+        const size_t mime = skipString(0, p + 1, n - 1);
+        size_t at = 1 + mime;
+        if (at + (apic ? 1 : 0) > n)
+            return false;
+        body.put(p + 1, mime + (apic ? 1 : 0));
+        at += apic ? 1 : 0;
+        if (!utf16Strings(enc, p + at, n - at, apic ? 1 : 2, body, &used))
+            return false;
+        body.put(p + at + used, n - at - used);
+    }
+    data = body.v;
+    return true;
+}
+
 // Converts the ID3v2.4 sub-frames embedded in a chapter frame.
 void convertSubFrames(const unsigned char* p, size_t n, bool tagUnsync, TagIo::Bytes& out)
 {
@@ -109,6 +247,17 @@ bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, siz
         d += 4, n -= 4;
     }
     std::vector<unsigned char> data = (flags & 0x0002) || tagUnsync ? deunsync(d, n) : std::vector<unsigned char>(d, d + n);
+    if (onlyInV24(id))
+        return false;
+    const char* name = id;
+    if (!std::strcmp(id, "TDOR")) {
+        // The original release time becomes the original release year.
+        name = "TORY";
+        if (!data.empty() && (data[0] == 0 || data[0] == 3) && data.size() > 5)
+            data.resize(5);
+    }
+    if (!v23Body(name, data))
+        return false;
     TagIo::Bytes body;
     if (group >= 0)
         body.byte(unsigned(group));
@@ -136,7 +285,7 @@ bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, siz
         return false;
     uint32_t f3 = (flags & 0x4000 ? 0x8000 : 0) | (flags & 0x2000 ? 0x4000 : 0) | (flags & 0x1000 ? 0x2000 : 0) |
                   (group >= 0 ? 0x0020 : 0);
-    out.put(id, 4);
+    out.put(name, 4);
     out.be32(uint32_t(body.size()));
     out.be16(f3);
     out.put(body.data(), body.size());
@@ -185,6 +334,14 @@ int CId3v2Tag::parse()
     size_t start = 0;
     if (major >= 3 && (flags & 0x40) && body.size() >= 4)
         start = major == 3 ? size_t(TagIo::be32(body.data())) + 4 : size_t(TagIo::syncsafe32(body.data()));
+    // A known encoder sets the v2.4 extended-header flag without writing one: a size that
+    // is no syncsafe size of a header with one flag byte is taken as the first frame.
+    if (major == 4 && (flags & 0x40) && body.size() >= 6) {
+        const unsigned char* e = body.data();
+        const bool syncsafe = !((e[0] | e[1] | e[2] | e[3]) & 0x80);
+        if (!syncsafe || start < 6 || start > body.size() || e[4] != 1)
+            start = 0;
+    }
     if (start < body.size())
         readFrames(body.data() + start, body.size() - start, major, major == 4 && (flags & 0x80));
     return 0;
@@ -229,6 +386,16 @@ void CId3v2Tag::readFrames(const unsigned char* p, size_t len, int major, bool t
         if (!handled && n > 0) {
             if (major == 3) {
                 m_kept.insert(m_kept.end(), h, d + n);
+            } else if (major == 2) {
+                // Same body under its v2.3 name; a frame without one cannot be kept.
+                if (const char* name = v23NameOfV22(id)) {
+                    TagIo::Bytes out;
+                    out.put(name, 4);
+                    out.be32(uint32_t(n));
+                    out.zeros(2);
+                    out.put(d, n);
+                    m_kept.insert(m_kept.end(), out.v.begin(), out.v.end());
+                }
             } else if (major == 4) {
                 TagIo::Bytes out;
                 if (convertV24Frame(id, flags, d, n, tagUnsync, out))

@@ -31,6 +31,8 @@ CWavInfoTag::~CWavInfoTag() = default;
 void CWavInfoTag::forget()
 {
     m_listOffset = m_listSize = m_riffSize = 0;
+    m_appendAt = 0;
+    m_kept.clear();
 }
 
 int CWavInfoTag::parse()
@@ -43,26 +45,36 @@ int CWavInfoTag::parse()
     const uint32_t riff = TagIo::le32(h + 4);
     const int64_t riffEnd = int64_t(riff) + 8;
     uint32_t listOffset = 0, listSize = 0;
-    for (int64_t at = 12; at + 8 <= riffEnd;) {
+    int64_t at = 12;
+    bool walked = true;
+    while (at + 8 <= riffEnd) {
         unsigned char c[12];
-        if (!TagIo::readAt(m_stream, at, c, 8))
+        if (!TagIo::readAt(m_stream, at, c, 8)) {
+            walked = false;
             break;
+        }
         const uint32_t size = TagIo::le32(c + 4);
-        if (at + 8 + int64_t(size) > riffEnd)
+        if (at + 8 + int64_t(size) > riffEnd) {
+            walked = false;
             break;
-        if (std::memcmp(c, "LIST", 4) == 0 && size >= 4) {
-            if (!TagIo::readExact(m_stream, c + 8, 4))
+        }
+        if (!listOffset && std::memcmp(c, "LIST", 4) == 0 && size >= 4) {
+            if (!TagIo::readExact(m_stream, c + 8, 4)) {
+                walked = false;
                 break;
+            }
             if (std::memcmp(c + 8, "INFO", 4) == 0) {
                 listOffset = uint32_t(at);
                 listSize = size + 8;
-                break;
             }
         }
         at += 8 + int64_t(size) + (size & 1);
     }
     newList();
     m_riffSize = riff;
+    // A new list may only start where a chunk ends; inside a header or the audio data it
+    // would damage the file.
+    m_appendAt = walked && at == riffEnd && riffEnd <= m_stream->size() ? riffEnd : 0;
     if (!listOffset)
         return 0;
     m_listOffset = listOffset;
@@ -81,6 +93,16 @@ int CWavInfoTag::parse()
             if (!TagIo::readExact(m_stream, text.data(), int32_t(size)))
                 break;
             m_list->addText(TagSlotWavInfo, id, TagTextLegacy, text.data(), text.size());
+        } else if (id < 0 && size <= kMaxValue) {
+            // Items we have no field for go back into the list as they were.
+            const size_t start = m_kept.size();
+            const int64_t whole = 8 + int64_t(size) + (size & 1);
+            m_kept.resize(start + size_t(whole), 0);
+            const int32_t avail = int32_t(at + whole <= listEnd ? whole : 8 + int64_t(size));
+            if (!TagIo::readAt(m_stream, at, m_kept.data() + start, avail)) {
+                m_kept.resize(start);
+                break;
+            }
         }
         at += 8 + int64_t(size) + (size & 1);
     }
@@ -102,7 +124,7 @@ int CWavInfoTag::save()
     if (!m_stream || !m_list)
         return -1;
     m_list->normalise(0xFF);
-    if (m_list->count() == 0) {
+    if (m_list->count() == 0 && m_kept.empty()) {
         if (!m_listOffset)
             return 1;
         if (TagMoveRegion(m_stream, m_listOffset, m_listSize, 0) != 0)
@@ -128,9 +150,13 @@ int CWavInfoTag::save()
         list.zeros(padded - len);
         std::free(text);
     }
+    if (!m_kept.empty())
+        list.put(m_kept.data(), m_kept.size());
     TagIo::putLe32(list.data() + 4, uint32_t(list.size() - 8));
     const int64_t newSize = int64_t(list.size());
-    const int64_t at = m_listOffset ? int64_t(m_listOffset) : int64_t(m_riffSize) + 8;
+    if (!m_listOffset && !m_appendAt)
+        return -1;  // the chunks do not add up: no safe place for a new list
+    const int64_t at = m_listOffset ? int64_t(m_listOffset) : m_appendAt;
     const int64_t riff = int64_t(m_riffSize) + newSize - m_listSize;
     // RIFF sizes and offsets are 32-bit: a file that would pass 4 GiB is refused.
     if (riff > 0xFFFFFFFFll || at + newSize > 0xFFFFFFFFll + 8)

@@ -240,3 +240,23 @@ int64_t TagProbeOma(IAudioTagStream* s)
         return -1;
     return std::memcmp(b, "EA3", 3) == 0 && b[4] == 0 && b[5] == 0x60 ? skip : -1;
 }
+
+int64_t TagLyrics3Start(IAudioTagStream* s, int64_t end)
+{
+    // The block ends in a six-digit size and "LYRICS200"; the size counts from its
+    // "LYRICSBEGIN" up to the size field.
+    unsigned char tail[15];
+    if (!s || end < 15 + 11 || !TagIo::readAt(s, end - 15, tail, 15) || std::memcmp(tail + 6, "LYRICS200", 9) != 0)
+        return end;
+    int64_t size = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (tail[i] < '0' || tail[i] > '9')
+            return end;
+        size = size * 10 + (tail[i] - '0');
+    }
+    const int64_t start = end - 15 - size;
+    unsigned char begin[11];
+    if (size < 11 || start < 0 || !TagIo::readAt(s, start, begin, 11) || std::memcmp(begin, "LYRICSBEGIN", 11) != 0)
+        return end;
+    return start;
+}

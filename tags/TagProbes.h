@@ -21,6 +21,9 @@ int64_t TagDataStart(IAudioTagStream* stream);
 int64_t TagProbeMpegAudio(IAudioTagStream* stream);
 int64_t TagProbeAdts(IAudioTagStream* stream);
 int64_t TagProbeApe(IAudioTagStream* stream);
+// Where a Lyrics3v2 block that ends at `end` (the start of an ID3v1 tag) begins; `end`
+// itself when there is none.
+int64_t TagLyrics3Start(IAudioTagStream* stream, int64_t end);
 int TagParseMpegHeader(const unsigned char* b, TagAudioHeader* out);
 int TagParseAdtsHeader(const unsigned char* b, TagAudioHeader* out);
 

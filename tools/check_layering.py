@@ -27,6 +27,20 @@ def files(root, folder, suffixes):
                 yield os.path.join(here, n)
 
 
+def own_header(root, low, f, inc):
+    """Whether inc names a header inside the lower folder itself (e.g. a sub-folder of its
+    sources that shares a window folder's name), looked up from the file's folder upwards."""
+    top = os.path.abspath(os.path.join(root, low))
+    here = os.path.dirname(os.path.abspath(f))
+    while here.startswith(top):
+        if os.path.isfile(os.path.join(here, inc)):
+            return True
+        if here == top:
+            break
+        here = os.path.dirname(here)
+    return False
+
+
 def main(root):
     window_headers = {}
     for w in WINDOWS:
@@ -46,7 +60,7 @@ def main(root):
                 first = inc.split("/")[0]
                 if name in window_headers and name not in lower_headers:
                     problems.append(f"{os.path.relpath(f, root)}: includes {inc} of {window_headers[name]}/")
-                elif first in WINDOWS and "/" in inc:
+                elif first in WINDOWS and "/" in inc and not own_header(root, low, f, inc):
                     problems.append(f"{os.path.relpath(f, root)}: includes {inc}")
         cmake = os.path.join(root, low, "CMakeLists.txt")
         if os.path.exists(cmake):

@@ -164,5 +164,5 @@ bool ZQInfoManager::setPlayer(void* player)
 
 bool ZQInfoManager::setAudioTag(VEAudioTagInfo tags)
 {
-    return ZQConfigManager::writeAudioTags(m_mediaPath.toUtf8().constData(), tags, &VEHelper::ConvertCharToUtft32);
+    return ZQConfigManager::writeAudioTags(m_mediaPath.toUtf8().constData(), tags, nullptr, &VEHelper::ConvertCharToUtft32);
 }

@@ -1,5 +1,8 @@
 #include "TestMedia.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -109,6 +112,17 @@ QString scratchDir(const QString& sub)
         dir += "/" + sub;
     QDir().mkpath(dir);
     return dir;
+}
+
+void pinLoadedLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 }  // namespace TestMedia

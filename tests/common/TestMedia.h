@@ -32,4 +32,9 @@ QString discFixtures(const QString& kind);
 // The test's private scratch folder (inside its own HOME), created on demand.
 QString scratchDir(const QString& sub = QString());
 
+// The GL driver is unloaded at exit together with the libraries it pulled in,
+// which leaves their one-time allocations without a module name; keeping every
+// loaded library mapped lets the leak check name (and skip) them.
+void pinLoadedLibraries();
+
 }  // namespace TestMedia

@@ -125,6 +125,54 @@ private slots:
         QCOMPARE(FakeCodec::count("wyc_global_set_interrupt"), 0);
     }
 
+    // The output is complete either way; a tag write that fails is kept for the driver.
+    void tagWriteFailureIsKept_data()
+    {
+        QTest::addColumn<int>("riffSize");  // -1: the file as written; -2: no file at all
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("tagged") << -1 << false;
+        QTest::newRow("not a tag file") << -2 << false;
+        QTest::newRow("save refused") << 0 << true;
+    }
+
+    void tagWriteFailureIsKept()
+    {
+        QFETCH(int, riffSize);
+        QFETCH(bool, failed);
+        const QString out = TestMedia::scratchDir("tagfail") + "/out.wav";
+        QFile::remove(out);
+        QByteArray wav;
+        if (riffSize != -2) {
+            QFile plain(TestMedia::fixture("tagfail_plain.wav", {"-f", "lavfi", "-i", "sine=duration=1",
+                                                                 "-fflags", "+bitexact"}));
+            QVERIFY(plain.open(QIODevice::ReadOnly));
+            wav = plain.readAll();
+            if (riffSize >= 0)
+                wav.replace(4, 4, QByteArray(4, char(riffSize)));
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(wav);
+        }
+        scriptRunningJob(3);
+        Recorder rec;
+        CAVEncodeParam p = param("wav");
+        p.m_editConfig.m_audioTag.m_title = "Tagged";
+        CAVConverter* c = static_cast<CAVConverter*>(CreateAVConverter());
+        QVERIFY(c->StartConvert("/in.mp4", out.toUtf8().constData(), &p, &rec, &Recorder::callback, true));
+        QVERIFY(waitFinal(rec));
+        QCOMPARE(rec.take().back().state, 2);  // finished: the file itself is valid
+        QCOMPARE(c->TagWriteFailed(), failed);
+        DestroyAVConverter(c);
+        QFile f(out);
+        if (riffSize == 0) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), wav);  // the refused save left it alone
+        } else if (riffSize == -1) {
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll().contains("Tagged"));
+        }
+    }
+
     void quickJobAndZeroDurationGiveNoProgress()
     {
         FakeCodec::script("wyc_conv_is_completed", {0, 0, 0, 1});   // duration stays 0
@@ -600,6 +648,46 @@ private slots:
         QCOMPARE(frame.GetVideoFormat_Frame(), -1);
         QCOMPARE(frame.GetVideoData_Frame(0), nullptr);
         QVERIFY(FakeCodec::calls().empty());
+    }
+
+    // Every forwarding member calls the library function its name gives:
+    // wyc_player_ + the name in lower case with underscores, Subtl → subtitle,
+    // Progr → program (IsStop and IsPause are the two named otherwise).
+    void playerTableFollowsNamingRule()
+    {
+        struct Row {
+            QString member, call;
+        };
+        const std::vector<Row> rows = {
+#define ZQ_PLAYER_CALL(R, member, call, params, args) {QStringLiteral(#member), QStringLiteral(#call)},
+#include "ZQPlayerCalls.def"
+#undef ZQ_PLAYER_CALL
+        };
+        QVERIFY(rows.size() > 140);
+        const QMap<QString, QString> otherwise{{"IsStop", "is_stopped"}, {"IsPause", "is_paused"}};
+        for (const Row& r : rows) {
+            QString name = r.member;
+            name.chop(int(strlen("_Player")));
+            QString expected = otherwise.value(name);
+            if (expected.isEmpty()) {
+                name.replace("Subtl", "Subtitle").replace("Progr", "Program");
+                for (int i = 0; i < name.size(); ++i) {
+                    if (name[i].isUpper() && i > 0)
+                        expected += '_';
+                    expected += name[i].toLower();
+                }
+            }
+            QVERIFY2(r.call == expected, qPrintable(r.member + " calls " + r.call));
+        }
+        // Each member reaches its function with the handle and its own arguments.
+        ZQPlayerClass player;
+        player.Create_Player(true);
+        FakeCodec::reset();
+        QVERIFY(player.SetWatermarkImageCrop_Player(0.25, 0.5, 0.125, 1));
+        QVERIFY(player.Seek_Player(1234567));
+        FakeCodec::script("wyc_player_get_play_time", {7654321});
+        QCOMPARE(player.GetPlayTime_Player(), 7654321ULL);
+        QCOMPARE(FakeCodec::calls("wyc_player_").size(), size_t(3));
     }
 
     void playerCallShapes()

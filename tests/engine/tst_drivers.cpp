@@ -8,6 +8,7 @@
 #include "EngineFixtures.h"
 #include "QConverterOperate.h"
 #include "QMultiConvertController.h"
+#include "QMultiConvertItem.h"
 #include "QNewConvertObject.h"
 #include "QSettingDlg.h"
 #include "TestMedia.h"
@@ -344,6 +345,19 @@ private slots:
         QCOMPARE(c.value("format").toObject().value("format_name").toString(), QString("matroska,webm"));
         // Stream copy: the source's codecs, both audio tracks and the subtitle kept.
         QCOMPARE(codecsOf(c).mid(0, 4), (QStringList{"h264", "aac", "aac", "subrip"}));
+
+        // A program of a transport stream keeps MPEG-TS, and its name says so.
+        ZqVideoConvertItem* program = probeItem(EngineFixtures::threeProgramTs(), 1);
+        QVERIFY(program);
+        QCOMPARE(program->getOutExtentName(), QString("ts"));
+        QMultiConvertController programCopy;
+        QSignalSpy programDone(&programCopy, &QMultiConvertController::emitConverterFinishedOne);
+        programCopy.startConvertList({program});
+        QTRY_COMPARE_WITH_TIMEOUT(programDone.count(), 1, kRunTimeoutMs);
+        QVERIFY(programDone[0][1].toBool());
+        QCOMPARE(program->getOutputPath(), m_out + "Sport.ts");
+        QCOMPARE(probeJson(program->getOutputPath()).value("format").toObject().value("format_name").toString(),
+                 QString("mpegts"));
     }
 
     void emptyListStartsNothing()
@@ -394,10 +408,16 @@ private slots:
         const QString merged = m_out + "merged.mp4";
         QNewConvertObject driver;
         QStringList order;
+        QList<qint64> sizes;
         connect(&driver, &QNewConvertObject::emitMergerFinished, [&](bool ok) {
             order << (ok ? "merged" : "failed");
-            if (ok && order.size() < 3)
-                QVERIFY(!QFileInfo(merged).exists() || QFileInfo(merged).size() >= 0);
+            sizes << (QFileInfo::exists(merged) ? QFileInfo(merged).size() : -1);
+        });
+        bool decodedBeforeTotal = false;
+        connect(&driver, &QNewConvertObject::emitMergerTotalFinished, [&] {
+            // The merger has finished: only now is the file whole.
+            const TestMedia::RunResult r = TestMedia::run("ffmpeg", {"-v", "error", "-i", merged, "-f", "null", "-"});
+            decodedBeforeTotal = r.exitCode == 0 && r.err.trimmed().isEmpty();
         });
         connect(&driver, &QNewConvertObject::emitStopConverter, [&] { order << "stop"; });
         connect(&driver, &QNewConvertObject::emitMergerTotalFinished, [&] { order << "total"; });
@@ -407,6 +427,13 @@ private slots:
         driver.OnStartToMerger();
         QTRY_VERIFY_WITH_TIMEOUT(order.contains("total") || order.contains("failed"), kRunTimeoutMs);
         QCOMPARE(order, (QStringList{"merged", "merged", "merged", "stop", "total"}));
+        // Each source lands in the one file as it is written (buffered, so it grows in
+        // steps); the file is whole, and larger, only once the merger has finished.
+        QCOMPARE(sizes.size(), 3);
+        const QString grown = QString("%1 %2 %3 %4").arg(sizes[0]).arg(sizes[1]).arg(sizes[2]).arg(QFileInfo(merged).size());
+        QVERIFY2(sizes[0] > 0 && sizes[0] <= sizes[1] && sizes[1] <= sizes[2] && sizes[2] < QFileInfo(merged).size(),
+                 qPrintable(grown));
+        QVERIFY(decodedBeforeTotal);
         for (const QList<QVariant>& a : one)
             QVERIFY(a[0].toFloat() <= 100.0f);
         const QJsonObject probe = probeJson(merged);
@@ -433,6 +460,91 @@ private slots:
         QVERIFY(!QFileInfo::exists(merged));
         for (ZqVideoConvertItem* i : items)
             QCOMPARE(i->getConvertState(), QCONVERT_IDLE);
+    }
+
+    // A source's "finished" still queued when the user stops: the merge ends as stopped
+    // and its file goes.
+    void lateFinishedAfterStopEndsTheMergeAsStopped()
+    {
+        QList<ZqVideoConvertItem*> items{probeItem(EngineFixtures::movieMp4()), probeItem(longSource())};
+        QVERIFY(!items.contains(nullptr));
+        const QString merged = m_out + "merged.mp4";
+        QNewConvertObject driver;
+        QSignalSpy finished(&driver, &QNewConvertObject::emitMergerFinished);
+        QSignalSpy total(&driver, &QNewConvertObject::emitMergerTotalFinished);
+        driver.setMergerOptputPath(merged);
+        driver.AddConvertItem(items);
+        driver.OnStartToMerger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeoutMs);
+        QVERIFY(finished[0][0].toBool());
+        // The second source's report is queued before the stop is handled.
+        QVERIFY(QMetaObject::invokeMethod(&driver, "UpdataConvertPro", Qt::QueuedConnection,
+                                          Q_ARG(unsigned int, 100u), Q_ARG(convertState, CONVERT_STATE_FINISHED)));
+        driver.OnStopConvert();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.count(), 2);
+        QVERIFY(!finished[1][0].toBool());
+        QCOMPARE(total.count(), 0);
+        QVERIFY(!QFileInfo::exists(merged));
+        QCOMPARE(items[1]->getConvertState(), QCONVERT_IDLE);
+    }
+
+    // Items that cannot start fail one after another on later turns of the event loop,
+    // never one inside the start of the other.
+    void sequentialFailedStartsAreQueued()
+    {
+        QList<ZqVideoConvertItem*> items;
+        for (int i = 0; i < 3; ++i)
+            items << probeItem(EngineFixtures::movieMp4());
+        QVERIFY(!items.contains(nullptr));
+        QConverterOperate::setConverterPath(QString());  // no output folder: nothing can start
+        QNewConvertObject driver;
+        QStringList order;
+        connect(&driver, &QNewConvertObject::emitConvertedFinished, [&](bool ok) { order << (ok ? "ok" : "no"); });
+        connect(&driver, &QNewConvertObject::emitConvertTotalFinished, [&] { order << "total"; });
+        const QStringList cwdBefore = QDir::current().entryList(QDir::Files | QDir::Hidden);
+        driver.AddConvertItem(items);
+        driver.OnStartToConvert();
+        QCOMPARE(items[0]->getConvertState(), QCONVERT_FAILED);
+        QCOMPARE(items[1]->getConvertState(), QCONVERT_WAITING);
+        QVERIFY(order.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total"), kRunTimeoutMs);
+        for (ZqVideoConvertItem* i : items) {
+            QCOMPARE(i->getConvertState(), QCONVERT_FAILED);
+            QVERIFY(i->getOutputPath().isEmpty() || !QFileInfo::exists(i->getOutputPath()));
+        }
+        // Nothing was written into the process's current folder either.
+        QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), cwdBefore);
+    }
+
+    // Row progress: a stop while preparing shows 0, and the preparing count starts over
+    // with each item.
+    void rowProgressOnStopAndPerItem()
+    {
+        ZqVideoConvertItem* first = probeItem(EngineFixtures::movieMp4());
+        ZqVideoConvertItem* second = probeItem(EngineFixtures::movieMp4());
+        QVERIFY(first && second);
+        QConverterOperate::setConverterPath(QString());  // the converter never starts
+        QMultiConvertItem worker;
+        QSignalSpy shown(&worker, &QMultiConvertItem::emitProgress);
+        auto prepare = [&](ZqVideoConvertItem* item) {
+            worker.startConvertItem(item);
+            worker.setConvertProgress(0, CONVERT_STATE_PREPARING);
+            for (int i = 0; i < 5; ++i)
+                worker.analySisProTimer();  // the preparing timer's ticks
+            QCOMPARE(shown.last()[1].toInt(), 5);
+        };
+        prepare(first);
+        worker.setConvertProgress(100, CONVERT_STATE_STOPPED);
+        QCOMPARE(shown.last()[1].toInt(), 0);
+
+        prepare(first);
+        worker.setConvertProgress(100, CONVERT_STATE_FINISHED);
+        QCOMPARE(shown.last()[1].toInt(), 100);
+        worker.startConvertItem(second);
+        worker.setConvertProgress(50, CONVERT_STATE_PROGRESS);
+        QCOMPARE(shown.last()[1].toInt(), 50);
     }
 
     void stopMergeAfterFirstSource()

@@ -241,6 +241,28 @@ private slots:
 
         ZqVideoConvertItem unnamed;
         QCOMPARE(unnamed.getConverOutputDir(), QString());
+
+        // No usable display name: the source's own name, inside the output folder.
+        const struct {
+            const char* display;
+            const char* source;
+            const char* expected;
+        } fallbacks[] = {
+            {"", "/media/in/Holiday.mov", "Holiday.mp4"},
+            {".mkv", "/media/in/Holiday.mov", "Holiday.mp4"},
+            {"..", "/media/in/.hidden.mov", "hidden.mp4"},
+            {"", "/media/DISC/", "DISC.mp4"},
+            {"", "", "Untitled.mp4"},
+        };
+        for (const auto& f : fallbacks) {
+            ZqVideoConvertItem::clearOutputFileList();
+            ZqVideoConvertItem item;
+            item.m_displayName = f.display;
+            item.m_filePath = f.source;
+            item.getValidOutputName();
+            item.getConverOutputDir();
+            QCOMPARE(item.getConverPath(), m_out + f.expected);
+        }
     }
 
     void losslessOriginalKeepsSource()
@@ -259,6 +281,24 @@ private slots:
         QCOMPARE(item.getOutExtentName(), QString("mp4"));
         item.setEditConfigFormat();
         QCOMPARE(item.m_editConfig.m_fileFormat, QString("mp4"));
+
+        // The extension follows the container written: a program of a transport stream
+        // is named after the program, yet holds MPEG-TS.
+        m_setting.fileFormat = "Original";
+        const struct {
+            const char* container;
+            const char* sourceExt;
+            const char* expected;
+        } cases[] = {
+            {"mpegts", "mp4", "ts"}, {"mpegts", "m2ts", "m2ts"}, {"mpegts", "5", "ts"},
+            {"matroska", "mkv", "mkv"}, {"webm", "webm", "webm"}, {"mov", "MOV", "MOV"},
+            {"mp4", "m4v", "m4v"}, {"avi", "mp4", "avi"},
+        };
+        for (const auto& c : cases) {
+            item.m_containerName = c.container;
+            item.m_sourceExt = c.sourceExt;
+            QCOMPARE(item.getOutExtentName(), QString(c.expected));
+        }
     }
 
     void encodeParameters_data()

@@ -1,11 +1,10 @@
 #include "QZQVideoShowWidget.h"
+#include "TestMedia.h"
 
 #include <QtTest>
 
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -113,19 +112,6 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// The GL driver is unloaded at exit together with the libraries it pulled in,
-// which leaves their one-time allocations without a module name; keeping every
-// loaded library mapped lets the leak check name (and skip) them.
-void pinLoadedLibraries()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name)
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 }  // namespace
 
@@ -145,7 +131,7 @@ private slots:
         w->resize(202, 202);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        pinLoadedLibraries();
+        TestMedia::pinLoadedLibraries();
     }
     void cleanup()
     {

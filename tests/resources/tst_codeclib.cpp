@@ -1,14 +1,23 @@
-// Every profile converted by the program's own codec library, with the codec ids and
-// containers the program derives from the catalogue, and probed with ffprobe.
+// Every profile converted by the program's own codec library: each sample becomes the
+// program-wide output setting, the converter's own getEncodeParam and SetConvertConfig
+// turn it into the library's settings, and ffprobe checks the output. One test function
+// per profile group, a row per profile and a source of five frames keep each well inside
+// the test runner's time limit.
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QThread>
 #include <QtTest>
 
+#include "AttributeSetting.h"
+#include "CAVConverter.h"
+#include "CAVEncodeParam.h"
 #include "ProfileSamples.h"
+#include "QSettingDlg.h"
 #include "TestMedia.h"
 #include "ZQAVCodecAnalysis.h"
+#include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
 #include "wycodec.h"
 
 using namespace ProfileSamples;
@@ -18,60 +27,86 @@ namespace {
 struct Conversion {
     QString name, output;
     Sample expect;
+    AttributeSetting setting;
     void* job = nullptr;
 };
 
-// Fills the settings the way the converter does for one sample (not lossless).
-void* settingsFor(const Sample& s)
+// The program-wide output setting the format panel builds for one sample.
+AttributeSetting settingOf(const Sample& s)
 {
-    void* cfg = wyc_cfg_create();
-    const int video = s.video.isEmpty() ? -1 : ZQAVCodecAnalysis::codecIDOfFourcc(s.videoCode().toStdString());
-    wyc_cfg_op1(cfg, 1);
-    wyc_cfg_op2(cfg, 1);
-    wyc_cfg_set_video_codec(cfg, video);
-    wyc_cfg_set_audio_codec(cfg, ZQAVCodecAnalysis::codecIDOfFourcc(s.audioCode().toStdString()));
-    if (video == 0x48323635) {
-        wyc_cfg_op3(cfg, 2);
-        wyc_cfg_set_video_profile(cfg, 1);
-    } else if (video == 28) {
-        wyc_cfg_op3(cfg, 2);
-        wyc_cfg_set_video_profile(cfg, 66);
-    }
-    if (!s.video.isEmpty()) {
-        if (s.video["resolution"].toString().contains('*'))
-            wyc_cfg_set_video_size(cfg, s.width(), s.height());
-        if (s.fps() != "0") {
-            unsigned num = 0, den = 0;
-            ZQAVCodecAnalysis::GetVideoFrameRate(s.fps().toDouble(), num, den);
-            wyc_cfg_set_frame_rate(cfg, num, den);
+    AttributeSetting a;
+    a.bOnlyAudio = s.video.isEmpty();
+    a.nQuality = 50;
+    a.fileExtend = s.ext();
+    a.fileFormat = QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(s.ext().toStdString()));
+    a.VCodecs = s.videoCode();
+    a.VCodecsId = a.bOnlyAudio ? -1 : ZQAVCodecAnalysis::codecIDOfFourcc(s.videoCode().toStdString());
+    if (!a.bOnlyAudio) {
+        if (s.video["resolution"].toString().contains('*')) {
+            a.VWidth = s.width();
+            a.VHeight = s.height();
         }
-        wyc_cfg_set_video_bitrate(cfg, s.videoKbps() * 1000);
+        if (s.fps() != "0")
+            ZQAVCodecAnalysis::GetVideoFrameRate(s.fps().toDouble(), a.VFrameRate_fps, a.VFrameRate_scale);
+        a.VBitRate = s.videoKbps();
     }
-    wyc_cfg_set_audio_channels(cfg, s.channels());
-    wyc_cfg_set_audio_sample_rate(cfg, s.sampleRate());
-    if (s.audioKbps())
-        wyc_cfg_set_audio_bitrate(cfg, s.audioKbps() * 1000);
-    wyc_cfg_set_video_quality(cfg, 50);
-    wyc_cfg_set_audio_quality(cfg, 50);
+    a.AEncoder = s.audioCode();
+    a.ACodecsId = ZQAVCodecAnalysis::codecIDOfFourcc(s.audioCode().toStdString());
+    a.AChannel = s.channels();
+    a.ASampleRate = s.sampleRate();
+    a.ABitRate = s.audioKbps();
+    return a;
+}
+
+// The source as the import worker makes it into an item.
+ZqVideoConvertItem* itemOf(const QString& input)
+{
+    static QHash<QString, ZqVideoConvertItem*> items;
+    if (ZqVideoConvertItem* known = items.value(input))
+        return known;
+    QString path = input;
+    void* info = wyc_info_create(-1);
+    ZqVideoConvertItem* item = nullptr;
+    if (wyc_info_open(info, input.toUtf8().constData()) == 1)
+        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&path, info, 0, false);
+    wyc_info_close(info);
+    wyc_info_destroy(info);
+    items.insert(input, item);
+    return item;
+}
+
+// The converter's own path from the setting to the library: the item's encode
+// parameters, then SetConvertConfig. Returns the settings object and the container.
+void* convertSettings(const Conversion& c, const QString& input, QString* format)
+{
+    AttributeSetting setting = c.setting;
+    QSettingDlg::m_attributeSetting = &setting;
+    CAVEncodeParam param;
+    itemOf(input)->getEncodeParam(&param);
+    QSettingDlg::m_attributeSetting = nullptr;
+    *format = QString::fromUtf8(param.m_formatName ? param.m_formatName : "");
+    void* cfg = wyc_cfg_create();
+    CAVConverter converter;
+    converter.SetConvertConfig(cfg, &param);
     return cfg;
 }
 
 // Runs the conversions a few at a time; returns the failures.
-QStringList runAll(const QString& input, QList<Conversion> list, const std::function<void*(const Conversion&)>& create,
-                   const std::function<void*(const Conversion&)>& settings, const std::function<QString(const Conversion&)>& format)
+QStringList runAll(const QString& input, QList<Conversion> list, const std::function<void*(const Conversion&)>& create)
 {
     QStringList failures;
     QList<Conversion*> running;
     int next = 0;
     QElapsedTimer t;
     t.start();
-    while ((next < list.size() || !running.isEmpty()) && t.elapsed() < 600000) {
+    while ((next < list.size() || !running.isEmpty()) && t.elapsed() < 240000) {
         while (next < list.size() && running.size() < 3) {
             Conversion& c = list[next++];
             c.job = create(c);
-            void* cfg = settings(c);
+            QString format;
+            void* cfg = convertSettings(c, input, &format);
             const bool opened = wyc_conv_open(c.job, input.toUtf8().constData(), c.output.toUtf8().constData(),
-                                              format(c).toUtf8().constData(), cfg) == 1;
+                                              format.toUtf8().constData(), cfg) == 1;
             wyc_cfg_release(cfg);
             if (!opened || wyc_conv_set_range(c.job, 0, 0) != 1 || wyc_conv_start(c.job) != 1) {
                 failures << c.name + ": cannot open or start: " + QString::fromUtf8(wyc_conv_get_error(c.job));
@@ -100,8 +135,49 @@ QStringList runAll(const QString& input, QList<Conversion> list, const std::func
         QThread::msleep(20);
     }
     if (!running.isEmpty())
-        failures << "conversions still running after ten minutes";
+        failures << "conversions still running after four minutes";
     return failures;
+}
+
+// A short source: a few frames are enough to prove the codecs, sizes and containers.
+QString shortSource()
+{
+    return TestMedia::fixture("codeclib_source_0.2s.mp4",
+                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.2", "-f", "lavfi",
+                               "-i", "sine=frequency=440:sample_rate=44100:duration=0.2", "-c:v", "libx264",
+                               "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1"});
+}
+
+// The samples of profiles [from, to) of one category of the normal catalogue (all of
+// them with to = -1; only the sample-th of each with sample >= 0), converted and checked.
+QStringList convertCategory(const QString& category, int from = 0, int to = -1, int sample = -1)
+{
+    const QString input = shortSource();
+    if (input.isEmpty() || !itemOf(input))
+        return {"no source"};
+    const QString dir = TestMedia::scratchDir("codeclib");
+    const QJsonArray profiles = catalogues()["normal"].toObject()[category].toArray();
+    if (to < 0)
+        to = profiles.size();
+    QList<Conversion> list;
+    for (int k = from; k < to && k < profiles.size(); ++k) {
+        const QJsonValue p = profiles[k];
+        const QList<Sample> samples = samplesOf(p.toObject());
+        for (int j = 0; j < samples.size(); ++j) {
+            if (sample >= 0 && j != sample)
+                continue;
+            const Sample& s = samples[j];
+            Conversion c;
+            c.name = s.name;
+            c.output = QString("%1/%2.%3").arg(dir, QString(s.name).replace(' ', '_').replace('*', 'x'), s.ext());
+            c.expect = s;
+            c.setting = settingOf(s);
+            list << c;
+        }
+    }
+    if (list.isEmpty())
+        return {"no profiles in " + category};
+    return runAll(input, list, [](const Conversion&) { return wyc_conv_create(-1); });
 }
 
 }  // namespace
@@ -109,41 +185,86 @@ QStringList runAll(const QString& input, QList<Conversion> list, const std::func
 class TestResourceCodecLib : public QObject {
     Q_OBJECT
 
-private slots:
-    void initTestCase() { QCOMPARE(wyc_global_init(1, 1), 1); }
-
-    void everyProfileConverts()
+    // One row per sample of each profile of the group: each row runs on its own clock,
+    // so that a loaded machine slows a row down without pushing it past the time limit.
+    static void profileRows(const QString& category)
     {
-        const QString input = TestMedia::videoWithAudio("mp4", 1);
-        QVERIFY(!input.isEmpty());
-        const QString dir = TestMedia::scratchDir("codeclib");
-        QList<Conversion> list;
-        for (const Sample& s : normalSamples())
-            list << Conversion{s.name, QString("%1/%2.%3").arg(dir, QString(s.name).replace(' ', '_').replace('*', 'x'), s.ext()), s};
-        QVERIFY(list.size() > 40);
-        const QStringList failures = runAll(
-            input, list, [](const Conversion&) { return wyc_conv_create(-1); },
-            [](const Conversion& c) { return settingsFor(c.expect); },
-            [](const Conversion& c) { return QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(c.expect.ext().toStdString())); });
+        QTest::addColumn<int>("profile");
+        QTest::addColumn<int>("sample");
+        const QJsonArray profiles = catalogues()["normal"].toObject()[category].toArray();
+        for (int k = 0; k < profiles.size(); ++k) {
+            const QString title = profiles[k].toObject()["baseinfo"].toObject()["title"].toString();
+            const QList<Sample> samples = samplesOf(profiles[k].toObject());
+            for (int j = 0; j < samples.size(); ++j)
+                QTest::newRow(qPrintable(QString("%1 %2: %3").arg(k).arg(title, samples[j].name))) << k << j;
+        }
+    }
+
+    static void convertProfile(const QString& category)
+    {
+        QFETCH(int, profile);
+        QFETCH(int, sample);
+        const QStringList failures = convertCategory(category, profile, profile + 1, sample);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     }
 
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(wyc_global_init(1, 1), 1);
+        // Every group of the catalogue has a test function below.
+        QStringList groups;
+        for (const auto& c : catalogues()["normal"].toObject()["Categories"].toArray())
+            groups << c.toString();
+        QCOMPARE(groups, (QStringList{"General Video", "HD Video", "Web Video", "Devices", "General Audio"}));
+    }
+
+    void generalVideo_data() { profileRows("General Video"); }
+    void generalVideo() { convertProfile("General Video"); }
+
+    void hdVideo_data() { profileRows("HD Video"); }
+    void hdVideo() { convertProfile("HD Video"); }
+
+    void webVideo_data() { profileRows("Web Video"); }
+    void webVideo() { convertProfile("Web Video"); }
+
+    void devices_data() { profileRows("Devices"); }
+    void devices() { convertProfile("Devices"); }
+
+    void generalAudio_data() { profileRows("General Audio"); }
+    void generalAudio() { convertProfile("General Audio"); }
+
     void everyLosslessProfileCopies()
     {
-        const QString input = TestMedia::videoWithAudio("mp4", 1);
+        const QString input = shortSource();
+        QVERIFY(itemOf(input));
         const QString dir = TestMedia::scratchDir("codeclib-lossless");
         const QJsonObject lossless = catalogues()["lossless"].toObject();
         QList<Conversion> list;
         for (const auto& c : lossless["Categories"].toArray()) {
             for (const auto& pv : lossless[c.toString()].toArray()) {
                 const QJsonObject base = pv.toObject()["baseinfo"].toObject();
-                // "Original" keeps the source's container and extension.
-                const QString ext = base["title"].toString() == "Original" ? QFileInfo(input).suffix() : base["ext"].toString();
+                const bool original = base["title"].toString() == "Original";
                 Conversion conv;
                 conv.name = base["id"].toString();
+                // "Original" keeps the source's container; the item names its extension.
+                conv.setting.bLossless = true;
+                conv.setting.fileFormat = original ? QString("Original")
+                                                   : QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(
+                                                         base["ext"].toString().toStdString()));
+                conv.setting.fileExtend = base["ext"].toString();
+                conv.setting.bOnlyAudio = !pv.toObject().contains("videoencoders");
+                // "Original" is no codec of the table: id 0 copies the source's stream.
+                const int id = ZQAVCodecAnalysis::codecIDOfFourcc("Original");
+                conv.setting.VCodecsId = conv.setting.bOnlyAudio ? -1 : id;
+                conv.setting.ACodecsId = id;
+                AttributeSetting s = conv.setting;
+                QSettingDlg::m_attributeSetting = &s;
+                const QString ext = itemOf(input)->getOutExtentName();
+                QSettingDlg::m_attributeSetting = nullptr;
                 conv.output = QString("%1/%2.%3").arg(dir, conv.name, ext);
                 conv.expect.profile = QJsonObject{{"baseinfo", QJsonObject{{"ext", ext}}}};
-                if (pv.toObject().contains("videoencoders"))
+                if (!conv.setting.bOnlyAudio)
                     conv.expect.video = QJsonObject{{"fourcc", "H264"}, {"resolution", "Original"}};
                 conv.expect.audio = QJsonObject{{"fourcc", "AAC"}, {"channel", "1"},
                                                 {"samplerate", QJsonObject{{"default", "44100"}}}};
@@ -151,17 +272,7 @@ private slots:
             }
         }
         QCOMPARE(list.size(), 7);
-        const QStringList failures = runAll(
-            input, list, [](const Conversion&) { return wyc_conv_create_lossless(-1); },
-            [](const Conversion& c) {
-                void* cfg = wyc_cfg_create();
-                // "Original" is no codec of the table: id 0 copies the source's stream.
-                const int id = ZQAVCodecAnalysis::codecIDOfFourcc("Original");
-                wyc_cfg_set_video_codec(cfg, c.expect.video.isEmpty() ? -1 : id);
-                wyc_cfg_set_audio_codec(cfg, id);
-                return cfg;
-            },
-            [](const Conversion& c) { return QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(c.expect.ext().toStdString())); });
+        const QStringList failures = runAll(input, list, [](const Conversion&) { return wyc_conv_create_lossless(-1); });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     }
 };

@@ -60,6 +60,7 @@ private slots:
     void writableDirLeavesExistingNamesAlone();
     void writableDirFalseWhenNotAFolder();
     void infoFileFirstStart();
+    void infoFileChecksTheFileItWrites();
     void infoFileKeepsWhatItCannotRead();
     void updater();
     void versionAndClocks();
@@ -157,6 +158,28 @@ void TestOs::infoFileFirstStart()
     QCOMPARE(o.size(), 7);
 }
 
+void TestOs::infoFileChecksTheFileItWrites()
+{
+    // The per-user copy is complete, another path is not: the other path is completed.
+    const QString own = ZqCommonInterface::getAppInfoFile();
+    writeText(own, "<plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>"
+                   "<string>9.9</string></dict></plist>");
+    const QString other = TestMedia::scratchDir("bundle") + "/Info.plist";
+    QFile::remove(other);
+    ZqCommonInterface::InitInfoToFile(other.toStdString());
+    QCOMPARE(pythonRead(other)["CFBundleShortVersionString"].toString(), QString("2.1.0"));
+    QCOMPARE(pythonRead(own).size(), 1);
+
+    // The other way round: a complete file given, an incomplete per-user copy; the given
+    // file is left as it is.
+    writeText(own, "<plist version=\"1.0\"><dict/></plist>");
+    writeText(other, "<plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>"
+                     "<string>7.0</string></dict></plist>");
+    ZqCommonInterface::InitInfoToFile(other.toStdString());
+    QCOMPARE(pythonRead(other).size(), 1);
+    QCOMPARE(pythonRead(other)["CFBundleShortVersionString"].toString(), QString("7.0"));
+}
+
 void TestOs::infoFileKeepsWhatItCannotRead()
 {
     const QString info = ZqCommonInterface::getAppInfoFile();
@@ -187,11 +210,26 @@ void TestOs::updater()
 
 void TestOs::versionAndClocks()
 {
+    // The machine names itself in /etc/os-release; the fall-back text would mean the
+    // lookup failed.
+    QFile release("/etc/os-release");
+    QVERIFY(release.open(QIODevice::ReadOnly));
+    QString pretty, versionId;
+    for (const QByteArray& line : release.readAll().split('\n')) {
+        const QString l = QString::fromUtf8(line).trimmed();
+        auto value = [&](const char* key) { return l.mid(int(strlen(key)) + 1).remove('"'); };
+        if (l.startsWith("PRETTY_NAME="))
+            pretty = value("PRETTY_NAME");
+        else if (l.startsWith("VERSION_ID="))
+            versionId = value("VERSION_ID");
+    }
+    QVERIFY(!pretty.isEmpty() && !versionId.isEmpty());
     const QString version = ZqCommonInterface::SystemVersionInfo();
-    QVERIFY(!version.isEmpty());
+    QCOMPARE(version, pretty);
+    QVERIFY(version != "Unkown");
     unsigned major = 0, minor = 0, patch = 0;
-    if (ZqCommonInterface::SystemVersionInfoValue(major, minor, patch))
-        QVERIFY(major > 0);
+    QVERIFY(ZqCommonInterface::SystemVersionInfoValue(major, minor, patch));
+    QCOMPARE(major, versionId.section('.', 0, 0).toUInt());
     std::string text = "h\xc3\xa9llo";
     QCOMPARE(ZqCommonInterface::charToQString(text), QString::fromUtf8("héllo"));
     QCOMPARE(ZqCommonInterface::ConvertCharToUtft32("h\xc3\xa9"), std::u32string(U"h\u00e9"));

@@ -426,26 +426,32 @@ void TestSettings::historyDropsMissingFiles()
 
 void TestSettings::historyDeleteAndSlashes()
 {
+    // On Linux a backslash is an ordinary character of a file name: paths are compared
+    // and listed exactly as written.
     writeFile(history(), "<ROOTITEM>\n"
-                         " <Path_item Converted_path_=\"C:\\out\\a.mp4\"><CONVERTED_INFO_"
-                         " preferencePath_=\"C:/out/\"/></Path_item>\n"
+                         " <Path_item Converted_path_=\"/o/a\\b.mp4\"><CONVERTED_INFO_"
+                         " preferencePath_=\"/o/\" Size_=\"7\"/></Path_item>\n"
                          " <Path_item Converted_path_=\"/o/d.mp4\"/>\n"
                          " <Path_item Converted_path_=\"/o/d.mp4\"/>\n"
                          " <Path_item Converted_path_=\"/o/e.mp4\"/>\n"
                          "</ROOTITEM>\n");
     const QByteArray before = readAll(history());
-    QVideoSettingXml::DeleteConvertedPath({"/o/none.mp4", "C:/out/a.mp4"});
+    QVideoSettingXml::DeleteConvertedPath({"/o/none.mp4", "/o/a/b.mp4"});
     QCOMPARE(readAll(history()), before);
 
     QList<convertedInfo*> list;
     QVideoSettingXml::analysisConvertedInfo(&list);
-    QCOMPARE(list[0]->convertedPath, QString("C:/out/a.mp4"));
+    QCOMPARE(list[0]->convertedPath, QString("/o/a\\b.mp4"));
+    const QString listed = list[0]->convertedPath;
     qDeleteAll(list);
-    QCOMPARE(QVideoSettingXml::getPreferencePath("C:/out/a.mp4"), QString("C:/out/"));
-    QCOMPARE(QVideoSettingXml::getPreferencePath("C:\\out\\a.mp4"), QString("C:/out/"));
+    QCOMPARE(QVideoSettingXml::getPreferencePath(listed), QString("/o/"));
+    QCOMPARE(QVideoSettingXml::getPreferencePath("/o/a/b.mp4"), QString());
+    QVERIFY(QVideoSettingXml::GetConvertedInfo(listed));
+    QCOMPARE(QVideoSettingXml::GetConvertedInfo(listed)->size, QString("7"));
+    QCOMPARE(QVideoSettingXml::GetConvertedInfo("/o/a/b.mp4"), nullptr);
 
-    // Each path removes one entry, the first with that path.
-    QVideoSettingXml::DeleteConvertedPath({"/o/d.mp4", "C:\\out\\a.mp4"});
+    // Each path removes one entry, the first with that path; the listed path finds its own.
+    QVideoSettingXml::DeleteConvertedPath({"/o/d.mp4", listed});
     QCOMPARE(xpath(history(), "count(/ROOTITEM/Path_item)"), QString("2"));
     QCOMPARE(xpath(history(), "/ROOTITEM/Path_item[1]/@Converted_path_"), QString("/o/d.mp4"));
     QCOMPARE(xpath(history(), "/ROOTITEM/Path_item[2]/@Converted_path_"), QString("/o/e.mp4"));

@@ -91,6 +91,10 @@ private slots:
     void hostileInput();
     void failedWritesReported();
     void paddingDropped();
+    void id3v2KeepsFramesWithoutAField_data();
+    void id3v2KeepsFramesWithoutAField();
+    void lyrics3GoesWithId3v1();
+    void wavKeepsUnmappedInfoItems();
 };
 
 void TstTagFiles::initTestCase()
@@ -467,7 +471,8 @@ void TstTagFiles::apeLayout()
         writeAll(path, mp3Audio() + c.tail);
         QVERIFY2(readFields(path) == c.fields, c.name);
     }
-    // Rewriting: header and footer, picture as front cover, duplicates and unknown ids dropped.
+    // Rewriting: header and footer, picture as front cover, duplicates dropped, items with
+    // no field (here "Album Artist", which the APE tag does not map) kept as they were.
     writeAll(path, mp3Audio() + items + apeBlock(1000, uint32_t(items.size() + 32), 4, 0));
     IAudioTagFile* f = CreateAudioTagFile();
     const std::wstring w = wide(path);
@@ -486,15 +491,18 @@ void TstTagFiles::apeLayout()
     QCOMPARE(TagIo::le32(h + 20), 0xA0000000u);
     QCOMPARE(TagIo::le32(ft + 20), 0x80000000u);
     QCOMPARE(int(TagIo::le32(ft + 12)), tail.size() - 32);
-    QCOMPARE(TagIo::le32(ft + 16), 3u);
+    QCOMPARE(TagIo::le32(ft + 16), 4u);
     const QJsonObject ape = mutagenRead(path, "ape").object();
+    QCOMPARE(ape.value("Album Artist").toString(), QString("dropped"));
     QCOMPARE(ape.value("Title").toString(), QString::fromUtf8("A\xC2\xA9"));
     QCOMPARE(ape.value("Artist").toString(), QString("Someone"));
     QCOMPARE(ape.value("Cover Art (front)").toObject().value("name").toString(), QString("conver.jpg"));
     QCOMPARE(ape.value("Cover Art (front)").toObject().value("len").toInt(), jpeg.size());
-    // Clearing removes the whole tag.
+    // Clearing removes every field; the kept item stays, alone in its tag.
     QCOMPARE(writeLikeConverter(path, {}), 0);
-    QCOMPARE(readAll(path), mp3Audio());
+    const QJsonObject left = mutagenRead(path, "ape").object();
+    QCOMPARE(left.keys(), QStringList{"Album Artist"});
+    QVERIFY(readAll(path).startsWith(mp3Audio()));
 }
 
 void TstTagFiles::aacConverterSequence()
@@ -679,6 +687,112 @@ void TstTagFiles::paddingDropped()
     DestroyAudioTagFile(f);
     QCOMPARE(int(QFileInfo(path).size()), before - 2048);
     QCOMPARE(readAll(path), id3Tag(3, 0, frames) + mp3Audio());
+}
+
+void TstTagFiles::id3v2KeepsFramesWithoutAField_data()
+{
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QString>("title");    // what the tag reads as
+    QTest::addColumn<QString>("expected");  // frames after the rewrite, as mutagen lists them
+    const QByteArray utf8Title("\x03" "Caf\xC3\xA9", 6);
+    const QByteArray priv("PRIV", 4);
+    const QByteArray privData = QByteArray("owner@example\0", 14) + QByteArray("\x01\x02\x03", 3);
+    QTest::newRow("v2.2 frames under their v2.3 names")
+        << id3Tag(2, 0, id3Frame(2, "TT2", QByteArray("\0Title", 6)) + id3Frame(2, "TT1", QByteArray("\0Group", 6)) +
+                            id3Frame(2, "TXX", QByteArray("\0key\0value", 10)) + id3Frame(2, "CRM", QByteArray("x\0\0abc", 6)))
+        << "Title" << "TIT1=Group;TXXX=value";
+    QTest::newRow("v2.4 extended-header flag without the header")
+        << id3Tag(4, 0x40, id3Frame(4, "TIT2", utf8Title) + id3Frame(4, priv, privData))
+        << QString::fromUtf8("Caf\xC3\xA9") << "PRIV=" + QString(privData.toBase64());
+    QTest::newRow("v2.4 frames in their v2.3 form")
+        << id3Tag(4, 0, id3Frame(4, "TIT2", utf8Title) + id3Frame(4, "TIT1", QByteArray("\x03Gr\xC3\xBCppe", 9)) +
+                            id3Frame(4, "TXXX", QByteArray("\x03k\xC3\xA9y\0v\xC3\xA4lue", 13)) +
+                            id3Frame(4, "TPE3", QByteArray("\x02\0C\0o\0n", 7)) +
+                            id3Frame(4, "TDOR", QByteArray("\x03" "2001-02-03", 11)) +
+                            id3Frame(4, "RVA2", QByteArray("track\0\x01\0\0\0", 10)) +
+                            id3Frame(4, "TSST", QByteArray("\x03Sub", 4)))
+        << QString::fromUtf8("Caf\xC3\xA9")
+        << QString::fromUtf8("TIT1=Gr\xC3\xBCppe;TORY=2001;TPE3=Con;TXXX=v\xC3\xA4lue");
+}
+
+void TstTagFiles::id3v2KeepsFramesWithoutAField()
+{
+    QFETCH(QByteArray, tag);
+    QFETCH(QString, title);
+    QFETCH(QString, expected);
+    const QString path = copyOf(TestMedia::audioOnly("mp3"), "keep.mp3");
+    writeAll(path, tag + mp3Audio());
+    QCOMPARE(readFields(path).value(0), "1:0:" + title);
+    // Only the artist is changed; everything else the tag held stays readable.
+    IAudioTagFile* f = CreateAudioTagFile();
+    const std::wstring w = wide(path);
+    QCOMPARE(f->open(w.c_str()), 0);
+    QCOMPARE(f->addField(TagField{TagSlotId3v2, TagFieldArtist, 0, 4 * 6, L"Artist"}), 0);
+    QCOMPARE(f->save(), 0);
+    DestroyAudioTagFile(f);
+    const QJsonObject id3 = mutagenRead(path, "id3").object();
+    QCOMPARE(id3.value("version").toArray().at(1).toInt(), 3);
+    const QJsonObject frames = id3.value("frames").toObject();
+    QCOMPARE(frames.value("TIT2").toArray().at(0).toString(), title);
+    QCOMPARE(frames.value("TPE1").toArray().at(0).toString(), QString("Artist"));
+    QStringList others;
+    for (const QString& k : frames.keys())
+        if (k != "TIT2" && k != "TPE1")
+            others << k + "=" + frames.value(k).toArray().at(0).toString();
+    QCOMPARE(others.join(';'), expected);
+    // No v2.3 text frame keeps a v2.4-only encoding (2 UTF-16BE, 3 UTF-8).
+    const QByteArray raw = readAll(path);
+    const uint32_t size = TagIo::syncsafe32(reinterpret_cast<const unsigned char*>(raw.constData()) + 6);
+    for (int at = 10; at + 10 < int(size) + 10 && raw[at] != 0;) {
+        const uint32_t n = TagIo::be32(reinterpret_cast<const unsigned char*>(raw.constData()) + at + 4);
+        if (raw[at] == 'T')
+            QVERIFY2(uchar(raw[at + 10]) < 2, raw.mid(at, 4).constData());
+        at += 10 + int(n);
+    }
+}
+
+void TstTagFiles::lyrics3GoesWithId3v1()
+{
+    // Audio, an APE tag, a Lyrics3v2 block and an ID3v1 tag, as some taggers leave them.
+    const QByteArray ape = [] {
+        QByteArray item("\x05\0\0\0\0\0\0\0Title\0Hello", 19);
+        QByteArray b(32, 0);
+        auto* p = reinterpret_cast<unsigned char*>(b.data());
+        std::memcpy(p, "APETAGEX", 8);
+        TagIo::putLe32(p + 8, 2000);
+        TagIo::putLe32(p + 12, uint32_t(item.size() + 32));
+        TagIo::putLe32(p + 16, 1);
+        return item + b;
+    }();
+    const QByteArray lyricsBody = QByteArray("LYRICSBEGIN") + "IND00002" + "10" + "LYR00005" + "la la";
+    const QByteArray lyrics = lyricsBody + QByteArray::number(lyricsBody.size()).rightJustified(6, '0') + "LYRICS200";
+    const QByteArray v1 = "TAG" + QByteArray("Old title").leftJustified(30, '\0') + QByteArray(94, '\0') + char(255);
+    const QString path = copyOf(TestMedia::audioOnly("mp3"), "lyrics.mp3");
+    writeAll(path, mp3Audio() + ape + lyrics + v1);
+    QStringList fields = readFields(path);
+    QVERIFY2(fields.contains("6:0:Hello"), qPrintable(fields.join(' ')));  // the APE tag is found behind them
+
+    // Dropping the ID3v1 tag drops the block that depends on it; the APE tag ends the file.
+    IAudioTagFile* f = CreateAudioTagFile();
+    const std::wstring w = wide(path);
+    QCOMPARE(f->open(w.c_str()), 0);
+    QCOMPARE(f->clearSlot(TagSlotId3v1), 0);
+    QCOMPARE(f->save(), 0);
+    DestroyAudioTagFile(f);
+    QCOMPARE(readAll(path), mp3Audio() + ape);
+    QCOMPARE(mutagenRead(path, "ape").object().value("Title").toString(), QString("Hello"));
+}
+
+void TstTagFiles::wavKeepsUnmappedInfoItems()
+{
+    // ffmpeg names itself in an "ISFT" item, which has no field.
+    const QString path = copyOf(TestMedia::audioOnly("wav"), "keepinfo.wav");
+    QVERIFY(readAll(path).contains("ISFT"));
+    const QString software = ffprobeTags(path).value("encoder").toString();
+    QVERIFY(!software.isEmpty());
+    QCOMPARE(writeLikeConverter(path, {{TagFieldTitle, "Kept beside", {}}}), 0);
+    QCOMPARE(ffprobeTags(path).value("title").toString(), QString("Kept beside"));
+    QCOMPARE(ffprobeTags(path).value("encoder").toString(), software);
 }
 
 QTEST_GUILESS_MAIN(TstTagFiles)

@@ -498,19 +498,17 @@ private slots:
         QCOMPARE(wyc_info_open(info, src.constData()), 1);
         QVERIFY(wyc_info_get_duration(info) > 19000000);
         wyc_info_destroy(info);
-        // Once the conversion is under way, a stop ends it long before the source's end,
-        // however busy the machine: judged by where it stopped, not by the clock (the
-        // bounds below only keep a hang from running on).
-        QElapsedTimer t;
-        t.start();
-        while (wyc_conv_get_position(a.job) == 0 && !wyc_conv_is_completed(a.job) && t.elapsed() < 60000)
-            std::this_thread::yield();
+        // Stop once the job is under way, whatever the machine's load; how fast a stop
+        // answers is the benchmark's to measure, not a test's.
+        for (int n = 0; n < 24000 && wyc_conv_get_position(a.job) <= 0; ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QVERIFY(wyc_conv_get_position(a.job) > 0);
         QCOMPARE(wyc_conv_is_completed(a.job), 0);
         QCOMPARE(wyc_conv_stop(a.job), 1);
-        t.restart();
-        while (!wyc_conv_is_stopped(a.job) && t.elapsed() < 60000)
-            std::this_thread::yield();
+        for (int n = 0; n < 24000 && !wyc_conv_is_stopped(a.job); ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         QVERIFY(wyc_conv_is_stopped(a.job));
+        QElapsedTimer t;
         QCOMPARE(wyc_conv_is_completed(a.job), 0);
         QVERIFY(!wyc_conv_get_error(a.job));  // a requested stop is no error
         const wyc_time pos = wyc_conv_get_position(a.job);
@@ -522,7 +520,7 @@ private slots:
         t.restart();
         for (int n = 0; n < 50; ++n)
             wyc_conv_is_stopped(b.job);
-        QVERIFY(t.elapsed() < 200);
+        QVERIFY(t.elapsed() < 900);  // paced queries would take 1000 ms
     }
 
     void pollingIsPaced()

@@ -119,7 +119,6 @@ private slots:
 
     void laterFamiliesClaimNothing()
     {
-        QVERIFY(!wyc_player_create(-1));
         void* info = wyc_info_create(-1);
         QCOMPARE(wyc_info_check_dvd(info, "/"), 0);
         QCOMPARE(wyc_info_open_dvd(info, "/"), 0);

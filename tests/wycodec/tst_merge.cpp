@@ -118,27 +118,77 @@ private slots:
         decodesCleanly(out);
     }
 
-    void stopAbortsTheTaskAndKeepsTheFile()
+    // A stop at any moment leaves a file that decodes cleanly, or no file. Each moment is
+    // reached by the merger's own state, never by waiting a while.
+    void stopAtAnyMomentLeavesAValidFileOrNone_data()
     {
-        const QString out = TestMedia::scratchDir("merge") + "/stopped.mkv";
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<int>("expect");  // 0 no file, 1 a file that decodes, 2 either
+        QTest::newRow("opened, not started") << 0 << 0;
+        QTest::newRow("started, no source") << 1 << 0;
+        QTest::newRow("source with nothing in its range") << 2 << 0;
+        QTest::newRow("right after adding a source") << 3 << 2;
+        QTest::newRow("mid-write") << 4 << 1;
+        QTest::newRow("between sources") << 5 << 1;
+    }
+
+    void stopAtAnyMomentLeavesAValidFileOrNone()
+    {
+        QFETCH(int, moment);
+        QFETCH(int, expect);
+        const QString out = TestMedia::scratchDir("merge") + QString("/stopped_%1.mkv").arg(moment);
+        QFile::remove(out);
+        const QByteArray clip = longClip(20).toUtf8();
+        const QByteArray shortPart = part("wyc_part_a.mp4", 2, 300).toUtf8();
         void* m = wyc_merge_create(-1);
         QCOMPARE(wyc_merge_stop(m), 0);  // nothing open
         QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "matroska", nullptr), 1);
-        QCOMPARE(wyc_merge_start(m), 1);
-        QCOMPARE(wyc_merge_add_file(m, longClip(20).toUtf8().constData(), 0, 0, nullptr), 1);
-        QTest::qWait(300);
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(wyc_merge_stop(m), 1);
-        while (!wyc_merge_is_stopped(m) && t.elapsed() < 5000) {
+        if (moment >= 1)
+            QCOMPARE(wyc_merge_start(m), 1);
+        switch (moment) {
+        case 2:
+            // Starts behind the end of the source: the task writes no packet.
+            QCOMPARE(wyc_merge_add_file(m, shortPart.constData(), 60000000, 0, nullptr), 1);
+            QVERIFY(waitTask(m) >= 0);
+            break;
+        case 3:
+            QCOMPARE(wyc_merge_add_file(m, clip.constData(), 0, 0, nullptr), 1);
+            break;
+        case 4: {
+            QCOMPARE(wyc_merge_add_file(m, clip.constData(), 0, 0, nullptr), 1);
+            // Three seconds of both kinds have gone to the encoders.
+            while (wyc_merge_get_position(m) < 3000000 && !wyc_merge_is_completed(m) && !wyc_merge_is_stopped(m)) {
+            }
+            QVERIFY(wyc_merge_get_position(m) >= 3000000);
+            break;
         }
-        QVERIFY(t.elapsed() < 1000);
-        QCOMPARE(wyc_merge_is_completed(m), 0);
-        QVERIFY(!wyc_merge_get_error(m));
+        case 5:
+            QCOMPARE(wyc_merge_add_file(m, shortPart.constData(), 0, 0, nullptr), 1);
+            QCOMPARE(waitTask(m), 1);
+            break;
+        default:
+            break;
+        }
+        QCOMPARE(wyc_merge_stop(m), 1);
+        if (moment == 3 || moment == 4) {
+            const int end = waitTask(m);
+            QVERIFY(end >= 0);
+            if (moment == 4)
+                QCOMPARE(end, 0);  // the task was stopped, not completed
+            QVERIFY(!wyc_merge_get_error(m));
+        }
         QCOMPARE(wyc_merge_close(m), 1);
         QCOMPARE(wyc_merge_destroy(m), 1);
-        QVERIFY(QFileInfo(out).size() > 0);
-        decodesCleanly(out);  // the trailer was written at close
+        const bool exists = QFileInfo::exists(out);
+        if (expect == 0)
+            QVERIFY2(!exists, "a merged file without packets is left");
+        if (expect == 1)
+            QVERIFY(exists);
+        if (exists) {
+            decodesCleanly(out);  // the trailer was written at close
+            if (moment == 5)
+                QVERIFY(qAbs(durationOf(out) - 2.0) < 0.2);
+        }
     }
 };
 

@@ -70,6 +70,8 @@ void run(Job* j)
         end = TaskEnd::Failed;
     if (end == TaskEnd::Completed)
         j->state.position = j->state.duration.load();
+    else if (end == TaskEnd::Failed)
+        j->output->discardFile();  // an output that failed is no output
     j->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed, end == TaskEnd::Failed ? error : "");
 }
 
@@ -83,6 +85,8 @@ int openJob(void* h, const char* source, const char* output, const char* format,
     j->state.clearError();
     auto fail = [&](const std::string& e) {
         j->state.setError(e);
+        if (j->output)
+            j->output->discardFile();
         j->output.reset();
         j->input.reset();
         return 0;
@@ -171,15 +175,18 @@ WYC_API int wyc_conv_start(wyc_conv* job)
     if (!j->input || !j->output || j->started)
         return 0;
     std::string error;
-    bool ok = j->lossless ? j->output->addCopies(*j->input, j->sel, j->settings, &error)
-                          : j->output->addEncoders(j->settings, *j->input, j->sel, &error);
+    bool ok = !j->sel.missingSubtitle || (error = "start: the source has no such subtitle", false);
+    ok = ok && (j->lossless ? j->output->addCopies(*j->input, j->sel, j->settings, &error)
+                            : j->output->addEncoders(j->settings, *j->input, j->sel, &error));
     // The source's tags always come along; its chapters only without settings.
     if (ok)
         ok = j->output->writeHeader(j->settings, j->input.get(), j->nullSettings, j->rangeStart, j->rangeDuration,
                                     &error);
     if (!ok) {
-        // Ready for another open: the caller's fall-backs try other settings.
+        // Ready for another open: the caller's fall-backs try other settings. No
+        // empty file is left behind.
         j->state.setError(error);
+        j->output->discardFile();
         j->output.reset();
         j->input.reset();
         return 0;

@@ -1,4 +1,5 @@
 #include "info.h"
+#include "player/PlayerSource.h"
 
 #include <cctype>
 #include <cstring>
@@ -276,9 +277,15 @@ WYC_API int wyc_info_open_stream(wyc_info* h, wyc_stream* stream)
     return openSource(h, s);
 }
 
-WYC_API int wyc_info_open_with_player(wyc_info* /*h*/, wyc_player* /*player*/)
+WYC_API int wyc_info_open_with_player(wyc_info* h, wyc_player* player)
 {
-    return 0;  // no player can be open yet
+    Source s;
+    int program = 0;
+    if (!lookup<Info>(h, Kind::Info) || !playerSource(player, &s, &program) || !openSource(h, s))
+        return 0;
+    if (program > 0)
+        wyc_info_set_program_index(h, program);
+    return 1;
 }
 
 WYC_API int wyc_info_check_dvd(wyc_info* h, const char* path)
@@ -540,12 +547,17 @@ WYC_API const char* wyc_info_get_metadata(wyc_info* h, const char* key)
 
 WYC_API int wyc_info_get_video_width(wyc_info* h)
 {
-    return withTrack(h, 0, 0, [](Info&, const AVStream* st) { return st->codecpar->width; });
+    // The shown size: a picture turned a quarter by its display matrix swaps.
+    return withTrack(h, 0, 0, [](Info&, const AVStream* st) {
+        return displayTurn(st) % 180 ? st->codecpar->height : st->codecpar->width;
+    });
 }
 
 WYC_API int wyc_info_get_video_height(wyc_info* h)
 {
-    return withTrack(h, 0, 0, [](Info&, const AVStream* st) { return st->codecpar->height; });
+    return withTrack(h, 0, 0, [](Info&, const AVStream* st) {
+        return displayTurn(st) % 180 ? st->codecpar->width : st->codecpar->height;
+    });
 }
 
 namespace {
@@ -559,7 +571,7 @@ AVRational displayAspect(Info& i, const AVStream* st)
         sar = {1, 1};
     AVRational dar;
     av_reduce(&dar.num, &dar.den, int64_t(par->width) * sar.num, int64_t(par->height) * sar.den, 1 << 30);
-    return dar;
+    return displayTurn(st) % 180 ? AVRational{dar.den, dar.num} : dar;
 }
 }  // namespace
 

@@ -1,6 +1,11 @@
 #include "media_io.h"
 
+#include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "disc.h"
 #include "global.h"
@@ -8,6 +13,7 @@
 
 extern "C" {
 #include <libavutil/avstring.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 }
 
@@ -96,6 +102,13 @@ std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* a
             return fail("cannot read the stream");
         input->streamReader_ = pb;
     } else {
+        // Only regular files: a named pipe or a device would block the open for good
+        // (discs come through their own readers).
+        struct stat info;
+        if (::stat(source.path.c_str(), &info) != 0)
+            return fail("open: " + errorText(AVERROR(errno)));
+        if (!S_ISREG(info.st_mode))
+            return fail("open: not a regular file");
         // Always through the file protocol: a path never selects another protocol.
         url = "file:" + source.path;
         AVDictionary* opts = safeOptions();
@@ -134,7 +147,13 @@ std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* a
         return fail("open: " + errorText(r));
     }
     input->ctx = ctx;
-    r = avformat_find_stream_info(ctx, nullptr);
+    // The probe decodes pictures too: bound their size there as well.
+    std::vector<AVDictionary*> streamOpts(ctx->nb_streams, nullptr);
+    for (AVDictionary*& d : streamOpts)
+        av_dict_set_int(&d, "max_pixels", kMaxPicturePixels, 0);
+    r = avformat_find_stream_info(ctx, streamOpts.empty() ? nullptr : streamOpts.data());
+    for (AVDictionary*& d : streamOpts)
+        av_dict_free(&d);
     if (r < 0)
         return fail("stream info: " + errorText(r));
     // An interrupted probe may still answer with half the facts: treat it as failed.
@@ -151,6 +170,17 @@ int openOutputFile(AVIOContext** pb, const std::string& path, const std::atomic<
     int r = avio_open2(pb, url.c_str(), AVIO_FLAG_WRITE, &icb, &opts);
     av_dict_free(&opts);
     return r;
+}
+
+int displayTurn(const AVStream* st)
+{
+    const auto* matrix =
+        reinterpret_cast<const int32_t*>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    const double angle = matrix ? av_display_rotation_get(matrix) : 0.0;  // counter-clockwise
+    int turn = std::isfinite(angle) ? int(std::lround(-angle / 90.0)) % 4 : 0;
+    if (turn < 0)
+        turn += 4;
+    return turn * 90;
 }
 
 int64_t startTimeUs(const AVFormatContext* ctx, const int* streams, int count)

@@ -54,6 +54,13 @@ std::string errorText(int err);
 // The interrupt callback for an abort flag (null = library-wide switch only).
 AVIOInterruptCB interruptFor(const std::atomic<int>* abort);
 
+// Largest decoded picture, in pixels: a small file can claim a huge picture.
+constexpr int64_t kMaxPicturePixels = 8192LL * 8192LL;
+
+// Clockwise turn (0, 90, 180 or 270) that shows a stream's pictures upright, from
+// its display matrix.
+int displayTurn(const AVStream* st);
+
 // First presentable time of the given streams (all when list empty), in µs.
 int64_t startTimeUs(const AVFormatContext* ctx, const int* streams = nullptr, int count = 0);
 

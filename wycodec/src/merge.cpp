@@ -1,5 +1,6 @@
 // Merged outputs: sources added one after another, on one continuous timeline, into
 // one output file (transcoded to one set of encoders, or copied when lossless).
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -127,6 +128,8 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg,
     Selection sel;
     if (!selectStreams(*in, s, m->lossless, &sel, &error))
         return fail(error);
+    if (sel.missingSubtitle)
+        return fail("add: the source has no such subtitle");
     if (!m->out->headerWritten) {
         // The first source fixes the output's streams.
         bool ok = m->lossless ? m->out->addCopies(*in, sel, m->settings, &error)
@@ -153,7 +156,19 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg,
     return 1;
 }
 
-// Ends the merged file: waits for the task, writes the trailer once.
+bool holdsPackets(const OutputFile& out)
+{
+    if (!out.ctx || !out.headerWritten)
+        return false;
+    for (unsigned i = 0; i < out.ctx->nb_streams; ++i)
+        if (out.ctx->streams[i]->nb_frames > 0)
+            return true;
+    return false;
+}
+
+// Ends the merged file: waits for the task, writes the trailer once. A file that took
+// no packet at all (stopped before the first one, or never given a source) is removed:
+// a container without a single packet is no valid file (Matroska reads it as damaged).
 void closeOutput(Merger& m)
 {
     m.state.join();
@@ -162,9 +177,13 @@ void closeOutput(Merger& m)
         if (!m.out->finish(&error))
             m.state.setError(error);
     }
+    const bool created = m.out != nullptr;
+    const bool keep = created && holdsPackets(*m.out);
     m.out.reset();
     m.input.reset();
     m.started = false;
+    if (created && !keep)
+        std::remove(m.outputPath.c_str());
 }
 
 }  // namespace

@@ -17,6 +17,12 @@ extern "C" {
 namespace wyc {
 namespace {
 
+int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
+{
+    int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(ts, st->time_base, AV_TIME_BASE_Q);
+}
+
 struct Decoder {
     std::unique_ptr<Input> input;
     AVCodecContext* codec = nullptr;
@@ -49,8 +55,21 @@ struct Decoder {
         if (!codec || avcodec_parameters_to_context(codec, stream->codecpar) < 0)
             return false;
         codec->thread_count = 1;
+        codec->max_pixels = kMaxPicturePixels;
         codec->pkt_timebase = stream->time_base;
         return avcodec_open2(codec, dec, nullptr) >= 0;
+    }
+
+    // Backwards to the key frame at or before `us` (INT64_MIN: the start); a failed
+    // seek (a still picture) just reads from where it is.
+    void seek(int64_t us, int streamIndex)
+    {
+        const int64_t first = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        const int64_t ts = us == INT64_MIN ? first : av_rescale_q(us, AV_TIME_BASE_Q, stream->time_base);
+        if (avformat_seek_file(input->ctx, streamIndex, INT64_MIN, ts, ts, 0) < 0)
+            av_seek_frame(input->ctx, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(codec);
+        drained = false;
     }
 
     // Next decoded frame into `frame`; false at the end or on an error.
@@ -75,13 +94,47 @@ struct Decoder {
             av_packet_unref(packet);
         }
     }
+
+    // Right after the seek: the first picture (exact: the one showing at `target`).
+    AVFrame* firstAt(AVFrame* keep, int64_t target, bool exact)
+    {
+        AVFrame* chosen = nullptr;
+        bool more = true;
+        while (more && next()) {
+            av_frame_unref(keep);
+            av_frame_move_ref(keep, frame);
+            chosen = keep;
+            const int64_t t = frameTimeUs(keep, stream);
+            const int64_t end = t != AV_NOPTS_VALUE && keep->pkt_duration > 0
+                                    ? t + av_rescale_q(keep->pkt_duration, stream->time_base, AV_TIME_BASE_Q)
+                                    : AV_NOPTS_VALUE;
+            more = exact && t != AV_NOPTS_VALUE && t < target && (end == AV_NOPTS_VALUE || end <= target);
+        }
+        return chosen;
+    }
+
+    // Decoding on from further back, to the picture showing at `target` (else the
+    // first after it).
+    AVFrame* lastBefore(AVFrame* keep, int64_t target)
+    {
+        AVFrame* chosen = nullptr;
+        bool more = true;
+        while (more && next()) {
+            const int64_t t = frameTimeUs(frame, stream);
+            const bool after = t != AV_NOPTS_VALUE && t > target;
+            if (!chosen || !after) {
+                av_frame_unref(keep);
+                av_frame_move_ref(keep, frame);
+                chosen = keep;
+            } else {
+                av_frame_unref(frame);
+            }
+            more = !after;
+        }
+        return chosen;
+    }
 };
 
-int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
-{
-    int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
-    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(ts, st->time_base, AV_TIME_BASE_Q);
-}
 
 }  // namespace
 
@@ -92,29 +145,20 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
     if (!d.open(source, streamIndex, abort))
         return nullptr;
     const int64_t target = startUs + (timeUs > 0 ? timeUs : 0);
-    if (timeUs > 0) {
-        int64_t ts = av_rescale_q(target, AV_TIME_BASE_Q, d.stream->time_base);
-        // Backwards to the key frame at or before the target; a failed seek (a still
-        // picture) just reads from where it is.
-        if (avformat_seek_file(d.input->ctx, streamIndex, INT64_MIN, ts, ts, 0) < 0)
-            av_seek_frame(d.input->ctx, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
-    }
-    AVFrame* chosen = nullptr;
     AVFrame* keep = av_frame_alloc();
-    while (d.next()) {
-        av_frame_unref(keep);
-        av_frame_move_ref(keep, d.frame);
-        chosen = keep;
-        if (!exact)
-            break;
-        int64_t t = frameTimeUs(keep, d.stream);
-        if (t == AV_NOPTS_VALUE || t >= target)
-            break;
-        if (keep->pkt_duration > 0) {
-            int64_t end = t + av_rescale_q(keep->pkt_duration, d.stream->time_base, AV_TIME_BASE_Q);
-            if (end > target)
-                break;
-        }
+    AVFrame* chosen = nullptr;
+    // A seek may land inside a long group of pictures that ends before the next key
+    // frame: then decode on from further back, and from the start at last.
+    const int64_t backoffs[] = {0, 1000000, 4000000, 16000000, 64000000, INT64_MAX};
+    for (size_t attempt = 0; keep && !chosen && attempt < sizeof backoffs / sizeof backoffs[0]; ++attempt) {
+        const bool fromStart = backoffs[attempt] == INT64_MAX;
+        const int64_t from = fromStart ? INT64_MIN : target - backoffs[attempt];
+        // Points before the start are left to the last attempt, which reads from it.
+        const bool tried = attempt == 0 || fromStart || from > startUs;
+        if (tried && (attempt > 0 || timeUs > 0))
+            d.seek(from, streamIndex);
+        if (tried)
+            chosen = attempt == 0 ? d.firstAt(keep, target, exact) : d.lastBefore(keep, target);
     }
     unsigned char* bmp = nullptr;
     if (chosen && chosen->width > 0 && chosen->height > 0) {

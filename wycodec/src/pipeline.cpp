@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
+
+#include <sys/stat.h>
 
 #include "codec_map.h"
 #include "global.h"
 #include "stream.h"
 
 extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 #include <libavutil/avstring.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
@@ -28,6 +34,12 @@ bool setError(std::string* error, const std::string& text)
     return false;
 }
 
+bool isRegularFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool setAvError(std::string* error, const char* stage, int err)
 {
     return setError(error, std::string(stage) + ": " + errorText(err));
@@ -35,17 +47,13 @@ bool setAvError(std::string* error, const char* stage, int err)
 
 bool containsLanguage(const std::string& list, const AVStream* st)
 {
-    if (list.empty())
-        return false;
-    const AVDictionaryEntry* e = av_dict_get(st->metadata, "language", nullptr, 0);
-    if (!e || !e->value)
-        return false;
-    std::stringstream ss(list);
+    const AVDictionaryEntry* e = list.empty() ? nullptr : av_dict_get(st->metadata, "language", nullptr, 0);
+    bool found = false;
+    std::stringstream ss(e && e->value ? list : std::string());
     std::string item;
-    while (std::getline(ss, item, ','))
-        if (!item.empty() && av_strcasecmp(item.c_str(), e->value) == 0)
-            return true;
-    return false;
+    while (!found && std::getline(ss, item, ','))
+        found = !item.empty() && av_strcasecmp(item.c_str(), e->value) == 0;
+    return found;
 }
 
 // Indices kept by a mask (or by the index alone while no mask is set), plus the
@@ -65,10 +73,8 @@ std::vector<int> keptTracks(const std::vector<int>& list, bool maskSet, unsigned
 
 const AVCodec* findEncoder(const CodecTarget& target)
 {
-    if (!target.encoderName.empty())
-        if (const AVCodec* c = avcodec_find_encoder_by_name(target.encoderName.c_str()))
-            return c;
-    return avcodec_find_encoder(target.id);
+    const AVCodec* c = target.encoderName.empty() ? nullptr : avcodec_find_encoder_by_name(target.encoderName.c_str());
+    return c ? c : avcodec_find_encoder(target.id);
 }
 
 bool isEncoder(const AVCodecContext* enc, const char* name)
@@ -85,24 +91,22 @@ double crfFor(int quality)
 
 void applyVideoRate(AVCodecContext* enc, const Settings& s)
 {
+    const bool crfEncoder = isEncoder(enc, "libx264") || isEncoder(enc, "libx265") ||
+                            isEncoder(enc, "libvpx-vp9") || isEncoder(enc, "libvpx");
     if (s.videoBitrate > 0) {
         enc->bit_rate = s.videoBitrate;
         enc->rc_max_rate = int64_t(s.videoBitrate) * 3 / 2;
         enc->rc_buffer_size = int(std::min<int64_t>(int64_t(s.videoBitrate) * 2, INT32_MAX));
-        return;
-    }
-    const double crf = crfFor(s.videoQuality);
-    if (isEncoder(enc, "libx264") || isEncoder(enc, "libx265") || isEncoder(enc, "libvpx-vp9") ||
-        isEncoder(enc, "libvpx")) {
-        av_opt_set_double(enc->priv_data, "crf", crf, 0);
+    } else if (crfEncoder) {
+        av_opt_set_double(enc->priv_data, "crf", crfFor(s.videoQuality), 0);
         if (isEncoder(enc, "libvpx-vp9"))
             enc->bit_rate = 0;
-        return;
+    } else {
+        // Quantiser scale 3 at quality 90, 8 at 50.
+        const double q = std::clamp(8.0 - (s.videoQuality - 50) / 8.0, 2.0, 31.0);
+        enc->flags |= AV_CODEC_FLAG_QSCALE;
+        enc->global_quality = int(FF_QP2LAMBDA * q);
     }
-    // Quantiser scale 3 at quality 90, 8 at 50.
-    const double q = std::clamp(8.0 - (s.videoQuality - 50) / 8.0, 2.0, 31.0);
-    enc->flags |= AV_CODEC_FLAG_QSCALE;
-    enc->global_quality = int(FF_QP2LAMBDA * q);
 }
 
 void applyAudioRate(AVCodecContext* enc, const Settings& s)
@@ -141,55 +145,46 @@ void applyProfile(AVCodecContext* enc, const Settings& s)
 
 AVPixelFormat choosePixFmt(const AVCodec* codec)
 {
-    if (!codec->pix_fmts)
-        return AV_PIX_FMT_YUV420P;
-    // Motion JPEG takes only full-range 4:2:0 unless compliance is relaxed.
-    if (codec->id == AV_CODEC_ID_MJPEG)
-        return AV_PIX_FMT_YUVJ420P;
-    for (const AVPixelFormat* p = codec->pix_fmts; *p != AV_PIX_FMT_NONE; ++p)
+    AVPixelFormat fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+    for (const AVPixelFormat* p = codec->pix_fmts; p && *p != AV_PIX_FMT_NONE; ++p)
         if (*p == AV_PIX_FMT_YUV420P)
-            return *p;
-    return codec->pix_fmts[0];
+            fmt = *p;
+    // Motion JPEG takes only full-range 4:2:0 unless compliance is relaxed.
+    return codec->pix_fmts && codec->id == AV_CODEC_ID_MJPEG ? AV_PIX_FMT_YUVJ420P : fmt;
 }
 
 int chooseSampleRate(const AVCodec* codec, int wanted)
 {
-    if (!codec->supported_samplerates)
-        return wanted;
-    int best = codec->supported_samplerates[0];
-    for (const int* r = codec->supported_samplerates; *r; ++r) {
-        if (*r == wanted)
-            return wanted;
+    int best = codec->supported_samplerates ? codec->supported_samplerates[0] : wanted;
+    for (const int* r = codec->supported_samplerates; r && *r; ++r)
         if (std::abs(*r - wanted) < std::abs(best - wanted))
             best = *r;
-    }
     return best;
 }
 
 AVSampleFormat chooseSampleFmt(const AVCodec* codec)
 {
-    if (!codec->sample_fmts)
-        return AV_SAMPLE_FMT_FLTP;
-    for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+    AVSampleFormat fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
+    for (const AVSampleFormat* f = codec->sample_fmts; f && *f != AV_SAMPLE_FMT_NONE; ++f)
         if (*f == AV_SAMPLE_FMT_FLTP)
-            return *f;
-    return codec->sample_fmts[0];
+            fmt = *f;
+    return fmt;
 }
 
 void chooseLayout(const AVCodec* codec, int channels, AVChannelLayout* out)
 {
     av_channel_layout_default(out, channels);
-    if (!codec->ch_layouts)
-        return;
+    bool exact = !codec->ch_layouts;
     const AVChannelLayout* sameCount = nullptr;
-    for (const AVChannelLayout* l = codec->ch_layouts; l->nb_channels; ++l) {
-        if (!av_channel_layout_compare(l, out))
-            return;
+    for (const AVChannelLayout* l = codec->ch_layouts; !exact && l->nb_channels; ++l) {
+        exact = !av_channel_layout_compare(l, out);
         if (!sameCount && l->nb_channels == channels)
             sameCount = l;
     }
-    av_channel_layout_uninit(out);
-    av_channel_layout_copy(out, sameCount ? sameCount : &codec->ch_layouts[0]);
+    if (!exact) {
+        av_channel_layout_uninit(out);
+        av_channel_layout_copy(out, sameCount ? sameCount : &codec->ch_layouts[0]);
+    }
 }
 
 AVDictionary* encoderOptions(const Settings& s)
@@ -217,19 +212,20 @@ int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
 bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error)
 {
     const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
-    if (!dec)
-        return setError(error, std::string("decode: no decoder for ") + avcodec_get_name(st->codecpar->codec_id));
-    AVCodecContext* c = avcodec_alloc_context3(dec);
-    if (!c)
-        return setError(error, "decode: out of memory");
-    *out = c;
-    int r = avcodec_parameters_to_context(c, st->codecpar);
-    if (r < 0)
-        return setAvError(error, "decode", r);
-    c->pkt_timebase = st->time_base;
-    c->thread_count = codecThreads();
-    r = avcodec_open2(c, dec, nullptr);
-    return r < 0 ? setAvError(error, "decode", r) : true;
+    AVCodecContext* c = dec ? avcodec_alloc_context3(dec) : nullptr;
+    bool ok = dec ? c || setError(error, "decode: out of memory")
+                  : setError(error, std::string("decode: no decoder for ") + avcodec_get_name(st->codecpar->codec_id));
+    int r = ok ? avcodec_parameters_to_context(c, st->codecpar) : 0;
+    if (ok && r >= 0) {
+        c->pkt_timebase = st->time_base;
+        c->thread_count = codecThreads();
+        c->max_pixels = kMaxPicturePixels;  // a small file can claim a huge picture
+        r = avcodec_open2(c, dec, nullptr);
+    }
+    if (ok && r < 0)
+        ok = setAvError(error, "decode", r);
+    *out = c;  // the caller frees it, opened or not
+    return ok;
 }
 
 }  // namespace
@@ -246,24 +242,24 @@ std::vector<int> Selection::copiedStreams() const
 
 int64_t rangeLength(const Selection& sel, Time start, Time duration)
 {
-    if (duration > 0)
-        return int64_t(duration);
-    int64_t left = sel.programDurationUs - int64_t(start);
-    return left > 0 ? left : 0;
+    const int64_t left = sel.programDurationUs - int64_t(start);
+    return duration > 0 ? int64_t(duration) : std::max<int64_t>(left, 0);
 }
 
 bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection* sel, std::string* error)
 {
     std::vector<ProgramInfo> programs = describePrograms(in.ctx);
-    if (s.programIndex < 0 || size_t(s.programIndex) >= programs.size())
-        return setError(error, "open: no such program");
-    const ProgramInfo& p = programs[size_t(s.programIndex)];
+    const bool found = s.programIndex >= 0 && size_t(s.programIndex) < programs.size();
     *sel = Selection();
+    if (!found)
+        setError(error, "open: no such program");
+    const ProgramInfo& p = found ? programs[size_t(s.programIndex)] : ProgramInfo();
     sel->programStartUs = p.startUs;
     sel->programDurationUs = p.durationUs;
     if (s.videoCodec != WYC_CODEC_NONE && !p.video.empty())
         sel->video = p.video[0];
     const auto& sub = s.edits.subtitle;
+    sel->missingSubtitle = !(lossless && sub.maskSet) && sub.index >= 0 && size_t(sub.index) >= p.subtitle.size();
     if (lossless) {
         if (s.audioCodec != WYC_CODEC_NONE)
             sel->copyAudio = keptTracks(p.audio, s.audioMaskSet, s.audioMask, s.audioIndex, s.audioLanguages, in.ctx);
@@ -275,7 +271,7 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
         if (sub.index >= 0 && size_t(sub.index) < p.subtitle.size())
             sel->subtitle = p.subtitle[size_t(sub.index)];
     }
-    return true;
+    return found;
 }
 
 // ---- output ----
@@ -302,16 +298,32 @@ bool OutputFile::create(const std::string& path, const AVOutputFormat* f, const 
 {
     fmt = f;
     int r = avformat_alloc_output_context2(&ctx, f, nullptr, nullptr);
-    if (r < 0 || !ctx)
-        return setAvError(error, "open output", r < 0 ? r : AVERROR(ENOMEM));
-    ctx->interrupt_callback = interruptFor(abort);
-    if (!(f->flags & AVFMT_NOFILE)) {
-        r = openOutputFile(&pb_, path, abort);
-        if (r < 0)
-            return setAvError(error, "open output", r);
-        ctx->pb = pb_;
+    if (r >= 0 && !ctx)
+        r = AVERROR(ENOMEM);
+    if (r >= 0) {
+        ctx->interrupt_callback = interruptFor(abort);
+        if (!(f->flags & AVFMT_NOFILE))
+            r = openOutputFile(&pb_, path, abort);
     }
-    return true;
+    if (r >= 0 && pb_) {
+        ctx->pb = pb_;
+        // Only a plain file of ours may be removed again, never a device or a pipe
+        // the caller named as the output.
+        if (isRegularFile(path))
+            path_ = path;
+    }
+    return r >= 0 || setAvError(error, "open output", r);
+}
+
+void OutputFile::discardFile()
+{
+    stopVideoThread();
+    if (ctx)
+        ctx->pb = nullptr;
+    avio_closep(&pb_);
+    if (!path_.empty() && isRegularFile(path_))
+        std::remove(path_.c_str());
+    path_.clear();
 }
 
 namespace {
@@ -327,14 +339,14 @@ bool chooseEncoder(int libId, AVCodecID muxerDefault, const char* stage, const A
         if (viaTable.id == target->id)
             *target = viaTable;
     }
+    bool ok = true;
     if (target->id == AV_CODEC_ID_NONE)
-        return libId == WYC_CODEC_SOURCE || setError(error, std::string(stage) + ": unknown codec " + std::to_string(libId));
-    if (avformat_query_codec(fmt, target->id, FF_COMPLIANCE_NORMAL) == 0)
-        return setError(error, std::string(stage) + ": " + fmt->name + " cannot hold " + avcodec_get_name(target->id));
-    *codec = findEncoder(*target);
-    if (!*codec)
-        return setError(error, std::string(stage) + ": none for " + avcodec_get_name(target->id));
-    return true;
+        ok = libId == WYC_CODEC_SOURCE || setError(error, std::string(stage) + ": unknown codec " + std::to_string(libId));
+    else if (avformat_query_codec(fmt, target->id, FF_COMPLIANCE_NORMAL) == 0)
+        ok = setError(error, std::string(stage) + ": " + fmt->name + " cannot hold " + avcodec_get_name(target->id));
+    else if (!(*codec = findEncoder(*target)))
+        ok = setError(error, std::string(stage) + ": none for " + avcodec_get_name(target->id));
+    return ok;
 }
 
 // Opens a configured encoder and adds its output stream; null (with the error set) on failure.
@@ -344,93 +356,109 @@ AVStream* openEncoderStream(AVFormatContext* ctx, AVCodecContext* enc, const AVC
     if (ctx->oformat->flags & AVFMT_GLOBALHEADER)
         enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* opts = encoderOptions(s);
-    const int r = avcodec_open2(enc, codec, &opts);
+    int r = avcodec_open2(enc, codec, &opts);
     av_dict_free(&opts);
-    if (r < 0) {
+    AVStream* st = r >= 0 ? avformat_new_stream(ctx, nullptr) : nullptr;
+    if (r >= 0 && !st)
+        r = AVERROR(ENOMEM);
+    if (r >= 0)
+        r = avcodec_parameters_from_context(st->codecpar, enc);
+    if (r >= 0)
+        st->time_base = enc->time_base;
+    else
         setAvError(error, stage, r);
-        return nullptr;
-    }
-    AVStream* st = avformat_new_stream(ctx, nullptr);
-    if (!st) {
-        setError(error, std::string(stage) + ": out of memory");
-        return nullptr;
-    }
-    avcodec_parameters_from_context(st->codecpar, enc);
-    st->time_base = enc->time_base;
-    return st;
+    return r >= 0 ? st : nullptr;
 }
 }  // namespace
 
+bool OutputFile::addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error)
+{
+    CodecTarget target;
+    const AVCodec* codec = nullptr;
+    bool ok = chooseEncoder(s.videoCodec, fmt->video_codec, "video encoder", fmt, &target, &codec, error);
+    // Without a video encoder for this muxer the output has no video.
+    return ok && (!codec || openVideoEncoder(s, in.ctx, in.ctx->streams[index], codec, target, error));
+}
+
+bool OutputFile::openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist, const AVCodec* codec,
+                                  const CodecTarget& target, std::string* error)
+{
+    bool ok = true;
+    firstVideo.width = ist->codecpar->width;
+    firstVideo.height = ist->codecpar->height;
+    firstVideo.sar = av_guess_sample_aspect_ratio(inCtx, ist, nullptr);
+    firstVideo.pixfmt = AVPixelFormat(ist->codecpar->format);
+    firstVideo.frameRate = guessFrameRate(inCtx, ist);
+    if (displayTurn(ist) % 180) {
+        // Pictures are turned upright before the edits: size the output for that.
+        std::swap(firstVideo.width, firstVideo.height);
+        if (firstVideo.sar.num > 0 && firstVideo.sar.den > 0)
+            firstVideo.sar = {firstVideo.sar.den, firstVideo.sar.num};
+    }
+    int w = 0, h = 0;
+    render::VideoEditRenderer::outputSize(s.edits, firstVideo, s.width, s.height, &w, &h);
+    AVRational fps = s.frameRateNum && s.frameRateDen ? AVRational{int(s.frameRateNum), int(s.frameRateDen)}
+                                                      : firstVideo.frameRate;
+    if (codec->supported_framerates)
+        fps = codec->supported_framerates[av_find_nearest_q_idx(fps, codec->supported_framerates)];
+    if (w <= 0 || h <= 0)
+        ok = setError(error, "video encoder: no picture size");
+    else if (!(venc = avcodec_alloc_context3(codec)))
+        ok = setError(error, "video encoder: out of memory");
+    if (ok) {
+        venc->width = w;
+        venc->height = h;
+        venc->sample_aspect_ratio = {1, 1};
+        venc->framerate = fps;
+        venc->time_base = av_inv_q(fps);
+        venc->pix_fmt = choosePixFmt(codec);
+        venc->thread_count = codecThreads();
+        if (isEncoder(venc, "libx265"))
+            av_opt_set(venc->priv_data, "x265-params", "log-level=error", 0);
+        if (target.codecTag)
+            venc->codec_tag = target.codecTag;
+        applyVideoRate(venc, s);
+        applyProfile(venc, s);
+        vst = openEncoderStream(ctx, venc, codec, s, "video encoder", error);
+        ok = vst != nullptr;
+    }
+    if (ok) {
+        vst->avg_frame_rate = fps;
+        if (!target.codecTag)
+            vst->codecpar->codec_tag = 0;
+    }
+    return ok;
+}
+
+bool OutputFile::addAudioEncoder(const Settings& s, std::string* error)
+{
+    CodecTarget target;
+    const AVCodec* codec = nullptr;
+    bool ok = chooseEncoder(s.audioCodec, fmt->audio_codec, "audio encoder", fmt, &target, &codec, error);
+    if (ok && codec && !(aenc = avcodec_alloc_context3(codec)))
+        ok = setError(error, "audio encoder: out of memory");
+    if (ok && aenc) {
+        aenc->sample_rate = chooseSampleRate(codec, s.sampleRate);
+        chooseLayout(codec, s.channels, &aenc->ch_layout);
+        aenc->sample_fmt = chooseSampleFmt(codec);
+        aenc->time_base = {1, aenc->sample_rate};
+        aenc->thread_count = 1;
+        applyAudioRate(aenc, s);
+        ast = openEncoderStream(ctx, aenc, codec, s, "audio encoder", error);
+        ok = ast != nullptr;
+        if (ok)
+            ast->codecpar->codec_tag = 0;
+    }
+    return ok;
+}
+
 bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error)
 {
-    if (sel.video >= 0) {
-        AVStream* ist = in.ctx->streams[sel.video];
-        CodecTarget target;
-        const AVCodec* codec = nullptr;
-        if (!chooseEncoder(s.videoCodec, fmt->video_codec, "video encoder", fmt, &target, &codec, error))
-            return false;
-        if (codec) {
-            firstVideo.width = ist->codecpar->width;
-            firstVideo.height = ist->codecpar->height;
-            firstVideo.sar = av_guess_sample_aspect_ratio(in.ctx, ist, nullptr);
-            firstVideo.pixfmt = AVPixelFormat(ist->codecpar->format);
-            firstVideo.frameRate = guessFrameRate(in.ctx, ist);
-            int w = 0, h = 0;
-            render::VideoEditRenderer::outputSize(s.edits, firstVideo, s.width, s.height, &w, &h);
-            if (w <= 0 || h <= 0)
-                return setError(error, "video encoder: no picture size");
-            AVRational fps = s.frameRateNum && s.frameRateDen ? AVRational{int(s.frameRateNum), int(s.frameRateDen)}
-                                                              : firstVideo.frameRate;
-            if (codec->supported_framerates)
-                fps = codec->supported_framerates[av_find_nearest_q_idx(fps, codec->supported_framerates)];
-            venc = avcodec_alloc_context3(codec);
-            if (!venc)
-                return setError(error, "video encoder: out of memory");
-            venc->width = w;
-            venc->height = h;
-            venc->sample_aspect_ratio = {1, 1};
-            venc->framerate = fps;
-            venc->time_base = av_inv_q(fps);
-            venc->pix_fmt = choosePixFmt(codec);
-            venc->thread_count = codecThreads();
-            if (isEncoder(venc, "libx265"))
-                av_opt_set(venc->priv_data, "x265-params", "log-level=error", 0);
-            if (target.codecTag)
-                venc->codec_tag = target.codecTag;
-            applyVideoRate(venc, s);
-            applyProfile(venc, s);
-            vst = openEncoderStream(ctx, venc, codec, s, "video encoder", error);
-            if (!vst)
-                return false;
-            vst->avg_frame_rate = fps;
-            if (!target.codecTag)
-                vst->codecpar->codec_tag = 0;
-        }
-    }
-    if (sel.audio >= 0) {
-        CodecTarget target;
-        const AVCodec* codec = nullptr;
-        if (!chooseEncoder(s.audioCodec, fmt->audio_codec, "audio encoder", fmt, &target, &codec, error))
-            return false;
-        if (codec) {
-            aenc = avcodec_alloc_context3(codec);
-            if (!aenc)
-                return setError(error, "audio encoder: out of memory");
-            aenc->sample_rate = chooseSampleRate(codec, s.sampleRate);
-            chooseLayout(codec, s.channels, &aenc->ch_layout);
-            aenc->sample_fmt = chooseSampleFmt(codec);
-            aenc->time_base = {1, aenc->sample_rate};
-            aenc->thread_count = 1;
-            applyAudioRate(aenc, s);
-            ast = openEncoderStream(ctx, aenc, codec, s, "audio encoder", error);
-            if (!ast)
-                return false;
-            ast->codecpar->codec_tag = 0;
-        }
-    }
-    if (!venc && !aenc)
-        return setError(error, "open: nothing to convert");
-    return true;
+    bool ok = sel.video < 0 || addVideoEncoder(s, in, sel.video, error);
+    ok = ok && (sel.audio < 0 || addAudioEncoder(s, error));
+    if (ok && !venc && !aenc)
+        ok = setError(error, "open: nothing to convert");
+    return ok;
 }
 
 namespace {
@@ -439,145 +467,192 @@ bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::C
 {
     const AVCodecDescriptor* from = avcodec_descriptor_get(ist->codecpar->codec_id);
     const AVCodecDescriptor* to = avcodec_descriptor_get(target);
-    if (!from || !to || !(from->props & AV_CODEC_PROP_TEXT_SUB) || !(to->props & AV_CODEC_PROP_TEXT_SUB))
-        return setError(error, std::string("copy: cannot turn ") + avcodec_get_name(ist->codecpar->codec_id) +
-                                   " into " + avcodec_get_name(target));
-    if (!openDecoder(ist, &c->subDec, error))
-        return false;
     const AVCodec* enc = avcodec_find_encoder(target);
-    if (!enc)
-        return setError(error, std::string("copy: no encoder for ") + avcodec_get_name(target));
-    c->subEnc = avcodec_alloc_context3(enc);
-    if (!c->subEnc)
-        return setError(error, "copy: out of memory");
-    c->subEnc->time_base = ist->time_base;
-    if (c->subDec->subtitle_header && c->subDec->subtitle_header_size > 0) {
-        c->subEnc->subtitle_header = static_cast<uint8_t*>(av_mallocz(size_t(c->subDec->subtitle_header_size) + 1));
-        if (!c->subEnc->subtitle_header)
-            return setError(error, "copy: out of memory");
-        std::memcpy(c->subEnc->subtitle_header, c->subDec->subtitle_header, size_t(c->subDec->subtitle_header_size));
-        c->subEnc->subtitle_header_size = c->subDec->subtitle_header_size;
+    bool ok = true;
+    if (!from || !to || !(from->props & AV_CODEC_PROP_TEXT_SUB) || !(to->props & AV_CODEC_PROP_TEXT_SUB))
+        ok = setError(error, std::string("copy: cannot turn ") + avcodec_get_name(ist->codecpar->codec_id) +
+                                 " into " + avcodec_get_name(target));
+    else if (!enc)
+        ok = setError(error, std::string("copy: no encoder for ") + avcodec_get_name(target));
+    else if (!openDecoder(ist, &c->subDec, error))
+        ok = false;
+    else if (!(c->subEnc = avcodec_alloc_context3(enc)))
+        ok = setError(error, "copy: out of memory");
+    const int headerSize = ok ? c->subDec->subtitle_header_size : 0;
+    if (ok && c->subDec->subtitle_header && headerSize > 0) {
+        c->subEnc->subtitle_header = static_cast<uint8_t*>(av_mallocz(size_t(headerSize) + 1));
+        ok = c->subEnc->subtitle_header || setError(error, "copy: out of memory");
+        if (ok) {
+            std::memcpy(c->subEnc->subtitle_header, c->subDec->subtitle_header, size_t(headerSize));
+            c->subEnc->subtitle_header_size = headerSize;
+        }
     }
-    int r = avcodec_open2(c->subEnc, enc, nullptr);
-    return r < 0 ? setAvError(error, "copy: subtitle encoder", r) : true;
+    if (ok) {
+        c->subEnc->time_base = ist->time_base;
+        const int r = avcodec_open2(c->subEnc, enc, nullptr);
+        ok = r >= 0 || setAvError(error, "copy: subtitle encoder", r);
+    }
+    return ok;
+}
+
+// The codec a copied stream gets: its own, or for text subtitles the container
+// refuses, the subtitle codec asked for.
+AVCodecID copyCodec(const AVOutputFormat* fmt, const AVCodecParameters* par, const Settings& s)
+{
+    AVCodecID target = par->codec_id;
+    if (par->codec_type == AVMEDIA_TYPE_SUBTITLE && s.edits.subtitle.codec &&
+        avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) != 1) {
+        const AVCodecID wanted = codecFromLibraryId(s.edits.subtitle.codec).id;
+        if (wanted != AV_CODEC_ID_NONE && wanted != par->codec_id &&
+            avformat_query_codec(fmt, wanted, FF_COMPLIANCE_NORMAL) != 0)
+            target = wanted;
+    }
+    return target;
 }
 }  // namespace
 
-bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error)
+bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* error)
 {
-    // Captions carried inside the pictures cannot be lifted out without decoding
-    // them: refuse, so that the caller retries without them.
-    if (s.edits.subtitle.closedCaptions)
-        return setError(error, "copy: closed captions inside the video cannot be copied");
-    std::vector<const AVStream*> streams;
-    for (int idx : sel.copiedStreams())
-        streams.push_back(in.ctx->streams[idx]);
-    if (!sel.subtitleFile.empty()) {
-        Source file;
-        file.path = sel.subtitleFile;
-        std::string why;
-        sideSubtitle = openInput(file, nullptr, &why);
-        if (!sideSubtitle)
-            return setError(error, "subtitle file: " + why);
-        for (unsigned i = 0; i < sideSubtitle->ctx->nb_streams && sideStream < 0; ++i)
-            if (sideSubtitle->ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
-                sideStream = int(i);
-        if (sideStream < 0)
-            return setError(error, "subtitle file: no subtitles");
-        streams.push_back(sideSubtitle->ctx->streams[sideStream]);
-    }
-    if (streams.empty())
-        return setError(error, "open: nothing to copy");
-    for (const AVStream* ist : streams) {
-        const AVCodecParameters* par = ist->codecpar;
-        CopyStream c;
-        AVCodecID target = par->codec_id;
-        if (par->codec_type == AVMEDIA_TYPE_SUBTITLE && s.edits.subtitle.codec &&
-            avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) != 1) {
-            const AVCodecID wanted = codecFromLibraryId(s.edits.subtitle.codec).id;
-            if (wanted != AV_CODEC_ID_NONE && wanted != par->codec_id &&
-                avformat_query_codec(fmt, wanted, FF_COMPLIANCE_NORMAL) != 0)
-                target = wanted;
-        }
-        if (target == par->codec_id && avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
-            return setError(error, std::string("copy: ") + fmt->name + " cannot hold " + avcodec_get_name(par->codec_id));
-        if (target != par->codec_id && !openSubtitleConversion(ist, target, &c, error)) {
-            avcodec_free_context(&c.subDec);
-            avcodec_free_context(&c.subEnc);
-            return false;
-        }
-        AVStream* ost = avformat_new_stream(ctx, nullptr);
-        if (!ost) {
-            avcodec_free_context(&c.subDec);
-            avcodec_free_context(&c.subEnc);
-            return setError(error, "copy: out of memory");
-        }
-        c.st = ost;
-        c.par = avcodec_parameters_alloc();
-        if (c.par)
-            avcodec_parameters_copy(c.par, par);
-        copies.push_back(c);
-        int r = c.subEnc ? avcodec_parameters_from_context(ost->codecpar, c.subEnc)
-                         : avcodec_parameters_copy(ost->codecpar, par);
-        if (r < 0)
-            return setAvError(error, "copy", r);
+    const AVCodecParameters* par = ist->codecpar;
+    const AVCodecID target = copyCodec(fmt, par, s);
+    bool ok = true;
+    if (target == par->codec_id && avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
+        ok = setError(error, std::string("copy: ") + fmt->name + " cannot hold " + avcodec_get_name(par->codec_id));
+    // The entry is kept from here on, so that the destructor frees what it holds.
+    copies.emplace_back();
+    CopyStream& c = copies.back();
+    if (ok && target != par->codec_id)
+        ok = openSubtitleConversion(ist, target, &c, error);
+    if (ok && !(c.st = avformat_new_stream(ctx, nullptr)))
+        ok = setError(error, "copy: out of memory");
+    if (ok && !(c.par = avcodec_parameters_alloc()))
+        ok = setError(error, "copy: out of memory");
+    int r = ok ? avcodec_parameters_copy(c.par, par) : 0;
+    if (ok && r >= 0)
+        r = c.subEnc ? avcodec_parameters_from_context(c.st->codecpar, c.subEnc)
+                     : avcodec_parameters_copy(c.st->codecpar, par);
+    if (ok && r < 0)
+        ok = setAvError(error, "copy", r);
+    if (ok) {
+        AVStream* ost = c.st;
         // Keep the source's tag only where the muxer knows it for this codec.
-        unsigned tag = par->codec_tag;
         unsigned known = 0;
-        if (fmt->codec_tag && tag && av_codec_get_id(fmt->codec_tag, tag) != par->codec_id &&
-            av_codec_get_tag2(fmt->codec_tag, par->codec_id, &known))
-            ost->codecpar->codec_tag = 0;
-        else if (!fmt->codec_tag)
+        if (!fmt->codec_tag || (par->codec_tag && av_codec_get_id(fmt->codec_tag, par->codec_tag) != par->codec_id &&
+                                av_codec_get_tag2(fmt->codec_tag, par->codec_id, &known)))
             ost->codecpar->codec_tag = 0;
         ost->time_base = ist->time_base;
         ost->avg_frame_rate = ist->avg_frame_rate;
         ost->r_frame_rate = ist->r_frame_rate;
         ost->sample_aspect_ratio = ist->sample_aspect_ratio;
         ost->disposition = ist->disposition & ~AV_DISPOSITION_ATTACHED_PIC;
-        av_dict_copy(&ost->metadata, ist->metadata, 0);
+        ok = av_dict_copy(&ost->metadata, ist->metadata, 0) >= 0 || setError(error, "copy: out of memory");
+        // Side data such as the display matrix: a phone clip stays upright.
+        for (int k = 0; ok && k < ist->nb_side_data; ++k) {
+            const AVPacketSideData& sd = ist->side_data[k];
+            uint8_t* dst = av_stream_new_side_data(ost, sd.type, sd.size);
+            ok = dst || setError(error, "copy: out of memory");
+            if (ok)
+                std::memcpy(dst, sd.data, sd.size);
+        }
     }
-    return true;
+    return ok;
 }
 
-bool OutputFile::writeHeader(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
-                             Time rangeDuration, std::string* error)
+bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error)
 {
-    const Time rangeEnd = rangeDuration ? rangeStart + rangeDuration : ~0ull;
-    auto addChapter = [&](int64_t startUs, int64_t endUs, const std::string& title) {
-        auto* ch = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
-        if (!ch)
-            return;
+    bool ok = true;
+    std::vector<const AVStream*> streams;
+    for (int idx : sel.copiedStreams())
+        streams.push_back(in.ctx->streams[idx]);
+    // Captions carried inside the pictures cannot be lifted out without decoding
+    // them: refuse, so that the caller retries without them.
+    if (s.edits.subtitle.closedCaptions)
+        ok = setError(error, "copy: closed captions inside the video cannot be copied");
+    if (ok && !sel.subtitleFile.empty()) {
+        Source file;
+        file.path = sel.subtitleFile;
+        std::string why;
+        sideSubtitle = openInput(file, nullptr, &why);
+        ok = sideSubtitle || setError(error, "subtitle file: " + why);
+        for (unsigned i = 0; ok && i < sideSubtitle->ctx->nb_streams && sideStream < 0; ++i)
+            if (sideSubtitle->ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
+                sideStream = int(i);
+        ok = ok && (sideStream >= 0 || setError(error, "subtitle file: no subtitles"));
+        if (ok)
+            streams.push_back(sideSubtitle->ctx->streams[sideStream]);
+    }
+    if (ok && streams.empty())
+        ok = setError(error, "open: nothing to copy");
+    for (size_t i = 0; ok && i < streams.size(); ++i)
+        ok = addCopy(streams[i], s, error);
+    return ok;
+}
+
+namespace {
+// Appends a chapter in output time; false when out of memory.
+bool addChapter(AVFormatContext* ctx, int64_t startUs, int64_t endUs, const std::string& title)
+{
+    auto* ch = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+    bool ok = ch != nullptr;
+    if (ok) {
         ch->id = int64_t(ctx->nb_chapters) + 1;
         ch->time_base = kMicro;
         ch->start = startUs;
         ch->end = endUs;
-        if (!title.empty())
-            av_dict_set(&ch->metadata, "title", title.c_str(), 0);
-        int count = int(ctx->nb_chapters);
-        av_dynarray_add(&ctx->chapters, &count, ch);
+        ok = title.empty() || av_dict_set(&ch->metadata, "title", title.c_str(), 0) >= 0;
+    }
+    int count = int(ctx->nb_chapters);
+    ok = ok && av_dynarray_add_nofree(&ctx->chapters, &count, ch) >= 0;
+    if (ok) {
         ctx->nb_chapters = unsigned(count);
-    };
+    } else if (ch) {
+        av_dict_free(&ch->metadata);
+        av_free(ch);
+    }
+    return ok;
+}
+
+// The codec of cover picture bytes, none when they are neither PNG nor JPEG.
+AVCodecID coverCodecOf(const std::vector<uint8_t>& cover)
+{
+    return cover.size() > 8 && cover[0] == 0x89 && cover[1] == 'P' ? AV_CODEC_ID_PNG
+         : cover.size() > 3 && cover[0] == 0xFF && cover[1] == 0xD8 ? AV_CODEC_ID_MJPEG
+                                                                  : AV_CODEC_ID_NONE;
+}
+}  // namespace
+
+bool OutputFile::addChapters(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
+                             Time rangeDuration)
+{
+    bool ok = true;
+    const Time rangeEnd = rangeDuration ? rangeStart + rangeDuration : ~0ull;
     if (!s.chapters.empty()) {
-        for (const auto& c : s.chapters)
-            addChapter(int64_t(c.start), int64_t(c.start + c.duration), c.title);
+        for (size_t i = 0; ok && i < s.chapters.size(); ++i) {
+            const auto& c = s.chapters[i];
+            ok = addChapter(ctx, int64_t(c.start), int64_t(c.start + c.duration), c.title);
+        }
     } else if (source && sourceChapters) {
-        const Input* chaptersFrom = source;
         // Without a settings object the source's chapters come along, clipped to the range.
-        const int64_t origin = startTimeUs(chaptersFrom->ctx);
-        for (unsigned i = 0; i < chaptersFrom->ctx->nb_chapters; ++i) {
-            const AVChapter* c = chaptersFrom->ctx->chapters[i];
+        const int64_t origin = startTimeUs(source->ctx);
+        for (unsigned i = 0; ok && i < source->ctx->nb_chapters; ++i) {
+            const AVChapter* c = source->ctx->chapters[i];
             int64_t a = av_rescale_q(c->start, c->time_base, kMicro) - origin;
             int64_t b = av_rescale_q(c->end, c->time_base, kMicro) - origin;
             a = std::max<int64_t>(a, int64_t(rangeStart));
             b = std::min<int64_t>(b, int64_t(std::min<Time>(rangeEnd, Time(INT64_MAX))));
-            if (b <= a)
-                continue;
             const AVDictionaryEntry* t = av_dict_get(c->metadata, "title", nullptr, 0);
-            addChapter(a - int64_t(rangeStart), b - int64_t(rangeStart), t ? t->value : "");
+            if (b > a)
+                ok = addChapter(ctx, a - int64_t(rangeStart), b - int64_t(rangeStart), t ? t->value : "");
         }
     }
+    return ok;
+}
+
+bool OutputFile::addTags(const Settings& s, const Input* source)
+{
+    bool ok = true;
     if (source) {
-        av_dict_copy(&ctx->metadata, source->ctx->metadata, 0);
+        ok = av_dict_copy(&ctx->metadata, source->ctx->metadata, 0) >= 0;
         for (const char* k : {"major_brand", "minor_version", "compatible_brands", "encoder"})
             av_dict_set(&ctx->metadata, k, nullptr, 0);
     }
@@ -587,114 +662,125 @@ bool OutputFile::writeHeader(const Settings& s, const Input* source, bool source
     for (const auto& kv : s.metadata) {
         // Containers know a date rather than a year.
         const char* key = av_strcasecmp(kv.first.c_str(), "year") == 0 && !hasDate ? "date" : kv.first.c_str();
-        av_dict_set(&ctx->metadata, key, kv.second.empty() ? nullptr : kv.second.c_str(), 0);
+        ok = av_dict_set(&ctx->metadata, key, kv.second.empty() ? nullptr : kv.second.c_str(), 0) >= 0 && ok;
     }
-    // A cover picture goes in as an attached picture where the container has one.
-    AVStream* coverStream = nullptr;
-    const AVCodecID coverCodec = s.cover.size() > 8 && s.cover[0] == 0x89 && s.cover[1] == 'P' ? AV_CODEC_ID_PNG
-                               : s.cover.size() > 3 && s.cover[0] == 0xFF && s.cover[1] == 0xD8 ? AV_CODEC_ID_MJPEG
-                                                                                               : AV_CODEC_ID_NONE;
+    return ok;
+}
+
+// A cover picture goes in as an attached picture where the container has one; null
+// when there is none to add (or, with *error set, when out of memory).
+AVStream* OutputFile::addCoverStream(const std::vector<uint8_t>& cover, std::string* error)
+{
+    const AVCodecID codec = coverCodecOf(cover);
     bool takesCover = false;
     for (const char* name : {"mp3", "ipod", "mp4", "mov", "flac"})
         takesCover = takesCover || std::strcmp(fmt->name, name) == 0;
-    if (coverCodec != AV_CODEC_ID_NONE && takesCover && (coverStream = avformat_new_stream(ctx, nullptr))) {
-        coverStream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-        coverStream->codecpar->codec_id = coverCodec;
+    AVStream* st = codec != AV_CODEC_ID_NONE && takesCover ? avformat_new_stream(ctx, nullptr) : nullptr;
+    if (codec != AV_CODEC_ID_NONE && takesCover && !st)
+        setError(error, "write cover: out of memory");
+    if (st) {
+        st->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+        st->codecpar->codec_id = codec;
+        st->disposition = AV_DISPOSITION_ATTACHED_PIC;
+        st->time_base = {1, 90000};
         // Muxers want the picture's size: probe the bytes.
         Source picture;
         picture.stream = std::make_shared<Stream>();
-        picture.stream->bytes = std::make_shared<const std::vector<uint8_t>>(s.cover);
-        if (std::unique_ptr<Input> probe = openInput(picture, nullptr)) {
-            if (probe->ctx->nb_streams > 0) {
-                coverStream->codecpar->width = probe->ctx->streams[0]->codecpar->width;
-                coverStream->codecpar->height = probe->ctx->streams[0]->codecpar->height;
-            }
+        picture.stream->bytes = std::make_shared<const std::vector<uint8_t>>(cover);
+        std::unique_ptr<Input> probe = openInput(picture, nullptr);
+        if (probe && probe->ctx->nb_streams > 0) {
+            st->codecpar->width = probe->ctx->streams[0]->codecpar->width;
+            st->codecpar->height = probe->ctx->streams[0]->codecpar->height;
         }
-        coverStream->disposition = AV_DISPOSITION_ATTACHED_PIC;
-        coverStream->time_base = {1, 90000};
     }
-    int r = avformat_write_header(ctx, nullptr);
-    if (r < 0)
-        return setAvError(error, "write header", r);
-    headerWritten = true;
-    if (coverStream) {
-        AVPacket* pkt = av_packet_alloc();
-        if (pkt && av_new_packet(pkt, int(s.cover.size())) >= 0) {
+    return st;
+}
+
+bool OutputFile::writeHeader(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
+                             Time rangeDuration, std::string* error)
+{
+    bool ok = addChapters(s, source, sourceChapters, rangeStart, rangeDuration) && addTags(s, source);
+    if (!ok)
+        setError(error, "write header: out of memory");
+    AVStream* coverStream = ok ? addCoverStream(s.cover, error) : nullptr;
+    if (ok && !coverStream && error && !error->empty())
+        ok = false;
+    int r = ok ? avformat_write_header(ctx, nullptr) : 0;
+    if (ok && r < 0)
+        ok = setAvError(error, "write header", r);
+    headerWritten = ok;
+    AVPacket* pkt = ok && coverStream ? av_packet_alloc() : nullptr;
+    if (ok && coverStream) {
+        r = pkt ? av_new_packet(pkt, int(s.cover.size())) : AVERROR(ENOMEM);
+        if (r >= 0) {
             std::memcpy(pkt->data, s.cover.data(), s.cover.size());
             pkt->stream_index = coverStream->index;
             pkt->flags = AV_PKT_FLAG_KEY;
             r = av_interleaved_write_frame(ctx, pkt);
         }
-        av_packet_free(&pkt);
-        if (r < 0)
-            return setAvError(error, "write cover", r);
+        ok = r >= 0 || setAvError(error, "write cover", r);
     }
-    return true;
+    av_packet_free(&pkt);
+    return ok;
 }
 
 int OutputFile::drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error)
 {
     AVPacket* pkt = av_packet_alloc();
-    if (!pkt)
-        return setError(error, "encode: out of memory") ? 0 : AVERROR(ENOMEM);
-    int r;
-    while ((r = avcodec_receive_packet(enc, pkt)) >= 0) {
+    int r = pkt ? 0 : AVERROR(ENOMEM);
+    while (r >= 0 && (r = avcodec_receive_packet(enc, pkt)) >= 0) {
         av_packet_rescale_ts(pkt, enc->time_base, st->time_base);
         pkt->stream_index = st->index;
         std::lock_guard<std::mutex> lock(writeMutex_);
         r = av_interleaved_write_frame(ctx, pkt);
-        if (r < 0) {
+        if (r < 0)
             setAvError(error, "write", r);
-            av_packet_free(&pkt);
-            return r;
-        }
     }
     av_packet_free(&pkt);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
-        return 0;
-    setAvError(error, enc->codec_type == AVMEDIA_TYPE_VIDEO ? "encode video" : "encode audio", r);
+        r = 0;
+    else if (r < 0 && error && error->empty())
+        setAvError(error, enc->codec_type == AVMEDIA_TYPE_VIDEO ? "encode video" : "encode audio", r);
     return r;
 }
 
 int OutputFile::encodeVideo(AVFrame* frame, std::string* error)
 {
-    if (!venc)
-        return 0;
     AVFrame* own = nullptr;
-    if (frame) {
+    int r = 0;
+    if (venc && frame) {
         if (frame->pts < videoNext)
             frame->pts = videoNext;
         videoNext = frame->pts + 1;
         frame->pict_type = AV_PICTURE_TYPE_NONE;
         own = av_frame_clone(frame);
         if (!own)
-            return setError(error, "encode video: out of memory") ? 0 : AVERROR(ENOMEM);
+            r = setError(error, "encode video: out of memory") ? 0 : AVERROR(ENOMEM);
     }
-    std::unique_lock<std::mutex> lock(queueMutex_);
-    if (!videoThread_.joinable() && !videoFlushed_)
-        videoThread_ = std::thread(&OutputFile::videoLoop, this);
-    // A short queue: enough to keep the encoder busy, little memory.
-    queueCv_.wait(lock, [&] { return queue_.size() < 8 || videoError_ < 0; });
-    if (videoError_ < 0 || videoFlushed_) {
-        av_frame_free(&own);
-        if (error && videoError_ < 0)
+    bool flushed = false;
+    if (venc && r >= 0) {
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        if (!videoThread_.joinable() && !videoFlushed_)
+            videoThread_ = std::thread(&OutputFile::videoLoop, this);
+        // A short queue: enough to keep the encoder busy, little memory.
+        queueCv_.wait(lock, [&] { return queue_.size() < 8 || videoError_ < 0; });
+        if (videoError_ >= 0 && !videoFlushed_) {
+            queue_.push_back(own);
+            own = nullptr;
+            queueCv_.notify_all();
+            // Flush: wait until the encoder has written everything.
+            if (!frame)
+                queueCv_.wait(lock, [&] { return videoFlushed_ || videoError_ < 0; });
+            flushed = !frame;
+        }
+        r = videoError_;
+        if (error && r < 0)
             *error = videoErrorText_;
-        return videoError_ < 0 ? videoError_ : 0;
     }
-    queue_.push_back(own);
-    queueCv_.notify_all();
-    if (!frame) {
-        // Flush: wait until the encoder has written everything.
-        queueCv_.wait(lock, [&] { return videoFlushed_ || videoError_ < 0; });
-        const int result = videoError_;
-        const std::string text = videoErrorText_;
-        lock.unlock();
+    av_frame_free(&own);
+    if (flushed)
         stopVideoThread();
-        if (error && result < 0)
-            *error = text;
-        return result;
-    }
-    return videoError_;
+    return r;
 }
 
 void OutputFile::videoLoop()
@@ -749,106 +835,224 @@ void OutputFile::stopVideoThread()
 
 int OutputFile::encodeAudio(AVFrame* frame, std::string* error)
 {
-    if (!aenc)
-        return 0;
-    if (frame) {
+    int r = 0;
+    if (aenc && frame) {
         // Sequential stamps: the encoder needs an unbroken sample count.
         frame->pts = audioNext;
         audioNext += frame->nb_samples;
     }
-    int r = avcodec_send_frame(aenc, frame);
-    if (r < 0 && r != AVERROR_EOF) {
-        setAvError(error, "encode audio", r);
-        return r;
+    if (aenc) {
+        r = avcodec_send_frame(aenc, frame);
+        if (r < 0 && r != AVERROR_EOF)
+            setAvError(error, "encode audio", r);
+        else
+            r = drainEncoder(aenc, ast, error);
     }
-    return drainEncoder(aenc, ast, error);
+    return r;
+}
+
+// A text cue converted to the output's subtitle codec; null when it does not decode
+// (the cue is left out) or, with *r set, when out of memory.
+AVPacket* OutputFile::convertCue(CopyStream& c, const AVPacket* pkt, int* r, std::string* error)
+{
+    AVSubtitle sub{};
+    int got = 0;
+    AVPacket* out = nullptr;
+    if (avcodec_decode_subtitle2(c.subDec, &sub, &got, const_cast<AVPacket*>(pkt)) >= 0 && got) {
+        std::vector<uint8_t> buf(1 << 16);
+        const int n = avcodec_encode_subtitle(c.subEnc, buf.data(), int(buf.size()), &sub);
+        avsubtitle_free(&sub);
+        out = n > 0 ? av_packet_alloc() : nullptr;
+        if (n > 0 && (!out || av_new_packet(out, n) < 0)) {
+            av_packet_free(&out);
+            *r = setError(error, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+        }
+        if (out) {
+            std::memcpy(out->data, buf.data(), size_t(n));
+            out->pts = pkt->pts;
+            out->dts = pkt->dts;
+            out->duration = pkt->duration;
+            out->flags = AV_PKT_FLAG_KEY;
+        }
+    }
+    return out;
 }
 
 int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error)
 {
     CopyStream& c = copies[copyIndex];
-    if (c.subDec) {
-        // Convert the cue; a cue that does not decode is left out.
-        AVSubtitle sub{};
-        int got = 0;
-        if (avcodec_decode_subtitle2(c.subDec, &sub, &got, pkt) < 0 || !got)
-            return 0;
-        std::vector<uint8_t> buf(1 << 16);
-        const int n = avcodec_encode_subtitle(c.subEnc, buf.data(), int(buf.size()), &sub);
-        avsubtitle_free(&sub);
-        if (n <= 0)
-            return 0;
-        AVPacket* out = av_packet_alloc();
-        if (!out || av_new_packet(out, n) < 0) {
-            av_packet_free(&out);
-            return setError(error, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+    int r = 0;
+    AVPacket* converted = c.subDec ? convertCue(c, pkt, &r, error) : nullptr;
+    AVPacket* p = c.subDec ? converted : pkt;
+    if (p) {
+        if (shiftUs) {
+            const int64_t shift = av_rescale_q(shiftUs, kMicro, srcTb);
+            if (p->pts != AV_NOPTS_VALUE)
+                p->pts -= shift;
+            if (p->dts != AV_NOPTS_VALUE)
+                p->dts -= shift;
         }
-        std::memcpy(out->data, buf.data(), size_t(n));
-        out->pts = pkt->pts;
-        out->dts = pkt->dts;
-        out->duration = pkt->duration;
-        out->flags = AV_PKT_FLAG_KEY;
-        // Then the converted packet takes the plain path.
-        AVCodecContext* dec = c.subDec;
-        c.subDec = nullptr;
-        const int r = writeCopy(copyIndex, out, srcTb, shiftUs, error);
-        c.subDec = dec;
-        av_packet_free(&out);
-        return r;
-    }
-    if (shiftUs) {
-        const int64_t shift = av_rescale_q(shiftUs, kMicro, srcTb);
-        if (pkt->pts != AV_NOPTS_VALUE)
-            pkt->pts -= shift;
-        if (pkt->dts != AV_NOPTS_VALUE)
-            pkt->dts -= shift;
-    }
-    av_packet_rescale_ts(pkt, srcTb, c.st->time_base);
-    if (pkt->dts != AV_NOPTS_VALUE) {
-        if (c.lastDts != AV_NOPTS_VALUE && pkt->dts <= c.lastDts) {
-            pkt->dts = c.lastDts + 1;
-            if (pkt->pts != AV_NOPTS_VALUE && pkt->pts < pkt->dts)
-                pkt->pts = pkt->dts;
+        av_packet_rescale_ts(p, srcTb, c.st->time_base);
+        if (p->dts != AV_NOPTS_VALUE) {
+            if (c.lastDts != AV_NOPTS_VALUE && p->dts <= c.lastDts) {
+                p->dts = c.lastDts + 1;
+                if (p->pts != AV_NOPTS_VALUE && p->pts < p->dts)
+                    p->pts = p->dts;
+            }
+            c.lastDts = p->dts;
         }
-        c.lastDts = pkt->dts;
+        const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+        if (ts != AV_NOPTS_VALUE)
+            c.endUs = std::max(c.endUs, av_rescale_q(ts + std::max<int64_t>(p->duration, 0), c.st->time_base, kMicro));
+        p->stream_index = c.st->index;
+        p->pos = -1;
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        r = av_interleaved_write_frame(ctx, p);
+        if (r < 0)
+            setAvError(error, "write", r);
     }
-    const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-    if (ts != AV_NOPTS_VALUE)
-        c.endUs = std::max(c.endUs, av_rescale_q(ts + std::max<int64_t>(pkt->duration, 0), c.st->time_base, kMicro));
-    pkt->stream_index = c.st->index;
-    pkt->pos = -1;
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    int r = av_interleaved_write_frame(ctx, pkt);
-    if (r < 0)
-        setAvError(error, "write", r);
+    av_packet_free(&converted);
     return r;
 }
 
 bool OutputFile::finish(std::string* error)
 {
-    if (finished)
-        return true;
-    if (!headerWritten)
-        return setError(error, "finish: no header");
-    if (venc && encodeVideo(nullptr, error) < 0)
-        return false;
-    if (aenc && encodeAudio(nullptr, error) < 0)
-        return false;
-    std::lock_guard<std::mutex> lock(writeMutex_);
-    int r = av_write_trailer(ctx);
-    if (r < 0)
-        return setAvError(error, "write trailer", r);
-    if (ctx->pb) {
-        avio_flush(ctx->pb);
-        if (ctx->pb->error < 0)
-            return setAvError(error, "write", ctx->pb->error);
+    bool ok = finished || headerWritten || setError(error, "finish: no header");
+    if (ok && !finished) {
+        ok = encodeVideo(nullptr, error) >= 0 && encodeAudio(nullptr, error) >= 0;
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        const int r = ok ? av_write_trailer(ctx) : 0;
+        if (ok && r < 0)
+            ok = setAvError(error, "write trailer", r);
+        if (ok && ctx->pb) {
+            avio_flush(ctx->pb);
+            if (ctx->pb->error < 0)
+                ok = setAvError(error, "write", ctx->pb->error);
+        }
+        finished = ok;
     }
-    finished = true;
-    return true;
+    return ok;
+}
+
+// ---- one timeline across timestamp jumps ----
+
+void Timeline::open(const AVFormatContext* ctx)
+{
+    jumps_ = ctx->iformat && (ctx->iformat->flags & AVFMT_TS_DISCONT);
+    offsetUs_ = 0;
+    lastUs_ = AV_NOPTS_VALUE;
+    nextUs_.clear();
+}
+
+void Timeline::fix(AVPacket* pkt, const AVStream* st)
+{
+    const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+    if (jumps_ && ts != AV_NOPTS_VALUE && st->index >= 0)
+        follow(pkt, st, ts);
+}
+
+void Timeline::follow(AVPacket* pkt, const AVStream* st, int64_t ts)
+{
+    if (nextUs_.size() <= size_t(st->index))
+        nextUs_.resize(size_t(st->index) + 1, AV_NOPTS_VALUE);
+    int64_t& next = nextUs_[size_t(st->index)];
+    // A jump of more than ten seconds either way is a discontinuity, not content: the
+    // packet continues where its stream (or, for a new stream, the file) left off.
+    constexpr int64_t kJumpUs = 10 * 1000000LL;
+    int64_t t = av_rescale_q(ts, st->time_base, kMicro) + offsetUs_;
+    const int64_t expected = next != AV_NOPTS_VALUE ? next : lastUs_;
+    if (expected != AV_NOPTS_VALUE && (t - expected > kJumpUs || expected - t > kJumpUs)) {
+        offsetUs_ += expected - t;
+        t = expected;
+    }
+    const int64_t dur = pkt->duration > 0 ? av_rescale_q(pkt->duration, st->time_base, kMicro) : 0;
+    next = t + dur;
+    lastUs_ = lastUs_ == AV_NOPTS_VALUE ? t + dur : std::max(lastUs_, t + dur);
+    if (offsetUs_) {
+        const int64_t shift = av_rescale_q(offsetUs_, kMicro, st->time_base);
+        if (pkt->pts != AV_NOPTS_VALUE)
+            pkt->pts += shift;
+        if (pkt->dts != AV_NOPTS_VALUE)
+            pkt->dts += shift;
+    }
 }
 
 // ---- transcoding task ----
 
+namespace {
+
+// Turns decoded pictures upright by their display matrix, before any edit.
+class Upright {
+public:
+    ~Upright() { avfilter_graph_free(&graph_); }
+
+    // The turned picture in *out (a new reference); the frame itself when no turn.
+    int apply(int turn, AVFrame* frame, AVFrame* out, std::string* error)
+    {
+        int r = 0;
+        if (!graph_ || frame->width != w_ || frame->height != h_ || frame->format != fmt_)
+            r = build(turn, frame, error);
+        if (r >= 0)
+            r = av_buffersrc_add_frame_flags(src_, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
+        if (r >= 0)
+            r = av_buffersink_get_frame(sink_, out);
+        if (r < 0 && error && error->empty())
+            setAvError(error, "turn picture", r);
+        return r;
+    }
+
+private:
+    int build(int turn, const AVFrame* f, std::string* error)
+    {
+        avfilter_graph_free(&graph_);
+        w_ = f->width;
+        h_ = f->height;
+        fmt_ = f->format;
+        graph_ = avfilter_graph_alloc();
+        if (!graph_)
+            return setError(error, "turn picture: out of memory") ? 0 : AVERROR(ENOMEM);
+        graph_->nb_threads = 1;
+        char args[160];
+        std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", w_,
+                      h_, fmt_, std::max(1, f->sample_aspect_ratio.num), std::max(1, f->sample_aspect_ratio.den));
+        const char* chain = turn == 90 ? "transpose=clock" : turn == 270 ? "transpose=cclock" : "hflip,vflip";
+        AVFilterInOut* outputs = avfilter_inout_alloc();
+        AVFilterInOut* inputs = avfilter_inout_alloc();
+        int r = outputs && inputs ? 0 : AVERROR(ENOMEM);
+        if (r >= 0)
+            r = avfilter_graph_create_filter(&src_, avfilter_get_by_name("buffer"), "in", args, nullptr, graph_);
+        if (r >= 0)
+            r = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                             graph_);
+        if (r >= 0) {
+            outputs->name = av_strdup("in");
+            outputs->filter_ctx = src_;
+            inputs->name = av_strdup("out");
+            inputs->filter_ctx = sink_;
+            r = outputs->name && inputs->name ? avfilter_graph_parse_ptr(graph_, chain, &inputs, &outputs, nullptr)
+                                              : AVERROR(ENOMEM);
+        }
+        avfilter_inout_free(&inputs);
+        avfilter_inout_free(&outputs);
+        if (r >= 0)
+            r = avfilter_graph_config(graph_, nullptr);
+        if (r < 0) {
+            setAvError(error, "turn picture", r);
+            avfilter_graph_free(&graph_);
+        }
+        return r;
+    }
+
+    AVFilterGraph* graph_ = nullptr;
+    AVFilterContext* src_ = nullptr;
+    AVFilterContext* sink_ = nullptr;
+    int w_ = 0, h_ = 0, fmt_ = -1;
+};
+
+}  // namespace
+
+// One source range through decoders, edits and encoders. All of it runs on the task's
+// thread (the job's or the merger's worker).
 struct TranscodeTask::Impl {
     const Input& in;
     Settings s;
@@ -860,6 +1064,22 @@ struct TranscodeTask::Impl {
     render::AudioEditRenderer ar;
     bool videoOn = false, audioOn = false;
     AVRational outFps{25, 1};
+    AVRational inFps{25, 1};
+    int turn = 0;  // clockwise quarter turns that show the source upright
+    Upright upright;
+
+    // Run state
+    int64_t origin = 0, end = INT64_MAX;
+    int64_t videoBase = 0, audioBase = 0;
+    bool videoDone = false, audioDone = false;
+    int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE;  // for frames without a time
+    int64_t videoFrames = 0, audioFrames = 0;                            // handed to the encoders
+    Timeline timeline;
+    AVPacket* pkt = nullptr;
+    AVFrame* frame = nullptr;
+    AVFrame* turned = nullptr;
+    std::vector<AVFrame*> made;
+    std::string err;
 
     Impl(const Input& i, const Settings& st, const Selection& se, Time a, Time b)
         : in(i), s(st), sel(se), start(a), duration(b)
@@ -867,9 +1087,37 @@ struct TranscodeTask::Impl {
     }
     ~Impl()
     {
+        release();
+        av_packet_free(&pkt);
+        av_frame_free(&frame);
+        av_frame_free(&turned);
         avcodec_free_context(&vdec);
         avcodec_free_context(&adec);
     }
+
+    void release()
+    {
+        for (AVFrame* f : made)
+            av_frame_free(&f);
+        made.clear();
+    }
+    int fail(const std::string& text, int code = AVERROR_EXTERNAL)
+    {
+        if (err.empty())
+            err = text;
+        return code;
+    }
+
+    int begin(OutputFile& out);
+    int readPacket(const std::atomic<int>& stop, TaskEnd* result);
+    int decode(OutputFile& out, bool video, const AVPacket* packet, std::atomic<int64_t>& position);
+    int64_t frameTime(bool video, const AVStream* st);
+    int renderVideo(OutputFile& out, int64_t t);
+    int renderAudio(OutputFile& out, int64_t t);
+    int send(OutputFile& out, bool video);
+    int drain(OutputFile& out, std::atomic<int64_t>& position);
+    int checkWritten();
+    int align(OutputFile& out);
 };
 
 TranscodeTask::TranscodeTask(const Input& in, const Settings& s, const Selection& sel, Time start, Time duration)
@@ -882,16 +1130,22 @@ TranscodeTask::~TranscodeTask() = default;
 bool TranscodeTask::prepare(OutputFile& out, std::string* error)
 {
     Impl& d = *d_;
+    bool ok = true;
     if (out.venc && d.sel.video >= 0) {
         AVStream* ist = d.in.ctx->streams[d.sel.video];
-        if (!openDecoder(ist, &d.vdec, error))
-            return false;
+        ok = openDecoder(ist, &d.vdec, error);
         render::VideoEditRenderer::Source src;
         src.width = ist->codecpar->width;
         src.height = ist->codecpar->height;
         src.sar = av_guess_sample_aspect_ratio(d.in.ctx, ist, nullptr);
         src.pixfmt = AVPixelFormat(ist->codecpar->format);
         src.frameRate = guessFrameRate(d.in.ctx, ist);
+        d.inFps = src.frameRate;
+        d.turn = displayTurn(ist);
+        if (d.turn % 180) {
+            std::swap(src.width, src.height);
+            src.sar = src.sar.num > 0 && src.sar.den > 0 ? AVRational{src.sar.den, src.sar.num} : src.sar;
+        }
         if (d.sel.subtitle >= 0)
             src.subtitleParams = d.in.ctx->streams[d.sel.subtitle]->codecpar;
         render::VideoEditRenderer::Output o;
@@ -900,35 +1154,42 @@ bool TranscodeTask::prepare(OutputFile& out, std::string* error)
         o.pixfmt = out.venc->pix_fmt;
         o.frameRate = out.venc->framerate;
         d.outFps = o.frameRate;
-        if (src.pixfmt == AV_PIX_FMT_NONE)
+        if (ok && src.pixfmt == AV_PIX_FMT_NONE)
             src.pixfmt = d.vdec->pix_fmt;
-        if (!d.vr.open(d.s.edits, src, o, d.start))
-            return setError(error, "video edits: " + d.vr.error());
-        d.videoOn = true;
+        ok = ok && (d.vr.open(d.s.edits, src, o, d.start) || setError(error, "video edits: " + d.vr.error()));
+        d.videoOn = ok;
     }
-    if (out.aenc && d.sel.audio >= 0) {
+    // In a merge the sound written so far may run ahead of the pictures by part of an
+    // encoder frame: this part's sound starts that much later in its source.
+    Time audioStart = d.start;
+    if (out.venc && out.aenc) {
+        const int64_t ahead = av_rescale(out.audioNext, 1000000, out.aenc->sample_rate) -
+                              av_rescale_q(out.videoNext, out.venc->time_base, kMicro);
+        audioStart += Time(std::max<int64_t>(0, ahead));
+    }
+    if (ok && out.aenc && d.sel.audio >= 0) {
         AVStream* ist = d.in.ctx->streams[d.sel.audio];
-        if (!openDecoder(ist, &d.adec, error))
-            return false;
-        render::AudioEditRenderer::Format src, dst;
-        src.sampleRate = d.adec->sample_rate;
-        av_channel_layout_copy(&src.layout, &d.adec->ch_layout);
-        src.format = d.adec->sample_fmt;
-        dst.sampleRate = out.aenc->sample_rate;
-        av_channel_layout_copy(&dst.layout, &out.aenc->ch_layout);
-        dst.format = out.aenc->sample_fmt;
-        const int frameSize =
-            (out.aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : out.aenc->frame_size;
-        bool ok = d.ar.open(d.s.edits, src, dst, frameSize, d.start);
-        av_channel_layout_uninit(&src.layout);
-        av_channel_layout_uninit(&dst.layout);
-        if (!ok)
-            return setError(error, "audio edits: " + d.ar.error());
-        d.audioOn = true;
+        ok = openDecoder(ist, &d.adec, error);
+        if (ok) {
+            render::AudioEditRenderer::Format src, dst;
+            src.sampleRate = d.adec->sample_rate;
+            src.format = d.adec->sample_fmt;
+            dst.sampleRate = out.aenc->sample_rate;
+            dst.format = out.aenc->sample_fmt;
+            const int frameSize =
+                (out.aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : out.aenc->frame_size;
+            ok = av_channel_layout_copy(&src.layout, &d.adec->ch_layout) >= 0 &&
+                 av_channel_layout_copy(&dst.layout, &out.aenc->ch_layout) >= 0;
+            ok = ok ? d.ar.open(d.s.edits, src, dst, frameSize, audioStart) || setError(error, "audio edits: " + d.ar.error())
+                    : setError(error, "audio edits: out of memory");
+            av_channel_layout_uninit(&src.layout);
+            av_channel_layout_uninit(&dst.layout);
+        }
+        d.audioOn = ok;
     }
-    if (!d.videoOn && !d.audioOn && !(out.venc || out.aenc))
-        return setError(error, "open: nothing to convert");
-    return true;
+    if (ok && !d.videoOn && !d.audioOn && !(out.venc || out.aenc))
+        ok = setError(error, "open: nothing to convert");
+    return ok;
 }
 
 namespace {
@@ -937,37 +1198,42 @@ namespace {
 int padSilence(OutputFile& out, int64_t untilSamples, std::string* error)
 {
     const int chunk = out.aenc->frame_size > 0 ? out.aenc->frame_size : 1024;
-    while (out.audioNext < untilSamples) {
+    int r = 0;
+    while (r >= 0 && out.audioNext < untilSamples) {
         AVFrame* f = av_frame_alloc();
-        if (!f)
-            return AVERROR(ENOMEM);
-        f->format = out.aenc->sample_fmt;
-        av_channel_layout_copy(&f->ch_layout, &out.aenc->ch_layout);
-        f->sample_rate = out.aenc->sample_rate;
-        f->nb_samples = chunk;
-        int r = av_frame_get_buffer(f, 0);
+        r = f ? 0 : AVERROR(ENOMEM);
+        if (r >= 0) {
+            f->format = out.aenc->sample_fmt;
+            f->sample_rate = out.aenc->sample_rate;
+            f->nb_samples = chunk;
+            r = av_channel_layout_copy(&f->ch_layout, &out.aenc->ch_layout);
+        }
+        if (r >= 0)
+            r = av_frame_get_buffer(f, 0);
         if (r >= 0) {
             av_samples_set_silence(f->extended_data, 0, chunk, f->ch_layout.nb_channels, AVSampleFormat(f->format));
             r = out.encodeAudio(f, error);
+        } else {
+            setAvError(error, "pad audio", r);
         }
         av_frame_free(&f);
-        if (r < 0)
-            return r;
     }
-    return 0;
+    return r;
 }
 
 // Appends black pictures to the output's video up to `untilFrames`.
 int padBlack(OutputFile& out, int64_t untilFrames, std::string* error)
 {
-    while (out.videoNext < untilFrames) {
+    int r = 0;
+    while (r >= 0 && out.videoNext < untilFrames) {
         AVFrame* f = av_frame_alloc();
-        if (!f)
-            return AVERROR(ENOMEM);
-        f->format = out.venc->pix_fmt;
-        f->width = out.venc->width;
-        f->height = out.venc->height;
-        int r = av_frame_get_buffer(f, 0);
+        r = f ? 0 : AVERROR(ENOMEM);
+        if (r >= 0) {
+            f->format = out.venc->pix_fmt;
+            f->width = out.venc->width;
+            f->height = out.venc->height;
+            r = av_frame_get_buffer(f, 0);
+        }
         if (r >= 0) {
             ptrdiff_t lines[4];
             for (int i = 0; i < 4; ++i)
@@ -975,198 +1241,226 @@ int padBlack(OutputFile& out, int64_t untilFrames, std::string* error)
             av_image_fill_black(f->data, lines, AVPixelFormat(f->format), AVCOL_RANGE_MPEG, f->width, f->height);
             f->pts = out.videoNext;
             r = out.encodeVideo(f, error);
+        } else {
+            setAvError(error, "pad video", r);
         }
         av_frame_free(&f);
-        if (r < 0)
-            return r;
     }
-    return 0;
+    return r;
 }
 
 }  // namespace
+
+// Allocations, stream choice and the seek to the range start.
+int TranscodeTask::Impl::begin(OutputFile& out)
+{
+    origin = sel.programStartUs;
+    end = duration ? int64_t(start + duration) : INT64_MAX;
+    videoBase = out.videoNext;
+    audioBase = out.audioNext;
+    videoDone = !videoOn;
+    audioDone = !audioOn;
+    pkt = av_packet_alloc();
+    frame = av_frame_alloc();
+    turned = av_frame_alloc();
+    AVFormatContext* ctx = in.ctx;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const int idx = int(i);
+        const bool used = (videoOn && idx == sel.video) || (audioOn && idx == sel.audio) ||
+                          (videoOn && idx == sel.subtitle);
+        ctx->streams[i]->discard = used ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+    timeline.open(ctx);
+    // Streams without times (bare elementary streams) cannot seek by time: they are
+    // read from the start and timed by their frame rate.
+    const int leadIndex = videoOn ? sel.video : audioOn ? sel.audio : -1;
+    const bool timed = leadIndex >= 0 && ctx->streams[leadIndex]->start_time != AV_NOPTS_VALUE &&
+                       !(ctx->iformat->flags & AVFMT_NOTIMESTAMPS);
+    if (start > 0 && timed) {
+        const int64_t target = origin + int64_t(start);
+        avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
+    }
+    return pkt && frame && turned ? 0 : fail("convert: out of memory", AVERROR(ENOMEM));
+}
+
+// The next packet into `pkt`: 0, or 1 at the end of the source or on a stop.
+int TranscodeTask::Impl::readPacket(const std::atomic<int>& stop, TaskEnd* result)
+{
+    const int r = stop.load() ? 0 : av_read_frame(in.ctx, pkt);
+    int next = 0;
+    if (stop.load()) {
+        *result = TaskEnd::Stopped;  // also a read that a stop interrupted
+        next = 1;
+    } else if ((r == AVERROR_EOF || (r < 0 && avio_feof(in.ctx->pb))) && !(in.ctx->pb && in.ctx->pb->error < 0)) {
+        // The end; a reader's own error (a disc's scrambled packs) fails below.
+        next = 1;
+    } else if (r < 0) {
+        next = fail("read: " + errorText(r), r);
+    }
+    return next;
+}
+
+// The decoded frame's media time (µs from the program start); frames without one
+// follow the one before.
+int64_t TranscodeTask::Impl::frameTime(bool video, const AVStream* st)
+{
+    int64_t& next = video ? nextVideoUs : nextAudioUs;
+    int64_t t = frameTimeUs(frame, st);
+    t = t != AV_NOPTS_VALUE ? t - origin : next != AV_NOPTS_VALUE ? next : 0;
+    int64_t step = 0;
+    if (video)
+        step = frame->pkt_duration > 0 ? av_rescale_q(frame->pkt_duration, st->time_base, kMicro)
+                                       : av_rescale(1000000, inFps.den, inFps.num);
+    else if (frame->sample_rate > 0)
+        step = av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
+    next = t + step;
+    return t;
+}
+
+int TranscodeTask::Impl::send(OutputFile& out, bool video)
+{
+    int r = 0;
+    for (AVFrame* f : made) {
+        if (video)
+            f->pts += videoBase;
+        r = video ? out.encodeVideo(f, &err) : out.encodeAudio(f, &err);
+        if (r < 0)
+            break;
+        ++(video ? videoFrames : audioFrames);
+    }
+    release();
+    return r;
+}
+
+int TranscodeTask::Impl::renderVideo(OutputFile& out, int64_t t)
+{
+    AVFrame* picture = turn ? turned : frame;
+    int r = turn ? upright.apply(turn, frame, turned, &err) : 0;
+    if (r >= 0)
+        r = vr.process(picture, Time(t), made) ? send(out, true) : fail("video edits: " + vr.error());
+    av_frame_unref(turned);
+    return r;
+}
+
+int TranscodeTask::Impl::renderAudio(OutputFile& out, int64_t t)
+{
+    // Cut the last frame at the range end.
+    const int64_t frameEnd = t + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
+    if (frameEnd > end)
+        frame->nb_samples = int(std::max<int64_t>(1, av_rescale(end - t, frame->sample_rate, 1000000)));
+    if (!ar.push(frame, Time(t)) || !ar.pull(made))
+        return fail("audio edits: " + ar.error());
+    return send(out, false);
+}
+
+// Sends one packet (null: the end) to a decoder and takes the frames it gives.
+int TranscodeTask::Impl::decode(OutputFile& out, bool video, const AVPacket* packet, std::atomic<int64_t>& position)
+{
+    AVCodecContext* dec = video ? vdec : adec;
+    const AVStream* st = in.ctx->streams[video ? sel.video : sel.audio];
+    bool& done = video ? videoDone : audioDone;
+    avcodec_send_packet(dec, packet);  // a damaged packet only loses its frames
+    int r = 0;
+    while (r >= 0 && avcodec_receive_frame(dec, frame) >= 0) {
+        // Audio frames carry no rate until decoded; a frame without one is unusable.
+        const bool usable = video || frame->sample_rate > 0;
+        const int64_t t = usable ? std::max<int64_t>(0, frameTime(video, st)) : 0;
+        if (usable && !done && t >= end)
+            done = true;
+        if (usable && !done) {
+            if (t >= int64_t(start))
+                position = std::max<int64_t>(position.load(), t - int64_t(start));
+            r = video ? renderVideo(out, t) : renderAudio(out, t);
+        }
+        av_frame_unref(frame);
+    }
+    return r;
+}
+
+// Drains the decoders and the renderers at the end of the range.
+int TranscodeTask::Impl::drain(OutputFile& out, std::atomic<int64_t>& position)
+{
+    int r = 0;
+    if (videoOn) {
+        r = decode(out, true, nullptr, position);
+        if (r >= 0)
+            r = vr.flush(made) ? send(out, true) : fail("video edits: " + vr.error());
+    }
+    if (r >= 0 && audioOn) {
+        r = decode(out, false, nullptr, position);
+        if (r >= 0)
+            r = ar.flush(made) ? send(out, false) : fail("audio edits: " + ar.error());
+    }
+    return r;
+}
+
+// A stream that was asked for and got no frame at all means the source is damaged:
+// an output without it is no conversion.
+int TranscodeTask::Impl::checkWritten()
+{
+    int r = 0;
+    if (videoOn && videoFrames == 0)
+        r = fail("decode video: no picture could be decoded");
+    else if (audioOn && audioFrames == 0)
+        r = fail("decode audio: no sound could be decoded");
+    return r;
+}
+
+// Keeps audio and video aligned across the parts of a merge.
+int TranscodeTask::Impl::align(OutputFile& out)
+{
+    int r = 0;
+    if (out.venc && out.aenc) {
+        const int64_t videoUs = av_rescale_q(out.videoNext - videoBase, out.venc->time_base, kMicro);
+        const int64_t audioUs = av_rescale(out.audioNext - audioBase, 1000000, out.aenc->sample_rate);
+        const int64_t target = std::max(videoUs, audioUs);
+        // Pictures first, to whole frames; then sound up to where they end. Sound may end
+        // up ahead by part of its encoder frame, which the next part takes off its start.
+        r = padBlack(out, videoBase + av_rescale_q_rnd(target, kMicro, out.venc->time_base, AV_ROUND_UP), &err);
+        const int64_t videoEndUs = av_rescale_q(out.videoNext, out.venc->time_base, kMicro);
+        if (r >= 0)
+            r = padSilence(out, av_rescale_rnd(videoEndUs, out.aenc->sample_rate, 1000000, AV_ROUND_UP), &err);
+    }
+    return r;
+}
 
 TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop, std::atomic<int64_t>& position,
                            bool padToAlign, std::string* error)
 {
     Impl& d = *d_;
-    const int64_t origin = d.sel.programStartUs;
-    const int64_t end = d.duration ? int64_t(d.start + d.duration) : INT64_MAX;
-    const int64_t videoBase = out.videoNext;
-    const int64_t audioBase = out.audioNext;
-    AVFormatContext* ctx = d.in.ctx;
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        const int idx = int(i);
-        const bool used = (d.videoOn && idx == d.sel.video) || (d.audioOn && idx == d.sel.audio) ||
-                          (d.videoOn && idx == d.sel.subtitle);
-        ctx->streams[i]->discard = used ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    }
-    if (d.start > 0) {
-        const int64_t target = origin + int64_t(d.start);
-        avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
-    }
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    std::vector<AVFrame*> made;
-    bool videoDone = !d.videoOn, audioDone = !d.audioOn;
-    std::string err;
-    auto fail = [&](const std::string& text) {
-        err = text;
-        return TaskEnd::Failed;
-    };
-    auto release = [&]() {
-        for (AVFrame* f : made)
-            av_frame_free(&f);
-        made.clear();
-    };
-    auto sendVideo = [&]() -> int {
-        for (AVFrame* f : made) {
-            f->pts += videoBase;
-            int r = out.encodeVideo(f, &err);
-            if (r < 0)
-                return r;
-        }
-        release();
-        return 0;
-    };
-    auto sendAudio = [&]() -> int {
-        for (AVFrame* f : made) {
-            int r = out.encodeAudio(f, &err);
-            if (r < 0)
-                return r;
-        }
-        release();
-        return 0;
-    };
-    // Decoded frames of one kind: through the renderer into the encoder.
-    auto takeFrames = [&](bool video) -> int {
-        AVCodecContext* dec = video ? d.vdec : d.adec;
-        const AVStream* st = ctx->streams[video ? d.sel.video : d.sel.audio];
-        bool& done = video ? videoDone : audioDone;
-        int r;
-        while ((r = avcodec_receive_frame(dec, frame)) >= 0) {
-            int64_t t = frameTimeUs(frame, st);
-            if (t == AV_NOPTS_VALUE || done) {
-                av_frame_unref(frame);
-                continue;
-            }
-            t -= origin;
-            if (t >= end) {
-                done = true;
-                av_frame_unref(frame);
-                continue;
-            }
-            if (t < 0)
-                t = 0;
-            if (t >= int64_t(d.start))
-                position = std::max<int64_t>(position.load(), t - int64_t(d.start));
-            if (video) {
-                if (!d.vr.process(frame, Time(t), made)) {
-                    err = "video edits: " + d.vr.error();
-                    av_frame_unref(frame);
-                    return AVERROR_EXTERNAL;
-                }
-                av_frame_unref(frame);
-                if ((r = sendVideo()) < 0)
-                    return r;
-            } else {
-                // Cut the last frame at the range end.
-                const int64_t frameEnd = t + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
-                if (frameEnd > end)
-                    frame->nb_samples = int(std::max<int64_t>(1, av_rescale(end - t, frame->sample_rate, 1000000)));
-                if (!d.ar.push(frame, Time(t))) {
-                    err = "audio edits: " + d.ar.error();
-                    av_frame_unref(frame);
-                    return AVERROR_EXTERNAL;
-                }
-                av_frame_unref(frame);
-                if (!d.ar.pull(made)) {
-                    err = "audio edits: " + d.ar.error();
-                    return AVERROR_EXTERNAL;
-                }
-                if ((r = sendAudio()) < 0)
-                    return r;
-            }
-        }
-        return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? 0 : 0;  // a broken frame is skipped
-    };
-
     TaskEnd result = TaskEnd::Completed;
-    while (!(videoDone && audioDone)) {
-        if (stop.load()) {
-            result = TaskEnd::Stopped;
+    int r = d.begin(out);
+    while (r >= 0 && !(d.videoDone && d.audioDone)) {
+        r = d.readPacket(stop, &result);
+        if (r != 0)
             break;
+        const int idx = d.pkt->stream_index;
+        if (idx >= 0 && unsigned(idx) < d.in.ctx->nb_streams)
+            d.timeline.fix(d.pkt, d.in.ctx->streams[idx]);
+        if (d.videoOn && idx == d.sel.video && !d.videoDone) {
+            r = d.decode(out, true, d.pkt, position);
+        } else if (d.audioOn && idx == d.sel.audio && !d.audioDone) {
+            r = d.decode(out, false, d.pkt, position);
+        } else if (d.videoOn && idx == d.sel.subtitle && d.pkt->pts != AV_NOPTS_VALUE) {
+            const AVStream* st = d.in.ctx->streams[idx];
+            const int64_t t = av_rescale_q(d.pkt->pts, st->time_base, kMicro) - d.origin;
+            const int64_t dur = av_rescale_q(d.pkt->duration, st->time_base, kMicro);
+            d.vr.addSubtitlePacket(d.pkt, Time(std::max<int64_t>(t, 0)), Time(std::max<int64_t>(dur, 0)));
         }
-        int r = av_read_frame(ctx, pkt);
-        // A reader's own error (a disc's scrambled packs) also ends the input.
-        if ((r == AVERROR_EOF || (r < 0 && avio_feof(ctx->pb))) && !(ctx->pb && ctx->pb->error < 0))
-            break;
-        if (r < 0) {
-            if (stop.load()) {
-                result = TaskEnd::Stopped;
-                break;
-            }
-            result = fail("read: " + errorText(r));
-            break;
-        }
-        const int idx = pkt->stream_index;
-        if (d.videoOn && idx == d.sel.video && !videoDone) {
-            avcodec_send_packet(d.vdec, pkt);  // a damaged packet only loses its picture
-            if (takeFrames(true) < 0) {
-                result = TaskEnd::Failed;
-                break;
-            }
-        } else if (d.audioOn && idx == d.sel.audio && !audioDone) {
-            avcodec_send_packet(d.adec, pkt);
-            if (takeFrames(false) < 0) {
-                result = TaskEnd::Failed;
-                break;
-            }
-        } else if (d.videoOn && idx == d.sel.subtitle) {
-            const AVStream* st = ctx->streams[idx];
-            if (pkt->pts != AV_NOPTS_VALUE) {
-                int64_t t = av_rescale_q(pkt->pts, st->time_base, kMicro) - origin;
-                int64_t dur = av_rescale_q(pkt->duration, st->time_base, kMicro);
-                d.vr.addSubtitlePacket(pkt, Time(std::max<int64_t>(t, 0)), Time(std::max<int64_t>(dur, 0)));
-            }
-        }
-        av_packet_unref(pkt);
+        av_packet_unref(d.pkt);
     }
-    av_packet_unref(pkt);
-    if (result == TaskEnd::Completed) {
-        // Drain the decoders and the renderers.
-        if (d.videoOn) {
-            avcodec_send_packet(d.vdec, nullptr);
-            if (takeFrames(true) < 0)
-                result = TaskEnd::Failed;
-            else if (!d.vr.flush(made))
-                result = fail("video edits: " + d.vr.error());
-            else if (sendVideo() < 0)
-                result = TaskEnd::Failed;
-        }
-        if (result == TaskEnd::Completed && d.audioOn) {
-            avcodec_send_packet(d.adec, nullptr);
-            if (takeFrames(false) < 0)
-                result = TaskEnd::Failed;
-            else if (!d.ar.flush(made))
-                result = fail("audio edits: " + d.ar.error());
-            else if (sendAudio() < 0)
-                result = TaskEnd::Failed;
-        }
-        if (result == TaskEnd::Completed && padToAlign && out.venc && out.aenc) {
-            // Keep audio and video aligned across the parts of a merge.
-            const int64_t videoUs = av_rescale_q(out.videoNext - videoBase, out.venc->time_base, kMicro);
-            const int64_t audioUs = av_rescale(out.audioNext - audioBase, 1000000, out.aenc->sample_rate);
-            const int64_t target = std::max(videoUs, audioUs);
-            if (padSilence(out, audioBase + av_rescale(target, out.aenc->sample_rate, 1000000), &err) < 0 ||
-                padBlack(out, videoBase + av_rescale_q(target, kMicro, out.venc->time_base), &err) < 0)
-                result = TaskEnd::Failed;
-        }
+    if (r >= 0 && result == TaskEnd::Completed)
+        r = d.drain(out, position);
+    if (r >= 0 && result == TaskEnd::Completed)
+        r = d.checkWritten();
+    if (r >= 0 && result == TaskEnd::Completed && padToAlign)
+        r = d.align(out);
+    if (r < 0) {
+        result = TaskEnd::Failed;
+        if (error)
+            *error = d.err.empty() ? "convert: " + errorText(r) : d.err;
     }
-    release();
-    av_packet_free(&pkt);
-    av_frame_free(&frame);
-    if (result == TaskEnd::Failed && error)
-        *error = err.empty() ? "convert: failed" : err;
+    d.release();
     return result;
 }
 
@@ -1181,19 +1475,100 @@ int copySideSubtitles(OutputFile& out, int64_t from, int64_t end, int64_t offset
     const AVStream* st = sub->streams[out.sideStream];
     avformat_seek_file(sub, -1, INT64_MIN, 0, 0, 0);
     AVPacket* pkt = av_packet_alloc();
-    int r = 0;
-    while (pkt && av_read_frame(sub, pkt) >= 0) {
+    int r = pkt ? 0 : AVERROR(ENOMEM);
+    if (!pkt)
+        setError(error, "copy: out of memory");
+    while (r >= 0 && av_read_frame(sub, pkt) >= 0) {
         const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
         if (pkt->stream_index == out.sideStream && ts != AV_NOPTS_VALUE) {
             const int64_t t = av_rescale_q(ts, st->time_base, kMicro);
-            if (t >= from && t < end && (r = out.writeCopy(out.copies.size() - 1, pkt, st->time_base, from - offset, error)) < 0)
-                break;
+            if (t >= from && t < end)
+                r = out.writeCopy(out.copies.size() - 1, pkt, st->time_base, from - offset, error);
         }
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
     return r;
 }
+
+// Seeks to the key frame at or before the range start: a copy can only cut there.
+void seekForCopy(AVFormatContext* ctx, const Selection& sel, int64_t target)
+{
+    if (sel.video >= 0) {
+        const AVStream* vs = ctx->streams[sel.video];
+        const int64_t ts = av_rescale_q(target, kMicro, vs->time_base);
+        if (avformat_seek_file(ctx, sel.video, INT64_MIN, ts, ts, 0) < 0)
+            av_seek_frame(ctx, sel.video, ts, AVSEEK_FLAG_BACKWARD);
+    } else {
+        avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
+    }
+}
+
+// The state of one copied range.
+struct CopyRun {
+    const Input& in;
+    const Selection& sel;
+    OutputFile& out;
+    int64_t origin = 0, start = 0, end = INT64_MAX, offset = 0;
+    int64_t base = AV_NOPTS_VALUE;  // media time that becomes output time `offset`
+    std::vector<int> slot;          // source stream → copy index, -1 = not copied
+    std::vector<bool> done;
+    std::vector<int64_t> packets;   // copied per stream
+    size_t doneCount = 0;
+    bool sideDone = false;
+    Timeline timeline;
+    std::string err;
+
+    CopyRun(const Input& i, const Selection& s, OutputFile& o) : in(i), sel(s), out(o) {}
+
+    // One packet: dropped, or written in its place. Negative on a write error.
+    int take(AVPacket* pkt, std::atomic<int64_t>& position)
+    {
+        // Streams the job did not map are ignored, also those that appear later.
+        const int s = pkt->stream_index >= 0 && size_t(pkt->stream_index) < slot.size()
+                          ? slot[size_t(pkt->stream_index)] : -1;
+        const AVStream* st = s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
+        if (st)
+            timeline.fix(pkt, st);
+        const int64_t ts = !st ? AV_NOPTS_VALUE : pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        const int64_t t = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, st->time_base, kMicro) - origin : 0;
+        // The first video key frame fixes the cut; without video, the range start.
+        const bool cut = ts != AV_NOPTS_VALUE && base == AV_NOPTS_VALUE &&
+                         (sel.video < 0 || (pkt->stream_index == sel.video && (pkt->flags & AV_PKT_FLAG_KEY)));
+        if (cut)
+            base = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
+        int r = 0;
+        if (base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && out.sideSubtitle && !sideDone) {
+            sideDone = true;
+            r = copySideSubtitles(out, base, end, offset, &err);
+        }
+        const bool inside = r >= 0 && base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && t >= base;
+        if (inside && t >= end) {
+            done[size_t(s)] = true;
+            ++doneCount;
+        } else if (inside) {
+            position = std::max<int64_t>(position.load(), t - start);
+            r = out.writeCopy(size_t(s), pkt, st->time_base, origin + base - offset, &err);
+            if (r >= 0)
+                ++packets[size_t(s)];
+        }
+        return r;
+    }
+
+    // Video and sound that were asked for and got no packet: a damaged source.
+    int checkWritten(const std::vector<int>& streams)
+    {
+        int r = 0;
+        for (size_t i = 0; r >= 0 && i < streams.size(); ++i) {
+            const AVMediaType type = in.ctx->streams[streams[i]]->codecpar->codec_type;
+            if (packets[i] == 0 && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
+                err = std::string("copy: no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "sound") + " in the range";
+                r = AVERROR_INVALIDDATA;
+            }
+        }
+        return r;
+    }
+};
 }  // namespace
 
 TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time start, Time duration,
@@ -1201,108 +1576,58 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
 {
     AVFormatContext* ctx = in.ctx;
     const std::vector<int> streams = sel.copiedStreams();
-    if (streams.size() + (out.sideSubtitle ? 1 : 0) != out.copies.size())
-        return setError(error, "copy: stream layout changed"), TaskEnd::Failed;
-    std::vector<int> slot(ctx->nb_streams, -1);
+    CopyRun run(in, sel, out);
+    run.origin = sel.programStartUs;
+    run.start = int64_t(start);
+    run.end = duration ? int64_t(start + duration) : INT64_MAX;
+    run.offset = out.copyOffsetUs;
+    run.base = start == 0 ? 0 : AV_NOPTS_VALUE;
+    run.slot.assign(ctx->nb_streams, -1);
+    run.done.assign(streams.size(), false);
+    run.packets.assign(streams.size(), 0);
+    run.timeline.open(ctx);
     for (size_t i = 0; i < streams.size(); ++i)
-        slot[size_t(streams[i])] = int(i);
+        run.slot[size_t(streams[i])] = int(i);
     for (unsigned i = 0; i < ctx->nb_streams; ++i)
-        ctx->streams[i]->discard = slot[i] >= 0 ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        ctx->streams[i]->discard = run.slot[i] >= 0 ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
-    const int64_t origin = sel.programStartUs;
-    const int64_t end = duration ? int64_t(start + duration) : INT64_MAX;
-    if (start > 0) {
-        // Copy can only cut at key frames: start at the one at or before the start.
-        const int64_t target = origin + int64_t(start);
-        if (sel.video >= 0) {
-            const AVStream* vs = ctx->streams[sel.video];
-            int64_t ts = av_rescale_q(target, kMicro, vs->time_base);
-            if (avformat_seek_file(ctx, sel.video, INT64_MIN, ts, ts, 0) < 0)
-                av_seek_frame(ctx, sel.video, ts, AVSEEK_FLAG_BACKWARD);
-        } else {
-            avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
-        }
-    }
-    // Media time (µs from the program start) that becomes output time copyOffsetUs.
-    int64_t base = AV_NOPTS_VALUE;
-    if (start == 0)
-        base = 0;
-    std::vector<bool> done(streams.size(), false);
-    size_t doneCount = 0;
-    AVPacket* pkt = av_packet_alloc();
     TaskEnd result = TaskEnd::Completed;
-    std::string err;
-    const int64_t offset = out.copyOffsetUs;
-    bool sideDone = false;
-    while (doneCount < streams.size()) {
+    AVPacket* pkt = av_packet_alloc();
+    int r = 0;
+    if (streams.size() + (out.sideSubtitle ? 1 : 0) != out.copies.size())
+        r = setError(&run.err, "copy: stream layout changed") ? 0 : AVERROR(EINVAL);
+    else if (!pkt)
+        r = setError(&run.err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+    if (r >= 0 && start > 0)
+        seekForCopy(ctx, sel, run.origin + int64_t(start));
+    while (r >= 0 && run.doneCount < streams.size()) {
         if (stop.load()) {
             result = TaskEnd::Stopped;
             break;
         }
-        int r = av_read_frame(ctx, pkt);
+        const int got = av_read_frame(ctx, pkt);
         // A reader's own error (a disc's scrambled packs) also ends the input.
-        if ((r == AVERROR_EOF || (r < 0 && avio_feof(ctx->pb))) && !(ctx->pb && ctx->pb->error < 0))
+        if ((got == AVERROR_EOF || (got < 0 && avio_feof(ctx->pb))) && !(ctx->pb && ctx->pb->error < 0))
             break;
-        if (r < 0) {
+        if (got < 0) {
             result = stop.load() ? TaskEnd::Stopped : TaskEnd::Failed;
-            err = "read: " + errorText(r);
+            run.err = "read: " + errorText(got);
             break;
         }
-        const int s = pkt->stream_index >= 0 && unsigned(pkt->stream_index) < ctx->nb_streams
-                          ? slot[size_t(pkt->stream_index)] : -1;
-        const AVStream* st = s >= 0 ? ctx->streams[pkt->stream_index] : nullptr;
-        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-        if (!st || done[size_t(s)] || ts == AV_NOPTS_VALUE) {
-            av_packet_unref(pkt);
-            continue;
-        }
-        const int64_t t = av_rescale_q(ts, st->time_base, kMicro) - origin;
-        if (base == AV_NOPTS_VALUE) {
-            // The first video key frame fixes the cut; without video, the range start.
-            if (sel.video >= 0) {
-                if (pkt->stream_index != sel.video || !(pkt->flags & AV_PKT_FLAG_KEY)) {
-                    av_packet_unref(pkt);
-                    continue;
-                }
-                base = std::min<int64_t>(t, int64_t(start));
-            } else {
-                base = int64_t(start);
-            }
-        }
-        if (out.sideSubtitle && !sideDone) {
-            sideDone = true;
-            if (copySideSubtitles(out, base, end, offset, &err) < 0) {
-                result = TaskEnd::Failed;
-                av_packet_unref(pkt);
-                break;
-            }
-        }
-        if (t < base) {
-            av_packet_unref(pkt);
-            continue;
-        }
-        if (t >= end) {
-            done[size_t(s)] = true;
-            ++doneCount;
-            av_packet_unref(pkt);
-            continue;
-        }
-        position = std::max<int64_t>(position.load(), t - int64_t(start));
-        const AVRational tb = st->time_base;
-        if (out.writeCopy(size_t(s), pkt, tb, origin + base - offset, &err) < 0) {
-            result = TaskEnd::Failed;
-            av_packet_unref(pkt);
-            break;
-        }
+        r = run.take(pkt, position);
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
-    int64_t newEnd = offset;
+    if (r >= 0 && result == TaskEnd::Completed)
+        r = run.checkWritten(streams);
+    int64_t newEnd = run.offset;
     for (const auto& c : out.copies)
         newEnd = std::max(newEnd, c.endUs);
     out.copyOffsetUs = newEnd;
+    if (r < 0)
+        result = TaskEnd::Failed;
     if (result == TaskEnd::Failed && error)
-        *error = err;
+        *error = run.err.empty() ? "copy: " + errorText(r) : run.err;
     return result;
 }
 

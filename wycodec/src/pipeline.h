@@ -1,5 +1,10 @@
 // The work shared by conversion jobs and merges: an output file with its encoders
 // or copied streams, and tasks that feed one source range into it.
+//
+// Threads: an OutputFile and a task are set up by the caller's thread (the job's or
+// merger's API lock held: open, start, add) and then used only by the worker thread
+// of that job or merger, until the worker is joined. The exceptions are named at the
+// fields: the video encoder thread, and the muxer, which both threads write.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -12,6 +17,7 @@
 #include <vector>
 
 #include "cfg.h"
+#include "codec_map.h"
 #include "info.h"
 #include "media_io.h"
 #include "render/EditRenderer.h"
@@ -33,6 +39,7 @@ struct Selection {
     std::vector<int> copyAudio;   // lossless: every kept audio stream
     std::vector<int> copySubtitle;
     std::string subtitleFile;     // lossless: an external subtitle file added as a track
+    bool missingSubtitle = false; // a subtitle index the program does not have
     int64_t programStartUs = 0;
     int64_t programDurationUs = 0;
 
@@ -64,18 +71,24 @@ public:
     // Flushes the encoders and writes the trailer.
     bool finish(std::string* error);
 
+    // Closes the file and removes it: an output that failed is no output.
+    void discardFile();
+
+    // Set up by the caller's thread, then the worker's; av_interleaved_write_frame on
+    // ctx only under writeMutex_.
     AVFormatContext* ctx = nullptr;
     const AVOutputFormat* fmt = nullptr;
     bool headerWritten = false;
     bool finished = false;
 
-    // Transcoding
+    // Transcoding. venc is used by the video encoder thread between the first frame
+    // and the flush; everything else here by the worker.
     AVCodecContext* venc = nullptr;
     AVCodecContext* aenc = nullptr;
     AVStream* vst = nullptr;
     AVStream* ast = nullptr;
-    int64_t videoNext = 0;  // next video pts (encoder time base)
-    int64_t audioNext = 0;  // next audio pts (samples)
+    int64_t videoNext = 0;  // next video pts (encoder time base); worker
+    int64_t audioNext = 0;  // next audio pts (samples); worker
     render::VideoEditRenderer::Source firstVideo;  // format the encoders were made for
 
     // Lossless: output stream per kept source stream (by kind and order).
@@ -100,13 +113,24 @@ public:
     int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error);
 
 private:
+    bool addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error);
+    bool openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist, const AVCodec* codec,
+                          const CodecTarget& target, std::string* error);
+    bool addAudioEncoder(const Settings& s, std::string* error);
+    bool addCopy(const AVStream* ist, const Settings& s, std::string* error);
+    bool addChapters(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart, Time rangeDuration);
+    bool addTags(const Settings& s, const Input* source);
+    AVStream* addCoverStream(const std::vector<uint8_t>& cover, std::string* error);
     int drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error);
+    AVPacket* convertCue(CopyStream& c, const AVPacket* pkt, int* r, std::string* error);
     void videoLoop();
     void stopVideoThread();
+    std::string path_;       // the file created, for discardFile()
     AVIOContext* pb_ = nullptr;
-    std::mutex writeMutex_;  // the muxer is fed from two threads
+    std::mutex writeMutex_;  // the muxer is fed from two threads: worker and video encoder
 
-    std::thread videoThread_;
+    std::thread videoThread_;  // started and joined by the worker
+    // queueMutex_ guards queue_, videoFlushed_, videoQuit_, videoError_ and videoErrorText_.
     std::mutex queueMutex_;
     std::condition_variable queueCv_;
     std::deque<AVFrame*> queue_;  // null = flush
@@ -114,6 +138,21 @@ private:
     bool videoQuit_ = false;
     int videoError_ = 0;
     std::string videoErrorText_;
+};
+
+// One continuous timeline across timestamp jumps (transport streams restart their
+// clocks): packets after a jump are moved to follow the ones before. Worker thread.
+class Timeline {
+public:
+    void open(const AVFormatContext* ctx);
+    void fix(AVPacket* pkt, const AVStream* st);
+
+private:
+    void follow(AVPacket* pkt, const AVStream* st, int64_t ts);
+    bool jumps_ = false;                 // the format has discontinuities
+    int64_t offsetUs_ = 0;               // added to every timestamp
+    int64_t lastUs_ = AV_NOPTS_VALUE;    // end of the latest packet, after the offset
+    std::vector<int64_t> nextUs_;        // per stream: where its next packet belongs
 };
 
 // Result of running a task.

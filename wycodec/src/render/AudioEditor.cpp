@@ -41,6 +41,7 @@ double timeFactor(const EditSettings& e) {
 AudioEditor::~AudioEditor() {
     swr_free(&m_swr);
     avfilter_graph_free(&m_graph);
+    av_channel_layout_uninit(&m_swrIn.layout);
     av_channel_layout_uninit(&m_in.layout);
     av_channel_layout_uninit(&m_out.layout);
 }
@@ -100,13 +101,10 @@ bool AudioEditor::open(const EditSettings& edits, const AudioFormat& in, const A
         m_error = "audio edit: no sound format";
         return false;
     }
-    // Mixing happens in float at the source rate and the output's channels.
-    int err = swr_alloc_set_opts2(&m_swr, &m_out.layout, AV_SAMPLE_FMT_FLT, m_in.sampleRate, &m_in.layout,
-                                  AVSampleFormat(m_in.sampleFmt), m_in.sampleRate, 0, nullptr);
-    if (err < 0 || swr_init(m_swr) < 0) {
-        m_error = "audio edit: cannot convert the sound";
-        return false;
-    }
+    // Mixing happens in float at the source's first rate and the output's channels.
+    swr_free(&m_swr);
+    m_swrIn.sampleRate = 0;
+    int err = 0;
     m_backgrounds.clear();
     for (const AudioBackground& bg : edits.backgrounds) {
         if (bg.file.empty())
@@ -207,6 +205,49 @@ void AudioEditor::mix(float* s, int n, uint64_t t) {
     }
 }
 
+// Sets the converter up for this frame's format: streams switch rate, layout or
+// sample format in the middle (broadcasts, joined files).
+bool AudioEditor::fitConverter(const AVFrame* frame) {
+    AVChannelLayout layout = {};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || !frame->ch_layout.nb_channels)
+        av_channel_layout_default(&layout, std::max(1, frame->ch_layout.nb_channels));
+    else if (av_channel_layout_copy(&layout, &frame->ch_layout) < 0)
+        return false;
+    const int rate = frame->sample_rate > 0 ? frame->sample_rate : m_in.sampleRate;
+    bool ok = true;
+    if (!m_swr || rate != m_swrIn.sampleRate || frame->format != m_swrIn.sampleFmt ||
+        av_channel_layout_compare(&layout, &m_swrIn.layout) != 0) {
+        swr_free(&m_swr);
+        const int err = swr_alloc_set_opts2(&m_swr, &m_out.layout, AV_SAMPLE_FMT_FLT, m_in.sampleRate, &layout,
+                                            AVSampleFormat(frame->format), rate, 0, nullptr);
+        ok = err >= 0 && swr_init(m_swr) >= 0;
+        if (ok) {
+            m_swrIn.sampleRate = rate;
+            m_swrIn.sampleFmt = frame->format;
+            av_channel_layout_uninit(&m_swrIn.layout);
+            ok = av_channel_layout_copy(&m_swrIn.layout, &layout) >= 0;
+        }
+        if (!ok) {
+            swr_free(&m_swr);
+            m_swrIn.sampleRate = 0;
+            m_error = "audio edit: cannot convert the sound";
+        }
+    }
+    av_channel_layout_uninit(&layout);
+    return ok;
+}
+
+// Mixes the background in and hands a float frame at the mix rate to the graph.
+bool AudioEditor::addMixed(AVFrame* f, uint64_t t) {
+    mix(reinterpret_cast<float*>(f->data[0]), f->nb_samples, t);
+    f->pts = m_inPts;
+    m_inPts += f->nb_samples;
+    const int err = av_buffersrc_add_frame(m_src, f);
+    if (err < 0)
+        m_error = "audio edit graph: " + avError(err);
+    return err >= 0;
+}
+
 bool AudioEditor::push(const AVFrame* frame, uint64_t t) {
     if (!m_graph)
         return false;
@@ -216,34 +257,63 @@ bool AudioEditor::push(const AVFrame* frame, uint64_t t) {
         m_flushed = true;
         return true;
     }
+    if (frame->nb_samples <= 0 || !fitConverter(frame))
+        return frame->nb_samples <= 0;
     AVFrame* f = av_frame_alloc();
-    if (!f)
+    if (!f) {
+        m_error = "audio edit: out of memory";
         return false;
+    }
     f->format = AV_SAMPLE_FMT_FLT;
     f->sample_rate = m_in.sampleRate;
-    av_channel_layout_copy(&f->ch_layout, &m_out.layout);
+    bool ok = av_channel_layout_copy(&f->ch_layout, &m_out.layout) >= 0;
     f->nb_samples = swr_get_out_samples(m_swr, frame->nb_samples) + 16;
-    if (av_frame_get_buffer(f, 0) < 0) {
-        av_frame_free(&f);
-        return false;
+    ok = ok && f->nb_samples > 0 && av_frame_get_buffer(f, 0) >= 0;
+    if (!ok)
+        m_error = "audio edit: out of memory";
+    const int got = ok ? swr_convert(m_swr, f->data, f->nb_samples,
+                                     const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples)
+                       : 0;
+    if (ok && got < 0) {
+        m_error = "audio edit: " + avError(got);
+        ok = false;
     }
-    const int got = swr_convert(m_swr, f->data, f->nb_samples, const_cast<const uint8_t**>(frame->extended_data),
-                                frame->nb_samples);
-    if (got <= 0) {
-        av_frame_free(&f);
-        return got == 0;
+    if (ok && got > 0) {
+        f->nb_samples = got;
+        ok = addMixed(f, t);
     }
-    f->nb_samples = got;
-    mix(reinterpret_cast<float*>(f->data[0]), got, t);
-    f->pts = m_inPts;
-    m_inPts += got;
-    const int err = av_buffersrc_add_frame(m_src, f);
     av_frame_free(&f);
-    if (err < 0) {
-        m_error = "audio edit graph: " + avError(err);
+    return ok;
+}
+
+bool AudioEditor::pushSilence(int64_t samples, uint64_t t) {
+    if (!m_graph || m_flushed)
         return false;
+    constexpr int kChunk = 4096;
+    bool ok = true;
+    while (ok && samples > 0) {
+        const int n = int(std::min<int64_t>(samples, kChunk));
+        AVFrame* f = av_frame_alloc();
+        ok = f != nullptr;
+        if (ok) {
+            f->format = AV_SAMPLE_FMT_FLT;
+            f->sample_rate = m_in.sampleRate;
+            f->nb_samples = n;
+            ok = av_channel_layout_copy(&f->ch_layout, &m_out.layout) >= 0 && av_frame_get_buffer(f, 0) >= 0;
+            if (!ok)
+                m_error = "audio edit: out of memory";
+        } else {
+            m_error = "audio edit: out of memory";
+        }
+        if (ok) {
+            av_samples_set_silence(f->data, 0, n, f->ch_layout.nb_channels, AV_SAMPLE_FMT_FLT);
+            ok = addMixed(f, t);
+        }
+        av_frame_free(&f);
+        t += uint64_t(n) * 1000000u / uint64_t(m_in.sampleRate);
+        samples -= n;
     }
-    return true;
+    return ok;
 }
 
 int AudioEditor::pull(AVFrame* out) {

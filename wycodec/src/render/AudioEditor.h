@@ -42,8 +42,16 @@ public:
               bool strictSources = true);
     const std::string& error() const { return m_error; }
 
-    // One decoded source frame shown at source time t (µs); null flushes.
+    // One decoded source frame shown at source time t (µs); null flushes. Frames may
+    // change rate, layout or sample format on the way: each is converted as it comes.
     bool push(const AVFrame* frame, uint64_t t);
+    // `samples` of silence (at mixRate()) shown from source time t, background music
+    // still playing over it.
+    bool pushSilence(int64_t samples, uint64_t t);
+    // Samples pushed so far, at mixRate().
+    int64_t pushed() const { return m_inPts; }
+    // The rate the sound is mixed at: the source's first rate.
+    int mixRate() const { return m_in.sampleRate; }
     // AVERROR(EAGAIN) when more input is needed, AVERROR_EOF after the flush.
     // Delivered pts count output samples from 0.
     int pull(AVFrame* out);
@@ -52,10 +60,13 @@ public:
 
 private:
     void mix(float* samples, int n, uint64_t t);
+    bool fitConverter(const AVFrame* frame);
+    bool addMixed(AVFrame* f, uint64_t t);
 
     EditSettings m_edits;
     AudioFormat m_in, m_out;
     SwrContext* m_swr = nullptr;
+    AudioFormat m_swrIn;        // what m_swr converts from
     AVFilterGraph* m_graph = nullptr;
     AVFilterContext* m_src = nullptr;
     AVFilterContext* m_sink = nullptr;

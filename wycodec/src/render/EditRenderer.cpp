@@ -205,7 +205,7 @@ bool VideoEditRenderer::flush(std::vector<AVFrame*>& out)
 struct AudioEditRenderer::Impl {
     AudioEditor editor;
     Time rangeStart = 0;
-    int sourceRate = 0;
+    bool started = false;  // the first samples are placed exactly
     bool flushed = false;
 };
 
@@ -217,7 +217,6 @@ bool AudioEditRenderer::open(const EditSettings& settings, const Format& source,
 {
     d_ = std::make_unique<Impl>();
     d_->rangeStart = rangeStart;
-    d_->sourceRate = source.sampleRate;
     AudioFormat in, outFormat;
     in.sampleRate = source.sampleRate;
     in.sampleFmt = source.format;
@@ -239,12 +238,27 @@ bool AudioEditRenderer::push(const AVFrame* frame, Time time)
 {
     if (!d_ || d_->flushed || !frame)
         return false;
-    // Samples before the range start are cut off exactly.
-    int64_t skip = 0;
-    if (time < d_->rangeStart) {
-        skip = av_rescale(int64_t(d_->rangeStart - time), d_->sourceRate, 1000000);
+    // Sound keeps the source's timeline: the frame belongs `want` samples after the
+    // range start. Silence fills a late start or a gap; samples before the range start
+    // or overlapping earlier ones are dropped. Once sound runs, differences within the
+    // tolerance (container rounding) are left alone.
+    const int rate = d_->editor.mixRate();
+    const int64_t want = av_rescale(int64_t(time) - int64_t(d_->rangeStart), rate, 1000000);
+    const int64_t have = d_->editor.pushed();
+    const int64_t tolerance = d_->started ? rate / 100 : 0;
+    const int frameRate = frame->sample_rate > 0 ? frame->sample_rate : rate;
+    d_->started = true;
+    int64_t skip = 0;  // in the frame's own samples
+    if (want - have > tolerance) {
+        if (!d_->editor.pushSilence(want - have, Time(av_rescale(have, 1000000, rate)) + d_->rangeStart)) {
+            error_ = d_->editor.error();
+            return false;
+        }
+    } else if (have - want > tolerance) {
+        skip = av_rescale(have - want, frameRate, rate);
         if (skip >= frame->nb_samples)
             return true;
+        time += Time(av_rescale(skip, 1000000, frameRate));
     }
     AVFrame* copy = av_frame_clone(frame);
     if (!copy) {
@@ -262,7 +276,6 @@ bool AudioEditRenderer::push(const AVFrame* frame, Time time)
             for (int p = 0; p < planes; ++p)
                 copy->extended_data[p] += step;
         copy->nb_samples -= int(skip);
-        time = d_->rangeStart;
     }
     const bool ok = d_->editor.push(copy, time);
     av_frame_free(&copy);

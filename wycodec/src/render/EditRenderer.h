@@ -85,7 +85,8 @@ public:
     bool open(const EditSettings& settings, const Format& source, const Format& output, int frameSize,
               Time rangeStart);
 
-    // One decoded audio frame at source time `time` (µs).
+    // One decoded audio frame at source time `time` (µs), placed on the source's
+    // timeline: silence fills a late start and gaps, overlaps are dropped.
     bool push(const AVFrame* frame, Time time);
     // Output frames ready now; pts in samples at the output rate from the range start.
     bool pull(std::vector<AVFrame*>& out);

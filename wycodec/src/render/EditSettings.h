@@ -53,6 +53,7 @@ struct WatermarkText {
     bool topmost = false;
     double spacingH = 0, spacingV = 0;
     Time showStart = 0, showEnd = 0;
+    unsigned align = 0;  // lines within the box: 0 centred, 1 left, 2 right
 };
 
 struct WatermarkSlot {
@@ -76,6 +77,7 @@ struct SubtitleStyle {
     int align = 0;                          // 0 bottom, 16 top, 32 middle; low bits 0 centre,
                                             // 1 left, 2 right
     double spacingH = 0, spacingV = 0;
+    int angle = 0;                          // degrees, counter-clockwise about the line
 };
 
 // Which subtitles the output gets (burnt in when transcoding, copied when lossless).

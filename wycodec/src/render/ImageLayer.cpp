@@ -76,6 +76,8 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
         AVStream* st = fmt->streams[stream];
         const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
         dec = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (dec)
+            dec->max_pixels = kMaxPicturePixels;
         if (!dec || avcodec_parameters_to_context(dec, st->codecpar) < 0 ||
             avcodec_open2(dec, codec, nullptr) < 0) {
             error = "open picture: no decoder";

@@ -8,8 +8,9 @@ namespace wyc {
 namespace render {
 
 namespace {
+// Fractions beyond the picture are clamped first: a huge value must not overflow.
 int64_t fixed16(double fraction) {
-    return static_cast<int64_t>(fraction * 65536.0 + 0.5);
+    return static_cast<int64_t>(std::min(1.0, std::max(0.0, fraction)) * 65536.0 + 0.5);
 }
 int even(int v) {
     return v & ~1;

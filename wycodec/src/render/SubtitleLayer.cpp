@@ -303,6 +303,7 @@ void SubtitleLayer::applyStyle() {
         st->Outline = std::max(0.0, finiteOr(s.outlineSize, 0)) * unit;
         st->Shadow = std::max(0.0, finiteOr(s.shadowOffset, 0)) * unit;
         st->Alignment = assAlignment(s.align);
+        st->Angle = s.angle;
         st->MarginL = st->MarginR = int(std::lround(std::max(0.0, finiteOr(s.marginH, 0)) * resX));
         st->MarginV = int(std::lround(std::max(0.0, finiteOr(s.marginV, 0)) * resY));
     }

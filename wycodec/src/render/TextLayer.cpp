@@ -19,7 +19,7 @@ bool sameText(const WatermarkText& a, const WatermarkText& b) {
            a.font == b.font && a.color == b.color && a.outlineColor == b.outlineColor &&
            a.outlineSize == b.outlineSize && a.shadowColor == b.shadowColor &&
            a.shadowOffset == b.shadowOffset && a.scaleX == b.scaleX && a.scaleY == b.scaleY &&
-           a.spacingH == b.spacingH && a.spacingV == b.spacingV;
+           a.spacingH == b.spacingH && a.spacingV == b.spacingV && a.align == b.align;
 }
 
 namespace {
@@ -123,7 +123,8 @@ RgbaBitmap TextLayer::rasterise(AssEngine& ass, const WatermarkText& e, int picW
     // Laid out about the picture's centre, where it has the most room.
     char tags[160];
     const double cx = playResX / 2.0, cy = kRefLines / 2.0;
-    std::snprintf(tags, sizeof tags, "{\\an5\\pos(%.3f,%.3f)\\org(%.3f,%.3f)\\frz%d}", cx, cy, cx, cy,
+    const int an = e.align == 1 ? 4 : e.align == 2 ? 6 : 5;
+    std::snprintf(tags, sizeof tags, "{\\an%d\\pos(%.3f,%.3f)\\org(%.3f,%.3f)\\frz%d}", an, cx, cy, cx, cy,
                   -(e.angle % 360));
     RgbaBitmap bitmap;
     if (ASS_Track* track = makeTrack(ass, e, playResX, tags)) {

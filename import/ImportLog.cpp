@@ -1,0 +1,3 @@
+#include "ImportLog.h"
+
+VC_LOGGING_CATEGORY(lcImport, "vc.import")

@@ -1,0 +1,414 @@
+#include "QDropWidget.h"
+
+#include "ImportLog.h"
+#include "QInfoHelpClass.h"
+#include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <wycodec.h>
+
+QDropWidget::QDropWidget(QWidget* parent) : QZQWidget(parent)
+{
+    m_traversalTimer = new QTimer(this);
+    connect(m_traversalTimer, &QTimer::timeout, this, &QDropWidget::traversalTimer);
+    connect(this, &QDropWidget::emitStopTraversalTimer, this, &QDropWidget::stopTraversalTimer);
+    qRegisterMetaType<ZqVideoConvertItem*>("ZqVideoConvertItem*");
+    qRegisterMetaType<LoadingData>("LoadingData");
+    setAcceptDrops(true);
+}
+
+QDropWidget::~QDropWidget()
+{
+    // Nothing may reach a receiver once this object is going: cut the signals, stop the
+    // walk, abort the blocking call, release the question, then wait for the thread.
+    disconnect(this, nullptr, nullptr, nullptr);
+    m_bStop = true;
+    {
+        QMutexLocker lock(&m_handleLock);
+        if (m_currentHandle)
+            wyc_info_close(static_cast<wyc_info*>(m_currentHandle));
+    }
+    {
+        QMutexLocker lock(&m_flagLock);
+        m_releasing = true;
+        m_answered.wakeAll();
+    }
+    Join();
+    m_traversalTimer->stop();
+    delete m_traversalTimer;
+    m_traversalTimer = nullptr;
+}
+
+void QDropWidget::StartTraversalThread(QStringList pathList)
+{
+    if (pathList.isEmpty())
+        return;
+    // One import at a time.
+    if (m_running)
+        return;
+    Join();   // the previous thread has sent its finish; let it end
+    m_tickCount = 0;
+    m_pathList = pathList;
+    m_bStop = false;
+    m_running = true;
+    sendLoadingData(tr("Searching..."), "", 0);
+    m_traversalTimer->start(2000);
+    if (!Start()) {
+        m_traversalTimer->stop();
+        m_running = false;
+        qCWarning(lcImport) << "the import thread could not be started";
+        emit emitExecuteFinished(QStringList());
+    }
+}
+
+void QDropWidget::StopTraversalThread()
+{
+    m_traversalTimer->stop();
+    m_bStop = true;
+    // Abort a blocking open or probe of this import alone; other handles and conversions go on.
+    QMutexLocker lock(&m_handleLock);
+    if (m_currentHandle)
+        wyc_info_close(static_cast<wyc_info*>(m_currentHandle));
+}
+
+void QDropWidget::setNoSupportType(QString noSupportType)
+{
+    m_noSupportType = noSupportType;
+}
+
+void QDropWidget::stopTraversalTimer()
+{
+    m_traversalTimer->stop();
+}
+
+void QDropWidget::setDVDFilterInfo(DVDFilter filter)
+{
+    QMutexLocker lock(&m_flagLock);
+    m_dvdFilter = filter;
+}
+
+void QDropWidget::setFilterEncryptDVD(bool bFilterEncryptDVD)
+{
+    QMutexLocker lock(&m_flagLock);
+    m_bFilterEncryptDVD = bFilterEncryptDVD;
+}
+
+void QDropWidget::setFilterDVD(bool bFilterDVD)
+{
+    QMutexLocker lock(&m_flagLock);
+    m_bFilterDVD = bFilterDVD;
+}
+
+void QDropWidget::answerRecheckFile()
+{
+    QMutexLocker lock(&m_flagLock);
+    if (!m_questionPending)
+        return;
+    m_questionAnswered = true;
+    m_answered.wakeAll();
+}
+
+void QDropWidget::traversalTimer()
+{
+    const int old = m_tickCount++;
+    if (old >= 20)
+        m_traversalTimer->stop();
+    sendLoadingData(tr("Searching..."), "", m_tickCount);
+}
+
+void QDropWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat("text/uri-list"))
+        event->acceptProposedAction();
+}
+
+void QDropWidget::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty())
+        return;
+    QStringList paths;
+    for (const QUrl& url : urls)
+        paths << url.toLocalFile();
+    StartTraversalThread(paths);
+}
+
+void QDropWidget::sendLoadingData(QString path, QString count, double progress)
+{
+    LoadingData data;
+    data.path = path;
+    data.count = count;
+    data.progress = progress;
+    emit emitExecuteState(data);
+}
+
+ZqVideoConvertItem* QDropWidget::createItem(QString path, void* handle, int programIndex, bool isDisc)
+{
+    return ZqVideoConvertManager::getConvertManagerObject(nullptr)
+        ->CreateConvertItemInfoEx(&path, handle, programIndex, isDisc);
+}
+
+bool QDropWidget::IsSupportFile(QString path) const
+{
+    const int dot = path.lastIndexOf('.');
+    if (dot < 0)
+        return false;
+    return !m_noSupportType.contains(path.mid(dot).toLower());
+}
+
+void QDropWidget::OnExecute()
+{
+    OnZQExecute();
+}
+
+void* QDropWidget::openHandle()
+{
+    wyc_info* h = wyc_info_create(-1);
+    QMutexLocker lock(&m_handleLock);
+    m_currentHandle = h;
+    return h;
+}
+
+void QDropWidget::releaseHandle(void* handle)
+{
+    {
+        QMutexLocker lock(&m_handleLock);
+        m_currentHandle = nullptr;
+    }
+    if (auto* h = static_cast<wyc_info*>(handle)) {
+        wyc_info_close(h);
+        wyc_info_destroy(h);
+    }
+}
+
+bool QDropWidget::probeDisc(const QString& path, DVDCheckedInfo* info)
+{
+    void* h = openHandle();
+    const bool disc = !m_bStop && QInfoHelpClass::CheckDVDWithHandle(h, path, info);
+    releaseHandle(h);
+    return disc;
+}
+
+void QDropWidget::OnZQExecute()
+{
+    const QStringList paths = m_pathList;
+    QStringList failurePath;
+    bool bIncludeDVD = false;
+    const QList<DVDCheckedPath> checked = LoadingDVDCheckedPath(paths, failurePath, bIncludeDVD);
+    bool bEncryptDVD = false;
+    for (const DVDCheckedPath& entry : checked)
+        bEncryptDVD = bEncryptDVD || (entry.type == 1 && entry.info.scramble != 0);
+
+    emit emitStopTraversalTimer();
+    const bool released = askRecheck(bIncludeDVD, bEncryptDVD);
+
+    Flags flags;
+    {
+        QMutexLocker lock(&m_flagLock);
+        flags.filter = m_dvdFilter;
+        flags.filterDVD = m_bFilterDVD || !released;
+        flags.filterEncryptDVD = m_bFilterEncryptDVD;
+    }
+    const int c = m_tickCount;
+    sendLoadingData(tr("Searching..."), "", c);
+
+    const int n = checked.size();
+    for (int i = 0; i < n && released; ++i) {
+        if (m_bStop)
+            break;
+        loadEntry(checked[i], i, n, c, flags, failurePath);
+    }
+
+    {
+        QMutexLocker lock(&m_flagLock);
+        m_bFilterDVD = false;
+        m_bFilterEncryptDVD = false;
+    }
+    // Cleared first, so that a start made by the finish's receiver is not refused.
+    m_running = false;
+    emit emitExecuteFinished(failurePath);
+}
+
+// True when the receiver answered; false when the widget is being destroyed.
+bool QDropWidget::askRecheck(bool bIncludeDVD, bool bEncryptDVD)
+{
+    {
+        QMutexLocker lock(&m_flagLock);
+        if (m_releasing)
+            return false;
+        m_questionPending = true;
+        m_questionAnswered = false;
+    }
+    emit emitRecheckFileFinished(bIncludeDVD, bEncryptDVD);
+    QMutexLocker lock(&m_flagLock);
+    while (!m_questionAnswered && !m_releasing)
+        m_answered.wait(&m_flagLock);
+    const bool answered = m_questionAnswered;
+    m_questionPending = false;
+    m_questionAnswered = false;
+    return answered;
+}
+
+// A disc becomes type 1 with the probe's result; anything else a plain entry.
+DVDCheckedPath QDropWidget::checkedEntry(const QString& path)
+{
+    DVDCheckedPath entry;
+    entry.path = path;
+    if (probeDisc(path, &entry.info))
+        entry.type = 1;
+    else
+        entry.info.reset();
+    return entry;
+}
+
+QList<DVDCheckedPath> QDropWidget::LoadingDVDCheckedPath(QStringList paths, QStringList& failures,
+                                                         bool& bIncludeDVD)
+{
+    QList<DVDCheckedPath> checked;
+    bIncludeDVD = false;
+    for (const QString& path : paths) {
+        if (m_bStop)
+            break;
+        const DVDCheckedPath entry = checkedEntry(path);
+        if (entry.type == 1) {
+            checked << entry;
+            bIncludeDVD = true;
+        } else if (QFileInfo(path).isDir()) {
+            QStringList unsupported;
+            const QStringList files = LoadingFolder(path, unsupported);
+            for (const QString& file : files) {
+                if (m_bStop)
+                    break;
+                checked << checkedEntry(file);
+                bIncludeDVD = bIncludeDVD || checked.last().type == 1;
+            }
+            failures << unsupported;
+        } else if (IsSupportFile(path)) {
+            checked << entry;
+        } else {
+            failures << path;
+        }
+    }
+    return checked;
+}
+
+QStringList QDropWidget::LoadingFolder(QString folder, QStringList& unsupported)
+{
+    QStringList supported;
+    if (!QDir(folder).exists())
+        return supported;
+    QDirIterator it(folder, QStringList(), QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext() && !m_bStop) {
+        it.next();
+        const QString path = it.fileInfo().absoluteFilePath();
+        if (IsSupportFile(path))
+            supported << path;
+        else
+            unsupported << path;
+    }
+    return supported;
+}
+
+void QDropWidget::loadEntry(const DVDCheckedPath& entry, int i, int n, int c, const Flags& flags,
+                            QStringList& failures)
+{
+    const QString count = QString("%1/%2").arg(i + 1).arg(n);
+    // The product in whole numbers, the division in double precision.
+    sendLoadingData(entry.path, count, c + double((100 - c) * i) / n);
+    void* handle = openHandle();
+    auto* h = static_cast<wyc_info*>(handle);
+    if (m_bStop) {
+        // A stop between the test of the loop and the handle's registration.
+        releaseHandle(handle);
+        return;
+    }
+    if (entry.type == 1 && !flags.filterDVD) {
+        loadDisc(handle, entry, count, i, n, c, flags, failures);
+    } else if (!h || wyc_info_open(h, entry.path.toUtf8().constData()) != 1) {
+        failures << entry.path;
+    } else {
+        const unsigned m = wyc_info_get_program_count(h);
+        if (m < 2) {
+            ZqVideoConvertItem* item = createItem(entry.path, h, 0, false);
+            if (item)
+                emit emitConvertItem(item);
+            else
+                failures << entry.path;
+            sendLoadingData(entry.path, count, c + double((i + 1) * (100 - c)) / n);
+        } else {
+            const double s = (100.0 - c) / n;
+            for (unsigned j = 0; j < m; ++j) {
+                if (m_bStop)
+                    break;
+                emit emitConvertItem(createItem(entry.path, h, int(j), false));
+                sendLoadingData(entry.path, count, c + i * s + (j + 1) * (s / m));
+            }
+        }
+    }
+    releaseHandle(handle);
+}
+
+void QDropWidget::loadDisc(void* handle, const DVDCheckedPath& entry, const QString& count, int i,
+                           int n, int c, const Flags& flags, QStringList& failures)
+{
+    auto* h = static_cast<wyc_info*>(handle);
+    if (flags.filterEncryptDVD && entry.info.scramble != 0)
+        return;   // a protected disc the user cannot decode: skipped without a failure
+    if (!h || wyc_info_open_dvd(h, entry.path.toUtf8().constData()) != 1) {
+        failures << entry.path;
+        return;
+    }
+    const unsigned programs = wyc_info_get_program_count(h);
+    const QString& format = entry.info.format;
+    const double s = (100.0 - c) / n;
+    if (format == "DVD" || format == "Bluray") {
+        // The last six programs of a disc are never titles.
+        const unsigned t = programs > 6 ? programs - 6 : 0;
+        const DVDFilter& filter = flags.filter;
+        if (filter.allMovie) {
+            for (unsigned j = 0; j < t; ++j) {
+                if (m_bStop)
+                    return;
+                sendLoadingData(entry.path, count, c + i * s + (j + 1) * (s / t));
+                if (wyc_info_set_program_index(h, int(j)) != 0) {
+                    if (filter.muteFilter && (wyc_info_has_audio(h) == 0 || wyc_info_has_video(h) == 0))
+                        continue;
+                    if (filter.timeFilter && wyc_info_get_duration(h) < filter.timeLength)
+                        continue;
+                }
+                emit emitConvertItem(createItem(entry.path, h, int(j), true));
+            }
+        } else {
+            int best = 0;
+            uint64_t bestDuration = 0;
+            for (unsigned j = 0; j < t; ++j) {
+                if (m_bStop)
+                    return;
+                if (wyc_info_set_program_index(h, int(j)) != 0) {
+                    const uint64_t d = wyc_info_get_duration(h);
+                    if (d > bestDuration) {
+                        best = int(j);
+                        bestDuration = d;
+                    }
+                }
+                sendLoadingData(entry.path, count, c + i * s + (j + 1) * (s / t));
+            }
+            if (m_bStop)
+                return;
+            emit emitConvertItem(createItem(entry.path, h, best, true));
+        }
+    } else if (format == "ACD") {
+        emit emitConvertItem(createItem(entry.path, h, 0, true));
+        sendLoadingData(entry.path, count, c + double((i + 1) * (100 - c)) / n);
+    }
+    // Any other format gives neither an item nor a failure.
+}

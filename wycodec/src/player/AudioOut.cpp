@@ -1,0 +1,244 @@
+#include "AudioOut.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace wyc {
+namespace player {
+
+namespace {
+constexpr int kWaveRate = 32000;
+constexpr size_t kWaveMax = kWaveRate / 10;  // 100 ms
+
+void put16(unsigned char* p, uint16_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+void put32(unsigned char* p, uint32_t v)
+{
+    put16(p, uint16_t(v));
+    put16(p + 2, uint16_t(v >> 16));
+}
+}  // namespace
+
+int64_t wallUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+AudioOut::~AudioOut()
+{
+    close();
+}
+
+bool AudioOut::open()
+{
+    if (m_device)
+        return true;
+    // The subsystem is counted by SDL; each open device holds one count.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    SDL_AudioSpec want, have;
+    SDL_zero(want);
+    want.freq = kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = kChannels;
+    want.samples = 1024;
+    want.callback = &AudioOut::callback;
+    want.userdata = this;
+    m_device = SDL_OpenAudioDevice(m_name.empty() ? nullptr : m_name.c_str(), 0, &want, &have, 0);
+    if (!m_device && !m_name.empty())
+        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!m_device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+bool AudioOut::setDeviceName(const std::string& name)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    bool found = false;
+    const int n = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < n && !found; ++i) {
+        const char* d = SDL_GetAudioDeviceName(i, 0);
+        found = d && name == d;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (found)
+        m_name = name;
+    return found;
+}
+
+void AudioOut::close()
+{
+    if (!m_device)
+        return;
+    SDL_CloseAudioDevice(m_device);  // waits for a running callback
+    m_device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ring.clear();
+    m_queued = 0;
+    m_playedValid = false;
+}
+
+void AudioOut::pause(bool paused)
+{
+    if (!m_device)
+        return;
+    if (!paused) {
+        // The wall time of the last callback belongs to the run before the pause.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_playedValid = false;
+    }
+    SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+}
+
+void AudioOut::push(const int16_t* samples, int frames, int64_t mediaUs, double usPerFrame, int serial)
+{
+    if (frames <= 0)
+        return;
+    Chunk c;
+    c.samples.assign(samples, samples + size_t(frames) * kChannels);
+    c.mediaUs = mediaUs;
+    c.usPerFrame = usPerFrame;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (serial != m_serial)
+        return;
+    m_queued += frames;
+    m_ring.push_back(std::move(c));
+}
+
+void AudioOut::flush(int serial)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ring.clear();
+    m_queued = 0;
+    m_serial = serial;
+    m_playedValid = false;
+}
+
+int64_t AudioOut::queued() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queued;
+}
+
+bool AudioOut::playedAt(int serial, int64_t nowWallUs, double mediaPerWall, int64_t* mediaUs) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (serial != m_serial || !m_playedValid)
+        return false;
+    *mediaUs = m_playedMedia + int64_t(double(nowWallUs - m_playedWall) * mediaPerWall);
+    return true;
+}
+
+void AudioOut::setRendererVolume(unsigned percent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_rendererVolume = percent;
+}
+
+void AudioOut::enableWave(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_wave = on;
+    if (!on)
+        m_waveValues.clear();
+}
+
+unsigned char* AudioOut::takeWave()
+{
+    std::vector<uint16_t> values;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_waveValues.empty())
+            return nullptr;
+        values.swap(m_waveValues);
+    }
+    const uint32_t bytes = uint32_t(values.size() * 2);
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(44 + bytes));
+    if (!block)
+        return nullptr;
+    std::memcpy(block, "RIFF", 4);
+    put32(block + 4, 36 + bytes);
+    std::memcpy(block + 8, "WAVEfmt ", 8);
+    put32(block + 16, 16);
+    put16(block + 20, 1);  // PCM
+    put16(block + 22, 1);  // mono
+    put32(block + 24, kWaveRate);
+    put32(block + 28, kWaveRate * 2);
+    put16(block + 32, 2);
+    put16(block + 34, 16);
+    std::memcpy(block + 36, "data", 4);
+    put32(block + 40, bytes);
+    for (size_t i = 0; i < values.size(); ++i)
+        put16(block + 44 + 2 * i, values[i]);
+    return block;
+}
+
+void AudioOut::callback(void* self, uint8_t* stream, int len)
+{
+    static_cast<AudioOut*>(self)->fill(stream, len);
+}
+
+// Runs on SDL's audio thread; takes only m_mutex.
+void AudioOut::fill(uint8_t* stream, int len)
+{
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    const size_t want = size_t(len) / sizeof(int16_t);
+    size_t done = 0;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_ring.empty()) {
+        const Chunk& c = m_ring.front();
+        m_playedMedia = c.mediaUs + int64_t(double(c.offset / kChannels) * c.usPerFrame);
+        m_playedWall = wallUs();
+        m_playedValid = true;
+    }
+    const unsigned volume = m_rendererVolume;
+    while (done < want && !m_ring.empty()) {
+        Chunk& c = m_ring.front();
+        const size_t n = std::min(want - done, c.samples.size() - c.offset);
+        for (size_t i = 0; i < n; ++i) {
+            int v = c.samples[c.offset + i];
+            if (volume != 100)
+                v = std::clamp(v * int(volume) / 100, -32768, 32767);
+            out[done + i] = int16_t(v);
+        }
+        if (m_wave) {
+            // Mono magnitude, resampled to the block rate by picking the nearest frame.
+            for (size_t i = 0; i + 1 < n; i += kChannels) {
+                m_wavePhase += double(kWaveRate) / kRate;
+                if (m_wavePhase < 1.0)
+                    continue;
+                m_wavePhase -= 1.0;
+                const int l = c.samples[c.offset + i], r = c.samples[c.offset + i + 1];
+                const int mag = std::min(65535, std::abs(l + r));
+                m_waveValues.push_back(uint16_t(mag));
+            }
+            if (m_waveValues.size() > kWaveMax)
+                m_waveValues.erase(m_waveValues.begin(), m_waveValues.end() - kWaveMax);
+        }
+        c.offset += n;
+        done += n;
+        m_queued -= int64_t(n / kChannels);
+        if (c.offset >= c.samples.size())
+            m_ring.pop_front();
+    }
+    if (done < want)
+        std::memset(out + done, 0, (want - done) * sizeof(int16_t));
+}
+
+}  // namespace player
+}  // namespace wyc

@@ -1,0 +1,78 @@
+// The player's sound output: an SDL2 playback device opened on first use and kept
+// across opens, fed from a ring of edited samples that carry their media times.
+// The device callback is the audio clock and the tap of the level blocks.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace wyc {
+namespace player {
+
+class AudioOut {
+public:
+    static constexpr int kRate = 44100;
+    static constexpr int kChannels = 2;  // interleaved signed 16-bit
+
+    AudioOut() = default;
+    ~AudioOut();
+    AudioOut(const AudioOut&) = delete;
+    AudioOut& operator=(const AudioOut&) = delete;
+
+    // Opens the device when it is not open yet; false when there is none.
+    bool open();
+    bool isOpen() const { return m_device != 0; }
+    // Chooses a device by name; the next open uses it. True when SDL knows it.
+    bool setDeviceName(const std::string& name);
+    void close();
+    void pause(bool paused);
+
+    // Samples of one serial (a playback run between seeks). mediaUs: media time of
+    // the first frame; usPerFrame: media µs per sample frame.
+    void push(const int16_t* samples, int frames, int64_t mediaUs, double usPerFrame, int serial);
+    // Drops everything queued and starts a new serial.
+    void flush(int serial);
+    // Sample frames queued and not yet played.
+    int64_t queued() const;
+    // Media time of the sample playing now, extrapolated with the wall clock from the
+    // last device callback of this serial; false when none has played since resume.
+    bool playedAt(int serial, int64_t nowWallUs, double mediaPerWall, int64_t* mediaUs) const;
+
+    void setRendererVolume(unsigned percent);
+    void enableWave(bool on);
+    // A level block (44-byte WAV header + 16-bit magnitudes at 32000 Hz) of what
+    // played since the previous call, at most 100 ms; null when none. malloc'd.
+    unsigned char* takeWave();
+
+private:
+    static void callback(void* self, uint8_t* stream, int len);
+    void fill(uint8_t* stream, int len);
+
+    struct Chunk {
+        std::vector<int16_t> samples;
+        size_t offset = 0;  // in samples
+        int64_t mediaUs = 0;
+        double usPerFrame = 0;
+    };
+    uint32_t m_device = 0;  // SDL_AudioDeviceID; owned by the caller's thread (open/close)
+    std::string m_name;
+
+    // Guarded by m_mutex (the device callback and the decode thread).
+    mutable std::mutex m_mutex;
+    std::deque<Chunk> m_ring;
+    int64_t m_queued = 0;
+    int m_serial = 0;
+    bool m_playedValid = false;
+    int64_t m_playedMedia = 0, m_playedWall = 0;
+    unsigned m_rendererVolume = 100;
+    bool m_wave = true;
+    std::vector<uint16_t> m_waveValues;  // at 32000 Hz
+    double m_wavePhase = 0;
+};
+
+int64_t wallUs();
+
+}  // namespace player
+}  // namespace wyc

@@ -1,0 +1,248 @@
+// One media player: a decode thread (demuxing and decoding both streams, the
+// sound edits into the device ring), a presentation thread (the clock, the picture
+// edits, the frame callbacks) and the SDL device callback (the audio clock).
+//
+// Locks and owners:
+// - the handle's API mutex (player_api.cpp) serialises every call; it owns the
+//   media descriptor, the pending settings and everything marked "API" below;
+// - `mu` guards the shared state marked "mu" (queues, state, clock, callbacks,
+//   published settings); it is never held while a callback runs or a frame is decoded;
+// - `renderMu` guards the picture editor (presentation thread, refresh and capture);
+//   it may be held while taking `mu`, never the other way round;
+// - the decoder objects belong to the decode thread, or to the API thread while the
+//   decode thread is parked (Park).
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "info.h"
+#include "media_io.h"
+#include "player/AudioOut.h"
+#include "render/AudioEditor.h"
+#include "render/EditSettings.h"
+#include "render/PictureEditor.h"
+#include "wycodec.h"
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+namespace wyc {
+namespace player {
+
+// Which parts of the settings changed since the editor or the sound chain last saw them.
+enum Dirty : unsigned {
+    kDirtyPicture = 1u << 0,
+    kDirtySubtitle = 1u << 1,
+    kDirtySubtitleStyle = 1u << 2,
+    kDirtySound = 1u << 3,
+    kDirtyLayers = 1u << 4,  // slot count: the editor opens again
+    kDirtySlot0 = 1u << 8,   // slot n: kDirtySlot0 << n (up to 16 slots)
+};
+constexpr unsigned kMaxSlots = 16;
+
+enum class State { Closed, Stopped, Playing, Paused, Completed };
+
+struct Pic {
+    AVFrame* f = nullptr;  // owned reference
+    int64_t t = 0;         // media µs
+    int64_t dur = 40000;
+    Pic() = default;
+    Pic(const Pic&) = delete;
+    Pic& operator=(const Pic&) = delete;
+    Pic(Pic&& o) noexcept { *this = std::move(o); }
+    Pic& operator=(Pic&& o) noexcept;
+    ~Pic();
+    Pic clone() const;
+    explicit operator bool() const { return f != nullptr; }
+};
+
+class Player {
+public:
+    explicit Player(bool withAudio);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // ---- called with the API mutex held ----
+    bool open(const Source& source, unsigned width, unsigned height);
+    void close();
+    bool isOpen() const { return m_open; }
+    bool play();
+    bool pause();
+    bool stop();
+    bool seek(int64_t t);
+    bool fastSeek(int64_t t);
+    bool beginAsyncSeek(int64_t tolerance);
+    bool endAsyncSeek();
+    bool step(int direction);
+    bool keyFrameStep(int direction);
+    bool update();
+    bool show();
+    bool refresh();
+    bool setProgram(int index);
+    bool setAudioIndex(int index);
+    bool setVideoIndex(int index);
+    bool setCallback(int which, wyc_frame_cb cb, void* user);  // 0 edited, 1 original
+    bool setAudioDevice(const std::string& name) { return m_audio.setDeviceName(name); }
+    void setInterval(int64_t us);
+    void setRendererVolume(unsigned percent) { m_audio.setRendererVolume(percent); }
+    void enableWave(bool on) { m_audio.enableWave(on); }
+    unsigned char* takeWave() { return m_open ? m_audio.takeWave() : nullptr; }
+    void enableLoop(bool on);
+    void enableShowWhenSetting(bool on);
+    unsigned char* capture(unsigned maxW, unsigned maxH);
+
+    State state() const;
+    bool hasVideo() const { return m_open && m_vIdx >= 0; }
+    bool hasAudio() const { return m_open && !m_prog().audio.empty(); }
+    bool canSeek() const;
+    int64_t duration() const { return m_open ? m_prog().durationUs : 0; }
+    int64_t playTime() const;
+    int64_t videoTime() const;
+    int videoWidth() const;
+    int videoHeight() const;
+    int aspect(bool y) const;
+    const Source& source() const { return m_source; }
+    int program() const { return m_program; }
+    // Program-relative subtitle track → position among the file's subtitle streams.
+    int subtitleFilePosition(int index) const;
+
+    // Settings: the API thread edits `pending`, then marks what changed.
+    render::EditSettings pending;
+    void changed(unsigned dirty);
+    void beginSettings() { ++m_bracket; }
+    void endSettings();
+    void resetSettings();
+    // The layer boxes of a slot as last laid out.
+    render::LayerBox textBox(unsigned slot) const;
+    render::LayerBox imageBox(unsigned slot) const;
+
+private:
+    struct Callback {
+        wyc_frame_cb fn = nullptr;
+        void* user = nullptr;
+    };
+    class Park;
+    enum class SeekMode { Accurate, Tolerance, KeyOnly, KeyForward };
+
+    const ProgramInfo& m_prog() const;
+    void startThreads();
+    void stopThreads();
+    void decodeMain();
+    void presentMain();
+
+    // Decoder side (decode thread, or API thread while parked).
+    bool selectStreams();
+    bool openDecoder(int stream, AVCodecContext** dec);
+    void freeDecoders();
+    void clearPackets();
+    bool readPacket();
+    bool feed(AVCodecContext* dec, std::deque<AVPacket*>& queue, bool& endSent);
+    bool decodeVideo(std::vector<Pic>& out);
+    bool decodeAudio();
+    void ensureChain(const AVFrame* frame, int64_t t);
+    void flushAll();
+    bool seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen);
+    bool work(bool wantVideo, bool wantAudio);
+    int64_t timeOf(const AVFrame* frame, int stream) const;
+    void cacheFrame(const Pic& p);
+
+    // Presentation side.
+    int64_t clockNow() const;  // mu held
+    void setClock(int64_t media);  // mu held
+    double mediaPerWall() const;   // mu held
+    void deliver(const Pic& pic, int serial);
+    void call(int which, AVFrame* frame, int format, int serial);
+    bool syncEditor();                 // renderMu held
+    bool renderEdited(const Pic& pic, AVFrame* out);  // renderMu held
+    void waitCallbacksOut(std::unique_lock<std::mutex>& lock);
+
+    const bool m_withAudio;
+    AudioOut m_audio;
+
+    // API.
+    bool m_open = false;
+    Source m_source;
+    unsigned m_outW = 0, m_outH = 0;
+    std::vector<ProgramInfo> m_programs;
+    int m_program = 0;
+    int m_videoChoice = 0, m_audioChoice = 0;  // positions in the program's lists
+    int m_bracket = 0;
+    unsigned m_pendingDirty = 0;
+    bool m_resync = false;  // the decoder is not where the shown picture is (steps from the cache)
+
+    // Decoder objects.
+    std::unique_ptr<Input> m_input;
+    std::atomic<int> m_abort{0};
+    int m_vIdx = -1, m_aIdx = -1;
+    AVCodecContext* m_vdec = nullptr;
+    AVCodecContext* m_adec = nullptr;
+    AVPacket* m_pkt = nullptr;
+    AVFrame* m_frame = nullptr;
+    std::deque<AVPacket*> m_vpk, m_apk;
+    size_t m_pktBytes = 0;
+    bool m_demuxEof = false, m_vDrained = false, m_aDrained = false;
+    bool m_vSent = false, m_aSent = false;  // end of stream sent to the decoder
+    int64_t m_startUs = 0;
+    int64_t m_audioFrom = 0;
+    int64_t m_frameDur = 40000;
+    std::unique_ptr<render::AudioEditor> m_chain;
+    unsigned m_chainVersion = ~0u;
+    int m_chainRate = 0, m_chainFmt = -1, m_chainChannels = 0;
+    int64_t m_chainStart = 0;
+    double m_chainUsPerFrame = 0;
+    std::vector<Pic> m_cache;  // decoded pictures in decode order around the shown one
+    size_t m_cacheBytes = 0;
+
+    // Threads.
+    std::thread m_decodeThread, m_presentThread;
+
+    // mu.
+    mutable std::mutex mu;
+    std::condition_variable m_decCv, m_presCv, m_cbCv;
+    bool m_quit = false;
+    int m_parkReq = 0;
+    bool m_parked = false;
+    State m_state = State::Closed;
+    int m_serial = 0;
+    std::deque<Pic> m_vq;
+    Pic m_current;
+    bool m_currentFresh = false;  // shown picture not yet delivered by playback
+    bool m_showPending = false;
+    int64_t m_position = 0;      // while not playing
+    int64_t m_baseMedia = 0, m_baseWall = 0;
+    bool m_audioActive = false;  // sound decoded into the device
+    bool m_audioDone = false;    // all sound of this run is in the ring
+    bool m_videoDone = false;
+    bool m_asyncMode = false, m_asyncPending = false, m_restartPending = false;
+    int64_t m_asyncTarget = 0, m_asyncTolerance = 2000000;
+    int64_t m_interval = 50000;
+    bool m_loop = false, m_showWhenSetting = false;
+    Callback m_cb[2];
+    bool m_inCb[2] = {false, false};
+    render::EditSettings m_published;
+    unsigned m_publishedDirty = 0;
+    unsigned m_version = 1, m_soundVersion = 1;
+    std::vector<render::LayerBox> m_textBoxes, m_imageBoxes;
+
+    // renderMu.
+    std::mutex renderMu;
+    std::unique_ptr<render::PictureEditor> m_editor;
+    unsigned m_editorVersion = 0;
+    int m_editorSrcW = 0, m_editorSrcH = 0, m_editorSrcFmt = -1;
+    int m_editorFormat = -1;  // library code of the edited pictures
+    SwsContext* m_sws = nullptr;  // presentation thread: originals to YUV
+    SwsContext* m_capSws = nullptr;  // renderMu: captures to BGRA
+};
+
+}  // namespace player
+
+}  // namespace wyc
