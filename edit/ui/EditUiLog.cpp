@@ -1,3 +1,3 @@
 #include "EditUiLog.h"
 
-Q_LOGGING_CATEGORY(lcEditUi, "vc.edit.ui")
+VC_LOGGING_CATEGORY(lcEditUi, "vc.edit.ui")

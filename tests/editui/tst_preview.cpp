@@ -15,7 +15,6 @@
 #include "CAVConverter.h"
 #include "CAVEncodeParam.h"
 #include "QAudioDataWidget.h"
-#include "QSettingDlg.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 #include "wycodec.h"
@@ -133,10 +132,10 @@ QString convertWithEdits(const QString& input, const VEEditConfig& config)
     a.AChannel = 2;
     a.ASampleRate = 44100;
     a.ABitRate = 128;
-    QSettingDlg::m_attributeSetting = &a;
+    ProgramOutputSetting::current = &a;
     CAVEncodeParam param;
     item->getEncodeParam(&param);
-    QSettingDlg::m_attributeSetting = nullptr;
+    ProgramOutputSetting::current = nullptr;
     const QString out = TestMedia::scratchDir("converted") + "/edited.mp4";
     QFile::remove(out);
     g_finalState = 0;
