@@ -506,7 +506,9 @@ int CTagFileStream::commitReplace()
     bool ok = ::fstat(m_originalFd, &st) == 0;
     // The new file takes the place of the old one as the user had it.
     ok = ok && ::fchmod(m_fd, st.st_mode & 07777) == 0;
-    ok = ok && ::fchown(m_fd, st.st_uid, st.st_gid) == 0;
+    struct stat mine;
+    ok = ok && ::fstat(m_fd, &mine) == 0;
+    ok = ok && ((mine.st_uid == st.st_uid && mine.st_gid == st.st_gid) || ::fchown(m_fd, st.st_uid, st.st_gid) == 0);
     if (ok) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ok = ::futimens(m_fd, times) == 0;
@@ -522,15 +524,10 @@ int CTagFileStream::commitReplace()
     m_copyPath.clear();
     m_mode = Mode::Direct;
     forgetReadAhead();
-    // The rename itself reaches the disk with the folder.
-    const std::string target = resolved(m_path);
-    const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // The folder is not synced: the new file's bytes are on the disk before the rename,
+    // so after a power cut the name holds either the old file or the whole new one (at
+    // worst with a hidden copy left beside it). Syncing the folder would only make the
+    // new tag itself survive that, at the price of a second disk flush per save.
     return 0;
 }
 
