@@ -121,18 +121,10 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(work + "/out");
     printLoad();
-    const QString src = work + QString("/mandelbrot_1080p_%1s.mp4").arg(seconds);
+    const QString src = mandelbrotSource(work, seconds);
     if (!QFileInfo::exists(src)) {
-        std::printf("making a %d s 1080p30 source...\n", seconds);
-        std::fflush(stdout);
-        if (!run("ffmpeg", ffmpegArgs({"-f", "lavfi", "-i",
-                                       "mandelbrot=s=640x360:r=30,scale=1920:1080:flags=bicubic,format=yuv420p", "-f",
-                                       "lavfi", "-i", "sine=frequency=330:beep_factor=4:sample_rate=48000", "-t",
-                                       QString::number(seconds), "-c:v", "libx264", "-preset", "veryfast", "-crf", "16",
-                                       "-c:a", "aac", "-b:a", "192k", "-ac", "2", src}))) {
-            std::printf("ffmpeg could not make the source\n");
-            return 1;
-        }
+        std::printf("ffmpeg could not make the source\n");
+        return 1;
     }
     wyc_global_init(1, 0);
     wyc_global_set_temp_dir(work.toUtf8().constData());

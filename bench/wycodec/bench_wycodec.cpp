@@ -4,6 +4,7 @@
 // and one line per goal.
 //
 //   bench_wycodec [--work DIR] [--seconds N] [--rounds N] [--remux-mb N] [--skip-remux]
+//                 [--only transcode|remux|probe]
 //
 // 1. transcode: 1080p30 H.264 + AAC (a natural picture: lavfi mandelbrot) to 1280x720
 //    H.264 2.5 Mb/s + AAC 128 kb/s; wall, CPU, PSNR against the source and bit rates.
@@ -29,7 +30,8 @@ extern "C" {
 
 using namespace bench;
 
-namespace {
+namespace
+{
 
 // Opens and reads the stream parameters, as a program probing a file with libavformat does.
 bool probeInProcess(const QString& file)
@@ -64,7 +66,7 @@ bool probeWithLibrary(const QString& file)
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -74,6 +76,7 @@ int main(int argc, char** argv)
     int seconds = 20;
     int rounds = 3;
     bool skipRemux = false;
+    QString only; // one part alone
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
         if (a[i] == "--work" && i + 1 < a.size())
@@ -86,103 +89,138 @@ int main(int argc, char** argv)
             rounds = qMax(1, a[++i].toInt());
         else if (a[i] == "--skip-remux")
             skipRemux = true;
+        else if (a[i] == "--only" && i + 1 < a.size())
+            only = a[++i];
     }
     QDir().mkpath(work);
     wyc_global_init(1, 1);
     av_log_set_level(AV_LOG_ERROR);
     printLoad();
 
-    // 1. Transcode 1080p -> 720p.
+    auto part = [&](const char* name) { return only.isEmpty() || only == name; };
     const QString src = mandelbrotSource(work, seconds);
-    void* cfg = wyc_cfg_create();
-    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
-    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
-    wyc_cfg_set_video_size(cfg, 1280, 720);
-    wyc_cfg_set_video_bitrate(cfg, 2500000);
-    wyc_cfg_set_audio_bitrate(cfg, 128000);
-    wyc_cfg_set_audio_channels(cfg, 2);
-    wyc_cfg_set_audio_sample_rate(cfg, 48000);
-    const QString libOut = work + "/lib_720p.mp4", cliOut = work + "/cli_720p.mp4";
-    // The library's rate settings: cap 1.5x the bit rate, buffer 2x; the scaler bicubic.
-    const QStringList cli = {"-i", src, "-vf", "scale=1280:720:flags=bicubic", "-c:v", "libx264", "-b:v", "2500k",
-                             "-maxrate", "3750k", "-bufsize", "5000k", "-c:a", "aac", "-b:a", "128k", "-ac", "2",
-                             "-ar", "48000", cliOut};
-    Series lib, cmd;
-    interleave(rounds, [&] { return timeHere([&] { return runJob(false, src, libOut, "mp4", cfg); }); },
-               [&] { return timeFfmpeg(cli); }, &lib, &cmd);
-    printSides("transcode 1080p30 -> 720p H.264 2.5 Mb/s + AAC 128 kb/s", "library", lib, "ffmpeg", cmd);
-    const double psnrLib = psnr(libOut, src, 1280, 720), psnrCli = psnr(cliOut, src, 1280, 720);
-    const double rateLib = bitRate(libOut), rateCli = bitRate(cliOut);
-    std::printf("  PSNR against the source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib, psnrCli);
-    std::printf("  video bit rate (target 2500 kb/s): library %.0f kb/s (%+.1f %%), ffmpeg %.0f kb/s (%+.1f %%)\n",
-                rateLib / 1000, 100 * (rateLib / 2.5e6 - 1), rateCli / 1000, 100 * (rateCli / 2.5e6 - 1));
-    goal("transcode wall (library / ffmpeg)", lib.medianWall() / cmd.medianWall(), 0.95);
-    goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.05);
-    std::printf("GOAL %-46s diff %+6.3f dB (goal >= -0.10) %s\n", "transcode PSNR (library - ffmpeg)",
-                psnrLib - psnrCli, psnrLib - psnrCli >= -0.1 ? "holds" : "MISSED");
+    if (part("transcode")) {
+        // 1. Transcode 1080p -> 720p.
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+        wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+        wyc_cfg_set_video_size(cfg, 1280, 720);
+        wyc_cfg_set_video_bitrate(cfg, 2500000);
+        wyc_cfg_set_audio_bitrate(cfg, 128000);
+        wyc_cfg_set_audio_channels(cfg, 2);
+        wyc_cfg_set_audio_sample_rate(cfg, 48000);
+        const QString libOut = work + "/lib_720p.mp4", cliOut = work + "/cli_720p.mp4";
+        // The library's rate settings: cap 1.5x the bit rate, buffer 2x; the scaler bicubic.
+        const QStringList cli = {"-i",       src,       "-vf",      "scale=1280:720:flags=bicubic",
+                                 "-c:v",     "libx264", "-b:v",     "2500k",
+                                 "-maxrate", "3750k",   "-bufsize", "5000k",
+                                 "-c:a",     "aac",     "-b:a",     "128k",
+                                 "-ac",      "2",       "-ar",      "48000",
+                                 cliOut};
+        Series lib, cmd;
+        interleave(
+            rounds,
+            [&] { return timeHere([&] { return runJob(false, src, libOut, "mp4", cfg); }); },
+            [&] { return timeFfmpeg(cli); }, &lib, &cmd);
+        printSides("transcode 1080p30 -> 720p H.264 2.5 Mb/s + AAC 128 kb/s", "library", lib,
+                   "ffmpeg", cmd);
+        const double psnrLib = psnr(libOut, src, 1280, 720), psnrCli = psnr(cliOut, src, 1280, 720);
+        const double rateLib = bitRate(libOut), rateCli = bitRate(cliOut);
+        std::printf("  PSNR against the source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib,
+                    psnrCli);
+        std::printf("  video bit rate (target 2500 kb/s): library %.0f kb/s (%+.1f %%), ffmpeg "
+                    "%.0f kb/s (%+.1f %%)\n",
+                    rateLib / 1000, 100 * (rateLib / 2.5e6 - 1), rateCli / 1000,
+                    100 * (rateCli / 2.5e6 - 1));
+        goal("transcode wall (library / ffmpeg)", lib.medianWall() / cmd.medianWall(), 0.95);
+        goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.05);
+        std::printf("GOAL %-46s diff %+6.3f dB (goal >= -0.10) %s\n",
+                    "transcode PSNR (library - ffmpeg)", psnrLib - psnrCli,
+                    psnrLib - psnrCli >= -0.1 ? "holds" : "MISSED");
+        wyc_cfg_release(cfg);
+    }
 
     // 2. Lossless remux of a large Matroska file with audio into mp4.
-    if (!skipRemux) {
-        const QString clip = makeSource(work + "/remux_clip.mkv",
-                                        {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-f", "lavfi", "-i",
-                                         "sine=frequency=440:sample_rate=48000", "-t", "10", "-c:v", "libx264",
-                                         "-preset", "ultrafast", "-qp", "4", "-c:a", "aac", "-b:a", "192k", "-ac", "2"});
+    if (!skipRemux && part("remux")) {
+        const QString clip =
+            makeSource(work + "/remux_clip.mkv",
+                       {"-f",      "lavfi",     "-i",   "testsrc2=size=1920x1080:rate=30",
+                        "-f",      "lavfi",     "-i",   "sine=frequency=440:sample_rate=48000",
+                        "-t",      "10",        "-c:v", "libx264",
+                        "-preset", "ultrafast", "-qp",  "4",
+                        "-c:a",    "aac",       "-b:a", "192k",
+                        "-ac",     "2"});
         const double clipMb = QFileInfo(clip).size() / 1048576.0;
         const int loops = qMax(0, int(remuxMb / qMax(clipMb, 1.0) + 0.5) - 1);
-        const QString big = makeSource(work + QString("/remux_%1mb.mkv").arg(remuxMb),
-                                       {"-stream_loop", QString::number(loops), "-i", clip, "-map", "0", "-c", "copy"});
-        std::printf("remux source: %.0f MB Matroska, H.264 + AAC\n", QFileInfo(big).size() / 1048576.0);
+        const QString big = makeSource(
+            work + QString("/remux_%1mb.mkv").arg(remuxMb),
+            {"-stream_loop", QString::number(loops), "-i", clip, "-map", "0", "-c", "copy"});
+        std::printf("remux source: %.0f MB Matroska, H.264 + AAC\n",
+                    QFileInfo(big).size() / 1048576.0);
         Series rl, rc;
         const QString libRemux = work + "/remux_lib.mp4", cliRemux = work + "/remux_cli.mp4";
-        interleave(rounds, [&] { return timeHere([&] { return runJob(true, big, libRemux, "mp4", nullptr); }); },
-                   [&] { return timeFfmpeg({"-i", big, "-map", "0", "-c", "copy", cliRemux}); }, &rl, &rc);
+        interleave(
+            rounds,
+            [&] { return timeHere([&] { return runJob(true, big, libRemux, "mp4", nullptr); }); },
+            [&] {
+                return timeFfmpeg({"-i", big, "-map", "0", "-c", "copy", cliRemux});
+            },
+            &rl, &rc);
         printSides("lossless remux mkv -> mp4", "library", rl, "ffmpeg -c copy", rc);
         goal("remux wall (library / ffmpeg -c copy)", rl.medianWall() / rc.medianWall(), 1.05);
         QFile::remove(libRemux);
         QFile::remove(cliRemux);
     }
 
-    // 3. Probing 200 small files: the library against libavformat in this process.
-    QStringList small;
-    const QString kinds[] = {"mp4", "mkv", "mp3", "ts"};
-    QDir().mkpath(work + "/probe");
-    for (const QString& k : kinds) {
-        const QString base = makeSource(work + "/small." + k,
-                                        k == "mp3" ? QStringList{"-f", "lavfi", "-i", "sine=duration=1"}
-                                                   : QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:duration=1",
-                                                                 "-f", "lavfi", "-i", "sine=duration=1"});
-        for (int i = 0; i < 50; ++i) {
-            const QString copy = work + QString("/probe/%1_%2.%3").arg(k).arg(i).arg(k);
-            if (!QFileInfo::exists(copy))
-                QFile::copy(base, copy);
-            small << copy;
+    if (part("probe")) {
+        // 3. Probing 200 small files: the library against libavformat in this process.
+        QStringList small;
+        const QString kinds[] = {"mp4", "mkv", "mp3", "ts"};
+        QDir().mkpath(work + "/probe");
+        for (const QString& k : kinds) {
+            const QString base = makeSource(
+                work + "/small." + k,
+                k == "mp3" ? QStringList{"-f", "lavfi", "-i", "sine=duration=1"}
+                           : QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:duration=1",
+                                         "-f", "lavfi", "-i", "sine=duration=1"});
+            for (int i = 0; i < 50; ++i) {
+                const QString copy = work + QString("/probe/%1_%2.%3").arg(k).arg(i).arg(k);
+                if (!QFileInfo::exists(copy))
+                    QFile::copy(base, copy);
+                small << copy;
+            }
         }
+        auto probeAll = [&](bool (*probe)(const QString&)) {
+            return timeHere([&] {
+                bool ok = true;
+                for (const QString& f : small)
+                    ok = probe(f) && ok;
+                return ok;
+            });
+        };
+        Series pl, pa;
+        interleave(
+            rounds, [&] { return probeAll(probeWithLibrary); },
+            [&] { return probeAll(probeInProcess); }, &pl, &pa);
+        Cost perProcess;
+        for (const QString& f : small.mid(0, 40)) {
+            const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
+            QElapsedTimer t;
+            t.start();
+            run("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-of", "json", f});
+            perProcess.wall += t.nsecsElapsed() / 1e9;
+            perProcess.cpu += cpuSeconds(RUSAGE_CHILDREN) - cpu0;
+        }
+        std::printf("probe %d files: library %.2f ms per file, libavformat in this process %.2f ms "
+                    "per file\n",
+                    int(small.size()), pl.medianWall() * 1000 / small.size(),
+                    pa.medianWall() * 1000 / small.size());
+        std::printf("  (for reference only, process start-up included: ffprobe %.2f ms per file "
+                    "and process)\n",
+                    perProcess.wall * 1000 / 40);
+        std::printf("  ratio library / libavformat in-process: %.3f\n",
+                    pl.medianWall() / pa.medianWall());
     }
-    auto probeAll = [&](bool (*probe)(const QString&)) {
-        return timeHere([&] {
-            bool ok = true;
-            for (const QString& f : small)
-                ok = probe(f) && ok;
-            return ok;
-        });
-    };
-    Series pl, pa;
-    interleave(rounds, [&] { return probeAll(probeWithLibrary); }, [&] { return probeAll(probeInProcess); }, &pl,
-               &pa);
-    Cost perProcess;
-    for (const QString& f : small.mid(0, 40)) {
-        const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
-        QElapsedTimer t;
-        t.start();
-        run("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-of", "json", f});
-        perProcess.wall += t.nsecsElapsed() / 1e9;
-        perProcess.cpu += cpuSeconds(RUSAGE_CHILDREN) - cpu0;
-    }
-    std::printf("probe %d files: library %.2f ms per file, libavformat in this process %.2f ms per file\n",
-                int(small.size()), pl.medianWall() * 1000 / small.size(), pa.medianWall() * 1000 / small.size());
-    std::printf("  (for reference only, process start-up included: ffprobe %.2f ms per file and process)\n",
-                perProcess.wall * 1000 / 40);
-    std::printf("  ratio library / libavformat in-process: %.3f\n", pl.medianWall() / pa.medianWall());
 
     // 4. Thumbnail at one third: a seek to the key frame, not a decode from the start.
     void* h = wyc_info_create(-1);
@@ -195,10 +233,10 @@ int main(int argc, char** argv)
     t.restart();
     wyc_info_free_video_image(h, wyc_info_get_video_image(h, third, 1, 0, 0, 0));
     const double atThird = t.nsecsElapsed() / 1e6;
-    std::printf("thumbnail: at 0 %.1f ms, at one third %.1f ms (ratio %.2f; near 1 means it seeks)\n", atStart,
-                atThird, atThird / atStart);
+    std::printf(
+        "thumbnail: at 0 %.1f ms, at one third %.1f ms (ratio %.2f; near 1 means it seeks)\n",
+        atStart, atThird, atThird / atStart);
     wyc_info_destroy(h);
-    wyc_cfg_release(cfg);
     printLoad();
     return 0;
 }
