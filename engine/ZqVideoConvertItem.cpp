@@ -12,7 +12,6 @@
 #include "LanguageLookup.h"
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
-#include "QSettingDlg.h"
 #include "ZQAVCodecAnalysis.h"
 #include "convertedInfo.h"
 
@@ -533,7 +532,7 @@ const AttributeSetting& ZqVideoConvertItem::setting(AttributeSetting* given) con
 {
     if (given)
         return *given;
-    return QSettingDlg::m_attributeSetting ? *QSettingDlg::m_attributeSetting : fallbackSetting();
+    return ProgramOutputSetting::current ? *ProgramOutputSetting::current : fallbackSetting();
 }
 
 bool ZqVideoConvertItem::keepsSourceFormat(const AttributeSetting& s) const

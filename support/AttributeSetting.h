@@ -21,3 +21,10 @@ struct AttributeSetting {
     int ASampleRate = 0; // Hz
     int ABitRate = 0;    // kbit/s
 };
+
+// Where the one program-wide output setting lives, so that the conversion core reads it
+// without knowing the format dialog that builds it. Written on the user-interface thread
+// only; conversions read it there when they are set up.
+struct ProgramOutputSetting {
+    inline static AttributeSetting* current = nullptr;
+};
