@@ -36,12 +36,13 @@ struct Final {
     }
 };
 
-// A one-second source that encoders cannot squeeze below their targets.
+// A short source (five frames) that encoders cannot squeeze below their targets: a few
+// frames prove codecs, sizes, rates and containers, and keep each row quick under load.
 inline QString source()
 {
-    return TestMedia::fixture("format_source_1s.mp4",
-                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1,noise=alls=60:allf=t",
-                               "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1",
+    return TestMedia::fixture("format_source_0.2s.mp4",
+                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.2,noise=alls=60:allf=t",
+                               "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.2",
                                "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac",
                                "-ac", "2"});
 }
@@ -71,6 +72,10 @@ inline QString convert(const QString& input, const QString& dir, const QString& 
     ZqVideoConvertItem* item = itemOf(input);
     if (!item)
         return "!no item for the source";
+    // What the main list does with an item before it is converted.
+    item->setEditConfigBLossless(ProgramOutputSetting::current);
+    item->setEditConfigFormat();
+    item->resetTrackData();
     CAVEncodeParam param;
     item->getEncodeParam(&param);
     const QString output = QString("%1/%2.%3").arg(dir, name, item->getOutExtentName());
