@@ -93,6 +93,8 @@ void FormatItemWidget::AdjustItemPos(FormatItem* item)
     connect(item, &FormatItem::emitItemPress, this, &FormatItemWidget::ItemPress);
     QVBoxLayout* boxes[] = {m_LayoutL1, m_LayoutL2, m_LayoutM, m_LayoutR2, m_LayoutR1};
     boxes[(n - 1) % 5]->addWidget(item);
+    // The layout would show a tile only at the next turn of the event loop.
+    item->show();
 }
 
 QList<FormatItem*> FormatItemWidget::column(int index) const

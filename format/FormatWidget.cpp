@@ -1,5 +1,6 @@
 #include "FormatWidget.h"
 
+#include "FormatLog.h"
 #include "FormatStyle.h"
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
@@ -12,11 +13,8 @@
 #include "Ui_FormatWidget.h"
 
 #include <QEvent>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPropertyAnimation>
-
-Q_DECLARE_LOGGING_CATEGORY(lcFormat)
 
 FormatWidget* FormatWidget::m_myself = nullptr;
 

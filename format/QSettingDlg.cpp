@@ -1,6 +1,7 @@
 #include "QSettingDlg.h"
 
 #include "ClassicPaint.h"
+#include "FormatLog.h"
 #include "FormatStyle.h"
 #include "QConverterOperate.h"
 #include "QCustomComboBox.h"
@@ -13,10 +14,7 @@
 #include "Ui_QSettingDlg.h"
 #include "ZQAVCodecAnalysis.h"
 
-#include <QLoggingCategory>
 #include <QPainter>
-
-Q_LOGGING_CATEGORY(lcFormat, "vc.format")
 
 namespace
 {

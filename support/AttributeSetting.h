@@ -22,9 +22,11 @@ struct AttributeSetting {
     int ABitRate = 0;    // kbit/s
 };
 
-// Where the one program-wide output setting lives, so that the conversion core reads it
-// without knowing the format dialog that builds it. Written on the user-interface thread
-// only; conversions read it there when they are set up.
+// Where the program-wide output setting lives. The format dialog creates the record when
+// it first builds the setting and keeps it for the whole process; the dialog's
+// QSettingDlg::m_attributeSetting names this same pointer. It is kept here, below the
+// dialog, so that support and the conversion core read it without the dialog's header.
+// Written and read on the user-interface thread only.
 struct ProgramOutputSetting {
     inline static AttributeSetting* current = nullptr;
 };
