@@ -57,13 +57,16 @@ private slots:
         const QList<ProfileSamples::Sample> samples = ProfileSamples::samplesOf(profile);
         QVERIFY(!samples.isEmpty());
         ProfileSamples::Sample expect = samples.first();
-        if (expect.video.isEmpty()) {
-            // Audio only: the entry of the default codec and channel count.
+        if (profile["videoencoders"].toObject()["supports"].toString().trimmed().isEmpty()) {
+            // Audio only: the audio entry of the default codec and channel count.
+            expect.video = QJsonObject();
             const QString codec = profile["audioencoders"].toObject()["default"].toString().trimmed();
-            const QString channel = profile["channels"].toObject()["default"].toString();
-            for (const ProfileSamples::Sample& s : samples)
-                if (s.audioCode() == codec && s.audio["channel"].toString() == channel)
-                    expect = s;
+            const QString channel = profile["channels"].toObject()["default"].toString().trimmed();
+            for (const auto& entry : profile["audioparams"].toArray()) {
+                const QJsonObject e = entry.toObject();
+                if (e["fourcc"].toString().trimmed() == codec && e["channel"].toString().trimmed() == channel)
+                    expect.audio = e;
+            }
         }
         const QJsonObject rates = expect.video["videobitrate"].toObject();
         AttributeSetting built[2];
