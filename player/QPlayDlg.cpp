@@ -101,6 +101,8 @@ void QPlayDlg::OnFullScreen()
         m_playerWidget->setFullScreen(false);
         m_btnClose->show();
         m_playerWidget->startShowPlayWgt();
+        // Laid out for the mode now, also where the window system keeps the size.
+        resetControlLocation();
         m_playerWidget->ResizeVideoWindow();
     } else {
         m_bFullScreen = true;
@@ -108,6 +110,8 @@ void QPlayDlg::OnFullScreen()
         m_playerWidget->setFullScreen(true);
         m_btnClose->hide();
         m_playerWidget->startShowPlayWgt();
+        resetControlLocation();
+        m_playerWidget->ResizeVideoWindow();
     }
 }
 

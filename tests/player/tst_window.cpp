@@ -57,6 +57,23 @@ QString timeText(QPlayDlg& d)
     return barOf(d)->m_timeLabel->text();
 }
 
+// Lets windows that were just shown be mapped and painted before a grab.
+void settle(QWidget* w)
+{
+    QTest::qWaitForWindowExposed(w);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Shows the bar as the pointer in the bottom band does, and keeps it there.
+void showBar(QPlayDlg& d)
+{
+    QPlayerWidget* area = d.playerWidget();
+    QCursor::setPos(area->mapToGlobal(QPoint(area->width() / 2, area->height() - 70)));
+    area->ShowPlayBtn(true);
+    settle(area->controlBar());
+}
+
 void screenshot(const QString& name)
 {
     const QString dir = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
@@ -148,9 +165,14 @@ void TestWindow::geometryAt600x422()
     const QPoint g = area->mapToGlobal(QPoint(0, 0));
     QCOMPARE(barOf(d)->geometry(), QRect(g.x() + 13, g.y() + 398 - 60, 570, 50));
     QTRY_VERIFY_WITH_TIMEOUT(surfaceOf(d)->frameSize() == QSize(320, 180), kWait);
+    // Out of the band, the mouse timer hides the bar.
+    QCursor::setPos(area->mapToGlobal(QPoint(300, 100)));
+    area->MouseMoveTimer();
+    QVERIFY(!area->isShowPlayWgt());
+    showBar(d);
+    area->MouseMoveTimer();
+    QVERIFY(area->isShowPlayWgt());
     screenshot("player_video.png");
-    QTest::mouseMove(area, QPoint(300, 100));
-    QTRY_VERIFY(!area->isShowPlayWgt());
 }
 
 void TestWindow::playPauseSeekStepSnapshot()
@@ -256,7 +278,7 @@ void TestWindow::audioOnlyFeedsTheLevels()
     level = 0;
     QTRY_VERIFY2_WITH_TIMEOUT(level > quiet + 3, qPrintable(QString("quiet %1, loud %2").arg(quiet).arg(level)),
                               kWait);
-    area->ShowPlayBtn(true);
+    showBar(d);
     screenshot("player_audio.png");
 
     // Snapshots are ignored for audio.
@@ -275,6 +297,7 @@ void TestWindow::unplayableFileIsReported()
         QTRY_VERIFY_WITH_TIMEOUT((box = qobject_cast<QZQMessageBox*>(QApplication::activeModalWidget())), kWait);
         message = box->getMessage();
         QCOMPARE(box->getMessageIcon(), QZQMessageBox::Warning);
+        settle(box);
         screenshot("player_unplayable.png");
         box->reject();
     });
@@ -319,7 +342,9 @@ void TestWindow::fullScreenInAndOut()
     QVERIFY(!bar->m_btnScale->isHidden() && !bar->m_btnWHSize->isHidden());
     QVERIFY(bar->m_btnWHSize->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(surfaceOf(d)->frameSize() == QSize(320, 180), kWait);
-    d.playerWidget()->ShowPlayBtn(true);
+    // Without a window manager the window keeps its size; the player area still fills it.
+    QCOMPARE(d.playerWidget()->geometry(), QRect(QPoint(0, 0), d.size()));
+    showBar(d);
     screenshot("player_fullscreen.png");
 
     bar->m_btnNormalScreen->click();
