@@ -1,3 +1,3 @@
 #include "PlayerLog.h"
 
-Q_LOGGING_CATEGORY(lcPlayer, "vc.player")
+VC_LOGGING_CATEGORY(lcPlayer, "vc.player")

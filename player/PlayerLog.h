@@ -1,5 +1,5 @@
 #pragma once
-#include <QLoggingCategory>
+#include "VcLogging.h"
 
-// The preview players' one logging category.
+// Diagnostics of the preview players.
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
