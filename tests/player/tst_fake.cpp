@@ -6,7 +6,7 @@
 #include <QAction>
 
 #include "FakeCodec.h"
-#include "PlatformServices.h"
+#include "RecordingServices.h"
 #include "PlayBtnWidget.h"
 #include "QConverterOperate.h"
 #include "QPlayerWidget.h"
@@ -14,14 +14,6 @@
 #include "ZQQPlayObject.h"
 
 namespace {
-
-class RecordingServices : public PlatformServices {
-public:
-    QStringList revealed;
-    void revealFile(const QString& path) override { revealed << path; }
-    void suspend() override {}
-    void powerOff() override {}
-};
 
 QStringList calls(const std::string& prefix)
 {
@@ -166,6 +158,7 @@ void TestFake::unwrittenSnapshotIsNotRevealed()
     QPlayerWidget area;
     QVERIFY(area.PlayVideoFile("clip.mp4"));
     // The library captures nothing: no file, so nothing to reveal.
+    FakeCodec::script("wyc_player_capture_video_image", {0});
     area.controlBar()->m_btnSnapshoot->click();
     QCOMPARE(FakeCodec::count("wyc_player_capture_video_image"), 1);
     QVERIFY(services.revealed.isEmpty());

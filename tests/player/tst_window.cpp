@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QScreen>
 
-#include "PlatformServices.h"
+#include "RecordingServices.h"
 #include "PlayBtnWidget.h"
 #include "PlayerFixtures.h"
 #include "QAudioDataWidget.h"
@@ -26,14 +26,6 @@
 using namespace PlayerFixtures;
 
 namespace {
-
-class RecordingServices : public PlatformServices {
-public:
-    QStringList revealed;
-    void revealFile(const QString& path) override { revealed << path; }
-    void suspend() override {}
-    void powerOff() override {}
-};
 
 constexpr int kWait = 30000;
 
@@ -192,12 +184,22 @@ void TestWindow::playPauseSeekStepSnapshot()
     ZQQPlayObject* engine = d.playerWidget()->getPlay();
     QCOMPARE(engine->state(), 2);
     const wyc_time held = wyc_player_get_play_time(engine->player());
-    QTRY_VERIFY_WITH_TIMEOUT(surfaceOf(d)->pendingFrames() == 0, kWait);
+    // A picture already on its way may still land after the pause: read once it is
+    // shown again unchanged.
+    auto shownAgain = [&]() -> bool {
+        const QImage first = picture(d);
+        engine->UpdataScreen();
+        if (!QTest::qWaitFor([&] { return surfaceOf(d)->pendingFrames() == 0; }, kWait))
+            return false;
+        const QImage second = picture(d);
+        return QPoint(secondIn(first), frameIn(first)) == QPoint(secondIn(second), frameIn(second));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shownAgain(), kWait);
     const QImage before = picture(d);
-    engine->UpdataScreen();
     engine->UpdateTime();
-    QTRY_VERIFY_WITH_TIMEOUT(surfaceOf(d)->pendingFrames() == 0, kWait);
+    QVERIFY(shownAgain());
     QCOMPARE(wyc_player_get_play_time(engine->player()), held);
+    QCOMPARE(timeText(d), ZQQPlayObject::formatTimeText(held, 10000000));
     QCOMPARE(secondIn(picture(d)), secondIn(before));
     QCOMPARE(frameIn(picture(d)), frameIn(before));
 
