@@ -13,6 +13,7 @@
 
 #include "TestMedia.h"
 #include "WycFixtures.h"
+#include "PlayerTestUtil.h"
 #include "wycodec.h"
 
 namespace {
@@ -182,28 +183,6 @@ bool refreshed(void* p, Collector& c)
     return wyc_player_refresh_video_frame(p) == 1 && c.waitEdited(before + 1);
 }
 
-bool waitCompleted(void* p)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!wyc_player_is_completed(p)) {
-        if (t.elapsed() > kWaitMs)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-struct Player {
-    void* h = wyc_player_create(-1);
-    ~Player()
-    {
-        wyc_player_stop(h);
-        wyc_player_close(h);
-        wyc_player_destroy(h);
-    }
-};
-
 // Interleaved 16-bit stereo written by SDL's disk driver.
 struct Sound {
     std::vector<int16_t> s;
@@ -264,6 +243,9 @@ Sound readSound(const QString& path)
     }
     return out;
 }
+
+using PlayerTestUtil::Player;
+using PlayerTestUtil::waitCompleted;
 
 }  // namespace
 

@@ -212,19 +212,9 @@ int openSource(void* h, const Source& source)
     return 1;
 }
 
-int openDiscSource(void* h, const char* path)
+// The handle's programs from a disc's title table, `title` selected (lock held).
+int useDisc(Info* info, std::shared_ptr<const DiscModel> model, int title)
 {
-    auto info = lookup<Info>(h, Kind::Info);
-    if (!info || !path || !*path)
-        return 0;
-    std::lock_guard<std::mutex> lock(info->mutex);
-    info->reset();
-    std::string error;
-    std::shared_ptr<const DiscModel> model = openDisc(path, &info->abort, &error);
-    if (!model || disc::aborted(&info->abort)) {
-        av_log(nullptr, AV_LOG_INFO, "disc %s: %s\n", path, error.c_str());
-        return 0;
-    }
     for (const DiscTitle& t : model->titles) {
         ProgramInfo p;
         p.durationUs = t.durationUs;
@@ -239,8 +229,24 @@ int openDiscSource(void* h, const char* path)
     info->source.path = model->path;
     info->source.disc = model;
     info->opened = true;
-    info->selectProgram(0);
+    info->selectProgram(title);
     return 1;
+}
+
+int openDiscSource(void* h, const char* path)
+{
+    auto info = lookup<Info>(h, Kind::Info);
+    if (!info || !path || !*path)
+        return 0;
+    std::lock_guard<std::mutex> lock(info->mutex);
+    info->reset();
+    std::string error;
+    std::shared_ptr<const DiscModel> model = openDisc(path, &info->abort, &error);
+    if (!model || disc::aborted(&info->abort)) {
+        av_log(nullptr, AV_LOG_INFO, "disc %s: %s\n", path, error.c_str());
+        return 0;
+    }
+    return useDisc(info.get(), std::move(model), 0);
 }
 
 }  // namespace
@@ -281,7 +287,18 @@ WYC_API int wyc_info_open_with_player(wyc_info* h, wyc_player* player)
 {
     Source s;
     int program = 0;
-    if (!lookup<Info>(h, Kind::Info) || !playerSource(player, &s, &program) || !openSource(h, s))
+    auto info = lookup<Info>(h, Kind::Info);
+    if (!info || !playerSource(player, &s, &program))
+        return 0;
+    if (s.disc) {
+        // The disc as open_dvd gives it, on the player's title; the table is not read again.
+        std::lock_guard<std::mutex> lock(info->mutex);
+        info->reset();
+        if (s.title < 0 || size_t(s.title) >= s.disc->titles.size())
+            return 0;
+        return useDisc(info.get(), s.disc, s.title);
+    }
+    if (!openSource(h, s))
         return 0;
     if (program > 0)
         wyc_info_set_program_index(h, program);

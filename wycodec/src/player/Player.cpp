@@ -187,11 +187,19 @@ render::LayerBox Player::imageBox(unsigned slot) const
 
 // ---- open and close ----
 
-bool Player::open(const Source& source, unsigned width, unsigned height)
+bool Player::open(const Source& source, unsigned width, unsigned height, bool keepSettings)
 {
     ensureInit();
     close();
-    resetSettings();
+    if (!keepSettings) {
+        resetSettings();
+    } else {
+        // The new editor and sound chain start from every published value.
+        std::lock_guard<std::mutex> lock(mu);
+        m_publishedDirty = ~0u;
+        ++m_version;
+        ++m_soundVersion;
+    }
     {
         std::lock_guard<std::mutex> lock(mu);
         m_loop = false;
@@ -583,8 +591,9 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     Pic best;
     std::vector<Pic> after;
     int r = 0;
-    // A demuxer may land on a key frame after the target (it compares decoding times):
-    // then it seeks again from further back.
+    // A demuxer may land on a key frame after the target (it compares decoding times),
+    // or, searching by timestamps (MPEG program streams), inside the last group of
+    // pictures, where no picture decodes: then it seeks again from further back.
     for (int64_t back = 0;; back = back ? back * 2 : 500000) {
         const int64_t ts = target + m_startUs - back;
         if (mode == SeekMode::KeyForward)
@@ -625,7 +634,8 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
             }
         }
         const bool late = best && best.t > target && mode != SeekMode::KeyForward;
-        if (!late || r < 0 || ts <= m_startUs - 1000000)
+        const bool missed = !best && target > 0 && mode != SeekMode::KeyForward && back < 8000000;
+        if ((!late && !missed) || r < 0 || ts <= m_startUs - 1000000)
             break;
         flushAll();
         m_cache.clear();
@@ -904,7 +914,7 @@ bool Player::syncEditor()
         m_editorSrcFmt != srcFmt || m_editorFormat != format) {
         render::PictureEditorSetup setup;
         setup.edits = edits;
-        setup.sourcePath = m_source.path;
+        setup.source = m_source;
         setup.outputWidth = int(m_outW);
         setup.outputHeight = int(m_outH);
         setup.outputPixFmt = avFormat(format);

@@ -72,7 +72,8 @@ public:
     Player& operator=(const Player&) = delete;
 
     // ---- called with the API mutex held ----
-    bool open(const Source& source, unsigned width, unsigned height);
+    // keepSettings: another title of the same disc, with the edits made so far.
+    bool open(const Source& source, unsigned width, unsigned height, bool keepSettings = false);
     void close();
     bool isOpen() const { return m_open; }
     bool play();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "blob_image.h"
+#include "disc.h"
 #include "global.h"
 #include "player/Player.h"
 #include "player/PlayerSource.h"
@@ -22,6 +23,7 @@ using namespace wyc;
 using namespace wyc::player;
 using wyc::render::AudioBackground;
 using wyc::render::EditSettings;
+using wyc::render::FontFile;
 using wyc::render::SubtitleChoice;
 using wyc::render::SubtitleStyle;
 using wyc::render::WatermarkSlot;
@@ -44,6 +46,10 @@ struct PlayerObj {
     bool textBorder = false, imageBorder = false, cropBorder = false;
     // Private copies of stream objects chosen as subtitles or background sound.
     std::vector<std::string> tempFiles;
+    // The disc of open_dvd: its title table outlives a title that fails to open, so
+    // that set_program_index can still choose another. Null for other media.
+    std::shared_ptr<const DiscModel> disc;
+    unsigned discW = 0, discH = 0;
 
     ~PlayerObj() { removeTempFiles(); }
     void removeTempFiles()
@@ -169,17 +175,52 @@ int background(void* h, F&& f)
     });
 }
 
+std::shared_ptr<const FontFile> loadFont(const char* path)
+{
+    std::string error;
+    std::shared_ptr<const FontFile> font = FontFile::load(path, &error);
+    if (!font)
+        av_log(nullptr, AV_LOG_WARNING, "player: %s: %s\n", path, error.c_str());
+    return font;
+}
+
+int openLocked(PlayerObj& o, const Source& s, unsigned width, unsigned height)
+{
+    o.wmSlot = 0;
+    o.bgSlot = 0;
+    o.borderAlpha = o.cropBorderAlpha = 0;
+    o.textBorder = o.imageBorder = o.cropBorder = false;
+    o.disc = s.disc;
+    const int ok = o.p.open(s, width, height) ? 1 : 0;
+    o.removeTempFiles();  // the settings that used them are gone
+    return ok;
+}
+
 int openWith(void* h, const Source& s, unsigned width, unsigned height)
 {
-    return with(h, 0, [&](PlayerObj& o) {
-        o.wmSlot = 0;
-        o.bgSlot = 0;
-        o.borderAlpha = o.cropBorderAlpha = 0;
-        o.textBorder = o.imageBorder = o.cropBorder = false;
-        const int ok = o.p.open(s, width, height) ? 1 : 0;
-        o.removeTempFiles();  // the settings that used them are gone
-        return ok;
-    });
+    return with(h, 0, [&](PlayerObj& o) { return openLocked(o, s, width, height); });
+}
+
+// Another title of the open disc, with the edits made so far; a placeholder or an
+// unreadable title leaves nothing open (the disc stays chosen).
+int openTitle(PlayerObj& o, int title)
+{
+    if (title < 0 || size_t(title) >= o.disc->titles.size() + 6 ||
+        (o.disc->kind == DiscKind::AudioCd && size_t(title) >= o.disc->titles.size()))
+        return 0;
+    const Source& now = o.p.source();
+    if (o.p.isOpen() && now.disc == o.disc && now.title == title)
+        return 1;
+    if (size_t(title) >= o.disc->titles.size()) {
+        av_log(nullptr, AV_LOG_WARNING, "player: disc program %d has no title\n", title + 1);
+        o.p.close();
+        return 0;
+    }
+    Source s;
+    s.path = o.disc->path;
+    s.disc = o.disc;
+    s.title = title;
+    return o.p.open(s, o.discW, o.discH, true) ? 1 : 0;
 }
 
 }  // namespace
@@ -228,10 +269,37 @@ WYC_API int wyc_player_open(wyc_player* player, const char* path, unsigned int w
     return openWith(player, s, width, height);
 }
 
-// Disc titles are opened by the disc reader.
-WYC_API int wyc_player_open_dvd(wyc_player* /*player*/, const char* /*path*/, unsigned int /*width*/, unsigned int /*height*/, unsigned int /*a*/, unsigned int /*b*/)
+// Title 0 of a disc through the disc reader, as a conversion opens a title.
+WYC_API int wyc_player_open_dvd(wyc_player* player, const char* path, unsigned int width, unsigned int height, unsigned int a, unsigned int b)
 {
-    return 0;
+    (void)a;
+    (void)b;
+    auto obj = lookup<PlayerObj>(player, Kind::Player);
+    if (!obj || !path || !*path)
+        return 0;
+    // The title table is read before the handle's lock: a slow disc does not hold up
+    // the other thread's calls on this handle.
+    std::string error;
+    std::shared_ptr<const DiscModel> model = openDisc(path, nullptr, &error);
+    return with(player, 0, [&](PlayerObj& o) {
+        if (!model) {
+            av_log(nullptr, AV_LOG_WARNING, "player: %s\n", error.c_str());
+            o.p.close();
+            o.disc.reset();
+            return 0;
+        }
+        Source s;
+        s.path = model->path;
+        s.disc = model;
+        s.title = 0;
+        const int ok = model->titles.empty() ? 0 : openLocked(o, s, width, height);
+        if (!ok)
+            o.p.close();
+        o.disc = model;
+        o.discW = width;
+        o.discH = height;
+        return ok;
+    });
 }
 
 WYC_API int wyc_player_open_stream(wyc_player* player, wyc_stream* stream, unsigned int width, unsigned int height, unsigned int a, unsigned int b)
@@ -248,7 +316,11 @@ WYC_API int wyc_player_open_stream(wyc_player* player, wyc_stream* stream, unsig
 
 WYC_API int wyc_player_close(wyc_player* player)
 {
-    return with(player, 0, [](PlayerObj& o) { o.p.close(); return 1; });
+    return with(player, 0, [](PlayerObj& o) {
+        o.p.close();
+        o.disc.reset();
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_destroy(wyc_player* player)
@@ -588,7 +660,10 @@ WYC_API int wyc_player_set_watermark_text(wyc_player* player, const char* text_)
 
 WYC_API int wyc_player_set_watermark_text_font(wyc_player* player, const char* family)
 {
-    return watermark(player, [&](WatermarkSlot& s) { s.text.font = text(family); });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.text.font = text(family);
+        s.text.fontFile.reset();  // the last choice of font wins
+    });
 }
 
 WYC_API int wyc_player_set_watermark_image_mirror(wyc_player* player, unsigned int mirror)
@@ -804,7 +879,11 @@ WYC_API double wyc_player_get_watermark_image_pos_y(wyc_player* player)
 
 WYC_API int wyc_player_set_program_index(wyc_player* player, int index)
 {
-    return with(player, 0, [&](PlayerObj& o) { return o.p.setProgram(toIndex(index)) ? 1 : 0; });
+    return with(player, 0, [&](PlayerObj& o) {
+        if (o.disc)
+            return openTitle(o, toIndex(index));
+        return o.p.setProgram(toIndex(index)) ? 1 : 0;
+    });
 }
 
 WYC_API int wyc_player_enable_closed_caption(wyc_player* player, unsigned int on)
@@ -838,7 +917,12 @@ WYC_API int wyc_player_set_subtitle_delay(wyc_player* player, wyc_stime delay)
 
 WYC_API int wyc_player_set_subtitle_text_font(wyc_player* player, const char* family)
 {
-    return subtitleStyle(player, [&](SubtitleStyle& s) { s.font = text(family); if (!s.font.empty() && s.font[0] == '@') s.font.erase(0, 1); });
+    return subtitleStyle(player, [&](SubtitleStyle& s) {
+        s.font = text(family);
+        if (!s.font.empty() && s.font[0] == '@')
+            s.font.erase(0, 1);
+        s.fontFile.reset();  // the last choice of font wins
+    });
 }
 
 WYC_API int wyc_player_set_subtitle_text_size(wyc_player* player, unsigned int size)
@@ -1076,10 +1160,14 @@ WYC_API int wyc_player_set_watermark_image_y_offset(wyc_player* /*player*/, unsi
     return 0;
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_watermark_text_font_file(wyc_player* /*player*/, const char* /*path*/)
+// A font from a file, read here (before the handle's lock: it may be large); a
+// missing or unreadable file leaves the font as it was. No path: back to the family.
+WYC_API int wyc_player_set_watermark_text_font_file(wyc_player* player, const char* path)
 {
-    return 0;
+    std::shared_ptr<const FontFile> font;
+    if (path && *path && !(font = loadFont(path)))
+        return 0;
+    return watermark(player, [&](WatermarkSlot& s) { s.text.fontFile = font; });
 }
 
 WYC_API int wyc_player_set_watermark_text_align(wyc_player* player, unsigned int align)
@@ -1087,10 +1175,13 @@ WYC_API int wyc_player_set_watermark_text_align(wyc_player* player, unsigned int
     return watermark(player, [&](WatermarkSlot& s) { s.text.align = (align & 3) == 3 ? 0 : (align & 3); });
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_subtitle_text_font_file(wyc_player* /*player*/, const char* /*path*/)
+// As the watermark's font file.
+WYC_API int wyc_player_set_subtitle_text_font_file(wyc_player* player, const char* path)
 {
-    return 0;
+    std::shared_ptr<const FontFile> font;
+    if (path && *path && !(font = loadFont(path)))
+        return 0;
+    return subtitleStyle(player, [&](SubtitleStyle& s) { s.fontFile = font; });
 }
 
 WYC_API int wyc_player_set_subtitle_text_angle(wyc_player* player, int degrees)
@@ -1098,16 +1189,21 @@ WYC_API int wyc_player_set_subtitle_text_angle(wyc_player* player, int degrees)
     return subtitleStyle(player, [&](SubtitleStyle& s) { s.angle = std::clamp(degrees, -360, 360); });
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_subtitle_image_offset_h(wyc_player* /*player*/, double /*offset*/)
+// Picture subtitles (DVD, Blu-ray, DVB) moved right by a fraction of the picture's
+// width; negative moves them left.
+WYC_API int wyc_player_set_subtitle_image_offset_h(wyc_player* player, double offset)
 {
-    return 0;
+    if (!finite(offset))
+        return 0;
+    return subtitleStyle(player, [&](SubtitleStyle& s) { s.imageOffsetH = std::clamp(offset, -1.0, 1.0); });
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_subtitle_image_offset_v(wyc_player* /*player*/, double /*offset*/)
+// Moved down by a fraction of the picture's height; negative moves them up.
+WYC_API int wyc_player_set_subtitle_image_offset_v(wyc_player* player, double offset)
 {
-    return 0;
+    if (!finite(offset))
+        return 0;
+    return subtitleStyle(player, [&](SubtitleStyle& s) { s.imageOffsetV = std::clamp(offset, -1.0, 1.0); });
 }
 
 WYC_API int wyc_player_set_video_index(wyc_player* player, int index)
@@ -1192,10 +1288,17 @@ WYC_API int wyc_player_set_audio_background_channel_mix(wyc_player* /*player*/, 
     return 0;
 }
 
-// Not available yet.
-WYC_API int wyc_player_set_audio_background_equalize(wyc_player* /*player*/, double* /*frequencies*/, double* /*gains*/, unsigned int /*count*/)
+// Equaliser bands (Hz, dB) of the current background alone, applied before it is
+// mixed in; the arrays are copied. Null arrays and 0 = none.
+WYC_API int wyc_player_set_audio_background_equalize(wyc_player* player, double* frequencies, double* gains, unsigned int count)
 {
-    return 0;
+    if (count && (!frequencies || !gains))
+        return 0;
+    return background(player, [&](AudioBackground& b) {
+        b.equalizer.clear();
+        for (unsigned i = 0; i < count && i < 64; ++i)
+            b.equalizer.emplace_back(frequencies[i], gains[i]);
+    });
 }
 
 }  // extern "C"

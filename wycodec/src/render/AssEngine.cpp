@@ -47,6 +47,21 @@ void AssEngine::setFrameSize(int w, int h) {
     ass_set_storage_size(m_renderer, w, h);
 }
 
+std::string AssEngine::useFont(const std::shared_ptr<const FontFile>& font) {
+    if (!font || !m_lib)
+        return std::string();
+    for (const auto& known : m_fonts)
+        if (known == font)
+            return font->family;
+    // libass copies the bytes; the font selection is built again so that it holds them.
+    ass_add_font(m_lib, font->path.c_str(), reinterpret_cast<const char*>(font->bytes.data()),
+                 int(font->bytes.size()));
+    if (m_renderer)
+        ass_set_fonts(m_renderer, nullptr, "sans-serif", ASS_FONTPROVIDER_AUTODETECT, nullptr, 1);
+    m_fonts.push_back(font);
+    return font->family;
+}
+
 uint32_t AssEngine::assColor(uint32_t argb) {
     const uint32_t a = argb >> 24;
     return ((argb & 0x00FFFFFFu) << 8) | (255 - a);

@@ -2,7 +2,11 @@
 // One libass library and renderer: the single text rasteriser of the library,
 // used for subtitles and text watermarks alike.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "FontFile.h"
 
 #include "RgbaBitmap.h"
 
@@ -25,6 +29,9 @@ public:
     ass_library* library() const { return m_lib; }
     ass_renderer* renderer() const { return m_renderer; }
     void setFrameSize(int w, int h);
+    // Makes a font file known to the renderer (once per file chosen) and returns the
+    // family name to ask for.
+    std::string useFont(const std::shared_ptr<const FontFile>& font);
 
     // 0xAARRGGBB (alpha 255 = opaque) to the libass colour 0xRRGGBBTT (TT = transparency).
     static uint32_t assColor(uint32_t argb);
@@ -40,6 +47,8 @@ private:
     ass_library* m_lib = nullptr;
     ass_renderer* m_renderer = nullptr;
     int m_w = 0, m_h = 0;
+    // Registered, kept alive; like the rest of the engine, used by its owner's thread only.
+    std::vector<std::shared_ptr<const FontFile>> m_fonts;
 };
 
 }  // namespace render

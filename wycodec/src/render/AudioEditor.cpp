@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -31,6 +32,32 @@ std::string layoutName(const AVChannelLayout& l) {
 }
 
 constexpr unsigned kMaxBands = 32;
+
+// A graph from a source of float samples at `rate` through `filters` to a sink.
+int buildGraph(AVFilterGraph* graph, AVFilterContext** src, AVFilterContext** sink, int rate,
+               const AVChannelLayout& layout, const std::string& filters) {
+    graph->nb_threads = 1;
+    char args[256];
+    std::snprintf(args, sizeof args, "sample_rate=%d:sample_fmt=flt:channel_layout=%s:time_base=1/%d", rate,
+                  layoutName(layout).c_str(), rate);
+    int err = avfilter_graph_create_filter(src, avfilter_get_by_name("abuffer"), "in", args, nullptr, graph);
+    if (err >= 0)
+        err = avfilter_graph_create_filter(sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, graph);
+    AVFilterInOut* outputs = avfilter_inout_alloc();
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    if (err >= 0 && outputs && inputs) {
+        outputs->name = av_strdup("in");
+        outputs->filter_ctx = *src;
+        inputs->name = av_strdup("out");
+        inputs->filter_ctx = *sink;
+        err = avfilter_graph_parse_ptr(graph, filters.c_str(), &inputs, &outputs, nullptr);
+    } else if (err >= 0) {
+        err = AVERROR(ENOMEM);
+    }
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    return err >= 0 ? avfilter_graph_config(graph, nullptr) : err;
+}
 }  // namespace
 
 double timeFactor(const EditSettings& e) {
@@ -46,6 +73,79 @@ AudioEditor::~AudioEditor() {
     av_channel_layout_uninit(&m_out.layout);
 }
 
+std::string AudioEditor::bandChain(const std::vector<std::pair<double, double>>& bands, int rate) {
+    std::string c;
+    char buf[128];
+    const size_t n = std::min<size_t>(bands.size(), kMaxBands);
+    for (size_t i = 0; i < n; ++i) {
+        const double f = bands[i].first, g = bands[i].second;
+        if (!std::isfinite(f) || !std::isfinite(g) || f <= 0 || f >= rate / 2.0 || g == 0)
+            continue;
+        std::snprintf(buf, sizeof buf, "equalizer=f=%.3f:t=o:w=1:g=%.3f", f, std::max(-40.0, std::min(40.0, g)));
+        if (!c.empty())
+            c += ',';
+        c += buf;
+    }
+    return c;
+}
+
+AudioEditor::BandFilter::~BandFilter() {
+    avfilter_graph_free(&m_graph);
+    av_channel_layout_uninit(&m_layout);
+}
+
+bool AudioEditor::BandFilter::open(const std::vector<std::pair<double, double>>& bands, int rate,
+                                   const AVChannelLayout& layout, std::string* error) {
+    const std::string filters = bandChain(bands, rate);
+    if (filters.empty())
+        return true;
+    m_graph = avfilter_graph_alloc();
+    if (!m_graph || av_channel_layout_copy(&m_layout, &layout) < 0) {
+        *error = "background equaliser: out of memory";
+        return false;
+    }
+    m_rate = rate;
+    const int err = buildGraph(m_graph, &m_src, &m_sink, rate, layout, filters + ",aformat=sample_fmts=flt");
+    if (err < 0) {
+        *error = "background equaliser: " + avError(err);
+        avfilter_graph_free(&m_graph);
+        return false;
+    }
+    return true;
+}
+
+void AudioEditor::BandFilter::apply(float* s, int n) {
+    if (!m_graph || n <= 0)
+        return;
+    const int ch = m_layout.nb_channels;
+    AVFrame* f = av_frame_alloc();
+    bool ok = f != nullptr;
+    if (ok) {
+        f->format = AV_SAMPLE_FMT_FLT;
+        f->sample_rate = m_rate;
+        f->nb_samples = n;
+        f->pts = m_pts;
+        ok = av_channel_layout_copy(&f->ch_layout, &m_layout) >= 0 && av_frame_get_buffer(f, 0) >= 0;
+    }
+    if (ok) {
+        std::memcpy(f->data[0], s, size_t(n) * ch * sizeof(float));
+        m_pts += n;
+        ok = av_buffersrc_add_frame(m_src, f) >= 0;
+    }
+    // The band filters give back each frame as it goes in: copy what comes out over
+    // the input; on any failure the samples stay unfiltered.
+    int done = 0;
+    while (ok && done < n) {
+        av_frame_unref(f);
+        if (av_buffersink_get_frame(m_sink, f) < 0)
+            break;
+        const int take = std::min(n - done, f->nb_samples);
+        std::memcpy(s + size_t(done) * ch, f->data[0], size_t(take) * ch * sizeof(float));
+        done += take;
+    }
+    av_frame_free(&f);
+}
+
 std::string AudioEditor::chain(const EditSettings& e, const AudioFormat& in, const AudioFormat& out) {
     std::string c;
     char buf[256];
@@ -54,14 +154,9 @@ std::string AudioEditor::chain(const EditSettings& e, const AudioFormat& in, con
             c += ',';
         c += f;
     };
-    const size_t bands = std::min<size_t>(e.equalizer.size(), kMaxBands);
-    for (size_t i = 0; i < bands; ++i) {
-        const double f = e.equalizer[i].first, g = e.equalizer[i].second;
-        if (!std::isfinite(f) || !std::isfinite(g) || f <= 0 || f >= in.sampleRate / 2.0 || g == 0)
-            continue;
-        std::snprintf(buf, sizeof buf, "equalizer=f=%.3f:t=o:w=1:g=%.3f", f, std::max(-40.0, std::min(40.0, g)));
-        add(buf);
-    }
+    const std::string bands = bandChain(e.equalizer, in.sampleRate);
+    if (!bands.empty())
+        add(bands.c_str());
     if (e.rate != 100 && e.rate > 0) {
         const int rate = std::max(1000, std::min(768000, int(int64_t(in.sampleRate) * e.rate / 100)));
         std::snprintf(buf, sizeof buf, "asetrate=%d,aresample=%d", rate, in.sampleRate);
@@ -113,7 +208,13 @@ bool AudioEditor::open(const EditSettings& edits, const AudioFormat& in, const A
         b.edits = bg;
         b.reader.reset(new BackgroundAudio);
         std::string bgError;
-        if (b.reader->open(bg.file, m_in.sampleRate, m_out.layout, bg.loop, bg.splitStart, bg.splitEnd, bgError)) {
+        bool ok = b.reader->open(bg.file, m_in.sampleRate, m_out.layout, bg.loop, bg.splitStart, bg.splitEnd,
+                                 bgError);
+        if (ok && !bandChain(bg.equalizer, m_in.sampleRate).empty()) {
+            b.bands.reset(new BandFilter);
+            ok = b.bands->open(bg.equalizer, m_in.sampleRate, m_out.layout, &bgError);
+        }
+        if (ok) {
             m_backgrounds.push_back(std::move(b));
         } else if (strictSources) {
             m_error = bgError;
@@ -126,29 +227,7 @@ bool AudioEditor::open(const EditSettings& edits, const AudioFormat& in, const A
         m_error = "audio edit: out of memory";
         return false;
     }
-    m_graph->nb_threads = 1;
-    char args[256];
-    std::snprintf(args, sizeof args, "sample_rate=%d:sample_fmt=flt:channel_layout=%s:time_base=1/%d",
-                  m_in.sampleRate, layoutName(m_out.layout).c_str(), m_in.sampleRate);
-    err = avfilter_graph_create_filter(&m_src, avfilter_get_by_name("abuffer"), "in", args, nullptr, m_graph);
-    if (err >= 0)
-        err = avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("abuffersink"), "out", nullptr,
-                                           nullptr, m_graph);
-    AVFilterInOut* outputs = avfilter_inout_alloc();
-    AVFilterInOut* inputs = avfilter_inout_alloc();
-    if (err >= 0 && outputs && inputs) {
-        outputs->name = av_strdup("in");
-        outputs->filter_ctx = m_src;
-        inputs->name = av_strdup("out");
-        inputs->filter_ctx = m_sink;
-        err = avfilter_graph_parse_ptr(m_graph, chain(edits, m_in, m_out).c_str(), &inputs, &outputs, nullptr);
-    } else if (err >= 0) {
-        err = AVERROR(ENOMEM);
-    }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
-    if (err >= 0)
-        err = avfilter_graph_config(m_graph, nullptr);
+    err = buildGraph(m_graph, &m_src, &m_sink, m_in.sampleRate, m_out.layout, chain(edits, m_in, m_out));
     if (err < 0) {
         m_error = "audio edit graph: " + avError(err);
         return false;
@@ -199,6 +278,8 @@ void AudioEditor::mix(float* s, int n, uint64_t t) {
             pos = b.next;
         std::vector<float> music(size_t(i1 - i0) * ch);
         b.reader->read(music.data(), i1 - i0, pos);
+        if (b.bands)
+            b.bands->apply(music.data(), i1 - i0);
         b.next = pos + (i1 - i0);
         for (size_t j = 0; j < music.size(); ++j)
             s[size_t(i0) * ch + j] += float(music[j] * gain);

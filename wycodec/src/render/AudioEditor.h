@@ -57,6 +57,8 @@ public:
     int pull(AVFrame* out);
 
     static std::string chain(const EditSettings& edits, const AudioFormat& in, const AudioFormat& out);
+    // The equaliser bands (Hz, dB) as filters at the given rate; empty without bands.
+    static std::string bandChain(const std::vector<std::pair<double, double>>& bands, int rate);
 
 private:
     void mix(float* samples, int n, uint64_t t);
@@ -70,9 +72,31 @@ private:
     AVFilterGraph* m_graph = nullptr;
     AVFilterContext* m_src = nullptr;
     AVFilterContext* m_sink = nullptr;
+    // The background's own equaliser bands: a graph of the item's band filters.
+    class BandFilter {
+    public:
+        BandFilter() = default;
+        ~BandFilter();
+        BandFilter(const BandFilter&) = delete;
+        BandFilter& operator=(const BandFilter&) = delete;
+        // False with *error when the graph cannot be built (no bands: nothing to do).
+        bool open(const std::vector<std::pair<double, double>>& bands, int rate, const AVChannelLayout& layout,
+                  std::string* error);
+        // Filters n interleaved float samples in place.
+        void apply(float* samples, int n);
+
+    private:
+        AVFilterGraph* m_graph = nullptr;
+        AVFilterContext* m_src = nullptr;
+        AVFilterContext* m_sink = nullptr;
+        AVChannelLayout m_layout = {};
+        int m_rate = 0;
+        int64_t m_pts = 0;
+    };
     struct Background {
         AudioBackground edits;
         std::unique_ptr<BackgroundAudio> reader;
+        std::unique_ptr<BandFilter> bands;  // null without bands
         int64_t next = -1;      // position expected next
     };
     std::vector<Background> m_backgrounds;

@@ -64,12 +64,12 @@ bool BackgroundAudio::open(const std::string& path, int rate, const AVChannelLay
         error = "background audio: no decoder";
         return false;
     }
-    AVChannelLayout in;
+    AVChannelLayout in = {};
     if (m_dec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || !m_dec->ch_layout.nb_channels)
         av_channel_layout_default(&in, std::max(1, m_dec->ch_layout.nb_channels));
     else
         av_channel_layout_copy(&in, &m_dec->ch_layout);
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout = {};
     av_channel_layout_copy(&outLayout, &layout);
     int err = swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_FLT, rate, &in, m_dec->sample_fmt,
                               m_dec->sample_rate, 0, nullptr);

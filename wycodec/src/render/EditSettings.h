@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "FontFile.h"
+
 namespace wyc {
 namespace render {
 
@@ -43,6 +45,7 @@ struct WatermarkText {
     bool bold = false;
     unsigned size = 28;  // pixels at 720 lines
     std::string font;    // empty = default font
+    std::shared_ptr<const FontFile> fontFile;  // when set, used instead of `font`
     uint32_t color = 0xFFFFFFFFu;
     uint32_t outlineColor = 0xFF000000u;
     double outlineSize = 1.0;
@@ -66,6 +69,7 @@ struct SubtitleStyle {
     unsigned scaleX = 100, scaleY = 100;
     STime delay = 0;        // µs, positive = later
     std::string font;       // empty = default font
+    std::shared_ptr<const FontFile> fontFile;  // when set, used instead of `font`
     bool bold = false, italic = false, underline = false, strikeout = false;
     unsigned size = 18;     // units of a 288-line script
     uint32_t color = 0xFFFFFFFFu;
@@ -78,6 +82,8 @@ struct SubtitleStyle {
                                             // 1 left, 2 right
     double spacingH = 0, spacingV = 0;
     int angle = 0;                          // degrees, counter-clockwise about the line
+    double imageOffsetH = 0, imageOffsetV = 0;  // picture cues moved right / down,
+                                                // fractions of the picture
 };
 
 // Which subtitles the output gets (burnt in when transcoding, copied when lossless).
@@ -99,6 +105,7 @@ struct AudioBackground {
     unsigned weight = 50;  // g_bg = min(1, w/50), g_src = min(1, (100-w)/50)
     Time showStart = 0, showEnd = 0;  // source timeline
     Time splitStart = 0, splitEnd = 0;
+    std::vector<std::pair<double, double>> equalizer;  // (Hz, dB), the background alone
 };
 
 struct EditSettings {

@@ -60,7 +60,7 @@ bool PictureEditor::openSubtitles() {
     std::string err;
     const bool ok = choice.file.empty() && choice.index >= 0 && m_setup.subtitleParams
                         ? sub->openTrack(*m_ass, m_setup.subtitleParams, m_srcW, m_srcH, err)
-                        : sub->load(*m_ass, choice, m_setup.sourcePath, err);
+                        : sub->load(*m_ass, choice, m_setup.source, err);
     if (!ok) {
         m_error = err;
         return false;

@@ -10,6 +10,7 @@
 #include "AssEngine.h"
 #include "EditSettings.h"
 #include "GeometryGraph.h"
+#include "media_io.h"
 #include "ImageLayer.h"
 #include "PictureGeometry.h"
 #include "SubtitleLayer.h"
@@ -28,9 +29,10 @@ enum { SlotUser = 0, SlotEffect = 1, SlotFrame = 2 };
 struct PictureEditorSetup {
     EditSettings edits;
     // The embedded subtitle track: its parameters (packets then come through
-    // addSubtitlePacket), or else the source file to read it from.
+    // addSubtitlePacket), or else the source to read it from (a file, a stream or a
+    // disc title).
     const AVCodecParameters* subtitleParams = nullptr;
-    std::string sourcePath;
+    Source source;
     int outputWidth = 0, outputHeight = 0;  // 0,0 = the fitted content size
     int outputPixFmt = 0;          // AVPixelFormat of the delivered pictures (yuv420p = 0)
     // A watermark, mask or subtitle file that cannot be read fails the open; when

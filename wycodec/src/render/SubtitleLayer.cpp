@@ -79,17 +79,19 @@ SubtitleLayer::~SubtitleLayer() {
     avcodec_free_context(&m_dec);
 }
 
-bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const std::string& sourcePath,
-                         std::string& error) {
+bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const Source& media, std::string& error) {
     m_ass = &ass;
     if (!ass.ok()) {
         error = "subtitles: no text renderer";
         return false;
     }
-    if (!choice.file.empty())
-        return readStream(subtitleFilePath(choice.file), 0, false, error);
+    if (!choice.file.empty()) {
+        Source file;
+        file.path = subtitleFilePath(choice.file);
+        return readStream(file, 0, false, error);
+    }
     if (choice.index >= 0)
-        return readStream(sourcePath, choice.index, true, error);
+        return readStream(media, choice.index, true, error);
     if (choice.closedCaptions) {
         const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_EIA_608);
         m_ccDecoder = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -216,11 +218,8 @@ void SubtitleLayer::decodePacket(const AVPacket* pkt, int64_t start, int64_t dur
     avsubtitle_free(&sub);
 }
 
-bool SubtitleLayer::readStream(const std::string& path, int position, bool embedded,
-                               std::string& error) {
+bool SubtitleLayer::readStream(const Source& source, int position, bool embedded, std::string& error) {
     // Untrusted files: local only, and no format that reads further files or URLs.
-    Source source;
-    source.path = path;
     std::string openError;
     std::unique_ptr<Input> input = openInput(source, nullptr, &openError);
     if (!input) {
@@ -278,7 +277,7 @@ void SubtitleLayer::applyStyle() {
     const double resY = m_track->PlayResY > 0 ? m_track->PlayResY : 288;
     const double resX = m_track->PlayResX > 0 ? m_track->PlayResX : resY * 4 / 3;
     const double unit = resY / 288.0;
-    std::string font = s.font;
+    std::string font = s.fontFile && m_ass ? m_ass->useFont(s.fontFile) : s.font;
     if (!font.empty() && font[0] == '@')
         font.erase(0, 1);
     for (int i = 0; i < m_track->n_styles; ++i) {
@@ -353,6 +352,9 @@ void SubtitleLayer::draw(AssEngine& ass, AVFrame* frame, uint64_t t) {
     if (m_bitmaps.empty() || m_canvasW <= 0 || m_canvasH <= 0)
         return;
     const double sx = double(frame->width) / m_canvasW, sy = double(frame->height) / m_canvasH;
+    // Moved by whole fractions of the picture; a cue moved out of it is cut by the blend.
+    const double offsetH = std::max(-1.0, std::min(1.0, finiteOr(m_style.imageOffsetH, 0)));
+    const double offsetV = std::max(-1.0, std::min(1.0, finiteOr(m_style.imageOffsetV, 0)));
     for (const BitmapCue& cue : m_bitmaps) {
         if (at < cue.start || at >= cue.end)
             continue;
@@ -360,7 +362,8 @@ void SubtitleLayer::draw(AssEngine& ass, AVFrame* frame, uint64_t t) {
         const int h = std::max(1, int(std::lround(cue.bitmap.h * sy)));
         RgbaBitmap b = cue.bitmap.scaled(w, h);
         b.multiplyAlpha(alpha);
-        int x = int(std::lround(cue.x * sx)), y = int(std::lround(cue.y * sy));
+        int x = int(std::lround(cue.x * sx + offsetH * frame->width));
+        int y = int(std::lround(cue.y * sy + offsetV * frame->height));
         b = alignToEven(b, x, y);
         blendLayer(frame, YuvaLayer::fromRgba(b), x, y);
     }

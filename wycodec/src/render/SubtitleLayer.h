@@ -9,6 +9,7 @@
 #include "AssEngine.h"
 #include "EditSettings.h"
 #include "RgbaBitmap.h"
+#include "media_io.h"
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -30,10 +31,9 @@ public:
     SubtitleLayer(const SubtitleLayer&) = delete;
     SubtitleLayer& operator=(const SubtitleLayer&) = delete;
 
-    // Reads every cue of the chosen subtitle. sourcePath is the media file whose
-    // embedded track or captions are used; sourceStart its first timestamp (µs).
-    bool load(AssEngine& ass, const SubtitleChoice& choice, const std::string& sourcePath,
-              std::string& error);
+    // Reads every cue of the chosen subtitle. `media` is the source whose embedded
+    // track or captions are used.
+    bool load(AssEngine& ass, const SubtitleChoice& choice, const Source& media, std::string& error);
     // An embedded track whose packets the caller hands over as it reads them.
     bool openTrack(AssEngine& ass, const AVCodecParameters* params, int videoW, int videoH,
                    std::string& error);
@@ -47,7 +47,7 @@ public:
 
 private:
     void applyStyle();
-    bool readStream(const std::string& path, int subtitlePosition, bool embedded, std::string& error);
+    bool readStream(const Source& source, int subtitlePosition, bool embedded, std::string& error);
     bool openDecoder(const AVCodecParameters* params, AVRational timeBase, int videoW, int videoH,
                      std::string& error);
     void decodePacket(const AVPacket* packet, int64_t start, int64_t duration);

@@ -19,7 +19,8 @@ bool sameText(const WatermarkText& a, const WatermarkText& b) {
            a.font == b.font && a.color == b.color && a.outlineColor == b.outlineColor &&
            a.outlineSize == b.outlineSize && a.shadowColor == b.shadowColor &&
            a.shadowOffset == b.shadowOffset && a.scaleX == b.scaleX && a.scaleY == b.scaleY &&
-           a.spacingH == b.spacingH && a.spacingV == b.spacingV && a.align == b.align;
+           a.spacingH == b.spacingH && a.spacingV == b.spacingV && a.align == b.align &&
+           a.fontFile == b.fontFile;
 }
 
 namespace {
@@ -47,7 +48,7 @@ ASS_Track* makeTrack(AssEngine& ass, const WatermarkText& e, int playResX, const
     track->ScaledBorderAndShadow = 1;
     const int sid = ass_alloc_style(track);
     ASS_Style* st = &track->styles[sid];
-    std::string font = e.font;
+    std::string font = e.fontFile ? ass.useFont(e.fontFile) : e.font;
     if (!font.empty() && font[0] == '@')
         font.erase(0, 1);
     st->Name = dupString("Watermark");
