@@ -1,30 +1,17 @@
 #include "AskMessageDlg.h"
 
+#include "DialogParts.h"
 #include "QConverterOperate.h"
-#include "QIAnyUtil.h"
 #include "QInitCtrlStyle.h"
 #include "QZQBaseButton.h"
 #include "ResourcePaths.h"
 
 #include <QLabel>
 
-namespace {
-
-QString res(const char* path)
-{
-    return QIAnyUtil::getResourcePath() + path;
-}
-
-}  // namespace
-
 AskMessageDlg::AskMessageDlg(QWidget* parent)
-    : QZQDialog(parent),
-      m_btnCancel(new QZQBaseButton(this)),
-      m_btnDelete(new QZQBaseButton(this)),
-      m_btnMove(new QZQBaseButton(this)),
-      m_labMsg(new QLabel(this)),
-      m_btnMin(new QZQBaseButton(this)),
-      m_btnClose(new QZQBaseButton(this)),
+    : QZQDialog(parent), m_btnCancel(new QZQBaseButton(this)), m_btnDelete(new QZQBaseButton(this)),
+      m_btnMove(new QZQBaseButton(this)), m_labMsg(new QLabel(this)),
+      m_btnMin(new QZQBaseButton(this)), m_btnClose(new QZQBaseButton(this)),
       m_btnMax(new QZQBaseButton(this))
 {
     setObjectName("AskMessageDlg");
@@ -49,11 +36,7 @@ void AskMessageDlg::Init()
 
 void AskMessageDlg::InitCtrl()
 {
-    m_btnClose->setButtonImage(res(ResPath::Image::btn_close), true);
-    m_btnMin->setButtonImage(res(ResPath::Image::btn_min), true);
-    m_btnMax->setButtonImage(res(ResPath::Image::btn_max), true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setEnabled(false);
+    DialogParts::initTitleButtons(m_btnClose, m_btnMin, m_btnMax);
     connect(m_btnClose, &QZQBaseButton::clicked, this, &QDialog::close);
 
     m_labMsg->setText(m_msgText);
@@ -99,11 +82,9 @@ void AskMessageDlg::resetControlLocation()
     const int h = height();
     m_labMsg->move((w - m_labMsg->width()) / 2, 60);
     for (QZQBaseButton* b : {m_btnCancel, m_btnMove, m_btnDelete})
-        b->move(b->x(), h - 58 + (50 - b->height()) / 2);
+        b->move(b->x(), DialogParts::bottomBandY(h, b->height()));
     m_btnCancel->move(28, m_btnCancel->y());
     m_btnMove->move(w - 28 - m_btnMove->width(), m_btnMove->y());
     m_btnDelete->move(m_btnMove->x() - 16 - m_btnDelete->width(), m_btnDelete->y());
-    m_btnClose->move(18, 13);
-    m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 13);
-    m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 13);
+    DialogParts::placeTitleButtons(m_btnClose, m_btnMin, m_btnMax);
 }

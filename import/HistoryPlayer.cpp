@@ -1,6 +1,7 @@
 #include "HistoryPlayer.h"
 
-namespace {
+namespace
+{
 
 // Set once at start-up (and by tests) on the UI thread, read there only.
 HistoryPlayer::Factory& factory()
@@ -9,7 +10,7 @@ HistoryPlayer::Factory& factory()
     return f;
 }
 
-}  // namespace
+} // namespace
 
 void HistoryPlayer::setFactory(Factory f)
 {

@@ -14,7 +14,8 @@ class HistoryPlayer
 {
 public:
     using Step = std::function<void()>;
-    using Factory = std::function<std::unique_ptr<HistoryPlayer>(QWidget* parent, Step previous, Step next)>;
+    using Factory =
+        std::function<std::unique_ptr<HistoryPlayer>(QWidget* parent, Step previous, Step next)>;
 
     virtual ~HistoryPlayer() = default;
 

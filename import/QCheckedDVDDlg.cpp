@@ -1,7 +1,7 @@
 #include "QCheckedDVDDlg.h"
 
+#include "DialogParts.h"
 #include "ImportLog.h"
-#include "QIAnyUtil.h"
 #include "QInitCtrlStyle.h"
 #include "QVideoSettingXml.h"
 #include "QZQBaseButton.h"
@@ -14,26 +14,18 @@
 #include <QLabel>
 #include <QUrlQuery>
 
-namespace {
+namespace
+{
 
 const QColor kText(214, 214, 214);
 const char kProductNumber[] = "520";
 
-QString res(const char* path)
-{
-    return QIAnyUtil::getResourcePath() + path;
-}
-
-}  // namespace
+} // namespace
 
 QCheckedDVDDlg::QCheckedDVDDlg(QWidget* parent)
-    : QZQDialog(parent),
-      m_btnClose(new QZQBaseButton(this)),
-      m_btnMin(new QZQBaseButton(this)),
-      m_btnMax(new QZQBaseButton(this)),
-      m_reminders(new QZQWidget(this)),
-      m_lblContent(new QLabel(this)),
-      m_btnDownload(new QZQBaseButton(this)),
+    : QZQDialog(parent), m_btnClose(new QZQBaseButton(this)), m_btnMin(new QZQBaseButton(this)),
+      m_btnMax(new QZQBaseButton(this)), m_reminders(new QZQWidget(this)),
+      m_lblContent(new QLabel(this)), m_btnDownload(new QZQBaseButton(this)),
       m_btnOK(new QZQBaseButton(this))
 {
     m_btnClose->setObjectName("m_btnClose");
@@ -50,15 +42,9 @@ QCheckedDVDDlg::QCheckedDVDDlg(QWidget* parent)
     setDlgTitle("Quorvel Video Converter");
     setWindowTitle("Dialog");
 
-    m_btnClose->setButtonImage(res(ResPath::Image::btn_close), true);
-    m_btnMin->setButtonImage(res(ResPath::Image::btn_min), true);
-    m_btnMax->setButtonImage(res(ResPath::Image::btn_max), true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setEnabled(false);
+    DialogParts::initTitleButtons(m_btnClose, m_btnMin, m_btnMax);
 
-    const QString warning = res(ResPath::Pic::warning);
-    m_reminders->setBackgroundImage(warning, false);
-    m_reminders->resize(QImage(warning).size());
+    DialogParts::initWarning(m_reminders);
     m_reminders->move(40, 70);
 
     m_lblContent->setText(tr("Sorry, this DVD is protected by CSS copyright and cannot be ripped. "
@@ -89,7 +75,8 @@ QUrl QCheckedDVDDlg::downloadUrl()
         url = QUrl(QString::fromLatin1(SettingKeys::WebHost.defaultValue));
     url.setPath(QStringLiteral("/api/product/plugins"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("pid"), QString::fromLatin1(QUrl::toPercentEncoding(kProductNumber)));
+    query.addQueryItem(QStringLiteral("pid"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(kProductNumber)));
     url.setQuery(query);
     url.setFragment(QString());
     return url;
@@ -107,10 +94,8 @@ void QCheckedDVDDlg::resetControlLocation()
 {
     const int w = width();
     const int h = height();
-    m_btnClose->move(18, 13);
-    m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 13);
-    m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 13);
-    m_btnOK->move(w - 23 - m_btnOK->width(), h - 58 + (50 - m_btnOK->height()) / 2);
+    DialogParts::placeTitleButtons(m_btnClose, m_btnMin, m_btnMax);
+    m_btnOK->move(w - 23 - m_btnOK->width(), DialogParts::bottomBandY(h, m_btnOK->height()));
     m_btnDownload->move(m_btnOK->x() - 15 - m_btnDownload->width(),
-                        h - 58 + (50 - m_btnDownload->height()) / 2);
+                        DialogParts::bottomBandY(h, m_btnDownload->height()));
 }

@@ -1,12 +1,12 @@
 #include "QConvertedDlg.h"
 
 #include "AskMessageDlg.h"
+#include "DialogParts.h"
 #include "HistoryPlayer.h"
 #include "ImportLog.h"
 #include "QCheckHeaderView.h"
 #include "QConverterOperate.h"
 #include "QDelegateControl.h"
-#include "QIAnyUtil.h"
 #include "QInitCtrlStyle.h"
 #include "QMusicChunk.h"
 #include "QVideoSettingXml.h"
@@ -39,14 +39,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const QColor kRowBg(31, 24, 48);
-
-QString res(const char* path)
-{
-    return QIAnyUtil::getResourcePath() + path;
-}
 
 QString utf8(const std::string& text)
 {
@@ -90,9 +86,9 @@ bool deleteInsideOutputFolder(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
     if (::lstat(native.constData(), &st) != 0)
-        return errno == ENOENT;   // already gone: nothing to keep
+        return errno == ENOENT; // already gone: nothing to keep
     if (!S_ISREG(st.st_mode) || root.isEmpty())
-        return false;   // a link, a folder, a device, or no output folder to hold it
+        return false; // a link, a folder, a device, or no output folder to hold it
     // Resolves every linked folder on the way: a file reached through a link out of the
     // output folder lies outside it.
     const QString real = QFileInfo(path).canonicalFilePath();
@@ -117,18 +113,13 @@ bool deleteInsideOutputFolder(const QString& path)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QConvertedDlg::QConvertedDlg(QWidget* parent)
-    : QZQDialog(parent),
-      m_tableView(new QZQTableView(this)),
-      m_btnMin(new QZQBaseButton(this)),
-      m_btnMax(new QZQBaseButton(this)),
-      m_btnClose(new QZQBaseButton(this)),
-      m_editSearch(new QZQLineEdit(this)),
-      m_btnCancel(new QZQBaseButton(this)),
-      m_btnDelete(new QZQBaseButton(this)),
-      m_labNothing(new QLabel(this))
+    : QZQDialog(parent), m_tableView(new QZQTableView(this)), m_btnMin(new QZQBaseButton(this)),
+      m_btnMax(new QZQBaseButton(this)), m_btnClose(new QZQBaseButton(this)),
+      m_editSearch(new QZQLineEdit(this)), m_btnCancel(new QZQBaseButton(this)),
+      m_btnDelete(new QZQBaseButton(this)), m_labNothing(new QLabel(this))
 {
     setObjectName("QConvertedDlg");
     m_tableView->setObjectName("m_tableView");
@@ -144,7 +135,7 @@ QConvertedDlg::QConvertedDlg(QWidget* parent)
     m_labNothing->setFont(nothingFont);
     m_labNothing->setAlignment(Qt::AlignCenter);
     m_labNothing->raise();
-    m_tableView->raise();   // the table lies above the empty-history label
+    m_tableView->raise(); // the table lies above the empty-history label
 
     initWindow();
     initControls();
@@ -188,11 +179,7 @@ void QConvertedDlg::initWindow()
 
 void QConvertedDlg::initControls()
 {
-    m_btnClose->setButtonImage(res(ResPath::Image::btn_close), true);
-    m_btnMin->setButtonImage(res(ResPath::Image::btn_min), true);
-    m_btnMax->setButtonImage(res(ResPath::Image::btn_max), true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setEnabled(false);
+    DialogParts::initTitleButtons(m_btnClose, m_btnMin, m_btnMax);
     QInitCtrlStyle::InitZQButton1(m_btnDelete, 80, 24);
     QInitCtrlStyle::InitZQButton1(m_btnCancel, 80, 24);
     m_btnDelete->setText(tr("Delete All"));
@@ -231,10 +218,10 @@ void QConvertedDlg::initHeaderView()
 {
     m_headerView = new QCheckHeaderView(Qt::Horizontal, m_tableView);
     m_headerView->setObjectName("m_headerView");
-    m_headerView->setBackgroundImage(res(ResPath::ConvertedDlg::header_bg));
-    m_headerView->setSlipImage(res(ResPath::ConvertedDlg::header_slip));
-    m_headerView->setSelBackgroundImage(res(ResPath::ConvertedDlg::header_select_bg));
-    m_headerView->setOrderFlagsImage(res(ResPath::ConvertedDlg::order_flag_up));
+    m_headerView->setBackgroundImage(DialogParts::res(ResPath::ConvertedDlg::header_bg));
+    m_headerView->setSlipImage(DialogParts::res(ResPath::ConvertedDlg::header_slip));
+    m_headerView->setSelBackgroundImage(DialogParts::res(ResPath::ConvertedDlg::header_select_bg));
+    m_headerView->setOrderFlagsImage(DialogParts::res(ResPath::ConvertedDlg::order_flag_up));
     m_headerView->setFixedHeight(25);
     m_headerView->setTextColor(QColor(214, 214, 214));
     m_headerView->setSectionsClickable(true);
@@ -275,18 +262,18 @@ void QConvertedDlg::initStyleDelegate()
         void (QConvertedDlg::*slot)(QModelIndex);
     };
     const Cell cells[] = {
-        {&m_btnPlay, "play", ResPath::ConvertedDlg::btn_play, ResPath::ConvertedDlg::btn_play_selected,
-         &QConvertedDlg::PlayFile},
-        {&m_btnSreach, "sreach", ResPath::ConvertedDlg::btn_sreach, ResPath::ConvertedDlg::btn_sreach_selected,
-         &QConvertedDlg::OpenFile},
-        {&m_btnDelItem, "delete", ResPath::ConvertedDlg::btn_delete, ResPath::ConvertedDlg::btn_delete_selected,
-         &QConvertedDlg::DeleteItemFile},
+        {&m_btnPlay, "play", ResPath::ConvertedDlg::btn_play,
+         ResPath::ConvertedDlg::btn_play_selected, &QConvertedDlg::PlayFile},
+        {&m_btnSreach, "sreach", ResPath::ConvertedDlg::btn_sreach,
+         ResPath::ConvertedDlg::btn_sreach_selected, &QConvertedDlg::OpenFile},
+        {&m_btnDelItem, "delete", ResPath::ConvertedDlg::btn_delete,
+         ResPath::ConvertedDlg::btn_delete_selected, &QConvertedDlg::DeleteItemFile},
     };
     for (const Cell& c : cells) {
-        auto* b = new QZQStyleButton();   // drawn by the delegate, never shown; deleted here
+        auto* b = new QZQStyleButton(); // drawn by the delegate, never shown; deleted here
         b->setObjectName(QString("m_btn_") + c.text);
         b->setText(c.text);
-        b->setButtonImage(res(c.normal), res(c.selected), true);
+        b->setButtonImage(DialogParts::res(c.normal), DialogParts::res(c.selected), true);
         connect(b, &QZQStyleButton::emitClickIndex, this, c.slot);
         *c.button = b;
     }
@@ -327,7 +314,8 @@ void QConvertedDlg::initData()
 
 void QConvertedDlg::initTableView()
 {
-    m_tableView->setStyleSheet(QString("QTableView{border:none;background:%1;}").arg(kRowBg.name()));
+    m_tableView->setStyleSheet(
+        QString("QTableView{border:none;background:%1;}").arg(kRowBg.name()));
     m_tableView->setAcceptDrops(true);
     m_tableView->setMouseTracking(true);
     m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -356,7 +344,8 @@ void QConvertedDlg::initTableView()
         m_tableView->selectRow(0);
     }
     connect(m_tableView, &QAbstractItemView::pressed, this, &QConvertedDlg::ClickItemView);
-    connect(m_tableView, &QAbstractItemView::doubleClicked, this, &QConvertedDlg::doubleClickItemView);
+    connect(m_tableView, &QAbstractItemView::doubleClicked, this,
+            &QConvertedDlg::doubleClickItemView);
     connect(m_tableView, &QWidget::customContextMenuRequested, this, &QConvertedDlg::showTableMenu);
 }
 
@@ -380,11 +369,9 @@ void QConvertedDlg::resetControlLocation()
 {
     const int w = width();
     const int h = height();
-    m_btnClose->move(18, 13);
-    m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 13);
-    m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 13);
+    DialogParts::placeTitleButtons(m_btnClose, m_btnMin, m_btnMax);
     m_tableView->setGeometry(8, 30, w - 16, h - 88);
-    const auto bandY = [h](QWidget* c) { return h - 58 + (50 - c->height()) / 2; };
+    const auto bandY = [h](QWidget* c) { return DialogParts::bottomBandY(h, c->height()); };
     m_btnDelete->move(w - 28 - m_btnDelete->width(), bandY(m_btnDelete));
     m_btnCancel->move(w - 28 - m_btnCancel->width(), bandY(m_btnCancel));
     m_editSearch->move(28, bandY(m_editSearch));
@@ -396,7 +383,7 @@ void QConvertedDlg::paintEvent(QPaintEvent* event)
     QZQDialog::paintEvent(event);
     const int w = width();
     const int h = height();
-    QPixmap logo(res(ResPath::ConvertedDlg::convert_logo));
+    QPixmap logo(DialogParts::res(ResPath::ConvertedDlg::convert_logo));
     if (!logo.isNull()) {
         logo.setDevicePixelRatio(2);
         QPainter painter(this);
@@ -485,7 +472,8 @@ void QConvertedDlg::playModeView(QModelIndex index)
     m_curPlayIndex = index.row();
     m_curChunk = chunk;
     if (!m_playDlg) {
-        m_playDlg = HistoryPlayer::create(this, [this] { OnBtnPrevious(); }, [this] { OnBtnNext(); });
+        m_playDlg = HistoryPlayer::create(
+            this, [this] { OnBtnPrevious(); }, [this] { OnBtnNext(); });
         if (!m_playDlg) {
             qCWarning(lcImport) << "history: no player installed";
             m_curChunk = nullptr;
@@ -505,7 +493,7 @@ void QConvertedDlg::playModeViewEx(QModelIndex index)
         return;
     m_curPlayIndex = index.row();
     if (chunk == m_curChunk)
-        return;   // a one-row table never restarts the file
+        return; // a one-row table never restarts the file
     m_curChunk = chunk;
     if (m_playDlg)
         playChunk(chunk);
@@ -550,11 +538,12 @@ void QConvertedDlg::dispose(const QStringList& paths, int mode)
     if (kept.isEmpty())
         return;
     // One message for all: these left the history, their files stay where they are.
-    QZQMessageBox::ShowMessage(this,
-                               tr("These files were removed from the history but not deleted, because they are "
-                                  "not regular files inside their output folder:") +
-                                   QLatin1Char('\n') + kept.join(QLatin1Char('\n')),
-                               QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
+    QZQMessageBox::ShowMessage(
+        this,
+        tr("These files were removed from the history but not deleted, because they are "
+           "not regular files inside their output folder:") +
+            QLatin1Char('\n') + kept.join(QLatin1Char('\n')),
+        QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
 }
 
 void QConvertedDlg::afterRemoval()
@@ -567,7 +556,8 @@ void QConvertedDlg::OnBtnAllDelete()
 {
     if (m_musicData->empty())
         return;
-    const int mode = askDelete(tr("Do you want to delete all files or just move the \nfiles from the list?"));
+    const int mode =
+        askDelete(tr("Do you want to delete all files or just move the \nfiles from the list?"));
     if (mode != AskMessageDlg::MoveFiles && mode != AskMessageDlg::DeleteFiles)
         return;
     m_curChunk = nullptr;
@@ -584,7 +574,8 @@ void QConvertedDlg::DeleteItemFile(QModelIndex index)
     QMusicChunk* chunk = chunkAt(index);
     if (!chunk)
         return;
-    const int mode = askDelete(tr("Do you want to delete the seleted files or just move the \nfiles from the list?"));
+    const int mode = askDelete(
+        tr("Do you want to delete the seleted files or just move the \nfiles from the list?"));
     if (mode != AskMessageDlg::MoveFiles && mode != AskMessageDlg::DeleteFiles)
         return;
     if (chunk == m_curChunk)
@@ -610,7 +601,8 @@ void QConvertedDlg::ActDeleteFile()
     const QModelIndexList rows = m_tableView->selectionModel()->selectedRows(1);
     if (rows.isEmpty())
         return;
-    const int mode = askDelete(tr("Do you want to delete the seleted files or just move the \nfiles from the list?"));
+    const int mode = askDelete(
+        tr("Do you want to delete the seleted files or just move the \nfiles from the list?"));
     if (mode != AskMessageDlg::MoveFiles && mode != AskMessageDlg::DeleteFiles)
         return;
     QStringList paths;
@@ -641,7 +633,8 @@ void QConvertedDlg::ActDeleteAll()
 void QConvertedDlg::removeChunk(void* chunk)
 {
     auto& rows = *m_musicData;
-    rows.erase(std::remove(rows.begin(), rows.end(), static_cast<IBaseChunk*>(static_cast<QMusicChunk*>(chunk))),
+    rows.erase(std::remove(rows.begin(), rows.end(),
+                           static_cast<IBaseChunk*>(static_cast<QMusicChunk*>(chunk))),
                rows.end());
 }
 

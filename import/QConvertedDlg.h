@@ -103,7 +103,7 @@ private:
     QLabel* m_labNothing;
     QZQScrollBar* m_vScrollBar = nullptr;
     QZQScrollBar* m_hScrollBar = nullptr;
-    QCheckHeaderView* m_headerView = nullptr;   // owned by the table
+    QCheckHeaderView* m_headerView = nullptr; // owned by the table
     QMusicModel m_musicModel;
     QZQBaseSortModel* m_sortModel = nullptr;
     QZQBaseStyleDelegate* m_styleDelegate = nullptr;
@@ -111,7 +111,7 @@ private:
     QZQStyleButton* m_btnPlay = nullptr;
     QZQStyleButton* m_btnSreach = nullptr;
     QZQStyleButton* m_btnDelItem = nullptr;
-    std::vector<IBaseChunk*>* m_musicData = nullptr;   // owned, with its records
+    std::vector<IBaseChunk*>* m_musicData = nullptr; // owned, with its records
     QMusicChunk* m_curChunk = nullptr;
     QPoint m_pressPos{-1, -1};
     std::unique_ptr<HistoryPlayer> m_playDlg;

@@ -1,6 +1,6 @@
 #include "QDVDLoadSettingDlg.h"
 
-#include "QIAnyUtil.h"
+#include "DialogParts.h"
 #include "QInitCtrlStyle.h"
 #include "QVideoSettingXml.h"
 #include "QZQBaseButton.h"
@@ -13,14 +13,10 @@
 #include <QLabel>
 #include <QValidator>
 
-namespace {
+namespace
+{
 
 const QColor kText(214, 214, 214);
-
-QString res(const char* path)
-{
-    return QIAnyUtil::getResourcePath() + path;
-}
 
 bool isYes(const SettingKey& key)
 {
@@ -58,20 +54,14 @@ qulonglong secondsOf(const QString& text)
     return qMin<qulonglong>(value, QDVDLoadSettingDlg::kMaxSeconds);
 }
 
-}  // namespace
+} // namespace
 
 QDVDLoadSettingDlg::QDVDLoadSettingDlg(QWidget* parent)
-    : QZQDialog(parent),
-      m_btnClose(new QZQBaseButton(this)),
-      m_btnMin(new QZQBaseButton(this)),
-      m_btnMax(new QZQBaseButton(this)),
-      m_lblDVDPrompt(new QLabel(this)),
-      m_rbtnAllMove(new QZQRadioButton(this)),
-      m_rbtnMainMove(new QZQRadioButton(this)),
-      m_chkFilter(new QZQCheckBox(this)),
-      m_teditTime(new QZQLineEdit(this)),
-      m_chkMuteFilter(new QZQCheckBox(this)),
-      m_btnOK(new QZQBaseButton(this)),
+    : QZQDialog(parent), m_btnClose(new QZQBaseButton(this)), m_btnMin(new QZQBaseButton(this)),
+      m_btnMax(new QZQBaseButton(this)), m_lblDVDPrompt(new QLabel(this)),
+      m_rbtnAllMove(new QZQRadioButton(this)), m_rbtnMainMove(new QZQRadioButton(this)),
+      m_chkFilter(new QZQCheckBox(this)), m_teditTime(new QZQLineEdit(this)),
+      m_chkMuteFilter(new QZQCheckBox(this)), m_btnOK(new QZQBaseButton(this)),
       m_btnCancel(new QZQBaseButton(this))
 {
     m_btnClose->setObjectName("m_btnClose");
@@ -109,11 +99,7 @@ void QDVDLoadSettingDlg::initData()
 
 void QDVDLoadSettingDlg::initControls()
 {
-    m_btnClose->setButtonImage(res(ResPath::Image::btn_close), true);
-    m_btnMin->setButtonImage(res(ResPath::Image::btn_min), true);
-    m_btnMax->setButtonImage(res(ResPath::Image::btn_max), true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setEnabled(false);
+    DialogParts::initTitleButtons(m_btnClose, m_btnMin, m_btnMax);
 
     m_lblDVDPrompt->setWordWrap(true);
     QInitCtrlStyle::InitFont(m_lblDVDPrompt, 12);
@@ -131,7 +117,8 @@ void QDVDLoadSettingDlg::initControls()
     QInitCtrlStyle::InitCheckBox(m_chkFilter);
     QInitCtrlStyle::InitCheckBox(m_chkMuteFilter);
     // The seconds field lies over the gap in the text.
-    m_chkFilter->setText(tr("The duration is less than") + QString(19, QLatin1Char(' ')) + tr("seconds"));
+    m_chkFilter->setText(tr("The duration is less than") + QString(19, QLatin1Char(' ')) +
+                         tr("seconds"));
     m_chkMuteFilter->setText(tr("Filter no video or no audio"));
     QInitCtrlStyle::InitFont(m_chkFilter, 11);
     QInitCtrlStyle::InitFont(m_chkMuteFilter, 11);
@@ -214,9 +201,7 @@ void QDVDLoadSettingDlg::resetControlLocation()
 {
     const int w = width();
     const int h = height();
-    m_btnClose->move(18, 13);
-    m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 13);
-    m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 13);
+    DialogParts::placeTitleButtons(m_btnClose, m_btnMin, m_btnMax);
     // Fixed places, whatever number of resize and show events the window system sends.
     const int dy = m_bPromptShown ? 0 : -40;
     m_lblDVDPrompt->move(66, 52);
@@ -225,6 +210,7 @@ void QDVDLoadSettingDlg::resetControlLocation()
     m_chkFilter->move(78, 134 + dy);
     m_teditTime->move(221, 134 + dy);
     m_chkMuteFilter->move(78, 157 + dy);
-    m_btnCancel->move(w - 23 - m_btnCancel->width(), h - 58 + (50 - m_btnCancel->height()) / 2);
+    m_btnCancel->move(w - 23 - m_btnCancel->width(),
+                      DialogParts::bottomBandY(h, m_btnCancel->height()));
     m_btnOK->move(m_btnCancel->x() - 15 - m_btnOK->width(), m_btnCancel->y());
 }

@@ -1,6 +1,6 @@
 #include "QDVDPluginsTipDlg.h"
 
-#include "QIAnyUtil.h"
+#include "DialogParts.h"
 #include "QInitCtrlStyle.h"
 #include "QZQBaseButton.h"
 #include "QZQCheckBox.h"
@@ -9,24 +9,17 @@
 #include <QIcon>
 #include <QLabel>
 
-namespace {
+namespace
+{
 
 const QColor kText(214, 214, 214);
 const char kProduct[] = "Quorvel Video Converter";
 
-QString res(const char* path)
-{
-    return QIAnyUtil::getResourcePath() + path;
-}
-
-}  // namespace
+} // namespace
 
 QDVDPluginsTipDlg::QDVDPluginsTipDlg(QWidget* parent)
-    : QZQDialog(parent),
-      m_btnClose(new QZQBaseButton(this)),
-      m_btnMin(new QZQBaseButton(this)),
-      m_btnMax(new QZQBaseButton(this)),
-      m_lblMsg(new QLabel(this)),
+    : QZQDialog(parent), m_btnClose(new QZQBaseButton(this)), m_btnMin(new QZQBaseButton(this)),
+      m_btnMax(new QZQBaseButton(this)), m_lblMsg(new QLabel(this)),
       m_chkNote(new QZQCheckBox(this))
 {
     m_btnClose->setObjectName("m_btnClose");
@@ -41,33 +34,30 @@ QDVDPluginsTipDlg::QDVDPluginsTipDlg(QWidget* parent)
 
 void QDVDPluginsTipDlg::init()
 {
-    setBackgroundImage(res(ResPath::CommonBg::bg_2), true);
+    setBackgroundImage(DialogParts::res(ResPath::CommonBg::bg_2), true);
     InitDlg(this);
     setLogoRect(QRect(135, 5, 0, 0));
     setDlgTitle(kProduct);
     setWindowTitle(kProduct);
-    setWindowIcon(QIcon(res(ResPath::Image::main_logo)));
+    setWindowIcon(QIcon(DialogParts::res(ResPath::Image::main_logo)));
     setFixedSize(481, 163);
 }
 
 void QDVDPluginsTipDlg::initControls()
 {
-    m_btnClose->setButtonImage(res(ResPath::Image::btn_close), true);
-    m_btnMin->setButtonImage(res(ResPath::Image::btn_min), true);
-    m_btnMax->setButtonImage(res(ResPath::Image::btn_max), true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setEnabled(false);
+    DialogParts::initTitleButtons(m_btnClose, m_btnMin, m_btnMax);
 
     m_lblMsg->setTextFormat(Qt::PlainText);
-    m_lblMsg->setText(tr("The DVD decoder plug-in is installed. Please convert only discs that you own, "
-                         "for your personal use."));
+    m_lblMsg->setText(
+        tr("The DVD decoder plug-in is installed. Please convert only discs that you own, "
+           "for your personal use."));
     m_lblMsg->setWordWrap(true);
     m_lblMsg->resize(371, 51);
     QInitCtrlStyle::InitFont(m_lblMsg, 12);
     QInitCtrlStyle::InitPalette(m_lblMsg, QPalette::WindowText, kText);
 
-    m_chkNote->setCheckImage(res(ResPath::CommonBg::btn_check_on1), res(ResPath::CommonBg::btn_check_off1),
-                             QString(), false);
+    m_chkNote->setCheckImage(DialogParts::res(ResPath::CommonBg::btn_check_on1),
+                             DialogParts::res(ResPath::CommonBg::btn_check_off1), QString(), false);
     m_chkNote->setText(tr("Don't show this window again"));
     QInitCtrlStyle::InitFont(m_chkNote, 10);
     QInitCtrlStyle::InitPalette(m_chkNote, QPalette::WindowText, kText);
@@ -83,9 +73,7 @@ bool QDVDPluginsTipDlg::isNoShowThisDlg() const
 void QDVDPluginsTipDlg::resizeEvent(QResizeEvent* event)
 {
     QZQDialog::resizeEvent(event);
-    m_btnClose->move(18, 13);
-    m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 13);
-    m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 13);
+    DialogParts::placeTitleButtons(m_btnClose, m_btnMin, m_btnMax);
     m_lblMsg->move(60, 42);
     m_chkNote->move(58, m_lblMsg->y() + m_lblMsg->height() + 12);
 }

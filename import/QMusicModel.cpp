@@ -5,14 +5,15 @@
 #include <QFont>
 #include <QString>
 
-namespace {
+namespace
+{
 
 QString utf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), int(text.size()));
 }
 
-}  // namespace
+} // namespace
 
 QMusicModel::QMusicModel(QObject* parent) : QBaseDetailsModel(parent) {}
 
@@ -20,8 +21,9 @@ QMusicModel::~QMusicModel() = default;
 
 QVariant QMusicModel::data(const QModelIndex& index, int role) const
 {
-    auto* base = index.isValid() && index.model() == this ? static_cast<IBaseChunk*>(index.internalPointer())
-                                                           : nullptr;
+    auto* base = index.isValid() && index.model() == this
+                     ? static_cast<IBaseChunk*>(index.internalPointer())
+                     : nullptr;
     auto* chunk = dynamic_cast<QMusicChunk*>(base);
     if (!chunk)
         return QBaseDetailsModel::data(index, role);
@@ -50,7 +52,7 @@ QVariant QMusicModel::data(const QModelIndex& index, int role) const
         return font;
     }
     case Qt::BackgroundRole:
-    case Qt::ForegroundRole:   // the sort model colours the rows
+    case Qt::ForegroundRole: // the sort model colours the rows
     case Qt::CheckStateRole:
         return QVariant();
     case Qt::SizeHintRole:

@@ -14,6 +14,7 @@
 #include "QZQBaseButton.h"
 #include "QZQCheckBox.h"
 #include "QZQRadioButton.h"
+#include "DialogTesting.h"
 #include "TestMedia.h"
 
 namespace {
@@ -43,13 +44,6 @@ T* child(QWidget& w, const char* name)
     if (!c)
         qFatal("no %s", name);
     return c;
-}
-
-void shot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
-    QDir().mkpath(dir);
-    w.grab().save(dir + "/" + name + ".png");
 }
 
 }  // namespace
@@ -110,7 +104,7 @@ private slots:
         }
         if (prompt.isEmpty())
             QCOMPARE(child<QLabel>(dlg, "m_lblDVDPrompt")->text(), QString());
-        shot(dlg, prompt.isEmpty() ? "dvd-load-mode" : "dvd-load-mode-prompt");
+        saveShot(dlg, prompt.isEmpty() ? "dvd-load-mode" : "dvd-load-mode-prompt");
     }
 
     // What the dialog shows of the stored values; the first showing ticks the mute filter.
@@ -245,7 +239,7 @@ private slots:
         QCOMPARE(child<QWidget>(dlg, "m_lblContent")->geometry(), QRect(110, 70, 331, 71));
         QCOMPARE(child<QWidget>(dlg, "m_btnDownload")->geometry(), QRect(282, 155, 80, 24));
         QCOMPARE(child<QWidget>(dlg, "m_btnOK")->geometry(), QRect(377, 155, 80, 24));
-        shot(dlg, "dvd-protected-notice");
+        saveShot(dlg, "dvd-protected-notice");
         auto* download = child<QZQBaseButton>(dlg, "m_btnDownload");
         QTest::mouseClick(download, Qt::LeftButton);
         QTest::mouseClick(download, Qt::LeftButton);
@@ -299,7 +293,7 @@ private slots:
         QCOMPARE(child<QWidget>(dlg, "m_chkNote")->pos(), QPoint(58, 105));
         QVERIFY(!child<QLabel>(dlg, "m_lblMsg")->text().trimmed().isEmpty());
         QVERIFY(!dlg.isNoShowThisDlg());
-        shot(dlg, "dvd-personal-use-notice");
+        saveShot(dlg, "dvd-personal-use-notice");
         QTest::mouseClick(child<QZQCheckBox>(dlg, "m_chkNote"), Qt::LeftButton);
         QVERIFY(dlg.isNoShowThisDlg());
         QTest::keyClick(&dlg, Qt::Key_Escape);

@@ -16,23 +16,11 @@
 #include "QZQCheckBox.h"
 #include "QZQRadioButton.h"
 #include "SettingKey.h"
+#include "DialogTesting.h"
 #include "TestMedia.h"
 #include "ZqVideoConvertItem.h"
 
 namespace {
-
-void onModal(const char* cls, std::function<void(QWidget*)> act, int rounds = 20000)
-{
-    QTimer::singleShot(0, qApp, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->inherits(cls) && w->isVisible())
-            act(w);
-        else if (rounds > 0)
-            onModal(cls, act, rounds - 1);
-        else
-            qWarning("no %s showed", cls);
-    });
-}
 
 void click(QWidget* w, const char* name)
 {
@@ -173,6 +161,7 @@ private slots:
         QFETCH(QString, way);
         QDropWidget drop;
         ImportReceiver rx(&drop);
+        rx.onQuestion = [](bool, bool) { return false; };   // the flow answers
         DiscFlow flow(&drop);
         flow.noticeWay = way;
         flow.plugin = {false, false};
@@ -192,6 +181,7 @@ private slots:
     {
         QDropWidget drop;
         ImportReceiver rx(&drop);
+        rx.onQuestion = [](bool, bool) { return false; };   // the flow answers
         DiscFlow flow(&drop);
         flow.plugin = {false, true};
         flow.tick = true;
@@ -207,6 +197,7 @@ private slots:
     {
         QDropWidget drop;
         ImportReceiver rx(&drop);
+        rx.onQuestion = [](bool, bool) { return false; };   // the flow answers
         DiscFlow flow(&drop);
         flow.plugin = {true, true, true};
         QVERIFY(rx.run({m_dvd + "/PROTECTEDDVD"}, 240000));
@@ -230,6 +221,7 @@ private slots:
         const QString plain = m_dvd + "/MYFOLDERDVD";
         QDropWidget drop;
         ImportReceiver rx(&drop);
+        rx.onQuestion = [](bool, bool) { return false; };   // the flow answers
         DiscFlow flow(&drop);
         QVERIFY(rx.run({plain}, 240000));
         QCOMPARE(rx.items.size(), 1);

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "DialogTesting.h"
 #include "QFailurePromptedDlg.h"
 #include "QZQBaseButton.h"
 #include "QZQScrollBar.h"
@@ -79,9 +80,7 @@ private slots:
         QVERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
         QVERIFY(!edit->cursorForPosition(QPoint(5, 5)).block().text().startsWith("1./"));
-        const QString dir = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
-        QDir().mkpath(dir);
-        dlg.grab().save(dir + "/import-failure-list.png");
+        saveShot(dlg, "import-failure-list");
     }
 
     // Esc and Ctrl+Shift+W leave it open; Ctrl+W, OK and the close button close it.

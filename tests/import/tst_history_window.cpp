@@ -19,6 +19,7 @@
 #include "QZQMenu.h"
 #include "QZQMessageBox.h"
 #include "QZQTableView.h"
+#include "DialogTesting.h"
 #include "TestMedia.h"
 
 namespace {
@@ -58,20 +59,6 @@ private:
     Step m_next;
 };
 
-// Acts on the next modal window of the class once it is up, from inside its own loop.
-void onModal(const char* cls, std::function<void(QWidget*)> act, int rounds = 20000)
-{
-    QTimer::singleShot(0, qApp, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->inherits(cls) && w->isVisible())
-            act(w);
-        else if (rounds > 0)
-            onModal(cls, act, rounds - 1);
-        else
-            qWarning("no %s showed", cls);
-    });
-}
-
 // Answers the delete question: a button's object name, or "" for Esc.
 void answer(const QString& way)
 {
@@ -81,13 +68,6 @@ void answer(const QString& way)
         else
             QTest::mouseClick(w->findChild<QZQBaseButton*>(way), Qt::LeftButton);
     });
-}
-
-void shot(QWidget& w, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
-    QDir().mkpath(dir);
-    w.grab().save(dir + "/" + name + ".png");
 }
 
 QStringList historyPaths()
@@ -227,7 +207,7 @@ private slots:
         QCOMPARE(table(dlg)->horizontalHeader()->sortIndicatorSection(), 6);
         // The missing file is left out but stays in the history.
         QCOMPARE(historyPaths().size(), 5);
-        shot(dlg, "history-filled");
+        saveShot(dlg, "history-filled");
     }
 
     void emptyHistory()
@@ -249,7 +229,7 @@ private slots:
         QTest::mouseClick(child<QZQBaseButton>(dlg, "m_btnDelete"), Qt::LeftButton);
         QCoreApplication::processEvents();
         QVERIFY(!asked);
-        shot(dlg, "history-empty");
+        saveShot(dlg, "history-empty");
     }
 
     void search_data()
@@ -490,7 +470,7 @@ private slots:
             onModal("QZQMessageBox", [&](QWidget* box) {
                 ++messages;
                 message = static_cast<QZQMessageBox*>(box)->getMessage();
-                shot(*box, "history-kept-message");
+                saveShot(*box, "history-kept-message");
                 QTest::keyClick(box, Qt::Key_Escape);
             });
             QTest::mouseClick(w->findChild<QZQBaseButton*>("m_btnDelete"), Qt::LeftButton);
@@ -563,7 +543,7 @@ private slots:
         QCOMPARE(child<QWidget>(ask, "m_btnMove")->font().pixelSize(), font);
         QCOMPARE(child<QWidget>(ask, "m_btnClose")->pos(), QPoint(18, 13));
         if (language == "English")
-            shot(ask, "history-delete-question");
+            saveShot(ask, "history-delete-question");
         QConverterOperate::setLanguageType("English");
     }
 };
