@@ -5,7 +5,6 @@
 #include "QZQWidget.h"
 #include "ResourcePaths.h"
 
-#include <QImage>
 
 namespace DialogParts
 {
@@ -33,9 +32,8 @@ void placeTitleButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* 
 
 void initWarning(QZQWidget* widget)
 {
-    const QString warning = res(ResPath::Pic::warning);
-    widget->setBackgroundImage(warning, false);
-    widget->resize(QImage(warning).size());
+    // The background takes its size from the double-density picture.
+    widget->setBackgroundImage(res(ResPath::Pic::warning), false);
 }
 
 int bottomBandY(int windowHeight, int height)

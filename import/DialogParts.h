@@ -14,7 +14,7 @@ QString res(const char* path);
 void initTitleButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* max);
 // Close at (18, 13), the other two 8 pixels apart to its right.
 void placeTitleButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* max);
-// The warning picture as the widget's background; the picture sets the size.
+// The warning picture as the widget's background, which sizes the widget.
 void initWarning(QZQWidget* widget);
 // The y of a control `height` high centred in the 50-pixel band above the bottom of a
 // window `windowHeight` high.

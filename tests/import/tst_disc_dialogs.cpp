@@ -10,6 +10,7 @@
 #include "QCheckedDVDDlg.h"
 #include "QDVDLoadSettingDlg.h"
 #include "QDVDPluginsTipDlg.h"
+#include "QIAnyUtil.h"
 #include "QVideoSettingXml.h"
 #include "QZQBaseButton.h"
 #include "QZQCheckBox.h"
@@ -236,6 +237,9 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QString("Dialog"));
         QCOMPARE(child<QWidget>(dlg, "m_btnClose")->pos(), QPoint(18, 13));
         QCOMPARE(child<QWidget>(dlg, "m_reminders")->pos(), QPoint(40, 70));
+        // The double-density picture at its logical size, left of the text.
+        QCOMPARE(child<QWidget>(dlg, "m_reminders")->size(), QImage(QIAnyUtil::getResourcePath() + "/pic/warning.png").size() / 2);
+        QVERIFY(child<QWidget>(dlg, "m_reminders")->geometry().right() < 110);
         QCOMPARE(child<QWidget>(dlg, "m_lblContent")->geometry(), QRect(110, 70, 331, 71));
         QCOMPARE(child<QWidget>(dlg, "m_btnDownload")->geometry(), QRect(282, 155, 80, 24));
         QCOMPARE(child<QWidget>(dlg, "m_btnOK")->geometry(), QRect(377, 155, 80, 24));

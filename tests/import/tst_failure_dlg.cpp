@@ -56,6 +56,7 @@ private slots:
         QVERIFY(!dlg.findChild<QWidget*>("m_btnMin")->isEnabled());
         QVERIFY(!dlg.findChild<QWidget*>("m_btnMax")->isEnabled());
         QCOMPARE(dlg.findChild<QWidget*>("m_reminders")->pos(), QPoint(33, 43));
+        QVERIFY(dlg.findChild<QWidget*>("m_reminders")->geometry().right() < 85);   // left of the title
         QCOMPARE(dlg.findChild<QWidget*>("m_lblError")->geometry(), QRect(85, 43, 291, 16));
         QCOMPARE(dlg.findChild<QWidget*>("m_groupBox")->geometry(), QRect(85, 63, 338, 134));
         QCOMPARE(dlg.findChild<QWidget*>("m_teContent")->geometry(), QRect(2, 2, 334, 130));
