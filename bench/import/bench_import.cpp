@@ -102,6 +102,9 @@ int main(int argc, char** argv)
         app.processEvents(QEventLoop::WaitForMoreEvents);
     const double worker = clock.elapsed() / 1000.0;
     ui.stop();
+    std::printf("import worker: %.2f s for %d items, %d failures; longest gap of the 5 ms UI timer: %lld ms\n",
+                worker, items, int(failures.size()), static_cast<long long>(longestGap));
+    std::fflush(stdout);
 
     clock.restart();
     int probed = 0;
@@ -114,10 +117,8 @@ int main(int argc, char** argv)
     }
     const double ffprobe = clock.elapsed() / 1000.0;
 
-    std::printf("files: %d clips + %d others; items %d, failures %d; ffprobe read %d\n", clips, others, items,
-                int(failures.size()), probed);
-    std::printf("import worker: %.2f s   ffprobe one by one: %.2f s   ratio %.2f\n", worker, ffprobe,
-                ffprobe > 0 ? worker / ffprobe : 0.0);
-    std::printf("longest gap of the 5 ms UI timer: %lld ms (goal <= 100)\n", static_cast<long long>(longestGap));
+    std::printf("files: %d clips + %d others; ffprobe read %d\n", clips, others, probed);
+    std::printf("import worker: %.2f s   ffprobe one by one: %.2f s   ratio %.2f (goals: < 10 s, gap <= 100 ms)\n",
+                worker, ffprobe, ffprobe > 0 ? worker / ffprobe : 0.0);
     return 0;
 }
