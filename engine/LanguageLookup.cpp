@@ -206,3 +206,8 @@ const wchar_t* lookup(const char* code)
             return row.name;
     return nullptr;
 }
+
+const wchar_t* lookup2(const char* code)
+{
+    return lookup(code);
+}

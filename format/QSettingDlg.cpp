@@ -1,14 +1,20 @@
 #include "QSettingDlg.h"
 
+#include "ClassicPaint.h"
+#include "FormatLog.h"
+#include "FormatStyle.h"
+#include "QConverterOperate.h"
+#include "QCustomComboBox.h"
 #include "QIAnyUtil.h"
 #include "QPlistRead.h"
+#include "QTextImageButton.h"
 #include "QVideoSettingXml.h"
+#include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "Ui_QSettingDlg.h"
 #include "ZQAVCodecAnalysis.h"
 
-#include "VcLogging.h"
-
-VC_LOGGING_CATEGORY(lcFormat, "vc.format")
+#include <QPainter>
 
 namespace
 {
@@ -42,7 +48,413 @@ int codecId(const QString& value)
 }
 
 QString catalogueFolder() { return QIAnyUtil::getResourcePath() + "/profile/"; }
+QString resource(const char* path) { return QIAnyUtil::getResourcePath() + path; }
+
+const QColor kLight(214, 214, 214);
+const QColor kDimmed(105, 104, 119);
+
+
+QString rawOf(const QCustomComboBox* combo) { return combo->itemDataString(combo->currentIndex()); }
+
+// The first item whose text (or data string) equals `value` becomes current.
+void selectText(QCustomComboBox* combo, const QString& value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == value) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+void selectRaw(QCustomComboBox* combo, const QString& value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemDataString(i) == value) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
 } // namespace
+
+QSettingDlg::QSettingDlg(QWidget* parent) : QWidget(parent), ui(new Ui_QSettingDlg)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground, true);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    m_bgImage = ClassicPaint::loadSkin(resource(ResPath::FormatDlg::bg_setting));
+
+    ui->m_btnDefault->setBtnImage(resource(ResPath::FormatDlg::btn_Default));
+    ui->m_btnVideo->setBtnImageAndText(resource(ResPath::FormatDlg::btn_video), tr("Video"), 11);
+    ui->m_btnAudio->setBtnImageAndText(resource(ResPath::FormatDlg::btn_audio), tr("Audio"), 11);
+    for (QTextImageButton* b : {ui->m_btnVideo, ui->m_btnAudio})
+        b->setTextColor(kLight, kLight, QColor(36, 35, 44), kDimmed);
+    connect(ui->m_btnVideo, &QTextImageButton::clicked, this, &QSettingDlg::OnClickVideo);
+    connect(ui->m_btnAudio, &QTextImageButton::clicked, this, &QSettingDlg::OnClickAudio);
+    connect(ui->m_btnDefault, &QTextImageButton::clicked, this, &QSettingDlg::OnClickDefault);
+
+    for (QLabel* l : {ui->m_labCodec, ui->m_labReslution, ui->m_labFrame, ui->m_labBitRate,
+                      ui->m_labACodec, ui->m_labChannel, ui->m_labSampleRate, ui->m_labABitRate}) {
+        QFont f = l->font();
+        f.setFamily("Tahoma");
+        f.setPixelSize(11);
+        l->setFont(f);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, kLight);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, kLight);
+        l->setPalette(p);
+    }
+    for (QCustomComboBox* c : combos()) {
+        styleCombo(c);
+        connect(c, &QCustomComboBox::activated, this, &QSettingDlg::CmbItemChange);
+    }
+    retranslateUi();
+    ShowVideoSet(true);
+
+    m_lastSet = QualitySet();
+    qRegisterMetaType<VideoQuality>("VideoQuality");
+}
+
+QSettingDlg::~QSettingDlg() { delete ui; }
+
+QList<QCustomComboBox*> QSettingDlg::combos() const
+{
+    return {ui->m_cmbVEncoder, ui->m_cmbVResolution, ui->m_cmbVFrame, ui->m_cmbVBitRate,
+            ui->m_cmbAEncoder, ui->m_cmbAChannel, ui->m_cmbASample, ui->m_cmbABitRate};
+}
+
+void QSettingDlg::styleCombo(QCustomComboBox* c)
+{
+    c->setImageForRect(resource(ResPath::CommonBg::bg_combobox1), QRect(0, 0, 120, 22));
+    c->setTextPixelSize(10);
+    c->setItemFontPointSize(11);
+    c->setTextColor(kLight, kLight, kLight, kDimmed);
+    c->setIconRect(QRect(5, 4, 15, 15));
+    c->setItemStyleSheet(kFormatComboMenuStyle);
+    c->setPopupX(0);
+    c->setItemDefaultW(ui->m_cmbVEncoder->width() - 7);
+    c->clear();
+}
+
+void QSettingDlg::placeControls()
+{
+    const bool french = QConverterOperate::getLanguageType() == 3;
+    const int left = french ? 138 : 116;
+    ui->m_labCodec->move(30, 45);
+    ui->m_cmbVEncoder->move(left, 43);
+    ui->m_labReslution->move(271, 45);
+    ui->m_cmbVResolution->move(357, 43);
+    ui->m_labFrame->move(30, 85);
+    ui->m_cmbVFrame->move(left, 83);
+    ui->m_labBitRate->move(271, 85);
+    ui->m_cmbVBitRate->move(357, 83);
+    ui->m_labACodec->move(30, 45);
+    ui->m_cmbAEncoder->move(116, 43);
+    ui->m_labChannel->move(271, 45);
+    ui->m_cmbAChannel->move(357, 43);
+    ui->m_labSampleRate->move(30, 85);
+    ui->m_cmbASample->move(116, 83);
+    ui->m_labABitRate->move(271, 85);
+    ui->m_cmbABitRate->move(357, 83);
+    const QSize labelSize = french ? QSize(102, 20) : QSize(81, 20);
+    ui->m_labCodec->resize(labelSize);
+    ui->m_labFrame->resize(labelSize);
+}
+
+void QSettingDlg::retranslateUi()
+{
+    ui->m_labCodec->setText(tr("Codec:"));
+    ui->m_labReslution->setText(tr("Resolution:"));
+    ui->m_labFrame->setText(tr("Frame Rate:"));
+    ui->m_labBitRate->setText(tr("Bit Rate:"));
+    ui->m_labACodec->setText(tr("Codec:"));
+    ui->m_labChannel->setText(tr("Channel:"));
+    ui->m_labSampleRate->setText(tr("Sample Rate:"));
+    ui->m_labABitRate->setText(tr("Bit Rate:"));
+    ui->m_btnVideo->setBtnText(tr("Video"));
+    ui->m_btnAudio->setBtnText(tr("Audio"));
+    placeControls();
+}
+
+void QSettingDlg::ShowVideoSet(bool video)
+{
+    ui->m_btnVideo->setCheckState(video);
+    ui->m_btnAudio->setCheckState(!video);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->m_labCodec, ui->m_cmbVEncoder, ui->m_labReslution, ui->m_cmbVResolution,
+             ui->m_labFrame, ui->m_cmbVFrame, ui->m_labBitRate, ui->m_cmbVBitRate})
+        w->setVisible(video);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ui->m_labACodec, ui->m_cmbAEncoder, ui->m_labChannel, ui->m_cmbAChannel,
+             ui->m_labSampleRate, ui->m_cmbASample, ui->m_labABitRate, ui->m_cmbABitRate})
+        w->setVisible(!video);
+}
+
+void QSettingDlg::OnClickVideo() { ShowVideoSet(true); }
+void QSettingDlg::OnClickAudio() { ShowVideoSet(false); }
+
+void QSettingDlg::OnClickDefault()
+{
+    setVideoQuality(HighQuality);
+    // The dialog's combo still reads "Customized" otherwise, and its OK would store a
+    // customisation of values the user has just reset.
+    emit emitIsCustomized(false);
+}
+
+void QSettingDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_bgImage.isNull())
+        ClassicPaint::nineGrid(painter, rect(), m_bgImage);
+    ui->m_btnVideo->move(width() / 2 - ui->m_btnVideo->width(), 8);
+    ui->m_btnAudio->move(width() / 2, 8);
+    ui->m_btnDefault->move(width() - ui->m_btnDefault->width() - 4, 18);
+}
+
+void QSettingDlg::setBgImage(QString path)
+{
+    const QImage image = ClassicPaint::loadSkin(resource(path.toUtf8().constData()));
+    if (!image.isNull())
+        m_bgImage = image;
+    update();
+}
+
+bool QSettingDlg::lossless() const { return m_attributeSetting && m_attributeSetting->bLossless; }
+
+void QSettingDlg::setAudioDlgCtrl(bool onlyAudio)
+{
+    m_bOnlyAudio = onlyAudio;
+    ui->m_btnVideo->setEnabled(!onlyAudio);
+    if (onlyAudio)
+        ShowVideoSet(false);
+}
+
+void QSettingDlg::fill(FormatAllInfo* info, QPlistRead* names)
+{
+    if (!info)
+        return;
+    setAudioDlgCtrl(info->noVideo);
+    m_category = fromUtf8(info->category);
+    m_formatId = fromUtf8(info->id);
+
+    // kind: 0 plain text, 1 codec (display name, raw data), 2 channel (name, raw data).
+    auto load = [&](QCustomComboBox* combo, const std::vector<std::string>& list,
+                    const std::string& chosen, int kind, QString* remembered) {
+        combo->clear();
+        int current = -1;
+        for (const std::string& entry : list) {
+            const QString raw = fromUtf8(entry);
+            QString text = raw;
+            if (kind == 1) {
+                const QString name = names ? fromUtf8(names->getCodecsForKey(entry)) : QString();
+                text = name.isEmpty() ? raw : name;
+            } else if (kind == 2) {
+                text = getChannelName(raw);
+            }
+            combo->addItem(text);
+            if (kind != 0)
+                combo->setItemDataString(combo->count() - 1, raw);
+            if (entry == chosen)
+                current = combo->count() - 1;
+        }
+        if (current >= 0) {
+            combo->setCurrentIndex(current);
+            if (remembered)
+                *remembered = combo->currentText();
+        }
+    };
+    load(ui->m_cmbVEncoder, info->videoCodecs, info->videoCodec, 1, &m_curVEncoderText);
+    load(ui->m_cmbVResolution, info->resolutions, info->resolution, 0, &m_curResolutionText);
+    load(ui->m_cmbVFrame, info->frameRates, info->fpsDefault, 0, nullptr);
+    load(ui->m_cmbVBitRate, info->videoBitrates, info->vbrHigh, 0, nullptr);
+    load(ui->m_cmbAEncoder, info->audioCodecs, info->audioCodec, 1, &m_curAEncoderText);
+    load(ui->m_cmbAChannel, info->channels, info->channel, 2, &m_curChannelText);
+    load(ui->m_cmbASample, info->sampleRates, info->rateDefault, 0, nullptr);
+    load(ui->m_cmbABitRate, info->audioBitrates, info->abrHigh, 0, nullptr);
+}
+
+void QSettingDlg::setFormatInfoToCtrl(FormatAllInfo* info) { fill(info, normalCatalogue()); }
+
+void QSettingDlg::setFormatInfoToCtrlLossLess(FormatAllInfo* info) { fill(info, losslessCatalogue()); }
+
+FormatAllInfo* QSettingDlg::queryNormal(const QString& videoCodec, const QString& resolution,
+                                        const QString& audioCodec, const QString& channel) const
+{
+    return normalCatalogue()->GetFormatInfoForPlist(utf8(m_category), utf8(m_formatId),
+                                                    utf8(videoCodec), utf8(resolution),
+                                                    utf8(audioCodec), utf8(channel));
+}
+
+void QSettingDlg::setVideoQuality(VideoQuality quality)
+{
+    m_videoQuality = quality;
+    m_changeQuality = quality;
+    if (quality == Customized && SetDefaultValue(m_formatId))
+        return;
+    const QString vcodec = rawOf(ui->m_cmbVEncoder);
+    const QString resolution = ui->m_cmbVResolution->currentText();
+    const QString acodec = rawOf(ui->m_cmbAEncoder);
+    const QString channel = rawOf(ui->m_cmbAChannel);
+    if (lossless())
+        return;
+    FormatAllInfo* info = queryNormal(vcodec, resolution, acodec, channel);
+    if (!info)
+        return;
+    // The reader replaces its record at the next query: keep the two values needed.
+    const QString low = fromUtf8(info->vbrLow);
+    const QString high = fromUtf8(info->vbrHigh);
+    const bool offerAuto = info->offerAuto;
+    setFormatInfoToCtrl(info);
+    if (offerAuto) {
+        ResetValue();
+    } else if (quality == HighQuality || quality == Customized) {
+        selectText(ui->m_cmbVBitRate, high);
+    } else if (quality == SmallSize) {
+        selectText(ui->m_cmbVBitRate, low);
+    }
+    m_presetSignature = 0;
+    SaveCurrValue(m_presetSignature);
+}
+
+bool QSettingDlg::SetDefaultValue(QString formatId)
+{
+    if (lossless())
+        return false;
+    const QualitySet* stored = QVideoSettingXml::GetDefaultFormat(formatId);
+    if (!stored)
+        return false;
+    const QualitySet set = *stored;
+    setFormatInfoToCtrl(queryNormal(set.VEncoder, set.VResolution, set.AEncoder, set.AChannel));
+    SetCustomValue(const_cast<QualitySet*>(&set));
+    return true;
+}
+
+void QSettingDlg::SetCustomValue(QualitySet* set)
+{
+    if (!set)
+        return;
+    selectText(ui->m_cmbVEncoder, set->VEncoder);
+    selectText(ui->m_cmbVResolution, set->VResolution);
+    selectText(ui->m_cmbVFrame, set->VFrameRate);
+    selectText(ui->m_cmbVBitRate, set->VBitRate);
+    selectText(ui->m_cmbAEncoder, set->AEncoder);
+    selectText(ui->m_cmbAChannel, set->AChannel);
+    selectText(ui->m_cmbASample, set->ASampleRate);
+    selectText(ui->m_cmbABitRate, set->ABitRate);
+}
+
+void QSettingDlg::ResetValue()
+{
+    for (QCustomComboBox* c : combos()) {
+        if (c->count() > 0)
+            c->setCurrentIndex(0);
+    }
+}
+
+int QSettingDlg::signatureOf(const QList<int>& indexes)
+{
+    // Shifted and ORed as they are: an index above 15 or of -1 spills upwards.
+    quint32 signature = 0;
+    int shift = 28;
+    for (int index : indexes) {
+        signature |= static_cast<quint32>(index) << shift;
+        shift -= 4;
+    }
+    return static_cast<int>(signature);
+}
+
+void QSettingDlg::SaveCurrValue(int& signature)
+{
+    QList<int> indexes;
+    for (QCustomComboBox* c : combos())
+        indexes << c->currentIndex();
+    signature |= signatureOf(indexes);
+}
+
+QualitySet QSettingDlg::currentPicks() const
+{
+    QualitySet p;
+    p.bOnlyAudio = m_bOnlyAudio;
+    p.VEncoder = rawOf(ui->m_cmbVEncoder);
+    p.VResolution = ui->m_cmbVResolution->currentText();
+    p.VFrameRate = ui->m_cmbVFrame->currentText();
+    p.VBitRate = ui->m_cmbVBitRate->currentText();
+    p.AEncoder = rawOf(ui->m_cmbAEncoder);
+    p.AChannel = rawOf(ui->m_cmbAChannel);
+    p.ASampleRate = ui->m_cmbASample->currentText();
+    p.ABitRate = ui->m_cmbABitRate->currentText();
+    return p;
+}
+
+void QSettingDlg::getDefaultChagen() { m_lastSet = currentPicks(); }
+
+void QSettingDlg::setCheckValue()
+{
+    if (!m_lastSet.bOnlyAudio) {
+        selectRaw(ui->m_cmbVEncoder, m_lastSet.VEncoder);
+        selectText(ui->m_cmbVResolution, m_lastSet.VResolution);
+        selectText(ui->m_cmbVFrame, m_lastSet.VFrameRate);
+        selectText(ui->m_cmbVBitRate, m_lastSet.VBitRate);
+    }
+    selectRaw(ui->m_cmbAEncoder, m_lastSet.AEncoder);
+    selectRaw(ui->m_cmbAChannel, m_lastSet.AChannel);
+    selectText(ui->m_cmbASample, m_lastSet.ASampleRate);
+    selectText(ui->m_cmbABitRate, m_lastSet.ABitRate);
+}
+
+void QSettingDlg::CmbItemChange(int)
+{
+    if (m_videoQuality != Customized) {
+        int signature = 0;
+        SaveCurrValue(signature);
+        if (signature != m_presetSignature)
+            m_changeQuality = Customized;
+        else
+            m_changeQuality = m_videoQuality == HighQuality ? HighQuality : SmallSize;
+        emit emitChangeText(m_changeQuality);
+    }
+
+    auto* combo = qobject_cast<QCustomComboBox*>(sender());
+    QString vcodec, resolution, acodec, channel;
+    if (combo == ui->m_cmbVEncoder) {
+        if (combo->currentText() == m_curVEncoderText)
+            return;
+        vcodec = rawOf(combo);
+    } else if (combo == ui->m_cmbVResolution) {
+        if (combo->currentText() == m_curResolutionText)
+            return;
+        resolution = combo->currentText();
+    } else if (combo == ui->m_cmbAEncoder) {
+        if (combo->currentText() == m_curAEncoderText)
+            return;
+        acodec = rawOf(combo);
+    } else if (combo == ui->m_cmbAChannel) {
+        if (combo->currentText() == m_curChannelText)
+            return;
+        channel = rawOf(combo);
+    } else {
+        return;
+    }
+    FormatAllInfo* info = queryNormal(vcodec, resolution, acodec, channel);
+    getDefaultChagen();
+    if (!info)
+        return;
+    setFormatInfoToCtrl(info);
+    setCheckValue();
+}
+
+void QSettingDlg::setAttributeSetting()
+{
+    buildAttributeSetting(currentPicks(), m_videoQuality, m_category, m_formatId);
+}
+
+void QSettingDlg::OnOkSet()
+{
+    setAttributeSetting();
+    QualitySet set = currentPicks();
+    QVideoSettingXml::SetDefaultFormat(m_formatId, &set);
+    emit emitIsCustomized(true);
+}
 
 QPlistRead* QSettingDlg::normalCatalogue()
 {

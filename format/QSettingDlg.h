@@ -1,27 +1,68 @@
 #pragma once
 #include "AttributeSetting.h"
 #include "QualitySet.h"
+#include "VideoQuality.h"
 
+#include <QImage>
 #include <QString>
+#include <QWidget>
 
+class QCustomComboBox;
 class QPlistRead;
+class Ui_QSettingDlg;
+struct FormatAllInfo;
 
-// The output-parameter panel of the format dialog. So far the program-wide output
-// setting it owns and builds, and the panel's pure helpers.
-class QSettingDlg
+// The output-parameter panel of the format dialog: the eight option lists of the chosen
+// profile on a Video and an Audio tab, the quality presets, the custom values of a
+// format, and the builder of the one program-wide output setting.
+// User-interface thread only, like every field below.
+class QSettingDlg : public QWidget
 {
+    Q_OBJECT
 public:
-    // Created when the dialog first builds the setting; kept for the whole process.
-    // The pointer itself is stored below the dialog (ProgramOutputSetting), so that the
-    // code under the format dialog reads it without including this header.
+    // The program-wide output setting (stored in support/ so that the conversion core
+    // reads it without the dialog). Created by the first setFormatMode; never freed.
     inline static AttributeSetting*& m_attributeSetting = ProgramOutputSetting::current;
+
+    explicit QSettingDlg(QWidget* parent = nullptr);
+    ~QSettingDlg() override;
+
+    void setFormatInfoToCtrl(FormatAllInfo* info);
+    void setFormatInfoToCtrlLossLess(FormatAllInfo* info);
+    void setVideoQuality(VideoQuality quality);
+    bool SetDefaultValue(QString formatId);
+    void ResetValue();
+    void SaveCurrValue(int& signature);
+    void OnOkSet();
+    int getChangeQuality() const { return m_changeQuality; }
+    void retranslateUi();
+    void ShowVideoSet(bool video);
+    void getDefaultChagen();
+    void setCheckValue();
+    void setAudioDlgCtrl(bool onlyAudio);
+    void SetCustomValue(QualitySet* set);
+    void setBgImage(QString path);
+
+    // Builds the program-wide setting from the panel's combos.
+    void setAttributeSetting();
+
+    // The picks as they stand: raw codec and channel values, the other five as shown.
+    QualitySet currentPicks() const;
+    QString category() const { return m_category; }
+    QString formatId() const { return m_formatId; }
+    bool onlyAudio() const { return m_bOnlyAudio; }
+    int videoQuality() const { return m_videoQuality; }
+    int presetSignature() const { return m_presetSignature; }
+    // The eight combos in signature order: video codec, resolution, frame rate, video
+    // bit rate, audio codec, channel, sample rate, audio bit rate.
+    QList<QCustomComboBox*> combos() const;
+    Ui_QSettingDlg* form() const { return ui; }
 
     // Creates the setting when there is none yet and sets its lossless flag.
     static AttributeSetting* setFormatMode(bool lossless);
 
-    // Rebuilds the setting from the panel's picks (raw codec and channel values, the
-    // other five as the combos show them), its quality preset (0 Small Size, 1 High
-    // Quality, 2 Customized) and the category and format id of its last fill.
+    // The builder itself, from the panel's picks, its quality preset (0 Small Size,
+    // 1 High Quality, 2 Customized) and the category and format id of its last fill.
     static void buildAttributeSetting(const QualitySet& picks, int quality,
                                       const QString& category, const QString& formatId);
 
@@ -42,4 +83,42 @@ public:
 
     // Writes every field of the setting to the debug output.
     static void PrintValueText();
+
+    // The signature of a set of combo indexes, 4 bits each from the video codec down.
+    static int signatureOf(const QList<int>& indexes);
+
+signals:
+    void emitIsCustomized(bool customized);
+    void emitChangeText(VideoQuality quality);
+
+public slots:
+    void OnClickVideo();
+    void OnClickAudio();
+    void OnClickDefault();
+    void CmbItemChange(int index);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void fill(FormatAllInfo* info, QPlistRead* names);
+    void styleCombo(QCustomComboBox* combo);
+    void placeControls();
+    FormatAllInfo* queryNormal(const QString& videoCodec, const QString& resolution,
+                               const QString& audioCodec, const QString& channel) const;
+    bool lossless() const;
+
+    Ui_QSettingDlg* ui = nullptr;
+    QImage m_bgImage;
+    bool m_bOnlyAudio = false;
+    QString m_category;
+    QString m_formatId;
+    QualitySet m_lastSet;
+    QString m_curVEncoderText;
+    QString m_curResolutionText;
+    QString m_curAEncoderText;
+    QString m_curChannelText;
+    VideoQuality m_videoQuality = HighQuality;
+    VideoQuality m_changeQuality = HighQuality;
+    int m_presetSignature = 0;
 };

@@ -1,0 +1,199 @@
+// The History player measured by hand under xvfb-run (SDL's dummy audio driver unless
+// one is set):
+//  1. 20 s of 1080p30 played in the dialog: CPU time against the library alone playing
+//     into a counting callback (goal <= 1.5), and the pictures the surface's 8-picture
+//     queue dropped (goal 0 on 8 cores);
+//  2. next file: setPlayFile to the first picture on the surface, against the library's
+//     own open to first frame (goal <= 2x);
+//  3. the position slider dragged over a 1080p clip at 30 seeks a second: the longest
+//     stall of the UI thread against one frame interval (goal <= 3 intervals).
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_history_player [--work DIR]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "PlayBtnWidget.h"
+#include "QPlayDlg.h"
+#include "QPlayerWidget.h"
+#include "QZQVideoShowWidget.h"
+#include "VideoImageWindow.h"
+#include "ZQQPlayObject.h"
+#include "wycodec.h"
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+QString makeClip(const QString& dir)
+{
+    const QString path = dir + "/history_1080p30_20s.mp4";
+    if (QFileInfo::exists(path))
+        return path;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                       "testsrc2=size=1920x1080:rate=30:duration=20", "-f", "lavfi", "-i",
+                       "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-g", "60",
+                       "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return {};
+    return path;
+}
+
+std::atomic<int> g_frames{0};
+std::atomic<qint64> g_firstFrameNs{-1};
+QElapsedTimer g_clock;
+
+unsigned countFrame(void*, void*)
+{
+    qint64 expected = -1;
+    g_firstFrameNs.compare_exchange_strong(expected, g_clock.nsecsElapsed());
+    ++g_frames;
+    return 1;
+}
+
+// The library alone: open to first frame, and CPU for a whole play into a callback.
+void libraryAlone(const QString& clip, double& cpu, double& firstFrameMs)
+{
+    wyc_player* p = wyc_player_create(-1);
+    g_frames = 0;
+    g_firstFrameNs = -1;
+    g_clock.start();
+    wyc_player_open(p, clip.toUtf8().constData(), 0, 0, 0, 0);
+    wyc_player_set_video_frame_callback(p, &countFrame, nullptr);
+    wyc_player_show_video_frame(p);
+    while (g_firstFrameNs.load() < 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    firstFrameMs = g_firstFrameNs.load() / 1e6;
+    const double c0 = cpuSeconds();
+    wyc_player_play(p);
+    while (!wyc_player_is_completed(p))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    cpu = cpuSeconds() - c0;
+    std::printf("library alone: %d frames, %.2f s CPU, open to first frame %.1f ms\n", g_frames.load(), cpu,
+                firstFrameMs);
+    wyc_player_close(p);
+    wyc_player_destroy(p);
+}
+
+// Lines the surface printed while `run` ran: each is a dropped picture.
+int droppedWhile(const std::function<void()>& run)
+{
+    std::fflush(stdout);
+    const int saved = dup(1);
+    FILE* sink = std::tmpfile();
+    dup2(fileno(sink), 1);
+    run();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    std::rewind(sink);
+    int lines = 0;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, sink))
+        if (std::strstr(buf, "too slow"))
+            ++lines;
+    std::fclose(sink);
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    QString work = QDir::tempPath() + "/bench_history_player";
+    const QStringList args = app.arguments();
+    const int w = args.indexOf("--work");
+    if (w >= 0 && w + 1 < args.size())
+        work = args[w + 1];
+    QDir().mkpath(work);
+    wyc_global_init(1, 0);
+    const int formats[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
+    wyc_global_set_frame_formats(formats, 2);
+    const QString clip = makeClip(work);
+    if (clip.isEmpty()) {
+        std::fprintf(stderr, "no clip\n");
+        return 1;
+    }
+
+    double libCpu = 0, libFirst = 0;
+    libraryAlone(clip, libCpu, libFirst);
+
+    QPlayDlg dlg;
+    dlg.show();
+    QZQVideoShowWidget* surface = nullptr;
+    auto waitFor = [&](const std::function<bool()>& done) {
+        while (!done())
+            app.processEvents(QEventLoop::AllEvents, 5);
+    };
+
+    // 1. Whole playback in the dialog.
+    double dlgCpu = 0;
+    const int dropped = droppedWhile([&] {
+        const double c0 = cpuSeconds();
+        dlg.setPlayFile(clip);
+        ZQQPlayObject* engine = dlg.playerWidget()->getPlay();
+        waitFor([&] { return engine->state() == 3; });
+        dlgCpu = cpuSeconds() - c0;
+    });
+    std::printf("history player: %.2f s CPU, ratio %.2f (goal <= 1.5), pictures dropped by the queue: %d (goal 0)\n",
+                dlgCpu, dlgCpu / libCpu, dropped);
+
+    // 2. Next file: setPlayFile to the first picture drawn.
+    QElapsedTimer t;
+    t.start();
+    dlg.setPlayFile(clip);
+    surface = dlg.playerWidget()->videoWindow()->surface();
+    waitFor([&] { return surface->frameSize().isValid() && surface->pendingFrames() == 0; });
+    const double nextMs = t.nsecsElapsed() / 1e6;
+    std::printf("next file to first picture: %.1f ms against %.1f ms, ratio %.2f (goal <= 2)\n", nextMs, libFirst,
+                nextMs / libFirst);
+
+    // 3. Dragging: 30 seeks a second for 3 s while the UI thread's stalls are measured.
+    PlayBtnWidget* bar = dlg.playerWidget()->controlBar();
+    bar->m_btnPause->click();
+    qint64 longest = 0;
+    QElapsedTimer beat;
+    QTimer tick;
+    int seeks = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        emit bar->m_videoProSlider->sendProgressValue((seeks % 90) / 90.0);
+        ++seeks;
+    });
+    tick.start(33);
+    beat.start();
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < 3000) {
+        app.processEvents(QEventLoop::AllEvents, 5);
+        longest = qMax(longest, beat.nsecsElapsed());
+        beat.restart();
+    }
+    tick.stop();
+    const double interval = 1000.0 / 30;
+    std::printf("drag: %d seeks, longest UI stall %.1f ms = %.2f frame intervals (goal <= 3)\n", seeks,
+                longest / 1e6, longest / 1e6 / interval);
+    dlg.OnBtnClose();
+    return 0;
+}

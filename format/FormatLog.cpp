@@ -1,0 +1,3 @@
+#include "FormatLog.h"
+
+VC_LOGGING_CATEGORY(lcFormat, "vc.format")

@@ -1,0 +1,3 @@
+#include "PlayerLog.h"
+
+VC_LOGGING_CATEGORY(lcPlayer, "vc.player")

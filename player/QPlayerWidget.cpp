@@ -1,0 +1,590 @@
+#include "QPlayerWidget.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QtEndian>
+
+#include "AudioDataAttribute.h"
+#include "PlayBtnWidget.h"
+#include "PlayerLog.h"
+#include "QAudioDataWidget.h"
+#include "QConverterOperate.h"
+#include "QIAnyUtil.h"
+#include "QInitCtrlStyle.h"
+#include "QPlayNameWgt.h"
+#include "QZQMenu.h"
+#include "QZQMessageBox.h"
+#include "ResourcePaths.h"
+#include "VideoImageWindow.h"
+#include "ZQQPlayObject.h"
+#include "ZqCommonInterface.h"
+
+namespace {
+
+QString res(const char* path)
+{
+    return QIAnyUtil::getResourcePath() + path;
+}
+
+constexpr int kMouseMs = 100;
+constexpr int kBarHeight = 50;
+
+}  // namespace
+
+QPlayerWidget::QPlayerWidget(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    setMouseTracking(true);
+
+    AudioDataAttribute attribute;
+    attribute.barWidth = 11;
+    attribute.blockHeight = 3;
+    attribute.gapX = 2;
+    attribute.gapY = 2;
+    attribute.showPeaks = true;
+    attribute.peakGravity = 1;
+    attribute.cornerRadius = 1.3;
+    attribute.barColor = QColor(255, 132, 65);
+    attribute.peakColor = QColor(255, 132, 65);
+    attribute.mode = 0;
+    m_audioDataWgt = new QAudioDataWidget(this, &attribute);
+    m_audioDataWgt->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_audioDataWgt->setAudioLogo(res(ResPath::PlayerImage::bg_audio));
+    m_audioDataWgt->setGeometry(2, 2, 390, 230);
+    m_audioDataWgt->hide();
+
+    m_playObject = new ZQQPlayObject(this);
+    m_playObject->SetPlayWindows(m_videoPlayWidget);
+
+    m_nameWgt = new QPlayNameWgt(this);
+    m_nameWgt->hide();
+
+    m_playBtnWidget = new PlayBtnWidget(this);
+    m_volume = 100.0f;
+    m_playBtnWidget->setVolume(50);
+    m_playBtnWidget->hide();
+    m_playObject->setSoundVolume(100);
+
+    PlayBtnWidget* bar = m_playBtnWidget;
+    ZQQPlayObject* engine = m_playObject;
+    connect(m_videoPlayWidget, &VideoImageWindow::emitFullScreen, this, &QPlayerWidget::repondFullScreen);
+    connect(bar, &PlayBtnWidget::emitBtnPlay, engine, &ZQQPlayObject::OnPlayVideo);
+    connect(bar, &PlayBtnWidget::emitBtnPause, engine, &ZQQPlayObject::OnPauseVideo);
+    connect(bar, &PlayBtnWidget::sendVolumeValue, this, &QPlayerWidget::SoundValueChange);
+    connect(bar, &PlayBtnWidget::emitBtnVolume, this, &QPlayerWidget::OnBtnVolume);
+    connect(bar, &PlayBtnWidget::sendProgressValue, engine, &ZQQPlayObject::ProgressValueChange);
+    connect(bar, &PlayBtnWidget::emitBtnFullScreen, this, &QPlayerWidget::OnBtnFullScreen);
+    connect(bar, &PlayBtnWidget::emitExitFullScreen, this, &QPlayerWidget::OnBtnExitFullScreen);
+    connect(bar, &PlayBtnWidget::emitBtnFast, engine, &ZQQPlayObject::videoFrameStepUp);
+    connect(bar, &PlayBtnWidget::emitBtnBack, engine, &ZQQPlayObject::videoFrameStepDown);
+    connect(bar, &PlayBtnWidget::emitBtnSnapshoot, this, &QPlayerWidget::OnScreenshots);
+    connect(bar, &PlayBtnWidget::emitKeepVideoScale, this, &QPlayerWidget::KeepVideoScale);
+    connect(bar, &PlayBtnWidget::emitBtnTrack, this, &QPlayerWidget::OnTrack);
+    connect(engine, &ZQQPlayObject::emitIsHaveVideo, this, &QPlayerWidget::IsHaveVideo);
+    connect(engine, &ZQQPlayObject::emitAudioData, this, &QPlayerWidget::setAudioData);
+    connect(engine, &ZQQPlayObject::emitPlayState, bar, &PlayBtnWidget::VideoBeginPlay);
+    connect(engine, QOverload<QString>::of(&ZQQPlayObject::emitPlayTime), bar, &PlayBtnWidget::setTimeLabel);
+    connect(engine, &ZQQPlayObject::emitPlayPro, bar, &PlayBtnWidget::setProcessValue);
+    connect(engine, &ZQQPlayObject::emitPlayFinish, bar, &PlayBtnWidget::VideoFinished);
+    connect(engine, &ZQQPlayObject::emitRefreshPlayView, this, &QPlayerWidget::InitPlayView);
+    m_mouseTimer = new QTimer(this);
+    connect(m_mouseTimer, &QTimer::timeout, this, &QPlayerWidget::MouseMoveTimer);
+    bar->setFocusProxy(this);
+    m_mouseTimer->start(kMouseMs);
+}
+
+QPlayerWidget::~QPlayerWidget()
+{
+    // The engine goes first: its player stops calling into the video window.
+    delete m_playObject;
+    m_playObject = nullptr;
+    delete m_nameWgt;
+    m_nameWgt = nullptr;
+    delete m_playBtnWidget;
+    m_playBtnWidget = nullptr;
+    delete m_audioDataWgt;
+    m_audioDataWgt = nullptr;
+    clearMenu();
+    delete m_trackMenu;
+    m_trackMenu = nullptr;
+    clearTrackLists();
+}
+
+void QPlayerWidget::OnClose()
+{
+    if (m_playObject)
+        m_playObject->closePlay();
+}
+
+// ---- layout ----
+
+void QPlayerWidget::ResizeVideoWindow()
+{
+    if (!m_videoPlayWidget)
+        return;
+    if (m_bFullScreen) {
+        m_videoPlayWidget->setGeometry(0, 0, width(), height());
+        if (m_playObject)
+            m_playObject->ResizeVideoWindow(m_bKeepScaleFull);
+    } else {
+        m_videoPlayWidget->setGeometry(2, 2, width() - 4, height() - 4);
+        if (m_playObject)
+            m_playObject->ResizeVideoWindow(true);
+    }
+}
+
+void QPlayerWidget::reseizeBtnLocation()
+{
+    // Bar and strip are windows of their own: screen coordinates.
+    const QPoint g = mapToGlobal(QPoint(0, 0));
+    const int W = width(), H = height();
+    m_nameWgt->setGeometry(g.x() + 2, g.y(), W - 4, 20);
+    if (m_bFullScreen)
+        m_playBtnWidget->setGeometry(g.x() + 2, g.y() + H - 52, W - 4, kBarHeight);
+    else
+        m_playBtnWidget->setGeometry(g.x() + 13, g.y() + H - 60, W - 26, kBarHeight);
+}
+
+void QPlayerWidget::centreLevelDisplay()
+{
+    m_audioDataWgt->move((width() - m_audioDataWgt->width()) / 2,
+                         (height() - m_audioDataWgt->height() - kBarHeight) / 2);
+}
+
+void QPlayerWidget::refreshWgtLocat()
+{
+    centreLevelDisplay();
+}
+
+void QPlayerWidget::showAudioDataDlg(bool show)
+{
+    m_bAudioOnly = show;
+    m_audioDataWgt->setVisible(show);
+}
+
+bool QPlayerWidget::inBarBand(QPoint p, QSize size)
+{
+    const int W = size.width(), H = size.height();
+    return H - 100 < p.y() && p.y() < H && 3 <= p.x() && p.x() < W - 2;
+}
+
+// ---- opening ----
+
+void QPlayerWidget::setPlayFileName(QString name)
+{
+    m_nameWgt->setDlgTitle(name);
+}
+
+bool QPlayerWidget::PlayVideoFile(QString filePath)
+{
+    if (!m_playObject)
+        return false;
+    const bool opened = m_playObject->SetPlayFile(filePath, 0, 0);
+    clearTrackLists();
+    m_playObject->getSubltListOrAudioList(m_subtitleList, m_audioList, m_trackChoice, filePath);
+    clearMenu();
+    initMenu();
+    if (!opened) {
+        // An empty player at 00:00:00 looks like a slow file: say that this one failed.
+        qCInfo(lcPlayer) << "cannot play" << filePath;
+        QZQMessageBox::ShowMessage(window(),
+                                   tr("The file \"%1\" cannot be played. It may be damaged, incomplete or "
+                                      "in a format that is not supported.")
+                                       .arg(QDir::toNativeSeparators(filePath)),
+                                   QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
+    }
+    return opened;
+}
+
+void QPlayerWidget::PlayVideoFileStream(void* pStream)
+{
+    if (!m_playObject)
+        return;
+    m_playObject->SetPlayFileStream(pStream, 0, 0);
+    clearTrackLists();
+    clearMenu();
+    initMenu();
+}
+
+void QPlayerWidget::PlayVideo()
+{
+    if (m_playObject)
+        m_playObject->StartPlay();
+}
+
+void QPlayerWidget::clearTrackLists()
+{
+    qDeleteAll(m_subtitleList);
+    m_subtitleList.clear();
+    m_audioList.clear();
+    m_trackChoice = SubtitleValue_Info();
+}
+
+void QPlayerWidget::InitPlayView()
+{
+    VideoImageWindow* old = m_videoPlayWidget;
+    QRect geometry;
+    if (old) {
+        if (!m_bFullScreen)
+            old->setGeometry(2, 2, width() - 4, height() - 4);
+        geometry = old->geometry();
+    } else if (m_bFullScreen) {
+        geometry = QRect(0, 0, width(), height());
+    }
+    auto* w = new VideoImageWindow(this);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->surface()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setWindowFlags(Qt::FramelessWindowHint);
+    w->hide();
+    w->setGeometry(geometry);
+    connect(w, &VideoImageWindow::emitFullScreen, this, &QPlayerWidget::repondFullScreen);
+    connect(w, &VideoImageWindow::emitShowBtn, this, &QPlayerWidget::ShowPlayBtn);
+    m_videoPlayWidget = w;
+    if (m_playObject) {
+        m_playObject->SetPlayWindows(w);
+        w->show();
+        m_playObject->ResizeVideoWindow(true);
+    }
+    // The engine already points at the new window and its player is stopped.
+    delete old;
+}
+
+// ---- media kind and levels ----
+
+void QPlayerWidget::IsHaveVideo(bool bHave)
+{
+    m_bAudioOnly = !bHave;
+    m_audioDataWgt->setHidden(bHave);
+    update();
+}
+
+void QPlayerWidget::setAudioData(unsigned char* data, int sps)
+{
+    int length = 0;
+    if (data)
+        length = 44 + int(qFromLittleEndian<quint32>(data + 40));
+    m_audioDataWgt->setAudioData(data, length, sps);
+}
+
+// ---- volume ----
+
+void QPlayerWidget::SoundValueChange(double value)
+{
+    m_volume = float(200 * value);
+    m_playBtnWidget->setMute(value <= 0);
+    m_playObject->setSoundVolume(int(m_volume));
+}
+
+void QPlayerWidget::OnBtnVolume(bool muted)
+{
+    if (muted) {
+        // The level to come back to.
+        if (m_volume == 0)
+            m_volume = 100;
+        m_playBtnWidget->setVolume(0);
+        m_playObject->setSoundVolume(0);
+    } else {
+        if (m_volume == 0)
+            m_volume = 200;
+        m_playBtnWidget->setVolume(m_volume * 100 / 200);
+        m_playObject->setSoundVolume(int(m_volume));
+    }
+}
+
+// ---- full screen ----
+
+void QPlayerWidget::OnBtnFullScreen()
+{
+    emit emitFullScreen();
+}
+
+void QPlayerWidget::OnBtnExitFullScreen()
+{
+    emit emitFullScreen();
+}
+
+void QPlayerWidget::repondFullScreen()
+{
+    auto* w = qobject_cast<QWidget*>(sender());
+    if (w && w->isHidden())
+        return;
+    emit emitFullScreen();
+}
+
+void QPlayerWidget::setFullScreen(bool bFull)
+{
+    m_bFullScreen = bFull;
+    m_playBtnWidget->setFullScreen(bFull);
+    m_playBtnWidget->setScaleShow(bFull);
+    m_playBtnWidget->setKeepVideoScale(bFull ? m_bKeepScaleFull : false);
+    m_playBtnWidget->setDialogWindow(bFull);
+    m_nameWgt->setDialogWindow(bFull);
+    m_nameWgt->hide();
+    if (bFull)
+        m_playBtnWidget->hide();
+    else
+        m_playBtnWidget->show();
+    centreLevelDisplay();
+    ResizeVideoWindow();
+    reseizeBtnLocation();
+}
+
+void QPlayerWidget::KeepVideoScale(bool bScale)
+{
+    m_bKeepScaleFull = bScale;
+    m_playObject->ResizeVideoWindow(bScale);
+}
+
+// ---- bar visibility ----
+
+void QPlayerWidget::hideBarAndStrip()
+{
+    m_nameWgt->hide();
+    m_playBtnWidget->hide();
+}
+
+void QPlayerWidget::ShowPlayBtn(bool flag)
+{
+    m_nameWgt->hide();
+    if (flag) {
+        m_playBtnWidget->show();
+        reseizeBtnLocation();
+    } else {
+        m_playBtnWidget->hide();
+    }
+}
+
+void QPlayerWidget::startShowPlayWgt()
+{
+    hideBarAndStrip();
+}
+
+bool QPlayerWidget::isShowPlayWgt()
+{
+    return !m_playBtnWidget->isHidden();
+}
+
+void QPlayerWidget::MouseMoveTimer()
+{
+    const QPoint p = QCursor::pos() - mapToGlobal(QPoint(0, 0));
+    if (!inBarBand(p, size()))
+        hideBarAndStrip();
+}
+
+void QPlayerWidget::DestroyAnimtion()
+{
+    if (QObject* s = sender())
+        s->deleteLater();
+}
+
+void QPlayerWidget::SetSnapShootBtnHidden(bool hidden)
+{
+    m_playBtnWidget->SetSnapShootMenuBtnHidden(hidden);
+}
+
+// ---- snapshots ----
+
+QString QPlayerWidget::getScreenshotOutpath()
+{
+    return getScreenshotOutpath(QDateTime::currentDateTime());
+}
+
+QString QPlayerWidget::getScreenshotOutpath(const QDateTime& now)
+{
+    const QString folder = QConverterOperate::getConverterPath() + QStringLiteral("/Screenshots/");
+    if (!QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+    const QString name = QStringLiteral("ScreenCapture_") + now.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    QString path = QString(folder + name + QStringLiteral(".png")).replace(QStringLiteral("//"), QStringLiteral("/"));
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = QString(folder + QStringLiteral("%1(%2).%3").arg(name).arg(n).arg(QStringLiteral("png")))
+                   .replace(QStringLiteral("//"), QStringLiteral("/"));
+    return path;
+}
+
+void QPlayerWidget::OnScreenshots()
+{
+    if (m_bAudioOnly)
+        return;
+    const QString path = getScreenshotOutpath();
+    // Reveal only a file that was written.
+    if (m_playObject->Screenshots(path))
+        ZqCommonInterface::showFileInFolder(path.toUtf8().toStdString());
+}
+
+// ---- track menu ----
+
+void QPlayerWidget::clearMenu()
+{
+    qDeleteAll(m_audioActions);
+    m_audioActions.clear();
+    qDeleteAll(m_subtitleActions);
+    m_subtitleActions.clear();
+    delete m_audioGroup;
+    m_audioGroup = nullptr;
+    delete m_subtitleGroup;
+    m_subtitleGroup = nullptr;
+    qDeleteAll(m_headerActions);
+    m_headerActions.clear();
+    m_lastAudioAction = nullptr;
+    m_lastSubtitleAction = nullptr;
+}
+
+void QPlayerWidget::initMenu()
+{
+    if (!m_trackMenu) {
+        m_trackMenu = new QZQMenu(this);
+        QInitCtrlStyle::InitZqMenu(m_trackMenu);
+        m_trackMenu->setRadioImage(res(ResPath::Common::btn_check_on));
+    }
+    m_trackMenu->clear();
+    auto* audioHeader = new QAction(tr("Audio Track"), this);
+    audioHeader->setEnabled(false);
+    m_headerActions.append(audioHeader);
+    m_trackMenu->addAction(audioHeader);
+    if (!m_audioList.isEmpty()) {
+        m_audioGroup = new QActionGroup(this);
+        for (const QString& label : m_audioList) {
+            auto* a = new QAction(label, this);
+            a->setCheckable(true);
+            m_audioGroup->addAction(a);
+            connect(a, &QAction::triggered, this, &QPlayerWidget::audioTriggered);
+            m_audioActions.append(a);
+            m_trackMenu->addAction(a);
+        }
+        m_audioActions.first()->setChecked(true);
+    }
+    m_trackMenu->addSeparator();
+    auto* subtitleHeader = new QAction(tr("Subtitle Track"), this);
+    subtitleHeader->setEnabled(false);
+    m_headerActions.append(subtitleHeader);
+    m_trackMenu->addAction(subtitleHeader);
+    if (!m_subtitleList.isEmpty()) {
+        m_subtitleGroup = new QActionGroup(this);
+        for (const subltItemInfo* record : qAsConst(m_subtitleList)) {
+            auto* a = new QAction(QString::fromStdString(record->m_name), this);
+            a->setCheckable(true);
+            m_subtitleGroup->addAction(a);
+            connect(a, &QAction::triggered, this, &QPlayerWidget::subtitleTriggered);
+            m_subtitleActions.append(a);
+            m_trackMenu->addAction(a);
+        }
+        m_subtitleActions.first()->setChecked(true);
+    }
+}
+
+void QPlayerWidget::OnTrack()
+{
+    // Before any open there is no menu to show.
+    if (!m_trackMenu)
+        return;
+    m_trackMenu->popup(QCursor::pos());
+    setFocus();
+}
+
+void QPlayerWidget::audioTriggered()
+{
+    auto* a = qobject_cast<QAction*>(sender());
+    if (!a || a == m_lastAudioAction)
+        return;
+    m_lastAudioAction = a;
+    m_trackChoice.m_audioIndex = m_audioActions.indexOf(a);
+    m_playObject->setSubtitle(m_trackChoice);
+}
+
+void QPlayerWidget::subtitleTriggered()
+{
+    auto* a = qobject_cast<QAction*>(sender());
+    if (!a || a == m_lastSubtitleAction)
+        return;
+    m_lastSubtitleAction = a;
+    const int index = m_subtitleActions.indexOf(a);
+    m_trackChoice.m_subtitleChoice = index;
+    m_trackChoice.m_subtitleFile = index >= 0 && index < m_subtitleList.size() ? m_subtitleList[index]->m_path
+                                                                              : std::string();
+    m_playObject->setSubtitle(m_trackChoice);
+}
+
+// ---- events ----
+
+void QPlayerWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_audioDataWgt->isHidden()) {
+        static QImage logo;
+        if (logo.isNull()) {
+            logo.load(res(ResPath::PlayerImage::bg_video));
+            logo.setDevicePixelRatio(2);
+        }
+        if (!logo.isNull())
+            painter.drawImage(QPoint((width() - logo.width() / 2) / 2, (height() - logo.height() / 2) / 2), logo);
+        if (m_videoPlayWidget && m_videoPlayWidget->isHidden())
+            m_videoPlayWidget->show();
+    } else if (m_videoPlayWidget && !m_videoPlayWidget->isHidden()) {
+        m_videoPlayWidget->hide();
+    }
+}
+
+void QPlayerWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint p = e->localPos().toPoint();
+    if (inBarBand(p, size())) {
+        m_nameWgt->hide();
+        m_playBtnWidget->show();
+        reseizeBtnLocation();
+    } else {
+        hideBarAndStrip();
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+void QPlayerWidget::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+}
+
+void QPlayerWidget::enterEvent(QEvent* e)
+{
+    setCursor(Qt::ArrowCursor);
+    QWidget::enterEvent(e);
+}
+
+void QPlayerWidget::leaveEvent(QEvent* e)
+{
+    QWidget::leaveEvent(e);
+}
+
+void QPlayerWidget::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    centreLevelDisplay();
+    ResizeVideoWindow();
+    reseizeBtnLocation();
+    m_mouseTimer->start(kMouseMs);
+}
+
+void QPlayerWidget::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    m_mouseTimer->stop();
+}
+
+void QPlayerWidget::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    centreLevelDisplay();
+}
+
+void QPlayerWidget::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QWidget::mouseDoubleClickEvent(e);
+    emit emitFullScreen();
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+#include "VideoImageWindow.h"
+
+// The form of the player area: the first video window, replaced at once by the area.
+class Ui_QPlayerWidget {
+public:
+    VideoImageWindow* m_videoPlayWidget = nullptr;
+
+    void setupUi(QWidget* form)
+    {
+        if (form->objectName().isEmpty())
+            form->setObjectName(QString::fromUtf8("QPlayerWidget"));
+        form->resize(501, 291);
+        m_videoPlayWidget = new VideoImageWindow(form);
+        m_videoPlayWidget->setObjectName(QString::fromUtf8("m_videoPlayWidget"));
+        m_videoPlayWidget->setGeometry(QRect(160, 90, 91, 91));
+        retranslateUi(form);
+        QMetaObject::connectSlotsByName(form);
+    }
+
+    void retranslateUi(QWidget* form)
+    {
+        form->setWindowTitle(QCoreApplication::translate("QPlayerWidget", "Form", nullptr));
+    }
+};
+
+namespace Ui {
+class QPlayerWidget : public Ui_QPlayerWidget {};
+}  // namespace Ui

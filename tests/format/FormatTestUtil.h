@@ -1,0 +1,118 @@
+#pragma once
+// Helpers of the format suites: a catalogue written by plistlib, combo picks as the user
+// makes them, xmllint reads of the settings files, and the main window's calls.
+#include "FormatWidget.h"
+#include "QCustomComboBox.h"
+#include "QVideoSettingXml.h"
+#include "SettingKey.h"
+#include "TestMedia.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QString>
+
+namespace FormatTest
+{
+// Writes the JSON as a property list with Python's plistlib; the path, or empty.
+inline QString writeCatalogue(const QString& name, const char* json)
+{
+    const QString dir = TestMedia::scratchDir("catalogue");
+    QFile f(dir + "/" + name + ".json");
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(json);
+    f.close();
+    const QString path = dir + "/" + name + ".plist";
+    const auto r = TestMedia::run(
+        "python3", {"-c",
+                    "import json,plistlib,sys; plistlib.dump(json.load(open(sys.argv[1])),"
+                    " open(sys.argv[2], 'wb'))",
+                    f.fileName(), path});
+    return r.exitCode == 0 ? path : QString();
+}
+
+// The user picks the item of that text from the popup (activated only for another item).
+inline bool pick(QCustomComboBox* combo, const QString& text)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i) == text) {
+            combo->menu()->actions().at(i)->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+// The user picks an item other than the current one (false when there is none).
+inline bool pickOther(QCustomComboBox* combo)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (i != combo->currentIndex()) {
+            combo->menu()->actions().at(i)->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+inline QStringList texts(const QCustomComboBox* combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemText(i);
+    return list;
+}
+
+inline QStringList raws(const QCustomComboBox* combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemDataString(i);
+    return list;
+}
+
+// One attribute of a settings file as xmllint reads it ("" when absent).
+inline QString xpath(const QString& file, const QString& expression)
+{
+    const auto r = TestMedia::run("xmllint", {"--xpath", "string(" + expression + ")", file});
+    return QString::fromUtf8(r.out).trimmed();
+}
+inline QString setting(const char* element, const char* attribute)
+{
+    return xpath(QVideoSettingXml::settingsFilePath(),
+                 QString("/*/%1/@%2").arg(element, attribute));
+}
+inline QString formatValue(const QString& id, const char* attribute)
+{
+    return xpath(QVideoSettingXml::formatSettingsFilePath(),
+                 QString("//*[@Format_ID='%1']/Format_Custom/@%2").arg(id, attribute));
+}
+
+// The main window's calls into the format dialog: at start-up (which builds the setting)
+// or from its Format button (up to its modal run; the caller shows the dialog instead).
+inline FormatWidget* mainWindowCalls(bool startUp)
+{
+    FormatWidget* dlg = FormatWidget::getFormatWidget(nullptr);
+    const bool lossless = QVideoSettingXml::GetItemValue(SettingKeys::LosslessConvert) == "Y";
+    if (!lossless)
+        dlg->setFormatId(QVideoSettingXml::GetItemValue(SettingKeys::FormatCate),
+                         QVideoSettingXml::GetItemValue(SettingKeys::FormatId), true);
+    else
+        dlg->setFormatIdLossLess(QVideoSettingXml::GetItemValue(SettingKeys::FormatCateLossless),
+                                 QVideoSettingXml::GetItemValue(SettingKeys::FormatIdLossless), true);
+    dlg->setDefaultSet();
+    if (!startUp)
+        dlg->OnShowSettingDlg(false);
+    if (!lossless)
+        dlg->OnClickCustomizeFormat();
+    else
+        dlg->OnClickLossless();
+    dlg->setDefaultQuality(QualityItem(QVideoSettingXml::GetItemValue(SettingKeys::QualityValue).toInt()));
+    if (startUp)
+        dlg->saveDefaultQuality();
+    return dlg;
+}
+inline FormatWidget* startUp() { return mainWindowCalls(true); }
+inline FormatWidget* formatButton() { return mainWindowCalls(false); }
+} // namespace FormatTest
