@@ -137,9 +137,13 @@ void QDropWidget::dropEvent(QDropEvent* event)
     if (urls.isEmpty())
         return;
     QStringList paths;
-    for (const QUrl& url : urls)
-        paths << url.toLocalFile();
-    StartTraversalThread(paths);
+    for (const QUrl& url : urls) {
+        // Only local files: a dropped web address is not fetched.
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    if (!paths.isEmpty())
+        StartTraversalThread(paths);
 }
 
 void QDropWidget::sendLoadingData(QString path, QString count, double progress)

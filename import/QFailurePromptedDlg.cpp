@@ -1,6 +1,6 @@
 #include "QFailurePromptedDlg.h"
 
-#include "QIAnyUtil.h"
+#include "DialogParts.h"
 #include "QInitCtrlStyle.h"
 #include "QZQBaseButton.h"
 #include "QZQScrollBar.h"
@@ -20,11 +20,6 @@ namespace {
 const QColor kText(214, 214, 214);
 const QColor kDisabledText(55, 55, 55);
 const char kProduct[] = "Quorvel Video Converter";
-
-QString res(const char* path)
-{
-    return QIAnyUtil::getResourcePath() + path;
-}
 
 void setPixelFont(QWidget* w, int pixels)
 {
@@ -72,7 +67,7 @@ QFailurePromptedDlg::QFailurePromptedDlg(QWidget* parent)
     setStretchPolicy(NoStretch);
     setDlgTitle(kProduct);
     setWindowTitle(kProduct);
-    setWindowIcon(QIcon(res(ResPath::CommonBg::main_logo)));
+    setWindowIcon(QIcon(DialogParts::res(ResPath::CommonBg::main_logo)));
     setPixelFont(this, 12);
     setFixedSize(458, 274);
     initControl();
@@ -83,15 +78,9 @@ QFailurePromptedDlg::QFailurePromptedDlg(QWidget* parent)
 
 void QFailurePromptedDlg::initControl()
 {
-    m_btnClose->setButtonImage(res(ResPath::Image::btn_close), true);
-    m_btnMin->setButtonImage(res(ResPath::Image::btn_min), true);
-    m_btnMax->setButtonImage(res(ResPath::Image::btn_max), true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setEnabled(false);
+    DialogParts::initTitleButtons(m_btnClose, m_btnMin, m_btnMax);
 
-    const QString warning = res(ResPath::Pic::warning);
-    m_reminders->setBackgroundImage(warning, false);
-    m_reminders->resize(QImage(warning).size());
+    DialogParts::initWarning(m_reminders);
 
     setPixelFont(m_lblError, 11);
     setTextColour(m_lblError, QPalette::WindowText);
@@ -153,13 +142,11 @@ void QFailurePromptedDlg::resizeEvent(QResizeEvent* event)
     QZQDialog::resizeEvent(event);
     const int w = width();
     const int h = height();
-    m_btnClose->move(18, 13);
-    m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 13);
-    m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 13);
+    DialogParts::placeTitleButtons(m_btnClose, m_btnMin, m_btnMax);
     m_reminders->move(33, 43);
     m_lblError->setGeometry(85, 43, 291, 16);
     m_groupBox->setGeometry(85, 63, w - 120, h - 140);
     m_teContent->setGeometry(2, 2, w - 124, h - 144);
     m_btnOk->resize(80, 24);
-    m_btnOk->move(w - 23 - m_btnOk->width(), h - 58 + (50 - m_btnOk->height()) / 2);
+    m_btnOk->move(w - 23 - m_btnOk->width(), DialogParts::bottomBandY(h, m_btnOk->height()));
 }

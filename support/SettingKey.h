@@ -33,6 +33,8 @@ inline constexpr SettingKey IsTimeFilter{"DVD_Setting_Item", "IsTimeFilter", "N"
 inline constexpr SettingKey TimeLength{"DVD_Setting_Item", "TimeLength", "3000000"};
 inline constexpr SettingKey IsMuteFilter{"DVD_Setting_Item", "IsMuteFilter", "Y"};
 inline constexpr SettingKey IsPluginTip{"DVD_Setting_Item", "IsPluginTip", "N"};
+// The maker's web service (home, help and plug-in pages); https only.
+inline constexpr SettingKey WebHost{"WEB_ITEM", "Web_host", "https://www.quorvel.com"};
 inline constexpr SettingKey IsAutoUpdate{"UPDATES_ITEM", "bIsAutoUpdate", "N"};
 inline constexpr SettingKey LanguageName{"Language_item", "Language_Name", "English"};
 } // namespace SettingKeys

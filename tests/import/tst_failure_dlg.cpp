@@ -3,10 +3,14 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 
+#include "DialogTesting.h"
 #include "QFailurePromptedDlg.h"
 #include "QZQBaseButton.h"
+#include "QZQScrollBar.h"
 #include "QZQTextEdit.h"
 
 class TestFailureDlg : public QObject {
@@ -52,10 +56,32 @@ private slots:
         QVERIFY(!dlg.findChild<QWidget*>("m_btnMin")->isEnabled());
         QVERIFY(!dlg.findChild<QWidget*>("m_btnMax")->isEnabled());
         QCOMPARE(dlg.findChild<QWidget*>("m_reminders")->pos(), QPoint(33, 43));
+        QVERIFY(dlg.findChild<QWidget*>("m_reminders")->geometry().right() < 85);   // left of the title
         QCOMPARE(dlg.findChild<QWidget*>("m_lblError")->geometry(), QRect(85, 43, 291, 16));
         QCOMPARE(dlg.findChild<QWidget*>("m_groupBox")->geometry(), QRect(85, 63, 338, 134));
         QCOMPARE(dlg.findChild<QWidget*>("m_teContent")->geometry(), QRect(2, 2, 334, 130));
         QCOMPARE(dlg.findChild<QWidget*>("m_btnOk")->geometry(), QRect(355, 229, 80, 24));
+    }
+
+    // A list longer than the box scrolls with the skinned bar, which the editor owns.
+    void longListScrolls()
+    {
+        QFailurePromptedDlg dlg;
+        dlg.setContentTitle("Failed to import the following file(s).");
+        QStringList items;
+        for (int i = 0; i < 40; ++i)
+            items << QString("/media/clips/folder %1/clip %1.mp4").arg(i);
+        dlg.setContent(items);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTextEdit* edit = dlg.findChild<QZQTextEdit*>("m_teContent")->textEdit();
+        QScrollBar* bar = edit->verticalScrollBar();
+        QVERIFY(qobject_cast<QZQScrollBar*>(bar));
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        QVERIFY(!edit->cursorForPosition(QPoint(5, 5)).block().text().startsWith("1./"));
+        saveShot(dlg, "import-failure-list");
     }
 
     // Esc and Ctrl+Shift+W leave it open; Ctrl+W, OK and the close button close it.

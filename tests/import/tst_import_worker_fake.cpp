@@ -2,6 +2,9 @@
 // progress, the disc question, stops in each phase and destruction while it works.
 #include <QtTest>
 
+#include <QDragEnterEvent>
+#include <QMimeData>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -560,6 +563,35 @@ private slots:
         QCoreApplication::sendPostedEvents();
         QVERIFY(rx.finishes.isEmpty());
         QVERIFY(rx.items.isEmpty());
+    }
+
+    // Dragged "text/uri-list" is accepted; a drop imports its local paths only.
+    void dragAndDrop()
+    {
+        struct Target : QDropWidget {
+            QList<QStringList> started;
+            void StartTraversalThread(QStringList paths) override { started << paths; }
+            using QDropWidget::dragEnterEvent;
+            using QDropWidget::dropEvent;
+        } target;
+        QMimeData uris;
+        uris.setUrls({QUrl::fromLocalFile("/m/a b.mp4"), QUrl("https://example.org/x.mp4"),
+                      QUrl::fromLocalFile(QString::fromUtf8("/m/\\ü.mkv"))});
+        QMimeData text;
+        text.setText("/m/a.mp4");
+        QDragEnterEvent enterUris(QPoint(1, 1), Qt::CopyAction, &uris, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enterText(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        target.dragEnterEvent(&enterUris);
+        target.dragEnterEvent(&enterText);
+        QVERIFY(enterUris.isAccepted());
+        QVERIFY(!enterText.isAccepted());
+        QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &uris, Qt::LeftButton, Qt::NoModifier);
+        target.dropEvent(&drop);
+        QMimeData web;
+        web.setUrls({QUrl("https://example.org/x.mp4")});
+        QDropEvent dropWeb(QPointF(1, 1), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+        target.dropEvent(&dropWeb);
+        QCOMPARE(target.started, (QList<QStringList>{{"/m/a b.mp4", QString::fromUtf8("/m/\\ü.mkv")}}));
     }
 };
 

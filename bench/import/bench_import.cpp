@@ -1,0 +1,124 @@
+// Times the real import worker (folder walk, probe, item per file) over a tree of
+// clips in nested folders plus other files, and ffprobe run over the same files one
+// after the other; prints both, their ratio, and the longest gap between ticks of a
+// 5 ms timer on the user-interface thread while the worker runs.
+//   bench_import [clips] [others]     (defaults 1000 and 50; goals: < 10 s, no gap > 100 ms)
+#include "LoadingData.h"
+#include "QDropWidget.h"
+#include "ZqVideoConvertItem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <unistd.h>
+#include <cstdio>
+
+namespace {
+
+bool run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int clips = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    const int others = argc > 2 ? std::max(0, atoi(argv[2])) : 50;
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return 1;
+    const QString clip = scratch.path() + "/clip.mp4";
+    if (!run("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i",
+                        "sine=frequency=440:duration=1", "-shortest", clip})) {
+        std::fprintf(stderr, "ffmpeg could not make the clip\n");
+        return 1;
+    }
+    // Ten folders of ten folders, clips spread over the leaves; the other files beside them.
+    const QString root = scratch.path() + "/tree";
+    QStringList files;
+    for (int i = 0; i < clips; ++i) {
+        const QString dir = QString("%1/d%2/e%3").arg(root).arg(i % 10).arg((i / 10) % 10);
+        QDir().mkpath(dir);
+        const QString path = QString("%1/clip%2.mp4").arg(dir).arg(i);
+        // Hard links: real files to a walk that follows no symbolic link, and cheap.
+        if (::link(QFile::encodeName(clip).constData(), QFile::encodeName(path).constData()) != 0 &&
+            !QFile::copy(clip, path))
+            return 1;
+        files << path;
+    }
+    for (int i = 0; i < others; ++i) {
+        const QString path = QString("%1/d%2/note%3.txt").arg(root).arg(i % 10).arg(i);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write("not media\n");
+        files << path;
+    }
+    QDropWidget drop;
+    int items = 0;
+    QStringList failures;
+    bool done = false;
+    // Queued to this thread, as the main list receives them.
+    QObject::connect(&drop, &QDropWidget::emitConvertItem, &app, [&](ZqVideoConvertItem* item) {
+        if (item)
+            ++items;
+        delete item;
+    });
+    QObject::connect(&drop, &QDropWidget::emitExecuteFinished, &app, [&](QStringList f) {
+        failures = f;
+        done = true;
+    });
+    QObject::connect(&drop, &QDropWidget::emitRecheckFileFinished, &drop, [&](bool, bool) { drop.answerRecheckFile(); },
+                     Qt::QueuedConnection);
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ui;
+    ui.setInterval(5);
+    QObject::connect(&ui, &QTimer::timeout, &app, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    sinceTick.start();
+    ui.start();
+    drop.StartTraversalThread({root});
+    while (!done)
+        app.processEvents(QEventLoop::WaitForMoreEvents);
+    const double worker = clock.elapsed() / 1000.0;
+    ui.stop();
+    std::printf("import worker: %.2f s for %d items, %d failures; longest gap of the 5 ms UI timer: %lld ms\n",
+                worker, items, int(failures.size()), static_cast<long long>(longestGap));
+    std::fflush(stdout);
+
+    clock.restart();
+    int probed = 0;
+    for (const QString& path : files) {
+        QProcess p;
+        p.start("ffprobe", {"-v", "error", "-show_format", "-show_streams", path});
+        p.waitForFinished(60000);
+        if (p.exitCode() == 0)
+            ++probed;
+    }
+    const double ffprobe = clock.elapsed() / 1000.0;
+
+    std::printf("files: %d clips + %d others; ffprobe read %d\n", clips, others, probed);
+    std::printf("import worker: %.2f s   ffprobe one by one: %.2f s   ratio %.2f (goals: < 10 s, gap <= 100 ms)\n",
+                worker, ffprobe, ffprobe > 0 ? worker / ffprobe : 0.0);
+    return 0;
+}
