@@ -100,6 +100,12 @@ QString stillPng()
                               {"-f", "lavfi", "-i", "testsrc2=size=96x64:rate=1:duration=1", "-frames:v", "1"});
 }
 
+// The same frame index expected in both windows.
+QPoint both(int index)
+{
+    return QPoint(index, index);
+}
+
 // Where a picture of `w` x `h` lies when fitted, centred, into `area`.
 QRectF fitted(const QRectF& area, double w, double h)
 {
@@ -166,6 +172,14 @@ struct Stage {
     }
     bool exposed() { return QTest::qWaitForWindowExposed(&host); }
 
+    // The preview area's wiring: both windows, refitted whenever a source opens.
+    void attach(ZQPlayerManager& m)
+    {
+        m.setMediaOriginalWindow(original);
+        m.setMediaPreviewWindow(preview);
+        QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m, &ZQPlayerManager::resizeVideoWindow);
+    }
+
     // Shows the paused picture again (the screen timer's slot) and waits until both surfaces
     // have drawn what that show delivered.
     bool shown(ZQPlayerManager& m, bool both = true)
@@ -187,13 +201,20 @@ struct Stage {
     // into a 16:9 output.
     int originalIndex() { return readIndex(shot(original), element(original)); }
     int previewIndex() { return readIndex(shot(preview), fitted(element(preview), 4, 3)); }
-    // Both windows once the next show has reached them; -1 when they disagree.
-    int index(ZQPlayerManager& m)
+    // The index in both windows (original, preview) once the paused picture has settled on
+    // `expected`, or the last one read when it does not: the screen timer's own shows of the
+    // picture before may still be on their way when a show of ours is counted.
+    QPoint settle(ZQPlayerManager& m, int expected)
     {
-        if (!shown(m))
-            return -2;
-        const int o = originalIndex();
-        return o == previewIndex() ? o : -1;
+        QPoint read(-1, -1);
+        QElapsedTimer clock;
+        clock.start();
+        while (read != QPoint(expected, expected) && clock.elapsed() < kWaitMs) {
+            if (!shown(m))
+                break;
+            read = QPoint(originalIndex(), previewIndex());
+        }
+        return read;
     }
 };
 
@@ -326,8 +347,7 @@ void TestReal::bothWindowsFittedAndTransport()
     Stage stage;
     QVERIFY(stage.exposed());
     ZQPlayerManager m;
-    m.setMediaOriginalWindow(stage.original);
-    m.setMediaPreviewWindow(stage.preview);
+    stage.attach(m);
     QSignalSpy state(&m, SIGNAL(emitPlayState(bool)));
     QSignalSpy finish(&m, SIGNAL(emitPlayFinish()));
     QSignalSpy trimState(&m, SIGNAL(emitTrimPlayState(bool)));
@@ -338,7 +358,7 @@ void TestReal::bothWindowsFittedAndTransport()
     QCOMPARE(stage.original->getVideoElementRect(), QRect(80, 0, 480, 360));
     QCOMPARE(stage.preview->getVideoElementRect(), QRect(0, 0, 640, 360));
     QCOMPARE(m.getVideoSize(), 320ull | (240ull << 32));
-    QCOMPARE(stage.index(m), 0);
+    QCOMPARE(stage.settle(m, 0), both(0));
 
     // Play, then pause: the picture left is the one at the player's video time.
     m.startPlay();
@@ -350,28 +370,28 @@ void TestReal::bothWindowsFittedAndTransport()
     QVERIFY(m.screenTimer()->isActive() && !m.timeTimer()->isActive());
     const qint64 t = qint64(m.getPlayerClass()->GetVideoTime_Player());
     QVERIFY(t > 0);
-    QCOMPARE(stage.index(m), int((t + kFrameUs / 2) / kFrameUs));
+    QCOMPARE(stage.settle(m, int((t + kFrameUs / 2) / kFrameUs)), both(int((t + kFrameUs / 2) / kFrameUs)));
 
     // A seek by the slider.
     m.progressValueChange(0.5);
-    QCOMPARE(stage.index(m), 50);
+    QCOMPARE(stage.settle(m, 50), both(50));
 
     // A trim range rewinds to its start; stop returns there too.
     QSignalSpy trimmed(&m, SIGNAL(emitTrimTimeChange(uint64_t, uint64_t)));
     m.onTrim(1000000, 3000000);
     QCOMPARE(trimmed.size(), 1);
-    QCOMPARE(stage.index(m), 25);
+    QCOMPARE(stage.settle(m, 25), both(25));
     m.progressValueChange(0.5);
-    QCOMPARE(stage.index(m), 50);
+    QCOMPARE(stage.settle(m, 50), both(50));
     m.onStop();
-    QCOMPARE(stage.index(m), 25);
+    QCOMPARE(stage.settle(m, 25), both(25));
 
     // Playing into the trim end stops and rewinds to the trim start.
     finish.clear();
     m.startPlay();
     QVERIFY(QTest::qWaitFor([&] { return finish.size() > 0; }, kWaitMs));
     QVERIFY(!m.timeTimer()->isActive());
-    QCOMPARE(stage.index(m), 25);
+    QCOMPARE(stage.settle(m, 25), both(25));
 
     // A section of the trim range: 1.5 s to 2 s, paused at its end.
     trimState.clear();
@@ -380,7 +400,7 @@ void TestReal::bothWindowsFittedAndTransport()
     QVERIFY(QTest::qWaitFor([&] { return trimState.size() > 1; }, kWaitMs));
     QCOMPARE(trimState.last().at(0).toBool(), false);
     QVERIFY(!m.isSectionPlaying());
-    QCOMPARE(stage.index(m), 50);
+    QCOMPARE(stage.settle(m, 50), both(50));
     QCOMPARE(times.last().at(0).toString(), QString("00:00:01 / 00:00:02"));
 
     QSignalSpy closed(&m, SIGNAL(emitClosePlay()));
@@ -411,16 +431,15 @@ void TestReal::stepsAtTheTrimEnds()
     Stage stage;
     QVERIFY(stage.exposed());
     ZQPlayerManager m;
-    m.setMediaOriginalWindow(stage.original);
-    m.setMediaPreviewWindow(stage.preview);
+    stage.attach(m);
     QVERIFY(m.setPlayFile(indexedClip(), outputConfig(), 3, 0));
     m.onTrim(1000000, 3000000);
-    QCOMPARE(stage.index(m), 25);
+    QCOMPARE(stage.settle(m, 25), both(25));
     if (step == "next")
         m.onNextStep(seek, pos);
     else
         m.onPreviousStep(seek, pos);
-    QCOMPARE(stage.index(m), index);
+    QCOMPARE(stage.settle(m, index), both(index));
     QCOMPARE(qint64(m.getPlayerClass()->GetVideoTime_Player()), index * kFrameUs);
 }
 
@@ -497,8 +516,7 @@ void TestReal::secondProgram()
     ZQPlayerManager m;
     QVideoEditingSettings model;
     model.setPlayerManager(&m);
-    m.setMediaOriginalWindow(stage.original);
-    m.setMediaPreviewWindow(stage.preview);
+    stage.attach(m);
     VEEditConfig c = outputConfig();
     c.m_programValue.m_programIndex = 1;
     QVERIFY(m.setPlayFile(twoProgramTs(), c, 3, 0));
@@ -507,7 +525,7 @@ void TestReal::secondProgram()
     const QImage shot = stage.shot(stage.original);
     const QColor centre = shot.pixelColor(stage.element(stage.original).center().toPoint());
     QVERIFY2(centre.blue() > 150 && centre.red() < 80, qPrintable(centre.name()));
-    QCOMPARE(stage.index(m), 0);
+    QCOMPARE(stage.settle(m, 0), both(0));
 
     // The sound of the program, read through the wave tap the library keeps.
     WaveTap tap;
@@ -552,8 +570,7 @@ void TestReal::dragsWithScreenshots()
     ZQPlayerManager m;
     QVideoEditingSettings model;
     model.setPlayerManager(&m);
-    m.setMediaOriginalWindow(stage.original);
-    m.setMediaPreviewWindow(stage.preview);
+    stage.attach(m);
     // The editing dialog's wiring: the crop frame on the original, the watermark on the preview.
     connect(stage.original, &QMediaElementWindow::emitMousePressEvent, &m, &ZQPlayerManager::mousePressEvent);
     connect(stage.original, &QMediaElementWindow::emitMouseMoveEvent, &m, &ZQPlayerManager::mouseMoveEvent);
@@ -627,10 +644,32 @@ void TestReal::dragsWithScreenshots()
     QCOMPARE(now.m_imagePart.m_scaleY, 200u);
     QVERIFY(qAbs(m.getPlayerClass()->GetWatermarkImageWidth_Player() - 2 * iw) < 2.0 / 1280);
 
-    QVERIFY(stage.shown(m));
+    // The picture follows: the yellow text left its old place for the new one (a show of the
+    // screen timer from before may still be on its way, so the picture is read until it settles).
+    auto yellowIn = [&](const QImage& shot, const QRectF& box) {
+        int n = 0;
+        const QRect r = box.translated(p.topLeft()).toRect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += c.red() > 180 && c.green() > 180 && c.blue() < 90;
+            }
+        return n;
+    };
+    const QRectF oldText(0.1 * p.width(), 0.1 * p.height(), 40, 12);
+    const QRectF newText(0.2 * p.width(), 0.2 * p.height(), 40, 12);
+    QVERIFY(yellowIn(previewBefore, oldText) > 10);
+    QImage previewAfter;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (!stage.shown(m))
+                return false;
+            previewAfter = stage.shot(stage.preview);
+            return yellowIn(previewAfter, newText) > 10 && yellowIn(previewAfter, oldText) == 0;
+        },
+        kWaitMs));
     const QImage after = stage.host.grab().toImage();
     QVERIFY(after.save(shotDir() + "/edit_after_drags.png"));
-    QVERIFY(stage.shot(stage.preview) != previewBefore);
 }
 
 // Windows swapped and deleted, sources reopened, closed and managers destroyed while playing.
@@ -676,8 +715,7 @@ void TestReal::replayFromAnotherThread()
     ZQPlayerManager m;
     QVideoEditingSettings model;
     model.setPlayerManager(&m);
-    m.setMediaOriginalWindow(stage.original);
-    m.setMediaPreviewWindow(stage.preview);
+    stage.attach(m);
     VEEditConfig c = outputConfig();
     QVERIFY(m.setPlayFile(indexedClip(), c, 3, 0));
     QVERIFY(m.screenTimer()->isActive());
@@ -797,10 +835,38 @@ void TestReal::previewEqualsOutput()
     const double seconds = probe.value("format").toObject().value("duration").toString().toDouble();
     QVERIFY2(qAbs(seconds - 2.0) <= 0.04 + 1e-6, qPrintable(QString::number(seconds)));
 
-    // The library's own picture of the output at 1 s.
+    // Every output picture as the ffmpeg command line decodes it, with its time.
+    const int frameBytes = 640 * 360 * 4;
+    const TestMedia::RunResult decoded =
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+    QCOMPARE(decoded.exitCode, 0);
+    const TestMedia::RunResult times = TestMedia::run(
+        "ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "frame=pts_time", "-of", "csv=p=0", out});
+    const QList<QByteArray> stamps = times.out.trimmed().split('\n');
+    QCOMPARE(stamps.size(), decoded.out.size() / frameBytes);
+    // The output picture closest to the preview, within 2 levels.
+    int match = -1, matchWorst = 256;
+    for (int k = 0; k < stamps.size(); ++k) {
+        const uchar* b = reinterpret_cast<const uchar*>(decoded.out.constData()) + qsizetype(k) * frameBytes;
+        int worst = 0;
+        for (int y = 0; y < 360 && worst <= matchWorst; ++y) {
+            const uchar* a = preview.constScanLine(y);
+            for (int i = 0; i < 640 * 4; ++i)
+                if (i % 4 != 3)
+                    worst = std::max(worst, std::abs(int(a[i]) - int(b[y * 640 * 4 + i])));
+        }
+        if (worst < matchWorst) {
+            match = k;
+            matchWorst = worst;
+        }
+    }
+    QVERIFY2(matchWorst <= 2, qPrintable(QString::number(matchWorst)));
+    const qint64 matchUs = qRound64(stamps[match].toDouble() * 1e6);
+
+    // The library's own picture of that output time is the preview's snapshot, byte for byte.
     void* outInfo = wyc_info_create(-1);
     QCOMPARE(wyc_info_open(outInfo, out.toUtf8().constData()), 1);
-    unsigned char* bmp = wyc_info_get_video_image(outInfo, 1000000, 0, 0, 0, 0);
+    unsigned char* bmp = wyc_info_get_video_image(outInfo, wyc_time(matchUs), 0, 0, 0, 0);
     QVERIFY(bmp);
     quint32 bytes = 0;
     std::memcpy(&bytes, bmp + 2, 4);
@@ -820,21 +886,10 @@ void TestReal::previewEqualsOutput()
     }
     QCOMPARE(differ, 0);
 
-    // The ffmpeg command line's decode of the same picture, within 2 levels.
-    const TestMedia::RunResult r =
-        TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-vf", "select=eq(n\\,25)", "-frames:v", "1", "-f",
-                                  "rawvideo", "-pix_fmt", "bgra", "-"});
-    QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.out.size(), 640 * 360 * 4);
-    int worst = 0;
-    for (int y = 0; y < 360; ++y) {
-        const uchar* a = preview.constScanLine(y);
-        const uchar* b = reinterpret_cast<const uchar*>(r.out.constData()) + y * 640 * 4;
-        for (int i = 0; i < 640 * 4; ++i)
-            if (i % 4 != 3)
-                worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
-    }
-    QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+    // That picture is output time 1 s, counted from the first output picture (Matroska moves
+    // every stream by the sound encoder's delay, so the pictures start at 23 ms).
+    const qint64 firstUs = qRound64(stamps.first().toDouble() * 1e6);
+    QVERIFY2(qAbs(matchUs - firstUs - 1000000) <= 1000, qPrintable(QString("%1 %2").arg(firstUs).arg(matchUs)));
     ZqVideoConvertManager::getConvertManagerObject(nullptr)->ClearItems();
     QSettingDlg::m_attributeSetting = nullptr;
 }
