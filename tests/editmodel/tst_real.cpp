@@ -218,6 +218,19 @@ struct Stage {
     }
 };
 
+// The editing dialog's parts: the windows, the player and the model, wired as the dialog does.
+// The player goes before the windows it draws into.
+struct Editor {
+    Stage stage;
+    ZQPlayerManager m;
+    QVideoEditingSettings model;
+    Editor()
+    {
+        model.setPlayerManager(&m);
+        stage.attach(m);
+    }
+};
+
 VEEditConfig outputConfig(int w = 1280, int h = 720)
 {
     VEEditConfig c;
@@ -252,12 +265,22 @@ struct WaveTap {
     }
 };
 
-// Plays until the tap holds `seconds` of wave data (32 kHz blocks), then pauses.
+// Plays until the tap holds `seconds` of wave data (32 kHz blocks), then pauses. A source with
+// pictures has no wave timer: the library's tap is switched on and read here instead.
 bool listen(ZQPlayerManager& m, WaveTap& tap, double seconds)
 {
     tap.samples.clear();
+    const bool pictures = !m.isAudioOnly();
+    if (pictures)
+        m.getPlayerClass()->EnableAudioWaveData_Player(1);
     m.startPlay();
-    const bool got = QTest::qWaitFor([&] { return tap.samples.size() >= size_t(32000 * seconds); }, kWaitMs);
+    const bool got = QTest::qWaitFor(
+        [&] {
+            if (pictures)
+                m.audioDataChanged();
+            return tap.samples.size() >= size_t(32000 * seconds);
+        },
+        kWaitMs);
     m.onPause();
     return got;
 }
@@ -499,7 +522,17 @@ void TestReal::eachItemTakesItsOwnAudioTrack()
     QVERIFY(listen(m, tap, 0.3));
     QCOMPARE(loudest(tap, tones), 990.0);
 
-    // And back to the first track of the same source through the form's path.
+    // A source with pictures and two tracks, its second chosen.
+    VEEditConfig third = outputConfig();
+    third.m_programValue.m_audioTrackPos = 1;
+    QVERIFY(m.setPlayFile(twoTrackMkv(), third, 3, 0));
+    model.setEditConfig(third);
+    QVERIFY(listen(m, tap, 0.3));
+    QCOMPARE(loudest(tap, {440, 660}), 660.0);
+
+    // And back to the first track of the two-tone source through the form's path.
+    QVERIFY(m.setPlayFile(twoTones(), second, 3, 0));
+    model.setEditConfig(second);
     VEProgramValueInfo p = second.m_programValue;
     p.m_audioTrackPos = 0;
     m.onStop();
@@ -511,12 +544,11 @@ void TestReal::eachItemTakesItsOwnAudioTrack()
 // The second program of a stream: its own picture (blue) and its own sound (880 Hz).
 void TestReal::secondProgram()
 {
-    Stage stage;
-    QVERIFY(stage.exposed());
-    ZQPlayerManager m;
-    QVideoEditingSettings model;
-    model.setPlayerManager(&m);
-    stage.attach(m);
+    Editor e;
+    QVERIFY(e.stage.exposed());
+    Stage& stage = e.stage;
+    ZQPlayerManager& m = e.m;
+    QVideoEditingSettings& model = e.model;
     VEEditConfig c = outputConfig();
     c.m_programValue.m_programIndex = 1;
     QVERIFY(m.setPlayFile(twoProgramTs(), c, 3, 0));
@@ -530,15 +562,7 @@ void TestReal::secondProgram()
     // The sound of the program, read through the wave tap the library keeps.
     WaveTap tap;
     connect(&m, &ZQPlayerManager::emitAudioData, this, [&](unsigned char* d, int n) { tap.take(d, n); });
-    m.getPlayerClass()->EnableAudioWaveData_Player(1);
-    m.startPlay();
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            m.audioDataChanged();
-            return tap.samples.size() >= 32000 * 3 / 10;
-        },
-        kWaitMs));
-    m.onPause();
+    QVERIFY(listen(m, tap, 0.3));
     QCOMPARE(loudest(tap, {440, 880}), 880.0);
 }
 
@@ -565,12 +589,11 @@ void TestReal::snapshotAsJpg()
 
 void TestReal::dragsWithScreenshots()
 {
-    Stage stage;
-    QVERIFY(stage.exposed());
-    ZQPlayerManager m;
-    QVideoEditingSettings model;
-    model.setPlayerManager(&m);
-    stage.attach(m);
+    Editor e;
+    QVERIFY(e.stage.exposed());
+    Stage& stage = e.stage;
+    ZQPlayerManager& m = e.m;
+    QVideoEditingSettings& model = e.model;
     // The editing dialog's wiring: the crop frame on the original, the watermark on the preview.
     connect(stage.original, &QMediaElementWindow::emitMousePressEvent, &m, &ZQPlayerManager::mousePressEvent);
     connect(stage.original, &QMediaElementWindow::emitMouseMoveEvent, &m, &ZQPlayerManager::mouseMoveEvent);
@@ -710,12 +733,11 @@ void TestReal::lifetimesWhilePlaying()
 // pictures through the same player.
 void TestReal::replayFromAnotherThread()
 {
-    Stage stage;
-    QVERIFY(stage.exposed());
-    ZQPlayerManager m;
-    QVideoEditingSettings model;
-    model.setPlayerManager(&m);
-    stage.attach(m);
+    Editor e;
+    QVERIFY(e.stage.exposed());
+    Stage& stage = e.stage;
+    ZQPlayerManager& m = e.m;
+    QVideoEditingSettings& model = e.model;
     VEEditConfig c = outputConfig();
     QVERIFY(m.setPlayFile(indexedClip(), c, 3, 0));
     QVERIFY(m.screenTimer()->isActive());
