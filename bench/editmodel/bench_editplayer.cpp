@@ -8,7 +8,7 @@
 //     median and worst, against the library's own apply and show into a callback (goal:
 //     median ratio <= 1.5, worst < 33 ms).
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_editplayer [--work DIR]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_editplayer [--work DIR] [--drag-only]
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -180,6 +180,8 @@ void playback(const QString& clip, const Edits& e)
     model.setPlayerManager(&m);
     m.setMediaOriginalWindow(stage.original);
     m.setMediaPreviewWindow(stage.preview);
+    // The preview area refits the windows when a source opens.
+    QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m, &ZQPlayerManager::resizeVideoWindow);
     VEEditConfig config;
     config.m_outputWidth = 1280;
     config.m_outputHeight = 720;
@@ -211,11 +213,14 @@ void playback(const QString& clip, const Edits& e)
 
 struct Stats {
     double median = 0, worst = 0;
+    int missed = 0;   // moves that brought no new picture
 };
 
 Stats stats(std::vector<double> v)
 {
     Stats s;
+    s.missed = int(std::count(v.begin(), v.end(), -1.0));
+    v.erase(std::remove(v.begin(), v.end(), -1.0), v.end());
     if (v.empty())
         return s;
     std::sort(v.begin(), v.end());
@@ -224,11 +229,15 @@ Stats stats(std::vector<double> v)
     return s;
 }
 
-// Waits (serving events) until `arrived` passes `since`; the time from `start` in ms.
+// Waits (serving events) until `arrived` passes `since`; the time from `start` in ms, or -1
+// when no picture came within two seconds.
 double waitFrame(const std::atomic<qint64>& arrived, qint64 start)
 {
-    while (arrived.load() <= start)
+    while (arrived.load() <= start) {
+        if (g_clock.nsecsElapsed() - start > 2000000000LL)
+            return -1;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
     return (arrived.load() - start) / 1e6;
 }
 
@@ -272,6 +281,8 @@ void dragging(const QString& clip, const Edits& e)
     model.setPlayerManager(&m);
     m.setMediaOriginalWindow(stage.original);
     m.setMediaPreviewWindow(stage.preview);
+    // The preview area refits the windows when a source opens.
+    QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m, &ZQPlayerManager::resizeVideoWindow);
     QObject::connect(stage.original, &QMediaElementWindow::emitMousePressEvent, &m, &ZQPlayerManager::mousePressEvent);
     QObject::connect(stage.original, &QMediaElementWindow::emitMouseMoveEvent, &m, &ZQPlayerManager::mouseMoveEvent);
     QObject::connect(stage.original, &QMediaElementWindow::emitMouseReleaseEvent, &m,
@@ -322,14 +333,16 @@ void dragging(const QString& clip, const Edits& e)
 
     const Stats lc = stats(libCrop), lm = stats(libMark), oc = stats(ourCrop), om = stats(ourMark);
     auto line = [](const char* what, const Stats& ours, const Stats& lib) {
-        out() << QString("%1 drag, 300 moves on a paused 1080p picture: median %2 ms, worst %3 ms; library's own "
-                         "apply and show: median %4 ms, worst %5 ms; median ratio %6 (goal <= 1.5, worst < 33 ms)\n")
+        out() << QString("%1 drag, 300 moves on a paused 1080p picture: median %2 ms, worst %3 ms, %7 without a "
+                         "picture; library's own apply and show: median %4 ms, worst %5 ms; median ratio %6 (goal "
+                         "<= 1.5, worst < 33 ms)\n")
                      .arg(what)
                      .arg(ours.median, 0, 'f', 2)
                      .arg(ours.worst, 0, 'f', 2)
                      .arg(lib.median, 0, 'f', 2)
                      .arg(lib.worst, 0, 'f', 2)
-                     .arg(lib.median > 0 ? ours.median / lib.median : 0, 0, 'f', 2);
+                     .arg(lib.median > 0 ? ours.median / lib.median : 0, 0, 'f', 2)
+                     .arg(ours.missed);
     };
     line("crop frame", oc, lc);
     line("watermark", om, lm);
@@ -365,7 +378,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 20; ++i)
         srt.write(QString("%1\n00:00:%2,000 --> 00:00:%2,900\nLine number %1\n\n").arg(i + 1).arg(i, 2, 10, QChar('0')).toUtf8());
     srt.close();
-    playback(clip, e);
+    if (!args.contains("--drag-only"))
+        playback(clip, e);
     dragging(clip, e);
     return 0;
 }
