@@ -1,0 +1,385 @@
+// The editing player measured by hand, in real windows (run it under xvfb-run; SDL's dummy
+// audio driver is used unless one is set):
+//  1. 20 s of 1080p30 with a crop, a quarter turn, a text watermark and subtitles played
+//     into both video element windows: CPU time against the codec library playing the same
+//     edits into one counting callback (goal <= 1.3), and the frames each window drew;
+//  2. 300 drag moves of the crop frame and of the watermark on a paused 1080p picture: the
+//     time from the mouse event to the next edited picture reaching the preview window,
+//     median and worst, against the library's own apply and show into a callback (goal:
+//     median ratio <= 1.5, worst < 33 ms).
+//
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_editplayer [--work DIR] [--drag-only]
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTest>
+#include <QTextStream>
+#include <algorithm>
+#include <atomic>
+#include <vector>
+
+#include <wycodec.h>
+
+#include "QMediaElementWindow.h"
+#include "QVideoEditingSettings.h"
+#include "QZQVideoShowWidget.h"
+#include "ZQPlayerClass.h"
+#include "ZQPlayerManager.h"
+
+namespace {
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+QString make(const QString& path, const QStringList& args)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start("ffmpeg", QStringList{"-v", "error", "-y"} + args + QStringList{path});
+    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return ok ? path : QString();
+}
+
+// The edits both sides apply: a crop, a quarter turn, a text watermark and a subtitle file.
+struct Edits {
+    QString subtitles;
+    double cropX = 0.1, cropY = 0.1, cropW = 0.8, cropH = 0.8;
+    double textX = 0.1, textY = 0.1;
+};
+
+void applyToModel(QVideoEditingSettings& model, const Edits& e)
+{
+    VECropSettings crop;
+    model.getCropSettings(crop);
+    crop.m_cropX = e.cropX;
+    crop.m_cropY = e.cropY;
+    crop.m_cropW = e.cropW;
+    crop.m_cropH = e.cropH;
+    crop.m_rotation = 90;
+    model.setCropSettings(crop);
+    VEWatermarkSettings mark;
+    model.getWatermarkSettings(mark);
+    mark.m_textPart.m_text = "Quorvel Video Converter";
+    mark.m_textPart.m_size = 48;
+    mark.m_textPart.m_posX = e.textX;
+    mark.m_textPart.m_posY = e.textY;
+    mark.m_textPart.m_border = 1;
+    model.setWatermarkSettings(mark, true, true);
+    VEProgramValueInfo program;
+    model.getProgramValueInfo(program);
+    program.subtlType = -3;
+    program.m_subtitleFile = e.subtitles.toStdString();
+    model.setProgramValueInfo(program);
+}
+
+// The same through the library's own calls, in the order the editing player ends on.
+void applyToLibrary(void* p, const Edits& e, int outW, int outH)
+{
+    wyc_player_set_video_rotate(p, 90);
+    wyc_player_set_video_mirror(p, 0);
+    wyc_player_set_video_pad_and_color(p, 1, 0xFF000000u);
+    wyc_player_set_video_crop(p, e.cropX, e.cropY, e.cropW, e.cropH);
+    wyc_player_set_video_aspect_ratio(p, 0, 0);
+    wyc_player_set_video_watermark_max_count(p, 3);
+    wyc_player_begin_settings(p);
+    wyc_player_set_watermark_index(p, 0);
+    wyc_player_set_watermark_text(p, "Quorvel Video Converter");
+    wyc_player_set_watermark_text_size(p, 48);
+    wyc_player_set_watermark_text_position(p, e.textX, e.textY);
+    wyc_player_end_settings(p);
+    wyc_player_set_subtitle_file(p, e.subtitles.toUtf8().constData());
+    (void)outW;
+    (void)outH;
+}
+
+std::atomic<int> g_frames{0};
+std::atomic<qint64> g_lastFrameNs{0};
+QElapsedTimer g_clock;
+
+unsigned counting(void*, void* frame)
+{
+    if (wyc_frame_get_video_data(frame, 0)) {
+        g_frames.fetch_add(1);
+        g_lastFrameNs.store(g_clock.nsecsElapsed());
+    }
+    return 1;
+}
+
+struct Stage {
+    QWidget host;
+    QMediaElementWindow* original;
+    QMediaElementWindow* preview;
+    std::atomic<int> drawnOriginal{0}, drawnPreview{0};
+    std::atomic<qint64> lastPreviewNs{0};
+
+    Stage()
+    {
+        host.resize(1300, 370);
+        original = new QMediaElementWindow(&host);
+        preview = new QMediaElementWindow(&host);
+        original->setGeometry(0, 0, 640, 360);
+        preview->setGeometry(655, 0, 640, 360);
+        // Counted where the frame is handed to the surface (the library's thread).
+        QObject::connect(original->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host,
+                         [this] { ++drawnOriginal; }, Qt::DirectConnection);
+        auto previewDrawn = [this] {
+            ++drawnPreview;
+            lastPreviewNs.store(g_clock.nsecsElapsed());
+        };
+        QObject::connect(preview->m_videoElement, &QZQVideoShowWidget::emitDrawImageData, &host, previewDrawn,
+                         Qt::DirectConnection);
+        QObject::connect(preview->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host, previewDrawn,
+                         Qt::DirectConnection);
+        host.show();
+        if (!QTest::qWaitForWindowExposed(&host))
+            out() << "the windows were not shown\n";
+    }
+};
+
+void playback(const QString& clip, const Edits& e)
+{
+    // The library alone into one counting callback.
+    g_frames = 0;
+    void* p = wyc_player_create(-1);
+    wyc_player_set_video_frame_callback(p, counting, nullptr);
+    if (wyc_player_open(p, clip.toUtf8().constData(), 1280, 720, 0, 0) != 1) {
+        out() << "open failed\n";
+        return;
+    }
+    applyToLibrary(p, e, 1280, 720);
+    double cpu0 = cpuSeconds();
+    wyc_player_play(p);
+    while (!wyc_player_is_completed(p))
+        QTest::qWait(20);
+    const double libraryCpu = cpuSeconds() - cpu0;
+    const int libraryFrames = g_frames.load();
+    wyc_player_destroy(p);
+
+    // The editing player into both windows.
+    Stage stage;
+    ZQPlayerManager m;
+    QVideoEditingSettings model;
+    model.setPlayerManager(&m);
+    m.setMediaOriginalWindow(stage.original);
+    m.setMediaPreviewWindow(stage.preview);
+    // The preview area refits the windows when a source opens.
+    QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m, &ZQPlayerManager::resizeVideoWindow);
+    VEEditConfig config;
+    config.m_outputWidth = 1280;
+    config.m_outputHeight = 720;
+    if (!m.setPlayFile(clip, config, 3, 0))
+        return;
+    model.setEditConfig(config);
+    applyToModel(model, e);
+    QTest::qWait(200);
+    stage.drawnOriginal = 0;
+    stage.drawnPreview = 0;
+    cpu0 = cpuSeconds();
+    bool finished = false;
+    QObject::connect(&m, &ZQPlayerManager::emitPlayFinish, [&] { finished = true; });
+    m.startPlay();
+    while (!finished)
+        QTest::qWait(20);
+    const double windowsCpu = cpuSeconds() - cpu0;
+    out() << QString("playback 1080p30 20 s with crop, turn, text and subtitles: library into one callback "
+                     "%1 s CPU (%2 frames); editing player into both windows %3 s CPU, ratio %4 (goal <= 1.3); "
+                     "frames drawn: original %5 of 600, preview %6 of 600\n")
+                 .arg(libraryCpu, 0, 'f', 2)
+                 .arg(libraryFrames)
+                 .arg(windowsCpu, 0, 'f', 2)
+                 .arg(libraryCpu > 0 ? windowsCpu / libraryCpu : 0, 0, 'f', 2)
+                 .arg(stage.drawnOriginal.load())
+                 .arg(stage.drawnPreview.load());
+    out().flush();
+}
+
+struct Stats {
+    double median = 0, worst = 0;
+    int missed = 0;   // moves that brought no new picture
+};
+
+Stats stats(std::vector<double> v)
+{
+    Stats s;
+    s.missed = int(std::count(v.begin(), v.end(), -1.0));
+    v.erase(std::remove(v.begin(), v.end(), -1.0), v.end());
+    if (v.empty())
+        return s;
+    std::sort(v.begin(), v.end());
+    s.median = v[v.size() / 2];
+    s.worst = v.back();
+    return s;
+}
+
+// Waits (serving events) until `arrived` passes `since`; the time from `start` in ms, or -1
+// when no picture came within two seconds.
+double waitFrame(const std::atomic<qint64>& arrived, qint64 start)
+{
+    while (arrived.load() <= start) {
+        if (g_clock.nsecsElapsed() - start > 2000000000LL)
+            return -1;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return (arrived.load() - start) / 1e6;
+}
+
+void dragging(const QString& clip, const Edits& e)
+{
+    const int moves = 300;
+    // The library's own rounds: apply the step, show, wait for the edited picture.
+    void* p = wyc_player_create(-1);
+    wyc_player_set_video_frame_callback(p, counting, nullptr);
+    if (wyc_player_open(p, clip.toUtf8().constData(), 1920, 1080, 0, 0) != 1)
+        return;
+    applyToLibrary(p, e, 1920, 1080);
+    wyc_player_seek(p, 5000000);
+    std::vector<double> libCrop, libMark;
+    for (int i = 0; i < moves; ++i) {
+        const double d = (i % 60) * 0.002;
+        const qint64 start = g_clock.nsecsElapsed();
+        wyc_player_set_video_crop(p, e.cropX, e.cropY, e.cropW - d, e.cropH - d);
+        wyc_player_show_video_frame(p);
+        libCrop.push_back(waitFrame(g_lastFrameNs, start));
+    }
+    for (int i = 0; i < moves; ++i) {
+        const double d = (i % 60) * 0.002;
+        const qint64 start = g_clock.nsecsElapsed();
+        wyc_player_begin_settings(p);
+        wyc_player_set_watermark_index(p, 0);
+        wyc_player_set_watermark_text_position(p, e.textX + d, e.textY + d);
+        wyc_player_end_settings(p);
+        wyc_player_refresh_video_frame(p);
+        wyc_player_get_watermark_text_width(p);
+        wyc_player_get_watermark_text_height(p);
+        wyc_player_show_video_frame(p);
+        libMark.push_back(waitFrame(g_lastFrameNs, start));
+    }
+    wyc_player_destroy(p);
+
+    // The editing player, driven by mouse events on its windows.
+    Stage stage;
+    ZQPlayerManager m;
+    QVideoEditingSettings model;
+    model.setPlayerManager(&m);
+    m.setMediaOriginalWindow(stage.original);
+    m.setMediaPreviewWindow(stage.preview);
+    // The preview area refits the windows when a source opens.
+    QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m, &ZQPlayerManager::resizeVideoWindow);
+    QObject::connect(stage.original, &QMediaElementWindow::emitMousePressEvent, &m, &ZQPlayerManager::mousePressEvent);
+    QObject::connect(stage.original, &QMediaElementWindow::emitMouseMoveEvent, &m, &ZQPlayerManager::mouseMoveEvent);
+    QObject::connect(stage.original, &QMediaElementWindow::emitMouseReleaseEvent, &m,
+                     &ZQPlayerManager::mouseReleaseEvent);
+    QObject::connect(stage.preview, &QMediaElementWindow::emitMousePressEvent, &m,
+                     &ZQPlayerManager::mouseWatermarkPressEvent);
+    QObject::connect(stage.preview, &QMediaElementWindow::emitMouseMoveEvent, &m,
+                     &ZQPlayerManager::mouseWatermarkMoveEvent);
+    QObject::connect(stage.preview, &QMediaElementWindow::emitMouseReleaseEvent, &m,
+                     &ZQPlayerManager::mouseWatermarkReleaseEvent);
+    VEEditConfig config;
+    config.m_outputWidth = 1920;
+    config.m_outputHeight = 1080;
+    if (!m.setPlayFile(clip, config, 3, 0))
+        return;
+    model.setEditConfig(config);
+    applyToModel(model, e);
+    m.progressValueChange(0.25);
+    QTest::qWait(300);
+    auto send = [](QWidget* w, QEvent::Type type, QPointF at) {
+        QMouseEvent ev(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &ev);
+    };
+    std::vector<double> ourCrop, ourMark;
+    const QRectF o(stage.original->getVideoElementRect());
+    const QPointF corner(o.x() + (e.cropX + e.cropW) * o.width(), o.y() + (e.cropY + e.cropH) * o.height());
+    send(stage.original, QEvent::MouseButtonPress, corner);
+    for (int i = 0; i < moves; ++i) {
+        const qint64 start = g_clock.nsecsElapsed();
+        send(stage.original, QEvent::MouseMove, corner - QPointF(i % 60, i % 60));
+        ourCrop.push_back(waitFrame(stage.lastPreviewNs, start));
+    }
+    send(stage.original, QEvent::MouseButtonRelease, corner);
+    VEWatermarkSettings mark;
+    int slot = 0;
+    m.getCurrentWatermarkSettings(mark, slot);
+    const QRectF pr(stage.preview->getVideoElementRect());
+    const QPointF inText(pr.x() + (e.textX + mark.m_textPart.m_drawnWidth / 2) * pr.width(),
+                         pr.y() + (e.textY + mark.m_textPart.m_drawnHeight / 2) * pr.height());
+    send(stage.preview, QEvent::MouseButtonPress, inText);
+    for (int i = 0; i < moves; ++i) {
+        const qint64 start = g_clock.nsecsElapsed();
+        send(stage.preview, QEvent::MouseMove, inText + QPointF(i % 60, i % 60));
+        ourMark.push_back(waitFrame(stage.lastPreviewNs, start));
+    }
+    send(stage.preview, QEvent::MouseButtonRelease, inText);
+
+    const Stats lc = stats(libCrop), lm = stats(libMark), oc = stats(ourCrop), om = stats(ourMark);
+    auto line = [](const char* what, const Stats& ours, const Stats& lib) {
+        out() << QString("%1 drag, 300 moves on a paused 1080p picture: median %2 ms, worst %3 ms, %7 without a "
+                         "picture; library's own apply and show: median %4 ms, worst %5 ms; median ratio %6 (goal "
+                         "<= 1.5, worst < 33 ms)\n")
+                     .arg(what)
+                     .arg(ours.median, 0, 'f', 2)
+                     .arg(ours.worst, 0, 'f', 2)
+                     .arg(lib.median, 0, 'f', 2)
+                     .arg(lib.worst, 0, 'f', 2)
+                     .arg(lib.median > 0 ? ours.median / lib.median : 0, 0, 'f', 2)
+                     .arg(ours.missed);
+    };
+    line("crop frame", oc, lc);
+    line("watermark", om, lm);
+    out().flush();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    g_clock.start();
+    QString work = QDir::tempPath() + "/bench_editplayer";
+    const QStringList args = app.arguments();
+    const int w = args.indexOf("--work");
+    if (w >= 0 && w + 1 < args.size())
+        work = args[w + 1];
+    QDir().mkpath(work);
+    wyc_global_init(1, 1);
+    const QString clip = make(work + "/edit_1080p30.mp4",
+                              {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=20", "-f", "lavfi", "-i",
+                               "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-g", "30",
+                               "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    Edits e;
+    e.subtitles = work + "/lines.srt";
+    QFile srt(e.subtitles);
+    if (clip.isEmpty() || !srt.open(QIODevice::WriteOnly)) {
+        out() << "cannot make the clip\n";
+        return 1;
+    }
+    for (int i = 0; i < 20; ++i)
+        srt.write(QString("%1\n00:00:%2,000 --> 00:00:%2,900\nLine number %1\n\n").arg(i + 1).arg(i, 2, 10, QChar('0')).toUtf8());
+    srt.close();
+    if (!args.contains("--drag-only"))
+        playback(clip, e);
+    dragging(clip, e);
+    return 0;
+}
