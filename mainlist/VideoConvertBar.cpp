@@ -768,6 +768,10 @@ void VideoConvertBar::InitCombox()
     for (QCheckboxCombobox* box : {m_cmbAudio, m_cmbSubtitle}) {
         QInitCtrlStyle::InitZQCheckCombox(box, 140, 23);
         box->setBtnMargins(124, 8, 0, 0);
+        // The box draws its rows (with their check boxes) once it has its row view; the
+        // first row added through the row overload makes that view.
+        box->addItem(static_cast<const QImage*>(nullptr), QString());
+        box->deleteAllItem();
         if (QListWidget* view = box->listWidget()) {
             auto* bar = new QZQScrollBar(Qt::Vertical, view);
             QInitCtrlStyle::InitZqScrollBar(bar);

@@ -152,15 +152,6 @@ public:
     }
 };
 
-QString writeFile(const QString& name)
-{
-    const QString path = TestMedia::scratchDir("media") + "/" + name;
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write("x");
-    return path;
-}
-
 }  // namespace
 
 class TestDialogs : public QObject {
@@ -325,16 +316,17 @@ private slots:
         list.answer = answer;
         QFETCH(bool, tick);
         list.tick = tick;
+        QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y");
         QVideoSettingXml::SetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y");
         list.showIsLosslassDlg(&list, lossless, joinable);
         QFETCH(bool, shown);
         QCOMPARE(list.ran.contains("QShowIsLosslassDlg"), shown);
         QTEST(QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y"), "stored");
         // Once silenced it stays away.
+        const bool on = QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y") == "Y";
         list.ran.clear();
         list.showIsLosslassDlg(&list, true, false);
-        QCOMPARE(list.ran.contains("QShowIsLosslassDlg"),
-                 QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y") == "Y");
+        QCOMPARE(list.ran.contains("QShowIsLosslassDlg"), on);
     }
 
     // ---- edit hand-off ------------------------------------------------------------------
@@ -400,8 +392,8 @@ private slots:
     {
         QFETCH(bool, lossless);
         setOutput(mp4Setting(lossless));
-        QVideoSettingXml::SetItemValue("EDIT_REMIND_ITEM", "isEditRemind", "Y");
         QVideoSettingXml::GetItemValue("EDIT_REMIND_ITEM", "isEditRemind", "Y");
+        QVideoSettingXml::SetItemValue("EDIT_REMIND_ITEM", "isEditRemind", "Y");
         ScriptedList list;
         QFETCH(int, answer);
         QFETCH(bool, tick);

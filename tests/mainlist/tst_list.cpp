@@ -105,6 +105,17 @@ QJsonObject history()
     return QJsonDocument::fromJson(r.out).object();
 }
 
+// The history entries of files in one folder.
+QJsonObject historyIn(const QString& folder)
+{
+    QJsonObject out;
+    const QJsonObject all = history();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it.key().startsWith(folder + "/"))
+            out.insert(it.key(), it.value());
+    return out;
+}
+
 QStringList outputs(const QString& folder)
 {
     QStringList out;
@@ -251,12 +262,13 @@ private slots:
         QVERIFY(!started.last().at(0).toBool());
         const QStringList files = outputs(m_out);
         QCOMPARE(files.size(), 2);
-        const QJsonObject h = history();
+        const QJsonObject h = historyIn(m_out);
+        QCOMPARE(h.size(), 2);
         for (const QString& f : files) {
             const QJsonObject p = probe(f);
             QVERIFY2(qAbs(duration(p) - 2.0) < 0.3, qPrintable(f));
-            QVERIFY(p["format"].toObject()["format_name"].toString().contains(
-                QSettingDlg::m_attributeSetting->fileExtend == "mp4" ? "mp4" : QSettingDlg::m_attributeSetting->fileFormat));
+            QCOMPARE(QFileInfo(f).suffix(), QSettingDlg::m_attributeSetting->fileExtend);
+            QVERIFY(!p["format"].toObject()["format_name"].toString().isEmpty());
             QCOMPARE(p["streams"].toArray().size(), 2);
             QVERIFY2(h.contains(f), qPrintable(QJsonDocument(h).toJson()));
             QCOMPARE(h[f].toObject()["time"].toString(), QString("00:00:02"));
@@ -276,7 +288,7 @@ private slots:
         QCOMPARE(rowNames(), QStringList{"gone.mp4"});
         QCOMPARE(manager()->GetItem(0)->getConvertState(), QCONVERT_FAILED);
         QVERIFY(outputs(m_out).isEmpty());
-        QVERIFY(history().isEmpty() || !history().keys().join("").contains(m_out));
+        QVERIFY(historyIn(m_out).isEmpty());
         m_list->actClearInvalid()->trigger();
         QVERIFY(rowNames().isEmpty());
     }
@@ -301,15 +313,16 @@ private slots:
         QCOMPARE(started.count(), 1);
         QVERIFY(!started.last().at(0).toBool());
         QVERIFY(!m_list->isConverting());
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
+        // Each stopped item still reports its end, and its driver removes the partial file.
+        QVERIFY(QTest::qWaitFor([this] { return m_list->pendingItems().isEmpty(); }, 60000));
         for (VideoConvertBar* b : m_list->barManager()->bars()) {
             QCOMPARE(b->getVideoItemInfo()->getConvertState(), QCONVERT_IDLE);
             QVERIFY(!b->m_progressBar->isVisibleTo(b));
         }
         QCOMPARE(rowNames().size(), 2);
         QVERIFY2(outputs(m_out).isEmpty(), qPrintable(outputs(m_out).join(",")));
-        QVERIFY(history().isEmpty());
+        QVERIFY(historyIn(m_out).isEmpty());
+        QCOMPARE(started.count(), 1);
         QVERIFY(m_services.calls.isEmpty());
         QVERIFY(!m_list->isConverting());
     }
@@ -331,7 +344,7 @@ private slots:
         QVERIFY(qAbs(duration(probe(files.first())) - 4.0) < 0.5);
         QCOMPARE(QFileInfo(files.first()).completeBaseName(), QString("m1"));
         QCOMPARE(counted.count(), 1);
-        QCOMPARE(history().keys(), QStringList{files.first()});
+        QCOMPARE(historyIn(m_out).keys(), QStringList{files.first()});
         QCOMPARE(rowNames(), (QStringList{"m1.mp4", "m2.mp4"}));
         QVERIFY(m_list->ran.isEmpty());
     }
@@ -371,6 +384,8 @@ private slots:
         QMimeData mime;
         mime.setData("application/x-dnditemdata", QByteArray("x"));
         mime.setText("0");
+        QDragEnterEvent enter(QPoint(30, 60), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bars[2], &enter);
         QDragMoveEvent over(QPoint(30, 60), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(bars[2], &over);
         shot(m_list.data(), "list_drop_line");

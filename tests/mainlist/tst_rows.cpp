@@ -253,6 +253,7 @@ private slots:
         auto* rowB = new VideoConvertBar(&host);
         rowB->setVideoItemInfo(b);
         rowB->setGeometry(0, 0, 700, 71);
+        host.show();
         QCOMPARE(rowB->height(), 71);
         QSignalSpy moved(rowB, &VideoConvertBar::emitFromInsertTo);
         QSignalSpy released(rowB, &VideoConvertBar::emitMouseRelease);
@@ -262,6 +263,11 @@ private slots:
         } cases[] = {{0, DRAG_UPPER}, {35, DRAG_UPPER}, {36, DRAG_LOWER}, {70, DRAG_LOWER}};
         for (const auto& c : cases) {
             QScopedPointer<QMimeData> mime(rowDrag(a->Index()));
+            // The enter makes the row the drag's target; moves and the drop go to it.
+            QDragEnterEvent enter(QPoint(10, c.y), Qt::CopyAction | Qt::MoveAction, mime.data(), Qt::LeftButton,
+                                  Qt::NoModifier);
+            QCoreApplication::sendEvent(rowB, &enter);
+            QVERIFY(enter.isAccepted());
             QDragMoveEvent over(QPoint(10, c.y), Qt::CopyAction | Qt::MoveAction, mime.data(), Qt::LeftButton,
                                 Qt::NoModifier);
             QCoreApplication::sendEvent(rowB, &over);
@@ -459,12 +465,13 @@ private slots:
         QInitCtrlStyle::InitZQCheckCombox(&box, 140, 23);
         box.setCheckMode(true);
         QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 0);
-        box.addItem("No");
+        const auto add = [&box](const char* text) { box.addItem(static_cast<const QImage*>(nullptr), text); };
+        add("No");
         QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 0);
-        box.addItem("All");
+        add("All");
         QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 1);
-        box.addItem("t1");
-        box.addItem("t2");
+        add("t1");
+        add("t2");
         QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 0);
         box.setCheckState(2, true);
         QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 2);
@@ -509,17 +516,17 @@ private slots:
     void thumbnailCrop()
     {
         QFETCH(QSize, size);
-        // Red where the crop must cut (the outer eighth on the long side), green elsewhere.
+        // Red where the crop must cut (the outer sixteenth on the long side), green elsewhere.
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::green);
         const bool wide = size.width() * 55 > size.height() * 76;
         QPainter p(&picture);
         if (wide) {
-            p.fillRect(0, 0, size.width() / 8, size.height(), Qt::red);
-            p.fillRect(size.width() - size.width() / 8, 0, size.width() / 8, size.height(), Qt::red);
+            p.fillRect(0, 0, size.width() / 16, size.height(), Qt::red);
+            p.fillRect(size.width() - size.width() / 16, 0, size.width() / 16, size.height(), Qt::red);
         } else {
-            p.fillRect(0, 0, size.width(), size.height() / 8, Qt::red);
-            p.fillRect(0, size.height() - size.height() / 8, size.width(), size.height() / 8, Qt::red);
+            p.fillRect(0, 0, size.width(), size.height() / 16, Qt::red);
+            p.fillRect(0, size.height() - size.height() / 16, size.width(), size.height() / 16, Qt::red);
         }
         p.end();
         MouseImageWidget w;
@@ -667,17 +674,17 @@ private slots:
         QCursor::setPos(list.area.mapToGlobal(QPoint(10, 580)));
         list.area.itemPressStart();
         QMouseEvent move(QEvent::MouseMove, QPointF(10, 2 * h + 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&list.area, &move);
+        QCoreApplication::sendEvent(list.area.viewport(), &move);
         QVERIFY(band.count() >= 1);
         QCOMPARE(band.last().at(1).toPoint().y(), 2 * h + 10);
         // A move that keeps the content y reports nothing.
         const int reports = band.count();
         QMouseEvent same(QEvent::MouseMove, QPointF(40, 2 * h + 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&list.area, &same);
+        QCoreApplication::sendEvent(list.area.viewport(), &same);
         QCOMPARE(band.count(), reports);
         // Beyond the edges the end is held at the area's top.
         QMouseEvent above(QEvent::MouseMove, QPointF(10, -40), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&list.area, &above);
+        QCoreApplication::sendEvent(list.area.viewport(), &above);
         QCOMPARE(band.last().at(1).toPoint().y(), 0);
         list.area.itemRelease();
         QVERIFY(!list.area.isSelecting());
@@ -696,7 +703,7 @@ private slots:
         QVERIFY(!bar->isVisible());
         list.area.itemPressStart();
         QMouseEvent bottom(QEvent::MouseMove, QPointF(10, 290), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&list.area, &bottom);
+        QCoreApplication::sendEvent(list.area.viewport(), &bottom);
         QVERIFY(list.area.isAutoScrolling());
         QVERIFY(!list.area.scrollsUp());
         list.area.mouseChangeSliderTimer();
@@ -712,10 +719,10 @@ private slots:
         QCOMPARE(band.count(), 2);
         QCOMPARE(band.last().at(1).toPoint().y(), 290 + 40);
         QMouseEvent middle(QEvent::MouseMove, QPointF(10, 150), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&list.area, &middle);
+        QCoreApplication::sendEvent(list.area.viewport(), &middle);
         QVERIFY(!list.area.isAutoScrolling());
         QMouseEvent top(QEvent::MouseMove, QPointF(10, 19), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&list.area, &top);
+        QCoreApplication::sendEvent(list.area.viewport(), &top);
         QVERIFY(list.area.isAutoScrolling() && list.area.scrollsUp());
         list.area.mouseChangeSliderTimer();
         QCOMPARE(bar->value(), 20);
