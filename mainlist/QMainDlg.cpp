@@ -860,6 +860,17 @@ void QMainDlg::OnStopSave()
     m_bConverting = false;
 }
 
+QString QMainDlg::playTime(long long microseconds)
+{
+    // No day limit: a recording of a day or more still gets its length.
+    const long long s = microseconds / 1000000;
+    const long long hours = s / 3600;
+    return QString("%1:%2:%3")
+        .arg(hours, 2, 10, QChar('0'))
+        .arg(s / 60 - 60 * hours, 2, 10, QChar('0'))
+        .arg(s % 60, 2, 10, QChar('0'));
+}
+
 void QMainDlg::SaveConvertedInfo(convertedInfo* info)
 {
     if (!info)
@@ -869,15 +880,8 @@ void QMainDlg::SaveConvertedInfo(convertedInfo* info)
     if (h) {
         if (wyc_info_open(h, info->convertedPath.toUtf8().constData()) == 1) {
             const long long d = (long long)wyc_info_get_duration(h);
-            if (d >= 0) {
-                // No day limit: a recording of a day or more still gets its length.
-                const long long s = d / 1000000;
-                const long long hours = s / 3600;
-                info->time = QString("%1:%2:%3")
-                                 .arg(hours, 2, 10, QChar('0'))
-                                 .arg(s / 60 - 60 * hours, 2, 10, QChar('0'))
-                                 .arg(s % 60, 2, 10, QChar('0'));
-            }
+            if (d >= 0)
+                info->time = playTime(d);
             wyc_info_close(h);
         }
         wyc_info_destroy(h);

@@ -55,6 +55,8 @@ public:
     void startMeger();
     void startConvert();
     void SaveConvertedInfo(convertedInfo* info);
+    // The history's "hh:mm:ss" play time of a duration.
+    static QString playTime(long long microseconds);
     void initDVDSettingData();
 
     // State, for the main window and tests.

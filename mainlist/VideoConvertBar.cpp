@@ -171,6 +171,8 @@ void VideoConvertBar::InitControls()
 
     QPalette pal = m_progressBar->palette();
     pal.setColor(QPalette::All, QPalette::Base, QColor(0, 0, 0, 76));
+    // The kit's bar draws its track in the Window colour: the same veil.
+    pal.setColor(QPalette::All, QPalette::Window, QColor(0, 0, 0, 76));
     pal.setColor(QPalette::All, QPalette::Highlight, QColor(86, 86, 114, 178));
     pal.setColor(QPalette::All, QPalette::WindowText, QColor(255, 255, 255));
     m_progressBar->setPalette(pal);

@@ -454,6 +454,21 @@ private slots:
         QCOMPARE(manager()->GetItemList().contains(list.previewItem()), true);
     }
 
+    void historyPlayTime_data()
+    {
+        QTest::addColumn<qlonglong>("us");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2 s") << 2400000LL << "00:00:02";
+        QTest::newRow("1 h 2 min 3 s") << 3723000000LL << "01:02:03";
+        QTest::newRow("24 h") << 86400000000LL << "24:00:00";
+        QTest::newRow("25 h 1 min 1 s") << 90061000000LL << "25:01:01";
+    }
+    void historyPlayTime()
+    {
+        QFETCH(qlonglong, us);
+        QTEST(QMainDlg::playTime(us), "text");
+    }
+
     // ---- decoder plug-in ----------------------------------------------------------------
 
     void pluginCheck_data()

@@ -12,8 +12,11 @@
 #include "QLoadingDlg.h"
 #include "QMainDlg.h"
 #include "QMultiConvertController.h"
+#include "QNewConvertObject.h"
 #include "QSaveFileDlg.h"
 #include "QScrollAreaFrameSelection.h"
+#include "QZQBaseButton.h"
+#include "QZQBaseProgress.h"
 #include "QVideoSettingXml.h"
 #include "TestMedia.h"
 #include "VideoConvertBar.h"
@@ -337,7 +340,6 @@ private slots:
         m_list->OnConvert();
         QVERIFY(m_list->saveFileDlg());
         QVERIFY(m_list->saveFileDlg()->isModal());
-        shot(m_list->saveFileDlg(), "merge_progress");
         QVERIFY(QTest::qWaitFor([this] { return !m_list->saveFileDlg(); }, kRunMs));
         const QStringList files = outputs(m_out);
         QCOMPARE(files.size(), 1);
@@ -355,8 +357,13 @@ private slots:
         QVERIFY(importAndWait({copyOf(longClip(), "c1.mp4"), copyOf(longClip(), "c2.mp4")}));
         m_list->setIsMeger(true);
         m_list->OnConvert();
-        QVERIFY(m_list->saveFileDlg());
-        m_list->saveFileDlg()->m_btnCancel->click();
+        QSaveFileDlg* dlg = m_list->saveFileDlg();
+        QVERIFY(dlg);
+        // The dialog follows the merge: the source being merged and the ring.
+        QVERIFY(QTest::qWaitFor([dlg] { return dlg->m_progressBar->value() > 0.2; }, kRunMs));
+        QVERIFY(dlg->m_lblSavefile2->text().endsWith(".mp4"));
+        shot(dlg, "merge_progress");
+        dlg->m_btnCancel->click();
         QVERIFY(QTest::qWaitFor([this] { return !m_list->saveFileDlg(); }, kRunMs));
         QVERIFY(m_list->ran.isEmpty());
         QVERIFY(QTest::qWaitFor([this] { return outputs(m_out).isEmpty(); }, 30000));
@@ -429,6 +436,32 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().contains(m_out + "/t1."));
         QVERIFY(!messages.first().contains("t2."));
+    }
+
+    // A DVD folder gives one row per title; the titles convert one after another through
+    // the sequential driver.
+    void discTitlesConvertInTurn()
+    {
+        const QString dvd = TestMedia::discFixtures("dvd");
+        QVERIFY(!dvd.isEmpty());
+        QVERIFY(importAndWait({dvd + "/MYFOLDERDVD"}));
+        const int titles = rowNames().size();
+        QVERIFY2(titles >= 2, qPrintable(rowNames().join(",")));
+        for (ZqVideoConvertItem* i : manager()->GetItemList())
+            QVERIFY(i->m_bDisc);
+        int converting = 0;
+        int most = 0;
+        connect(m_list->sequentialDriver(), &QNewConvertObject::emitConvertStateChanged, this, [&] {
+            converting = 0;
+            for (ZqVideoConvertItem* i : manager()->GetItemList())
+                converting += i->getConvertState() == QCONVERT_CONVERTING;
+            most = qMax(most, converting);
+        });
+        QVERIFY(runAndWait());
+        QCOMPARE(most, 1);
+        QVERIFY(rowNames().isEmpty());
+        QCOMPARE(outputs(m_out).size(), titles);
+        QCOMPARE(historyIn(m_out).size(), titles);
     }
 
     void importProgressShot()
