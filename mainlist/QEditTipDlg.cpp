@@ -62,8 +62,8 @@ void QEditTipDlg::InitCtrl()
 
     const QColor text(214, 214, 214);
     const QColor disabled(105, 104, 119);
-    m_btnCancel->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", tr("Cancel"), 11);
-    m_btnOk->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", tr("OK"), 11);
+    m_btnCancel->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", QObject::tr("Cancel"), 11);
+    m_btnOk->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", QObject::tr("OK"), 11);
     for (QTextImageButton* b : {m_btnCancel, m_btnOk}) {
         b->setImgBtnRect(QRect(0, 0, 80, 24));
         b->setTextColor(text, text, text, disabled);
@@ -77,7 +77,7 @@ void QEditTipDlg::InitCtrl()
     QPalette pal = m_chkNote->palette();
     pal.setColor(QPalette::All, QPalette::WindowText, text);
     m_chkNote->setPalette(pal);
-    m_chkNote->setText(tr("Don't show this window again"));
+    m_chkNote->setText(QObject::tr("Don't show this window again"));
     m_chkNote->adjustSize();
     m_chkNote->move(40, 120);
 
@@ -87,7 +87,7 @@ void QEditTipDlg::InitCtrl()
     m_lblText->setPalette(pal);
     m_lblText->resize(width() - 80, m_lblText->height());
     m_lblText->move(40, 50);
-    m_lblText->setText(tr("Note: The currently selected output mode is High-Speed mode (Lossless). The edited effect "
+    m_lblText->setText(QObject::tr("Note: The currently selected output mode is High-Speed mode (Lossless). The edited effect "
                           "won't be applied to the output file."));
 
     m_btnCancel->move(330, 125);

@@ -53,7 +53,7 @@ QLoadingDlg::QLoadingDlg(QWidget* parent) : QNinePointsImageDialog(parent)
     if (m_closeBtn)
         m_closeBtn->move(16, 13);
 
-    m_btnCancel->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", tr("Cancel"), 11);
+    m_btnCancel->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", QObject::tr("Cancel"), 11);
     m_btnCancel->setImgBtnRect(QRect(0, 0, 80, 24));
     m_btnCancel->setTextColor(QColor(214, 214, 214), QColor(214, 214, 214), QColor(214, 214, 214),
                               QColor(105, 104, 119));
@@ -72,9 +72,9 @@ QLoadingDlg::QLoadingDlg(QWidget* parent) : QNinePointsImageDialog(parent)
     m_progressBar->setFixedWidth(380);
     m_progressBar->setValue(0);
 
-    m_labAddingPath->setText(tr("Adding File:"));
+    m_labAddingPath->setText(QObject::tr("Adding File:"));
     m_labAddingPath->adjustSize();
-    m_labAdded->setText(tr("Added:"));
+    m_labAdded->setText(QObject::tr("Added:"));
     m_labAdded->adjustSize();
 
     if (m_closeBtn)

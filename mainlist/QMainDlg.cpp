@@ -192,13 +192,13 @@ void QMainDlg::InitLayout()
 
 void QMainDlg::InitMenu()
 {
-    m_actConvert = new QAction(tr("Convert"), this);
-    m_actRename = new QAction(tr("Rename"), this);
-    m_actOpenFile = new QAction(tr("Open File"), this);
-    m_actDelete = new QAction(tr("&Delete"), this);
-    m_actDeleteAll = new QAction(tr("Delete ALL"), this);
-    m_actImport = new QAction(tr("Import"), this);
-    m_actClearInvalid = new QAction(tr("Clear invalid files"), this);
+    m_actConvert = new QAction(QObject::tr("Convert"), this);
+    m_actRename = new QAction(QObject::tr("Rename"), this);
+    m_actOpenFile = new QAction(QObject::tr("Open File"), this);
+    m_actDelete = new QAction(QObject::tr("&Delete"), this);
+    m_actDeleteAll = new QAction(QObject::tr("Delete ALL"), this);
+    m_actImport = new QAction(QObject::tr("Import"), this);
+    m_actClearInvalid = new QAction(QObject::tr("Clear invalid files"), this);
     m_menu = new QZQMenu(this);
     QInitCtrlStyle::InitZqMenu(m_menu);
     m_menu->addAction(m_actConvert);
@@ -280,7 +280,7 @@ void QMainDlg::placeHint()
 
 void QMainDlg::retranslateUi()
 {
-    m_labDrag->setText(tr("Drag media files here to start"));
+    m_labDrag->setText(QObject::tr("Drag media files here to start"));
     placeHint();
     m_convertBarManager->retranslateUi();
 }
@@ -436,7 +436,7 @@ void QMainDlg::StartTraversalThread(QStringList paths)
 void QMainDlg::addImportFile()
 {
     const QString start = setting("Open_path", "Open_path_value", ".");
-    const QStringList files = chooseFiles(start, tr(kFileFilter).arg(kSupported));
+    const QStringList files = chooseFiles(start, QObject::tr(kFileFilter).arg(kSupported));
     if (!files.isEmpty())
         QVideoSettingXml::SetItemValue("Open_path", "Open_path_value", QFileInfo(files.first()).absolutePath());
     addImportFile(files);
@@ -501,7 +501,7 @@ void QMainDlg::recheckFileFinished(bool bIncludeDVD, bool bEncryptDVD)
     if (bIncludeDVD) {
         QString question;
         if (m_bROMPending) {
-            question = tr("Are you sure you want to load the following DVD? \nName: ") + m_ROMName;
+            question = QObject::tr("Are you sure you want to load the following DVD? \nName: ") + m_ROMName;
             m_bROMPending = false;
         }
         if (!askDiscLoadMode(question)) {
@@ -551,7 +551,7 @@ void QMainDlg::executeFinished(QStringList failurePath)
     if (failurePath.isEmpty())
         return;
     QFailurePromptedDlg dialog(this);
-    dialog.setContentTitle(tr("Failed to import the following file(s)."));
+    dialog.setContentTitle(QObject::tr("Failed to import the following file(s)."));
     dialog.setContent(failurePath);
     runModal(&dialog);
 }
@@ -613,7 +613,7 @@ bool QMainDlg::createSaveDir()
     const QString folder = QConverterOperate::getConverterPath();
     if (!folder.isEmpty() && (QDir(folder).exists() || QDir().mkpath(folder)))
         return true;
-    showMessage(tr("The output path is invalid!"), QZQMessageBox::Error);
+    showMessage(QObject::tr("The output path is invalid!"), QZQMessageBox::Error);
     return false;
 }
 
@@ -816,7 +816,7 @@ void QMainDlg::showTagWriteFailures()
         return;
     const QString files = m_tagWriteFailures.join("\n");
     m_tagWriteFailures.clear();
-    showMessage(tr("These files were converted, but their tags could not be written:\n%1").arg(files),
+    showMessage(QObject::tr("These files were converted, but their tags could not be written:\n%1").arg(files),
                 QZQMessageBox::Warning);
 }
 
@@ -834,7 +834,7 @@ void QMainDlg::MergerFinished(bool success)
     m_saveFileDlg = nullptr;
     emit emitIsStartConverter(false);
     if (!m_bStopSave && !m_bRunStopped)
-        showMessage(tr("File conversion failed, please check whether the output format parameters \nand output file "
+        showMessage(QObject::tr("File conversion failed, please check whether the output format parameters \nand output file "
                        "directory are set correctly."),
                     QZQMessageBox::Error);
     m_bStopSave = false;

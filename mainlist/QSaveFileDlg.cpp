@@ -60,7 +60,7 @@ void QSaveFileDlg::initControl()
     connect(m_btnClose, &QAbstractButton::clicked, this, &QSaveFileDlg::onCancel);
 
     m_btnCancel->setButtonImage(res + "/image/Common_bg/btn_common.png", true);
-    m_btnCancel->setText(tr("Cancel"));
+    m_btnCancel->setText(QObject::tr("Cancel"));
     m_btnCancel->resize(80, 24);
     m_btnCancel->setTextColor(QColor(214, 214, 214));
     connect(m_btnCancel, &QAbstractButton::clicked, this, &QSaveFileDlg::onCancel);
@@ -74,7 +74,7 @@ void QSaveFileDlg::initControl()
     QFont font("helvetica neue");
     font.setPixelSize(11);
     ListDialogLook::textLabels({m_lblSavefile1, m_lblSaveCount1, m_lblSavefile2, m_lblSaveCount2}, font);
-    m_lblSavefile1->setText(tr("Save file:"));
+    m_lblSavefile1->setText(QObject::tr("Save file:"));
     m_lblSaveCount1->hide();
     m_lblSaveCount2->hide();
 }

@@ -69,8 +69,8 @@ void QShowIsLosslassDlg::initControls()
     const QColor disabled(105, 104, 119);
     QFont font("Tahoma");
     font.setPixelSize(12);
-    m_btnCancel->setText(tr("Cancel"));
-    m_btnOk->setText(tr("OK"));
+    m_btnCancel->setText(QObject::tr("Cancel"));
+    m_btnOk->setText(QObject::tr("OK"));
     for (QZQBaseButton* b : {m_btnCancel, m_btnOk}) {
         b->setButtonImage(res + "/image/Common_bg/btn_common.png", true);
         b->resize(80, 24);
@@ -86,14 +86,14 @@ void QShowIsLosslassDlg::initControls()
     QPalette pal = m_chkNote->palette();
     pal.setColor(QPalette::All, QPalette::WindowText, text);
     m_chkNote->setPalette(pal);
-    m_chkNote->setText(tr("Don't show this window again"));
+    m_chkNote->setText(QObject::tr("Don't show this window again"));
 
     m_lblMsg->setFont(font);
     pal = m_lblMsg->palette();
     pal.setColor(QPalette::All, QPalette::WindowText, text);
     m_lblMsg->setPalette(pal);
     m_lblMsg->setText(
-        tr("The files are not in the same format, so they cannot be merged under the high-speed mode (lossless)."));
+        QObject::tr("The files are not in the same format, so they cannot be merged under the high-speed mode (lossless)."));
 
     m_btnCancel->hide();
     connect(m_btnClose, &QAbstractButton::clicked, this, &QDialog::close);

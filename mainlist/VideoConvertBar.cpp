@@ -144,12 +144,12 @@ void VideoConvertBar::InitControls()
 {
     m_btnEditName->resize(16, 13);
     m_btnEditName->hide();
-    m_btnEditName->setToolTip(tr("Rename"));
+    m_btnEditName->setToolTip(QObject::tr("Rename"));
     connect(m_btnEditName, &QAbstractButton::clicked, this, &VideoConvertBar::OnBtnEditName);
 
     m_btnClose->hide();
     m_btnClose->setButtonImage(g_btnCloseImage, true, false);
-    m_btnClose->setToolTip(tr("&Delete"));
+    m_btnClose->setToolTip(QObject::tr("&Delete"));
     connect(m_btnClose, &QAbstractButton::clicked, this, &VideoConvertBar::OnBtnDelete);
 
     m_btnMask->setButtonImage(g_btnMarkImage, true, false);
@@ -166,7 +166,7 @@ void VideoConvertBar::InitControls()
 
     m_btnEdit->resize(16, 13);
     m_btnEdit->hide();
-    m_btnEdit->setToolTip(tr("Edit"));
+    m_btnEdit->setToolTip(QObject::tr("Edit"));
     connect(m_btnEdit, &QAbstractButton::clicked, this, &VideoConvertBar::OnBtnEdit);
 
     QPalette pal = m_progressBar->palette();
@@ -303,7 +303,7 @@ void VideoConvertBar::updateBar()
     m_labVideoName->setText(trimName(m_videoItem->m_displayName, m_videoItem->m_sourceExt));
     m_formatText = m_videoItem->getOutExtentName(setting).toUpper();
     if (setting->bLossless)
-        m_formatText += tr(" (Lossless)");
+        m_formatText += QObject::tr(" (Lossless)");
     resoulutionChange(*setting, m_videoItem);
 }
 
@@ -354,9 +354,9 @@ void VideoConvertBar::RefreshBtn(QImage& image, QRect rect, QZQBaseButton* butto
 
 void VideoConvertBar::retranslateUi()
 {
-    m_btnClose->setToolTip(tr("&Delete"));
-    m_btnEditName->setToolTip(tr("Rename"));
-    m_btnEdit->setToolTip(tr("Edit"));
+    m_btnClose->setToolTip(QObject::tr("&Delete"));
+    m_btnEditName->setToolTip(QObject::tr("Rename"));
+    m_btnEdit->setToolTip(QObject::tr("Edit"));
 }
 
 // ---- state ------------------------------------------------------------------------------
@@ -848,7 +848,7 @@ void VideoConvertBar::resetAudioComboxDataNoLossless(VEEditConfig config)
     QCheckboxCombobox* box = m_cmbAudio;
     box->deleteAllItem();
     box->setCheckMode(false);
-    box->addItem(tr("No Audio"));
+    box->addItem(QObject::tr("No Audio"));
     for (int i = 0; i < config.m_audioTracks.size(); ++i)
         box->addItem(trackName(config.m_audioTracks[i].m_track.m_label, config.m_audioTracks[i].m_track.m_title), i);
     const VEProgramValueInfo& p = config.m_programValue;
@@ -862,10 +862,10 @@ void VideoConvertBar::resetAudioComboxDataLossless(VEEditConfig config)
     QCheckboxCombobox* box = m_cmbAudio;
     box->deleteAllItem();
     box->setCheckMode(true);
-    box->addItem(tr("No Audio"));
+    box->addItem(QObject::tr("No Audio"));
     const bool hasTracks = !config.m_audioTracks.isEmpty();
     if (hasTracks) {
-        box->addItem(tr("All Audio"));
+        box->addItem(QObject::tr("All Audio"));
         box->addSeparator();
     }
     bool all = true;
@@ -892,16 +892,16 @@ void VideoConvertBar::resetSubtlComboxDataNoLossless(VEEditConfig config)
     QCheckboxCombobox* box = m_cmbSubtitle;
     box->deleteAllItem();
     box->setCheckMode(false);
-    box->addItem(tr("No Subtitle"));
+    box->addItem(QObject::tr("No Subtitle"));
     const int external = firstExternal(config.m_subtitleTracks);
     for (int i = 0; i < config.m_subtitleTracks.size(); ++i) {
         if (i == external)
-            box->addItem(tr("Video Internet CC"));
+            box->addItem(QObject::tr("Video Internet CC"));
         const EVSubtitleTrack& t = config.m_subtitleTracks[i];
         box->addItem(trackName(t.m_track.m_label, t.m_track.m_title), i);
     }
     if (external == config.m_subtitleTracks.size())
-        box->addItem(tr("Video Internet CC"));
+        box->addItem(QObject::tr("Video Internet CC"));
     const VEProgramValueInfo& p = config.m_programValue;
     int r = 0;
     if (p.subtlType == -1)
@@ -921,11 +921,11 @@ void VideoConvertBar::resetSubtlComboxDataLossless(VEEditConfig config)
     QCheckboxCombobox* box = m_cmbSubtitle;
     box->deleteAllItem();
     box->setCheckMode(true);
-    box->addItem(tr("No Subtitle"));
+    box->addItem(QObject::tr("No Subtitle"));
     const int external = firstExternal(config.m_subtitleTracks);
     const bool hasTracks = external > 0;
     if (hasTracks) {
-        box->addItem(tr("All Subtitle"));
+        box->addItem(QObject::tr("All Subtitle"));
         box->addSeparator();
     }
     bool all = true;
@@ -1004,9 +1004,9 @@ void VideoConvertBar::AudioSelChange(int row)
         return;
     VEEditConfig& c = m_videoItem->m_editConfig;
     const QString text = m_cmbAudio->itemText(row);
-    if (text == tr("No Audio")) {
+    if (text == QObject::tr("No Audio")) {
         c.m_programValue.audioType = -1;
-    } else if (text == tr("All Audio")) {
+    } else if (text == QObject::tr("All Audio")) {
         c.m_programValue.audioType = 0;
         c.m_programValue.m_audioTrackPos = 0;
     } else {
@@ -1021,15 +1021,15 @@ void VideoConvertBar::SubtlSelChange(int row)
     VEEditConfig& c = m_videoItem->m_editConfig;
     VEProgramValueInfo& p = c.m_programValue;
     const QString text = m_cmbSubtitle->itemText(row);
-    if (text == tr("No Subtitle")) {
+    if (text == QObject::tr("No Subtitle")) {
         p.subtlType = -1;
         return;
     }
-    if (text == tr("Video Internet CC")) {
+    if (text == QObject::tr("Video Internet CC")) {
         p.subtlType = -2;
         return;
     }
-    if (text == tr("All Subtitle")) {
+    if (text == QObject::tr("All Subtitle")) {
         p.subtlType = 0;
         p.m_subtitleTrackPos = 0;
         return;
@@ -1068,7 +1068,7 @@ void VideoConvertBar::AudioCheckClick(int row)
         box->setCheckAll(false);
         box->setCheckState(0, true);
         c.m_programValue.audioType = -1;
-    } else if (row == 1 && box->itemText(1) == tr("All Audio")) {
+    } else if (row == 1 && box->itemText(1) == QObject::tr("All Audio")) {
         box->setCheckAll(true);
         box->setCheckState(0, false);
         c.m_programValue.audioType = 0;
@@ -1093,7 +1093,7 @@ void VideoConvertBar::SubtlCheckClick(int row)
         box->setCheckAll(false);
         box->setCheckState(0, true);
         p.subtlType = -1;
-    } else if (row == 1 && box->itemText(1) == tr("All Subtitle")) {
+    } else if (row == 1 && box->itemText(1) == QObject::tr("All Subtitle")) {
         box->setCheckAll(true);
         box->setCheckState(0, false);
         p.subtlType = 0;
@@ -1102,7 +1102,7 @@ void VideoConvertBar::SubtlCheckClick(int row)
         const int s = comboboxSelectState(box);
         box->setCheckState(0, s == 0);
         box->setCheckState(1, s == 1);
-        if (box->itemText(row) == tr("Video Internet CC")) {
+        if (box->itemText(row) == QObject::tr("Video Internet CC")) {
             p.subtlType = -2;
         } else {
             p.subtlType = -1;
