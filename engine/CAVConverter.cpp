@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "CAVEncodeParam.h"
+#include "EngineLog.h"
 #include "ZQConfigManager.h"
 
 namespace {
@@ -111,12 +112,11 @@ bool CAVConverter::StartConvert(const char* source, const char* output, CAVEncod
     releaseSettings();
     m_settings = makeSettings(param, this);
     if (m_settings) {
-        std::printf("video: 0x%0x, %u*%u, %u fps, %u kbps %u\n", unsigned(param->m_videoCodecId),
+        qCDebug(lcEngine, "video: 0x%0x, %u*%u, %u fps, %u kbps %u", unsigned(param->m_videoCodecId),
                     unsigned(param->m_width), unsigned(param->m_height), unsigned(param->m_frameRate100),
                     unsigned(param->m_videoKbps), unsigned(param->m_videoQuality));
-        std::printf("Audio: 0x%0x, %u Hz, %u bps, %u\n", unsigned(param->m_audioCodecId),
+        qCDebug(lcEngine, "Audio: 0x%0x, %u Hz, %u bps, %u", unsigned(param->m_audioCodecId),
                     unsigned(param->m_sampleRate), unsigned(param->m_audioKbps), unsigned(param->m_channels));
-        std::fflush(stdout);
     }
     delete m_param;
     m_param = new CAVEncodeParam(*param);
@@ -299,8 +299,7 @@ void CAVConverter::StopConvert()
     }
     if (void* job = m_job.load()) {
         if (!wyc_conv_stop(job)) {
-            std::printf("stop convert failed! \r\n");
-            std::fflush(stdout);
+            qCDebug(lcEngine, "stop convert failed! ");
         }
     }
     Join();
@@ -369,8 +368,7 @@ void CAVConverter::runConversion()
                     return;
                 }
                 const char* error = wyc_conv_get_error(job);
-                std::printf("convert ended on an error: %s\n", error ? error : "unknown");
-                std::fflush(stdout);
+                qCDebug(lcEngine, "convert ended on an error: %s", error ? error : "unknown");
                 if (void* j = m_job.exchange(nullptr)) {
                     wyc_conv_close(j);
                     wyc_conv_destroy(j);
@@ -501,8 +499,7 @@ void CAVConverter::runMerge()
                     report(0, CONVERT_STATE_STOPPED);
                 } else {
                     const char* error = wyc_merge_get_error(merger);
-                    std::printf("merge ended on an error: %s\n", error ? error : "unknown");
-                    std::fflush(stdout);
+                    qCDebug(lcEngine, "merge ended on an error: %s", error ? error : "unknown");
                     report(0, CONVERT_STATE_FAILED);
                 }
                 return;
@@ -535,8 +532,7 @@ void CAVConverter::StopMerger(bool wait)
     if (wait)
         m_bStopRequested = true;
     if (!wyc_merge_stop(merger)) {
-        std::printf("stop Merger failed! \r\n");
-        std::fflush(stdout);
+        qCDebug(lcEngine, "stop Merger failed! ");
     }
     // Without waiting the last run has already reported; joining only lets it return.
     Join();

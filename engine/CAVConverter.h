@@ -41,20 +41,33 @@ private:
     void releaseSettings();
     static void* makeSettings(CAVEncodeParam* param, CAVConverter* self);
 
-    std::atomic<void*> m_job{nullptr};
-    std::atomic<void*> m_merger{nullptr};
-    std::atomic<bool> m_bStopRequested{false};
+    // Who owns what. Two threads touch a converter: the user-interface thread, which starts
+    // and stops it, and the converter thread (QUtilThread), which runs one conversion or one
+    // merge task at a time. No lock guards the fields; they fall in three groups.
+    //
+    // Handed over at start: written on the user-interface thread before Start() creates the
+    // converter thread, then only read by that thread; the user-interface thread writes them
+    // again only after Join() (thread creation and join order the accesses).
     void* m_user = nullptr;
-    std::atomic<bool> m_bMergeMode{false};
-    std::atomic<bool> m_bAsync{false};
-    std::atomic<bool> m_bPreparing{false};
     void* m_settings = nullptr;
-    std::atomic<void*> m_chapterInfo{nullptr};
     CAVEncodeParam* m_param = nullptr;
     char* m_sourcePath = nullptr;
     char* m_outputPath = nullptr;
     ConvertProgressCallback m_mergeCallback = nullptr;
     ConvertProgressCallback m_convertCallback = nullptr;
+    std::atomic<bool> m_bMergeMode{false};
+    std::atomic<bool> m_bAsync{false};
+
+    // Shared while the thread runs, hence atomic: the user-interface thread's stop reads the
+    // handles and raises the flag; the converter thread closes the job (exchange) and the
+    // chapter probe, and marks the preparing phase, in which a stop must use the interrupt.
+    std::atomic<void*> m_job{nullptr};
+    std::atomic<void*> m_merger{nullptr};
+    std::atomic<bool> m_bStopRequested{false};
+    std::atomic<bool> m_bPreparing{false};
+    std::atomic<void*> m_chapterInfo{nullptr};
+
+    // User-interface thread only.
     int m_mergedTasks = 0;   // sources already written into the merged output
     // Set by the converter thread before its finished report, read by the driver after it.
     std::atomic<bool> m_bTagWriteFailed{false};

@@ -1,4 +1,5 @@
 #include "QUtilThread.h"
+#include "EngineLog.h"
 
 #include <QDebug>
 
@@ -26,7 +27,7 @@ bool QUtilThread::Start()
     pthread_mutex_lock(&m_runLock);
     m_locked = true;
     if (pthread_create(&m_thread, nullptr, &QUtilThread::ThreadProc, this) != 0) {
-        qDebug() << "thread creation failed";
+        qCWarning(lcEngine) << "thread creation failed";
         pthread_mutex_unlock(&m_runLock);
         m_locked = false;
         return false;
@@ -37,12 +38,12 @@ bool QUtilThread::Start()
 
 void QUtilThread::Stop()
 {
-    qDebug() << "stop-----1";
+    qCDebug(lcEngine) << "stop-----1";
     if (m_locked) {
         pthread_mutex_unlock(&m_runLock);
         m_locked = false;
     }
-    qDebug() << "stop-----2";
+    qCDebug(lcEngine) << "stop-----2";
     if (m_hasThread) {
         pthread_detach(m_thread);
         m_hasThread = false;

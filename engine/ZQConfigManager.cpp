@@ -2,6 +2,8 @@
 
 #include <wycodec.h>
 
+#include "EngineLog.h"
+
 #include <QDebug>
 #include <QFileInfo>
 
@@ -301,7 +303,7 @@ bool ZQConfigManager::setAudioTagInfoSettings(const char* outputPath, VEAudioTag
     bool saved = false;
     const bool opened = writeAudioTags(outputPath, tags, &saved, &VECommonClass::ConvertCharToUtft32);
     if (opened && !saved)
-        qWarning() << "tags: could not write the tags of" << outputPath;
+        qCWarning(lcEngine) << "tags: could not write the tags of" << outputPath;
     return !opened || saved;
 }
 

@@ -9,10 +9,10 @@
 
 #include "AttributeSetting.h"
 #include "CAVEncodeParam.h"
+#include "EngineLog.h"
 #include "LanguageLookup.h"
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
-#include "QSettingDlg.h"
 #include "ZQAVCodecAnalysis.h"
 #include "convertedInfo.h"
 
@@ -106,7 +106,7 @@ bool ZqVideoConvertItem::setVideoPath(QString path, int programIndex, bool disc)
     const QByteArray utf8 = path.toUtf8();
     const int opened = disc ? wyc_info_open_dvd(info, utf8.constData()) : wyc_info_open(info, utf8.constData());
     if (!opened) {
-        qDebug() << QString("Info_Open fail,file path:%1").arg(path);
+        qCDebug(lcEngine) << QString("Info_Open fail,file path:%1").arg(path);
         wyc_info_destroy(info);
         return false;
     }
@@ -167,7 +167,7 @@ bool ZqVideoConvertItem::setVideoPathAndInfo(QString path, void* info, int progr
         format = text(wyc_info_get_format_name(info));
     format = format.toLower();
     if (format == "aa" || format == "aax ") {
-        qDebug() << QString("%1 format no support!").arg(m_filePath);
+        qCDebug(lcEngine) << QString("%1 format no support!").arg(m_filePath);
         return false;
     }
 
@@ -533,7 +533,7 @@ const AttributeSetting& ZqVideoConvertItem::setting(AttributeSetting* given) con
 {
     if (given)
         return *given;
-    return QSettingDlg::m_attributeSetting ? *QSettingDlg::m_attributeSetting : fallbackSetting();
+    return ProgramOutputSetting::current ? *ProgramOutputSetting::current : fallbackSetting();
 }
 
 bool ZqVideoConvertItem::keepsSourceFormat(const AttributeSetting& s) const
@@ -707,7 +707,7 @@ void ZqVideoConvertItem::getEncodeParam(CAVEncodeParam* param)
     param->m_reservedText.clear();
     const QString format = getOutFormat();
     param->m_bLossless = s.bLossless;
-    qDebug() << "------format:" << format;
+    qCDebug(lcEngine) << "------format:" << format;
     param->setFormatName(format.toLower().toUtf8().constData());
     param->m_videoCodecId = s.bOnlyAudio ? -1 : s.VCodecsId;
     param->m_audioCodecId = s.ACodecsId;

@@ -6,9 +6,9 @@
 #include "SettingKey.h"
 #include "ZQAVCodecAnalysis.h"
 
-#include <QLoggingCategory>
+#include "VcLogging.h"
 
-Q_LOGGING_CATEGORY(lcFormat, "vc.format")
+VC_LOGGING_CATEGORY(lcFormat, "vc.format")
 
 namespace
 {

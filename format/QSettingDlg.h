@@ -12,9 +12,9 @@ class QSettingDlg
 {
 public:
     // Created when the dialog first builds the setting; kept for the whole process.
-    // An inline variable, so that code below the format dialog can read it without
-    // linking the dialog.
-    inline static AttributeSetting* m_attributeSetting = nullptr;
+    // The pointer itself is stored below the dialog (ProgramOutputSetting), so that the
+    // code under the format dialog reads it without including this header.
+    inline static AttributeSetting*& m_attributeSetting = ProgramOutputSetting::current;
 
     // Creates the setting when there is none yet and sets its lossless flag.
     static AttributeSetting* setFormatMode(bool lossless);

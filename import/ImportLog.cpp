@@ -1,3 +1,3 @@
 #include "ImportLog.h"
 
-Q_LOGGING_CATEGORY(lcImport, "vc.import")
+VC_LOGGING_CATEGORY(lcImport, "vc.import")

@@ -1,5 +1,5 @@
 #pragma once
-#include <QLoggingCategory>
+#include "VcLogging.h"
 
 // Diagnostics of the import worker and the disc probe.
 Q_DECLARE_LOGGING_CATEGORY(lcImport)

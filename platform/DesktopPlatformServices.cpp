@@ -1,4 +1,5 @@
 #include "DesktopPlatformServices.h"
+#include "PlatformLog.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -25,7 +26,7 @@ void callOrFallBack(const QDBusConnection& bus, const QDBusMessage& message,
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [fallback](QDBusPendingCallWatcher* w) {
                          if (w->isError()) {
-                             qDebug() << "platform:" << w->error().message();
+                             qCDebug(lcPlatform) << "platform:" << w->error().message();
                              fallback();
                          }
                          w->deleteLater();

@@ -1,4 +1,5 @@
 #include "AppFonts.h"
+#include "ResourcesLog.h"
 
 #include <QDir>
 #include <QFont>
@@ -23,7 +24,7 @@ int registerFiles(const QString& folder, const QStringList& patterns)
         if (QFontDatabase::addApplicationFont(dir.filePath(f)) >= 0)
             ++count;
         else
-            qDebug("font not loaded: %s", qPrintable(dir.filePath(f)));
+            qCDebug(lcResources, "font not loaded: %s", qPrintable(dir.filePath(f)));
     }
     return count;
 }

@@ -21,3 +21,12 @@ struct AttributeSetting {
     int ASampleRate = 0; // Hz
     int ABitRate = 0;    // kbit/s
 };
+
+// Where the program-wide output setting lives. The format dialog creates the record when
+// it first builds the setting and keeps it for the whole process; the dialog's
+// QSettingDlg::m_attributeSetting names this same pointer. It is kept here, below the
+// dialog, so that support and the conversion core read it without the dialog's header.
+// Written and read on the user-interface thread only.
+struct ProgramOutputSetting {
+    inline static AttributeSetting* current = nullptr;
+};

@@ -1,6 +1,6 @@
 #include "QConverterOperate.h"
 
-#include "QSettingDlg.h"
+#include "AttributeSetting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,7 +132,7 @@ QString QConverterOperate::getOutputDir()
 QString QConverterOperate::getConvertPath()
 {
     QString ext;
-    const AttributeSetting* setting = QSettingDlg::m_attributeSetting;
+    const AttributeSetting* setting = ProgramOutputSetting::current;
     QWriteLocker lock(&valuesLock());
     if (setting && !(setting->bLossless && setting->fileFormat == "Original"))
         ext = setting->fileExtend;

@@ -1,4 +1,5 @@
 #include "QPlistRead.h"
+#include "SupportLog.h"
 
 #include "PlistFile.h"
 
@@ -108,7 +109,7 @@ QPlistRead::QPlistRead(const std::string& path) : m_path(path)
         m_root = root.toMap();
         m_loaded = true;
     } else {
-        qDebug() << "profiles: cannot read" << qs(path) << error;
+        qCDebug(lcSupport) << "profiles: cannot read" << qs(path) << error;
     }
 }
 

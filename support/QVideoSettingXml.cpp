@@ -3,6 +3,7 @@
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
 #include "QPlistRead.h"
+#include "SupportLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -35,6 +36,57 @@ QDomElement appendRoot(QDomDocument& doc)
 QString yesNo(bool b)
 {
     return b ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+// The customised values of a format as SetDefaultFormat writes them and GetDefaultFormat
+// reads them back ("OnlyAudio" and the quality number aside); the video values are read
+// only for a format with video.
+struct QualityText {
+    const char* attribute;
+    QString QualitySet::*field;
+    bool video;
+};
+const QualityText kQualityTexts[] = {
+    {"V_Encoder", &QualitySet::VEncoder, true},
+    {"V_Resolution", &QualitySet::VResolution, true},
+    {"V_FrameRate", &QualitySet::VFrameRate, true},
+    {"V_BitRate", &QualitySet::VBitRate, true},
+    {"A_Encoder", &QualitySet::AEncoder, false},
+    {"A_Channel", &QualitySet::AChannel, false},
+    {"A_SampleRate", &QualitySet::ASampleRate, false},
+    {"A_BitRate", &QualitySet::ABitRate, false},
+};
+
+// The texts of a history entry's details. SaveConvertedInfo writes the saved ones (and
+// the output folder, which it works out itself); GetConvertedInfo reads the saved ones
+// back; analysisConvertedInfo reads them all (the rest come from older files).
+struct HistoryText {
+    const char* attribute;
+    QString convertedInfo::*field;
+    bool saved;
+};
+const HistoryText kHistoryTexts[] = {
+    {"Img_path_", &convertedInfo::imgPath, true},
+    {"Resolutin_", &convertedInfo::resolution, true},
+    {"Time_", &convertedInfo::time, true},
+    {"Size_", &convertedInfo::size, true},
+    {"Extend_", &convertedInfo::extend, true},
+    {"Artist_", &convertedInfo::artist, true},
+    {"Format", &convertedInfo::format, true},
+    {"Title_", &convertedInfo::title, false},
+    {"Album_", &convertedInfo::album, false},
+    {"Genre_", &convertedInfo::genre, false},
+    {"Season_", &convertedInfo::season, false},
+    {"Year", &convertedInfo::year, false},
+    {"Create_time_", &convertedInfo::createTime, false},
+};
+
+void readHistoryTexts(const QDomElement& details, convertedInfo* info, bool savedOnly)
+{
+    for (const HistoryText& t : kHistoryTexts) {
+        if (t.saved || !savedOnly)
+            info->*t.field = details.attribute(t.attribute);
+    }
 }
 } // namespace
 
@@ -69,9 +121,9 @@ bool QVideoSettingXml::isValidFile(const QString& path, QDomDocument& doc)
         const QString bad = path + ".bad";
         QFile::remove(bad);
         if (!QFile::rename(path, bad))
-            qWarning() << "settings: could not keep the unreadable file as" << bad;
+            qCWarning(lcSupport) << "settings: could not keep the unreadable file as" << bad;
         else
-            qWarning() << "settings: unreadable file kept as" << bad;
+            qCWarning(lcSupport) << "settings: unreadable file kept as" << bad;
     }
     doc = QDomDocument();
     appendRoot(doc);
@@ -84,12 +136,12 @@ bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
     // leaves the previous content whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning("error::ParserXML->writeOperateXml->file.open\n");
+        qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.open\n");
         return false;
     }
     const QByteArray bytes = doc.toByteArray(4);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning("error::ParserXML->writeOperateXml->file.write\n");
+        qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.write\n");
         return false;
     }
     return true;
@@ -215,18 +267,12 @@ void QVideoSettingXml::SetDefaultFormat(const QString& formatId, QualitySet* set
     QDomElement entry = findOrAppendEntry(doc, "FORMAT_", "Format_ID", formatId);
     QDomElement values = firstChildOrAppend(doc, entry, "Format_Custom");
     if (values.isNull()) {
-        qWarning() << "settings: format entry" << formatId << "starts with a non-element";
+        qCWarning(lcSupport) << "settings: format entry" << formatId << "starts with a non-element";
         return;
     }
     values.setAttribute("OnlyAudio", yesNo(set->bOnlyAudio));
-    values.setAttribute("V_Encoder", set->VEncoder);
-    values.setAttribute("V_Resolution", set->VResolution);
-    values.setAttribute("V_FrameRate", set->VFrameRate);
-    values.setAttribute("V_BitRate", set->VBitRate);
-    values.setAttribute("A_Encoder", set->AEncoder);
-    values.setAttribute("A_Channel", set->AChannel);
-    values.setAttribute("A_SampleRate", set->ASampleRate);
-    values.setAttribute("A_BitRate", set->ABitRate);
+    for (const QualityText& t : kQualityTexts)
+        values.setAttribute(t.attribute, set->*t.field);
     values.setAttribute("V_A_Quality", QString::number(set->nQuality));
     SaveXml(path, doc);
 }
@@ -245,16 +291,10 @@ QualitySet* QVideoSettingXml::GetDefaultFormat(const QString& formatId, QualityS
     const QDomElement values = entry.firstChild().toElement();
     QualitySet* set = m_defaultQualitySet;
     set->bOnlyAudio = values.attribute("OnlyAudio") == "Y";
-    if (!set->bOnlyAudio) {
-        set->VEncoder = values.attribute("V_Encoder").trimmed();
-        set->VResolution = values.attribute("V_Resolution").trimmed();
-        set->VFrameRate = values.attribute("V_FrameRate").trimmed();
-        set->VBitRate = values.attribute("V_BitRate").trimmed();
+    for (const QualityText& t : kQualityTexts) {
+        if (!t.video || !set->bOnlyAudio)
+            set->*t.field = values.attribute(t.attribute).trimmed();
     }
-    set->AEncoder = values.attribute("A_Encoder").trimmed();
-    set->AChannel = values.attribute("A_Channel").trimmed();
-    set->ASampleRate = values.attribute("A_SampleRate").trimmed();
-    set->ABitRate = values.attribute("A_BitRate").trimmed();
     set->nQuality = values.attribute("V_A_Quality").toUInt();
     return set;
 }
@@ -300,16 +340,13 @@ void QVideoSettingXml::SaveConvertedInfo(convertedInfo* info)
     QDomElement entry = findOrAppendEntry(doc, "Path_item", "Converted_path_", info->convertedPath);
     QDomElement details = firstChildOrAppend(doc, entry, "CONVERTED_INFO_");
     if (details.isNull()) {
-        qWarning() << "history: entry of" << info->convertedPath << "starts with a non-element";
+        qCWarning(lcSupport) << "history: entry of" << info->convertedPath << "starts with a non-element";
         return;
     }
-    details.setAttribute("Img_path_", info->imgPath);
-    details.setAttribute("Resolutin_", info->resolution);
-    details.setAttribute("Time_", info->time);
-    details.setAttribute("Size_", info->size);
-    details.setAttribute("Extend_", info->extend);
-    details.setAttribute("Artist_", info->artist);
-    details.setAttribute("Format", info->format);
+    for (const HistoryText& t : kHistoryTexts) {
+        if (t.saved)
+            details.setAttribute(t.attribute, info->*t.field);
+    }
     // The history window later deletes the file and climbs up removing emptied folders;
     // the folder the file was written into bounds that climb.
     QString preference = info->preferencePath;
@@ -338,22 +375,10 @@ void QVideoSettingXml::analysisConvertedInfo(QList<convertedInfo*>* list)
         auto* info = new convertedInfo;
         // Paths are kept exactly as written: on Linux a backslash is an ordinary character.
         info->convertedPath = entry.attribute("Converted_path_");
-        info->imgPath = details.attribute("Img_path_");
+        readHistoryTexts(details, info, false);
         info->preferencePath = details.attribute("preferencePath_");
-        info->resolution = details.attribute("Resolutin_");
-        info->time = details.attribute("Time_");
-        info->size = details.attribute("Size_");
-        info->extend = details.attribute("Extend_");
-        info->title = details.attribute("Title_");
-        info->artist = details.attribute("Artist_");
-        info->album = details.attribute("Album_");
-        info->genre = details.attribute("Genre_");
         info->bVideoFile = details.attribute("Video_file") == "Y";
         info->bNewFile = details.attribute("New_file") == "Y";
-        info->season = details.attribute("Season_");
-        info->year = details.attribute("Year");
-        info->format = details.attribute("Format");
-        info->createTime = details.attribute("Create_time_");
         if (info->bNewFile) {
             details.setAttribute("New_file", "N");
             changed = true;
@@ -455,13 +480,7 @@ convertedInfo* QVideoSettingXml::GetConvertedInfo(const QString& path)
         const QDomElement details = entry.firstChild().toElement();
         m_convertInfo = new convertedInfo;
         m_convertInfo->convertedPath = entry.attribute("Converted_path_");
-        m_convertInfo->imgPath = details.attribute("Img_path_");
-        m_convertInfo->resolution = details.attribute("Resolutin_");
-        m_convertInfo->time = details.attribute("Time_");
-        m_convertInfo->size = details.attribute("Size_");
-        m_convertInfo->extend = details.attribute("Extend_");
-        m_convertInfo->artist = details.attribute("Artist_");
-        m_convertInfo->format = details.attribute("Format");
+        readHistoryTexts(details, m_convertInfo, true);
         return m_convertInfo;
     }
     return nullptr;

@@ -1,4 +1,5 @@
 #include "ZqCommonInterface.h"
+#include "SupportLog.h"
 
 #include "PlatformServices.h"
 #include "PlistFile.h"
@@ -93,7 +94,7 @@ QString ZqCommonInterface::SystemVersionInfo()
 
 bool ZqCommonInterface::isWritableDir(QString dir)
 {
-    qDebug() << dir;
+    qCDebug(lcSupport) << dir;
     const QString product = QIAnyUtil::kProductFolder;
     for (int n = 0; n < 100; ++n) {
         const QString name =
@@ -163,7 +164,7 @@ void ZqCommonInterface::InitInfoToFile(std::string path)
                 QString("com.%1.%2 %3").arg("Quorvel", "Quorvel Video Converter", "").remove(' '));
     info.insert(kPublicKeyFileKey, kPublicKeyFile);
     if (!PlistFile::write(file, info))
-        qDebug() << "Info.plist: cannot write" << file;
+        qCDebug(lcSupport) << "Info.plist: cannot write" << file;
 }
 
 QString ZqCommonInterface::getAppVersion()

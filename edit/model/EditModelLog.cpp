@@ -1,3 +1,3 @@
 #include "EditModelLog.h"
 
-Q_LOGGING_CATEGORY(lcEditModel, "vc.edit.model")
+VC_LOGGING_CATEGORY(lcEditModel, "vc.edit.model")

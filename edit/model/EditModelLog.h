@@ -1,5 +1,5 @@
 #pragma once
-#include <QLoggingCategory>
+#include "VcLogging.h"
 
 // The editing model's one logging category.
 Q_DECLARE_LOGGING_CATEGORY(lcEditModel)

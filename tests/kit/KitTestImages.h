@@ -1,12 +1,15 @@
 #pragma once
+#include "TestMedia.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <QVector>
+#include <QWidget>
 
-// Small skin images made by the tests themselves.
+// Small skin images made by the tests themselves, in memory or as double-density PNGs
+// in the test's scratch folder.
 namespace KitTestImages {
 
 // A sprite of four frames side by side, each frameW x h pixels filled with its colour.
@@ -36,6 +39,49 @@ inline bool near(const QColor& a, const QColor& b, int tolerance = 3)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
            qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A four-frame sprite for a w x h logical control: 8w x 2h pixels, the frames
+// normal, hover, pressed, disabled in shades of `base`.
+inline QString sprite(const QString& name, int w, int h, QColor base = QColor(73, 60, 105))
+{
+    QImage img(8 * w, 2 * h, QImage::Format_ARGB32);
+    QPainter p(&img);
+    const QColor frames[4] = {base, base.lighter(130), base.darker(150), QColor(105, 104, 119)};
+    for (int n = 0; n < 4; ++n)
+        p.fillRect(n * 2 * w, 0, 2 * w, 2 * h, frames[n]);
+    p.end();
+    const QString path = TestMedia::scratchDir("skins") + "/" + name;
+    img.save(path);
+    return path;
+}
+
+// A plain face image of w x h logical pixels with a 1-pixel frame.
+inline QString face(const QString& name, int w, int h, QColor fill = QColor(44, 36, 64),
+                    QColor border = QColor(25, 17, 45))
+{
+    QImage img(2 * w, 2 * h, QImage::Format_ARGB32);
+    img.fill(border);
+    QPainter p(&img);
+    p.fillRect(2, 2, 2 * w - 4, 2 * h - 4, fill);
+    p.end();
+    const QString path = TestMedia::scratchDir("skins") + "/" + name;
+    img.save(path);
+    return path;
+}
+
+// The widget and its children drawn over a transparent image, without background.
+inline QImage snap(QWidget& w)
+{
+    QImage img(w.size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    return img;
+}
+
+inline QString missing()
+{
+    return TestMedia::scratchDir("skins") + "/no-such-image.png";
 }
 
 }  // namespace KitTestImages

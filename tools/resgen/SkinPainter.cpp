@@ -1,5 +1,7 @@
 #include "SkinPainter.h"
 
+#include "ThemeColours.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainterPath>
@@ -10,19 +12,11 @@
 
 namespace {
 
-// Theme colours.
-const QColor kText(214, 214, 214);
-const QColor kDisabled(105, 104, 119);
-const QColor kAccent(255, 132, 65);
-const QColor kMenu(44, 34, 64);
-const QColor kPanel(44, 36, 64);
-const QColor kFrame(25, 17, 45);
-const QColor kSeparator(46, 47, 58);
-const QColor kGroove(31, 25, 47);
-const QColor kHandle(73, 60, 105);
+// The theme colours (ThemeColours.h), shared with the widget kit.
+using namespace Theme;
+// Shades only the drawn skin uses.
 const QColor kSelectedRow(71, 53, 117);
 const QColor kListBg(31, 24, 48);
-const QColor kPrefPage(38, 31, 55);
 const QColor kRed(226, 78, 78);
 
 enum State { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
@@ -43,7 +37,7 @@ QColor glyphColour(const QString& tint, int state)
     case Pressed:
         return white ? QColor(255, 176, 128) : kAccent;
     case Disabled:
-        return kDisabled;
+        return kDisabledText;
     default:
         return white ? QColor(246, 244, 252) : kText;
     }
@@ -462,7 +456,7 @@ bool drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor
         p.setBrush(rg);
         p.drawEllipse(g.rc(0.06, 0.06, 0.94, 0.94));
         p.setPen(Qt::NoPen);
-        p.setBrush(c == kDisabled ? kDisabled.darker(130) : kAccent);
+        p.setBrush(c == kDisabledText ? kDisabledText.darker(130) : kAccent);
         g.circle(0.5, 0.5, 0.14);
     } else if (name == "bracket_start" || name == "bracket_end") {
         mirrored(p, box, name == "bracket_end", [&] {
@@ -605,9 +599,9 @@ void drawWindow(QPainter& p, const SkinEntry& e)
         if (face == "main") {
             // title band, toolbar band, list area and bottom band
             p.fillRect(QRectF(m, m, panel.width(), 30 - m), QColor(36, 28, 54));
-            p.fillRect(QRectF(m, 30, panel.width(), 50), kMenu);
+            p.fillRect(QRectF(m, 30, panel.width(), 50), kMenuArea);
             p.fillRect(QRectF(m, 80, panel.width(), H - 68 - 80), kListBg);
-            p.fillRect(QRectF(m, H - 68, panel.width(), 68 - m), kMenu);
+            p.fillRect(QRectF(m, H - 68, panel.width(), 68 - m), kMenuArea);
             p.setPen(QPen(kSeparator, 0.5));
             p.drawLine(QPointF(m, 30.25), QPointF(W - m, 30.25));
             p.setPen(QPen(kFrame, 1));
@@ -625,12 +619,12 @@ void drawWindow(QPainter& p, const SkinEntry& e)
         // Opaque: the window under it is not translucent.
         const double titleBand = 22;
         p.fillRect(QRectF(0, 0, W, H), kFrame);
-        p.fillRect(QRectF(1, 1, W - 2, titleBand - 1), kMenu);
+        p.fillRect(QRectF(1, 1, W - 2, titleBand - 1), kMenuArea);
         if (face == "player") {
             p.fillRect(QRectF(2, titleBand, W - 4, H - titleBand - 2), Qt::black);
         } else {
             p.fillRect(QRectF(1, titleBand + 0.5, W - 2, H - titleBand - 50 - 0.5), kPanel);
-            p.fillRect(QRectF(1, H - 50 + 0.5, W - 2, 49), kMenu);
+            p.fillRect(QRectF(1, H - 50 + 0.5, W - 2, 49), kMenuArea);
             p.setPen(QPen(kSeparator, 0.5));
             p.drawLine(QPointF(1, H - 50.25), QPointF(W - 1, H - 50.25));
         }
@@ -666,19 +660,19 @@ QColor drawFace(QPainter& p, const QString& face, const QRectF& r, int s, const 
                                                : QColor(150, 62, 78);
         const QColor border = face == "accent" ? QColor(196, 92, 40) : face == "danger" ? QColor(92, 32, 48) : kFrame;
         const QColor fill = dis ? QColor(52, 45, 70) : stateFill(base, s);
-        roundRect(p, r, 3, fill, dis ? kDisabled : border);
+        roundRect(p, r, 3, fill, dis ? kDisabledText : border);
         if (!dis && s != Pressed) {
             p.setPen(QPen(QColor(255, 255, 255, face == "accent" ? 60 : 24), 0.5));
             p.drawLine(QPointF(r.left() + 3, r.top() + 1.25), QPointF(r.right() - 3, r.top() + 1.25));
         }
     } else if (face == "field") {
-        const QColor border = s == Hover ? QColor(110, 94, 156) : s == Pressed ? kAccent : dis ? kDisabled : kHandle;
+        const QColor border = s == Hover ? QColor(110, 94, 156) : s == Pressed ? kAccent : dis ? kDisabledText : kHandle;
         roundRect(p, r, 2.5, dis ? QColor(38, 33, 50) : (s == Hover ? kListBg.lighter(115) : kListBg), border);
     } else if (face == "tab") {
         const QColor fill = dis ? QColor(36, 31, 48) : s == Pressed ? QColor(58, 46, 88) : stateFill(kPrefPage, s);
         QPainterPath path;
         path.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, 0), 3, 3);
-        p.setPen(QPen(dis ? kDisabled : kFrame, 1));
+        p.setPen(QPen(dis ? kDisabledText : kFrame, 1));
         p.setBrush(fill);
         p.drawPath(path);
         if (s == Pressed) {
@@ -688,32 +682,32 @@ QColor drawFace(QPainter& p, const QString& face, const QRectF& r, int s, const 
         }
     } else if (face == "tile") {
         const QColor fill = dis ? QColor(38, 33, 50) : s == Pressed ? QColor(60, 47, 92) : stateFill(kPanel, s).lighter(s == Hover ? 104 : 100);
-        const QColor border = dis ? kDisabled : s == Pressed ? kAccent : s == Hover ? QColor(110, 94, 156) : QColor(60, 50, 86);
+        const QColor border = dis ? kDisabledText : s == Pressed ? kAccent : s == Hover ? QColor(110, 94, 156) : QColor(60, 50, 86);
         roundRect(p, r, 4, fill, border, s == Pressed ? 1.5 : 1.0);
     } else if (face == "row") {
         const QColor fill = s == Pressed ? kSelectedRow : s == Hover ? kPanel.lighter(112) : dis ? QColor(38, 32, 54) : kPanel;
         p.fillRect(r, fill);
         p.fillRect(QRectF(r.left(), r.bottom() - 0.5, r.width(), 0.5), kFrame);
     } else if (face == "cover") {
-        const QColor border = s == Pressed ? kAccent : s == Hover ? kText : dis ? kDisabled : kHandle;
+        const QColor border = s == Pressed ? kAccent : s == Hover ? kText : dis ? kDisabledText : kHandle;
         roundRect(p, r, 3, QColor(), border, s == Pressed ? 2.0 : 1.0);
     } else if (face == "well") {
         p.setBrush(dis ? QColor(38, 33, 50) : stateFill(kListBg, s));
-        QPen pen(s == Pressed ? kAccent : s == Hover ? kText : kDisabled, 1.0, Qt::DashLine);
+        QPen pen(s == Pressed ? kAccent : s == Hover ? kText : kDisabledText, 1.0, Qt::DashLine);
         p.setPen(pen);
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     } else if (face == "badge" || face == "round") {
         const bool red = face == "badge" || tint == "red";
         const QColor base = red ? kRed : QColor(88, 74, 126);
-        p.setPen(dis ? QPen(kDisabled, 0.5) : QPen(base.darker(140), 0.5));
+        p.setPen(dis ? QPen(kDisabledText, 0.5) : QPen(base.darker(140), 0.5));
         p.setBrush(dis ? QColor(56, 50, 74) : stateFill(base, s));
         p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
-        glyph = dis ? kDisabled : s == Pressed ? QColor(255, 230, 220) : QColor(255, 255, 255);
+        glyph = dis ? kDisabledText : s == Pressed ? QColor(255, 230, 220) : QColor(255, 255, 255);
     } else if (face == "roundplay") {
-        p.setPen(QPen(s == Pressed ? kAccent : dis ? kDisabled : QColor(255, 255, 255, s == Hover ? 230 : 150), 1));
+        p.setPen(QPen(s == Pressed ? kAccent : dis ? kDisabledText : QColor(255, 255, 255, s == Hover ? 230 : 150), 1));
         p.setBrush(QColor(0, 0, 0, s == Hover ? 150 : 110));
         p.drawEllipse(r.adjusted(1, 1, -1, -1));
-        glyph = s == Pressed ? kAccent : dis ? kDisabled : QColor(255, 255, 255);
+        glyph = s == Pressed ? kAccent : dis ? kDisabledText : QColor(255, 255, 255);
     } else if (face == "segleft" || face == "segright") {
         const bool left = face == "segleft";
         QPainterPath path;
@@ -724,7 +718,7 @@ QColor drawFace(QPainter& p, const QString& face, const QRectF& r, int s, const 
         square.addRect(left ? rr.adjusted(rr.width() / 2, 0, 0, 0) : rr.adjusted(0, 0, -rr.width() / 2, 0));
         path = path.united(square);
         const QColor fill = dis ? QColor(38, 33, 50) : s == Pressed ? kText : s == Hover ? kPanel.lighter(112) : kGroove;
-        p.setPen(QPen(dis ? kDisabled : s == Pressed ? kText : kHandle, 1));
+        p.setPen(QPen(dis ? kDisabledText : s == Pressed ? kText : kHandle, 1));
         p.setBrush(fill);
         p.drawPath(path);
     } else if (face == "flat") {
@@ -758,9 +752,9 @@ void drawSprite(QPainter& p, const SkinEntry& e)
             if (!e.glyph.isEmpty()) {
                 QColor c = gc;
                 if (face == "none" && (e.glyph == "handle" || e.glyph == "knob"))
-                    c = s == Disabled ? kDisabled : s == Pressed ? QColor(255, 200, 170) : s == Hover ? QColor(255, 255, 255) : QColor(226, 224, 236);
+                    c = s == Disabled ? kDisabledText : s == Pressed ? QColor(255, 200, 170) : s == Hover ? QColor(255, 255, 255) : QColor(226, 224, 236);
                 if (e.glyph == "bracket_start" || e.glyph == "bracket_end")
-                    c = s == Disabled ? kDisabled : s == Pressed ? kAccent.darker(125) : s == Hover ? QColor(255, 170, 120) : kAccent;
+                    c = s == Disabled ? kDisabledText : s == Pressed ? kAccent.darker(125) : s == Hover ? QColor(255, 170, 120) : kAccent;
                 else if (e.glyph == "needle" && s == Normal)
                     c = QColor(226, 224, 236);
                 SkinPainter::drawGlyph(p, e.glyph, box, c);

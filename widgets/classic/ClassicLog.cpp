@@ -1,3 +1,3 @@
 #include "ClassicLog.h"
 
-Q_LOGGING_CATEGORY(lcClassic, "vc.classic")
+VC_LOGGING_CATEGORY(lcClassic, "vc.classic")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "VcLogging.h"
 
 // Developer traces of the first widget set ("vc.classic").
 Q_DECLARE_LOGGING_CATEGORY(lcClassic)

@@ -52,6 +52,8 @@ struct QBaseDrawWidgetPrivate
     bool systemMoveStarted = false;
     // Whether translucent pixels are blended by a compositing manager; asked at each show.
     bool composited = true;
+    // The window's mask is the cut of its shadow band (set here, so cleared here).
+    bool bandCut = false;
 };
 
 namespace {
@@ -421,16 +423,18 @@ void QBaseDrawWidget::fitShadowBand(bool askWindowSystem)
         d->composited = NativeWindow::compositingActive();
     const QMargins band = getTransparentMg();
     if (d->composited || band.isNull()) {
-        if (!w->mask().isEmpty())
+        if (d->bandCut)
             w->clearMask();
+        d->bandCut = false;
         return;
     }
     w->setMask(QRegion(w->rect().marginsRemoved(band)));
+    d->bandCut = true;
 }
 
 bool QBaseDrawWidget::shadowBandCut() const
 {
-    return d->drawWidget && !d->drawWidget->mask().isEmpty();
+    return d->bandCut;
 }
 
 void QBaseDrawWidget::paintEvent(QPaintEvent*)

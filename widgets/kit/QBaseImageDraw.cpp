@@ -95,6 +95,12 @@ QPainterPath QBaseImageDraw::GetRoundedRectanglePath(QRectF rect, double radius)
     return path;
 }
 
+int QBaseImageDraw::multiLineSpacing(const QFont& font)
+{
+    const int pixels = QFontInfo(font).pixelSize();
+    return std::max(QFontMetrics(font).lineSpacing(), qCeil(pixels * 1.2));
+}
+
 void QBaseImageDraw::drawNinePatch(QPainter& painter, QRect target, const QImage& image, const rectSize corners[4],
                                    int imageScale)
 {
@@ -126,10 +132,4 @@ void QBaseImageDraw::drawNinePatch(QPainter& painter, QRect target, const QImage
         piece(QRect(W - c, dd, c, H - dd - h), QRect(iw - c, dd, c, ih - dd - h));
     if (W - a - c > 0 && H - b - f > 0 && iw - a - c > 0 && ih - b - f > 0)
         piece(QRect(a, b, W - a - c, H - b - f), QRect(a, b, iw - a - c, ih - b - f));
-}
-
-int QBaseImageDraw::multiLineSpacing(const QFont& font)
-{
-    const int pixels = QFontInfo(font).pixelSize();
-    return std::max(QFontMetrics(font).lineSpacing(), qCeil(pixels * 1.2));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include "rectSize.h"
 
-#include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
@@ -25,14 +25,14 @@ public:
     // at a third of the smaller of frame and target and stretches the rest.
     static void drawBtnImageBg(QPainter& painter, QRect target, QImage& frame, bool nineGrid);
     static QPainterPath GetRoundedRectanglePath(QRectF rect, double radius);
+    // Distance between the baselines of multi-line text in the font: the font's own line
+    // spacing, but at least 1.2 times its pixel size. The bundled Tahoma reports 11 px at
+    // 12 px, which lets descenders touch the next line.
+    static int multiLineSpacing(const QFont& font);
     // A window background as a nine-patch with the given corners (top-left, top-right,
     // bottom-left, bottom-right): corners at their size, edges and centre stretched,
     // each piece only where target and image have room. `imageScale` is the image's
     // pixel ratio (2 for skins).
     static void drawNinePatch(QPainter& painter, QRect target, const QImage& image, const rectSize corners[4],
                               int imageScale = 2);
-    // Distance between the baselines of multi-line text in the font: the font's own line
-    // spacing, but at least 1.2 times its pixel size. The bundled Tahoma reports 11 px at
-    // 12 px, which lets descenders touch the next line.
-    static int multiLineSpacing(const QFont& font);
 };

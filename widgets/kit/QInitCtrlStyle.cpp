@@ -15,21 +15,14 @@
 #include "QZQSpinBox.h"
 #include "QZQTextEdit.h"
 #include "ResourcePaths.h"
+#include "ThemeColours.h"
 #include "rectSize.h"
 
 #include <QTextEdit>
 
 namespace {
 
-const QColor kText(214, 214, 214);
-const QColor kDisabledText(105, 104, 119);
-const QColor kAccent(255, 132, 65);
-const QColor kMenuArea(44, 34, 64);
-const QColor kListItem(44, 36, 64);
-const QColor kFrame(25, 17, 45);
-const QColor kSeparator(46, 47, 58);
-const QColor kGroove(31, 25, 47);
-const QColor kSlider(73, 60, 105);
+using namespace Theme;
 
 const int kEditFont = 11;
 const int kControlFont = 12;
@@ -93,10 +86,10 @@ void comboLook(QZQComboBox* b, int w, int h, const QString& face, bool arrow, in
     b->setItemHeight(itemHeight);
     b->setTextColor(kText);
     b->setItemBorder(1, kFrame);
-    b->setItemBgColor(kListItem);
-    b->setItemSelectedColor(kListItem);
+    b->setItemBgColor(kPanel);
+    b->setItemSelectedColor(kPanel);
     b->setItemHoverColor(kAccent);
-    b->setItemTextColor(kText, kListItem, kText, kDisabledText);
+    b->setItemTextColor(kText, kPanel, kText, kDisabledText);
     QFont itemFont = b->font();
     itemFont.setPixelSize(kControlFont);
     b->setItemFont(itemFont);
@@ -217,7 +210,7 @@ void QInitCtrlStyle::InitSearchEdit(void* edit)
     InitFont(e, kEditFont);
     InitPalette(e, QPalette::Text, kText);
     e->setPalette(e->palette());  // the edit remembers its typed-text colour
-    e->setPlaceholderTextColor(kSlider, true);
+    e->setPlaceholderTextColor(kHandle, true);
     e->resize(175, 25);
     e->setTextMargins(22, 0, 0, 0);
 }
@@ -284,9 +277,9 @@ void QInitCtrlStyle::InitZqScrollBar(void* bar)
     a.m_grooveHoverColor = kGroove;
     a.m_lineButtonColor = kGroove;
     a.m_bAlwaysExpanded = true;
-    a.m_reservedColor1 = a.m_reservedColor2 = a.m_reservedColor3 = kSlider;
+    a.m_reservedColor1 = a.m_reservedColor2 = a.m_reservedColor3 = kHandle;
     a.m_bReservedFlag = false;
-    a.m_handleColor = a.m_handlePressedColor = a.m_handleHoverColor = kSlider;
+    a.m_handleColor = a.m_handlePressedColor = a.m_handleHoverColor = kHandle;
     a.m_handleInset = 1;
     b->setStyleAttribute(a);
 }
@@ -306,7 +299,7 @@ void QInitCtrlStyle::InitZQCheckCombox(void* box, int w, int h)
     b->setCheckImage(res(ResPath::CommonBg::btn_check_on), res(ResPath::CommonBg::btn_check_off));
     b->setIconBtnMode(true);
     b->setTextColor(kText, kText, kText, kDisabledText);
-    b->setItemTextColor(kText, kListItem, kText, kDisabledText);
+    b->setItemTextColor(kText, kPanel, kText, kDisabledText);
     b->setSeparatorColor(kSeparator);
     b->setIconRect(QRect(5, 7, 11, 9));
     b->setDrawTextMargins(20, 0, 17, 1);

@@ -1,4 +1,5 @@
 #include "QZQMessageBox.h"
+#include "KitLog.h"
 
 #include "MessageBoxOptionCallback.h"
 #include "QBaseDrawGeometry.h"
@@ -102,7 +103,7 @@ void QZQMessageBox::InitMinSize()
     const int width = int(height * 1.618);
     m_minSize = QSize(width, height);
     resize(m_minSize);
-    qDebug() << "message box minimum size" << width << height;
+    qCDebug(lcKit) << "message box minimum size" << width << height;
 }
 
 void QZQMessageBox::InitBtn()

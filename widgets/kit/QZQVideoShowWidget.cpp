@@ -1,4 +1,5 @@
 #include "QZQVideoShowWidget.h"
+#include "KitLog.h"
 
 #include "QZQVideoFrame.h"
 
@@ -119,8 +120,7 @@ int QZQVideoShowWidget::textureDimension(int v)
 void QZQVideoShowWidget::showImage(unsigned char* data, unsigned int width, unsigned int height, unsigned int stride)
 {
     if (data && d->m_pendingFrames.load() > kMaxPending) {
-        std::printf("showImage too slow...\n");
-        std::fflush(stdout);
+        qCDebug(lcKit, "showImage too slow...");
         return;
     }
     ++d->m_pendingFrames;
@@ -140,8 +140,7 @@ void QZQVideoShowWidget::showImage(unsigned char* data, unsigned int width, unsi
 void QZQVideoShowWidget::showYUVImage(unsigned char** planes, int width, int height, int* lineSizes)
 {
     if (planes && d->m_pendingFrames.load() > kMaxPending) {
-        std::printf("showYUVImage too slow...\n");
-        std::fflush(stdout);
+        qCDebug(lcKit, "showYUVImage too slow...");
         return;
     }
     ++d->m_pendingFrames;

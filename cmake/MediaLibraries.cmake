@@ -1,0 +1,15 @@
+# The media and system libraries found through pkg-config; shared with the fuzz project.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+  libavformat libavcodec libavfilter libswscale libswresample libavutil)
+pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(DVDREAD REQUIRED IMPORTED_TARGET dvdread)
+pkg_check_modules(DVDNAV REQUIRED IMPORTED_TARGET dvdnav)
+pkg_check_modules(BLURAY REQUIRED IMPORTED_TARGET libbluray)
+pkg_check_modules(CDIO REQUIRED IMPORTED_TARGET libcdio libcdio_cdda libcdio_paranoia)
+pkg_check_modules(LIBASS REQUIRED IMPORTED_TARGET libass)
+find_package(Threads REQUIRED)
+# What the codec library links.
+set(WYC_LINK_LIBS PkgConfig::FFMPEG PkgConfig::LIBASS PkgConfig::SDL2
+  PkgConfig::DVDREAD PkgConfig::DVDNAV PkgConfig::BLURAY PkgConfig::CDIO Threads::Threads)

@@ -1,0 +1,3 @@
+#include "EngineLog.h"
+
+VC_LOGGING_CATEGORY(lcEngine, "vc.engine")

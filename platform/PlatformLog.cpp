@@ -1,0 +1,3 @@
+#include "PlatformLog.h"
+
+VC_LOGGING_CATEGORY(lcPlatform, "vc.platform")

@@ -1,0 +1,3 @@
+#include "ResourcesLog.h"
+
+VC_LOGGING_CATEGORY(lcResources, "vc.resources")

@@ -1,0 +1,3 @@
+#include "SupportLog.h"
+
+VC_LOGGING_CATEGORY(lcSupport, "vc.support")

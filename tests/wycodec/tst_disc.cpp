@@ -1,0 +1,481 @@
+// Disc titles: the probe, the title model and conversions and merges of titles, on
+// discs authored by the tests and read back by ffprobe and ffmpeg.
+#include <QtTest>
+
+#include "TestMedia.h"
+#include "WycFixtures.h"
+#include "wycodec.h"
+
+using namespace WycFixtures;
+
+namespace {
+
+QString dvdDir()
+{
+    static const QString dir = TestMedia::discFixtures("dvd");
+    return dir;
+}
+
+QString bdDir()
+{
+    static const QString dir = TestMedia::discFixtures("bluray");
+    return dir;
+}
+
+QString cdDir()
+{
+    static const QString dir = TestMedia::discFixtures("cd");
+    return dir;
+}
+
+QByteArray utf8(const QString& s)
+{
+    return s.toUtf8();
+}
+
+QString text(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+// Runs a job to its end the way the converter polls it; 1 completed, 0 stopped.
+int runJob(void* job, QString* error)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 240000) {
+        if (wyc_conv_is_completed(job))
+            return 1;
+        if (wyc_conv_is_stopped(job)) {
+            *error = text(wyc_conv_get_error(job));
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int waitMerge(void* m)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 240000) {
+        if (wyc_merge_is_completed(m))
+            return 1;
+        if (wyc_merge_is_stopped(m))
+            return 0;
+    }
+    return -1;
+}
+
+double durationOf(const QString& path)
+{
+    return probe(path).value("format").toObject().value("duration").toString().toDouble();
+}
+
+// Converts title `title` of a disc; 1 completed, 0 failed (error in *error), -1 open failed.
+int convertTitle(const QString& disc, int title, const QString& out, const QString& format, bool lossless,
+                 QString* error, int audioIndex = 0)
+{
+    void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
+    void* cfg = wyc_cfg_create();
+    wyc_cfg_set_program_index(cfg, title);
+    wyc_cfg_set_audio_index(cfg, audioIndex);
+    if (!lossless) {
+        wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+        wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+        wyc_cfg_set_video_size(cfg, 320, 256);
+    }
+    int result = -1;
+    if (wyc_conv_open_dvd(job, utf8(disc).constData(), utf8(out).constData(), utf8(format).constData(), cfg) == 1 &&
+        wyc_conv_set_range(job, 0, 0) == 1 && wyc_conv_start(job) == 1)
+        result = runJob(job, error);
+    else
+        *error = text(wyc_conv_get_error(job));
+    wyc_cfg_release(cfg);
+    wyc_conv_close(job);
+    wyc_conv_destroy(job);
+    return result;
+}
+
+QList<double> packetTimes(const QString& path, const QString& streams)
+{
+    auto r = TestMedia::run("ffprobe", {"-v", "error", "-select_streams", streams, "-show_entries",
+                                        "packet=pts_time", "-of", "csv=p=0", path});
+    QList<double> out;
+    for (const QByteArray& line : r.out.split('\n'))
+        if (!line.trimmed().isEmpty() && line.trimmed() != "N/A")
+            out << line.trimmed().toDouble();
+    return out;
+}
+
+// Per-stream MD5 of the packets of the video and audio streams.
+QByteArray streamHashes(const QStringList& input)
+{
+    QStringList args{"-v", "error"};
+    args << input << QStringList{"-map", "0:v", "-map", "0:a", "-c", "copy", "-f", "streamhash", "-hash", "md5", "-"};
+    return TestMedia::run("ffmpeg", args).out;
+}
+
+}  // namespace
+
+class DiscTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        wyc_global_init(1, 1);
+        QVERIFY2(!dvdDir().isEmpty(), "the DVD fixtures could not be authored");
+        QVERIFY2(!bdDir().isEmpty(), "the Blu-ray fixtures could not be written");
+        QVERIFY2(!cdDir().isEmpty(), "the audio CD fixtures could not be written");
+    }
+
+    void checkDvd_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("flags");
+        const QString d = dvdDir();
+        QTest::newRow("dvd folder") << d + "/MYFOLDERDVD" << 1 << "DVD" << "0";
+        QTest::newRow("its VIDEO_TS") << d + "/MYFOLDERDVD/VIDEO_TS/" << 1 << "DVD" << "0";
+        QTest::newRow("dvd image") << d + "/testdvd.iso" << 1 << "DVD" << "0";
+        QTest::newRow("scrambled title") << d + "/PROTECTEDDVD" << 1 << "DVD" << "1";
+        const QString b = bdDir();
+        QTest::newRow("bd folder") << b + "/TESTBDFOLDER" << 1 << "Bluray" << "0";
+        QTest::newRow("its BDMV") << b + "/TESTBDFOLDER/BDMV" << 1 << "Bluray" << "0";
+        QTest::newRow("bd image") << b + "/testbd.iso" << 1 << "Bluray" << "0";
+        QTest::newRow("AACS") << b + "/AACSBD" << 1 << "Bluray" << "2";
+        QTest::newRow("AACS and BD+") << b + "/BDPLUSBD" << 1 << "Bluray" << "6";
+        QTest::newRow("cue") << cdDir() + "/MYAUDIOCD/disc.cue" << 1 << "ACD" << "0";
+        // A cue sheet may only name files beside it.
+        QTest::newRow("cue naming ../") << cdDir() + "/MYAUDIOCD/up.cue" << 0 << "" << "";
+        QTest::newRow("cue naming a full path") << cdDir() + "/MYAUDIOCD/absolute.cue" << 0 << "" << "";
+        QTest::newRow("its bin") << cdDir() + "/MYAUDIOCD/disc.bin" << 0 << "" << "";
+
+        const QString scratch = TestMedia::scratchDir("check");
+        QFile empty(scratch + "/empty.iso");
+        empty.open(QIODevice::WriteOnly);
+        empty.close();
+        QFile fake(scratch + "/fake.iso");
+        fake.open(QIODevice::WriteOnly);
+        fake.write(QByteArray(40 * 2048, 'x'));
+        fake.close();
+        QDir().mkpath(scratch + "/named");
+        QFile named(scratch + "/named/VIDEO_TS");
+        named.open(QIODevice::WriteOnly);
+        named.write("VIDEO_TS.IFO");
+        named.close();
+        QFile::remove(scratch + "/broken");
+        QFile::link(scratch + "/nowhere", scratch + "/broken");
+        QTest::newRow("mp4") << richMp4() << 0 << "" << "";
+        QTest::newRow("empty file") << empty.fileName() << 0 << "" << "";
+        QTest::newRow("fake iso") << fake.fileName() << 0 << "" << "";
+        QTest::newRow("file named VIDEO_TS") << named.fileName() << 0 << "" << "";
+        QTest::newRow("folder holding it") << scratch + "/named" << 0 << "" << "";
+        QTest::newRow("broken link") << scratch + "/broken" << 0 << "" << "";
+        QTest::newRow("missing") << scratch + "/missing" << 0 << "" << "";
+    }
+
+    void checkDvd()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, result);
+        QFETCH(QString, format);
+        QFETCH(QString, flags);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_check_dvd(h, utf8(path).constData()), result);
+        QCOMPARE(text(wyc_info_get_format_name(h)), format);
+        QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_DISC_SCRAMBLE)), flags);
+        QCOMPARE(wyc_info_close(h), 1);
+        QVERIFY(!wyc_info_get_format_name(h));
+        QCOMPARE(wyc_info_destroy(h), 1);
+    }
+
+    void openDvdTitles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("image") << dvdDir() + "/testdvd.iso" << "TESTDVD";
+        QTest::newRow("folder") << dvdDir() + "/MYFOLDERDVD" << "MYFOLDERDVD";
+        QTest::newRow("VIDEO_TS") << dvdDir() + "/MYFOLDERDVD/VIDEO_TS" << "MYFOLDERDVD";
+    }
+
+    void openDvdTitles()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(path).constData()), 1);
+        QCOMPARE(text(wyc_info_get_format_name(h)), QString("DVD"));
+        QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_FORMAT)), QString("DVD"));
+        QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_MAJOR_BRAND));
+        QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_DISC_SCRAMBLE)), QString("0"));
+        QCOMPARE(wyc_info_get_program_count(h), 4u + 6u);
+
+        struct Title {
+            double seconds;
+            QStringList languages;
+            int chapters;
+        };
+        const Title titles[] = {{2, {"eng", "fre"}, 2}, {5, {"ger"}, 3}, {5, {"ita"}, 1}, {5, {"ita"}, 2}};
+        for (int t = 0; t < 4; ++t) {
+            QCOMPARE(wyc_info_set_program_index(h, t), 1);
+            QCOMPARE(text(wyc_info_get_program_name(h)), name);
+            QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
+            QVERIFY2(qAbs(wyc_info_get_duration(h) / 1e6 - titles[t].seconds) < 0.05,
+                     qPrintable(QString::number(wyc_info_get_duration(h))));
+            QCOMPARE(wyc_info_get_video_count(h), 1u);
+            QCOMPARE(text(wyc_info_video_get_codec_name(h)), QString("mpeg2video"));
+            QCOMPARE(wyc_info_get_video_width(h), 720);
+            QStringList langs;
+            for (unsigned a = 0; a < wyc_info_get_audio_count(h); ++a) {
+                QCOMPARE(wyc_info_set_audio_index(h, int(a)), 1);
+                langs << text(wyc_info_audio_get_language(h));
+                QCOMPARE(text(wyc_info_audio_get_codec_name(h)), QString("ac3"));
+            }
+            QCOMPARE(langs, titles[t].languages);
+            // Chapters tile the title from 0.
+            QCOMPARE(int(wyc_info_get_chapter_count(h)), titles[t].chapters);
+            wyc_time end = 0;
+            for (unsigned c = 0; c < wyc_info_get_chapter_count(h); ++c) {
+                QCOMPARE(wyc_info_get_chapter_start_time(h, c), end);
+                QVERIFY(wyc_info_get_chapter_duration(h, c) > 0);
+                end += wyc_info_get_chapter_duration(h, c);
+            }
+            QVERIFY(qAbs(double(end) - double(wyc_info_get_duration(h))) < 50000.0);
+            unsigned char* pic = wyc_info_get_video_image(h, wyc_info_get_duration(h) / 3, 1, 0, 0, 0);
+            QVERIFY(pic);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(pic), 2), QByteArray("BM"));
+            wyc_info_free_video_image(h, pic);
+        }
+        // The second chapter of title 1 starts near 1 s (a cell boundary).
+        QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+        QVERIFY(wyc_info_get_chapter_start_time(h, 1) >= 900000 && wyc_info_get_chapter_start_time(h, 1) <= 1300000);
+        // Six placeholders: selectable, empty.
+        for (int p = 4; p < 10; ++p) {
+            QCOMPARE(wyc_info_set_program_index(h, p), 1);
+            QCOMPARE(wyc_info_get_duration(h), wyc_time(0));
+            QCOMPARE(wyc_info_get_video_count(h) + wyc_info_get_audio_count(h) + wyc_info_get_subtitle_count(h), 0u);
+            QCOMPARE(wyc_info_get_chapter_count(h), 0u);
+            QVERIFY(text(wyc_info_get_program_name(h)).isEmpty());
+            QVERIFY(!wyc_info_get_video_image(h, 0, 1, 0, 0, 0));
+        }
+        QCOMPARE(wyc_info_set_program_index(h, 10), 0);
+        QCOMPARE(wyc_info_close(h), 1);
+        QCOMPARE(wyc_info_get_program_count(h), 0u);
+        QCOMPARE(wyc_info_destroy(h), 1);
+    }
+
+    void openBlurayTitles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        // The image lists its playlists in another order than the folder.
+        QTest::newRow("image") << bdDir() + "/testbd.iso" << "TESTBD";
+        QTest::newRow("folder") << bdDir() + "/TESTBDFOLDER" << "TESTBD";
+        QTest::newRow("folder without disc name") << bdDir() + "/MYBDFOLDER" << "MYBDFOLDER";
+    }
+
+    void openBlurayTitles()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(path).constData()), 1);
+        QCOMPARE(text(wyc_info_get_format_name(h)), QString("Bluray"));
+        QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_FORMAT)), QString("Bluray"));
+        QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_MAJOR_BRAND));
+        // Two relevant playlists (the duplicate of 00003 is left out) + 6.
+        QCOMPARE(wyc_info_get_program_count(h), 2u + 6u);
+        QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+        const QString dup = text(wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
+        QVERIFY2(dup == "2,3" || dup == "2,4", qPrintable(dup));
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(2000000));
+        QCOMPARE(wyc_info_get_audio_count(h), 1u);
+        QCOMPARE(text(wyc_info_audio_get_language(h)), QString("ger"));
+        QCOMPARE(wyc_info_set_program_index(h, 1), 1);
+        QCOMPARE(text(wyc_info_get_program_name(h)), name);
+        QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP)), QString("1,12"));
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(3000000));
+        QCOMPARE(text(wyc_info_video_get_codec_name(h)), QString("h264"));
+        QCOMPARE(wyc_info_get_audio_count(h), 2u);
+        QCOMPARE(wyc_info_set_audio_index(h, 1), 1);
+        QCOMPARE(text(wyc_info_audio_get_language(h)), QString("fre"));
+        QCOMPARE(wyc_info_get_chapter_count(h), 2u);
+        QCOMPARE(wyc_info_get_chapter_start_time(h, 1), wyc_time(1500000));
+        unsigned char* pic = wyc_info_get_video_image(h, wyc_info_get_duration(h) / 3, 1, 0, 0, 0);
+        QVERIFY(pic);
+        wyc_info_free_video_image(h, pic);
+        QCOMPARE(wyc_info_set_program_index(h, 2), 1);
+        QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(0));
+        wyc_info_destroy(h);
+    }
+
+    // An audio CD is one program whose chapters are the tracks; its copy to WAV is the
+    // disc's samples.
+    void audioCdTitle()
+    {
+        const QString cue = cdDir() + "/MYAUDIOCD/disc.cue";
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(cue).constData()), 1);
+        QCOMPARE(text(wyc_info_get_format_name(h)), QString("ACD"));
+        QCOMPARE(wyc_info_get_program_count(h), 1u);
+        QCOMPARE(text(wyc_info_get_program_name(h)), QString("MYAUDIOCD"));
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(6000000));
+        QCOMPARE(wyc_info_get_video_count(h), 0u);
+        QCOMPARE(wyc_info_get_audio_count(h), 1u);
+        QCOMPARE(wyc_info_audio_get_attr3(h), 44100);
+        QCOMPARE(wyc_info_get_chapter_count(h), 3u);
+        for (unsigned c = 0; c < 3; ++c) {
+            QCOMPARE(wyc_info_get_chapter_start_time(h, c), wyc_time(2000000) * c);
+            QCOMPARE(wyc_info_get_chapter_duration(h, c), wyc_time(2000000));
+            QCOMPARE(text(wyc_info_get_chapter_title(h, c)), QString("Track %1").arg(c + 1));
+        }
+        QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
+        wyc_info_destroy(h);
+
+        const QString out = TestMedia::scratchDir("disc") + "/cd.wav";
+        QString error;
+        QCOMPARE(convertTitle(cue, 0, out, "wav", true, &error), 1);
+        const QByteArray samples = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-f", "s16le", "-"}).out;
+        QFile bin(cdDir() + "/MYAUDIOCD/disc.bin");
+        QVERIFY(bin.open(QIODevice::ReadOnly));
+        const QByteArray disc = bin.readAll();
+        QCOMPARE(samples.size(), disc.size());
+        QVERIFY(samples == disc);
+    }
+
+    void openDvdRefusesOthers()
+    {
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(richMp4()).constData()), 0);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(TestMedia::scratchDir("none")).constData()), 0);
+        QCOMPARE(wyc_info_open_dvd(h, ""), 0);
+        // The library-wide switch fails a disc open too.
+        wyc_global_set_interrupt(1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(dvdDir() + "/testdvd.iso").constData()), 0);
+        wyc_global_set_interrupt(0);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(dvdDir() + "/testdvd.iso").constData()), 1);
+        wyc_info_destroy(h);
+    }
+
+    // Title 4 is two cells whose timestamps both start at 0: the output runs on.
+    void twoCellTitleIsContinuous()
+    {
+        const QString out = TestMedia::scratchDir("disc") + "/twocells.mp4";
+        QString error;
+        QCOMPARE(convertTitle(dvdDir() + "/testdvd.iso", 3, out, "mp4", false, &error), 1);
+        QVERIFY2(qAbs(durationOf(out) - 5.0) < 0.2, qPrintable(QString::number(durationOf(out))));
+        const QList<double> pts = packetTimes(out, "v");
+        QVERIFY(pts.size() >= 120);
+        QList<double> sorted = pts;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 1; i < sorted.size(); ++i)
+            QVERIFY2(sorted[i] - sorted[i - 1] < 0.1, qPrintable(QString("gap at %1").arg(sorted[i - 1])));
+        QVERIFY(sorted.last() > 4.8);
+    }
+
+    // A stream copy of a title is the title's own packets, as ffmpeg reads them from a
+    // VOB that holds that title alone.
+    void losslessTitleMatchesItsVob()
+    {
+        const QString out = TestMedia::scratchDir("disc") + "/title1.vob";
+        QString error;
+        void* job = wyc_conv_create_lossless(-1);
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_program_index(cfg, 0);
+        wyc_cfg_set_audio_track_mask(cfg, 3);
+        QCOMPARE(wyc_conv_open_dvd(job, utf8(dvdDir() + "/MYFOLDERDVD").constData(), utf8(out).constData(), "vob",
+                                   cfg), 1);
+        QCOMPARE(wyc_conv_start(job), 1);
+        QCOMPARE(runJob(job, &error), 1);
+        wyc_conv_close(job);
+        wyc_conv_destroy(job);
+        wyc_cfg_release(cfg);
+        const QByteArray ours = streamHashes({"-i", out});
+        const QByteArray theirs =
+            streamHashes({"-f", "mpeg", "-i", dvdDir() + "/MYFOLDERDVD/VIDEO_TS/VTS_01_1.VOB"});
+        QCOMPARE(ours.count('\n'), 3);
+        QCOMPARE(ours, theirs);
+    }
+
+    // The same for a Blu-ray title against libbluray's own splice of it.
+    void losslessBlurayTitleMatchesItsSplice()
+    {
+        const QString out = TestMedia::scratchDir("disc") + "/bd.ts";
+        void* job = wyc_conv_create_lossless(-1);
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_program_index(cfg, 1);
+        wyc_cfg_set_audio_track_mask(cfg, 3);
+        QCOMPARE(wyc_conv_open_dvd(job, utf8(bdDir() + "/testbd.iso").constData(), utf8(out).constData(), "mpegts",
+                                   cfg), 1);
+        QCOMPARE(wyc_conv_start(job), 1);
+        QString error;
+        QCOMPARE(runJob(job, &error), 1);
+        wyc_conv_close(job);
+        wyc_conv_destroy(job);
+        wyc_cfg_release(cfg);
+        const QString splice = TestMedia::scratchDir("disc") + "/splice.m2ts";
+        QCOMPARE(TestMedia::run("bd_splice", {"-p", "12", bdDir() + "/TESTBDFOLDER", splice}).exitCode, 0);
+        QStringList theirs{"-v", "error", "-i", splice, "-map", "0:i:0x1011", "-map", "0:i:0x1100", "-map",
+                           "0:i:0x1101", "-c", "copy", "-f", "streamhash", "-hash", "md5", "-"};
+        const QByteArray ours = streamHashes({"-i", out});
+        QCOMPARE(ours.count('\n'), 3);
+        QCOMPARE(ours, TestMedia::run("ffmpeg", theirs).out);
+    }
+
+    void titlesThatCannotBeConverted()
+    {
+        const QString out = TestMedia::scratchDir("disc") + "/refused.mp4";
+        QString error;
+        // A scrambled title: refused before any output exists.
+        QFile::remove(out);
+        QCOMPARE(convertTitle(dvdDir() + "/PROTECTEDDVD", 1, out, "mp4", false, &error), -1);
+        QVERIFY2(error.contains("scrambled"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(out));
+        // A placeholder and a path that is no disc.
+        QCOMPARE(convertTitle(dvdDir() + "/MYFOLDERDVD", 5, out, "mp4", false, &error), -1);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(convertTitle(richMp4(), 0, out, "mp4", false, &error), -1);
+        QVERIFY(!QFileInfo::exists(out));
+        // Protected Blu-rays are never read.
+        QCOMPARE(convertTitle(bdDir() + "/AACSBD", 1, out, "mp4", false, &error), -1);
+        QVERIFY2(error.contains("protected"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(out));
+        // The unscrambled title of the same disc converts.
+        QCOMPARE(convertTitle(dvdDir() + "/PROTECTEDDVD", 0, out, "mp4", false, &error), 1);
+    }
+
+    void titlesMergeToTheirSum()
+    {
+        const QString out = TestMedia::scratchDir("disc") + "/merged.mp4";
+        void* m = wyc_merge_create(-1);
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+        wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+        wyc_cfg_set_video_size(cfg, 320, 256);
+        QCOMPARE(wyc_merge_open(m, utf8(out).constData(), "mp4", cfg), 1);
+        QCOMPARE(wyc_merge_start(m), 1);
+        const QByteArray disc = utf8(dvdDir() + "/testdvd.iso");
+        for (int title : {0, 3}) {
+            wyc_cfg_set_program_index(cfg, title);
+            QCOMPARE(wyc_merge_add_dvd(m, disc.constData(), 0, 0, cfg), 1);
+            QCOMPARE(waitMerge(m), 1);
+        }
+        wyc_cfg_set_program_index(cfg, 1);
+        QCOMPARE(wyc_merge_add_dvd(m, utf8(bdDir() + "/TESTBDFOLDER").constData(), 0, 0, cfg), 1);
+        QCOMPARE(waitMerge(m), 1);
+        wyc_cfg_set_program_index(cfg, 7);
+        QCOMPARE(wyc_merge_add_dvd(m, disc.constData(), 0, 0, cfg), 0);  // a placeholder
+        QVERIFY(wyc_merge_get_error(m));
+        wyc_cfg_release(cfg);
+        QCOMPARE(wyc_merge_stop(m), 1);
+        QCOMPARE(wyc_merge_close(m), 1);
+        wyc_merge_destroy(m);
+        QVERIFY2(qAbs(durationOf(out) - 10.0) < 0.3, qPrintable(QString::number(durationOf(out))));
+    }
+};
+
+QTEST_GUILESS_MAIN(DiscTest)
+#include "tst_disc.moc"

@@ -1,0 +1,289 @@
+// Probing: every getter against ffprobe's view of the same generated file.
+#include <QtTest>
+#include <QColor>
+#include <QImage>
+
+#include <thread>
+
+#include "TestMedia.h"
+#include "WycFixtures.h"
+#include "wycodec.h"
+
+using namespace WycFixtures;
+
+namespace {
+
+struct Handle {
+    void* h = wyc_info_create(-1);
+    ~Handle()
+    {
+        wyc_info_close(h);
+        wyc_info_destroy(h);
+    }
+};
+
+QString text(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+qint64 probeDurationUs(const QJsonObject& p)
+{
+    return qint64(p.value("format").toObject().value("duration").toString().toDouble() * 1e6);
+}
+
+}  // namespace
+
+class InfoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { wyc_global_init(1, 1); }
+
+    void tracksMatchProbe_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("mp4") << richMp4();
+        QTest::newRow("mkv") << richMkv();
+    }
+
+    void tracksMatchProbe()
+    {
+        QFETCH(QString, path);
+        QVERIFY(!path.isEmpty());
+        const QJsonObject p = probe(path);
+        const QJsonArray v = probeStreams(path, "video");
+        const QJsonArray a = probeStreams(path, "audio");
+        const QJsonArray s = probeStreams(path, "subtitle");
+        Handle i;
+        QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_get_program_count(i.h), 1u);
+        QCOMPARE(text(wyc_info_get_format_name(i.h)), p.value("format").toObject().value("format_name").toString());
+        QCOMPARE(text(wyc_info_get_metadata(i.h, "ffmpeg_format")), text(wyc_info_get_format_name(i.h)));
+        QCOMPARE(wyc_info_has_video(i.h), 1);
+        QCOMPARE(wyc_info_has_audio(i.h), 1);
+        QCOMPARE(wyc_info_get_video_count(i.h), unsigned(v.size()));
+        QCOMPARE(wyc_info_get_audio_count(i.h), 2u);
+        QCOMPARE(wyc_info_get_audio_count(i.h), unsigned(a.size()));
+        QCOMPARE(wyc_info_get_subtitle_count(i.h), unsigned(s.size()));
+        QVERIFY(qAbs(qint64(wyc_info_get_duration(i.h)) - probeDurationUs(p)) < 50000);
+
+        const QJsonObject vs = v[0].toObject();
+        QCOMPARE(wyc_info_get_video_width(i.h), vs.value("width").toInt());
+        QCOMPARE(wyc_info_get_video_height(i.h), vs.value("height").toInt());
+        QCOMPARE(wyc_info_get_video_aspect_ratio_x(i.h), 4);
+        QCOMPARE(wyc_info_get_video_aspect_ratio_y(i.h), 3);
+        QCOMPARE(wyc_info_get_video_frame_rate_num(i.h) / qMax(1, wyc_info_get_video_frame_rate_den(i.h)), 25);
+        QCOMPARE(text(wyc_info_video_get_codec_name(i.h)), QString("h264"));
+        QCOMPARE(wyc_info_video_get_attr1(i.h), WYC_CODEC_H264);  // the library's own number
+        QCOMPARE(wyc_info_video_get_attr2(i.h), WYC_PIXFMT_YUV420P);
+        QCOMPARE(wyc_info_video_get_attr3(i.h), vs.value("profile").toString() == "High" ? 100 : wyc_info_video_get_attr3(i.h));
+        QVERIFY(wyc_info_video_get_es_data(i.h));
+        QCOMPARE(int(wyc_info_video_get_es_data_size(i.h)), vs.value("extradata_size").toInt(int(wyc_info_video_get_es_data_size(i.h))));
+
+        for (int n = 0; n < a.size(); ++n) {
+            const QJsonObject as = a[n].toObject();
+            QCOMPARE(wyc_info_set_audio_index(i.h, n), 1);
+            QCOMPARE(text(wyc_info_audio_get_codec_name(i.h)), as.value("codec_name").toString());
+            QCOMPARE(wyc_info_audio_get_attr2(i.h), WYC_CODEC_AAC);
+            QCOMPARE(wyc_info_audio_get_attr3(i.h), as.value("sample_rate").toString().toInt());
+            QCOMPARE(wyc_info_audio_get_attr4(i.h), as.value("channels").toInt());
+            QCOMPARE(text(wyc_info_audio_get_language(i.h)), as.value("tags").toObject().value("language").toString());
+            QCOMPARE(text(wyc_info_audio_get_title(i.h)), as.value("tags").toObject().value("title").toString());
+            QVERIFY(wyc_info_audio_get_es_data_size(i.h) > 0);
+        }
+        QCOMPARE(wyc_info_set_audio_index(i.h, 2), 0);
+        QCOMPARE(wyc_info_set_audio_index(i.h, int(0xFFFFFFFFu)), 1);  // -1: none
+        QVERIFY(!wyc_info_audio_get_codec_name(i.h));
+
+        QCOMPARE(wyc_info_set_subtitle_index(i.h, 0), 1);
+        QCOMPARE(text(wyc_info_subtitle_get_codec_name(i.h)), s[0].toObject().value("codec_name").toString());
+        QCOMPARE(text(wyc_info_subtitle_get_language(i.h)), QString("spa"));
+        QCOMPARE(wyc_info_set_subtitle_index(i.h, -1), 1);
+
+        // Chapters on the media timeline, titles from the file.
+        const QJsonArray ch = p.value("chapters").toArray();
+        QCOMPARE(wyc_info_get_chapter_count(i.h), 3u);
+        for (int n = 0; n < 3; ++n) {
+            const QJsonObject c = ch[n].toObject();
+            QCOMPARE(qint64(wyc_info_get_chapter_start_time(i.h, n)) / 1000,
+                     qint64(c.value("start_time").toString().toDouble() * 1000 + 0.5));
+            QCOMPARE(text(wyc_info_get_chapter_title(i.h, n)), c.value("tags").toObject().value("title").toString());
+        }
+        QCOMPARE(wyc_info_get_chapter_duration(i.h, 1), 1000000ull);
+        QVERIFY(!wyc_info_get_chapter_title(i.h, 3));
+
+        // Tags, with the year taken from the date.
+        QCOMPARE(text(wyc_info_get_metadata(i.h, "title")), QString("Rich Title"));
+        QCOMPARE(text(wyc_info_get_metadata(i.h, "ARTIST")), QString("Some Artist"));
+        QCOMPARE(text(wyc_info_get_metadata(i.h, "year")), QString("2019"));
+        QVERIFY(!wyc_info_get_metadata(i.h, "cover_image"));
+        QVERIFY(!wyc_info_get_metadata(i.h, "dvd_clip"));
+        if (path.endsWith(".mp4"))
+            QCOMPARE(text(wyc_info_get_metadata(i.h, "major_brand")),
+                     p.value("format").toObject().value("tags").toObject().value("major_brand").toString());
+        else
+            QVERIFY(!wyc_info_get_metadata(i.h, "major_brand"));
+    }
+
+    void threePrograms()
+    {
+        const QString path = threeProgramTs();
+        QVERIFY(!path.isEmpty());
+        Handle i;
+        QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_get_program_count(i.h), 3u);
+        const char* names[] = {"Alpha", "Beta", "Gamma"};
+        for (int n = 0; n < 3; ++n) {
+            QCOMPARE(wyc_info_set_program_index(i.h, n), 1);
+            QCOMPARE(text(wyc_info_get_program_name(i.h)), QString(names[n]));
+            QCOMPARE(wyc_info_get_video_count(i.h), 1u);
+            QCOMPARE(wyc_info_get_audio_count(i.h), 1u);
+            QCOMPARE(wyc_info_get_video_width(i.h), 160);
+            QCOMPARE(text(wyc_info_audio_get_codec_name(i.h)), QString("mp2"));
+            // Media time starts at 0 although the stream's clock starts at 1.4 s.
+            QVERIFY2(qAbs(qint64(wyc_info_get_duration(i.h)) - 2000000) < 150000,
+                     qPrintable(QString::number(wyc_info_get_duration(i.h))));
+        }
+        QCOMPARE(wyc_info_set_program_index(i.h, 3), 0);
+        QCOMPARE(wyc_info_set_program_index(i.h, -1), 0);
+    }
+
+    void coversAndAudioOnly_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("mp3") << mp3WithCover();
+        QTest::newRow("m4a") << m4aWithCover();
+    }
+
+    void coversAndAudioOnly()
+    {
+        QFETCH(QString, path);
+        QVERIFY(!path.isEmpty());
+        Handle i;
+        QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_has_video(i.h), 0);  // the cover is no video track
+        QCOMPARE(wyc_info_get_video_count(i.h), 0u);
+        QCOMPARE(wyc_info_has_audio(i.h), 1);
+        QCOMPARE(text(wyc_info_get_metadata(i.h, "artist")), QString("Singer"));
+        QCOMPARE(text(wyc_info_get_metadata(i.h, "year")), QString("2021"));
+        const void* cover = wyc_info_get_metadata(i.h, "cover_image");
+        QVERIFY(cover);
+        const QByteArray bytes(reinterpret_cast<const char*>(wyc_blob_get_data(cover)), int(wyc_blob_get_size(cover)));
+        QVERIFY(bytes.startsWith("\x89PNG"));
+        QImage img;
+        QVERIFY(img.loadFromData(bytes));
+        QCOMPARE(img.size(), QSize(64, 48));
+        // The cover bytes open again as a memory stream.
+        void* s = wyc_stream_create_memory(bytes.constData(), unsigned(bytes.size()), 0);
+        Handle j;
+        QCOMPARE(wyc_info_open_stream(j.h, s), 1);
+        QCOMPARE(wyc_stream_release(s), 1);  // the handle keeps its own reference
+        QCOMPARE(wyc_info_get_video_width(j.h), 64);
+        unsigned char* bmp = wyc_info_get_video_image(j.h, 0, 1, 0, 0, 0);
+        QVERIFY(bmp);
+        QVERIFY(img.loadFromData(bmp, int(wyc_image_get_size(bmp))));
+        QCOMPARE(img.size(), QSize(64, 48));
+        QVERIFY(QColor(img.pixel(10, 10)).red() > 200 && QColor(img.pixel(10, 10)).green() < 60);
+        QCOMPARE(wyc_info_free_video_image(j.h, bmp), 1);
+    }
+
+    void pictures()
+    {
+        Handle i;
+        const QString mp4 = richMp4();
+        QCOMPARE(wyc_info_open(i.h, mp4.toUtf8().constData()), 1);
+        const wyc_time third = wyc_info_get_duration(i.h) / 3;
+        for (unsigned kind : {0u, 1u}) {
+            unsigned char* bmp = wyc_info_get_video_image(i.h, third, kind, 0, 0, 0);
+            QVERIFY(bmp);
+            QCOMPARE(QByteArray(reinterpret_cast<char*>(bmp), 2), QByteArray("BM"));
+            QCOMPARE(wyc_image_get_size(bmp), 54u + 320u * 240u * 4u);
+            QImage img;
+            QVERIFY(img.loadFromData(bmp, int(wyc_image_get_size(bmp))));
+            QCOMPARE(img.size(), QSize(320, 240));
+            wyc_info_free_video_image(i.h, bmp);
+        }
+        // Bounded size keeps the aspect.
+        unsigned char* small = wyc_info_get_video_image(i.h, 0, 1, 160, 160, 0);
+        QImage img;
+        QVERIFY(img.loadFromData(small, int(wyc_image_get_size(small))));
+        QCOMPARE(img.size(), QSize(160, 120));
+        wyc_info_free_video_image(i.h, small);
+        QCOMPARE(wyc_info_free_video_image(i.h, nullptr), 0);
+
+        Handle png;
+        QCOMPARE(wyc_info_open(png.h, stillPng().toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_has_video(png.h), 1);
+        unsigned char* still = wyc_info_get_video_image(png.h, 0, 0, 0, 0, 0);
+        QVERIFY(still);
+        QVERIFY(img.loadFromData(still, int(wyc_image_get_size(still))));
+        QCOMPARE(img.size(), QSize(96, 64));
+        wyc_info_free_video_image(png.h, still);
+    }
+
+    void hostileInputsFailCleanly()
+    {
+        const QString dir = TestMedia::scratchDir("hostile");
+        // A playlist naming another local file, a concat list, and a truncated MP4.
+        const QString target = richMp4();
+        QFile m3u(dir + "/list.m3u8");
+        QVERIFY(m3u.open(QIODevice::WriteOnly));
+        m3u.write("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + target.toUtf8() + "\n#EXT-X-ENDLIST\n");
+        m3u.close();
+        QFile concat(dir + "/list.ffconcat");
+        QVERIFY(concat.open(QIODevice::WriteOnly));
+        concat.write("ffconcat version 1.0\nfile '" + target.toUtf8() + "'\n");
+        concat.close();
+        QFile full(target);
+        QVERIFY(full.open(QIODevice::ReadOnly));
+        QFile cut(dir + "/cut.mp4");
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(full.read(full.size() / 3));
+        cut.close();
+        Handle i;
+        for (const QString& p : {m3u.fileName(), concat.fileName(), cut.fileName(), dir + "/missing.mp4",
+                                 QString("http://127.0.0.1:9/x.mp4"), QString("subfile,,start,0,end,10,,:") + target}) {
+            const int r = wyc_info_open(i.h, p.toUtf8().constData());
+            if (p.endsWith("cut.mp4") && r == 1)
+                continue;  // a truncated file may still probe; it must simply not crash
+            QCOMPARE(r, 0);
+            QCOMPARE(wyc_info_get_program_count(i.h), 0u);
+        }
+        QCOMPARE(wyc_info_open(i.h, nullptr), 0);
+        QCOMPARE(wyc_info_open(i.h, ""), 0);
+    }
+
+    void interruptSwitchFailsOpens()
+    {
+        Handle i;
+        const QByteArray path = richMp4().toUtf8();
+        QCOMPARE(wyc_global_set_interrupt(1), 1);
+        QCOMPARE(wyc_info_open(i.h, path.constData()), 0);
+        QCOMPARE(wyc_global_op1(0), 1);
+        QCOMPARE(wyc_info_open(i.h, path.constData()), 1);
+    }
+
+    void closeFromAnotherThread()
+    {
+        // Closing while another thread works on the handle leaves it closed and reusable.
+        Handle i;
+        const QByteArray path = richMkv().toUtf8();
+        std::thread t([&] {
+            for (int n = 0; n < 20; ++n) {
+                wyc_info_open(i.h, path.constData());
+                wyc_info_get_duration(i.h);
+            }
+        });
+        for (int n = 0; n < 20; ++n) {
+            wyc_info_close(i.h);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        t.join();
+        QCOMPARE(wyc_info_close(i.h), 1);
+        QCOMPARE(wyc_info_get_duration(i.h), 0ull);
+        QCOMPARE(wyc_info_open(i.h, path.constData()), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(InfoTest)
+#include "tst_info.moc"

@@ -1,0 +1,3 @@
+#include "KitLog.h"
+
+VC_LOGGING_CATEGORY(lcKit, "vc.kit")
