@@ -1,3 +1,3 @@
 #include "MainListLog.h"
 
-Q_LOGGING_CATEGORY(lcMainList, "vc.mainlist")
+VC_LOGGING_CATEGORY(lcMainList, "vc.mainlist")

@@ -17,9 +17,11 @@
 #include "QVideoSettingXml.h"
 #include "QZQBaseButton.h"
 #include "QZQCheckBox.h"
+#include "QZQMenu.h"
 #include "TestMedia.h"
 #include "VideoConvertBar.h"
 
+#include <QAction>
 #include <QLabel>
 
 #include <sys/stat.h>
@@ -54,6 +56,11 @@ protected:
         return 0;
     }
     QString pluginFolder() const override { return plugins; }
+    QStringList chooseFiles(const QString& start, const QString&) override
+    {
+        ran << "chooseFiles " + start;
+        return {};
+    }
 };
 
 // The least stand-in of the editing dialog and the preview player: records the calls and
@@ -467,6 +474,46 @@ private slots:
     {
         QFETCH(qlonglong, us);
         QTEST(QMainDlg::playTime(us), "text");
+    }
+
+    // The list-area menu: Convert, Delete ALL, Import and Clear invalid files enabled, the
+    // row entries disabled; no menu while a run is under way. Ctrl+A only with Ctrl alone.
+    void listMenuAndKeys()
+    {
+        ScriptedList list;
+        list.resize(600, 400);
+        list.show();
+        QTest::mousePress(&list, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+        QVERIFY(list.menu()->isVisible());
+        QCOMPARE(list.menu()->actions().first(), list.actConvert());
+        for (QAction* a : {list.actConvert(), list.actDeleteAll(), list.actImport(), list.actClearInvalid()})
+            QVERIFY(a->isEnabled());
+        for (QAction* a : {list.actRename(), list.actOpenFile(), list.actDelete()})
+            QVERIFY(!a->isEnabled());
+        list.menu()->hide();
+        QSignalSpy all(&list, &QMainDlg::sendSelectAllItem);
+        QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(all.count(), 0);
+        QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(all.count(), 1);
+        // Convert on an empty list is refused with nothing else happening.
+        QSignalSpy started(&list, &QMainDlg::emitIsStartConverter);
+        list.actConvert()->trigger();
+        QCOMPARE(started.count(), 1);
+        QVERIFY(!started.last().at(0).toBool());
+        QVERIFY(!list.isConverting());
+    }
+
+    // A cancelled file dialog imports nothing and keeps the stored folder.
+    void cancelledFileDialog()
+    {
+        QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", ".");
+        QVideoSettingXml::SetItemValue("Open_path", "Open_path_value", "/media/earlier");
+        ScriptedList list;
+        list.actImport()->trigger();
+        QCOMPARE(list.ran, QStringList{"chooseFiles /media/earlier"});
+        QVERIFY(!list.isImportRunning());
+        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."), QString("/media/earlier"));
     }
 
     // ---- decoder plug-in ----------------------------------------------------------------
