@@ -1,5 +1,6 @@
 #include "TagDataMove.h"
 
+#include "CTagFileStream.h"
 #include "TagIo.h"
 
 #include <cstdlib>
@@ -32,6 +33,13 @@ int TagMoveRegion(IAudioTagStream* s, int64_t offset, int64_t oldLength, int64_t
         return -1;
     if (oldLength == newLength)
         return 0;
+    // A file being replaced moves the region in its list of pieces: no byte is copied
+    // until the new file is written in one pass.
+    if (auto* file = dynamic_cast<CTagFileStream*>(s)) {
+        const int r = file->moveRegion(offset, oldLength, newLength);
+        if (r <= 0)
+            return r;
+    }
     std::unique_ptr<unsigned char, FreeDeleter> buf(static_cast<unsigned char*>(std::malloc(kMoveChunk)));
     if (!buf)
         return -1;

@@ -1,22 +1,24 @@
-// Run by hand: bench_engine [seconds]. Prints wall-time and CPU-time ratios of one
-// conversion through CAVConverter against `ffmpeg` doing the same transcode, the converter
-// thread's own share of the job's CPU, and the throughput gain of the two-worker driver.
+// Run by hand: bench_engine [--work DIR] [--seconds N] [--rounds N]. The converter's own
+// drivers against the ffmpeg command line doing the same transcode with the same settings
+// (1080p30 H.264 + AAC to 1280x720 H.264 baseline 2.5 Mb/s + AAC 128 kb/s), interleaved
+// after a warm-up, medians and spreads:
+//  - one conversion through CAVConverter against one command line (wall and CPU);
+//  - two conversions at once through the two-worker driver against two command lines at
+//    once, and against the same two one after another through the sequential driver.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
 
-#include <sys/resource.h>
-#include <ctime>
-#include <cstdio>
-#include <mutex>
 #include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
 
 #include <wycodec.h>
 
+#include "../common/BenchUtil.h"
 #include "AttributeSetting.h"
 #include "CAVEncodeParam.h"
 #include "IAVConverter.h"
@@ -27,21 +29,9 @@
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 
+using namespace bench;
+
 namespace {
-
-double cpuSeconds(int who)
-{
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-bool runFfmpeg(const QStringList& args)
-{
-    QProcess p;
-    p.start("ffmpeg", QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + args);
-    return p.waitForStarted() && p.waitForFinished(-1) && p.exitCode() == 0;
-}
 
 struct Done {
     std::mutex lock;
@@ -80,16 +70,36 @@ ZqVideoConvertItem* probe(const QString& path)
     return item;
 }
 
+// Runs `start` and the event loop until `finished` comes.
 template <typename Start, typename Signal, typename Sender>
-double timeRun(Sender* sender, Signal finished, Start start)
+Cost timeDriver(Sender* sender, Signal finished, Start start)
 {
-    QEventLoop loop;
-    QObject::connect(sender, finished, &loop, &QEventLoop::quit);
+    return timeHere([&] {
+        QEventLoop loop;
+        QObject::connect(sender, finished, &loop, &QEventLoop::quit);
+        start();
+        loop.exec();
+        return true;
+    });
+}
+
+// Two command lines at once.
+Cost timeTwoFfmpeg(const QStringList& a, const QStringList& b)
+{
+    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer t;
     t.start();
-    start();
-    loop.exec();
-    return t.elapsed() / 1000.0;
+    QProcess p1, p2;
+    p1.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p2.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p1.start("ffmpeg", ffmpegArgs(a));
+    p2.start("ffmpeg", ffmpegArgs(b));
+    Cost c;
+    c.ok = p1.waitForFinished(-1) && p1.exitCode() == 0;
+    c.ok = p2.waitForFinished(-1) && p2.exitCode() == 0 && c.ok;
+    c.wall = t.nsecsElapsed() / 1e9;
+    c.cpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
+    return c;
 }
 
 }  // namespace
@@ -97,45 +107,50 @@ double timeRun(Sender* sender, Signal finished, Start start)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? atoi(argv[1]) : 20;
-    QTemporaryDir dir;
-    const QString src = dir.path() + "/source.mp4";
-    std::printf("making a %d s 1280x720 source...\n", seconds);
-    if (!runFfmpeg({"-f", "lavfi", "-i", QString("testsrc2=size=1280x720:rate=25:duration=%1").arg(seconds), "-f",
-                    "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(seconds), "-c:v", "libx264",
-                    "-preset", "veryfast", "-c:a", "aac", "-shortest", src})) {
+    QString work = QDir::temp().filePath("bench_engine");
+    int seconds = 20;
+    int rounds = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--work" && i + 1 < args.size())
+            work = args[++i];
+        else if (args[i] == "--seconds" && i + 1 < args.size())
+            seconds = args[++i].toInt();
+        else if (args[i] == "--rounds" && i + 1 < args.size())
+            rounds = qMax(1, args[++i].toInt());
+    }
+    QDir().mkpath(work + "/out");
+    printLoad();
+    const QString src = mandelbrotSource(work, seconds);
+    if (!QFileInfo::exists(src)) {
         std::printf("ffmpeg could not make the source\n");
         return 1;
     }
     wyc_global_init(1, 0);
-    wyc_global_set_temp_dir(dir.path().toUtf8().constData());
+    wyc_global_set_temp_dir(work.toUtf8().constData());
 
     AttributeSetting s;
     s.fileFormat = "mp4";
     s.fileExtend = "mp4";
     s.VCodecsId = 28;
-    s.VWidth = 640;
-    s.VHeight = 360;
-    s.VBitRate = 1000;
+    s.VWidth = 1280;
+    s.VHeight = 720;
+    s.VBitRate = 2500;
     s.ACodecsId = 0x15002;
     s.ABitRate = 128;
-    s.ASampleRate = 44100;
+    s.ASampleRate = 48000;
     s.AChannel = 2;
     s.nQuality = 50;
     QSettingDlg::m_attributeSetting = &s;
-    QConverterOperate::setConverterPath(dir.path() + "/out/");
+    QConverterOperate::setConverterPath(work + "/out/");
 
-    // The same transcode on the command line: x264 baseline at 1000 kbit/s, 640x360, AAC 128k.
-    double c0 = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer t;
-    t.start();
-    if (!runFfmpeg({"-i", src, "-c:v", "libx264", "-profile:v", "baseline", "-b:v", "1000k", "-s", "640x360", "-c:a",
-                    "aac", "-b:a", "128k", "-ar", "44100", "-ac", "2", dir.path() + "/cli.mp4"})) {
-        std::printf("ffmpeg transcode failed\n");
-        return 1;
-    }
-    const double cliWall = t.elapsed() / 1000.0;
-    const double cliCpu = cpuSeconds(RUSAGE_CHILDREN) - c0;
+    // The converter's settings on the command line: x264 baseline, rate cap 1.5x and
+    // buffer 2x the bit rate, the bicubic scaler, AAC.
+    auto cli = [&](const QString& out) {
+        return QStringList{"-i", src, "-vf", "scale=1280:720:flags=bicubic", "-c:v", "libx264", "-profile:v",
+                           "baseline", "-b:v", "2500k", "-maxrate", "3750k", "-bufsize", "5000k", "-c:a", "aac",
+                           "-b:a", "128k", "-ar", "48000", "-ac", "2", out};
+    };
 
     ZqVideoConvertItem* item = probe(src);
     if (!item) {
@@ -144,46 +159,72 @@ int main(int argc, char** argv)
     }
     CAVEncodeParam param;
     item->getEncodeParam(&param);
-    Done done;
-    IAVConverter* conv = CreateAVConverter();
-    const QByteArray out = (dir.path() + "/ours.mp4").toUtf8();
-    const double s0 = cpuSeconds(RUSAGE_SELF);
-    t.restart();
-    if (!conv->StartConvert(src.toUtf8().constData(), out.constData(), &param, &done, &Done::callback, true)) {
-        std::printf("StartConvert failed\n");
-        return 1;
-    }
-    {
-        std::unique_lock<std::mutex> l(done.lock);
-        done.cv.wait(l, [&] { return done.finished; });
-    }
-    const double ourWall = t.elapsed() / 1000.0;
-    const double ourCpu = cpuSeconds(RUSAGE_SELF) - s0;
-    DestroyAVConverter(conv);
-    if (done.state != CONVERT_STATE_FINISHED) {
-        std::printf("conversion failed\n");
-        return 1;
-    }
-    std::printf("one conversion: command line %.2f s wall, %.2f s CPU; converter %.2f s wall, %.2f s CPU\n", cliWall,
-                cliCpu, ourWall, ourCpu);
-    std::printf("wall-time ratio %.3f, CPU-time ratio %.3f (goal: within 5 %%)\n", ourWall / cliWall, ourCpu / cliCpu);
-    std::printf("converter thread CPU %.4f s = %.3f %% of the job (goal: under 1 %%)\n", done.threadCpu,
-                100.0 * done.threadCpu / ourCpu);
+    const QByteArray ours = (work + "/ours.mp4").toUtf8();
+    double threadCpu = 0;
+    auto convertOne = [&] {
+        return timeHere([&] {
+            Done done;
+            IAVConverter* conv = CreateAVConverter();
+            bool ok = conv->StartConvert(src.toUtf8().constData(), ours.constData(), &param, &done, &Done::callback,
+                                         true);
+            if (ok) {
+                std::unique_lock<std::mutex> l(done.lock);
+                done.cv.wait(l, [&] { return done.finished; });
+            }
+            DestroyAVConverter(conv);
+            threadCpu = done.threadCpu;
+            return ok && done.state == CONVERT_STATE_FINISHED;
+        });
+    };
+    Series one, oneCli;
+    interleave(rounds, convertOne, [&] { return timeFfmpeg(cli(work + "/cli.mp4")); }, &one, &oneCli);
+    printSides("one conversion 1080p30 -> 720p", "converter", one, "ffmpeg", oneCli);
+    std::printf("  PSNR against the source: converter %.2f dB, ffmpeg %.2f dB\n",
+                psnr(QString::fromUtf8(ours), src, 1280, 720), psnr(work + "/cli.mp4", src, 1280, 720));
+    std::printf("  converter thread CPU %.4f s = %.3f %% of the job\n", threadCpu,
+                100.0 * threadCpu / qMax(one.medianCpu(), 1e-9));
+    goal("one conversion wall (converter / ffmpeg)", one.medianWall() / oneCli.medianWall(), 0.95);
+    goal("one conversion CPU (converter / ffmpeg)", one.medianCpu() / oneCli.medianCpu(), 1.05);
 
-    // Three items: two workers against one after another.
-    QList<ZqVideoConvertItem*> items;
-    for (int i = 0; i < 3; ++i)
-        items << probe(src);
-    QNewConvertObject sequential;
-    const double seqTime = timeRun(&sequential, &QNewConvertObject::emitConvertTotalFinished, [&] {
-        sequential.AddConvertItem(items);
-        sequential.OnStartToConvert();
-    });
-    QMultiConvertController parallel;
-    const double parTime = timeRun(&parallel, &QMultiConvertController::emitConverterFinishedAll,
-                                   [&] { parallel.startConvertList(items); });
-    std::printf("three items: one after another %.2f s, two workers %.2f s, throughput gain %.2fx\n", seqTime, parTime,
-                seqTime / parTime);
+    // Two items: the two-worker driver, two command lines at once, the sequential driver.
+    // Fresh items each time, into an empty output folder.
+    auto freshItems = [&] {
+        QDir(work + "/out").removeRecursively();
+        QDir().mkpath(work + "/out");
+        QList<ZqVideoConvertItem*> items;
+        for (int i = 0; i < 2; ++i)
+            items << probe(src);
+        return items;
+    };
+    auto twoWorkers = [&] {
+        const QList<ZqVideoConvertItem*> items = freshItems();
+        QMultiConvertController parallel;
+        return timeDriver(&parallel, &QMultiConvertController::emitConverterFinishedAll,
+                          [&] { parallel.startConvertList(items); });
+    };
+    auto oneAfterAnother = [&] {
+        const QList<ZqVideoConvertItem*> items = freshItems();
+        QNewConvertObject sequential;
+        return timeDriver(&sequential, &QNewConvertObject::emitConvertTotalFinished, [&] {
+            sequential.AddConvertItem(items);
+            sequential.OnStartToConvert();
+        });
+    };
+    Series two, twoCli, seq;
+    twoWorkers();
+    timeTwoFfmpeg(cli(work + "/cli_a.mp4"), cli(work + "/cli_b.mp4"));
+    oneAfterAnother();
+    for (int i = 0; i < rounds; ++i) {
+        two.add(twoWorkers());
+        twoCli.add(timeTwoFfmpeg(cli(work + "/cli_a.mp4"), cli(work + "/cli_b.mp4")));
+        seq.add(oneAfterAnother());
+    }
+    printSides("two conversions at once", "two workers", two, "two ffmpeg", twoCli);
+    std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU\n", "one by one", seq.medianWall(),
+                100 * seq.spread(), seq.medianCpu());
+    goal("two at once wall (two workers / two ffmpeg)", two.medianWall() / twoCli.medianWall(), 1.0);
+    goal("two workers gain (one by one / two workers)", seq.medianWall() / two.medianWall(), 1.2, false);
     ZqVideoConvertManager::getConvertManagerObject(nullptr)->ClearItems();
+    printLoad();
     return 0;
 }

@@ -1,189 +1,83 @@
-// Times crop + quarter turn + image watermark + burnt-in subtitles on a 1080p clip,
-// through the edit renderer and through the ffmpeg command line, both decoding the
-// same file and encoding with the same x264 settings, and prints the ratio.
-//   bench_render [seconds]      (goal: ratio <= 1.10)
-#include <chrono>
+// The edit path through the codec library's own conversion (crop, quarter turn,
+// brightness and a PNG watermark, 1080p30 H.264 + AAC to 540x720 H.264 2.5 Mb/s + AAC)
+// against the equivalent ffmpeg filter chain on the command line with the same encoder
+// settings; interleaved after a warm-up, medians and spreads, PSNR of both against the
+// source edited by ffmpeg's filters without compression.
+//
+//   bench_render [--work DIR] [--seconds N] [--rounds N]      (goal: ratio <= 0.85)
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-}
+#include "../common/BenchJob.h"
+#include "../common/BenchUtil.h"
+#include "wycodec.h"
 
-#include "EditRenderer.h"
+using namespace bench;
 
-using namespace wyc::render;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-// Runs a program with an argument vector; true on exit status 0.
-bool runProgram(const std::vector<std::string>& args) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString work = QDir::temp().filePath("bench_render");
+    int seconds = 20;
+    int rounds = 3;
+    const QStringList a = app.arguments();
+    for (int i = 1; i < a.size(); ++i) {
+        if (a[i] == "--work" && i + 1 < a.size())
+            work = a[++i];
+        else if (a[i] == "--seconds" && i + 1 < a.size())
+            seconds = a[++i].toInt();
+        else if (a[i] == "--rounds" && i + 1 < a.size())
+            rounds = qMax(1, a[++i].toInt());
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+    QDir().mkpath(work);
+    wyc_global_init(1, 1);
+    printLoad();
+    const QString src = mandelbrotSource(work, seconds);
+    const QString mark = makeSource(work + "/mark.png", {"-f", "lavfi", "-i",
+                                                         "testsrc2=s=200x100,format=rgba,colorchannelmixer=aa=0.6",
+                                                         "-frames:v", "1"});
 
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
+    // Crop the middle 1440x1080, turn clockwise, brighten by 30 of 255, 540x720 output;
+    // the watermark 100x50 at 5 % from the top left.
+    void* cfg = wyc_cfg_create();
+    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+    wyc_cfg_set_video_size(cfg, 540, 720);
+    wyc_cfg_set_video_bitrate(cfg, 2500000);
+    wyc_cfg_set_audio_bitrate(cfg, 128000);
+    wyc_cfg_set_audio_channels(cfg, 2);
+    wyc_cfg_set_audio_sample_rate(cfg, 48000);
+    wyc_cfg_set_video_crop(cfg, 0.125, 0, 0.75, 1);
+    wyc_cfg_set_video_rotate(cfg, 90);
+    wyc_cfg_set_video_brightness(cfg, 30);
+    wyc_cfg_set_watermark_max_count(cfg, 1);
+    wyc_cfg_set_watermark_index(cfg, 0);
+    wyc_cfg_set_watermark_image_file(cfg, mark.toUtf8().constData());
+    wyc_cfg_set_watermark_image_position(cfg, 0.05, 0.05);
+    wyc_cfg_set_watermark_image_size(cfg, 100.0 / 540, 50.0 / 720);
 
-// Decode → edit → x264 (ultrafast, like the command line below) → discard.
-bool runRenderer(const std::string& clip, const EditSettings& edits, int* frames) {
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, clip.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(fmt, nullptr) < 0)
-        return false;
-    const int vs = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    AVStream* st = fmt->streams[vs];
-    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
-    AVCodecContext* dec = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(dec, st->codecpar);
-    dec->thread_count = 0;  // as the command line: automatic
-    avcodec_open2(dec, codec, nullptr);
-
-    VideoEditRenderer::Source src;
-    src.width = dec->width;
-    src.height = dec->height;
-    src.pixfmt = dec->pix_fmt;
-    src.sar = AVRational{1, 1};
-    VideoEditRenderer::Output out;
-    VideoEditRenderer::outputSize(edits, src, 0, 0, &out.width, &out.height);
-    out.frameRate = st->avg_frame_rate;
-    VideoEditRenderer renderer;
-    if (!renderer.open(edits, src, out, 0)) {
-        std::fprintf(stderr, "renderer: %s\n", renderer.error().c_str());
-        return false;
-    }
-    const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
-    AVCodecContext* enc = avcodec_alloc_context3(x264);
-    enc->width = out.width;
-    enc->height = out.height;
-    enc->pix_fmt = AV_PIX_FMT_YUV420P;
-    enc->time_base = av_inv_q(out.frameRate);
-    enc->thread_count = 0;
-    av_opt_set(enc->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(enc->priv_data, "crf", "26", 0);
-    if (avcodec_open2(enc, x264, nullptr) < 0)
-        return false;
-    AVPacket* pkt = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    std::vector<AVFrame*> edited;
-    auto encode = [&](AVFrame* f) {
-        avcodec_send_frame(enc, f);
-        while (avcodec_receive_packet(enc, pkt) >= 0)
-            av_packet_unref(pkt);
-    };
-    auto take = [&] {
-        for (AVFrame* f : edited) {
-            encode(f);
-            ++*frames;
-            av_frame_free(&f);
-        }
-        edited.clear();
-    };
-    const int64_t start = fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time : 0;
-    auto decodeAll = [&] {
-        while (avcodec_receive_frame(dec, frame) >= 0) {
-            const int64_t t = av_rescale_q(frame->best_effort_timestamp, st->time_base, AVRational{1, 1000000}) - start;
-            renderer.process(frame, Time(t < 0 ? 0 : t), edited);
-            av_frame_unref(frame);
-            take();
-        }
-    };
-    while (av_read_frame(fmt, pkt) >= 0) {
-        if (pkt->stream_index == vs)
-            avcodec_send_packet(dec, pkt);
-        av_packet_unref(pkt);
-        decodeAll();
-    }
-    avcodec_send_packet(dec, nullptr);
-    decodeAll();
-    renderer.flush(edited);
-    take();
-    encode(nullptr);
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&enc);
-    avcodec_free_context(&dec);
-    avformat_close_input(&fmt);
-    return true;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    const int duration = argc > 1 ? std::atoi(argv[1]) : 10;
-    av_log_set_level(AV_LOG_ERROR);
-    char dirTemplate[] = "/tmp/bench_render_XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (!dir)
-        return 1;
-    const std::string clip = std::string(dir) + "/clip1080.mp4", mark = std::string(dir) + "/mark.png",
-                      subs = std::string(dir) + "/cues.srt";
-    const std::string d = std::to_string(duration);
-    if (!runProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                     "testsrc2=size=1920x1080:rate=25:duration=" + d, "-c:v", "libx264", "-preset", "veryfast",
-                     "-pix_fmt", "yuv420p", clip}) ||
-        !runProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                     "color=c=red@0.5:s=200x100,format=rgba", "-frames:v", "1", mark}))
-        return 1;
-    if (FILE* f = std::fopen(subs.c_str(), "w")) {
-        for (int i = 0; i < duration; ++i)
-            std::fprintf(f, "%d\n00:00:%02d,100 --> 00:00:%02d,900\nSubtitle line number %d\n\n", i + 1, i, i, i + 1);
-        std::fclose(f);
-    }
-
-    EditSettings edits;
-    edits.cropX = 0.125;
-    edits.cropW = 0.75;  // 1440×1080
-    edits.rotate = 90;
-    edits.watermarks[0].image.file = mark;
-    edits.watermarks[0].image.x = 0.05;
-    edits.watermarks[0].image.y = 0.05;
-    edits.watermarks[0].image.width = 200.0 / 1080;
-    edits.watermarks[0].image.height = 100.0 / 1440;
-    edits.subtitle.file = subs;
-
-    // The same edit with ffmpeg's filters (the subtitle path is plain: no escaping needed).
-    const std::string graph = "[0:v]crop=1440:1080:240:0,transpose=clock[v];[v][1:v]overlay=54:72[o];[o]subtitles=" +
-                              subs + "[out]";
-    const std::vector<std::string> cli = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", clip, "-i", mark,
-                                          "-filter_complex", graph, "-map", "[out]", "-c:v", "libx264", "-preset",
-                                          "ultrafast", "-crf", "26", "-f", "null", "-"};
-    double best[2] = {1e9, 1e9};
-    int frames = 0;
-    for (int round = 0; round < 3; ++round) {
-        auto a = Clock::now();
-        if (!runProgram(cli))
-            return 1;
-        auto b = Clock::now();
-        frames = 0;
-        if (!runRenderer(clip, edits, &frames))
-            return 1;
-        auto c = Clock::now();
-        best[0] = std::min(best[0], seconds(a, b));
-        best[1] = std::min(best[1], seconds(b, c));
-    }
-    std::printf("1080p crop+rotate+watermark+subtitles, %d frames\n", frames);
-    std::printf("ffmpeg command line: %.3f s\nedit renderer:       %.3f s\nratio: %.3f (goal <= 1.10)\n", best[0],
-                best[1], best[1] / best[0]);
-    for (const std::string& p : {clip, mark, subs})
-        std::remove(p.c_str());
-    rmdir(dir);
+    const QString picture = "crop=1440:1080:240:0,transpose=clock,eq=brightness=" + QString::number(30 / 255.0, 'f', 6) +
+                            ",scale=540:720:flags=bicubic,format=yuv420p";
+    const QString graph = "[0:v]" + picture + "[v];[1:v]scale=100:50[m];[v][m]overlay=27:36:format=yuv420[out]";
+    const QString libOut = work + "/lib_edit.mp4", cliOut = work + "/cli_edit.mp4";
+    const QStringList cli = {"-i", src, "-i", mark, "-filter_complex", graph, "-map", "[out]", "-map", "0:a",
+                             "-c:v", "libx264", "-b:v", "2500k", "-maxrate", "3750k", "-bufsize", "5000k",
+                             "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-ar", "48000", cliOut};
+    Series lib, cmd;
+    interleave(rounds, [&] { return timeHere([&] { return runJob(false, src, libOut, "mp4", cfg); }); },
+               [&] { return timeFfmpeg(cli); }, &lib, &cmd);
+    printSides("1080p30 crop + quarter turn + brightness + PNG watermark -> 540x720", "library", lib, "ffmpeg", cmd);
+    // Both against the source with the same picture edits and no compression; the
+    // watermark corner is the same image on both and counts alike.
+    const double psnrLib = psnr(libOut, src, 540, 720, picture.left(picture.indexOf(",scale")));
+    const double psnrCli = psnr(cliOut, src, 540, 720, picture.left(picture.indexOf(",scale")));
+    std::printf("  PSNR against the edited source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib, psnrCli);
+    goal("edits wall (library / ffmpeg filter chain)", lib.medianWall() / cmd.medianWall(), 0.85);
+    std::printf("  CPU ratio %.3f\n", lib.medianCpu() / cmd.medianCpu());
+    wyc_cfg_release(cfg);
+    printLoad();
     return 0;
 }

@@ -1,17 +1,23 @@
 // bench_tags_mutagen [work folder] [rounds]: reads and rewrites the tags of 56 small files
 // (seven containers, eight variants each) with the tag library and with mutagen
-// (python3-mutagen), and prints each time and the ratio library / mutagen. A ratio
-// below 1.0 means the library is faster. mutagen's own time is measured inside python,
-// so the interpreter's start is not counted against it.
+// (python3-mutagen). The two sides run interleaved after a warm-up; it prints medians per
+// container and in all, the ratio library / mutagen (below 1.0: the library is faster)
+// and one line per goal. mutagen's own time is measured inside python, so the
+// interpreter's start is not counted against it.
+#include "../common/BenchUtil.h"
 #include "CAudioTagFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -154,6 +160,28 @@ double libraryRewrite(const QStringList& files, int rounds, const QByteArray& co
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// What one disk flush of a new small file costs on this disk now: each library save
+// makes one (the new file is synced before it replaces the old), mutagen makes none.
+double fsyncMs(const QString& dir)
+{
+    std::vector<double> times;
+    const QByteArray data(100 * 1024, 'x');
+    for (int i = 0; i < 15; ++i) {
+        const QByteArray path = (dir + QString("/sync_probe_%1").arg(i)).toLocal8Bit();
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
+            continue;
+        const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size();
+        QElapsedTimer t;
+        t.start();
+        if (written && ::fsync(fd) == 0)
+            times.push_back(t.nsecsElapsed() / 1e6);
+        ::close(fd);
+        ::unlink(path.constData());
+    }
+    return bench::median(times);
+}
+
 // Fresh copies of the originals, so that both rewrite from the same start.
 QStringList copies(const QStringList& files, const QString& dir)
 {
@@ -176,6 +204,7 @@ int main(int argc, char** argv)
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + "/bench_tags_mutagen";
     const int rounds = argc > 2 ? QString(argv[2]).toInt() : 5;
     QDir().mkpath(dir + "/src");
+    bench::printLoad();
     const QStringList files = makeFiles(dir + "/src");
     const QString coverPath = dir + "/src/cover.jpg";
     const QByteArray cover = readAll(coverPath);
@@ -189,23 +218,59 @@ int main(int argc, char** argv)
         s.open(QIODevice::WriteOnly | QIODevice::Truncate);
         s.write(kMutagen);
     }
-    auto mutagen = [&](const char* mode, const QStringList& list) {
+    auto mutagen = [&](const char* mode, const QStringList& list, int times) {
         // The system interpreter, which has python3-mutagen.
         const QString python = QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
-        return run(python, QStringList{script, mode, QString::number(rounds), coverPath} + list).trimmed().toDouble();
+        return run(python, QStringList{script, mode, QString::number(times), coverPath} + list).trimmed().toDouble();
     };
 
-    const double libRead = libraryRead(files, rounds);
-    const double mutRead = mutagen("read", files);
+    // Reads: `rounds` passes over every file per measurement; the two sides interleaved,
+    // one warm-up each, then three of each.
+    std::vector<double> libRead, mutRead;
+    for (int i = 0; i < 4; ++i) {
+        const double l = libraryRead(files, rounds);
+        const double m = mutagen("read", files, rounds);
+        if (i > 0) {
+            libRead.push_back(l);
+            mutRead.push_back(m);
+        }
+    }
 
+    // Rewrites, per container, each on fresh copies of the originals: library, mutagen,
+    // library, mutagen ..., a warm-up first.
+    const char* exts[] = {"mp3", "m4a", "ogg", "flac", "wav", "wma", "aac"};
     int failures = 0;
-    const double libWrite = libraryRewrite(copies(files, dir + "/by_library"), rounds, cover, &failures);
-    const double mutWrite = mutagen("rewrite", copies(files, dir + "/by_mutagen"));
-
-    std::printf("%d files x %d rounds\n", int(files.size()), rounds);
+    std::vector<double> libTotal(size_t(rounds), 0.0), mutTotal(size_t(rounds), 0.0);
+    std::printf("%d files; rewrite per container, median of %d interleaved runs\n", int(files.size()), rounds);
     std::printf("%-10s %12s %12s %10s\n", "", "library ms", "mutagen ms", "ratio");
-    std::printf("%-10s %12.1f %12.1f %10.2f\n", "read", libRead, mutRead, mutRead > 0 ? libRead / mutRead : 0.0);
-    std::printf("%-10s %12.1f %12.1f %10.2f%s\n", "rewrite", libWrite, mutWrite, mutWrite > 0 ? libWrite / mutWrite : 0.0,
+    for (const char* ext : exts) {
+        const QStringList some = files.filter(QString(".") + ext);
+        std::vector<double> l, m;
+        for (int i = 0; i <= rounds; ++i) {
+            int failed = 0;
+            const double lt = libraryRewrite(copies(some, dir + "/by_library"), 1, cover, &failed);
+            const double mt = mutagen("rewrite", copies(some, dir + "/by_mutagen"), 1);
+            if (i == 0)
+                continue;
+            failures += failed;
+            l.push_back(lt);
+            m.push_back(mt);
+            libTotal[size_t(i - 1)] += lt;
+            mutTotal[size_t(i - 1)] += mt;
+        }
+        std::printf("%-10s %12.1f %12.1f %10.2f\n", ext, bench::median(l), bench::median(m),
+                    bench::median(l) / std::max(bench::median(m), 1e-9));
+    }
+    const double lr = bench::median(libRead), mr = bench::median(mutRead);
+    const double lw = bench::median(libTotal), mw = bench::median(mutTotal);
+    std::printf("%-10s %12.1f %12.1f %10.2f   (%d passes over the files per run)\n", "read", lr, mr, lr / mr, rounds);
+    std::printf("%-10s %12.1f %12.1f %10.2f%s\n", "rewrite", lw, mw, lw / mw,
                 failures ? qPrintable(QString("  (%1 saves failed)").arg(failures)) : "");
+    const double sync = fsyncMs(dir);
+    std::printf("one fsync of a new 100 KB file here: median %.2f ms; the library's rewrite makes %d of them "
+                "(%.0f ms), mutagen's none\n", sync, int(files.size()), sync * files.size());
+    bench::goal("tag read (library / mutagen)", lr / mr, 1.0);
+    bench::goal("tag rewrite (library / mutagen)", lw / mw, 1.0);
+    bench::printLoad();
     return 0;
 }

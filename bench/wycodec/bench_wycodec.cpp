@@ -1,99 +1,72 @@
-// Runs the same work through libWYCodec and through the ffmpeg command line, one after
-// the other, and prints the wall and CPU time ratios (library / command line).
+// The codec library's own conversion path against the ffmpeg command line doing the same
+// work with the same settings (the command line's defaults where the library leaves a
+// setting to the codec), the two run interleaved after a warm-up; medians and spreads,
+// and one line per goal.
 //
-//   bench_wycodec [--work DIR] [--remux-mb N] [--seconds N] [--skip-remux]
-#include <sys/resource.h>
-
+//   bench_wycodec [--work DIR] [--seconds N] [--rounds N] [--remux-mb N] [--skip-remux]
+//                 [--only transcode|remux|probe]
+//
+// 1. transcode: 1080p30 H.264 + AAC (a natural picture: lavfi mandelbrot) to 1280x720
+//    H.264 2.5 Mb/s + AAC 128 kb/s; wall, CPU, PSNR against the source and bit rates.
+// 2. lossless remux of a Matroska file with audio (1 GB by default) into mp4 against
+//    `ffmpeg -c copy`.
+// 3. probing: the library's probe against libavformat opened in this process on the same
+//    files; ffprobe's time per process is printed beside it, labelled as such.
+// 4. a thumbnail at one third of the file against one at the start.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QThread>
+
 #include <cstdio>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include "../common/BenchJob.h"
+#include "../common/BenchUtil.h"
 #include "wycodec.h"
 
-namespace {
+using namespace bench;
 
-struct Cost {
-    double wall = 0;
-    double cpu = 0;
-};
-
-double cpuSeconds(int who)
+namespace
 {
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+
+// Opens and reads the stream parameters, as a program probing a file with libavformat does.
+bool probeInProcess(const QString& file)
+{
+    AVFormatContext* ctx = nullptr;
+    bool ok = avformat_open_input(&ctx, file.toUtf8().constData(), nullptr, nullptr) == 0 &&
+              avformat_find_stream_info(ctx, nullptr) >= 0;
+    avformat_close_input(&ctx);
+    return ok;
 }
 
-bool runTool(const QString& program, const QStringList& args)
+bool probeWithLibrary(const QString& file)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), qPrintable(args.join(' ')));
-        return false;
-    }
-    return true;
-}
-
-Cost timeTool(const QString& program, const QStringList& args)
-{
-    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer t;
-    t.start();
-    runTool(program, args);
-    return {t.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpu0};
-}
-
-// Runs a job through open, range, start and the polling loop.
-bool runJob(void* job, const QString& src, const QString& out, const char* format, void* cfg)
-{
-    if (wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(), format, cfg) != 1 ||
-        wyc_conv_set_range(job, 0, 0) != 1 || wyc_conv_start(job) != 1) {
-        std::fprintf(stderr, "library job failed: %s\n", wyc_conv_get_error(job));
-        return false;
-    }
-    while (!wyc_conv_is_completed(job))
-        if (wyc_conv_is_stopped(job)) {
-            std::fprintf(stderr, "library job ended: %s\n", wyc_conv_get_error(job));
-            return false;
+    void* h = wyc_info_create(-1);
+    const bool ok = wyc_info_open(h, file.toUtf8().constData()) == 1;
+    if (ok) {
+        wyc_info_get_program_count(h);
+        wyc_info_has_video(h);
+        wyc_info_get_duration(h);
+        wyc_info_get_video_width(h);
+        wyc_info_get_metadata(h, "major_brand");
+        wyc_info_get_metadata(h, "cover_image");
+        for (unsigned i = 0; i < wyc_info_get_audio_count(h); ++i) {
+            wyc_info_set_audio_index(h, int(i));
+            wyc_info_audio_get_codec_name(h);
+            wyc_info_audio_get_language(h);
         }
-    wyc_conv_close(job);
-    return true;
+        wyc_info_get_chapter_count(h);
+    }
+    wyc_info_close(h);
+    wyc_info_destroy(h);
+    return ok;
 }
 
-Cost timeJob(bool lossless, const QString& src, const QString& out, const char* format, void* cfg)
-{
-    void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
-    const double cpu0 = cpuSeconds(RUSAGE_SELF);
-    QElapsedTimer t;
-    t.start();
-    runJob(job, src, out, format, cfg);
-    Cost c{t.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_SELF) - cpu0};
-    wyc_conv_destroy(job);
-    return c;
-}
-
-void report(const char* what, const Cost& lib, const Cost& cli, double goal)
-{
-    std::printf("%-28s library %7.2fs wall %7.2fs cpu | ffmpeg %7.2fs wall %7.2fs cpu | ratio wall %.3f cpu %.3f "
-                "(goal <= %.2f wall)\n",
-                what, lib.wall, lib.cpu, cli.wall, cli.cpu, lib.wall / cli.wall, lib.cpu / qMax(cli.cpu, 1e-9), goal);
-}
-
-QString makeSource(const QString& path, const QStringList& args)
-{
-    if (!QFileInfo::exists(path))
-        runTool("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + args + QStringList{path});
-    return path;
-}
-
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -101,7 +74,9 @@ int main(int argc, char** argv)
     QString work = QDir::temp().filePath("bench_wycodec");
     int remuxMb = 1024;
     int seconds = 20;
+    int rounds = 3;
     bool skipRemux = false;
+    QString only; // one part alone
     const QStringList a = app.arguments();
     for (int i = 1; i < a.size(); ++i) {
         if (a[i] == "--work" && i + 1 < a.size())
@@ -110,109 +85,158 @@ int main(int argc, char** argv)
             remuxMb = a[++i].toInt();
         else if (a[i] == "--seconds" && i + 1 < a.size())
             seconds = a[++i].toInt();
+        else if (a[i] == "--rounds" && i + 1 < a.size())
+            rounds = qMax(1, a[++i].toInt());
         else if (a[i] == "--skip-remux")
             skipRemux = true;
+        else if (a[i] == "--only" && i + 1 < a.size())
+            only = a[++i];
     }
     QDir().mkpath(work);
     wyc_global_init(1, 1);
-    const int threads = qMax(1, QThread::idealThreadCount() / 2);  // the library's share per encoder
+    av_log_set_level(AV_LOG_ERROR);
+    printLoad();
 
-    // 1. Transcode: H.264 + AAC, same encoder, preset, size and bit rates.
-    const QString src = makeSource(work + QString("/source_%1s.mp4").arg(seconds),
-                                   {"-f", "lavfi", "-i", QString("testsrc2=size=1280x720:rate=25:duration=%1").arg(seconds),
-                                    "-f", "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(seconds),
-                                    "-c:v", "libx264", "-preset", "veryfast", "-b:v", "4M", "-c:a", "aac"});
-    void* cfg = wyc_cfg_create();
-    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
-    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
-    wyc_cfg_set_video_size(cfg, 960, 540);
-    wyc_cfg_set_video_bitrate(cfg, 2000000);
-    wyc_cfg_set_audio_bitrate(cfg, 128000);
-    wyc_cfg_set_audio_channels(cfg, 2);
-    wyc_cfg_set_audio_sample_rate(cfg, 44100);
-    const Cost lib = timeJob(false, src, work + "/lib.mp4", "mp4", cfg);
-    const Cost cli = timeTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", src, "-c:v", "libx264",
-                                         "-threads", QString::number(threads), "-b:v", "2000k", "-maxrate", "3000k",
-                                         "-bufsize", "4000k", "-s", "960x540", "-r", "25", "-c:a", "aac", "-b:a", "128k",
-                                         "-ac", "2", "-ar", "44100", work + "/cli.mp4"});
-    report("transcode 720p -> 540p", lib, cli, 1.05);
-
-    // 2. Lossless remux of a large file.
-    if (!skipRemux) {
-        const QString big = work + QString("/big_%1mb.mp4").arg(remuxMb);
-        // MPEG-4 part 2 at the finest quantiser: about 8 frames of this picture per MB.
-        const int frames = qMax(25, remuxMb * 8);
-        makeSource(big, {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-frames:v", QString::number(frames),
-                         "-c:v", "mpeg4", "-q:v", "1", "-g", "25"});
-        void* none = nullptr;
-        const Cost lr = timeJob(true, big, work + "/remux_lib.mkv", "matroska", none);
-        const Cost cr = timeTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", big, "-map", "0", "-c", "copy",
-                                            work + "/remux_cli.mkv"});
-        std::printf("remux source: %.0f MB\n", QFileInfo(big).size() / 1048576.0);
-        report("lossless remux mp4 -> mkv", lr, cr, 1.10);
+    auto part = [&](const char* name) { return only.isEmpty() || only == name; };
+    const QString src = mandelbrotSource(work, seconds);
+    if (part("transcode")) {
+        // 1. Transcode 1080p -> 720p.
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+        wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+        wyc_cfg_set_video_size(cfg, 1280, 720);
+        wyc_cfg_set_video_bitrate(cfg, 2500000);
+        wyc_cfg_set_audio_bitrate(cfg, 128000);
+        wyc_cfg_set_audio_channels(cfg, 2);
+        wyc_cfg_set_audio_sample_rate(cfg, 48000);
+        const QString libOut = work + "/lib_720p.mp4", cliOut = work + "/cli_720p.mp4";
+        // The library's rate settings: cap 1.5x the bit rate, buffer 2x; the scaler bicubic.
+        const QStringList cli = {"-i",       src,       "-vf",      "scale=1280:720:flags=bicubic",
+                                 "-c:v",     "libx264", "-b:v",     "2500k",
+                                 "-maxrate", "3750k",   "-bufsize", "5000k",
+                                 "-c:a",     "aac",     "-b:a",     "128k",
+                                 "-ac",      "2",       "-ar",      "48000",
+                                 cliOut};
+        Series lib, cmd;
+        interleave(
+            rounds,
+            [&] { return timeHere([&] { return runJob(false, src, libOut, "mp4", cfg); }); },
+            [&] { return timeFfmpeg(cli); }, &lib, &cmd);
+        printSides("transcode 1080p30 -> 720p H.264 2.5 Mb/s + AAC 128 kb/s", "library", lib,
+                   "ffmpeg", cmd);
+        const double psnrLib = psnr(libOut, src, 1280, 720), psnrCli = psnr(cliOut, src, 1280, 720);
+        const double rateLib = bitRate(libOut), rateCli = bitRate(cliOut);
+        std::printf("  PSNR against the source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib,
+                    psnrCli);
+        std::printf("  video bit rate (target 2500 kb/s): library %.0f kb/s (%+.1f %%), ffmpeg "
+                    "%.0f kb/s (%+.1f %%)\n",
+                    rateLib / 1000, 100 * (rateLib / 2.5e6 - 1), rateCli / 1000,
+                    100 * (rateCli / 2.5e6 - 1));
+        goal("transcode wall (library / ffmpeg)", lib.medianWall() / cmd.medianWall(), 0.95);
+        goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.05);
+        std::printf("GOAL %-46s diff %+6.3f dB (goal >= -0.10) %s\n",
+                    "transcode PSNR (library - ffmpeg)", psnrLib - psnrCli,
+                    psnrLib - psnrCli >= -0.1 ? "holds" : "MISSED");
+        wyc_cfg_release(cfg);
     }
 
-    // 3. Probe 200 small files.
-    QStringList small;
-    const QString kinds[] = {"mp4", "mkv", "mp3", "ts"};
-    for (const QString& k : kinds) {
-        const QString base = makeSource(work + "/small." + k,
-                                        k == "mp3" ? QStringList{"-f", "lavfi", "-i", "sine=duration=1"}
-                                                   : QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:duration=1",
-                                                                 "-f", "lavfi", "-i", "sine=duration=1"});
-        for (int i = 0; i < 50; ++i) {
-            const QString copy = work + QString("/probe/%1_%2.%3").arg(k).arg(i).arg(k);
-            QDir().mkpath(work + "/probe");
-            if (!QFileInfo::exists(copy))
-                QFile::copy(base, copy);
-            small << copy;
-        }
+    // 2. Lossless remux of a large Matroska file with audio into mp4.
+    if (!skipRemux && part("remux")) {
+        const QString clip =
+            makeSource(work + "/remux_clip.mkv",
+                       {"-f",      "lavfi",     "-i",   "testsrc2=size=1920x1080:rate=30",
+                        "-f",      "lavfi",     "-i",   "sine=frequency=440:sample_rate=48000",
+                        "-t",      "10",        "-c:v", "libx264",
+                        "-preset", "ultrafast", "-qp",  "4",
+                        "-c:a",    "aac",       "-b:a", "192k",
+                        "-ac",     "2"});
+        const double clipMb = QFileInfo(clip).size() / 1048576.0;
+        const int loops = qMax(0, int(remuxMb / qMax(clipMb, 1.0) + 0.5) - 1);
+        const QString big = makeSource(
+            work + QString("/remux_%1mb.mkv").arg(remuxMb),
+            {"-stream_loop", QString::number(loops), "-i", clip, "-map", "0", "-c", "copy"});
+        std::printf("remux source: %.0f MB Matroska, H.264 + AAC\n",
+                    QFileInfo(big).size() / 1048576.0);
+        Series rl, rc;
+        const QString libRemux = work + "/remux_lib.mp4", cliRemux = work + "/remux_cli.mp4";
+        interleave(
+            rounds,
+            [&] { return timeHere([&] { return runJob(true, big, libRemux, "mp4", nullptr); }); },
+            [&] {
+                return timeFfmpeg({"-i", big, "-map", "0", "-c", "copy", cliRemux});
+            },
+            &rl, &rc);
+        printSides("lossless remux mkv -> mp4", "library", rl, "ffmpeg -c copy", rc);
+        goal("remux wall (library / ffmpeg -c copy)", rl.medianWall() / rc.medianWall(), 1.05);
+        QFile::remove(libRemux);
+        QFile::remove(cliRemux);
     }
-    QElapsedTimer t;
-    t.start();
-    const double cpu0 = cpuSeconds(RUSAGE_SELF);
-    for (const QString& f : small) {
-        void* h = wyc_info_create(-1);
-        if (wyc_info_open(h, f.toUtf8().constData()) == 1) {
-            wyc_info_get_program_count(h);
-            wyc_info_has_video(h);
-            wyc_info_get_duration(h);
-            wyc_info_get_video_width(h);
-            wyc_info_get_metadata(h, "major_brand");
-            wyc_info_get_metadata(h, "cover_image");
-            for (unsigned i = 0; i < wyc_info_get_audio_count(h); ++i) {
-                wyc_info_set_audio_index(h, int(i));
-                wyc_info_audio_get_codec_name(h);
-                wyc_info_audio_get_language(h);
+
+    if (part("probe")) {
+        // 3. Probing 200 small files: the library against libavformat in this process.
+        QStringList small;
+        const QString kinds[] = {"mp4", "mkv", "mp3", "ts"};
+        QDir().mkpath(work + "/probe");
+        for (const QString& k : kinds) {
+            const QString base = makeSource(
+                work + "/small." + k,
+                k == "mp3" ? QStringList{"-f", "lavfi", "-i", "sine=duration=1"}
+                           : QStringList{"-f", "lavfi", "-i", "testsrc=size=160x120:duration=1",
+                                         "-f", "lavfi", "-i", "sine=duration=1"});
+            for (int i = 0; i < 50; ++i) {
+                const QString copy = work + QString("/probe/%1_%2.%3").arg(k).arg(i).arg(k);
+                if (!QFileInfo::exists(copy))
+                    QFile::copy(base, copy);
+                small << copy;
             }
-            wyc_info_get_chapter_count(h);
         }
-        wyc_info_close(h);
-        wyc_info_destroy(h);
+        auto probeAll = [&](bool (*probe)(const QString&)) {
+            return timeHere([&] {
+                bool ok = true;
+                for (const QString& f : small)
+                    ok = probe(f) && ok;
+                return ok;
+            });
+        };
+        Series pl, pa;
+        interleave(
+            rounds, [&] { return probeAll(probeWithLibrary); },
+            [&] { return probeAll(probeInProcess); }, &pl, &pa);
+        Cost perProcess;
+        for (const QString& f : small.mid(0, 40)) {
+            const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
+            QElapsedTimer t;
+            t.start();
+            run("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-of", "json", f});
+            perProcess.wall += t.nsecsElapsed() / 1e9;
+            perProcess.cpu += cpuSeconds(RUSAGE_CHILDREN) - cpu0;
+        }
+        std::printf("probe %d files: library %.2f ms per file, libavformat in this process %.2f ms "
+                    "per file\n",
+                    int(small.size()), pl.medianWall() * 1000 / small.size(),
+                    pa.medianWall() * 1000 / small.size());
+        std::printf("  (for reference only, process start-up included: ffprobe %.2f ms per file "
+                    "and process)\n",
+                    perProcess.wall * 1000 / 40);
+        std::printf("  ratio library / libavformat in-process: %.3f\n",
+                    pl.medianWall() / pa.medianWall());
     }
-    const Cost probeLib{t.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_SELF) - cpu0};
-    Cost probeCli;
-    for (const QString& f : small) {
-        Cost c = timeTool("ffprobe", {"-v", "error", "-show_format", "-show_streams", "-show_chapters", "-of", "json", f});
-        probeCli.wall += c.wall;
-        probeCli.cpu += c.cpu;
-    }
-    std::printf("probe %d files: library %.2f ms per file, ffprobe %.2f ms per file (ratio %.3f)\n", int(small.size()),
-                probeLib.wall * 1000 / small.size(), probeCli.wall * 1000 / small.size(), probeLib.wall / probeCli.wall);
 
     // 4. Thumbnail at one third: a seek to the key frame, not a decode from the start.
     void* h = wyc_info_create(-1);
     wyc_info_open(h, src.toUtf8().constData());
     const wyc_time third = wyc_info_get_duration(h) / 3;
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     wyc_info_free_video_image(h, wyc_info_get_video_image(h, 0, 1, 0, 0, 0));
     const double atStart = t.nsecsElapsed() / 1e6;
     t.restart();
     wyc_info_free_video_image(h, wyc_info_get_video_image(h, third, 1, 0, 0, 0));
     const double atThird = t.nsecsElapsed() / 1e6;
-    std::printf("thumbnail: at 0 %.1f ms, at one third %.1f ms (ratio %.2f; near 1 means it seeks)\n", atStart,
-                atThird, atThird / atStart);
+    std::printf(
+        "thumbnail: at 0 %.1f ms, at one third %.1f ms (ratio %.2f; near 1 means it seeks)\n",
+        atStart, atThird, atThird / atStart);
     wyc_info_destroy(h);
-    wyc_cfg_release(cfg);
+    printLoad();
     return 0;
 }

@@ -72,6 +72,8 @@ private slots:
     void offsetAndMemoryStreams();
     void moveRegion();
     void moveRegionFailures();
+    void replacementMatchesDirectEdits_data();
+    void replacementMatchesDirectEdits();
     void oggShiftPages();
     void mpegHeaders();
     void probes();
@@ -395,6 +397,96 @@ void TstTagCore::moveRegion()
     QCOMPARE(TagMoveRegion(&counting, size - 128, 128, 0), 0);
     QCOMPARE(counting.bytesRead, int64_t(0));
     QCOMPARE(s.size(), size - 128);
+}
+
+void TstTagCore::replacementMatchesDirectEdits_data()
+{
+    QTest::addColumn<uint>("seed");
+    QTest::addColumn<bool>("commit");
+    QTest::addColumn<int>("bigWrite");  // bytes written in one go, past the pending limit
+    QTest::newRow("commit") << 1u << true << 0;
+    QTest::newRow("commit, other edits") << 7u << true << 0;
+    QTest::newRow("abort") << 3u << false << 0;
+    QTest::newRow("commit after moving to the copy") << 5u << true << int(CTagFileStream::kMaxPendingBytes + 4096);
+}
+
+// The same random writes, resizes and region moves through a replacement and straight
+// into a second copy of the file: every read agrees, the original keeps its bytes until
+// the commit, and the committed file equals the directly edited one.
+void TstTagCore::replacementMatchesDirectEdits()
+{
+    QFETCH(uint, seed);
+    QFETCH(bool, commit);
+    QFETCH(int, bigWrite);
+    const QString dir = TestMedia::scratchDir("replace");
+    const QString path = dir + "/replaced.bin";
+    const QString directPath = dir + "/direct.bin";
+    const QByteArray data = pattern(200000);
+    QVERIFY(writeAll(path, data));
+    QVERIFY(writeAll(directPath, data));
+    int result = -1;
+    const std::wstring w = path.toStdWString();
+    const std::wstring wd = directPath.toStdWString();
+    CTagFileStream s(w.c_str(), TagOpenReadWrite, &result);
+    QCOMPARE(result, 0);
+    CTagFileStream d(wd.c_str(), TagOpenReadWrite, &result);
+    QCOMPARE(result, 0);
+    s.beginReplace();
+    std::srand(seed);
+    auto rnd = [](int64_t n) { return n > 0 ? int64_t(std::rand()) % n : 0; };
+    for (int step = 0; step < 300; ++step) {
+        const int64_t size = d.size();
+        QCOMPARE(s.size(), size);
+        const int op = int(rnd(4));
+        if (op == 0) {
+            QByteArray bytes(int(1 + rnd(3000)), 0);
+            for (char& c : bytes)
+                c = char(rnd(256));
+            const int64_t at = rnd(size + 10);
+            QCOMPARE(TagIo::writeAt(&s, at, bytes.constData(), bytes.size()),
+                     TagIo::writeAt(&d, at, bytes.constData(), bytes.size()));
+        } else if (op == 1 && step % 5 == 0) {
+            const int64_t length = rnd(size + 5000);
+            QCOMPARE(s.truncate(length), d.truncate(length));
+            QCOMPARE(s.tell(), d.tell());
+        } else if (op == 2) {
+            const int64_t offset = rnd(size + 1);
+            const int64_t oldLength = rnd(std::min<int64_t>(size - offset, 20000) + 1);
+            const int64_t newLength = rnd(20000);
+            QCOMPARE(TagMoveRegion(&s, offset, oldLength, newLength), TagMoveRegion(&d, offset, oldLength, newLength));
+        } else {
+            const int64_t at = rnd(size + 100);
+            const int32_t n = int32_t(1 + rnd(100000));
+            QByteArray a(n, 0), b(n, 0);
+            QCOMPARE(s.seek(at), d.seek(at));
+            const int32_t got = s.read(a.data(), n);
+            QCOMPARE(got, d.read(b.data(), n));
+            QVERIFY2(a == b, qPrintable(QString("read of %1 at %2, step %3").arg(n).arg(at).arg(step)));
+            QCOMPARE(s.tell(), d.tell());
+        }
+        if (step == 150 && bigWrite > 0) {
+            const QByteArray big(bigWrite, 'B');
+            QVERIFY(TagIo::writeAt(&s, 1000, big.constData(), big.size()));
+            QVERIFY(TagIo::writeAt(&d, 1000, big.constData(), big.size()));
+        }
+        if (step % 50 == 0 && !bigWrite)
+            QVERIFY(readAll(path) == data);
+    }
+    if (commit) {
+        QCOMPARE(s.commitReplace(), 0);
+    } else {
+        s.abortReplace();
+        QCOMPARE(s.size(), int64_t(data.size()));
+    }
+    QVERIFY(QDir(dir).entryList({"*.tagsave-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(readAll(path) == (commit ? readAll(directPath) : data));
+    // After a commit the stream reads the new file.
+    if (commit) {
+        QByteArray back(int(s.size()), 0);
+        QCOMPARE(s.seek(0), int64_t(0));
+        QCOMPARE(s.read(back.data(), back.size()), back.size());
+        QVERIFY(back == readAll(path));
+    }
 }
 
 void TstTagCore::moveRegionFailures()

@@ -3,6 +3,7 @@
 // when the skins have not been generated). `--grab FILE` saves a screenshot and quits.
 
 #include "GalleryClassic.h"
+#include "GalleryEditing.h"
 #include "GalleryInputs.h"
 #include "GalleryTable.h"
 
@@ -315,7 +316,7 @@ int main(int argc, char* argv[])
     parser.addOption(grabOption);
     QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("Show the Table page instead."));
     parser.addOption(tableOption);
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Show one page: classic."),
+    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Show one page: classic or editing."),
                                   QStringLiteral("NAME"));
     parser.addOption(pageOption);
     parser.process(app);
@@ -323,6 +324,8 @@ int main(int argc, char* argv[])
     PlatformFonts::registerFonts();
     if (parser.value(pageOption) == QLatin1String("classic"))
         return runClassicPage(app, parser.value(grabOption));
+    if (parser.value(pageOption) == QLatin1String("editing"))
+        return runEditingPage(app, parser.value(grabOption));
     QTemporaryDir standIns;
     g_standIns = &standIns;
     QInitProject::InitProject(nullptr);

@@ -60,6 +60,11 @@ std::vector<int> frameFormats()
 
 int codecThreads()
 {
+    return 0;
+}
+
+int previewThreads()
+{
     unsigned n = std::thread::hardware_concurrency();
     return std::max(1, static_cast<int>(n / 2));
 }

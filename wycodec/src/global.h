@@ -17,7 +17,13 @@ void ensureInit();
 std::string tempDir();
 std::vector<int> frameFormats();
 
-// Thread budget of one encoder or decoder: two jobs run side by side.
+// Thread count of a conversion's encoder or decoder: 0, FFmpeg's automatic count for
+// the machine. Two jobs side by side still gain over one after another at that count
+// (bench_engine measures it), so the cores are not shared out between jobs.
 int codecThreads();
+
+// Thread count of the preview player's video decoder: frame threads delay every
+// picture after a seek by one frame each, which a step or a scrub feels.
+int previewThreads();
 
 }  // namespace wyc

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <system_error>
 
 #include <sys/stat.h>
 
@@ -1011,7 +1012,7 @@ private:
         graph_ = avfilter_graph_alloc();
         if (!graph_)
             return setError(error, "turn picture: out of memory") ? 0 : AVERROR(ENOMEM);
-        graph_->nb_threads = 1;
+        graph_->nb_threads = 0;  // transpose works in slices on every core
         char args[160];
         std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", w_,
                       h_, fmt_, std::max(1, f->sample_aspect_ratio.num), std::max(1, f->sample_aspect_ratio.den));
@@ -1051,9 +1052,21 @@ private:
 
 }  // namespace
 
-// One source range through decoders, edits and encoders. All of it runs on the task's
-// thread (the job's or the merger's worker).
+// One source range through decoders, edits and encoders. Reading, decoding and the sound
+// run on the task's thread (the job's or the merger's worker); the picture edits
+// (turn, crop, scale, layers, frame grid) run on an edit thread of the task's own, so
+// that scaling is not on the path of the thread that feeds the decoders. The edit
+// thread starts with the first picture and is joined by the end of run().
 struct TranscodeTask::Impl {
+    // One piece of work for the edit thread: a decoded picture (a new reference) at
+    // its media time, a subtitle packet, or the end of the pictures.
+    struct EditItem {
+        AVFrame* frame = nullptr;
+        AVPacket* subtitle = nullptr;
+        int64_t t = 0, duration = 0;
+        bool end = false;
+    };
+
     const Input& in;
     Settings s;
     Selection sel;
@@ -1073,13 +1086,27 @@ struct TranscodeTask::Impl {
     int64_t videoBase = 0, audioBase = 0;
     bool videoDone = false, audioDone = false;
     int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE;  // for frames without a time
-    int64_t videoFrames = 0, audioFrames = 0;                            // handed to the encoders
+    int64_t videoFrames = 0;  // handed to the encoder; the edit thread's until joined
+    int64_t audioFrames = 0;
     Timeline timeline;
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
-    AVFrame* turned = nullptr;
-    std::vector<AVFrame*> made;
+    AVFrame* turned = nullptr;         // edit thread
+    std::vector<AVFrame*> made;        // sound frames; task thread
+    std::vector<AVFrame*> madeVideo;   // edit thread
     std::string err;
+
+    // The edit thread. editMutex guards editQueue, editQuit, editEnded, editError and
+    // editErrorText; vr, upright, turned, madeVideo, videoFrames and the output's video
+    // side belong to the edit thread while it runs.
+    std::thread editThread;
+    std::mutex editMutex;
+    std::condition_variable editCv;
+    std::deque<EditItem> editQueue;
+    bool editQuit = false;
+    bool editEnded = false;  // the end item is done
+    int editError = 0;
+    std::string editErrorText;
 
     Impl(const Input& i, const Settings& st, const Selection& se, Time a, Time b)
         : in(i), s(st), sel(se), start(a), duration(b)
@@ -1087,6 +1114,7 @@ struct TranscodeTask::Impl {
     }
     ~Impl()
     {
+        stopEdits();
         release();
         av_packet_free(&pkt);
         av_frame_free(&frame);
@@ -1100,6 +1128,14 @@ struct TranscodeTask::Impl {
         for (AVFrame* f : made)
             av_frame_free(&f);
         made.clear();
+        for (AVFrame* f : madeVideo)
+            av_frame_free(&f);
+        madeVideo.clear();
+    }
+    static void freeItem(EditItem& item)
+    {
+        av_frame_free(&item.frame);
+        av_packet_free(&item.subtitle);
     }
     int fail(const std::string& text, int code = AVERROR_EXTERNAL)
     {
@@ -1113,6 +1149,12 @@ struct TranscodeTask::Impl {
     int decode(OutputFile& out, bool video, const AVPacket* packet, std::atomic<int64_t>& position);
     int64_t frameTime(bool video, const AVStream* st);
     int renderVideo(OutputFile& out, int64_t t);
+    int queueEdit(OutputFile& out, EditItem item);
+    int finishEdits(OutputFile& out);
+    void stopEdits();
+    void editLoop(OutputFile* out);
+    int editOne(OutputFile& out, EditItem& item);
+    int sendVideo(OutputFile& out);
     int renderAudio(OutputFile& out, int64_t t);
     int send(OutputFile& out, bool video);
     int drain(OutputFile& out, std::atomic<int64_t>& position);
@@ -1319,26 +1361,180 @@ int64_t TranscodeTask::Impl::frameTime(bool video, const AVStream* st)
 
 int TranscodeTask::Impl::send(OutputFile& out, bool video)
 {
+    if (video)
+        return sendVideo(out);
     int r = 0;
     for (AVFrame* f : made) {
-        if (video)
-            f->pts += videoBase;
-        r = video ? out.encodeVideo(f, &err) : out.encodeAudio(f, &err);
+        r = out.encodeAudio(f, &err);
         if (r < 0)
             break;
-        ++(video ? videoFrames : audioFrames);
+        ++audioFrames;
     }
-    release();
+    for (AVFrame* f : made)
+        av_frame_free(&f);
+    made.clear();
     return r;
 }
 
+// Edit thread: the edited pictures to the encoder.
+int TranscodeTask::Impl::sendVideo(OutputFile& out)
+{
+    int r = 0;
+    std::string text;
+    for (AVFrame* f : madeVideo) {
+        f->pts += videoBase;
+        r = out.encodeVideo(f, &text);
+        if (r < 0)
+            break;
+        ++videoFrames;
+    }
+    for (AVFrame* f : madeVideo)
+        av_frame_free(&f);
+    madeVideo.clear();
+    if (r < 0) {
+        std::lock_guard<std::mutex> lock(editMutex);
+        editErrorText = text;
+    }
+    return r;
+}
+
+// Task thread: hands the decoded picture to the edit thread.
 int TranscodeTask::Impl::renderVideo(OutputFile& out, int64_t t)
 {
-    AVFrame* picture = turn ? turned : frame;
-    int r = turn ? upright.apply(turn, frame, turned, &err) : 0;
-    if (r >= 0)
-        r = vr.process(picture, Time(t), made) ? send(out, true) : fail("video edits: " + vr.error());
-    av_frame_unref(turned);
+    EditItem item;
+    item.frame = av_frame_clone(frame);
+    item.t = t;
+    return item.frame ? queueEdit(out, item) : fail("convert: out of memory", AVERROR(ENOMEM));
+}
+
+// Task thread: queues one item (the queue takes it over), starting the edit thread with
+// the first. A short queue: enough to keep the edits busy, little memory. Negative once
+// the edit thread has failed, with err set.
+int TranscodeTask::Impl::queueEdit(OutputFile& out, EditItem item)
+{
+    std::unique_lock<std::mutex> lock(editMutex);
+    int r = editError;
+    if (r >= 0 && !editThread.joinable() && !editEnded) {
+        try {
+            editThread = std::thread(&Impl::editLoop, this, &out);
+        } catch (const std::system_error&) {
+            editError = r = AVERROR(EAGAIN);
+            editErrorText = "convert: cannot start the edit thread";
+        }
+    }
+    if (r >= 0) {
+        editCv.wait(lock, [&] { return editQueue.size() < 4 || editError < 0; });
+        r = editError;
+    }
+    if (r >= 0) {
+        editQueue.push_back(item);
+        editCv.notify_all();
+    } else {
+        freeItem(item);
+        if (err.empty())
+            err = editErrorText;
+    }
+    return r;
+}
+
+// Task thread: the end of the pictures; waits until the edit thread has handed the last
+// one to the encoder and ended.
+int TranscodeTask::Impl::finishEdits(OutputFile& out)
+{
+    int r = 0;
+    if (editThread.joinable()) {
+        EditItem end;
+        end.end = true;
+        r = queueEdit(out, end);
+        if (r >= 0) {
+            std::unique_lock<std::mutex> lock(editMutex);
+            editCv.wait(lock, [&] { return editEnded || editError < 0; });
+            r = editError;
+            if (r < 0 && err.empty())
+                err = editErrorText;
+        }
+    } else {
+        // No picture came: the renderer still ends in order.
+        std::lock_guard<std::mutex> lock(editMutex);
+        editEnded = true;
+    }
+    if (r >= 0 && !editThread.joinable())
+        r = vr.flush(madeVideo) ? sendVideo(out) : fail("video edits: " + vr.error());
+    if (r < 0 && err.empty())
+        err = editErrorText;
+    stopEdits();
+    return r;
+}
+
+// Task thread: ends the edit thread and drops what it had not done.
+void TranscodeTask::Impl::stopEdits()
+{
+    {
+        std::lock_guard<std::mutex> lock(editMutex);
+        editQuit = true;
+        editCv.notify_all();
+    }
+    if (editThread.joinable())
+        editThread.join();
+    std::lock_guard<std::mutex> lock(editMutex);
+    for (EditItem& item : editQueue)
+        freeItem(item);
+    editQueue.clear();
+}
+
+void TranscodeTask::Impl::editLoop(OutputFile* out)
+{
+    for (;;) {
+        EditItem item;
+        {
+            std::unique_lock<std::mutex> lock(editMutex);
+            editCv.wait(lock, [&] { return !editQueue.empty() || editQuit; });
+            if (editQuit)
+                return;
+            item = editQueue.front();
+            editQueue.pop_front();
+            editCv.notify_all();
+        }
+        const int r = editOne(*out, item);
+        const bool end = item.end;
+        freeItem(item);
+        std::lock_guard<std::mutex> lock(editMutex);
+        if (r < 0 && editError >= 0) {
+            editError = r;
+            if (editErrorText.empty())
+                editErrorText = "convert: " + errorText(r);
+        }
+        editEnded = editEnded || end;
+        editCv.notify_all();
+        if (end || editError < 0)
+            return;
+    }
+}
+
+// Edit thread: one item.
+int TranscodeTask::Impl::editOne(OutputFile& out, EditItem& item)
+{
+    auto failed = [&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(editMutex);
+        if (editErrorText.empty())
+            editErrorText = text;
+        return AVERROR_EXTERNAL;
+    };
+    int r = 0;
+    if (item.subtitle) {
+        vr.addSubtitlePacket(item.subtitle, Time(item.t), Time(item.duration));
+    } else if (item.frame) {
+        AVFrame* picture = turn ? turned : item.frame;
+        std::string text;
+        r = turn ? upright.apply(turn, item.frame, turned, &text) : 0;
+        if (r < 0)
+            failed(text);
+        else
+            r = vr.process(picture, Time(item.t), madeVideo) ? sendVideo(out) : failed("video edits: " + vr.error());
+        av_frame_unref(turned);
+    } else if (item.end) {
+        r = vr.flush(madeVideo) ? sendVideo(out) : failed("video edits: " + vr.error());
+    }
     return r;
 }
 
@@ -1384,7 +1580,7 @@ int TranscodeTask::Impl::drain(OutputFile& out, std::atomic<int64_t>& position)
     if (videoOn) {
         r = decode(out, true, nullptr, position);
         if (r >= 0)
-            r = vr.flush(made) ? send(out, true) : fail("video edits: " + vr.error());
+            r = finishEdits(out);
     }
     if (r >= 0 && audioOn) {
         r = decode(out, false, nullptr, position);
@@ -1445,12 +1641,18 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop, std::a
             const AVStream* st = d.in.ctx->streams[idx];
             const int64_t t = av_rescale_q(d.pkt->pts, st->time_base, kMicro) - d.origin;
             const int64_t dur = av_rescale_q(d.pkt->duration, st->time_base, kMicro);
-            d.vr.addSubtitlePacket(d.pkt, Time(std::max<int64_t>(t, 0)), Time(std::max<int64_t>(dur, 0)));
+            // Through the edit thread, in order with the pictures.
+            Impl::EditItem item;
+            item.subtitle = av_packet_clone(d.pkt);
+            item.t = std::max<int64_t>(t, 0);
+            item.duration = std::max<int64_t>(dur, 0);
+            r = item.subtitle ? d.queueEdit(out, item) : d.fail("convert: out of memory", AVERROR(ENOMEM));
         }
         av_packet_unref(d.pkt);
     }
     if (r >= 0 && result == TaskEnd::Completed)
         r = d.drain(out, position);
+    d.stopEdits();  // a stop or failure: the pictures not yet edited are dropped
     if (r >= 0 && result == TaskEnd::Completed)
         r = d.checkWritten();
     if (r >= 0 && result == TaskEnd::Completed && padToAlign)

@@ -4,7 +4,8 @@
 // Threads: an OutputFile and a task are set up by the caller's thread (the job's or
 // merger's API lock held: open, start, add) and then used only by the worker thread
 // of that job or merger, until the worker is joined. The exceptions are named at the
-// fields: the video encoder thread, and the muxer, which both threads write.
+// fields: the video encoder thread, a running task's edit thread (the video side of
+// the output), and the muxer, which all of them write.
 #pragma once
 #include <atomic>
 #include <condition_variable>
@@ -87,7 +88,7 @@ public:
     AVCodecContext* aenc = nullptr;
     AVStream* vst = nullptr;
     AVStream* ast = nullptr;
-    int64_t videoNext = 0;  // next video pts (encoder time base); worker
+    int64_t videoNext = 0;  // next video pts (encoder time base); a running task's edit thread, else the worker
     int64_t audioNext = 0;  // next audio pts (samples); worker
     render::VideoEditRenderer::Source firstVideo;  // format the encoders were made for
 
@@ -107,7 +108,8 @@ public:
     int sideStream = -1;
 
     // Video frames are encoded on a thread of their own, so that decoding and edits
-    // overlap with the encoder; a null frame flushes and waits for the encoder.
+    // overlap with the encoder; a null frame flushes and waits for the encoder. Called
+    // by one thread at a time: a running task's edit thread, else the worker.
     int encodeVideo(AVFrame* frame, std::string* error);
     int encodeAudio(AVFrame* frame, std::string* error);
     int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error);

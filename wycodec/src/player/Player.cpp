@@ -336,7 +336,7 @@ bool Player::openDecoder(int stream, AVCodecContext** dec)
         return false;
     bool ok = avcodec_parameters_to_context(c, st->codecpar) >= 0;
     c->pkt_timebase = st->time_base;
-    c->thread_count = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? codecThreads() : 1;
+    c->thread_count = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? previewThreads() : 1;
     ok = ok && avcodec_open2(c, codec, nullptr) >= 0;
     if (!ok)
         avcodec_free_context(&c);

@@ -84,7 +84,9 @@ bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int sr
         error = "edit graph: out of memory";
         return false;
     }
-    m_graph->nb_threads = 1;
+    // Slice threads for every core (0 = libavfilter's count): scale, crop, eq and
+    // transpose split each picture, so the edits do not hold up the job's thread.
+    m_graph->nb_threads = 0;
     char args[256];
     std::snprintf(args, sizeof args,
                   "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=1/1", g.srcW, g.srcH,

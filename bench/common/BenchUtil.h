@@ -1,0 +1,199 @@
+// Shared by the benchmarks that compare the product with the ffmpeg command line: runs
+// the two sides interleaved (A B A B ...) after one warm-up each, and prints medians,
+// spreads and one line per goal. Header only; Qt Core and POSIX.
+#pragma once
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+    bool ok = true;
+};
+
+inline double cpuSeconds(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs a program with an argument vector (no shell); false unless it exits with 0.
+inline bool run(const QString& program, const QStringList& args, QByteArray* errOut = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(errOut ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    const bool ok = p.waitForStarted(-1) && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit &&
+                    p.exitCode() == 0;
+    if (errOut)
+        *errOut = p.readAllStandardError();
+    if (!ok)
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), qPrintable(args.join(' ')));
+    return ok;
+}
+
+inline QStringList ffmpegArgs(const QStringList& args)
+{
+    return QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + args;
+}
+
+// A source made once by ffmpeg (args without the output) and kept for later runs.
+inline QString makeSource(const QString& path, const QStringList& args)
+{
+    if (!QFileInfo::exists(path)) {
+        std::printf("making %s ...\n", qPrintable(QFileInfo(path).fileName()));
+        std::fflush(stdout);
+        const QString part = path + ".part." + QFileInfo(path).suffix();
+        if (run("ffmpeg", ffmpegArgs(args + QStringList{part})))
+            QFile::rename(part, path);
+    }
+    return path;
+}
+
+// The natural 1080p30 source with sound the conversion benchmarks share: lavfi
+// mandelbrot (a zoom, smooth gradients) and a beeping tone, H.264 + AAC.
+inline QString mandelbrotSource(const QString& dir, int seconds)
+{
+    return makeSource(dir + QString("/mandelbrot_1080p_%1s.mp4").arg(seconds),
+                      {"-f", "lavfi", "-i", "mandelbrot=s=640x360:r=30,scale=1920:1080:flags=bicubic,format=yuv420p",
+                       "-f", "lavfi", "-i", "sine=frequency=330:beep_factor=4:sample_rate=48000", "-t",
+                       QString::number(seconds), "-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-c:a", "aac",
+                       "-b:a", "192k", "-ac", "2"});
+}
+
+// The ffmpeg command line, timed with the CPU time of its process.
+inline Cost timeFfmpeg(const QStringList& args)
+{
+    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    Cost c;
+    c.ok = run("ffmpeg", ffmpegArgs(args));
+    c.wall = t.nsecsElapsed() / 1e9;
+    c.cpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
+    return c;
+}
+
+// Work inside this process, timed with the process's CPU time.
+inline Cost timeHere(const std::function<bool()>& work)
+{
+    const double cpu0 = cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer t;
+    t.start();
+    Cost c;
+    c.ok = work();
+    c.wall = t.nsecsElapsed() / 1e9;
+    c.cpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+    return c;
+}
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Series {
+    std::vector<double> wall, cpu;
+    bool ok = true;
+    void add(const Cost& c)
+    {
+        wall.push_back(c.wall);
+        cpu.push_back(c.cpu);
+        ok = ok && c.ok;
+    }
+    double medianWall() const { return median(wall); }
+    double medianCpu() const { return median(cpu); }
+    double spread() const  // (max - min) / median of the wall times
+    {
+        if (wall.empty())
+            return 0;
+        const auto mm = std::minmax_element(wall.begin(), wall.end());
+        return (*mm.second - *mm.first) / std::max(median(wall), 1e-9);
+    }
+};
+
+// One warm-up of each side, then `rounds` of A then B.
+inline void interleave(int rounds, const std::function<Cost()>& a, const std::function<Cost()>& b, Series* sa,
+                       Series* sb)
+{
+    a();
+    b();
+    for (int i = 0; i < rounds; ++i) {
+        sa->add(a());
+        sb->add(b());
+    }
+}
+
+inline void printSides(const char* what, const char* nameA, const Series& a, const char* nameB, const Series& b)
+{
+    std::printf("%s\n  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU%s\n", what, nameA, a.medianWall(),
+                100 * a.spread(), a.medianCpu(), a.ok ? "" : "  [FAILED RUNS]");
+    std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU%s\n", nameB, b.medianWall(),
+                100 * b.spread(), b.medianCpu(), b.ok ? "" : "  [FAILED RUNS]");
+}
+
+// "GOAL <name>: ratio 0.912 (goal <= 0.95) holds"
+inline bool goal(const char* name, double ratio, double limit, bool atMost = true)
+{
+    const bool holds = atMost ? ratio <= limit : ratio >= limit;
+    std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s\n", name, ratio, atMost ? "<=" : ">=", limit,
+                holds ? "holds" : "MISSED");
+    return holds;
+}
+
+inline void printLoad()
+{
+    QFile f("/proc/loadavg");
+    if (f.open(QIODevice::ReadOnly))
+        std::printf("load average (1, 5, 15 min): %s", f.readLine().constData());
+    std::printf("cores: %ld\n", sysconf(_SC_NPROCESSORS_ONLN));
+}
+
+// Average PSNR (dB) of a video against a reference, the reference scaled to the video's
+// size first; -1 when it cannot be measured.
+inline double psnr(const QString& video, const QString& reference, int width, int height, const QString& refFilter = {})
+{
+    QByteArray err;
+    const QString ref = QString("[1:v]%1scale=%2:%3:flags=bicubic,format=yuv420p[r];[0:v]format=yuv420p[d];[d][r]psnr")
+                            .arg(refFilter.isEmpty() ? QString() : refFilter + ",")
+                            .arg(width)
+                            .arg(height);
+    if (!run("ffmpeg", {"-nostdin", "-hide_banner", "-loglevel", "info", "-i", video, "-i", reference,
+                        "-filter_complex", ref, "-f", "null", "-"},
+             &err))
+        return -1;
+    const QRegularExpressionMatch m = QRegularExpression("average:([0-9.]+|inf)").match(QString::fromUtf8(err));
+    return m.hasMatch() ? (m.captured(1) == "inf" ? 99.0 : m.captured(1).toDouble()) : -1;
+}
+
+// A stream's bit rate in bit/s as ffprobe reports it (0 when unknown).
+inline double bitRate(const QString& file, const char* stream = "v:0")
+{
+    QProcess p;
+    p.start("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries", "stream=bit_rate", "-of",
+                        "default=nw=1:nk=1", file});
+    p.waitForFinished(-1);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
+}
+
+}  // namespace bench

@@ -1,0 +1,3 @@
+#include "EditUiLog.h"
+
+VC_LOGGING_CATEGORY(lcEditUi, "vc.edit.ui")

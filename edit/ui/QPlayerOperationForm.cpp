@@ -1,0 +1,137 @@
+#include "QPlayerOperationForm.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "QBaseImageDraw.h"
+#include "QVEInitCtrlStyle.h"
+#include "VECommonClass.h"
+
+namespace {
+
+void skinned(QZQBaseButton* button, const char* image, const QString& tip)
+{
+    button->setButtonImage(VECommonClass::getCustomResPath() + QLatin1String(image), true);
+    button->setToolTip(tip);
+}
+
+int right(const QWidget* w)
+{
+    return w->x() + w->width() - 1;
+}
+
+}  // namespace
+
+QPlayerOperationForm::QPlayerOperationForm(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    skinned(m_btnPlay, "/btn_play.png", tr("Play"));
+    skinned(m_btnPause, "/btn_pause.png", tr("Pause"));
+    m_btnPause->hide();
+    skinned(m_btnStop, "/btn_stop.png", tr("Stop"));
+    connect(m_btnPlay, SIGNAL(clicked()), this, SLOT(onBtnPlay()));
+    connect(m_btnPause, SIGNAL(clicked()), this, SLOT(onBtnPause()));
+    connect(m_btnStop, SIGNAL(clicked()), this, SLOT(onBtnStop()));
+
+    const QString root = VECommonClass::getCustomResPath();
+    m_playProgress->setProgressPolicy(QZQBaseProgress::HorizontalBar);
+    m_playProgress->setBottomImage(root + "/slider_play_bottom.png");
+    m_playProgress->setTopImage(root + "/slider_play_top.png");
+    m_playProgress->setCircle(true);
+    m_playProgress->setCircleLenght(3);
+    m_playProgress->setFormat(QString());
+    m_playProgress->setEnabledPull(true);
+    m_playProgress->setValue(0);
+    connect(m_playProgress, SIGNAL(sendProgressValue(double)), this, SIGNAL(emitProgressValue(double)));
+    connect(m_playProgress, SIGNAL(sendPressEvent(QMouseEvent*)), this, SLOT(sliderPressEvent(QMouseEvent*)));
+    connect(m_playProgress, SIGNAL(sendReleseEvent(QMouseEvent*)), this, SLOT(sliderReleaseEvent(QMouseEvent*)));
+
+    QVEInitCtrlStyle::SetLabel(m_lblTime, QStringLiteral("00:00:00 / 00:00:00"), 12);
+
+    skinned(m_btnSnapshot, "/btn_snapshot.png", tr("Snapshot"));
+    skinned(m_btnSnapshotMenu, "/btn_snapshot_menu.png", tr("Snapshot Menu"));
+    connect(m_btnSnapshot, SIGNAL(clicked()), this, SIGNAL(emitSnapshot()));
+    connect(m_btnSnapshotMenu, SIGNAL(clicked()), this, SIGNAL(emitSnapshotMenu()));
+}
+
+void QPlayerOperationForm::onBtnPlay()
+{
+    m_btnPlay->hide();
+    m_btnPause->show();
+    emit emitPlay();
+}
+
+void QPlayerOperationForm::onBtnPause()
+{
+    m_btnPlay->show();
+    m_btnPause->hide();
+    emit emitPause();
+}
+
+void QPlayerOperationForm::onBtnStop()
+{
+    m_btnPlay->show();
+    m_btnPause->hide();
+    emit emitStop();
+}
+
+void QPlayerOperationForm::showPlayOrPause(bool bPlay)
+{
+    m_btnPlay->setVisible(!bPlay);
+    m_btnPause->setVisible(bPlay);
+}
+
+void QPlayerOperationForm::setTime(QString time)
+{
+    m_lblTime->setText(time);
+}
+
+void QPlayerOperationForm::playFinish()
+{
+    m_playProgress->setValue(0.0);
+    m_btnPlay->show();
+    m_btnPause->hide();
+}
+
+void QPlayerOperationForm::setPlayProcess(double value)
+{
+    m_playProgress->setValue(value * 100);
+}
+
+void QPlayerOperationForm::sliderPressEvent(QMouseEvent*)
+{
+    emit emitSliderPress();
+}
+
+void QPlayerOperationForm::sliderReleaseEvent(QMouseEvent*)
+{
+    emit emitSliderRelease();
+}
+
+void QPlayerOperationForm::layoutControls()
+{
+    const int h = height();
+    const auto centred = [h](QWidget* w, int x) { w->move(x, (h - w->height()) / 2); };
+    centred(m_btnSnapshot, 12);
+    centred(m_btnSnapshotMenu, right(m_btnSnapshot));
+    centred(m_btnPlay, right(m_btnSnapshotMenu) + 12);
+    centred(m_btnPause, right(m_btnSnapshotMenu) + 12);
+    centred(m_btnStop, right(m_btnPause) + 12);
+    centred(m_lblTime, width() - 12 - m_lblTime->width());
+    const int stopRight = right(m_btnStop);
+    m_playProgress->resize(m_lblTime->x() - stopRight - 24, m_playProgress->height());
+    centred(m_playProgress, stopRight + 12);
+}
+
+void QPlayerOperationForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    layoutControls();
+}
+
+void QPlayerOperationForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillPath(QBaseImageDraw::GetRoundedRectanglePath(QRectF(rect()), 4), QColor(44, 36, 64));
+}

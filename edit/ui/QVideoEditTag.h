@@ -1,0 +1,40 @@
+#pragma once
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include "Ui_QVideoEditTag.h"
+
+class QZQBaseButton;
+
+// The row of tab buttons at the top of the editing dialog. Exactly one button is selected;
+// it is checked and disabled, so clicking it again does nothing. User-interface thread only.
+class QVideoEditTag : public QWidget, public Ui::QVideoEditTag {
+    Q_OBJECT
+public:
+    explicit QVideoEditTag(QWidget* parent = nullptr);
+    ~QVideoEditTag() override;
+
+    void createTag(QStringList names);
+    void setSelectedTag(int index);
+    void setHiddenTag(int index);
+    void setDisableTag(int index, bool disabled);
+
+    QList<QZQBaseButton*> buttons() const { return m_buttons; }
+    QZQBaseButton* selectedButton() const { return m_selected; }
+    int selectedIndex() const { return m_selectedIndex; }
+
+signals:
+    void emitSelectedTag(int index);
+
+public slots:
+    void onButton();
+
+private:
+    QZQBaseButton* initButton(const QString& name);
+
+    QList<QZQBaseButton*> m_buttons;
+    QStringList m_names;
+    QZQBaseButton* m_selected = nullptr;
+    int m_selectedIndex = 0;
+};

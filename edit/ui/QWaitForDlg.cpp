@@ -1,0 +1,33 @@
+#include "QWaitForDlg.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+QWaitForDlg::QWaitForDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("QWaitForDlg"));
+    resize(266, 241);
+    setWindowTitle(QStringLiteral("Dialog"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Loading"));
+}
+
+void QWaitForDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape would end exec() while the loader still runs.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void QWaitForDlg::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+#include "QZQBaseButton.h"
+
+// The Reset / Apply-to-all pair's form; the layout places the two buttons.
+class Ui_QCommonButtonForm {
+public:
+    QZQBaseButton* m_btnApplyToAll = nullptr;
+    QZQBaseButton* m_btnReset = nullptr;
+
+    void setupUi(QWidget* form)
+    {
+        if (form->objectName().isEmpty())
+            form->setObjectName(QString::fromUtf8("QCommonButtonForm"));
+        form->resize(400, 300);
+        m_btnApplyToAll = new QZQBaseButton(form);
+        m_btnApplyToAll->setObjectName(QString::fromUtf8("m_btnApplyToAll"));
+        m_btnApplyToAll->setGeometry(QRect(130, 140, 91, 23));
+        m_btnReset = new QZQBaseButton(form);
+        m_btnReset->setObjectName(QString::fromUtf8("m_btnReset"));
+        m_btnReset->setGeometry(QRect(130, 100, 91, 23));
+        form->setWindowTitle(QCoreApplication::translate("QCommonButtonForm", "Form", nullptr));
+        QMetaObject::connectSlotsByName(form);
+    }
+};
+
+namespace Ui {
+class QCommonButtonForm : public Ui_QCommonButtonForm {};
+}  // namespace Ui
