@@ -1,0 +1,3 @@
+#include "MainListLog.h"
+
+VC_LOGGING_CATEGORY(lcMainList, "vc.mainlist")

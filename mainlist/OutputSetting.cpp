@@ -1,0 +1,7 @@
+#include "OutputSetting.h"
+
+AttributeSetting* mainListOutputSetting()
+{
+    static AttributeSetting fallback;
+    return ProgramOutputSetting::current ? ProgramOutputSetting::current : &fallback;
+}

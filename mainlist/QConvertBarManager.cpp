@@ -1,0 +1,275 @@
+#include "QConvertBarManager.h"
+
+#include "VideoConvertBar.h"
+#include "ZqCommonInterface.h"
+#include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
+
+#include <QFile>
+#include <QVBoxLayout>
+
+namespace {
+ZqVideoConvertManager* items()
+{
+    return ZqVideoConvertManager::getConvertManagerObject(nullptr);
+}
+}  // namespace
+
+QConvertBarManager::QConvertBarManager(QVBoxLayout* layout, QObject* parent) : QObject(parent), m_layout(layout) {}
+
+QConvertBarManager::~QConvertBarManager()
+{
+    const QList<VideoConvertBar*> bars = m_bars;
+    m_bars.clear();
+    m_visibleBars.clear();
+    qDeleteAll(bars);
+}
+
+void QConvertBarManager::addConvertItem(VideoConvertBar* bar)
+{
+    if (!bar)
+        return;
+    connect(bar, &VideoConvertBar::emitMousePress, this, &QConvertBarManager::respondMouseStateEmit);
+    connect(bar, &VideoConvertBar::emitMouseRelease, this, &QConvertBarManager::emitReleaseItem);
+    connect(bar, &VideoConvertBar::emitMouseEnter, this, &QConvertBarManager::EnterMousetEmit);
+    connect(bar, &VideoConvertBar::emitMouseDoublePress, this, &QConvertBarManager::respondMouseDoubleEmit);
+    connect(bar, &VideoConvertBar::emitMouseShiftPress, this, &QConvertBarManager::shiftMouseStateEmit);
+    connect(bar, &VideoConvertBar::emitMouseCtrlPress, this, &QConvertBarManager::ctrlMouseStateEmit);
+    connect(bar, &VideoConvertBar::emitDelete, this, &QConvertBarManager::respondDeleteEmit);
+    connect(bar, &VideoConvertBar::emitFromInsertTo, this, &QConvertBarManager::respondFromInsertTo);
+    m_bars.append(bar);
+    if (m_layout)
+        m_layout->addWidget(bar);
+    // With the filter empty (it always is) a new row only joins the visible rows; the
+    // whole list is not filtered again at every addition.
+    if (m_filterText.isEmpty()) {
+        bar->show();
+        m_visibleBars.append(bar);
+    } else {
+        applyFilter();
+    }
+    reportRows();
+}
+
+void QConvertBarManager::SearchTextChanged(QString text)
+{
+    m_visibleBars.clear();
+    for (VideoConvertBar* bar : m_bars) {
+        if (text.isEmpty() || bar->getVideoName().contains(text, Qt::CaseInsensitive)) {
+            bar->show();
+            m_visibleBars.append(bar);
+        } else {
+            bar->hide();
+        }
+    }
+}
+
+void QConvertBarManager::applyFilter()
+{
+    SearchTextChanged(m_filterText);
+}
+
+void QConvertBarManager::reportRows()
+{
+    emit seedContainerIsEmpty(!m_bars.isEmpty());
+}
+
+void QConvertBarManager::ContainerIsEmpty()
+{
+    reportRows();
+}
+
+void QConvertBarManager::removeBar(VideoConvertBar* bar)
+{
+    if (!bar)
+        return;
+    ZqVideoConvertItem* item = bar->getVideoItemInfo();
+    if (m_layout)
+        m_layout->removeWidget(bar);
+    m_bars.removeAll(bar);
+    m_visibleBars.removeAll(bar);
+    if (m_deleteBar == bar)
+        m_deleteBar = nullptr;
+    if (m_currentBar == bar)
+        m_currentBar = nullptr;
+    if (m_anchorBar == bar)
+        m_anchorBar = nullptr;
+    // The row may be in the middle of its own delete button's click: it goes at the next
+    // turn of the event loop, detached from its item and hidden at once.
+    bar->disconnect(this);
+    bar->detachItem();
+    bar->hide();
+    bar->deleteLater();
+    if (item)
+        items()->RemoveOne(item);
+}
+
+void QConvertBarManager::deleteSelectedBar()
+{
+    const QList<VideoConvertBar*> visible = m_visibleBars;
+    for (VideoConvertBar* bar : visible)
+        if (bar->getMouseState() == VideoConvertBar::MOUSE_SELECTED)
+            removeBar(bar);
+    applyFilter();
+    reportRows();
+}
+
+void QConvertBarManager::deleteAllBar()
+{
+    const QList<VideoConvertBar*> visible = m_visibleBars;
+    // Hidden while the layout settles, so no intermediate layout is computed per row.
+    for (VideoConvertBar* bar : visible)
+        removeBar(bar);
+    m_deleteBar = m_currentBar = m_anchorBar = nullptr;
+    applyFilter();
+    reportRows();
+}
+
+void QConvertBarManager::OnOpenFile()
+{
+    if (!m_currentBar)
+        return;
+    ZqCommonInterface::showFileInFolder(m_currentBar->getVideoPath().toUtf8().toStdString());
+}
+
+void QConvertBarManager::OnRename()
+{
+    if (m_currentBar)
+        m_currentBar->OnBtnEditName();
+}
+
+void QConvertBarManager::OnClearInvalidFile()
+{
+    for (int i = m_bars.size() - 1; i >= 0; --i) {
+        VideoConvertBar* bar = m_bars[i];
+        if (!QFile::exists(bar->getVideoPath()))
+            removeBar(bar);
+    }
+    if (m_visibleBars.isEmpty())
+        applyFilter();
+    reportRows();
+}
+
+void QConvertBarManager::OnBarbtnDelete()
+{
+    if (!m_deleteBar)
+        return;
+    if (m_visibleBars.contains(m_deleteBar))
+        removeBar(m_deleteBar);
+    if (m_visibleBars.isEmpty())
+        applyFilter();
+    reportRows();
+}
+
+void QConvertBarManager::deleteConvertBar(ZqVideoConvertItem* item)
+{
+    m_deleteBar = getBarFromVideoConvertItem(item);
+    OnBarbtnDelete();
+}
+
+VideoConvertBar* QConvertBarManager::getBarFromVideoConvertItem(ZqVideoConvertItem* item) const
+{
+    if (!item)
+        return nullptr;
+    for (VideoConvertBar* bar : m_bars)
+        if (bar->getVideoItemInfo() == item)
+            return bar;
+    return nullptr;
+}
+
+void QConvertBarManager::updateBarProgress(ZqVideoConvertItem* item, int progress)
+{
+    if (VideoConvertBar* bar = getBarFromVideoConvertItem(item))
+        bar->setProgress(progress);
+}
+
+void QConvertBarManager::ConvertStateChanged(ZqVideoConvertItem* item)
+{
+    if (VideoConvertBar* bar = getBarFromVideoConvertItem(item))
+        bar->ConvertStateUpdateUI();
+}
+
+void QConvertBarManager::retranslateUi()
+{
+    for (VideoConvertBar* bar : m_bars)
+        bar->retranslateUi();
+}
+
+// ---- selection --------------------------------------------------------------------------
+
+void QConvertBarManager::respondMouseStateEmit()
+{
+    auto* sender = qobject_cast<VideoConvertBar*>(QObject::sender());
+    for (VideoConvertBar* bar : m_bars)
+        if (bar != sender)
+            bar->setMouseState(VideoConvertBar::MOUSE_NORMAL);
+    m_currentBar = sender;
+    m_anchorBar = sender;
+    emit emitPressItem();
+}
+
+void QConvertBarManager::respondMouseDoubleEmit()
+{
+    respondMouseStateEmit();
+}
+
+void QConvertBarManager::EnterMousetEmit() {}
+
+void QConvertBarManager::shiftMouseStateEmit()
+{
+    auto* sender = qobject_cast<VideoConvertBar*>(QObject::sender());
+    m_currentBar = sender;
+    const int a = m_anchorBar ? qMax(0, m_bars.indexOf(m_anchorBar)) : 0;
+    const int b = m_bars.indexOf(sender);
+    const int lo = qMin(a, b);
+    const int hi = qMax(a, b);
+    for (int i = 0; i < m_bars.size(); ++i)
+        m_bars[i]->setMouseState(i >= lo && i <= hi ? VideoConvertBar::MOUSE_SELECTED : VideoConvertBar::MOUSE_NORMAL);
+}
+
+void QConvertBarManager::ctrlMouseStateEmit()
+{
+    auto* sender = qobject_cast<VideoConvertBar*>(QObject::sender());
+    m_currentBar = sender;
+    m_anchorBar = sender;
+}
+
+void QConvertBarManager::selectPtChange(QPoint start, QPoint end)
+{
+    const int lo = qMin(start.y(), end.y());
+    const int hi = qMax(start.y(), end.y());
+    for (VideoConvertBar* bar : m_bars) {
+        const int top = bar->y();
+        const int bottom = top + bar->height();
+        const bool in = (lo < top && top < hi) || (lo < bottom && bottom < hi) ||
+                        (top <= start.y() && start.y() <= bottom);
+        bar->setMouseState(in ? VideoConvertBar::MOUSE_SELECTED : VideoConvertBar::MOUSE_NORMAL);
+    }
+}
+
+void QConvertBarManager::SelectAllItem()
+{
+    for (VideoConvertBar* bar : m_bars)
+        bar->setMouseState(VideoConvertBar::MOUSE_SELECTED);
+}
+
+void QConvertBarManager::respondDeleteEmit()
+{
+    m_deleteBar = qobject_cast<VideoConvertBar*>(QObject::sender());
+    OnBarbtnDelete();
+}
+
+void QConvertBarManager::respondFromInsertTo(int from, int to, QDragMouseState state)
+{
+    if (state == DRAG_UPPER && from < to)
+        --to;
+    else if (state == DRAG_LOWER && from > to)
+        ++to;
+    if (from == to)
+        return;
+    items()->OrginalItemInsert(from, to);
+    for (int i = 0; i < m_bars.size(); ++i) {
+        m_bars[i]->updateItemInfo(items()->GetItem(i));
+        m_bars[i]->setMouseState(i == to ? VideoConvertBar::MOUSE_SELECTED : VideoConvertBar::MOUSE_NORMAL);
+    }
+}

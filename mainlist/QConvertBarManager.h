@@ -1,0 +1,69 @@
+#pragma once
+#include "QDragMouseState.h"
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+class QVBoxLayout;
+class VideoConvertBar;
+class ZqVideoConvertItem;
+
+// Owns the rows of the main list and keeps row i showing item i of the item manager.
+// Selection, deletion (row and item together), reveal, rename, clearing rows whose source
+// is gone, and reordering by drop. User-interface thread only.
+class QConvertBarManager : public QObject {
+    Q_OBJECT
+public:
+    QConvertBarManager(QVBoxLayout* layout, QObject* parent = nullptr);
+    ~QConvertBarManager() override;
+
+    void SearchTextChanged(QString text);
+    void OnBarbtnDelete();
+    VideoConvertBar* getBarFromVideoConvertItem(ZqVideoConvertItem* item) const;
+
+    const QList<VideoConvertBar*>& bars() const { return m_bars; }
+    VideoConvertBar* currentBar() const { return m_currentBar; }
+    VideoConvertBar* anchorBar() const { return m_anchorBar; }
+
+signals:
+    void seedContainerIsEmpty(bool hasRows);
+    void emitPressItem();
+    void emitReleaseItem();
+
+public slots:
+    void addConvertItem(VideoConvertBar* convertBar);
+    void selectPtChange(QPoint start, QPoint end);
+    void SelectAllItem();
+    void retranslateUi();
+    void deleteSelectedBar();
+    void deleteAllBar();
+    void OnOpenFile();
+    void OnRename();
+    void OnClearInvalidFile();
+    void deleteConvertBar(ZqVideoConvertItem* item);
+    void updateBarProgress(ZqVideoConvertItem* item, int progress);
+    void ConvertStateChanged(ZqVideoConvertItem* item);
+    void ContainerIsEmpty();
+    void respondMouseStateEmit();
+    void EnterMousetEmit();
+    void respondMouseDoubleEmit();
+    void shiftMouseStateEmit();
+    void ctrlMouseStateEmit();
+    void respondDeleteEmit();
+    void respondFromInsertTo(int orginalPos, int insertPos, QDragMouseState mouseState);
+
+private:
+    void removeBar(VideoConvertBar* bar);
+    void applyFilter();
+    void reportRows();
+
+    QString m_filterText;
+    VideoConvertBar* m_deleteBar = nullptr;
+    VideoConvertBar* m_currentBar = nullptr;
+    VideoConvertBar* m_anchorBar = nullptr;
+    QList<VideoConvertBar*> m_visibleBars;
+    QList<VideoConvertBar*> m_bars;   // owned
+    QVBoxLayout* m_layout = nullptr;  // not owned
+};

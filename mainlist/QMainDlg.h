@@ -1,0 +1,197 @@
+#pragma once
+#include "QDropWidget.h"
+#include "convertedInfo.h"
+
+#include <QList>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QVBoxLayout;
+class QConvertBarManager;
+class QLoadingDlg;
+class QMultiConvertController;
+class QNewConvertObject;
+class QSaveFileDlg;
+class QScrollAreaFrameSelection;
+class QZQMenu;
+class QZQScrollBar;
+class IVEPlayerDlg;
+class VideoConvertBar;
+#include "DriverInfo.h"
+
+namespace Ui {
+class QMainDlg {
+public:
+    QWidget* verticalLayoutWidget = nullptr;
+    QVBoxLayout* m_verticalLayout = nullptr;
+    QScrollAreaFrameSelection* scrollArea = nullptr;
+    QWidget* m_scrollAreaWidget = nullptr;
+    QWidget* verticalLayoutWidget_2 = nullptr;
+    QVBoxLayout* m_ConvertLayout = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QLabel* m_labDrag = nullptr;
+    void setupUi(QWidget* form);
+};
+}  // namespace Ui
+
+// The central list of the main window: one row per item, the empty-list picture and hint,
+// the context menu, the import hand-off (its own base is the import worker) and the driving
+// of both conversion drivers. Everything here runs on the user-interface thread; the import
+// worker and the converters reach it only through queued signals.
+class QMainDlg : public QDropWidget, public Ui::QMainDlg {
+    Q_OBJECT
+public:
+    explicit QMainDlg(QWidget* parent = nullptr);
+    ~QMainDlg() override;
+
+    void retranslateUi();
+    static void CenterDlg(QWidget* parent, QWidget* dialog);
+
+    void StartTraversalThread(QStringList paths) override;
+
+    bool createSaveDir();
+    void showIsLosslassDlg(QWidget* parent, bool lossless, bool losslessMerger);
+    void startMeger();
+    void startConvert();
+    void SaveConvertedInfo(convertedInfo* info);
+    // The history's "hh:mm:ss" play time of a duration.
+    static QString playTime(long long microseconds);
+    void initDVDSettingData();
+
+    // State, for the main window and tests.
+    bool isConverting() const { return m_bConverting; }
+    bool isImportRunning() const { return m_bImporting; }
+    QConvertBarManager* barManager() const { return m_convertBarManager; }
+    QNewConvertObject* sequentialDriver() const { return m_newConvertObject; }
+    QMultiConvertController* parallelDriver() const { return m_multiConvertController; }
+    QZQMenu* menu() const { return m_menu; }
+    QLoadingDlg* loadingDlg() const { return m_loadingDlg; }
+    QSaveFileDlg* saveFileDlg() const { return m_saveFileDlg; }
+    const QList<ZqVideoConvertItem*>& pendingItems() const { return m_pendingItems; }
+    ZqVideoConvertItem* previewItem() const { return m_previewItem; }
+    QAction* actConvert() const { return m_actConvert; }
+    QAction* actRename() const { return m_actRename; }
+    QAction* actDelete() const { return m_actDelete; }
+    QAction* actDeleteAll() const { return m_actDeleteAll; }
+    QAction* actOpenFile() const { return m_actOpenFile; }
+    QAction* actImport() const { return m_actImport; }
+    QAction* actClearInvalid() const { return m_actClearInvalid; }
+    // The challenge constant the decoder plug-in shares (a setting with its default).
+    static uint32_t pluginConstant();
+
+signals:
+    void sendConvertItem(VideoConvertBar* convertBar);
+    void sendSelectAllItem();
+    void sendMainListIsEmpty(bool hasRows);
+    void sendFormatChanged();
+    void sendLosslessChanged();
+    void emitIsStartConverter(bool started);
+    void sendConvertedCount();
+
+public slots:
+    void addImportFile();
+    void addImportFile(QStringList fileNames);
+    void addImportROM(DriverInfo driverInfo);
+    void setIsMeger(bool bMeger);
+    void OnConvert();
+    void OnConvert(bool bMerger);
+    void OnStopConvert();
+    void addConvertItem(ZqVideoConvertItem* item);
+    void ScrollBarShow(bool flag);
+    void loadingExecuteState(LoadingData data);
+    void executeFinished(QStringList failurePath);
+    void recheckFileFinished(bool bIncludeDVD, bool bEncryptDVD);
+    bool recheckDecodeTool();
+    void stopAddFile();
+    void containerIsEmpty(bool hasRows);
+    void respondEditEmit();
+    void respondPlayerEmit();
+    void playerNextFile();
+    void playerPreFile();
+    void respondShowTreeMenu();
+    void OnACtionConvert();
+    void OnACtionImport();
+    void StartConverter();
+    void StopConverter();
+    void ConverterPro(float progress);
+    void MergerFinished(bool success);
+    void MergerTotalFinished();
+    void ConvertOnePro(float progress);
+    void ConvertedFinished(bool success);
+    void ConvertTotalFinished();
+    void OnStopSave();
+    void ConverterFinishedOne(ZqVideoConvertItem* item, bool success);
+    void ConverterFinishedOneItemTrim(ZqVideoConvertItem* item, bool success);
+    void ConverterFinishedAll();
+    void ConverterOneProgress(ZqVideoConvertItem* item, qint32 oneProgress);
+    void ConverterSumProgress(int sumProgress);
+    void ConvertStateChanged(ZqVideoConvertItem* item);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+    // Seams of the modal steps, so that the list can be driven without a person.
+    virtual int runModal(QDialog* dialog);
+    virtual int showMessage(const QString& text, int icon);
+    virtual QStringList chooseFiles(const QString& startFolder, const QString& filter);
+    virtual QString pluginFolder() const;
+    // The disc questions. Until the disc dialogs are in the tree the load question keeps the
+    // stored title filter (as if confirmed) and the notices are not shown.
+    virtual bool askDiscLoadMode(const QString& question);
+    virtual void showEncryptedDiscNotice();
+    virtual bool showPluginNotice();
+
+private:
+    enum Driver { SequentialDriver = 1, ParallelDriver = 2 };
+
+    void Init();
+    void InitLayout();
+    void InitMenu();
+    void InitConnect();
+    void InitBarManager();
+    void InitConvertObj();
+    void InitConvertController();
+    void placeHint();
+    void popupMenu(bool rowMenu);
+    void itemEnded(ZqVideoConvertItem* item, bool success);
+    void driverEnded(int driver);
+    void runFinishAction();
+    void showTagWriteFailures();
+    void showPreviewOf(ZqVideoConvertItem* item);
+    void navigatePreview(bool next);
+
+    QZQScrollBar* m_scrollBar = nullptr;
+    QZQMenu* m_menu = nullptr;
+    QAction* m_actConvert = nullptr;
+    QAction* m_actRename = nullptr;
+    QAction* m_actDelete = nullptr;
+    QAction* m_actDeleteAll = nullptr;
+    QAction* m_actOpenFile = nullptr;
+    QAction* m_actImport = nullptr;
+    QAction* m_actClearInvalid = nullptr;
+    QConvertBarManager* m_convertBarManager = nullptr;
+    QLoadingDlg* m_loadingDlg = nullptr;
+    ZqVideoConvertItem* m_previewItem = nullptr;
+    bool m_bMeger = false;
+    QNewConvertObject* m_newConvertObject = nullptr;
+    convertedInfo m_mergeInfo;
+    QSaveFileDlg* m_saveFileDlg = nullptr;
+    bool m_bStopSave = false;
+    QMultiConvertController* m_multiConvertController = nullptr;
+    bool m_bConverting = false;
+    QList<ZqVideoConvertItem*> m_pendingItems;
+    bool m_bROMPending = false;
+    QString m_ROMName;
+
+    // The drivers started by the current run that have not reported their end yet.
+    int m_runningDrivers = 0;
+    bool m_bRunStopped = false;       // the user stopped the current run
+    bool m_bImporting = false;        // from StartTraversalThread to executeFinished
+    QStringList m_tagWriteFailures;   // outputs of this run whose tags could not be written
+    IVEPlayerDlg* m_player = nullptr; // the preview player while it runs
+};

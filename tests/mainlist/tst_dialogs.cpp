@@ -1,0 +1,577 @@
+// The list's dialogs and reminders, the edit and preview hand-off through a recording
+// stand-in of the two dialogs, and the decoder plug-in check.
+#include <QtTest>
+
+#include "DecoderPlugin.h"
+#include "EditPreviewFace.h"
+#include "ListFixtures.h"
+#include "QCheckButton.h"
+#include "QConvertBarManager.h"
+#include "QEditTipDlg.h"
+#include "QImageButton.h"
+#include "QLoadingDlg.h"
+#include "QMainDlg.h"
+#include "QSaveFileDlg.h"
+#include "QShowIsLosslassDlg.h"
+#include "QTextImageButton.h"
+#include "QVideoSettingXml.h"
+#include "QZQBaseButton.h"
+#include "QZQCheckBox.h"
+#include "QZQMenu.h"
+#include "TestMedia.h"
+#include "VideoConvertBar.h"
+
+#include <QAction>
+#include <QLabel>
+
+#include <sys/stat.h>
+
+using namespace ListFixtures;
+
+namespace {
+
+// The list with its modal steps recorded: each dialog it would run is noted and answered.
+class ScriptedList : public QMainDlg {
+public:
+    QStringList ran;
+    int answer = QDialog::Rejected;
+    bool tick = false;
+    QString plugins;
+
+protected:
+    int runModal(QDialog* dialog) override
+    {
+        ran << dialog->metaObject()->className();
+        if (tick) {
+            if (auto* d = qobject_cast<QEditTipDlg*>(dialog))
+                d->m_chkNote->setChecked(true);
+            if (auto* d = qobject_cast<QShowIsLosslassDlg*>(dialog))
+                d->m_chkNote->setChecked(true);
+        }
+        return answer;
+    }
+    int showMessage(const QString& text, int) override
+    {
+        ran << "message:" + text;
+        return 0;
+    }
+    QString pluginFolder() const override { return plugins; }
+    QStringList chooseFiles(const QString& start, const QString&) override
+    {
+        ran << "chooseFiles " + start;
+        return {};
+    }
+};
+
+// The least stand-in of the editing dialog and the preview player: records the calls and
+// answers as scripted.
+struct Log {
+    QStringList calls;
+    unsigned long long trimSeenStart = 0, trimSeenEnd = 0;
+};
+
+class StandInEditor : public IVideoEditingDlg {
+public:
+    Log& log;
+    int result;
+    explicit StandInEditor(Log& l, int r) : log(l), result(r) {}
+    void setVideoFile(QString path, unsigned w, unsigned h) override
+    {
+        log.calls << QString("setVideoFile %1 %2x%3").arg(path).arg(w).arg(h);
+    }
+    void setEditConfig(VEEditConfig& c) override
+    {
+        log.trimSeenStart = c.m_trimStart;
+        log.trimSeenEnd = c.m_trimEnd;
+        log.calls << "setEditConfig";
+    }
+    void isHaveVideo(bool v) override { log.calls << QString("isHaveVideo %1").arg(v); }
+    void setIsWatermarkAudioStartTime(bool v) override { log.calls << QString("follow %1").arg(v); }
+    int exec() override
+    {
+        log.calls << "exec";
+        return result;
+    }
+    void hideMediaForm() override { log.calls << "hideMediaForm"; }
+    void getEditConfig(VEEditConfig& c) override
+    {
+        log.calls << "getEditConfig";
+        c.m_trimStart = 2000000;
+        c.m_trimEnd = 4000000;
+        c.m_programValue.m_audioTrackPos = 1;
+    }
+    // The section marked "Apply to all": a crop width stands for it.
+    void getApplyConfig(VEEditConfig& c) override
+    {
+        log.calls << "getApplyConfig";
+        c.m_outputWidth = 640;
+    }
+};
+
+class StandInPlayer : public IVEPlayerDlg {
+public:
+    QStringList& shown;
+    QStringList script;   // "next" / "prev" / "remove:<index>" run inside exec
+    std::function<void()> next, prev;
+    std::function<void(int)> remove;
+    unsigned long long trimSeen = 0;
+    StandInPlayer(QStringList& s, QStringList sc) : shown(s), script(sc) {}
+    void setVideoFile(QString path, VEEditConfig c, unsigned, unsigned, unsigned reserved) override
+    {
+        shown << path.section('/', -1);
+        trimSeen = c.m_trimStart;
+        QCOMPARE(reserved, 0u);
+    }
+    void setPlayFileName(QString) override {}
+    void setNavigation(std::function<void()> n, std::function<void()> p) override
+    {
+        next = n;
+        prev = p;
+    }
+    int exec() override
+    {
+        for (const QString& step : script) {
+            if (step == "next")
+                next();
+            else if (step == "prev")
+                prev();
+            else if (remove)
+                remove(step.section(':', 1).toInt());
+        }
+        return QDialog::Rejected;
+    }
+};
+
+class StandInFace : public EditPreviewFace {
+public:
+    Log log;
+    int editResult = QDialog::Accepted;
+    QStringList shown;
+    QStringList playerScript;
+    std::function<void(int)> remove;
+    unsigned long long playerTrim = 0;
+    IVideoEditingDlg* createEditingDlg() override { return new StandInEditor(log, editResult); }
+    IVEPlayerDlg* createPlayerDlg(QWidget*) override
+    {
+        auto* p = new StandInPlayer(shown, playerScript);
+        p->remove = remove;
+        return p;
+    }
+};
+
+}  // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+    StandInFace m_face;
+
+private slots:
+    void init()
+    {
+        setOutput(mp4Setting());
+        m_face = StandInFace();
+        EditPreviewFace::setInstance(&m_face);
+    }
+    void cleanup()
+    {
+        EditPreviewFace::setInstance(nullptr);
+        manager()->ClearItems();
+    }
+
+    // ---- progress dialogs ---------------------------------------------------------------
+
+    void elisionKeepsBothEnds()
+    {
+        const QString path = "/home/user/Videos/" + QString(40, 'x') + "/the very last part.mp4";
+        QLoadingDlg loading;
+        loading.show();
+        loading.setAddFilePath(path);
+        const QString a = loading.m_labAddingPath_2->text();
+        QSaveFileDlg saving;
+        saving.show();
+        saving.setSaveFilename(path);
+        const QString b = saving.m_lblSavefile2->text();
+        for (const QString& shown : {a, b}) {
+            QVERIFY2(shown.startsWith("/home/") && shown.endsWith("last part.mp4") && shown.contains(QChar(0x2026)),
+                     qPrintable(shown));
+            QVERIFY(shown.size() < path.size());
+        }
+        loading.setAddCount("3/7");
+        QCOMPARE(loading.m_labAdded_2->text(), QString("3/7"));
+    }
+
+    // Cancel and the close button each stop once; Escape only hides the import dialog.
+    void loadingCancelAndClose()
+    {
+        for (int which = 0; which < 2; ++which) {
+            QLoadingDlg dlg;
+            dlg.show();
+            QSignalSpy stop(&dlg, &QLoadingDlg::seedStopAddFile);
+            QAbstractButton* button = which == 0 ? static_cast<QAbstractButton*>(dlg.m_btnCancel)
+                                                 : static_cast<QAbstractButton*>(dlg.closeButton());
+            QVERIFY(button);
+            button->click();
+            QCOMPARE(stop.count(), 1);
+            QVERIFY(!dlg.isVisible());
+            QVERIFY(!dlg.minButton()->isEnabled() && !dlg.maxButton()->isEnabled());
+        }
+        QLoadingDlg dlg;
+        dlg.show();
+        QSignalSpy stop(&dlg, &QLoadingDlg::seedStopAddFile);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(stop.count(), 0);
+    }
+
+    void saveCancelAndClose()
+    {
+        QSaveFileDlg dlg;
+        dlg.show();
+        QSignalSpy cancel(&dlg, &QSaveFileDlg::emitCancel);
+        dlg.m_btnCancel->click();
+        QVERIFY(!dlg.m_btnCancel->isEnabled());
+        dlg.m_btnClose->click();
+        QCOMPARE(cancel.count(), 1);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        QVERIFY(dlg.isVisible());
+        QVERIFY(!dlg.m_btnMin->isEnabled() && !dlg.m_btnMax->isEnabled());
+        QVERIFY(!dlg.m_lblSaveCount2->isVisibleTo(&dlg));
+        QSaveFileDlg other;
+        other.show();
+        QSignalSpy byClose(&other, &QSaveFileDlg::emitCancel);
+        other.m_btnClose->click();
+        QCOMPARE(byClose.count(), 1);
+        QVERIFY(!other.m_btnCancel->isEnabled());
+    }
+
+    // ---- reminders ----------------------------------------------------------------------
+
+    void reminderResults_data()
+    {
+        QTest::addColumn<int>("kind");   // 0 edit tip, 1 merge reminder
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("open");
+        for (int kind = 0; kind < 2; ++kind) {
+            const QString k = kind ? "merge " : "edit ";
+            QTest::newRow(qPrintable(k + "OK")) << kind << "ok" << int(QDialog::Accepted) << false;
+            QTest::newRow(qPrintable(k + "close button")) << kind << "close" << int(QDialog::Rejected) << false;
+        }
+        QTest::newRow("edit Escape") << 0 << "escape" << int(QDialog::Rejected) << false;
+        QTest::newRow("merge Escape stays") << 1 << "escape" << -1 << true;
+        QTest::newRow("merge Ctrl+W") << 1 << "ctrlw" << int(QDialog::Rejected) << false;
+    }
+    void reminderResults()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, how);
+        QScopedPointer<QDialog> dlg;
+        QAbstractButton* ok = nullptr;
+        QAbstractButton* close = nullptr;
+        QWidget* cancel = nullptr;
+        if (kind == 0) {
+            auto* d = new QEditTipDlg;
+            ok = d->m_btnOk;
+            close = d->closeButton();
+            cancel = d->m_btnCancel;
+            dlg.reset(d);
+        } else {
+            auto* d = new QShowIsLosslassDlg;
+            ok = d->m_btnOk;
+            close = d->m_btnClose;
+            cancel = d->m_btnCancel;
+            dlg.reset(d);
+        }
+        dlg->setResult(-1);
+        dlg->open();
+        QVERIFY(!cancel->isVisibleTo(dlg.data()));
+        if (how == "ok")
+            ok->click();
+        else if (how == "close")
+            close->click();
+        else if (how == "escape")
+            QTest::keyClick(dlg.data(), Qt::Key_Escape);
+        else
+            QTest::keyClick(dlg.data(), Qt::Key_W, Qt::ControlModifier);
+        QTEST(dlg->isVisible(), "open");
+        if (!dlg->isVisible())
+            QTEST(dlg->result(), "result");
+    }
+
+    // The merge reminder runs only in lossless mode with items that cannot be joined, and
+    // is silenced only by its box together with OK.
+    void mergeReminderStoring_data()
+    {
+        QTest::addColumn<bool>("lossless");
+        QTest::addColumn<bool>("joinable");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("not lossless") << false << false << int(QDialog::Accepted) << true << false << "Y";
+        QTest::newRow("joinable") << true << true << int(QDialog::Accepted) << true << false << "Y";
+        QTest::newRow("OK, ticked") << true << false << int(QDialog::Accepted) << true << true << "N";
+        QTest::newRow("OK, not ticked") << true << false << int(QDialog::Accepted) << false << true << "Y";
+        QTest::newRow("closed, ticked") << true << false << int(QDialog::Rejected) << true << true << "Y";
+    }
+    void mergeReminderStoring()
+    {
+        QFETCH(bool, lossless);
+        QFETCH(bool, joinable);
+        ScriptedList list;
+        QFETCH(int, answer);
+        list.answer = answer;
+        QFETCH(bool, tick);
+        list.tick = tick;
+        QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y");
+        QVideoSettingXml::SetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y");
+        list.showIsLosslassDlg(&list, lossless, joinable);
+        QFETCH(bool, shown);
+        QCOMPARE(list.ran.contains("QShowIsLosslassDlg"), shown);
+        QTEST(QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y"), "stored");
+        // Once silenced it stays away.
+        const bool on = QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y") == "Y";
+        list.ran.clear();
+        list.showIsLosslassDlg(&list, true, false);
+        QCOMPARE(list.ran.contains("QShowIsLosslassDlg"), on);
+    }
+
+    // ---- edit hand-off ------------------------------------------------------------------
+
+    void editAccepted()
+    {
+        ScriptedList list;
+        Tracks t;
+        t.audio = 2;
+        ZqVideoConvertItem* a = makeItem("/media/a.mp4", "a.mp4", 1280, 720, 9000000, t);
+        ZqVideoConvertItem* b = makeItem("/media/b.mp4", "b.mp4");
+        list.addConvertItem(a);
+        list.addConvertItem(b);
+        a->m_trimStart = 1000000;
+        a->m_trimEnd = 3000000;
+        emit list.barManager()->bars()[0]->emitEdit();
+        // The trim went in before the run and came back after it.
+        QCOMPARE(m_face.log.trimSeenStart, 1000000ULL);
+        QCOMPARE(m_face.log.trimSeenEnd, 3000000ULL);
+        QCOMPARE(a->m_trimStart, 2000000ULL);
+        QCOMPARE(a->m_trimEnd, 4000000ULL);
+        QCOMPARE(m_face.log.calls,
+                 (QStringList{"setVideoFile /media/a.mp4 1280x720", "setEditConfig", "isHaveVideo 1", "follow 1",
+                              "exec", "hideMediaForm", "getApplyConfig", "getEditConfig"}));
+        // "Apply to all" reached the other item only; the row shows the new audio choice.
+        QCOMPARE(b->m_editConfig.m_outputWidth, 640);
+        QCOMPARE(a->m_editConfig.m_outputWidth, 0);
+        QCOMPARE(list.barManager()->bars()[0]->m_cmbAudio->currentIndex(), 2);
+        QVERIFY(list.ran.isEmpty());   // no reminder outside lossless mode
+    }
+
+    void editCancelled()
+    {
+        ScriptedList list;
+        m_face.editResult = QDialog::Rejected;
+        ZqVideoConvertItem* a = makeItem("/media/a.mp4", "a.mp4");
+        ZqVideoConvertItem* b = makeItem("/media/b.mp4", "b.mp4");
+        list.addConvertItem(a);
+        list.addConvertItem(b);
+        a->m_trimStart = 1000000;
+        emit list.barManager()->bars()[0]->emitEdit();
+        QCOMPARE(a->m_trimStart, 1000000ULL);
+        QVERIFY(!m_face.log.calls.contains("getEditConfig"));
+        QVERIFY(!m_face.log.calls.contains("hideMediaForm"));
+        // Sections marked "Apply to all" reach every item, the edited one included.
+        QCOMPARE(m_face.log.calls.count("getApplyConfig"), 2);
+        QCOMPARE(a->m_editConfig.m_outputWidth, 640);
+        QCOMPARE(b->m_editConfig.m_outputWidth, 640);
+    }
+
+    void editReminder_data()
+    {
+        QTest::addColumn<bool>("lossless");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<int>("shownTimes");   // over two accepted edits
+        QTest::newRow("normal mode never") << false << int(QDialog::Accepted) << true << 0;
+        QTest::newRow("OK ticked silences") << true << int(QDialog::Accepted) << true << 1;
+        QTest::newRow("OK unticked") << true << int(QDialog::Accepted) << false << 2;
+        QTest::newRow("closed ticked") << true << int(QDialog::Rejected) << true << 2;
+    }
+    void editReminder()
+    {
+        QFETCH(bool, lossless);
+        setOutput(mp4Setting(lossless));
+        QVideoSettingXml::GetItemValue("EDIT_REMIND_ITEM", "isEditRemind", "Y");
+        QVideoSettingXml::SetItemValue("EDIT_REMIND_ITEM", "isEditRemind", "Y");
+        ScriptedList list;
+        QFETCH(int, answer);
+        QFETCH(bool, tick);
+        list.answer = answer;
+        list.tick = tick;
+        list.addConvertItem(makeItem("/media/a.mp4", "a.mp4"));
+        for (int i = 0; i < 2; ++i)
+            emit list.barManager()->bars()[0]->emitEdit();
+        QTEST(int(list.ran.count("QEditTipDlg")), "shownTimes");
+    }
+
+    // Without the real dialogs installed the row's buttons do nothing.
+    void noFaceNoDialogs()
+    {
+        EditPreviewFace::setInstance(nullptr);
+        ScriptedList list;
+        list.addConvertItem(makeItem("/media/a.mp4", "a.mp4"));
+        emit list.barManager()->bars()[0]->emitEdit();
+        emit list.barManager()->bars()[0]->emitPlayer();
+        QVERIFY(list.previewItem() == nullptr);
+    }
+
+    // ---- preview navigation -------------------------------------------------------------
+
+    void previewNavigation_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("next wraps") << 3 << 1 << QStringList{"next", "next", "next"}
+                                    << QStringList{"1.mp4", "2.mp4", "0.mp4", "1.mp4"};
+        QTest::newRow("previous wraps") << 3 << 1 << QStringList{"prev", "prev", "prev"}
+                                        << QStringList{"1.mp4", "0.mp4", "2.mp4", "1.mp4"};
+        QTest::newRow("one item") << 1 << 0 << QStringList{"next", "prev"}
+                                  << QStringList{"0.mp4", "0.mp4", "0.mp4"};
+        QTest::newRow("previewed gone, next") << 3 << 1 << QStringList{"remove:1", "next"}
+                                              << QStringList{"1.mp4", "0.mp4"};
+        QTest::newRow("previewed gone, previous") << 3 << 1 << QStringList{"remove:1", "prev"}
+                                                  << QStringList{"1.mp4", "2.mp4"};
+    }
+    void previewNavigation()
+    {
+        QFETCH(int, items);
+        QFETCH(int, start);
+        QFETCH(QStringList, script);
+        ScriptedList list;
+        for (int i = 0; i < items; ++i)
+            list.addConvertItem(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
+        manager()->GetItem(start)->m_trimStart = 1500000;
+        m_face.playerScript = script;
+        m_face.remove = [&list](int index) {
+            // A conversion finished meanwhile and took the item with its row.
+            list.barManager()->deleteConvertBar(manager()->GetItem(index));
+        };
+        emit list.barManager()->bars()[start]->emitPlayer();
+        QTEST(m_face.shown, "shown");
+        QCOMPARE(manager()->GetItemList().contains(list.previewItem()), true);
+    }
+
+    void historyPlayTime_data()
+    {
+        QTest::addColumn<qlonglong>("us");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2 s") << 2400000LL << "00:00:02";
+        QTest::newRow("1 h 2 min 3 s") << 3723000000LL << "01:02:03";
+        QTest::newRow("24 h") << 86400000000LL << "24:00:00";
+        QTest::newRow("25 h 1 min 1 s") << 90061000000LL << "25:01:01";
+    }
+    void historyPlayTime()
+    {
+        QFETCH(qlonglong, us);
+        QTEST(QMainDlg::playTime(us), "text");
+    }
+
+    // The list-area menu: Convert, Delete ALL, Import and Clear invalid files enabled, the
+    // row entries disabled; no menu while a run is under way. Ctrl+A only with Ctrl alone.
+    void listMenuAndKeys()
+    {
+        ScriptedList list;
+        list.resize(600, 400);
+        list.show();
+        QTest::mousePress(&list, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+        QVERIFY(list.menu()->isVisible());
+        QCOMPARE(list.menu()->actions().first(), list.actConvert());
+        for (QAction* a : {list.actConvert(), list.actDeleteAll(), list.actImport(), list.actClearInvalid()})
+            QVERIFY(a->isEnabled());
+        for (QAction* a : {list.actRename(), list.actOpenFile(), list.actDelete()})
+            QVERIFY(!a->isEnabled());
+        list.menu()->hide();
+        QSignalSpy all(&list, &QMainDlg::sendSelectAllItem);
+        QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(all.count(), 0);
+        QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(all.count(), 1);
+        // Convert on an empty list is refused with nothing else happening.
+        QSignalSpy started(&list, &QMainDlg::emitIsStartConverter);
+        list.actConvert()->trigger();
+        QCOMPARE(started.count(), 1);
+        QVERIFY(!started.last().at(0).toBool());
+        QVERIFY(!list.isConverting());
+    }
+
+    // A cancelled file dialog imports nothing and keeps the stored folder.
+    void cancelledFileDialog()
+    {
+        QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", ".");
+        QVideoSettingXml::SetItemValue("Open_path", "Open_path_value", "/media/earlier");
+        ScriptedList list;
+        list.actImport()->trigger();
+        QCOMPARE(list.ran, QStringList{"chooseFiles /media/earlier"});
+        QVERIFY(!list.isImportRunning());
+        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."), QString("/media/earlier"));
+    }
+
+    // ---- decoder plug-in ----------------------------------------------------------------
+
+    void pluginCheck_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<bool>("loaded");
+        const QString good = PLUGIN_GOOD;
+        const QString wrong = PLUGIN_WRONG;
+        const QString fixed = DecoderPlugin::kFileName;
+        QTest::newRow("genuine") << good << fixed << 0644 << false << true << true;
+        QTest::newRow("wrong constant") << wrong << fixed << 0644 << false << false << true;
+        QTest::newRow("group-writable") << good << fixed << 0664 << false << false << false;
+        QTest::newRow("world-writable") << good << fixed << 0646 << false << false << false;
+        QTest::newRow("symbolic link") << good << fixed << 0644 << true << false << false;
+        QTest::newRow("any other name is never loaded") << good << "other.so" << 0644 << false << false << false;
+    }
+    void pluginCheck()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(bool, link);
+        const QString folder = TestMedia::scratchDir(QString("plugins_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        const QString mark = TestMedia::scratchDir() + "/plugin_mark_" + QString(QTest::currentDataTag()).replace(' ', '_');
+        QFile::remove(mark);
+        qputenv("VC_PLUGIN_MARK", mark.toLocal8Bit());
+        const QString target = folder + "/" + name;
+        QFile::remove(target);
+        if (link) {
+            const QString real = folder + "/real.so";
+            QFile::remove(real);
+            QVERIFY(QFile::copy(library, real));
+            QVERIFY(QFile::link(real, target));
+        } else {
+            QVERIFY(QFile::copy(library, target));
+            QCOMPARE(::chmod(target.toLocal8Bit().constData(), mode_t(mode)), 0);
+        }
+        ScriptedList list;
+        list.plugins = folder;
+        QTEST(list.recheckDecodeTool(), "passes");
+        QTEST(QFileInfo::exists(mark), "loaded");
+        // The constant is a setting with its default.
+        QCOMPARE(QMainDlg::pluginConstant(), 0x5A17C0DEu);
+    }
+
+    void pluginFolderMissing()
+    {
+        ScriptedList list;
+        list.plugins = TestMedia::scratchDir() + "/no such folder";
+        QVERIFY(!list.recheckDecodeTool());
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

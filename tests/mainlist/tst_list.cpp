@@ -1,0 +1,480 @@
+// The main list under Xvfb with the real import worker and both conversion drivers on clips
+// made by ffmpeg; outputs read back by ffprobe and the history by Python's XML reader.
+#include <QtTest>
+
+#include <wycodec.h>
+
+#include "ListFixtures.h"
+#include "PlatformServices.h"
+#include "QConvertBarManager.h"
+#include "QConverterOperate.h"
+#include "QFailurePromptedDlg.h"
+#include "QLoadingDlg.h"
+#include "QMainDlg.h"
+#include "QMultiConvertController.h"
+#include "QNewConvertObject.h"
+#include "QSaveFileDlg.h"
+#include "QScrollAreaFrameSelection.h"
+#include "QZQBaseButton.h"
+#include "QZQBaseProgress.h"
+#include "QVideoSettingXml.h"
+#include "TestMedia.h"
+#include "VideoConvertBar.h"
+#include "ZqVideoConvertItem.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTextEdit>
+
+using namespace ListFixtures;
+
+namespace {
+
+const int kRunMs = 240000;
+
+class FakeServices : public PlatformServices {
+public:
+    QStringList calls;
+    void revealFile(const QString& path) override { calls << "reveal " + path; }
+    void suspend() override { calls << "sleep"; }
+    void powerOff() override { calls << "power off"; }
+};
+
+class List : public QMainDlg {
+public:
+    QStringList ran;          // modal steps: dialog classes, messages
+    QStringList failureText;  // the failure list's text
+    QStringList chosen;       // what the file dialog answers
+
+protected:
+    int runModal(QDialog* dialog) override
+    {
+        ran << dialog->metaObject()->className();
+        for (QTextEdit* edit : dialog->findChildren<QTextEdit*>())
+            failureText << edit->toPlainText();
+        return QDialog::Accepted;
+    }
+    int showMessage(const QString& text, int) override
+    {
+        ran << "message:" + text;
+        return 0;
+    }
+    QStringList chooseFiles(const QString&, const QString&) override { return chosen; }
+};
+
+QString copyOf(const QString& source, const QString& name)
+{
+    const QString to = TestMedia::scratchDir("sources") + "/" + name;
+    QFile::remove(to);
+    return QFile::copy(source, to) ? to : QString();
+}
+
+QString longClip()
+{
+    return TestMedia::fixture("long_160x120_120s.mp4",
+                              {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=120", "-f", "lavfi", "-i",
+                               "sine=frequency=440:duration=120", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                               "aac", "-shortest"});
+}
+
+QJsonObject probe(const QString& path)
+{
+    return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
+}
+
+double duration(const QJsonObject& p)
+{
+    return p["format"].toObject()["duration"].toString().toDouble();
+}
+
+// The history file read by an independent reader: path -> {size, time}.
+QJsonObject history()
+{
+    const TestMedia::RunResult r = TestMedia::run(
+        "/usr/bin/python3",
+        {"-c",
+         "import sys,json,os\nimport xml.etree.ElementTree as E\n"
+         "p=sys.argv[1]\nout={}\n"
+         "if os.path.exists(p):\n"
+         "  for e in E.parse(p).getroot().iter('Path_item'):\n"
+         "    d=e.find('CONVERTED_INFO_')\n"
+         "    out[e.get('Converted_path_')]={'size':d.get('Size_'),'time':d.get('Time_')}\n"
+         "print(json.dumps(out))\n",
+         QVideoSettingXml::historyFilePath()});
+    return QJsonDocument::fromJson(r.out).object();
+}
+
+// The history entries of files in one folder.
+QJsonObject historyIn(const QString& folder)
+{
+    QJsonObject out;
+    const QJsonObject all = history();
+    for (auto it = all.begin(); it != all.end(); ++it)
+        if (it.key().startsWith(folder + "/"))
+            out.insert(it.key(), it.value());
+    return out;
+}
+
+QStringList outputs(const QString& folder)
+{
+    QStringList out;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        out << f.absoluteFilePath();
+    return out;
+}
+
+}  // namespace
+
+class TestList : public QObject {
+    Q_OBJECT
+    FakeServices m_services;
+    QString m_out;
+    QString m_shots;
+    QScopedPointer<List> m_list;
+
+    QStringList rowNames() const
+    {
+        QStringList out;
+        for (VideoConvertBar* b : m_list->barManager()->bars())
+            out << b->getVideoName();
+        return out;
+    }
+    bool importAndWait(const QStringList& paths)
+    {
+        m_list->chosen = paths;
+        m_list->addImportFile();
+        return QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kRunMs);
+    }
+    bool runAndWait()
+    {
+        m_list->OnConvert();
+        return QTest::qWaitFor([this] { return !m_list->isConverting() && !m_list->saveFileDlg(); }, kRunMs);
+    }
+    void shot(QWidget* w, const QString& name)
+    {
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(w->grab().save(m_shots + "/" + name + ".png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        wyc_global_init(1, 1);
+        wyc_global_set_temp_dir(TestMedia::scratchDir("tmp").toUtf8().constData());
+        PlatformServices::setInstance(&m_services);
+        QVERIFY(useCatalogueFormat("General Video", "4000"));
+        QVERIFY(!QSettingDlg::m_attributeSetting->fileExtend.isEmpty());
+        m_shots = TestMedia::scratchDir("screenshots");
+        qRegisterMetaType<ZqVideoConvertItem*>("ZqVideoConvertItem*");
+    }
+
+    void init()
+    {
+        m_out = TestMedia::scratchDir(QString("out_%1").arg(QTest::currentTestFunction()));
+        QConverterOperate::setConverterPath(m_out + "/");
+        ZqVideoConvertItem::clearOutputFileList();
+        QVideoSettingXml::SetItemValue("SHOWDOWN_ITEM", "Finished_All_Job", "0");
+        QVideoSettingXml::GetItemValue("SHOWDOWN_ITEM", "Finished_All_Job", "0");
+        m_services.calls.clear();
+        m_list.reset(new List);
+        m_list->resize(820, 480);
+        m_list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_list.data()));
+    }
+
+    void cleanup()
+    {
+        m_list.reset();
+        manager()->ClearItems();
+    }
+
+    void cleanupTestCase() { PlatformServices::setInstance(nullptr); }
+
+    // The file dialog and a drop both import; rows come in order with cached thumbnails;
+    // only the dialog stores its folder; a text file named x.mp4 is listed as failed.
+    void importByDialogAndDrop()
+    {
+        shot(m_list.data(), "list_empty");
+        const QString a = copyOf(TestMedia::videoWithAudio("mp4", 2), "alpha.mp4");
+        const QString b = copyOf(TestMedia::videoWithAudio("mkv", 2), "beta.mkv");
+        QSignalSpy hasRows(m_list.data(), &QMainDlg::sendMainListIsEmpty);
+        QVERIFY(importAndWait({a, b}));
+        QCOMPARE(rowNames(), (QStringList{"alpha.mp4", "beta.mkv"}));
+        QVERIFY(hasRows.count() >= 1 && hasRows.last().at(0).toBool());
+        QVERIFY(m_list->scrollArea->isVisible());
+        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."), QFileInfo(a).absolutePath());
+        for (VideoConvertBar* row : m_list->barManager()->bars()) {
+            const ZqVideoConvertItem* item = row->getVideoItemInfo();
+            if (item->m_pCoverImage && !item->m_pCoverImage->isNull())
+                QVERIFY(QFileInfo::exists(row->thumbnailPath()));
+            QCOMPARE(row->durationText().left(8), QString("00:00:02"));
+        }
+        QVERIFY(m_list->ran.isEmpty());
+
+        // A drop of a clip from another folder and a text file named x.mp4.
+        const QString other = TestMedia::scratchDir("dropped") + "/gamma.mp4";
+        QFile::remove(other);
+        QVERIFY(QFile::copy(a, other));
+        const QString text = TestMedia::scratchDir("dropped") + "/x.mp4";
+        QFile t(text);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("this is not a video\n");
+        t.close();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(other), QUrl::fromLocalFile(text)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_list.data(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_list.data(), &drop);
+        QVERIFY(QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kRunMs));
+        QCOMPARE(rowNames(), (QStringList{"alpha.mp4", "beta.mkv", "gamma.mp4"}));
+        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."), QFileInfo(a).absolutePath());
+        QCOMPARE(m_list->ran, QStringList{"QFailurePromptedDlg"});
+        QVERIFY2(m_list->failureText.join("|").contains("1." + text), qPrintable(m_list->failureText.join("|")));
+        QVERIFY(!m_list->loadingDlg());
+        shot(m_list.data(), "list_rows_idle");
+    }
+
+    // Convert: rows wait, convert with progress and leave; ffprobe reads the outputs; the
+    // history has an entry per file; a completed run runs the finish action.
+    void convertTwo()
+    {
+        QVERIFY(importAndWait({copyOf(TestMedia::videoWithAudio("mp4", 2), "one.mp4"),
+                               copyOf(TestMedia::videoWithAudio("mkv", 2), "two.mkv")}));
+        QVideoSettingXml::SetItemValue("SHOWDOWN_ITEM", "Finished_All_Job", "1");
+        QSignalSpy started(m_list.data(), &QMainDlg::emitIsStartConverter);
+        QSignalSpy counted(m_list.data(), &QMainDlg::sendConvertedCount);
+        QList<int> states;
+        int progress = 0;
+        connect(m_list->parallelDriver(), &QMultiConvertController::emitOneProgress, this,
+                [&](ZqVideoConvertItem*, int p) { progress = qMax(progress, p); });
+        connect(m_list->parallelDriver(), &QMultiConvertController::emitConvertStateChanged, this,
+                [&](ZqVideoConvertItem* i) { states << int(i->getConvertState()); });
+        QVERIFY(runAndWait());
+        QVERIFY(states.contains(QCONVERT_WAITING) && states.contains(QCONVERT_CONVERTING));
+        QVERIFY(progress > 0);
+        QVERIFY(m_list->barManager()->bars().isEmpty());
+        QVERIFY(manager()->IsEmpty());
+        QCOMPARE(counted.count(), 2);
+        QVERIFY(started.first().at(0).toBool());
+        QVERIFY(!started.last().at(0).toBool());
+        const QStringList files = outputs(m_out);
+        QCOMPARE(files.size(), 2);
+        const QJsonObject h = historyIn(m_out);
+        QCOMPARE(h.size(), 2);
+        for (const QString& f : files) {
+            const QJsonObject p = probe(f);
+            QVERIFY2(qAbs(duration(p) - 2.0) < 0.3, qPrintable(f));
+            QCOMPARE(QFileInfo(f).suffix(), QSettingDlg::m_attributeSetting->fileExtend);
+            QVERIFY(!p["format"].toObject()["format_name"].toString().isEmpty());
+            QCOMPARE(p["streams"].toArray().size(), 2);
+            QVERIFY2(h.contains(f), qPrintable(QJsonDocument(h).toJson()));
+            QCOMPARE(h[f].toObject()["time"].toString(), QString("00:00:02"));
+            QVERIFY(!h[f].toObject()["size"].toString().isEmpty());
+        }
+        QCOMPARE(m_services.calls, QStringList{"sleep"});
+        QVERIFY(!m_list->scrollArea->isVisible());
+    }
+
+    // A source gone before the run fails without output; its row stays until cleared.
+    void deletedSourceFails()
+    {
+        const QString gone = copyOf(TestMedia::videoWithAudio("mp4", 2), "gone.mp4");
+        QVERIFY(importAndWait({gone}));
+        QVERIFY(QFile::remove(gone));
+        QVERIFY(runAndWait());
+        QCOMPARE(rowNames(), QStringList{"gone.mp4"});
+        QCOMPARE(manager()->GetItem(0)->getConvertState(), QCONVERT_FAILED);
+        QVERIFY(outputs(m_out).isEmpty());
+        QVERIFY(historyIn(m_out).isEmpty());
+        m_list->actClearInvalid()->trigger();
+        QVERIFY(rowNames().isEmpty());
+    }
+
+    // Stop on two long clips: rows idle, no partial file, no history entry, no sleep even
+    // with "sleep" chosen; the list stays idle when late reports of the stopped items come.
+    void stopLeavesNothing()
+    {
+        QVERIFY(importAndWait({copyOf(longClip(), "long1.mp4"), copyOf(longClip(), "long2.mp4")}));
+        QVideoSettingXml::SetItemValue("SHOWDOWN_ITEM", "Finished_All_Job", "1");
+        int progress = 0;
+        connect(m_list->parallelDriver(), &QMultiConvertController::emitOneProgress, this,
+                [&](ZqVideoConvertItem*, int p) { progress = qMax(progress, p); });
+        m_list->OnConvert();
+        QVERIFY(m_list->isConverting());
+        QVERIFY(QTest::qWaitFor([&] { return progress > 2; }, kRunMs));
+        for (VideoConvertBar* b : m_list->barManager()->bars())
+            QCOMPARE(b->getVideoItemInfo()->getConvertState(), QCONVERT_CONVERTING);
+        shot(m_list.data(), "list_rows_converting");
+        QSignalSpy started(m_list.data(), &QMainDlg::emitIsStartConverter);
+        m_list->OnStopConvert();
+        QCOMPARE(started.count(), 1);
+        QVERIFY(!started.last().at(0).toBool());
+        QVERIFY(!m_list->isConverting());
+        // Each stopped item still reports its end, and its driver removes the partial file.
+        QVERIFY(QTest::qWaitFor([this] { return m_list->pendingItems().isEmpty(); }, 60000));
+        for (VideoConvertBar* b : m_list->barManager()->bars()) {
+            QCOMPARE(b->getVideoItemInfo()->getConvertState(), QCONVERT_IDLE);
+            QVERIFY(!b->m_progressBar->isVisibleTo(b));
+        }
+        QCOMPARE(rowNames().size(), 2);
+        QVERIFY2(outputs(m_out).isEmpty(), qPrintable(outputs(m_out).join(",")));
+        QVERIFY(historyIn(m_out).isEmpty());
+        QCOMPARE(started.count(), 1);
+        QVERIFY(m_services.calls.isEmpty());
+        QVERIFY(!m_list->isConverting());
+    }
+
+    // Merge: one file of about the summed length, one history entry, the rows stay.
+    void mergeIntoOne()
+    {
+        QVERIFY(importAndWait({copyOf(TestMedia::videoWithAudio("mp4", 2), "m1.mp4"),
+                               copyOf(TestMedia::videoWithAudio("mp4", 2), "m2.mp4")}));
+        m_list->setIsMeger(true);
+        QSignalSpy counted(m_list.data(), &QMainDlg::sendConvertedCount);
+        m_list->OnConvert();
+        QVERIFY(m_list->saveFileDlg());
+        QVERIFY(m_list->saveFileDlg()->isModal());
+        QVERIFY(QTest::qWaitFor([this] { return !m_list->saveFileDlg(); }, kRunMs));
+        const QStringList files = outputs(m_out);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(qAbs(duration(probe(files.first())) - 4.0) < 0.5);
+        QCOMPARE(QFileInfo(files.first()).completeBaseName(), QString("m1"));
+        QCOMPARE(counted.count(), 1);
+        QCOMPARE(historyIn(m_out).keys(), QStringList{files.first()});
+        QCOMPARE(rowNames(), (QStringList{"m1.mp4", "m2.mp4"}));
+        QVERIFY(m_list->ran.isEmpty());
+    }
+
+    // Cancelling a merge: no message, no file.
+    void mergeCancel()
+    {
+        QVERIFY(importAndWait({copyOf(longClip(), "c1.mp4"), copyOf(longClip(), "c2.mp4")}));
+        m_list->setIsMeger(true);
+        m_list->OnConvert();
+        QSaveFileDlg* dlg = m_list->saveFileDlg();
+        QVERIFY(dlg);
+        // The dialog follows the merge: the source being merged and the ring.
+        QVERIFY(QTest::qWaitFor([dlg] { return dlg->m_progressBar->value() > 0.2; }, kRunMs));
+        QVERIFY(dlg->m_lblSavefile2->text().endsWith(".mp4"));
+        shot(dlg, "merge_progress");
+        dlg->m_btnCancel->click();
+        QVERIFY(QTest::qWaitFor([this] { return !m_list->saveFileDlg(); }, kRunMs));
+        QVERIFY(m_list->ran.isEmpty());
+        QVERIFY(QTest::qWaitFor([this] { return outputs(m_out).isEmpty(); }, 30000));
+        QCOMPARE(rowNames().size(), 2);
+    }
+
+    // Rename, reorder by drop, Open File, Ctrl+A and Delete, on the list's own slots.
+    void rowGestures()
+    {
+        QVERIFY(importAndWait({copyOf(TestMedia::videoWithAudio("mp4", 1), "r1.mp4"),
+                               copyOf(TestMedia::videoWithAudio("mp4", 1), "r2.mp4"),
+                               copyOf(TestMedia::videoWithAudio("mp4", 1), "r3.mp4")}));
+        const QList<VideoConvertBar*>& bars = m_list->barManager()->bars();
+        // Open File and Rename act on the last pressed row.
+        QTest::mouseClick(bars[1], Qt::LeftButton, Qt::NoModifier, QPoint(300, 10));
+        m_list->actOpenFile()->trigger();
+        QCOMPARE(m_services.calls, QStringList{"reveal " + bars[1]->getVideoPath()});
+        m_list->actRename()->trigger();
+        QLineEdit* editor = bars[1]->m_labVideoName->editor();
+        QVERIFY(editor && editor->isVisible());
+        editor->setText("renamed");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(rowNames(), (QStringList{"r1.mp4", "renamed.mp4", "r3.mp4"}));
+        // Drop r1 on the lower half of r3, with the drop line shown first.
+        QMimeData mime;
+        mime.setData("application/x-dnditemdata", QByteArray("x"));
+        mime.setText("0");
+        QDragEnterEvent enter(QPoint(30, 60), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bars[2], &enter);
+        QDragMoveEvent over(QPoint(30, 60), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bars[2], &over);
+        shot(m_list.data(), "list_drop_line");
+        QDropEvent drop(QPointF(30, 60), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bars[2], &drop);
+        QCOMPARE(rowNames(), (QStringList{"renamed.mp4", "r3.mp4", "r1.mp4"}));
+        QCOMPARE(bars[2]->getMouseState(), VideoConvertBar::MOUSE_SELECTED);
+        shot(m_list.data(), "list_rows_selected");
+        // Ctrl+A selects every row; Shift+Ctrl+A does not; "&Delete" removes them.
+        bars[0]->setMouseState(VideoConvertBar::MOUSE_NORMAL);
+        QTest::keyClick(m_list.data(), Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(bars[0]->getMouseState(), VideoConvertBar::MOUSE_NORMAL);
+        QTest::keyClick(m_list.data(), Qt::Key_A, Qt::ControlModifier);
+        for (VideoConvertBar* b : bars)
+            QCOMPARE(b->getMouseState(), VideoConvertBar::MOUSE_SELECTED);
+        QSignalSpy hasRows(m_list.data(), &QMainDlg::sendMainListIsEmpty);
+        m_list->actDelete()->trigger();
+        QVERIFY(rowNames().isEmpty());
+        QVERIFY(manager()->IsEmpty());
+        QVERIFY(!hasRows.last().at(0).toBool());
+        QVERIFY(!m_list->scrollArea->isVisible());
+    }
+
+    // Tags that could not be written: the file counts as converted, its row leaves, and one
+    // warning at the run's end names it.
+    void tagWriteFailureWarned()
+    {
+        QVERIFY(importAndWait({copyOf(TestMedia::videoWithAudio("mp4", 1), "t1.mp4"),
+                               copyOf(TestMedia::videoWithAudio("mp4", 1), "t2.mp4")}));
+        // The engine's flag, as the drivers set it when the tag save of an output fails.
+        ZqVideoConvertItem* flagged = manager()->GetItem(0);
+        connect(m_list->parallelDriver(), &QMultiConvertController::emitConvertStateChanged, this,
+                [flagged](ZqVideoConvertItem* i) {
+                    if (i == flagged && i->getConvertState() == QCONVERT_DONE)
+                        i->m_bTagWriteFailed = true;
+                });
+        QVERIFY(runAndWait());
+        QVERIFY(rowNames().isEmpty());
+        QCOMPARE(outputs(m_out).size(), 2);
+        const QStringList messages = m_list->ran.filter("message:");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().contains(m_out + "/t1."));
+        QVERIFY(!messages.first().contains("t2."));
+    }
+
+    // A DVD folder gives one row per title; the titles convert one after another through
+    // the sequential driver.
+    void discTitlesConvertInTurn()
+    {
+        const QString dvd = TestMedia::discFixtures("dvd");
+        QVERIFY(!dvd.isEmpty());
+        QVERIFY(importAndWait({dvd + "/MYFOLDERDVD"}));
+        const int titles = rowNames().size();
+        QVERIFY2(titles >= 2, qPrintable(rowNames().join(",")));
+        for (ZqVideoConvertItem* i : manager()->GetItemList())
+            QVERIFY(i->m_bDisc);
+        int converting = 0;
+        int most = 0;
+        connect(m_list->sequentialDriver(), &QNewConvertObject::emitConvertStateChanged, this, [&] {
+            converting = 0;
+            for (ZqVideoConvertItem* i : manager()->GetItemList())
+                converting += i->getConvertState() == QCONVERT_CONVERTING;
+            most = qMax(most, converting);
+        });
+        QVERIFY(runAndWait());
+        QCOMPARE(most, 1);
+        QVERIFY(rowNames().isEmpty());
+        QCOMPARE(outputs(m_out).size(), titles);
+        QCOMPARE(historyIn(m_out).size(), titles);
+    }
+
+    void importProgressShot()
+    {
+        QLoadingDlg dlg(m_list.data());
+        dlg.setAddFilePath("/home/user/Videos/holiday/" + QString(30, 'x') + "/clip.mp4");
+        dlg.setAddCount("3/7");
+        dlg.setProgressVale(42);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        shot(&dlg, "import_progress");
+    }
+};
+
+QTEST_MAIN(TestList)
+#include "tst_list.moc"
