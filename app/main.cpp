@@ -1,4 +1,5 @@
 #include "AppFonts.h"
+#include "HistoryPlayerAdapter.h"
 #include "QIAnyUtil.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     AppFonts::install(QIAnyUtil::getResourcePath());
+    installHistoryPlayer();
     QLabel label(QStringLiteral("Quorvel Video Converter"));
     label.setFont(QFont(QStringLiteral("Tahoma")));
     label.setMinimumSize(918, 648);
