@@ -133,7 +133,13 @@ inline QString checkEncoded(const QString& output, const AttributeSetting& a)
     if (const QString f = ProfileSamples::probeSample(output, sampleOf(a)); !f.isEmpty())
         faults << f;
     const QJsonObject info = probe(output);
-    const QString container = ProfileSamples::containerOf(a.fileExtend);
+    // ffprobe names the reader, not the writer: ADTS reads as "aac", MPEG audio of any
+    // layer as "mp3".
+    QString container = ProfileSamples::containerOf(a.fileExtend);
+    if (container == "adts")
+        container = "aac";
+    else if (container == "mp2")
+        container = "mp3";
     if (!info["format"].toObject()["format_name"].toString().split(',').contains(container))
         faults << "container " + info["format"].toObject()["format_name"].toString();
     if (!a.bOnlyAudio && a.VFrameRate_fps > 0) {
