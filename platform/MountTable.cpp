@@ -113,20 +113,21 @@ MountTableWatcher::MountTableWatcher(QObject* parent)
     : QObject(parent), m_path(MountTable::path())
 {
     qRegisterMetaType<MountEntry>("MountEntry");
-    m_entries = MountTable::read();
     if (m_path.startsWith("/proc/")) {
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
         if (m_fd >= 0) {
-            readAll(m_fd);  // the first read arms the change notification
+            // The first read arms the change notification.
+            m_entries = MountTable::parse(readAll(m_fd));
             m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Exception, this);
-            connect(m_notifier, &QSocketNotifier::activated, this, [this] {
-                readAll(m_fd);
-                rescan();
-            });
+            // The read that re-arms the notification is the new table itself.
+            connect(m_notifier, &QSocketNotifier::activated, this,
+                    [this] { apply(MountTable::parse(readAll(m_fd))); });
         } else {
             qCWarning(lcPlatform) << "cannot watch the mount table" << m_path;
+            m_entries = MountTable::read();
         }
     } else {
+        m_entries = MountTable::read();
         m_fileWatcher = new QFileSystemWatcher(QStringList{m_path}, this);
         connect(m_fileWatcher, &QFileSystemWatcher::fileChanged, this, [this] {
             // A table written by replacing the file drops the watch: take it up again.
@@ -147,7 +148,11 @@ MountTableWatcher::~MountTableWatcher()
 
 void MountTableWatcher::rescan()
 {
-    const QList<MountEntry> now = MountTable::parse(readTable(m_path));
+    apply(MountTable::parse(readTable(m_path)));
+}
+
+void MountTableWatcher::apply(const QList<MountEntry>& now)
+{
     const QList<MountEntry> before = m_entries;
     m_entries = now;
     for (const MountEntry& e : before)

@@ -60,6 +60,9 @@ signals:
     void unmounted(const MountEntry& entry);
 
 private:
+    // Reports the mounts that came and went since the table last read.
+    void apply(const QList<MountEntry>& now);
+
     QList<MountEntry> m_entries;
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;

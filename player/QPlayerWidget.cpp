@@ -43,17 +43,7 @@ QPlayerWidget::QPlayerWidget(QWidget* parent) : QWidget(parent)
     setWindowFlags(Qt::FramelessWindowHint);
     setMouseTracking(true);
 
-    AudioDataAttribute attribute;
-    attribute.barWidth = 11;
-    attribute.blockHeight = 3;
-    attribute.gapX = 2;
-    attribute.gapY = 2;
-    attribute.showPeaks = true;
-    attribute.peakGravity = 1;
-    attribute.cornerRadius = 1.3;
-    attribute.barColor = QColor(255, 132, 65);
-    attribute.peakColor = QColor(255, 132, 65);
-    attribute.mode = 0;
+    AudioDataAttribute attribute;  // the players' look is the default one
     m_audioDataWgt = new QAudioDataWidget(this, &attribute);
     m_audioDataWgt->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_audioDataWgt->setAudioLogo(res(ResPath::PlayerImage::bg_audio));

@@ -54,17 +54,7 @@ QMediaForm::~QMediaForm()
 
 void QMediaForm::buildChildren()
 {
-    AudioDataAttribute look;
-    look.barWidth = 11;
-    look.blockHeight = 3;
-    look.gapX = 2;
-    look.gapY = 2;
-    look.showPeaks = true;
-    look.peakGravity = 1;
-    look.cornerRadius = 1.3;
-    look.barColor = QColor(255, 132, 65);
-    look.peakColor = QColor(255, 132, 65);
-    look.mode = 0;
+    AudioDataAttribute look;  // the players' look is the default one
     m_audioDataWidget = new QAudioDataWidget(this, &look);
     m_audioDataWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_audioDataWidget->setGeometry(6, 6, 390, 230);

@@ -231,15 +231,15 @@ private slots:
         QFile::remove(QVideoSettingXml::historyFilePath());
         QConverterOperate::setConverterPath(at("cur") + "/");
         for (const QString& item : tree) {
-            const QString spec = item.mid(2);
+            const QString path = item.mid(2);
             if (item.startsWith("f:")) {
-                QVERIFY(makeFile(at(spec)));
+                QVERIFY(makeFile(at(path)));
             } else if (item.startsWith("d:")) {
-                QVERIFY(QDir().mkpath(at(spec)));
+                QVERIFY(QDir().mkpath(at(path)));
             } else {
-                const QString link = at(spec.section('>', 0, 0));
+                const QString link = at(path.section('>', 0, 0));
                 QDir().mkpath(QFileInfo(link).path());
-                QVERIFY(QFile::link(spec.section('>', 1), link));
+                QVERIFY(QFile::link(path.section('>', 1), link));
             }
         }
         for (const QString& e : entries) {
