@@ -1,4 +1,5 @@
 #include "AppFonts.h"
+#include "EditPreviewAdapter.h"
 #include "HistoryPlayerAdapter.h"
 #include "QIAnyUtil.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AppFonts::install(QIAnyUtil::getResourcePath());
     installHistoryPlayer();
+    installEditPreview();
     QLabel label(QStringLiteral("Quorvel Video Converter"));
     label.setFont(QFont(QStringLiteral("Tahoma")));
     label.setMinimumSize(918, 648);
