@@ -13,6 +13,7 @@
 #include "QAdjustOperationForm.h"
 #include "QMediaForm.h"
 #include "QPlayerOperationForm.h"
+#include "QProgressIndicator.h"
 #include "QTrimOperationForm.h"
 #include "QVideoEditTag.h"
 #include "QVideoEditingDlg.h"

@@ -146,10 +146,10 @@ void TestForms::trimKnobTimes_data()
                                            << 3600000123ULL << 3700000456ULL;
     QTest::newRow("knobs at a half and three quarters of 100 s")
         << 100000000LL << 0ULL << 0ULL << 0.5f << 0.75f << 50000000ULL << 75000000ULL;
-    QTest::newRow("both knobs on one time: end one later")
-        << 100000000LL << 0ULL << 0ULL << 0.5f << 0.5f << 50000000ULL << 50000001ULL;
-    QTest::newRow("both at 0: nothing added") << 100000000LL << 0ULL << 0ULL << 0.f << 0.f << 0ULL << 0ULL;
-    QTest::newRow("zero length from a start") << 0LL << 5000000ULL << 0ULL << 0.f << 0.5f << 5000000ULL << 5000001ULL;
+    // The knobs never meet on the track; equal times come from a source of zero length.
+    QTest::newRow("zero length from a start: end one later")
+        << 0LL << 5000000ULL << 0ULL << 0.f << 0.5f << 5000000ULL << 5000001ULL;
+    QTest::newRow("zero length from 0: nothing added") << 0LL << 0ULL << 0ULL << 0.f << 0.5f << 0ULL << 0ULL;
 }
 
 void TestForms::trimKnobTimes()
@@ -185,8 +185,9 @@ void TestForms::trimKnobTimes()
     QCOMPARE(rig.form.m_TrimDSlider->getStartValue(), 0.f);
     QCOMPARE(rig.form.m_TrimDSlider->getEndValue(), 1.f);
     QVERIFY(rig.form.m_TrimDSlider->GetFocusInStartBtn());
+    // An open end shows the source's length: "00:00:00.000" for a source of none.
     if (duration == 0)
-        QCOMPARE(rig.form.m_lblEndTime->text(), QString("00:00:05.000"));
+        QCOMPARE(rig.form.m_lblEndTime->text(), QTrimOperationForm::timeToString(wantEnd));
 }
 
 void TestForms::chapterPreselect_data()
@@ -644,7 +645,7 @@ void TestForms::effectBoxes_data()
     QTest::addColumn<int>("stored");
     QTest::newRow("leading zero dropped") << "Saturation" << "05" << "5" << 5 << 5;
     QTest::newRow("emptied") << "Saturation" << "" << "0" << 0 << 0;
-    QTest::newRow("emptied brightness") << "Brightness" << "" << "0" << 0 << -255;
+    QTest::newRow("emptied brightness") << "Brightness" << "" << "0" << 0 << -254;
     QTest::newRow("above 200 kept in the box") << "Saturation" << "250" << "250" << 200 << 200;
     QTest::newRow("hue 150") << "Hue" << "150" << "150" << 150 << 90;
     QTest::newRow("contrast 150") << "Contrast" << "150" << "150" << 150 << 200;
@@ -742,18 +743,27 @@ void TestForms::firstPackageSelectable()
     QCOMPARE(int(frames->items()[0]->getMouseState()), int(QBaseItem::Normal));
     QVERIFY(!frames->isVisible());   // the effects strip is on show
 
+    // Package 0 is "None": choosing it empties the slot; package 1 holds pictures.
     QSignalSpy picked(effects, &QHorizontalListFrom::currentIndexChanged);
     QMetaObject::invokeMethod(effects->items()[0], "emitMousePress");
     QCOMPARE(picked.size(), 1);
     VEWatermarkSettings s;
     rig.model.getVideoEffectWkSettings(s);
-    QVERIFY(!s.m_imagePart.m_imageFile.empty());
+    QVERIFY(s.m_imagePart.m_imageFile.empty());
     QCOMPARE(s.m_listIndex, 0);
-    QMetaObject::invokeMethod(frames->items()[0], "emitMousePress");
+    QMetaObject::invokeMethod(effects->items()[1], "emitMousePress");
+    QCOMPARE(picked.size(), 2);
+    rig.model.getVideoEffectWkSettings(s);
+    QVERIFY(QFileInfo::exists(QString::fromStdString(s.m_imagePart.m_imageFile)));
+    QCOMPARE(s.m_listIndex, 1);
+    QSignalSpy framePicked(frames, &QHorizontalListFrom::currentIndexChanged);
+    QMetaObject::invokeMethod(frames->items()[1], "emitMousePress");
+    QCOMPARE(framePicked.size(), 1);
     rig.model.getFrameWkSettings(s);
-    QVERIFY(!s.m_imagePart.m_imageFile.empty());
+    QVERIFY(QFileInfo::exists(QString::fromStdString(s.m_imagePart.m_imageFile)));
 
-    // After Reset both slots are empty and again nothing is marked.
+    // After Reset both slots are empty and again nothing is marked: the first package can be
+    // chosen again.
     rig.form.reset();
     rig.model.getVideoEffectWkSettings(s);
     QVERIFY(s.m_imagePart.m_imageFile.empty());

@@ -471,7 +471,7 @@ private slots:
             } else {
                 click(form->m_effectTag->buttons()[1]);
                 QVERIFY(form->m_frameList->isVisible());
-                click(form->m_frameList->items()[0]);
+                click(form->m_frameList->items()[1]);   // 0 is "None"
             }
             shot(dlg, "edit_effect_" + kind);
             click(dlg->m_btnOK);
