@@ -54,15 +54,21 @@ public:
     QStringList chosen;
     QStringList ran;
     bool tickReminder = false;
+    bool tickedReminder = false;
 
 protected:
     int runModal(QDialog* dialog) override
     {
         ran << dialog->metaObject()->className();
         if (auto* tip = qobject_cast<QEditTipDlg*>(dialog))
-            if (tickReminder)
+            if (tickReminder) {
+                tip->show();
+                QTest::qWaitForWindowExposed(tip);
                 for (QCheckButton* box : tip->findChildren<QCheckButton*>())
                     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+                tickedReminder = tip->isNoShowThisDlg();
+                tip->hide();
+            }
         return QDialog::Accepted;
     }
     int showMessage(const QString& text, int) override
@@ -186,6 +192,24 @@ void dragKnob(QVEDualSlider* slider, QVESliderCtrlBtn* knob, double fraction, bo
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, target);
 }
 
+// Runs `act` once, queued, when a QVideoEditingDlg is first shown.
+struct ShowWatcher : QObject {
+    std::function<void(QVideoEditingDlg*)> act;
+    bool fired = false;
+    explicit ShowWatcher(std::function<void(QVideoEditingDlg*)> a) : act(std::move(a)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!fired && e->type() == QEvent::Show)
+            if (auto* dlg = qobject_cast<QVideoEditingDlg*>(o)) {
+                fired = true;
+                QPointer<QVideoEditingDlg> guard(dlg);
+                QMetaObject::invokeMethod(
+                    this, [this, guard] { if (guard) act(guard); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+
 void click(QWidget* w)
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
@@ -216,22 +240,27 @@ class TestReal : public QObject {
         VideoConvertBar* row = m_list->barManager()->bars().value(0);
         QVERIFY(row);
         bool acted = false;
-        QTimer::singleShot(0, this, [&] {
-            QVideoEditingDlg* dlg = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QVideoEditingDlg*>(w))
-                    if (d->isVisible())
-                        dlg = d;
-            if (!dlg)
-                return;
+        // Acts once the dialog shows, from inside its run.
+        ShowWatcher watcher([&](QVideoEditingDlg* dlg) {
             m_dialogCentre = dlg->frameGeometry().center();
             dlg->loadingTimer();   // the 100 ms timer's slot, run at once
             if (!QTest::qWaitFor([dlg] { return dlg->isLoaded(); }, kRunMs))
                 return;
-            acted = true;
             act(dlg);
+            acted = true;
+            if (dlg->isVisible())
+                dlg->reject();   // a failed step leaves no run behind
         });
+        qApp->installEventFilter(&watcher);
+        // The row shows its buttons while the pointer is over it.
+        QTest::mouseMove(row, QPoint(row->width() / 2, row->height() / 2));
+        if (!row->m_btnEdit->isVisible()) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(row, &enter);
+        }
+        QVERIFY(row->m_btnEdit->isVisible());
         click(row->m_btnEdit);
+        qApp->removeEventFilter(&watcher);
         QVERIFY(acted);
     }
     QString convert()
@@ -413,10 +442,12 @@ private slots:
         QCOMPARE(frame.size(), QSize(1280, 720));
         auto at = [&](double x, double y) { return frame.pixel(int(x * 1279), int(y * 719)); };
         if (kind == "rotate") {
-            // The marker near the source's top-left corner is now near the top-right one.
-            QVERIFY2(near(at(0.98, 0.05), Qt::black, 60) || near(at(0.97, 0.06), Qt::black, 60),
-                     qPrintable(describe(at(0.98, 0.05))));
-            QVERIFY(!near(at(0.02, 0.05), Qt::black, 60));
+            // Turned upright (405 x 720 between bars from x 437): the marker near the source's
+            // top-left corner is now near the top-right one, the blue quadrant top-left.
+            QVERIFY2(near(frame.pixel(818, 22), Qt::black, 60), qPrintable(describe(frame.pixel(818, 22))));
+            QVERIFY2(near(frame.pixel(470, 40), Qt::blue), qPrintable(describe(frame.pixel(470, 40))));
+            QVERIFY(near(frame.pixel(800, 700), QColor(0, 255, 0)));
+            QVERIFY(near(frame.pixel(200, 360), Qt::black, 30));
         } else if (kind == "flip") {
             QVERIFY2(near(at(0.75, 0.25), Qt::red), qPrintable(describe(at(0.75, 0.25))));
             QVERIFY(near(at(0.25, 0.25), QColor(0, 255, 0)));
@@ -451,10 +482,10 @@ private slots:
     void effect()
     {
         QFETCH(QString, kind);
-        QVERIFY(importAndWait({copyOf(quadrantClip(1280, 720), "quadrants.mp4")}));
-        const QString plain = convert();
+        const QString source = copyOf(quadrantClip(1280, 720), "quadrants.mp4");
+        QVERIFY(importAndWait({source}));
         double plainSat, plainLuma;
-        const QImage plainFrame = frameAt(plain, 0.5);
+        const QImage plainFrame = frameAt(source, 0.5);   // the output size already
         picture(plainFrame, plainSat, plainLuma);
         edit([&](QVideoEditingDlg* dlg) {
             click(dlg->editTag()->buttons()[2]);
@@ -507,6 +538,7 @@ private slots:
         m_list->tickReminder = true;
         edit([](QVideoEditingDlg* dlg) { click(dlg->m_btnOK); });
         QVERIFY(m_list->ran.contains("QEditTipDlg"));
+        QVERIFY(m_list->tickedReminder);
         const TestMedia::RunResult r = TestMedia::run(
             "xmllint", {"--xpath", "string(//EDIT_REMIND_ITEM/@isEditRemind)", QVideoSettingXml::settingsFilePath()});
         QCOMPARE(QString::fromUtf8(r.out).trimmed(), QString("N"));
