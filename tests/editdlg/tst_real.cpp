@@ -243,6 +243,11 @@ class TestReal : public QObject {
         // Acts once the dialog shows, from inside its run.
         ShowWatcher watcher([&](QVideoEditingDlg* dlg) {
             m_dialogCentre = dlg->frameGeometry().center();
+            // Runs inside the wait while the loader works.
+            QTimer::singleShot(0, dlg, [this, dlg] {
+                if (!dlg->isLoaded())
+                    shot(dlg, "edit_loading");
+            });
             dlg->loadingTimer();   // the 100 ms timer's slot, run at once
             if (!QTest::qWaitFor([dlg] { return dlg->isLoaded(); }, kRunMs))
                 return;
