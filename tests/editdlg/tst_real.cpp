@@ -30,6 +30,7 @@
 #include "TestMedia.h"
 #include "VideoConvertBar.h"
 #include "VideoEditingDlgFace.h"
+#include "ZQPlayerManager.h"
 #include "ZqVideoConvertItem.h"
 
 #include <QJsonArray>
@@ -532,6 +533,63 @@ private slots:
             for (QPoint p : {QPoint(400, 260), QPoint(880, 260), QPoint(400, 460), QPoint(880, 460)})
                 QVERIFY2(near(frame.pixel(p), plainFrame.pixel(p), 12), qPrintable(describe(frame.pixel(p))));
         }
+    }
+
+    // What the preview shows is what the conversion makes: the player's picture after a
+    // mirror and a brighter picture against the item converted to FFV1, within 2 levels.
+    void previewEqualsOutput()
+    {
+        AttributeSetting ffv1;
+        ffv1.fileFormat = "matroska";
+        ffv1.fileExtend = "mkv";
+        ffv1.VCodecsId = 34;
+        ffv1.VWidth = 1280;
+        ffv1.VHeight = 720;
+        setOutput(ffv1);
+        QVERIFY(importAndWait({copyOf(quadrantClip(1280, 720), "quadrants.mp4")}));
+        const QString snapshot = TestMedia::scratchDir("preview") + "/preview.png";
+        QFile::remove(snapshot);
+        edit([&](QVideoEditingDlg* dlg) {
+            click(dlg->editTag()->buttons()[1]);
+            click(dlg->adjustForm()->m_btnFlipH);
+            click(dlg->editTag()->buttons()[2]);
+            QZQLineEdit* box = dlg->effectForm()->m_leBrightnessValue;
+            box->selectAll();
+            QTest::keyClicks(box, "130");
+            ZQPlayerManager* player = dlg->playerManager();
+            player->onPause();
+            player->progressValueChange(0.5);   // a picture drawn with every edit
+            QVERIFY(player->captureImage(snapshot, "PNG"));
+            click(dlg->m_btnOK);
+        });
+        AttributeSetting s = mp4Setting();
+        s.VWidth = 1280;
+        s.VHeight = 720;
+        const QString out = convert();
+        setOutput(s);
+        QVERIFY(!out.isEmpty());
+        const QJsonObject p = probe(out);
+        QCOMPARE(p["streams"].toArray().at(0).toObject()["codec_name"].toString(), QString("ffv1"));
+        const QImage preview = QImage(snapshot).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(preview.size(), QSize(1280, 720));
+        const int frameBytes = 1280 * 720 * 4;
+        const TestMedia::RunResult decoded = TestMedia::run(
+            "ffmpeg", {"-v", "error", "-ss", "1", "-i", out, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+        QCOMPARE(decoded.out.size(), frameBytes);
+        int worst = 0;
+        for (int y = 0; y < 720; ++y) {
+            const uchar* a = preview.constScanLine(y);
+            const uchar* b = reinterpret_cast<const uchar*>(decoded.out.constData()) + y * 1280 * 4;
+            for (int i = 0; i < 1280 * 4; ++i)
+                if (i % 4 != 3)
+                    worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString("worst difference %1").arg(worst)));
+        // The edits are in it: mirrored (green left, red right) and brighter (blue lifted).
+        const QRgb left = preview.pixel(320, 300), right = preview.pixel(960, 300), blue = preview.pixel(960, 500);
+        QVERIFY2(qGreen(left) > 200 && qRed(left) < qGreen(left) - 100, qPrintable(describe(left)));
+        QVERIFY2(qRed(right) > 200 && qGreen(right) < qRed(right) - 100, qPrintable(describe(right)));
+        QVERIFY2(qBlue(blue) > 200 && qRed(blue) > 40 && qGreen(blue) > 40, qPrintable(describe(blue)));
     }
 
     // Lossless mode: OK brings the reminder; its box and OK store "N".
