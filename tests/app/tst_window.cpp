@@ -3,7 +3,9 @@
 // mount table the test writes, and the close choice.
 #include "AppStartup.h"
 #include "AppTesting.h"
+#include "FormatWidget.h"
 #include "LoadingData.h"
+#include "Ui_FormatWidget.h"
 #include "MainWindow.h"
 #include "MountTable.h"
 #include "QConvertedDlg.h"
@@ -415,6 +417,57 @@ private slots:
         QCOMPARE(m_w->m_btnOutPath->toolTip(), stored);
     }
 
+    // The format button: Cancel still refreshes and says the format changed; the lossless
+    // change is told only when the flag really changed; the dialog stays on screen.
+    void formatDialog()
+    {
+        MainWindow& w = *m_w;
+        QSignalSpy formatChanged(&w, SIGNAL(emitFormatChange()));
+        QSignalSpy losslessChanged(&w, SIGNAL(emitLosslessChange()));
+        QSignalSpy rowsTold(w.mainDlg(), SIGNAL(sendFormatChanged()));
+        const QString title = w.m_btnFromt->text();
+        // A settings file that lost its choice meanwhile: the key table's defaults.
+        QVideoSettingXml::SetItemValue(SettingKeys::FormatCate, "");
+        QVideoSettingXml::SetItemValue(SettingKeys::FormatId, "");
+        const QPoint home = w.pos();
+        w.move(-400, -300);
+        QString category, id;
+        QPoint at;
+        onModal("FormatWidget", [&](QWidget* d) {
+            auto* f = static_cast<FormatWidget*>(d);
+            category = f->curCategory();
+            id = f->curFormatId();
+            at = f->pos();
+            QTest::mouseClick(f->form()->m_btnCancel, Qt::LeftButton);
+        });
+        QTest::mouseClick(w.m_btnFromt, Qt::LeftButton);
+        w.move(home);
+        QCOMPARE(category, QString("General Video"));
+        QCOMPARE(id, QString("4000"));
+        QCOMPARE(at, QPoint(50, 50));
+        QCOMPARE(w.m_btnFromt->text(), title);
+        QCOMPARE(formatChanged.count(), 1);
+        QCOMPARE(rowsTold.count(), 1);
+        QCOMPARE(losslessChanged.count(), 0);
+
+        // Into the high-speed mode and back: each switch is told once.
+        for (bool lossless : {true, false}) {
+            onModal("FormatWidget", [&](QWidget* d) {
+                auto* f = static_cast<FormatWidget*>(d);
+                if (lossless)
+                    f->OnClickLossless();
+                else
+                    f->OnClickCustomizeFormat();
+                QTest::mouseClick(f->form()->m_btnOk, Qt::LeftButton);
+            });
+            QTest::mouseClick(w.m_btnFromt, Qt::LeftButton);
+            QCOMPARE(w.lastLossless(), lossless);
+            QCOMPARE(w.m_btnFromt->text().contains("Lossless"), lossless);
+            QCOMPARE(losslessChanged.count(), lossless ? 1 : 2);
+        }
+        QCOMPARE(formatChanged.count(), 3);
+    }
+
     void saveToChooser()
     {
         MainWindow& w = *m_w;
@@ -647,6 +700,36 @@ private slots:
         QCOMPARE(storedSetting("REMIND_ITEM", "isShowRemind"), remindAfter);
         QCOMPARE(storedSetting("CLOSE_ITEM", "bIsCloseDlg"), closeAfter);
         showAgain();
+    }
+
+    // Quitting while a conversion runs: the window goes within the call, the output being
+    // written goes with it, and an import in flight reports into nothing.
+    void quittingStopsWork()
+    {
+        const QString clip = TestMedia::fixture(
+            "app_long.mkv", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=60", "-f", "lavfi", "-i",
+                             "sine=frequency=440:duration=60", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
+                             "aac", "-shortest"});
+        QVERIFY(!clip.isEmpty());
+        const QString out = TestMedia::scratchDir("quit out");
+        m_w->SetOutPath(out + "/");
+        m_w->mainDlg()->addImportFile(QStringList{clip});
+        QTRY_VERIFY_WITH_TIMEOUT(m_w->m_btnConvert->isEnabled(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_w->mainDlg()->isImportRunning(), 60000);
+        QTest::mouseClick(m_w->m_btnConvert, Qt::LeftButton);
+        const auto written = [&] { return QDir(out).entryList(QDir::Files); };
+        QTRY_VERIFY_WITH_TIMEOUT(!written().isEmpty(), 60000);
+        QVERIFY(m_w->mainDlg()->isConverting());
+        m_w.reset();
+        QCOMPARE(written(), QStringList());
+
+        // An import of many paths, quit at once.
+        m_w.reset(new MainWindow);
+        m_w->mainDlg()->addImportFile(QStringList() << clip << clip << clip << clip << clip << clip << clip);
+        QVERIFY(m_w->mainDlg()->isImportRunning());
+        m_w.reset();
+        QCoreApplication::processEvents();
+        rebuild();
     }
 
     void closeChoiceLook()

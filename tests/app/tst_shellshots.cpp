@@ -1,0 +1,36 @@
+// The shell's screenshot program on the test's X server: every picture is written at its
+// window's size and is not blank.
+#include "TestMedia.h"
+
+#include <QImage>
+#include <QSet>
+#include <QtTest>
+
+class TestShellShots : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writesEveryPicture()
+    {
+        const QString dir = TestMedia::scratchDir("shots");
+        const TestMedia::RunResult r = TestMedia::run(qEnvironmentVariable("VC_BUILD_DIR") + "/bin/shellshots", {dir});
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QList<QPair<QString, QSize>> expected{{"main_empty", {918, 648}},
+                                                    {"main_rows", {918, 648}},
+                                                    {"main_converting", {918, 648}},
+                                                    {"close_choice", {325, 170}}};
+        for (const auto& e : expected) {
+            const QImage image(dir + "/" + e.first + ".png");
+            QVERIFY2(!image.isNull(), qPrintable(e.first));
+            QCOMPARE(image.size() / image.devicePixelRatio(), e.second);
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height(); y += 7)
+                for (int x = 0; x < image.width(); x += 7)
+                    colours.insert(image.pixel(x, y));
+            QVERIFY2(colours.size() > 20, qPrintable(e.first));
+        }
+    }
+};
+
+QTEST_MAIN(TestShellShots)
+#include "tst_shellshots.moc"
