@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "DVDCheckedInfo.h"
 #include "FormatWidget.h"
+#include "QAboutDlg.h"
 #include "QBaseEvent.h"
 #include "QConvertedDlg.h"
 #include "QConverterOperate.h"
@@ -13,6 +14,7 @@
 #include "QInitCtrlStyle.h"
 #include "QInitProject.h"
 #include "QMainDlg.h"
+#include "QPreferencesDlg.h"
 #include "QSettingDlg.h"
 #include "QShowCloseDlg.h"
 #include "QVideoSettingXml.h"
@@ -22,9 +24,9 @@
 #include "QZQMessageBox.h"
 #include "QZQProjectPlatform.h"
 #include "PlatformUpdater.h"
-#include "PlatformWebPage.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "WebAddresses.h"
 #include "ZqCommonInterface.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
@@ -521,9 +523,14 @@ void MainWindow::InitAppInfo()
 
 void MainWindow::ActOnPreferDlg()
 {
-    // The Preferences dialog is not in this tree yet: the output folder is re-applied as
-    // after the dialog, so its Convert page's choice would reach the button and the file.
-    qCInfo(lcApp) << "Preferences are not available in this build";
+    {
+        QPreferencesDlg dialog(this);
+        connect(&dialog, SIGNAL(emitAutoUpdate(bool)), this, SLOT(setAutoUpdate(bool)));
+        connect(&dialog, SIGNAL(emitLangugeChangeSet(bool)), this, SLOT(LangugeChangeSet(bool)));
+        CenterDlg(dialog);
+        dialog.exec();
+    }
+    // Whatever the result: a folder chosen on the Convert page reaches the button and the file.
     SetOutPath(QConverterOperate::getConverterPath());
 }
 
@@ -540,7 +547,7 @@ void MainWindow::LangugeChangeSet(bool)
 
 QUrl MainWindow::productPageUrl(const QString& pageType)
 {
-    QUrl url(QVideoSettingXml::GetItemValue(SettingKeys::WebHost));
+    QUrl url = WebAddresses::webHost();
     url.setPath(kRedirectPath);
     QUrlQuery query;
     query.addQueryItem("pid", kProductId);
@@ -551,12 +558,12 @@ QUrl MainWindow::productPageUrl(const QString& pageType)
 
 void MainWindow::ActOnHome()
 {
-    PlatformWebPage::instance()->openWebPage(productPageUrl("home"));
+    WebAddresses::open(productPageUrl("home"));
 }
 
 void MainWindow::ActOnHelp()
 {
-    PlatformWebPage::instance()->openWebPage(productPageUrl("help"));
+    WebAddresses::open(productPageUrl("help"));
 }
 
 void MainWindow::ActOnUpdates()
@@ -573,8 +580,9 @@ void MainWindow::ActShowLog()
 
 void MainWindow::ActOnAbout()
 {
-    // The About box is not in this tree yet.
-    qCInfo(lcApp) << "About is not available in this build";
+    QAboutDlg dialog(this);
+    CenterDlg(dialog);
+    dialog.exec();
 }
 
 void MainWindow::onAddFile()

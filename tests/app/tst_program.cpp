@@ -83,6 +83,18 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
     return a;
 }
 
+// The process that owns a window, as Qt records it; 0 when not recorded.
+qint64 windowPid(xcb_connection_t* c, xcb_window_t w)
+{
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    qint64 pid = 0;
+    if (r && xcb_get_property_value_length(r) == 4)
+        pid = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+    free(r);
+    return pid;
+}
+
 QString windowName(xcb_connection_t* c, xcb_window_t w)
 {
     xcb_get_property_reply_t* r =
@@ -218,7 +230,9 @@ private slots:
             }
             if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
                 const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
-                if (windowName(c, m->window) == "Quorvel Video Converter")
+                // This test's own windows have the same title: only the program's count.
+                if (windowPid(c, m->window) == program.processId() &&
+                    windowName(c, m->window) == "Quorvel Video Converter")
                     mapped = m->window;
             }
             free(e);

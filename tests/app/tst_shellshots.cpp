@@ -1,5 +1,5 @@
-// The shell's screenshot program on the test's X server: every picture is written at its
-// window's size and is not blank.
+// The shell's screenshot program on the test's X server: every picture is written, at its
+// window's size where that is fixed, and is not blank.
 #include "TestMedia.h"
 
 #include <QImage>
@@ -18,11 +18,15 @@ private slots:
         const QList<QPair<QString, QSize>> expected{{"main_empty", {918, 648}},
                                                     {"main_rows", {918, 648}},
                                                     {"main_converting", {918, 648}},
-                                                    {"close_choice", {325, 170}}};
+                                                    {"close_choice", {325, 170}},
+                                                    {"about", {400, 250}},
+                                                    {"preferences_general", {}},
+                                                    {"preferences_convert", {}}};
         for (const auto& e : expected) {
             const QImage image(dir + "/" + e.first + ".png");
             QVERIFY2(!image.isNull(), qPrintable(e.first));
-            QCOMPARE(image.size() / image.devicePixelRatio(), e.second);
+            if (e.second.isValid())
+                QCOMPARE(image.size() / image.devicePixelRatio(), e.second);
             QSet<QRgb> colours;
             for (int y = 0; y < image.height(); y += 7)
                 for (int x = 0; x < image.width(); x += 7)

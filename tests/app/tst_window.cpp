@@ -2,6 +2,11 @@
 // toolbar's two states, the menus and web pages, the output folder, the disc menu on a
 // mount table the test writes, and the close choice.
 #include "AppStartup.h"
+#include "GeneralWidget.h"
+#include "PlatformUpdater.h"
+#include "QAboutDlg.h"
+#include "QPreferencesDlg.h"
+#include "QZQRadioButton.h"
 #include "AppTesting.h"
 #include "FormatWidget.h"
 #include "LoadingData.h"
@@ -379,6 +384,55 @@ private slots:
         m_w->actHome()->trigger();
         m_w->actHelp()->trigger();
         QCOMPARE(m_urls.urls, (QList<QUrl>{QUrl(home), QUrl(help)}));
+    }
+
+    // About and Preferences run modally, centred over the window. Preferences hands its
+    // update choice to the updater and, however it ends, re-applies the program-wide folder.
+    void aboutAndPreferences()
+    {
+        MainWindow& w = *m_w;
+        const QPoint centre = w.mapToGlobal(w.rect().center());
+        QPoint aboutCentre;
+        onModal("QAboutDlg", [&](QWidget* d) {
+            aboutCentre = d->mapToGlobal(d->rect().center());
+            saveShot(*d, "app_about");
+            QTest::mouseClick(static_cast<QAboutDlg*>(d)->closeButton(), Qt::LeftButton);
+        });
+        w.actAbout()->trigger();
+        QVERIFY((aboutCentre - centre).manhattanLength() <= 2);
+
+        // Cancelled: nothing stored, the folder the program holds is shown again.
+        const QString elsewhere = TestMedia::scratchDir("prefs out") + "/";
+        const QString before = w.m_editOutPaht->text();
+        QConverterOperate::setConverterPath(elsewhere);
+        QPoint prefsCentre;
+        onModal("QPreferencesDlg", [&](QWidget* d) {
+            auto* p = static_cast<QPreferencesDlg*>(d);
+            prefsCentre = d->mapToGlobal(d->rect().center());
+            p->showPreferencesWgt(QPreferencesDlg::GeneralPage);
+            saveShot(*d, "app_preferences_general");
+            p->showPreferencesWgt(QPreferencesDlg::ConvertPage);
+            saveShot(*d, "app_preferences_convert");
+            QTest::mouseClick(p->m_btnCancel, Qt::LeftButton);
+        });
+        w.actPreferences()->trigger();
+        QVERIFY((prefsCentre - centre).manhattanLength() <= 2);
+        QCOMPARE(w.m_editOutPaht->text(), elsewhere);
+        QCOMPARE(storedSetting("OutPut_path", "path_value"), elsewhere);
+        w.SetOutPath(before);
+
+        // Automatic checks switched on and saved: the updater follows.
+        QVERIFY(!PlatformUpdater::sharedUpdater()->automaticallyChecksForUpdates());
+        onModal("QPreferencesDlg", [&](QWidget* d) {
+            auto* p = static_cast<QPreferencesDlg*>(d);
+            p->showPreferencesWgt(QPreferencesDlg::GeneralPage);
+            QTest::mouseClick(p->generalPage()->m_radAutoUpdate, Qt::LeftButton);
+            QTest::mouseClick(p->m_btnOk, Qt::LeftButton);
+        });
+        w.actPreferences()->trigger();
+        QVERIFY(PlatformUpdater::sharedUpdater()->automaticallyChecksForUpdates());
+        QCOMPARE(storedSetting("UPDATES_ITEM", "bIsAutoUpdate"), QString("Y"));
+        QCOMPARE(w.m_editOutPaht->text(), before);
     }
 
     void updateCheckSaysNoFeed()

@@ -1,8 +1,10 @@
 // Renders the shell's windows into PNG files for review: the main window empty, with two
-// rows, converting, and the close-choice dialog over it. Rows are made by hand (no media
+// rows, converting, the close-choice dialog, About and both Preferences pages. Rows are made by hand (no media
 // is read), so their thumbnails show the list's own placeholder.
 #include "AppStartup.h"
 #include "MainWindow.h"
+#include "QAboutDlg.h"
+#include "QPreferencesDlg.h"
 #include "QMainDlg.h"
 #include "QShowCloseDlg.h"
 #include "ZqVideoConvertItem.h"
@@ -67,6 +69,21 @@ int main(int argc, char** argv)
         dialog.show();
         ok = save(dialog, dir, "close_choice") && ok;
         dialog.hide();
+
+        QAboutDlg about(&window);
+        window.CenterDlg(about);
+        about.show();
+        ok = save(about, dir, "about") && ok;
+        about.hide();
+
+        QPreferencesDlg preferences(&window);
+        window.CenterDlg(preferences);
+        preferences.show();
+        preferences.showPreferencesWgt(QPreferencesDlg::GeneralPage);
+        ok = save(preferences, dir, "preferences_general") && ok;
+        preferences.showPreferencesWgt(QPreferencesDlg::ConvertPage);
+        ok = save(preferences, dir, "preferences_convert") && ok;
+        preferences.hide();
     }
     return ok ? 0 : 1;
 }
