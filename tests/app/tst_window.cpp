@@ -114,6 +114,17 @@ class TestWindow : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(m_w.get()));
     }
 
+    // The paths an import started by `start` reported while it ran.
+    void importPaths(const std::function<void()>& start, QStringList& paths)
+    {
+        QSignalSpy progress(m_w->mainDlg(), SIGNAL(emitExecuteState(LoadingData)));
+        start();
+        rejectModalsUntil([this] { return !m_w->mainDlg()->isImportRunning(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!m_w->mainDlg()->isImportRunning(), 60000);
+        for (const QList<QVariant>& r : progress)
+            paths << r.at(0).value<LoadingData>().path;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -799,6 +810,22 @@ private slots:
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         saveShot(dlg, "app_close_choice");
+    }
+
+    // Load DVD imports the first drive's disc; a drive entry of the menu imports its own.
+    void discImports()
+    {
+        const QString a = m_dvd + "/MYFOLDERDVD", b = m_dvd + "/PROTECTEDDVD";
+        writeTable(mountLine(45, a, "iso9660", "/dev/sr0") + mountLine(46, b, "udf", "/dev/sr1"));
+        m_w->VolumeChanged();
+        QCOMPARE(m_w->dvdActList().size(), 2);
+        QStringList first, second;
+        importPaths([this] { QTest::mouseClick(m_w->m_btnLoadDvd, Qt::LeftButton); }, first);
+        QVERIFY2(!first.filter(a).isEmpty() && first.filter(b).isEmpty(), qPrintable(first.join(", ")));
+        importPaths([this] { m_w->dvdActList()[1]->trigger(); }, second);
+        QVERIFY2(!second.filter(b).isEmpty() && second.filter(a).isEmpty(), qPrintable(second.join(", ")));
+        writeTable(QByteArray());
+        m_w->VolumeChanged();
     }
 };
 
