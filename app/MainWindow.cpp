@@ -36,6 +36,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -166,10 +167,20 @@ MainWindow::~MainWindow()
 
 void MainWindow::init()
 {
+    // Start-up time per step, for QT_LOGGING_RULES="vc.app.debug=true".
+    QElapsedTimer clock;
+    clock.start();
+    const auto step = [&clock](const char* name) {
+        qCDebug(lcApp) << "start-up:" << name << clock.restart() << "ms";
+    };
     setGlobalFunction();
+    step("codec library");
     initWindow();
+    step("window");
     InitControls();
+    step("list and controls");
     initFormat();
+    step("format dialog");
     InitMenu();
     InitDVDMenu();
     QBaseEvent* discs = QBaseEvent::getInstance();
@@ -177,10 +188,12 @@ void MainWindow::init()
     connect(discs, SIGNAL(emitVolumeArrivedPath(DriverInfo)), this, SLOT(VolumeArrivedPath(DriverInfo)),
             Qt::QueuedConnection);
     getDvdActList(m_dvdActList);
+    step("menus and drive list");
     InitLogInfo();
     InitAppInfo();
     retranslateUi();
     QInitProject::InitProject(this);
+    step("texts and product");
 }
 
 // The codec library's start-up calls; their results do not stop the program.
