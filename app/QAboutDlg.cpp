@@ -100,6 +100,8 @@ void QAboutDlg::InitCtrl()
     m_labVersion->setFont(font);
     m_labVisit->setFont(font);
     m_labHome->setFont(font);
+    // The form's 171 pixels cut the address short; the label takes the width of its link.
+    m_labHome->resize(qMax(m_labHome->width(), m_labHome->sizeHint().width()), m_labHome->height());
     m_labVisit->adjustSize();
     if (QConverterOperate::getLanguageType() == kFrench) {
         font.setPixelSize(11);

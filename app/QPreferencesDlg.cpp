@@ -79,6 +79,8 @@ void Ui::QPreferencesDlg::setupUi(QDialog* form)
     m_scrollAreaWidget->setMouseTracking(true);
     m_ConvertLayout = new QVBoxLayout();
     m_ConvertLayout->setObjectName("m_ConvertLayout");
+    // Designer's holder layouts have no margins of their own.
+    m_ConvertLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout = new QVBoxLayout();
     m_listLayout->setObjectName("m_listLayout");
     m_ConvertLayout->addLayout(m_listLayout);

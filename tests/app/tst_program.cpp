@@ -248,10 +248,19 @@ private slots:
         msg.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
         msg.data.data32[1] = XCB_CURRENT_TIME;
         xcb_send_event(c, 0, mapped, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&msg));
-        xcb_flush(c);
+        // A round trip: the server has handled the message before this connection closes
+        // (requests still unread when a client goes may be dropped).
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         xcb_disconnect(c);
 
-        QVERIFY(program.waitForFinished(60000));
+        if (!program.waitForFinished(60000)) {
+            const TestMedia::RunResult bt = TestMedia::run(
+                "gdb", {"-p", QString::number(program.processId()), "-batch", "-ex", "thread apply all bt 30"}, 60000);
+            qWarning("%s", bt.out.constData());
+            qWarning("%s", TestMedia::run("xwininfo", {"-id", QString::number(mapped)}).out.constData());
+            qWarning("%s", TestMedia::run("xwininfo", {"-root", "-tree"}).out.constData());
+            QFAIL("the program did not end");
+        }
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
     }

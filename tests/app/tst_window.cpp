@@ -167,7 +167,7 @@ private slots:
         QFETCH(QString, element);
         QFETCH(QString, attribute);
         QFETCH(QString, value);
-        QCOMPARE(storedSetting(element, attribute), value);
+        QCOMPARE(storedSetting(qPrintable(element), qPrintable(attribute)), value);
     }
 
     void firstRunWindow()

@@ -1,4 +1,4 @@
-// The shell's screenshot program on the test's X server: every picture is written, at its
+// The shell's screenshot tool on the test's X server: every picture is written, at its
 // window's size where that is fixed, and is not blank.
 #include "TestMedia.h"
 
@@ -6,22 +6,24 @@
 #include <QSet>
 #include <QtTest>
 
-class TestShellShots : public QObject
+class TestAppShots : public QObject
 {
     Q_OBJECT
 private slots:
     void writesEveryPicture()
     {
         const QString dir = TestMedia::scratchDir("shots");
-        const TestMedia::RunResult r = TestMedia::run(qEnvironmentVariable("VC_BUILD_DIR") + "/bin/shellshots", {dir});
+        const TestMedia::RunResult r =
+            TestMedia::run(qEnvironmentVariable("VC_BUILD_DIR") + "/bin/appshots", {"--out", dir});
         QVERIFY2(r.exitCode == 0, r.err.constData());
-        const QList<QPair<QString, QSize>> expected{{"main_empty", {918, 648}},
-                                                    {"main_rows", {918, 648}},
-                                                    {"main_converting", {918, 648}},
-                                                    {"close_choice", {325, 170}},
+        const QList<QPair<QString, QSize>> expected{{"main-empty", {918, 648}},
+                                                    {"main-rows", {918, 648}},
+                                                    {"main-converting", {918, 648}},
+                                                    {"close-choice", {325, 170}},
                                                     {"about", {400, 250}},
-                                                    {"preferences_general", {}},
-                                                    {"preferences_convert", {}}};
+                                                    {"preferences-general", {}},
+                                                    {"preferences-convert", {}},
+                                                    {"link-message", {}}};
         for (const auto& e : expected) {
             const QImage image(dir + "/" + e.first + ".png");
             QVERIFY2(!image.isNull(), qPrintable(e.first));
@@ -36,5 +38,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShellShots)
-#include "tst_shellshots.moc"
+QTEST_MAIN(TestAppShots)
+#include "tst_appshots.moc"
