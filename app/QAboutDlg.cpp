@@ -74,14 +74,9 @@ QAboutDlg::QAboutDlg(QWidget* parent) : QNinePointsImageDialog(parent)
 
 void QAboutDlg::InitCtrl()
 {
-    const QString res = QIAnyUtil::getResourcePath();
-    addCloseBtn(res + "/image/btn_close.png", true);
-    if (m_closeBtn) {
+    addShellTitleButtons(this);
+    if (m_closeBtn)
         connect(m_closeBtn, &QAbstractButton::clicked, this, &QDialog::close);
-        m_closeBtn->move(16, 13);
-    }
-    addMinBtn(res + "/image/btn_min.png", true);
-    addMaxBtn(res + "/image/btn_max.png", true);
 
     m_labProject->setText(QStringLiteral("Quorvel Video Converter"));
     m_labProject->adjustSize();

@@ -47,13 +47,9 @@ void QMessageCommonDlg::InitCtrl()
     m_btnOk->setTextColor(QColor(255, 255, 255));
     connect(m_btnOk, &QAbstractButton::clicked, this, &QDialog::accept);
 
-    addCloseBtn(res + "/image/btn_close.png", true);
-    if (m_closeBtn) {
+    addShellTitleButtons(this);
+    if (m_closeBtn)
         connect(m_closeBtn, &QAbstractButton::clicked, this, &QDialog::close);
-        m_closeBtn->move(16, 13);
-    }
-    addMinBtn(res + "/image/btn_min.png", true);
-    addMaxBtn(res + "/image/btn_max.png", true);
 
     QFont font = m_labMsg->font();
     font.setFamily("helvetica neue");

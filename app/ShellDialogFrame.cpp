@@ -18,3 +18,11 @@ void initShellDialogFrame(QNinePointsImageDialog* dialog, int titleY, const QStr
     dialog->setGridViewInfo(corner, corner, corner, corner);
     dialog->setFixedSize(size);
 }
+
+void addShellTitleButtons(QNinePointsImageDialog* dialog)
+{
+    const QString res = QIAnyUtil::getResourcePath();
+    dialog->addCloseBtn(res + "/image/btn_close.png", true);
+    dialog->addMinBtn(res + "/image/btn_min.png", true);
+    dialog->addMaxBtn(res + "/image/btn_max.png", true);
+}
