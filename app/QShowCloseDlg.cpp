@@ -7,6 +7,7 @@
 #include "QVideoSettingXml.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "ShellDialogFrame.h"
 
 namespace
 {
@@ -55,10 +56,7 @@ QShowCloseDlg::QShowCloseDlg(QWidget* parent) : QNinePointsImageDialog(parent)
 
 void QShowCloseDlg::InitCtrl()
 {
-    addCloseBtn(res(ResPath::Image::btn_close), true);
-    m_closeBtn->move(16, 13);
-    addMinBtn(res(ResPath::Image::btn_min), true);
-    addMaxBtn(res(ResPath::Image::btn_max), true);
+    addShellTitleButtons(this);
 
     const QColor text(214, 214, 214);
     for (QTextImageButton* b : {m_btnCancel, m_btnOk}) {
