@@ -110,15 +110,8 @@ void QAudioOperationForm::initControls()
 
 void QAudioOperationForm::connectList(bool on)
 {
-    if (on) {
-        connect(m_cbbAudioList, SIGNAL(emitStateChange(int, int)), this, SLOT(AudioCheckChange(int, int)));
-        connect(m_cbbAudioList, SIGNAL(emitClickCheckbox(int)), this, SLOT(AudioCheckClick(int)));
-        connect(m_cbbAudioList, SIGNAL(currentIndexChanged(int)), this, SLOT(AudioSelChange(int)));
-    } else {
-        disconnect(m_cbbAudioList, SIGNAL(emitStateChange(int, int)), this, SLOT(AudioCheckChange(int, int)));
-        disconnect(m_cbbAudioList, SIGNAL(emitClickCheckbox(int)), this, SLOT(AudioCheckClick(int)));
-        disconnect(m_cbbAudioList, SIGNAL(currentIndexChanged(int)), this, SLOT(AudioSelChange(int)));
-    }
+    TrackEntry::connectList(m_cbbAudioList, this, on, SLOT(AudioCheckClick(int)), SLOT(AudioCheckChange(int, int)),
+                            SLOT(AudioSelChange(int)));
 }
 
 void QAudioOperationForm::loadingSetting()
@@ -194,14 +187,7 @@ void QAudioOperationForm::resetAudioComboxDataLossless(VEEditConfig config)
         allSelected = allSelected && t.m_selected;
     }
     const VEProgramValueInfo& p = config.m_programValue;
-    if (p.audioType == -1) {
-        list->setCurrentIndex(0);
-        list->setCheckState(0, true);
-    } else {
-        list->setCurrentIndex(qMax(0, entryOf(list, p.m_audioTrackPos)));
-        if (list->count() >= 2)
-            TrackEntry::setSpecialTick(list, TrackEntry::All, allSelected);
-    }
+    TrackEntry::finishMultiCheck(list, p.audioType == -1, p.m_audioTrackPos, allSelected);
 }
 
 int QAudioOperationForm::comboboxSelectState(QCheckboxCombobox* list) const
@@ -226,26 +212,12 @@ void QAudioOperationForm::AudioCheckClick(int index)
 {
     if (!m_editSettings)
         return;
-    QCheckboxCombobox* list = m_cbbAudioList;
     VEProgramValueInfo p;
     m_editSettings->getProgramValueInfo(p);
-    const int role = roleOf(list, index);
-    if (role == TrackEntry::None) {
-        list->setCheckAll(false);
-        list->setCheckState(index, true);
-        p.audioType = -1;
-    } else if (role == TrackEntry::All) {
-        list->setCheckAll(true);
-        TrackEntry::setSpecialTick(list, TrackEntry::None, false);
-        p.audioType = 0;
-        p.m_audioTrackPos = 0;
-    } else {
-        qCDebug(lcEditUi) << "audio track" << index << (list->itemCheckState(index) ? "true" : "false");
-        const int st = comboboxSelectState(list);
-        TrackEntry::setSpecialTick(list, TrackEntry::None, st == 0);
-        TrackEntry::setSpecialTick(list, TrackEntry::All, st == 1);
-        followTicks(p);
-    }
+    qCDebug(lcEditUi) << "audio track" << index << (m_cbbAudioList->itemCheckState(index) ? "true" : "false");
+    // The ticks reach the tracks' flags; the choice then names the first ticked track.
+    TrackEntry::cascadeClick(m_cbbAudioList, index);
+    followTicks(p);
     m_editSettings->setProgramValueInfo(p);
 }
 

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "EditDialogFrame.h"
 #include "EditFormGeometry.h"
 #include "QVEInitCtrlStyle.h"
 #include "QVedioEditSettingXml.h"
 #include "VECommonClass.h"
-#include "rectSize.h"
 
 using EditFormGeometry::bottom;
 using EditFormGeometry::right;
@@ -15,39 +15,18 @@ using EditFormGeometry::right;
 QCaptureSettingDlg::QCaptureSettingDlg(QWidget* parent) : QZQDialog(parent)
 {
     setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setDlgTitle(tr("Snapshot Setting"));
+    EditDialogFrame::apply(this, tr("Snapshot Setting"));
     setWindowTitle(tr("Snapshot Setting"));
-    setTitleRect(QRect(0, 8, 0, 0));
-    setAlignment(Qt::AlignCenter);
-    QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::WindowText, QColor(214, 214, 214));
-    setPalette(pal);
-    setMoveTopHeight(30);
-    setStretchWidth(6);
-    setBackgroundImage(VECommonClass::getCustomResPath() + "/bg_3.png", false);
-    setAttribute(Qt::WA_TranslucentBackground);
-    QFont f = font();
-    f.setFamily(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    setFont(f);
     initControls();
     initCbbSuffix();
     setSavePath();
     setFixedSize(360, 230);
-    const rectSize corner(50, 50);
-    setGridViewInfo(corner, corner, corner, corner);
 }
 
 void QCaptureSettingDlg::initControls()
 {
-    const QString root = VECommonClass::getCustomResPath();
-    m_btnClose->setButtonImage(root + "/btn_close_c.png", true);
-    m_btnMin->setButtonImage(root + "/btn_min.png", true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setButtonImage(root + "/btn_max.png", true);
-    m_btnMax->setEnabled(false);
-    m_btnOpen->setButtonImage(root + "/btn_family.png", true);
+    EditDialogFrame::initWindowButtons(m_btnClose, m_btnMin, m_btnMax);
+    m_btnOpen->setButtonImage(VECommonClass::getCustomResPath() + "/btn_family.png", true);
     m_btnOpen->setToolTip(tr("Please choose destination folder"));
     QVEInitCtrlStyle::SetQZQLineEdit(m_editPath);
     m_editPath->setAlignment(Qt::AlignLeft | Qt::AlignHCenter);
@@ -115,9 +94,7 @@ void QCaptureSettingDlg::closeEvent(QCloseEvent* event)
 void QCaptureSettingDlg::resetControlLocation()
 {
     const int W = width(), H = height();
-    m_btnClose->move(13, 13);
-    m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 13);
-    m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 13);
+    EditDialogFrame::placeWindowButtons(m_btnClose, m_btnMin, m_btnMax);
     m_labFormat->move(28, 63);
     m_cmbFormat->move(right(m_labFormat) + 6, m_labFormat->y());
     m_labPath->move(28, bottom(m_labFormat) + 20);

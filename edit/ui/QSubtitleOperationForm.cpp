@@ -119,15 +119,8 @@ int QSubtitleOperationForm::scaleToSlider(int scale) const
 
 void QSubtitleOperationForm::connectList(bool on)
 {
-    if (on) {
-        connect(m_cbbSubtitleList, SIGNAL(emitClickCheckbox(int)), this, SLOT(SubtlCheckClick(int)));
-        connect(m_cbbSubtitleList, SIGNAL(emitStateChange(int, int)), this, SLOT(SubtlCheckChange(int, int)));
-        connect(m_cbbSubtitleList, SIGNAL(currentIndexChanged(int)), this, SLOT(SubtlSelChange(int)));
-    } else {
-        disconnect(m_cbbSubtitleList, SIGNAL(emitClickCheckbox(int)), this, SLOT(SubtlCheckClick(int)));
-        disconnect(m_cbbSubtitleList, SIGNAL(emitStateChange(int, int)), this, SLOT(SubtlCheckChange(int, int)));
-        disconnect(m_cbbSubtitleList, SIGNAL(currentIndexChanged(int)), this, SLOT(SubtlSelChange(int)));
-    }
+    TrackEntry::connectList(m_cbbSubtitleList, this, on, SLOT(SubtlCheckClick(int)), SLOT(SubtlCheckChange(int, int)),
+                            SLOT(SubtlSelChange(int)));
 }
 
 void QSubtitleOperationForm::loadingSetting()
@@ -228,15 +221,7 @@ void QSubtitleOperationForm::resetSubtlComboxDataLossless(VEEditConfig config)
         allSelected = allSelected && t.m_selected;
     }
     const VEProgramValueInfo& p = config.m_programValue;
-    if (p.subtlType == -1) {
-        list->setCurrentIndex(0);
-        list->setCheckState(0, true);
-    } else {
-        const int entry = entryOf(list, p.m_subtitleTrackPos);
-        list->setCurrentIndex(entry < 0 ? 0 : entry);
-        if (list->count() >= 2)
-            TrackEntry::setSpecialTick(list, TrackEntry::All, allSelected);
-    }
+    TrackEntry::finishMultiCheck(list, p.subtlType == -1, p.m_subtitleTrackPos, allSelected);
 }
 
 int QSubtitleOperationForm::comboboxSelectState(QCheckboxCombobox* list) const
@@ -319,28 +304,13 @@ void QSubtitleOperationForm::SubtlCheckClick(int index)
 {
     if (!m_editSettings)
         return;
-    QCheckboxCombobox* list = m_cbbSubtitleList;
     VEProgramValueInfo p;
     m_editSettings->getProgramValueInfo(p);
-    const int role = roleOf(list, index);
-    if (role == TrackEntry::None) {
-        list->setCheckAll(false);
-        list->setCheckState(index, true);
-    } else if (role == TrackEntry::All) {
-        list->setCheckAll(true);
-        TrackEntry::setSpecialTick(list, TrackEntry::None, false);
-    } else {
-        const int st = comboboxSelectState(list);
-        TrackEntry::setSpecialTick(list, TrackEntry::None, st == 0);
-        TrackEntry::setSpecialTick(list, TrackEntry::All, st == 1);
-        if (role == TrackEntry::Captions) {
-            p.subtlType = -2;
-            m_editSettings->setProgramValueInfo(p);
-            return;
-        }
-    }
-    // The ticks above reached the tracks' flags; the choice names the first ticked one.
-    followTicks(p);
+    // The ticks reach the tracks' flags; the choice then names the first ticked track.
+    if (TrackEntry::cascadeClick(m_cbbSubtitleList, index) == TrackEntry::Captions)
+        p.subtlType = -2;
+    else
+        followTicks(p);
     m_editSettings->setProgramValueInfo(p);
 }
 

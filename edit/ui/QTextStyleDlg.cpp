@@ -4,11 +4,10 @@
 #include <QFontDialog>
 #include <QSignalBlocker>
 
+#include "EditDialogFrame.h"
 #include "EditFormGeometry.h"
 #include "QVEInitCtrlStyle.h"
 #include "QVideoEditingSettings.h"
-#include "VECommonClass.h"
-#include "rectSize.h"
 
 using EditFormGeometry::bottom;
 using EditFormGeometry::right;
@@ -31,35 +30,14 @@ QTextStyleDlg::QTextStyleDlg(QWidget* parent, int okWidth, int gap)
     : QZQDialog(parent), m_okWidth(okWidth), m_gap(gap)
 {
     setupUi(this);
-    setDlgTitle(tr("Font"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setTitleRect(QRect(0, 8, 0, 0));
-    setAlignment(Qt::AlignCenter);
-    QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::WindowText, QColor(214, 214, 214));
-    setPalette(pal);
-    setMoveTopHeight(30);
-    setStretchWidth(6);
-    QFont f = font();
-    f.setFamily(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    setFont(f);
-    setBackgroundImage(VECommonClass::getCustomResPath() + "/bg_3.png", false);
+    EditDialogFrame::apply(this, tr("Font"));
     initControls();
     resize(516, 348);
-    const rectSize corner(50, 50);
-    setGridViewInfo(corner, corner, corner, corner);
 }
 
 void QTextStyleDlg::initControls()
 {
-    const QString root = VECommonClass::getCustomResPath();
-    m_btnClose->setButtonImage(root + "/btn_close_c.png", true);
-    m_btnMin->setButtonImage(root + "/btn_min.png", true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setButtonImage(root + "/btn_max.png", true);
-    m_btnMax->setEnabled(false);
+    EditDialogFrame::initWindowButtons(m_btnClose, m_btnMin, m_btnMax);
     QVEInitCtrlStyle::SetZQButton(m_btnOK, m_okWidth, 28);
     m_btnOK->setText(QStringLiteral("OK"));
     QVEInitCtrlStyle::SetZQButton(m_btnCancel, m_okWidth, 28);
@@ -233,9 +211,7 @@ void QTextStyleDlg::showEvent(QShowEvent* event)
 void QTextStyleDlg::resetControlLocation()
 {
     const int W = width(), H = height();
-    m_btnClose->move(13, 13);
-    m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 13);
-    m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 13);
+    EditDialogFrame::placeWindowButtons(m_btnClose, m_btnMin, m_btnMax);
     m_btnCancel->move(W - m_btnCancel->width() - 28, H - 58 + (50 - m_btnCancel->height()) / 2);
     m_btnOK->move(m_btnCancel->x() - m_btnOK->width() - 20, m_btnCancel->y());
     m_lblFontColor->move(38, 57);

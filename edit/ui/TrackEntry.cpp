@@ -29,3 +29,46 @@ void TrackEntry::setSpecialTick(QCheckboxCombobox* list, Special which, bool tic
     if (entry >= 0)
         list->setCheckState(entry, ticked);
 }
+
+int TrackEntry::cascadeClick(QCheckboxCombobox* list, int index)
+{
+    const int role = roleOf(list, index);
+    if (role == None) {
+        list->setCheckAll(false);
+        list->setCheckState(index, true);
+    } else if (role == All) {
+        list->setCheckAll(true);
+        setSpecialTick(list, None, false);
+    } else {
+        const int state = selectState(list);
+        setSpecialTick(list, None, state == 0);
+        setSpecialTick(list, All, state == 1);
+    }
+    return role;
+}
+
+void TrackEntry::finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position, bool allSelected)
+{
+    if (noTrack) {
+        list->setCurrentIndex(0);
+        list->setCheckState(0, true);
+        return;
+    }
+    list->setCurrentIndex(qMax(0, entryOf(list, position)));
+    if (list->count() >= 2)
+        setSpecialTick(list, All, allSelected);
+}
+
+void TrackEntry::connectList(QCheckboxCombobox* list, QObject* form, bool on, const char* clickSlot,
+                             const char* changeSlot, const char* currentSlot)
+{
+    if (on) {
+        QObject::connect(list, SIGNAL(emitClickCheckbox(int)), form, clickSlot);
+        QObject::connect(list, SIGNAL(emitStateChange(int, int)), form, changeSlot);
+        QObject::connect(list, SIGNAL(currentIndexChanged(int)), form, currentSlot);
+    } else {
+        QObject::disconnect(list, SIGNAL(emitClickCheckbox(int)), form, clickSlot);
+        QObject::disconnect(list, SIGNAL(emitStateChange(int, int)), form, changeSlot);
+        QObject::disconnect(list, SIGNAL(currentIndexChanged(int)), form, currentSlot);
+    }
+}

@@ -30,5 +30,15 @@ int entryOf(const QCheckboxCombobox* list, int role);
 int selectState(const QCheckboxCombobox* list);
 // Ticks or unticks the special entry of one kind, when the list has it.
 void setSpecialTick(QCheckboxCombobox* list, Special which, bool ticked);
+// The ticks a click on entry `index` of a multi-check list leads to: "No" unticks every
+// track, "All" ticks them, a track click sets "No" and "All" to match. Returns the entry's
+// user value.
+int cascadeClick(QCheckboxCombobox* list, int index);
+// The current entry and summary ticks of a rebuilt multi-check list.
+void finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position, bool allSelected);
+// Connects or disconnects the list's three signals to a form's slots (given by signature):
+// check-box click, check state change, current entry change.
+void connectList(QCheckboxCombobox* list, QObject* form, bool on, const char* clickSlot, const char* changeSlot,
+                 const char* currentSlot);
 
 }  // namespace TrackEntry

@@ -8,6 +8,7 @@
 #include "QCommonButtonForm.h"
 #include "QHorizontalListFrom.h"
 #include "QZQBaseButton.h"
+#include "UiMake.h"
 #include "QZQBaseSlider.h"
 #include "QZQCheckBox.h"
 #include "QZQLineEdit.h"
@@ -37,22 +38,22 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("QAudioOperationForm"));
         form->resize(1040, 202);
-        m_buttonFrom = make<QCommonButtonForm>(form, "m_buttonFrom", QRect(906, 0, 134, 202));
-        m_sliderVolume = make<QZQBaseSlider>(form, "m_sliderVolume", QRect(7, 110, 118, 22));
-        m_leVolumeValue = make<QZQLineEdit>(form, "m_leVolumeValue", QRect(130, 110, 46, 22));
-        m_lblTrack = make<QLabel>(form, "m_lblTrack", QRect(13, 12, 40, 16));
-        m_effectsList = make<QHorizontalListFrom>(form, "m_effectsList", QRect(669, 36, 231, 86));
-        m_lblSoundEffects = make<QLabel>(form, "m_lblSoundEffects", QRect(674, 12, 90, 16));
-        m_leBgVoicePath = make<QZQLineEdit>(form, "m_leBgVoicePath", QRect(205, 38, 120, 22));
-        m_btnSetBgVoice = make<QZQBaseButton>(form, "m_btnSetBgVoice", QRect(315, 38, 31, 23));
-        m_lblFile = make<QLabel>(form, "m_lblFile", QRect(205, 12, 30, 16));
-        m_sliderBgVoice = make<QZQBaseSlider>(form, "m_sliderBgVoice", QRect(199, 110, 172, 22));
-        m_leBgVoiceValue = make<QZQLineEdit>(form, "m_leBgVoiceValue", QRect(377, 110, 46, 22));
+        m_buttonFrom = uiMake<QCommonButtonForm>(form, "m_buttonFrom", QRect(906, 0, 134, 202));
+        m_sliderVolume = uiMake<QZQBaseSlider>(form, "m_sliderVolume", QRect(7, 110, 118, 22));
+        m_leVolumeValue = uiMake<QZQLineEdit>(form, "m_leVolumeValue", QRect(130, 110, 46, 22));
+        m_lblTrack = uiMake<QLabel>(form, "m_lblTrack", QRect(13, 12, 40, 16));
+        m_effectsList = uiMake<QHorizontalListFrom>(form, "m_effectsList", QRect(669, 36, 231, 86));
+        m_lblSoundEffects = uiMake<QLabel>(form, "m_lblSoundEffects", QRect(674, 12, 90, 16));
+        m_leBgVoicePath = uiMake<QZQLineEdit>(form, "m_leBgVoicePath", QRect(205, 38, 120, 22));
+        m_btnSetBgVoice = uiMake<QZQBaseButton>(form, "m_btnSetBgVoice", QRect(315, 38, 31, 23));
+        m_lblFile = uiMake<QLabel>(form, "m_lblFile", QRect(205, 12, 30, 16));
+        m_sliderBgVoice = uiMake<QZQBaseSlider>(form, "m_sliderBgVoice", QRect(199, 110, 172, 22));
+        m_leBgVoiceValue = uiMake<QZQLineEdit>(form, "m_leBgVoiceValue", QRect(377, 110, 46, 22));
         m_leBgVoiceValue->setText(QStringLiteral("0"));
-        m_cbxRepeat = make<QZQCheckBox>(form, "m_cbxRepeat", QRect(352, 38, 101, 22));
-        m_cbbAudioList = make<QCheckboxCombobox>(form, "m_cbbAudioList", QRect(13, 38, 164, 22));
-        m_lblVolume = make<QLabel>(form, "m_lblVolume", QRect(13, 80, 50, 16));
-        m_lblWeight = make<QLabel>(form, "m_lblWeight", QRect(205, 80, 50, 16));
+        m_cbxRepeat = uiMake<QZQCheckBox>(form, "m_cbxRepeat", QRect(352, 38, 101, 22));
+        m_cbbAudioList = uiMake<QCheckboxCombobox>(form, "m_cbbAudioList", QRect(13, 38, 164, 22));
+        m_lblVolume = uiMake<QLabel>(form, "m_lblVolume", QRect(13, 80, 50, 16));
+        m_lblWeight = uiMake<QLabel>(form, "m_lblWeight", QRect(205, 80, 50, 16));
         retranslateUi(form);
         QMetaObject::connectSlotsByName(form);
     }
@@ -68,15 +69,6 @@ public:
         m_lblWeight->setText(QCoreApplication::translate("QAudioOperationForm", "Weight:", nullptr));
     }
 
-private:
-    template <class W>
-    static W* make(QWidget* form, const char* name, QRect geometry)
-    {
-        W* w = new W(form);
-        w->setObjectName(QString::fromUtf8(name));
-        w->setGeometry(geometry);
-        return w;
-    }
 };
 
 namespace Ui {

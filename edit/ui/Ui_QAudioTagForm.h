@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "QZQBaseButton.h"
+#include "UiMake.h"
 #include "QZQButtonExtend.h"
 #include "QZQComboBox.h"
 #include "QZQLineEdit.h"
@@ -49,50 +50,42 @@ public:
             form->setObjectName(QString::fromUtf8("QAudioTagForm"));
         form->resize(702, 545);
         m_labTrackOf = label(form, "m_labTrackOf", 21, "of");
-        m_editGenre = make<QZQComboBox>(form, "m_editGenre", QSize(125, 25));
-        m_editTrack1 = make<QZQLineEdit>(form, "m_editTrack1", QSize(49, 25));
-        m_btnDelete = make<QZQBaseButton>(form, "m_btnDelete", QSize(31, 31));
+        m_editGenre = uiMake<QZQComboBox>(form, "m_editGenre", QRect(0, 0, 125, 25));
+        m_editTrack1 = uiMake<QZQLineEdit>(form, "m_editTrack1", QRect(0, 0, 49, 25));
+        m_btnDelete = uiMake<QZQBaseButton>(form, "m_btnDelete", QRect(0, 0, 31, 31));
         m_labAlbum = label(form, "m_labAlbum", 70, "Album:");
-        m_editYear = make<QZQLineEdit>(form, "m_editYear", QSize(125, 25));
+        m_editYear = uiMake<QZQLineEdit>(form, "m_editYear", QRect(0, 0, 125, 25));
         m_labCover = label(form, "m_labCover", 70, "Cover:");
         m_labDiscOf = label(form, "m_labDiscOf", 21, "of");
-        m_editTitle = make<QZQLineEdit>(form, "m_editTitle", QSize(125, 25));
-        m_editArtist = make<QZQLineEdit>(form, "m_editArtist", QSize(125, 25));
-        m_editAlbum = make<QZQLineEdit>(form, "m_editAlbum", QSize(125, 25));
-        m_editTrack2 = make<QZQLineEdit>(form, "m_editTrack2", QSize(49, 25));
+        m_editTitle = uiMake<QZQLineEdit>(form, "m_editTitle", QRect(0, 0, 125, 25));
+        m_editArtist = uiMake<QZQLineEdit>(form, "m_editArtist", QRect(0, 0, 125, 25));
+        m_editAlbum = uiMake<QZQLineEdit>(form, "m_editAlbum", QRect(0, 0, 125, 25));
+        m_editTrack2 = uiMake<QZQLineEdit>(form, "m_editTrack2", QRect(0, 0, 49, 25));
         m_labArtist = label(form, "m_labArtist", 70, "Artist:");
         m_labComments = label(form, "m_labComments", 70, "Comments:");
-        m_editCopyright = make<QZQLineEdit>(form, "m_editCopyright", QSize(125, 25));
-        m_editGrouping = make<QZQLineEdit>(form, "m_editGrouping", QSize(125, 25));
+        m_editCopyright = uiMake<QZQLineEdit>(form, "m_editCopyright", QRect(0, 0, 125, 25));
+        m_editGrouping = uiMake<QZQLineEdit>(form, "m_editGrouping", QRect(0, 0, 125, 25));
         m_labTitle = label(form, "m_labTitle", 70, "Title:");
         m_labTrack = label(form, "m_labTrack", 70, "Track:");
         m_labDisc = label(form, "m_labDisc", 70, "Disc Num:");
-        m_editDisc1 = make<QZQLineEdit>(form, "m_editDisc1", QSize(49, 25));
-        m_editComments = make<QZQTextEdit>(form, "m_editComments", QSize(233, 50));
+        m_editDisc1 = uiMake<QZQLineEdit>(form, "m_editDisc1", QRect(0, 0, 49, 25));
+        m_editComments = uiMake<QZQTextEdit>(form, "m_editComments", QRect(0, 0, 233, 50));
         m_labGrouping = label(form, "m_labGrouping", 70, "Grouping:");
         m_labYear = label(form, "m_labYear", 70, "Year:");
         m_labGenre = label(form, "m_labGenre", 70, "Genre:");
-        m_btnTagImg = make<QZQButtonExtend>(form, "m_btnTagImg", QSize(125, 125));
+        m_btnTagImg = uiMake<QZQButtonExtend>(form, "m_btnTagImg", QRect(0, 0, 125, 125));
         m_labCopyright = label(form, "m_labCopyright", 70, "Copyright:");
         m_labComposer = label(form, "m_labComposer", 70, "Composer:");
-        m_editComposer = make<QZQLineEdit>(form, "m_editComposer", QSize(125, 25));
-        m_editDisc2 = make<QZQLineEdit>(form, "m_editDisc2", QSize(49, 25));
+        m_editComposer = uiMake<QZQLineEdit>(form, "m_editComposer", QRect(0, 0, 125, 25));
+        m_editDisc2 = uiMake<QZQLineEdit>(form, "m_editDisc2", QRect(0, 0, 49, 25));
         form->setWindowTitle(QCoreApplication::translate("QAudioTagForm", "Form", nullptr));
         QMetaObject::connectSlotsByName(form);
     }
 
 private:
-    template <class W>
-    static W* make(QWidget* form, const char* name, QSize size)
-    {
-        W* w = new W(form);
-        w->setObjectName(QString::fromUtf8(name));
-        w->resize(size);
-        return w;
-    }
     static QLabel* label(QWidget* form, const char* name, int width, const char* text)
     {
-        QLabel* l = make<QLabel>(form, name, QSize(width, 25));
+        QLabel* l = uiMake<QLabel>(form, name, QRect(0, 0, width, 25));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setText(QCoreApplication::translate("QAudioTagForm", text, nullptr));
         return l;

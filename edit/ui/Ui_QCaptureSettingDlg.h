@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include "QZQBaseButton.h"
+#include "UiMake.h"
 #include "QZQComboBox.h"
 #include "QZQLineEdit.h"
 
@@ -29,36 +30,27 @@ public:
         dlg->resize(555, 235);
         QFont tahoma8(QStringLiteral("Tahoma"));
         tahoma8.setPointSize(8);
-        m_labPath = make<QLabel>(dlg, "m_labPath", QRect(28, 105, 61, 22));
+        m_labPath = uiMake<QLabel>(dlg, "m_labPath", QRect(28, 105, 61, 22));
         m_labPath->setFont(tahoma8);
         m_labPath->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_editPath = make<QZQLineEdit>(dlg, "m_editPath", QRect(95, 105, 200, 22));
+        m_editPath = uiMake<QZQLineEdit>(dlg, "m_editPath", QRect(95, 105, 200, 22));
         m_editPath->setFont(tahoma8);
-        m_btnCancel = make<QZQBaseButton>(dlg, "m_btnCancel", QRect(460, 190, 64, 28));
-        m_btnClose = make<QZQBaseButton>(dlg, "m_btnClose", QRect(13, 13, 31, 31));
-        m_labFormat = make<QLabel>(dlg, "m_labFormat", QRect(28, 63, 61, 22));
+        m_btnCancel = uiMake<QZQBaseButton>(dlg, "m_btnCancel", QRect(460, 190, 64, 28));
+        m_btnClose = uiMake<QZQBaseButton>(dlg, "m_btnClose", QRect(13, 13, 31, 31));
+        m_labFormat = uiMake<QLabel>(dlg, "m_labFormat", QRect(28, 63, 61, 22));
         m_labFormat->setFont(tahoma8);
         m_labFormat->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_btnOk = make<QZQBaseButton>(dlg, "m_btnOk", QRect(380, 190, 64, 28));
-        m_cmbFormat = make<QZQComboBox>(dlg, "m_cmbFormat", QRect(95, 63, 100, 22));
+        m_btnOk = uiMake<QZQBaseButton>(dlg, "m_btnOk", QRect(380, 190, 64, 28));
+        m_cmbFormat = uiMake<QZQComboBox>(dlg, "m_cmbFormat", QRect(95, 63, 100, 22));
         m_cmbFormat->setFont(tahoma8);
-        m_btnOpen = make<QZQBaseButton>(dlg, "m_btnOpen", QRect(295, 105, 31, 21));
-        m_btnMax = make<QZQBaseButton>(dlg, "m_btnMax", QRect(60, 13, 21, 21));
-        m_btnMin = make<QZQBaseButton>(dlg, "m_btnMin", QRect(40, 13, 21, 21));
+        m_btnOpen = uiMake<QZQBaseButton>(dlg, "m_btnOpen", QRect(295, 105, 31, 21));
+        m_btnMax = uiMake<QZQBaseButton>(dlg, "m_btnMax", QRect(60, 13, 21, 21));
+        m_btnMin = uiMake<QZQBaseButton>(dlg, "m_btnMin", QRect(40, 13, 21, 21));
         m_btnCancel->setText(QCoreApplication::translate("QCaptureSettingDlg", "Cancel", nullptr));
         m_btnOk->setText(QCoreApplication::translate("QCaptureSettingDlg", "OK", nullptr));
         QMetaObject::connectSlotsByName(dlg);
     }
 
-private:
-    template <class W>
-    static W* make(QWidget* dlg, const char* name, QRect geometry)
-    {
-        W* w = new W(dlg);
-        w->setObjectName(QString::fromUtf8(name));
-        w->setGeometry(geometry);
-        return w;
-    }
 };
 
 namespace Ui {

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 
 #include "QZQBaseButton.h"
+#include "UiMake.h"
 #include "QZQButtonExtend.h"
 #include "QZQDoubleSpinBox.h"
 
@@ -38,49 +39,41 @@ public:
     void setupUi(QDialog* dlg)
     {
         dlg->resize(563, 353);
-        m_btnCancel = make<QZQBaseButton>(dlg, "m_btnCancel", QRect(440, 300, 70, 28));
+        m_btnCancel = uiMake<QZQBaseButton>(dlg, "m_btnCancel", QRect(440, 300, 70, 28));
         m_lblSpacingV = label(dlg, "m_lblSpacingV");
-        m_btnOK = make<QZQBaseButton>(dlg, "m_btnOK", QRect(360, 300, 70, 28));
+        m_btnOK = uiMake<QZQBaseButton>(dlg, "m_btnOK", QRect(360, 300, 70, 28));
         m_dspShadowOff = spin(dlg, "m_dspShadowOff", -100);
-        m_btnTextColor = make<QZQButtonExtend>(dlg, "m_btnTextColor", QRect(0, 0, 78, 22));
+        m_btnTextColor = uiMake<QZQButtonExtend>(dlg, "m_btnTextColor", QRect(0, 0, 78, 22));
         m_lblOutline = label(dlg, "m_lblOutline");
         m_lblFontColor = label(dlg, "m_lblFontColor");
         m_lblSpacingH = label(dlg, "m_lblSpacingH");
         m_dspOutlineSize = spin(dlg, "m_dspOutlineSize", 0);
         m_lblShadow = label(dlg, "m_lblShadow");
-        m_btnFont = make<QZQBaseButton>(dlg, "m_btnFont", QRect(0, 0, 78, 22));
+        m_btnFont = uiMake<QZQBaseButton>(dlg, "m_btnFont", QRect(0, 0, 78, 22));
         m_lblOutlineSize = label(dlg, "m_lblOutlineSize");
-        m_btnClose = make<QZQBaseButton>(dlg, "m_btnClose", QRect(13, 13, 21, 21));
+        m_btnClose = uiMake<QZQBaseButton>(dlg, "m_btnClose", QRect(13, 13, 21, 21));
         m_dspSpacingH = spin(dlg, "m_dspSpacingH", -100);
         m_dspSpacingV = spin(dlg, "m_dspSpacingV", -100);
         m_lblShadowOff = label(dlg, "m_lblShadowOff");
-        m_btnShadowColor = make<QZQButtonExtend>(dlg, "m_btnShadowColor", QRect(0, 0, 78, 22));
-        m_btnOutlineColor = make<QZQButtonExtend>(dlg, "m_btnOutlineColor", QRect(0, 0, 78, 22));
-        m_btnReset = make<QZQBaseButton>(dlg, "m_btnReset", QRect(0, 0, 78, 22));
+        m_btnShadowColor = uiMake<QZQButtonExtend>(dlg, "m_btnShadowColor", QRect(0, 0, 78, 22));
+        m_btnOutlineColor = uiMake<QZQButtonExtend>(dlg, "m_btnOutlineColor", QRect(0, 0, 78, 22));
+        m_btnReset = uiMake<QZQBaseButton>(dlg, "m_btnReset", QRect(0, 0, 78, 22));
         m_lblFontName = label(dlg, "m_lblFontName");
-        m_btnMin = make<QZQBaseButton>(dlg, "m_btnMin", QRect(0, 13, 21, 21));
-        m_btnMax = make<QZQBaseButton>(dlg, "m_btnMax", QRect(0, 13, 21, 21));
+        m_btnMin = uiMake<QZQBaseButton>(dlg, "m_btnMin", QRect(0, 13, 21, 21));
+        m_btnMax = uiMake<QZQBaseButton>(dlg, "m_btnMax", QRect(0, 13, 21, 21));
         QMetaObject::connectSlotsByName(dlg);
     }
 
 private:
-    template <class W>
-    static W* make(QWidget* dlg, const char* name, QRect geometry)
-    {
-        W* w = new W(dlg);
-        w->setObjectName(QString::fromUtf8(name));
-        w->setGeometry(geometry);
-        return w;
-    }
     static QLabel* label(QWidget* dlg, const char* name)
     {
-        QLabel* l = make<QLabel>(dlg, name, QRect(0, 0, 130, 22));
+        QLabel* l = uiMake<QLabel>(dlg, name, QRect(0, 0, 130, 22));
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     }
     static QZQDoubleSpinBox* spin(QWidget* dlg, const char* name, double minimum)
     {
-        QZQDoubleSpinBox* s = make<QZQDoubleSpinBox>(dlg, name, QRect(0, 0, 78, 22));
+        QZQDoubleSpinBox* s = uiMake<QZQDoubleSpinBox>(dlg, name, QRect(0, 0, 78, 22));
         s->setMinimum(minimum);
         s->setMaximum(100);
         s->setSingleStep(0.1);

@@ -6,6 +6,7 @@
 
 #include "QCommonButtonForm.h"
 #include "QZQBaseButton.h"
+#include "UiMake.h"
 #include "QZQBaseSlider.h"
 #include "QZQButtonExtend.h"
 #include "QZQLineEdit.h"
@@ -34,34 +35,25 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("QWatermarkOperationForm"));
         form->resize(945, 205);
-        m_lblWatermarkImage = make<QLabel>(form, "m_lblWatermarkImage", QRect(18, 12, 60, 16));
-        m_btnAddWKImg = make<QZQButtonExtend>(form, "m_btnAddWKImg", QRect(18, 48, 130, 100));
-        m_btnDelete = make<QZQBaseButton>(form, "m_btnDelete", QRect(120, 48, 21, 21));
-        m_lblTransparency = make<QLabel>(form, "m_lblTransparency", QRect(180, 12, 90, 16));
-        m_sliderAlpha = make<QZQBaseSlider>(form, "m_sliderAlpha", QRect(170, 60, 204, 22));
-        m_leAlphaValue = make<QZQLineEdit>(form, "m_leAlphaValue", QRect(380, 60, 46, 22));
+        m_lblWatermarkImage = uiMake<QLabel>(form, "m_lblWatermarkImage", QRect(18, 12, 60, 16));
+        m_btnAddWKImg = uiMake<QZQButtonExtend>(form, "m_btnAddWKImg", QRect(18, 48, 130, 100));
+        m_btnDelete = uiMake<QZQBaseButton>(form, "m_btnDelete", QRect(120, 48, 21, 21));
+        m_lblTransparency = uiMake<QLabel>(form, "m_lblTransparency", QRect(180, 12, 90, 16));
+        m_sliderAlpha = uiMake<QZQBaseSlider>(form, "m_sliderAlpha", QRect(170, 60, 204, 22));
+        m_leAlphaValue = uiMake<QZQLineEdit>(form, "m_leAlphaValue", QRect(380, 60, 46, 22));
         m_leAlphaValue->setText(QStringLiteral("0"));
-        m_buttonFrom = make<QCommonButtonForm>(form, "m_buttonFrom", QRect(811, 0, 134, 205));
-        m_btnSetWKTFont = make<QZQBaseButton>(form, "m_btnSetWKTFont", QRect(640, 40, 31, 23));
-        m_lblWatermarkText = make<QLabel>(form, "m_lblWatermarkText", QRect(407, 12, 40, 16));
-        m_leAddWKText = make<QZQTextEdit>(form, "m_leAddWKText", QRect(407, 40, 220, 22));
-        m_sliderTextAlpha = make<QZQBaseSlider>(form, "m_sliderTextAlpha", QRect(401, 110, 204, 22));
-        m_leTextAlphaValue = make<QZQLineEdit>(form, "m_leTextAlphaValue", QRect(613, 110, 46, 22));
+        m_buttonFrom = uiMake<QCommonButtonForm>(form, "m_buttonFrom", QRect(811, 0, 134, 205));
+        m_btnSetWKTFont = uiMake<QZQBaseButton>(form, "m_btnSetWKTFont", QRect(640, 40, 31, 23));
+        m_lblWatermarkText = uiMake<QLabel>(form, "m_lblWatermarkText", QRect(407, 12, 40, 16));
+        m_leAddWKText = uiMake<QZQTextEdit>(form, "m_leAddWKText", QRect(407, 40, 220, 22));
+        m_sliderTextAlpha = uiMake<QZQBaseSlider>(form, "m_sliderTextAlpha", QRect(401, 110, 204, 22));
+        m_leTextAlphaValue = uiMake<QZQLineEdit>(form, "m_leTextAlphaValue", QRect(613, 110, 46, 22));
         m_leTextAlphaValue->setText(QStringLiteral("0"));
-        m_lblTextTransparency = make<QLabel>(form, "m_lblTextTransparency", QRect(407, 80, 90, 16));
+        m_lblTextTransparency = uiMake<QLabel>(form, "m_lblTextTransparency", QRect(407, 80, 90, 16));
         form->setWindowTitle(QCoreApplication::translate("QWatermarkOperationForm", "Form", nullptr));
         QMetaObject::connectSlotsByName(form);
     }
 
-private:
-    template <class W>
-    static W* make(QWidget* form, const char* name, QRect geometry)
-    {
-        W* w = new W(form);
-        w->setObjectName(QString::fromUtf8(name));
-        w->setGeometry(geometry);
-        return w;
-    }
 };
 
 namespace Ui {
