@@ -57,6 +57,12 @@ void TrackEntry::finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int pos
     list->setCurrentIndex(qMax(0, entryOf(list, position)));
     if (list->count() >= 2)
         setSpecialTick(list, All, allSelected);
+    // Without a ticked track the list says so, as a click would leave it.
+    bool anyTicked = false;
+    for (int i = 0; i < list->count(); ++i)
+        anyTicked = anyTicked || (roleOf(list, i) >= 0 && list->itemCheckState(i));
+    if (!anyTicked)
+        list->setCheckState(0, true);
 }
 
 void TrackEntry::connectList(QCheckboxCombobox* list, QObject* form, bool on, const char* clickSlot,

@@ -42,7 +42,7 @@ inline void answerFileDialog(const QString& path)
             return;
         }
         dialog->selectFile(path);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
 }
 

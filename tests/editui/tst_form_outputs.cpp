@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QTextEdit>
 
 #include <wycodec.h>
@@ -46,7 +47,7 @@ void pickFile(const QString& path)
     onModal("QFileDialog", [path](QWidget* w) {
         auto* dialog = static_cast<QFileDialog*>(w);
         dialog->selectFile(path);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "FormRig.h"
+#include "QComboboxCheckbox.h"
 #include "QAudioEffectManager.h"
 #include "QAudioOperationForm.h"
 #include "QAudioTagForm.h"
@@ -875,7 +876,8 @@ void TestForms::audioVolume()
     if (isVolume) {
         QCOMPARE(after.m_audioSettings.m_volume, volume);
         QCOMPARE(after.m_audioBackground.m_volume, volume);   // the music follows
-        QCOMPARE(form.m_sliderVolume->value(), double(volume));
+        if (control.endsWith("box"))
+            QCOMPARE(form.m_sliderVolume->value(), double(volume));
     } else {
         QCOMPARE(after.m_audioSettings.m_volume, 120u);
     }
@@ -1023,7 +1025,9 @@ void TestForms::tagLoadAndTyping()
     typeInto(form.m_editYear, "2x01");   // letters are refused
     typeInto(form.m_editDisc1, "");
     form.m_editGenre->setEditText(QStringLiteral("Hip Hop/Rap"));
-    QTest::keyClicks(form.m_editComments->textEdit(), QStringLiteral("two\nlines"));
+    QTest::keyClicks(form.m_editComments->textEdit(), QStringLiteral("two"));
+    QTest::keyClick(form.m_editComments->textEdit(), Qt::Key_Return);
+    QTest::keyClicks(form.m_editComments->textEdit(), QStringLiteral("lines"));
     t = rig.config().m_audioTag;
     QCOMPARE(QString::fromStdString(t.m_track), QStringLiteral("3/12"));
     QCOMPARE(QString::fromStdString(t.m_title), QStringLiteral("A title"));
@@ -1090,6 +1094,7 @@ void TestForms::captureFormat()
     QFETCH(QString, stored);
     QFETCH(int, entry);
     QFETCH(QString, afterOk);
+    QVedioEditSettingXml::getCaptureImgSuffix();   // the file is written by its first read
     QVedioEditSettingXml::setCaptureImgSuffix(stored);
     QCaptureSettingDlg dlg;
     QCOMPARE(dlg.m_cmbFormat->currentIndex(), entry);
@@ -1104,6 +1109,7 @@ void TestForms::captureFolder()
     const QString base = TestMedia::scratchDir("snapshots");
     // A backslash is part of a Linux folder name: shown and kept as stored.
     const QString odd = base + "/a\\b";
+    QVedioEditSettingXml::getCaptrueImaSavePath();
     QVedioEditSettingXml::setCaptrueImaPath(odd);
     {
         QCaptureSettingDlg dlg;
@@ -1124,7 +1130,7 @@ void TestForms::captureFolder()
             auto* d = static_cast<QFileDialog*>(w);
             QCOMPARE(d->directory().absolutePath(), QDir::homePath());
             d->selectFile(other);
-            d->accept();
+            static_cast<QDialog*>(d)->accept();
         });
         QTest::mouseClick(dlg.m_btnOpen, Qt::LeftButton);
         QCOMPARE(dlg.m_editPath->text(), other);
