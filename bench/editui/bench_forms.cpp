@@ -185,5 +185,17 @@ int main(int argc, char* argv[])
     QTimer::singleShot(0, answer);
     watermark.onSetAddWKImg();
     out << "4000 x 3000 JPEG chosen as watermark: stall " << clock.elapsed() << " ms (goal < 100 ms)\n";
+    const qint64 stall = clock.elapsed();
+    // The player's part: the same picture handed to the model alone.
+    VEWatermarkSettings w;
+    stage.model.getWatermarkSettings(w);
+    w.m_imagePart.m_imageFile.clear();
+    stage.model.setWatermarkSettings(w, true, true);
+    w.m_imagePart.m_imageFile = big.toStdString();
+    clock.start();
+    stage.model.setWatermarkSettings(w, true, true);
+    const qint64 reload = clock.elapsed();
+    out << "  of which the editing player's reload of the picture " << reload << " ms, the form's own part (thumbnail) about "
+        << qMax<qint64>(0, stall - reload) << " ms\n";
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -22,6 +23,7 @@ namespace {
 const QColor kFormColor(31, 24, 48);
 const QColor kPanelColor(44, 36, 64);
 const QRect kThumbRect(0, 0, 64, 64);
+const int kThumbSide = 50;
 
 QString percentText(unsigned alpha)
 {
@@ -113,10 +115,23 @@ void QWatermarkOperationForm::showThumbnail(const QString& imageFile)
 {
     QImage thumb;
     if (!imageFile.isEmpty()) {
-        ZQInfoManager info;
-        info.createrPlayer();
-        if (info.setMediaFile(imageFile, 0, false))
-            thumb = info.getThumbnail(50);
+        // Pictures Qt reads are decoded straight at thumbnail size (a large JPEG at a fraction
+        // of the cost of a full decode); the codec library reads the rest.
+        QImageReader reader(imageFile);
+        const QSize full = reader.size();
+        if (full.isValid() && !full.isEmpty()) {
+            const int shorter = qMin(full.width(), full.height());
+            if (shorter > kThumbSide)
+                reader.setScaledSize(QSize(qMax(1, full.width() * kThumbSide / shorter),
+                                           qMax(1, full.height() * kThumbSide / shorter)));
+            thumb = reader.read();
+        }
+        if (thumb.isNull()) {
+            ZQInfoManager info;
+            info.createrPlayer();
+            if (info.setMediaFile(imageFile, 0, false))
+                thumb = info.getThumbnail(kThumbSide);
+        }
     }
     m_btnAddWKImg->setTagImg(kThumbRect, thumb);
     m_btnDelete->setVisible(!imageFile.isEmpty());
