@@ -15,7 +15,10 @@
 #include "AttributeSetting.h"
 #include "DialogTesting.h"
 #include "EngineFixtures.h"
+#include "QAudioEffectManager.h"
 #include "QAudioOperationForm.h"
+#include "QFrameChunk.h"
+#include "QHorizontalListItem.h"
 #include "QAudioTagForm.h"
 #include "QConverterOperate.h"
 #include "QMultiConvertController.h"
@@ -122,6 +125,8 @@ private slots:
     void subtitle();
     void audio_data();
     void audio();
+    void music_data();
+    void music();
     void tags_data();
     void tags();
 
@@ -336,6 +341,8 @@ void TestFormOutputs::audio_data()
     QTest::newRow("200") << "200" << 6.0;
     QTest::newRow("50") << "50" << -6.0;
     QTest::newRow("no audio") << "" << 0.0;
+    // A shipped package whose curve lifts 1 kHz by 3 dB, on the 1 kHz tone.
+    QTest::newRow("Vocal package") << "Vocal" << 3.0;
 }
 
 void TestFormOutputs::audio()
@@ -352,6 +359,16 @@ void TestFormOutputs::audio()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     if (volume.isEmpty()) {
         form.m_cbbAudioList->setCurrentIndex(0);   // "No Audio"
+    } else if (volume == "Vocal") {
+        const QList<QHorizontalListItem*> items = form.m_effectsList->items();
+        const QList<QFrameChunk*> packages = form.audioEffectManager()->getFrameChunklist();
+        int index = -1;
+        for (int i = 0; i < packages.size(); ++i)
+            if (packages[i]->name == volume)
+                index = i;
+        QVERIFY(index >= 0 && index < items.size());
+        QTest::mouseClick(items[index], Qt::LeftButton);
+        QCOMPARE(model.getEditConfig().m_audioSettings.m_soundEffect, unsigned(index));
     } else {
         form.m_leVolumeValue->clear();
         QTest::keyClicks(form.m_leVolumeValue, volume);
@@ -369,6 +386,51 @@ void TestFormOutputs::audio()
         m_baseLevel = level;
     QVERIFY2(m_baseLevel < 0, "the 100 % row runs first");
     QVERIFY2(qAbs(level - m_baseLevel - gain) <= 1.0, qPrintable(QString("%1 -> %2").arg(m_baseLevel).arg(level)));
+}
+
+void TestFormOutputs::music_data()
+{
+    QTest::addColumn<bool>("repeat");
+    QTest::newRow("repeat") << true;
+    QTest::newRow("once") << false;
+}
+
+// One second of 3 kHz as background music on a silent 4 s clip: repeated it sounds in every
+// second, once only in the first.
+void TestFormOutputs::music()
+{
+    QFETCH(bool, repeat);
+    const QString silent = TestMedia::fixture(
+        "forms_silent.mp4", {"-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
+                             "anullsrc=r=44100:cl=stereo", "-t", "4", "-c:v", "libx264", "-preset", "ultrafast",
+                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    const QString tone = TestMedia::fixture(
+        "forms_3k.wav", {"-f", "lavfi", "-i", "sine=frequency=3000:sample_rate=44100:duration=1", "-c:a", "pcm_s16le"});
+    ZqVideoConvertItem* item = probeItem(silent);
+    QVERIFY(item);
+    QVideoEditingSettings model;
+    model.setEditConfig(item->m_editConfig);
+    QAudioOperationForm form;
+    form.setEditSettings(&model);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    pickFile(tone);
+    QTest::mouseClick(form.m_btnSetBgVoice, Qt::LeftButton);
+    if (form.m_cbxRepeat->isChecked() != repeat)
+        QTest::mouseClick(form.m_cbxRepeat, Qt::LeftButton);
+    QCOMPARE(model.getEditConfig().m_audioBackground.m_loop, repeat ? 1u : 0u);
+    const QString out = convert(item, model);
+    QVERIFY(!out.isEmpty());
+    for (int second = 0; second < 4; ++second) {
+        const TestMedia::RunResult r = TestMedia::run(
+            "ffmpeg", {"-v", "info", "-ss", QString::number(second + 0.25), "-t", "0.5", "-i", out, "-vn", "-af",
+                       "bandpass=f=3000:width_type=q:w=2,volumedetect", "-f", "null", "-"});
+        const int at = r.err.indexOf("mean_volume:");
+        QVERIFY(at >= 0);
+        const double level = r.err.mid(at + 12).trimmed().split(' ').value(0).toDouble();
+        const bool sounds = level > -50;
+        QVERIFY2(sounds == (repeat || second == 0), qPrintable(QString("second %1: %2 dB").arg(second).arg(level)));
+    }
 }
 
 void TestFormOutputs::tags_data()
