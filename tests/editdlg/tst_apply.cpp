@@ -39,6 +39,7 @@ private slots:
     void snapshotNames();
     void snapshotSettings();
     void styleDialogs();
+    void screenshots();
 
 private:
     QTemporaryDir m_dir;
@@ -182,6 +183,8 @@ void TestApply::snapshotFolderMissing()
     dlg.onSnapshot();
     QVERIFY(dlg.opacityMsgDlg());
     QCOMPARE(dlg.opacityMsgDlg()->m_lblText->text(), QStringLiteral("\"%1\"is not exists").arg(missing));
+    QVERIFY(dlg.opacityMsgDlg()->isVisible());
+    saveShot(*dlg.opacityMsgDlg(), "dialog-snapshot-toast");
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"clip.mp4"});
 }
 
@@ -245,6 +248,24 @@ void TestApply::styleDialogs()
     VESubtitleSettings s;
     dlg.editSettings()->getSubtitleSettings(s);
     QCOMPARE(s.m_spacingV, 0.5);
+}
+
+// The dialog on each of the second half's tabs, and on the Audio tab for a source without video.
+void TestApply::screenshots()
+{
+    QVideoEditingDlg dlg;
+    load(dlg, m_source);
+    const QStringList names = {"", "", "", "watermark", "subtitle", "audio"};
+    for (int tab = 3; tab <= 5; ++tab) {
+        dlg.selectedTag(tab);
+        QVERIFY(!dlg.tabForm(tab)->isHidden());
+        saveShot(dlg, "dialog-tab-" + names[tab]);
+    }
+    QVideoEditingDlg sound;
+    load(sound, m_source);
+    sound.isHaveVideo(false);
+    sound.selectedTag(5);
+    saveShot(sound, "dialog-tab-audio-only");
 }
 
 QTEST_MAIN(TestApply)
