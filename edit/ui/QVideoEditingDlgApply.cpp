@@ -112,8 +112,15 @@ void QVideoEditingDlg::getApplyConfig(VEEditConfig& target) const
         into.m_textPart.m_showStart = target.m_trimStart;
         into.m_imagePart.m_showStart = target.m_trimStart;
     };
-    if (m_applyCrop)
+    if (m_applyCrop) {
         target.m_cropSettings = m_applyConfig.m_cropSettings;
+        // "Full Screen" is the target's own output size, not the edited item's.
+        VECropSettings& crop = target.m_cropSettings;
+        if (crop.m_cropMode == 0 && crop.m_aspectMode == 2 && target.m_outputWidth > 0 && target.m_outputHeight > 0) {
+            crop.m_ratioX = unsigned(target.m_outputWidth);
+            crop.m_ratioY = unsigned(target.m_outputHeight);
+        }
+    }
     if (m_applyEffect)
         target.m_videoEffect = m_applyConfig.m_videoEffect;
     if (m_applyWatermark)

@@ -151,6 +151,22 @@ void TestApply::applyToAll()
     QCOMPARE(target.m_trimEnd, 9000000ull);
     QCOMPARE(target.m_audioTracks.size(), 1);
     QCOMPARE(target.m_programValue.audioType, 0);
+
+    // "Full Screen" recorded on a 1920 x 1080 item: a 4:3 target keeps its own output ratio.
+    model->getCropSettings(crop);
+    crop.m_cropMode = 0;
+    crop.m_aspectMode = 2;
+    crop.m_ratioX = 1920;
+    crop.m_ratioY = 1080;
+    model->setCropSettings(crop);
+    press(dlg.adjustForm()->m_buttonFrom);
+    target = trimmedTarget();
+    target.m_outputWidth = 640;
+    target.m_outputHeight = 480;
+    dlg.getApplyConfig(target);
+    QCOMPARE(target.m_cropSettings.m_aspectMode, 2u);
+    QCOMPARE(target.m_cropSettings.m_ratioX, 640u);
+    QCOMPARE(target.m_cropSettings.m_ratioY, 480u);
 }
 
 void TestApply::pressStateWins()
