@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 #include <wycodec.h>
@@ -20,6 +21,13 @@
 #include "QFrameChunk.h"
 #include "QHorizontalListItem.h"
 #include "QAudioTagForm.h"
+#include "QCaptureSettingDlg.h"
+#include "QMessageOpacityForm.h"
+#include "QPlayerOperationForm.h"
+#include "QTrimOperationForm.h"
+#include "QVedioEditSettingXml.h"
+#include "QVideoEditingDlg.h"
+#include "ZQPlayerManager.h"
 #include "QConverterOperate.h"
 #include "QMultiConvertController.h"
 #include "QSettingDlg.h"
@@ -116,6 +124,7 @@ class TestFormOutputs : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase() { TestMedia::pinLoadedLibraries(); }
     void init();
     void cleanup();
 
@@ -129,6 +138,7 @@ private slots:
     void music();
     void tags_data();
     void tags();
+    void snapshots();
 
 private:
     void useFfv1();
@@ -142,6 +152,7 @@ private:
 
 void TestFormOutputs::initTestCase()
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel Video Converter"));
     wyc_global_init(1, 1);
     wyc_global_set_temp_dir(TestMedia::scratchDir("tmp").toUtf8().constData());
     QSettingDlg::m_attributeSetting = &m_setting;
@@ -486,6 +497,56 @@ void TestFormOutputs::tags()
     QVERIFY(!tags.value("artist").toString().isEmpty());
     QCOMPARE(tags.value("track").toString(), QStringLiteral("3/12"));
     QVERIFY(tags.value("cover").toBool());
+}
+
+// Snapshots from the Trim form's and the player bar's buttons in the real dialog: a JPG named
+// by its time, then PNG after the settings dialog, the choice kept in the settings file.
+void TestFormOutputs::snapshots()
+{
+    const QString folder = TestMedia::scratchDir("shots");
+    QVedioEditSettingXml::getCaptrueImaSavePath();
+    QVedioEditSettingXml::setCaptrueImaPath(folder);
+    QVedioEditSettingXml::setCaptureImgSuffix(QStringLiteral("JPG"));
+    QCOMPARE(QVedioEditSettingXml::getCaptrueImaSavePath(), folder);
+    const QString before = QVedioEditSettingXml::filePath();
+    QVideoEditingDlg dlg;
+    QCOMPARE(QVedioEditSettingXml::filePath(), before);
+    QCOMPARE(dlg.captureFolder(), folder);
+    VEEditConfig config;
+    dlg.setVideoFile(blackClip(), 320, 240);
+    dlg.setEditConfig(config);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.loadingTimer();
+    QVERIFY(dlg.isLoaded());
+    dlg.playerManager()->progressValueChange(0.5);
+
+    const QRegularExpression jpg("^ScreenCapture_\\d{17}\\.jpg$");
+    QTest::mouseClick(dlg.trimForm()->m_btnSnapshot, Qt::LeftButton);
+    QVERIFY(dlg.opacityMsgDlg());
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    QVERIFY2(files.size() == 1, qPrintable(dlg.opacityMsgDlg()->m_lblText->text()));
+    QVERIFY2(jpg.match(files[0]).hasMatch(), qPrintable(files[0]));
+    QCOMPARE(dlg.opacityMsgDlg()->m_lblText->text(), QStringLiteral("Snapshot successfully!"));
+    QCOMPARE(QImage(folder + "/" + files[0]).size(), QSize(320, 240));
+
+    onModal("QCaptureSettingDlg", [](QWidget* w) {
+        auto* settings = static_cast<QCaptureSettingDlg*>(w);
+        settings->m_cmbFormat->setCurrentIndex(1);
+        settings->m_btnOk->click();
+    });
+    dlg.showPathSettingDlg();
+    dlg.selectedTag(1);
+    QTest::mouseClick(dlg.playerOperationForm()->m_btnSnapshot, Qt::LeftButton);
+    files = QDir(folder).entryList({"*.png"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(QRegularExpression("^ScreenCapture_\\d{17}\\.png$").match(files[0]).hasMatch());
+    const QImage png(folder + "/" + files[0]);
+    QCOMPARE(png.size(), QSize(320, 240));
+    QVERIFY(png.pixelColor(160, 120).value() < 30);   // the black picture shown
+    const TestMedia::RunResult xml = TestMedia::run(
+        "xmllint", {"--xpath", "string(/ROOTITEM/Screenshots/@IMG_SUFFIX)", QVedioEditSettingXml::filePath()});
+    QCOMPARE(QString::fromUtf8(xml.out).trimmed(), QStringLiteral("PNG"));
 }
 
 QTEST_MAIN(TestFormOutputs)
