@@ -2,6 +2,11 @@
 // and saves each as a PNG: `appshots --out DIR [NAME...]`; `--list` names them.
 
 #include "AppFonts.h"
+#include "MainWindow.h"
+#include "QMainDlg.h"
+#include "QShowCloseDlg.h"
+#include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
 #include "QAboutDlg.h"
 #include "QIAnyUtil.h"
 #include "QMessageCommonDlg.h"
@@ -11,6 +16,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QWindow>
@@ -21,6 +27,37 @@
 
 namespace {
 
+// A list item as the probe would leave it; no media is read, so its row shows the list's
+// own placeholder picture.
+ZqVideoConvertItem* handMadeItem(const QString& path, int w, int h, unsigned long long duration)
+{
+    auto* item = new ZqVideoConvertItem;
+    item->m_filePath = path;
+    item->m_displayName = QFileInfo(path).completeBaseName();
+    item->m_sourceExt = QFileInfo(path).suffix();
+    item->m_containerName = "mov";
+    item->m_width = w;
+    item->m_height = h;
+    item->m_duration = duration;
+    EVAudioTrack track;
+    track.m_track.m_index = 0;
+    track.m_track.m_label = "English";
+    item->m_editConfig.m_audioTracks << track;
+    ZqVideoConvertManager::getConvertManagerObject(nullptr)->addConverItem(item, -1);
+    return item;
+}
+
+MainWindow* mainWindowWithRows(bool converting)
+{
+    auto* window = new MainWindow;
+    window->mainDlg()->addConvertItem(handMadeItem("/videos/Holiday at the lake.mp4", 1920, 1080, 95000000));
+    window->mainDlg()->addConvertItem(handMadeItem("/videos/Interview, take 2.mkv", 1280, 720, 1805000000));
+    window->mainListIsEmpty(true);
+    if (converting)
+        window->isStartConverter(true);
+    return window;
+}
+
 struct Shot {
     const char* name;
     std::function<QWidget*()> make;
@@ -29,6 +66,10 @@ struct Shot {
 const std::vector<Shot>& shots()
 {
     static const std::vector<Shot> all = {
+        {"main-empty", [] { return new MainWindow; }},
+        {"main-rows", [] { return mainWindowWithRows(false); }},
+        {"main-converting", [] { return mainWindowWithRows(true); }},
+        {"close-choice", [] { return new QShowCloseDlg; }},
         {"about", [] { return new QAboutDlg; }},
         {"preferences-general", [] { return new QPreferencesDlg; }},
         {"preferences-convert",
