@@ -13,7 +13,10 @@
 #include "QAdjustOperationForm.h"
 #include "QEffectOperationForm.h"
 #include "QMediaForm.h"
-#include "QPlaceholderForm.h"
+#include "QAudioOperationForm.h"
+#include "QAudioTagForm.h"
+#include "QSubtitleOperationForm.h"
+#include "QWatermarkOperationForm.h"
 #include "QPlayerOperationForm.h"
 #include "QProgressIndicator.h"
 #include "QTrimOperationForm.h"
@@ -142,6 +145,7 @@ void QVideoEditingDlg::initControls()
     m_mediaForm = new QMediaForm(m_playerManager, this);
     createForms();
     connectPlayer();
+    initApplyAndSnapshots();
 
     m_progressIndicator = new QProgressIndicator(this);
     m_progressIndicator->setIndicatorPolicy(QProgressIndicator::DotSpokes);
@@ -169,10 +173,10 @@ void QVideoEditingDlg::createForms()
     m_trimForm = new QTrimOperationForm(this);
     m_adjustForm = new QAdjustOperationForm(this);
     m_effectForm = new QEffectOperationForm(this);
-    m_watermarkForm = new QWatermarkOperationForm_t(this);
-    m_subtitleForm = new QSubtitleOperationForm_t(this);
-    m_audioForm = new QAudioOperationForm_t(this);
-    m_audioTagForm = new QAudioTagForm_t(this);
+    m_watermarkForm = new QWatermarkOperationForm(this);
+    m_subtitleForm = new QSubtitleOperationForm(this);
+    m_audioForm = new QAudioOperationForm(this);
+    m_audioTagForm = new QAudioTagForm(this);
 }
 
 QWidget* QVideoEditingDlg::tabForm(int index) const
@@ -279,11 +283,6 @@ void QVideoEditingDlg::getEditConfig(VEEditConfig& config) const
 {
     if (m_editSettings)
         m_editSettings->getEditConfig(config);
-}
-
-void QVideoEditingDlg::getApplyConfig(VEEditConfig&) const
-{
-    // "Apply to all" records nothing yet.
 }
 
 void QVideoEditingDlg::setHiddenTag(int index)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QDateTime>
 #include <QPointer>
 
 #include <atomic>
@@ -12,11 +13,17 @@
 #include "VEAudioTagInfo.h"
 #include "VEEditConfig.h"
 
+class QAction;
 class QAdjustOperationForm;
+class QAudioOperationForm;
+class QAudioTagForm;
 class QEffectOperationForm;
+class QMessageOpacityForm;
+class QSubtitleOperationForm;
+class QWatermarkOperationForm;
+class QZQMenu;
 class QKeyEvent;
 class QMediaForm;
-class QPlaceholderForm;
 class QPlayerOperationForm;
 class QProgressIndicator;
 class QTimer;
@@ -26,12 +33,6 @@ class QVideoEditingSettings;
 class QWaitForDlg;
 class ZQInfoManager;
 class ZQPlayerManager;
-
-// The tabs' forms not built yet are plain widgets; each is named once here.
-using QWatermarkOperationForm_t = QPlaceholderForm;
-using QSubtitleOperationForm_t = QPlaceholderForm;
-using QAudioOperationForm_t = QPlaceholderForm;
-using QAudioTagForm_t = QPlaceholderForm;
 
 // The modal "Video Edit" dialog for one list item. It opens the source on a loading thread
 // behind a spinner, previews it in the editing player and lets the user change one section
@@ -71,6 +72,16 @@ public:
     QTrimOperationForm* trimForm() const { return m_trimForm; }
     QAdjustOperationForm* adjustForm() const { return m_adjustForm; }
     QEffectOperationForm* effectForm() const { return m_effectForm; }
+    QWatermarkOperationForm* watermarkForm() const { return m_watermarkForm; }
+    QSubtitleOperationForm* subtitleForm() const { return m_subtitleForm; }
+    QAudioOperationForm* audioForm() const { return m_audioForm; }
+    QAudioTagForm* audioTagForm() const { return m_audioTagForm; }
+    QZQMenu* snapshotMenu() const { return m_snapshotMenu; }
+    QMessageOpacityForm* opacityMsgDlg() const { return m_opacityMsgDlg; }
+    QString captureFolder() const { return m_captureFolder; }
+    void showOpacityMsgDlg(QString text);
+    // The snapshot file a capture at `stamp` goes to: never one that exists already.
+    static QString snapshotPath(const QString& folder, const QString& suffix, const QDateTime& stamp);
     QWidget* tabForm(int index) const;
     QProgressIndicator* progressIndicator() const { return m_progressIndicator; }
     QWaitForDlg* waitDialog() const;
@@ -95,6 +106,14 @@ public slots:
     void selectedTag(int index);
     void isHaveVideo(bool flag);
     void reject() override;
+    void onApplyToAll();
+    void onSnapshot();
+    void onSnapshotMenu();
+    void openImgPath();
+    void showPathSettingDlg();
+    void onWatermartTextSetting();
+    void onSubtitleSetting();
+    void dlgClose() {}
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -112,6 +131,9 @@ private:
     void initEditTag();
     void updateMediaFormGeometry();
     void warnMissingSource();
+    void initApplyAndSnapshots();
+    void initMenu();
+    void ininScreenshotsInfo();
 
     ZQPlayerManager* m_playerManager = nullptr;     // owned
     ZQInfoManager* m_infoManager = nullptr;         // owned; the loader's while it runs
@@ -123,11 +145,27 @@ private:
     QTrimOperationForm* m_trimForm = nullptr;
     QAdjustOperationForm* m_adjustForm = nullptr;
     QEffectOperationForm* m_effectForm = nullptr;
-    QWatermarkOperationForm_t* m_watermarkForm = nullptr;
-    QSubtitleOperationForm_t* m_subtitleForm = nullptr;
-    QAudioOperationForm_t* m_audioForm = nullptr;
-    QAudioTagForm_t* m_audioTagForm = nullptr;
+    QWatermarkOperationForm* m_watermarkForm = nullptr;
+    QSubtitleOperationForm* m_subtitleForm = nullptr;
+    QAudioOperationForm* m_audioForm = nullptr;
+    QAudioTagForm* m_audioTagForm = nullptr;
+    // "Apply to all": the sections recorded from the tabs; a flag once set stays set.
     VEEditConfig m_applyConfig;
+    bool m_applyCrop = false;
+    bool m_applyEffect = false;
+    bool m_applyWatermark = false;
+    bool m_applyEffectOverlay = false;
+    bool m_applyFrameOverlay = false;
+    bool m_applySubtitle = false;
+    bool m_applyBackgroundAudio = false;
+    bool m_applyAudio = false;
+    // Snapshots: format and folder as the settings file holds them, the menu and the toast.
+    QString m_captureSuffix;
+    QString m_captureFolder;
+    QZQMenu* m_snapshotMenu = nullptr;
+    QAction* m_openFolderAction = nullptr;
+    QAction* m_settingsAction = nullptr;
+    QMessageOpacityForm* m_opacityMsgDlg = nullptr;
     VEEditConfig m_editConfig;
     QString m_videoFile;
     unsigned int m_videoWidth = 0;

@@ -1,0 +1,201 @@
+// The Watermark and Subtitle forms over a paused 1080p picture in the preview area: 30
+// keystrokes of watermark text (each reloads slot 0) and 300 moves of the subtitle scale
+// slider, each timed from the user's action to the next picture queued on the preview
+// surface; the reference is the same change handed straight to the editing player (no form,
+// no model). Prints median and worst of both and their ratio. Goal: median ratio <= 1.5,
+// worst < 50 ms. Then the stall of choosing a 4000 x 3000 JPEG as the watermark picture
+// (its thumbnail is read on the user-interface thread): goal < 100 ms.
+// Run under X (xvfb-run): bench_forms
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "QMediaElementWindow.h"
+#include "QMediaForm.h"
+#include "QSubtitleOperationForm.h"
+#include "QVideoEditingSettings.h"
+#include "QWatermarkOperationForm.h"
+#include "QZQVideoShowWidget.h"
+#include "TestMedia.h"
+#include "ZQPlayerManager.h"
+
+namespace {
+
+struct Stage {
+    QWidget host;
+    ZQPlayerManager player;
+    QVideoEditingSettings model;
+    QMediaForm* media = nullptr;
+    int queued = 0;
+
+    bool open(const QString& clip, const QString& srt)
+    {
+        host.resize(1300, 640);
+        model.setPlayerManager(&player);
+        media = new QMediaForm(&player, &host);
+        media->setGeometry(0, 0, 1300, 420);
+        VEEditConfig config;
+        config.m_outputWidth = 1920;
+        config.m_outputHeight = 1080;
+        config.m_programValue.subtlType = -3;
+        config.m_programValue.m_subtitleFile = srt.toStdString();
+        if (!player.setPlayFile(clip, config, 3, 0))
+            return false;
+        model.setEditConfig(config);
+        media->setOperationType(3);
+        host.show();
+        if (!QTest::qWaitForWindowExposed(&host))
+            return false;
+        auto* surface = media->previewWindow()->findChild<QZQVideoShowWidget*>();
+        QObject::connect(surface, &QZQVideoShowWidget::emitDrawYUVImageData, [this] { ++queued; });
+        QObject::connect(surface, &QZQVideoShowWidget::emitDrawImageData, [this] { ++queued; });
+        player.progressValueChange(0.5);   // paused in the middle
+        QTest::qWait(300);
+        return true;
+    }
+
+    // Milliseconds from `act` to the next picture queued on the preview; -1 without one.
+    double timeToFrame(const std::function<void()>& act)
+    {
+        QTest::qWait(5);
+        const int before = queued;
+        QElapsedTimer clock;
+        clock.start();
+        act();
+        while (queued == before && clock.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return queued == before ? -1 : clock.nsecsElapsed() / 1e6;
+    }
+};
+
+struct Figures {
+    double median = 0, worst = 0;
+    int missing = 0;
+};
+
+Figures summarise(std::vector<double> v)
+{
+    Figures f;
+    f.missing = int(std::count(v.begin(), v.end(), -1.0));
+    v.erase(std::remove(v.begin(), v.end(), -1.0), v.end());
+    if (v.empty())
+        return f;
+    std::sort(v.begin(), v.end());
+    f.median = v[v.size() / 2];
+    f.worst = v.back();
+    return f;
+}
+
+QString line(const char* name, const Figures& form, const Figures& direct)
+{
+    return QString("%1: form median %2 ms, worst %3 ms (%4 without a frame); player directly median %5 ms, worst %6 ms; "
+                   "median ratio %7\n")
+        .arg(name)
+        .arg(form.median, 0, 'f', 2)
+        .arg(form.worst, 0, 'f', 2)
+        .arg(form.missing)
+        .arg(direct.median, 0, 'f', 2)
+        .arg(direct.worst, 0, 'f', 2)
+        .arg(direct.median > 0 ? form.median / direct.median : 0, 0, 'f', 2);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QString clip = TestMedia::fixture(
+        "bench-1080p30.mp4", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi", "-i",
+                              "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
+                              "-c:a", "aac", "-shortest"});
+    const QString srt = TestMedia::scratchDir("bench") + "/cue.srt";
+    {
+        QFile f(srt);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("1\n00:00:00,000 --> 00:00:10,000\nA line of subtitle over the whole clip\n\n");
+    }
+    Stage stage;
+    if (clip.isEmpty() || !stage.open(clip, srt)) {
+        out << "cannot open the 1080p clip\n";
+        return 1;
+    }
+
+    // Watermark text, a keystroke at a time.
+    QWatermarkOperationForm watermark(&stage.host);
+    watermark.setGeometry(0, 420, 1000, 200);
+    watermark.setEditSettings(&stage.model);
+    watermark.show();
+    std::vector<double> formTimes, directTimes;
+    const QString text = "Quorvel Video Converter 2026!!";
+    for (int i = 0; i < 30; ++i)
+        formTimes.push_back(stage.timeToFrame([&] { QTest::keyClick(watermark.m_leAddWKText->textEdit(), text.at(i).toLatin1()); }));
+    for (int i = 0; i < 30; ++i) {
+        VEWatermarkSettings w;
+        stage.model.getWatermarkSettings(w);
+        w.m_textPart.m_text = text.left(i + 1).toStdString() + "x";
+        directTimes.push_back(stage.timeToFrame([&] { stage.player.setCurrentWatermarkSettings(w, 0, true); }));
+    }
+    out << line("30 keystrokes of watermark text", summarise(formTimes), summarise(directTimes));
+
+    // The subtitle scale slider, 300 moves across its track.
+    QSubtitleOperationForm subtitle(&stage.host);
+    subtitle.setGeometry(0, 420, 1000, 200);
+    subtitle.setEditSettings(&stage.model);
+    watermark.hide();
+    subtitle.show();
+    formTimes.clear();
+    directTimes.clear();
+    for (int i = 0; i < 300; ++i) {
+        const double f = (i % 100) / 100.0;
+        formTimes.push_back(stage.timeToFrame([&] { emit subtitle.m_sliderScale->sendProgressValue(f); }));
+    }
+    for (int i = 0; i < 300; ++i) {
+        VESubtitleSettings s;
+        stage.model.getSubtitleSettings(s);
+        s.m_scaleX = s.m_scaleY = 50 + unsigned(i % 100) * 3;
+        directTimes.push_back(stage.timeToFrame([&] { stage.player.setSubtitleSettings(s); }));
+    }
+    out << line("300 moves of the subtitle scale slider", summarise(formTimes), summarise(directTimes));
+
+    // A 4000 x 3000 JPEG as the watermark picture: from the chooser's OK to the form handing
+    // control back, the user-interface thread does nothing else.
+    const QString big = TestMedia::fixture("bench-4000x3000.jpg",
+                                           {"-f", "lavfi", "-i", "testsrc2=s=4000x3000:d=1", "-frames:v", "1"});
+    subtitle.hide();
+    watermark.show();
+    QElapsedTimer clock;
+    std::function<void()> answer = [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog->selectFile(big);
+            clock.start();
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            QTimer::singleShot(0, answer);
+        }
+    };
+    QTimer::singleShot(0, answer);
+    watermark.onSetAddWKImg();
+    out << "4000 x 3000 JPEG chosen as watermark: stall " << clock.elapsed() << " ms (goal < 100 ms)\n";
+    const qint64 stall = clock.elapsed();
+    // The player's part: the same picture handed to the model alone.
+    VEWatermarkSettings w;
+    stage.model.getWatermarkSettings(w);
+    w.m_imagePart.m_imageFile.clear();
+    stage.model.setWatermarkSettings(w, true, true);
+    w.m_imagePart.m_imageFile = big.toStdString();
+    clock.start();
+    stage.model.setWatermarkSettings(w, true, true);
+    const qint64 reload = clock.elapsed();
+    out << "  of which the editing player's reload of the picture " << reload << " ms, the form's own part (thumbnail) about "
+        << qMax<qint64>(0, stall - reload) << " ms\n";
+    return 0;
+}

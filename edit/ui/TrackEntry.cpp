@@ -1,0 +1,80 @@
+#include "TrackEntry.h"
+
+int TrackEntry::entryOf(const QCheckboxCombobox* list, int role)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (roleOf(list, i) == role)
+            return i;
+    return -1;
+}
+
+int TrackEntry::selectState(const QCheckboxCombobox* list)
+{
+    int tracks = 0, ticked = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        if (roleOf(list, i) < 0)
+            continue;
+        ++tracks;
+        if (list->itemCheckState(i))
+            ++ticked;
+    }
+    if (ticked == tracks)
+        return 1;
+    return ticked > 0 ? 2 : 0;
+}
+
+void TrackEntry::setSpecialTick(QCheckboxCombobox* list, Special which, bool ticked)
+{
+    const int entry = entryOf(list, which);
+    if (entry >= 0)
+        list->setCheckState(entry, ticked);
+}
+
+int TrackEntry::cascadeClick(QCheckboxCombobox* list, int index)
+{
+    const int role = roleOf(list, index);
+    if (role == None) {
+        list->setCheckAll(false);
+        list->setCheckState(index, true);
+    } else if (role == All) {
+        list->setCheckAll(true);
+        setSpecialTick(list, None, false);
+    } else {
+        const int state = selectState(list);
+        setSpecialTick(list, None, state == 0);
+        setSpecialTick(list, All, state == 1);
+    }
+    return role;
+}
+
+void TrackEntry::finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position, bool allSelected)
+{
+    if (noTrack) {
+        list->setCurrentIndex(0);
+        list->setCheckState(0, true);
+        return;
+    }
+    list->setCurrentIndex(qMax(0, entryOf(list, position)));
+    if (list->count() >= 2)
+        setSpecialTick(list, All, allSelected);
+    // Without a ticked track the list says so, as a click would leave it.
+    bool anyTicked = false;
+    for (int i = 0; i < list->count(); ++i)
+        anyTicked = anyTicked || (roleOf(list, i) >= 0 && list->itemCheckState(i));
+    if (!anyTicked)
+        list->setCheckState(0, true);
+}
+
+void TrackEntry::connectList(QCheckboxCombobox* list, QObject* form, bool on, const char* clickSlot,
+                             const char* changeSlot, const char* currentSlot)
+{
+    if (on) {
+        QObject::connect(list, SIGNAL(emitClickCheckbox(int)), form, clickSlot);
+        QObject::connect(list, SIGNAL(emitStateChange(int, int)), form, changeSlot);
+        QObject::connect(list, SIGNAL(currentIndexChanged(int)), form, currentSlot);
+    } else {
+        QObject::disconnect(list, SIGNAL(emitClickCheckbox(int)), form, clickSlot);
+        QObject::disconnect(list, SIGNAL(emitStateChange(int, int)), form, changeSlot);
+        QObject::disconnect(list, SIGNAL(currentIndexChanged(int)), form, currentSlot);
+    }
+}

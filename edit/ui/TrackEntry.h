@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+#include <string>
+
+#include "QCheckboxCombobox.h"
+
+// The user value of an entry of the subtitle and audio track lists: a track's position in
+// the model's own track list, or one of the special entries below. Positions stay valid
+// while the list grows or the configuration is copied; the entry's text is only shown.
+namespace TrackEntry {
+
+enum Special { None = -1, All = -2, Captions = -3 };
+
+inline int roleOf(const QCheckboxCombobox* list, int index)
+{
+    const QVariant v = list->itemData(index);
+    return v.isValid() ? v.toInt() : None;
+}
+
+inline QString displayName(const std::string& label, const std::string& title)
+{
+    return QString::fromStdString(label.empty() ? title : label);
+}
+
+// The entry whose user value is `role`, or -1.
+int entryOf(const QCheckboxCombobox* list, int role);
+// 0 when no track entry is ticked, 1 when all are, 2 when some are.
+int selectState(const QCheckboxCombobox* list);
+// Ticks or unticks the special entry of one kind, when the list has it.
+void setSpecialTick(QCheckboxCombobox* list, Special which, bool ticked);
+// The ticks a click on entry `index` of a multi-check list leads to: "No" unticks every
+// track, "All" ticks them, a track click sets "No" and "All" to match. Returns the entry's
+// user value.
+int cascadeClick(QCheckboxCombobox* list, int index);
+// The current entry and summary ticks of a rebuilt multi-check list.
+void finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position, bool allSelected);
+// Connects or disconnects the list's three signals to a form's slots (given by signature):
+// check-box click, check state change, current entry change.
+void connectList(QCheckboxCombobox* list, QObject* form, bool on, const char* clickSlot, const char* changeSlot,
+                 const char* currentSlot);
+
+}  // namespace TrackEntry
