@@ -64,9 +64,10 @@ protected:
         if (auto* tip = qobject_cast<QEditTipDlg*>(dialog))
             if (tickReminder) {
                 tip->show();
-                QTest::qWaitForWindowExposed(tip);
-                for (QCheckButton* box : tip->findChildren<QCheckButton*>())
-                    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+                // Unexposed, the clicks would go nowhere; the test then sees no tick.
+                if (QTest::qWaitForWindowExposed(tip))
+                    for (QCheckButton* box : tip->findChildren<QCheckButton*>())
+                        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
                 tickedReminder = tip->isNoShowThisDlg();
                 tip->hide();
             }
