@@ -97,7 +97,9 @@ void QVEPlayerDlg::OnFullScreen()
         m_playerWidget->setFullScreen(true);
         m_btnClose->hide();
         m_playerWidget->startShowPlayWgt();
+        // Laid out for the mode now, also where the window system keeps the size.
         resetControlLocation();
+        m_playerWidget->ResizeVideoWindow();
     }
 }
 

@@ -47,17 +47,7 @@ QVEPlayerWidget::QVEPlayerWidget(QWidget* parent) : QWidget(parent)
     m_playBtnWidget->hide();
     m_player->setSoundVolume(100);
 
-    AudioDataAttribute attribute;
-    attribute.barWidth = 11;
-    attribute.blockHeight = 3;
-    attribute.gapX = 2;
-    attribute.gapY = 2;
-    attribute.showPeaks = true;
-    attribute.peakGravity = 1;
-    attribute.cornerRadius = 1.3;
-    attribute.barColor = QColor(255, 132, 65);
-    attribute.peakColor = QColor(255, 132, 65);
-    attribute.mode = 0;
+    AudioDataAttribute attribute;  // the players' look is the default one
     m_audioDataWgt = new QAudioDataWidget(this, &attribute);
     m_audioDataWgt->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_audioDataWgt->setAudioLogo(editImage(ResPath::VEditPlayer::bg_audio));
@@ -142,7 +132,9 @@ bool QVEPlayerWidget::afterOpen(bool opened, const QString& name)
         }
         update();
         m_playBtnWidget->VideoFinished();
-        QPlayerWidget::reportCannotPlay(window(), name);
+        // Once the caller has put the item's name in the title: the message stands over
+        // the black window of the item it names.
+        QTimer::singleShot(0, this, [this, name] { QPlayerWidget::reportCannotPlay(window(), name); });
         return false;
     }
     // The edits first: the open left the player at the previous item's trim start, and

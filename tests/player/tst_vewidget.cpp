@@ -254,7 +254,8 @@ void TestVEWidget::snapshotFolderMissing()
     QCOMPARE(notice->size(), QSize(351, 125));
     QCOMPARE(notice->pos().y(), 10);
     const QStringList left = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-    QCOMPARE(left, QStringList{"Shots\\2026"});
+    // Nothing written, and a missing folder not made.
+    QCOMPARE(left, kind == "missing" ? QStringList() : QStringList{"Shots\\2026"});
     if (kind == "folder")
         QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
     // A second notice reuses the window and starts its fade again.
