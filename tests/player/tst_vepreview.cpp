@@ -603,13 +603,12 @@ void TestVEPreview::stepWhilePlaying(int start)
     QVERIFY(importOne(copyOf(clipB(), "B.mp4")));
     QVERIFY(importOne(copyOf(tone(), "tone.mp3")));
     runPreview(start, [this, start](QVEPlayerDlg* d) {
-        // Pictures keep coming from the player's thread while windows are swapped; every
-        // fifth step the new window is also painted.
-        for (int i = 0; i < 50; ++i) {
+        // Pictures keep coming from the player's thread into each window while the next
+        // step replaces it; painting each new window (a GL context each under the software
+        // renderer) is left to the end.
+        for (int i = 0; i < 50; ++i)
             (i % 3 == 2 ? bar(d)->m_btnPreVideo : bar(d)->m_btnNextVideo)->click();
-            if (i % 5 == 4)
-                QCoreApplication::processEvents();
-        }
+        settle(d);
         // 34 forward, 16 back: 18 on from the start, the same item of three.
         const char* names[] = {"A.mp4", "B.mp4", "tone.mp3"};
         CHECK(d->getDlgTitle() == names[start]);
