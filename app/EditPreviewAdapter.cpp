@@ -2,6 +2,7 @@
 
 #include "EditPreviewFace.h"
 #include "VEPlayerPreview.h"
+#include "VideoEditingDlgFace.h"
 
 #include <functional>
 #include <utility>
@@ -23,6 +24,7 @@ void installEditPreview()
 {
     static Face face;
     // One line per window: face.makeEditing = ...; face.makePlayer = ...;
+    face.makeEditing = &VideoEditingDlgFace::make;
     face.makePlayer = createVEPlayerPreview;
     EditPreviewFace::setInstance(&face);
 }
