@@ -1,6 +1,7 @@
 #include "EditPreviewAdapter.h"
 
 #include "EditPreviewFace.h"
+#include "VEPlayerPreview.h"
 #include "VideoEditingDlgFace.h"
 
 #include <functional>
@@ -24,5 +25,6 @@ void installEditPreview()
     static Face face;
     // One line per window: face.makeEditing = ...; face.makePlayer = ...;
     face.makeEditing = &VideoEditingDlgFace::make;
+    face.makePlayer = createVEPlayerPreview;
     EditPreviewFace::setInstance(&face);
 }

@@ -183,14 +183,19 @@ bool QPlayerWidget::PlayVideoFile(QString filePath)
     initMenu();
     if (!opened) {
         // An empty player at 00:00:00 looks like a slow file: say that this one failed.
-        qCInfo(lcPlayer) << "cannot play" << filePath;
-        QZQMessageBox::ShowMessage(window(),
-                                   tr("The file \"%1\" cannot be played. It may be damaged, incomplete or "
-                                      "in a format that is not supported.")
-                                       .arg(QDir::toNativeSeparators(filePath)),
-                                   QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
+        reportCannotPlay(window(), filePath);
     }
     return opened;
+}
+
+void QPlayerWidget::reportCannotPlay(QWidget* parent, const QString& filePath)
+{
+    qCInfo(lcPlayer) << "cannot play" << filePath;
+    QZQMessageBox::ShowMessage(parent,
+                               tr("The file \"%1\" cannot be played. It may be damaged, incomplete or "
+                                  "in a format that is not supported.")
+                                   .arg(QDir::toNativeSeparators(filePath)),
+                               QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
 }
 
 void QPlayerWidget::PlayVideoFileStream(void* pStream)

@@ -42,6 +42,8 @@ public:
     static QString getScreenshotOutpath(const QDateTime& now);
     // Whether a point of the area (of size `size`) lies in the band that shows the bar.
     static bool inBarBand(QPoint p, QSize size);
+    // The modal warning that a file cannot be played, naming it.
+    static void reportCannotPlay(QWidget* parent, const QString& filePath);
 
     // Parts for the owner dialog and the tests.
     PlayBtnWidget* controlBar() const { return m_playBtnWidget; }

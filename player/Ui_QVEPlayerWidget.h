@@ -1,0 +1,34 @@
+#pragma once
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+#include "QMediaElementWindow.h"
+
+// The form of the edited preview's area: the first video window, replaced by the first
+// successful open.
+class Ui_QVEPlayerWidget {
+public:
+    QMediaElementWindow* m_videoPlayWidget = nullptr;
+
+    void setupUi(QWidget* form)
+    {
+        if (form->objectName().isEmpty())
+            form->setObjectName(QString::fromUtf8("QVEPlayerWidget"));
+        form->resize(862, 515);
+        m_videoPlayWidget = new QMediaElementWindow(form);
+        m_videoPlayWidget->setObjectName(QString::fromUtf8("m_videoPlayWidget"));
+        m_videoPlayWidget->setGeometry(QRect(270, 200, 91, 91));
+        retranslateUi(form);
+        QMetaObject::connectSlotsByName(form);
+    }
+
+    void retranslateUi(QWidget* form)
+    {
+        form->setWindowTitle(QCoreApplication::translate("QVEPlayerWidget", "Form", nullptr));
+    }
+};
+
+namespace Ui {
+class QVEPlayerWidget : public Ui_QVEPlayerWidget {};
+}  // namespace Ui
