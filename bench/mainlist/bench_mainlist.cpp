@@ -6,6 +6,7 @@
 //
 //   bench_mainlist [items] [folder]     (QT_QPA_PLATFORM=offscreen works)
 
+#include "../common/BenchUtil.h"
 #include "QConvertBarManager.h"
 #include "QMainDlg.h"
 #include "QScrollAreaFrameSelection.h"
@@ -70,8 +71,11 @@ bool run(const QString& program, const QStringList& args)
     return p.waitForFinished(120000) && p.exitCode() == 0;
 }
 
+qint64 g_longestStall = 0;
+
 void report(const char* step, qint64 ms, qint64 stall)
 {
+    g_longestStall = qMax(g_longestStall, stall);
     std::printf("%-34s %8lld ms   longest stall %5lld ms\n", step, (long long)ms, (long long)stall);
 }
 
@@ -150,6 +154,9 @@ int main(int argc, char* argv[])
     });
     step("reorder first to last", [&] { list.barManager()->respondFromInsertTo(0, rows - 1, DRAG_LOWER); });
     step("Delete ALL", [&] { list.barManager()->deleteAllBar(); });
-    std::printf("goal: import < 10 s, no stall > 100 ms\n");
+    // The goals are for 1,000 items: a smaller run is held to its share of the 10 s.
+    std::printf("goal: import of 1000 < 10 s, no stall > 100 ms\n");
+    bench::goal("list import (s per 1000 items / 10 s)", importMs / 1000.0 * 1000.0 / count / 10.0, 1.0);
+    bench::goal("list longest UI stall (ms / 100 ms)", g_longestStall / 100.0, 1.0);
     return 0;
 }
