@@ -1,0 +1,3 @@
+#include "AppLog.h"
+
+VC_LOGGING_CATEGORY(lcApp, "vc.app")

@@ -1,0 +1,109 @@
+// Start-up time: from starting the process to its first window mapped on the X root window,
+// for the program with a fresh HOME (first run), with the HOME of the previous run (warm),
+// and for a bare Qt program that shows one widget. Five runs each, interleaved; prints the
+// medians and their ratio to the bare program. Run by hand under xvfb-run.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+// Starts `program` with `env` and returns the seconds until a top-level window maps; the
+// program is then terminated. Negative when no window mapped within a minute.
+double timeToMap(const QString& program, const QProcessEnvironment& env)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!c || xcb_connection_has_error(c))
+        return -1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, QStringList());
+    double seconds = -1;
+    QDeadlineTimer deadline(60000);
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (seconds < 0 && !deadline.hasExpired()) {
+        xcb_generic_event_t* e = xcb_poll_for_event(c);
+        if (!e) {
+            poll(&fd, 1, 100);
+            continue;
+        }
+        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY)
+            seconds = clock.nsecsElapsed() / 1e9;
+        free(e);
+    }
+    xcb_disconnect(c);
+    p.terminate();
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return seconds;
+}
+
+QProcessEnvironment withHome(const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QDir().mkpath(home + "/Documents");
+    QDir().mkpath(home + "/data");
+    QDir().mkpath(home + "/runtime");
+    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
+    return env;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+} // namespace
+
+int main()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "bench_startup needs an X server (run it under xvfb-run)\n");
+        return 2;
+    }
+    QTemporaryDir scratch;
+    const QString warmHome = scratch.path() + "/warm";
+    // One run makes the warm HOME's settings and caches.
+    timeToMap(VC_PROGRAM, withHome(warmHome));
+    std::vector<double> fresh, warm, bare;
+    for (int i = 0; i < 5; ++i) {
+        fresh.push_back(timeToMap(VC_PROGRAM, withHome(scratch.path() + QString("/fresh%1").arg(i))));
+        warm.push_back(timeToMap(VC_PROGRAM, withHome(warmHome)));
+        bare.push_back(timeToMap(VC_BARE, withHome(warmHome)));
+    }
+    const double b = median(bare);
+    std::printf("exec to first mapped window, median of 5 (s)\n");
+    std::printf("  bare Qt widget   %.3f\n", b);
+    std::printf("  program, fresh   %.3f  (%.1f x bare)\n", median(fresh), median(fresh) / b);
+    std::printf("  program, warm    %.3f  (%.1f x bare)\n", median(warm), median(warm) / b);
+    std::printf("goal: the program under 0.5 s on a 2-core machine: fresh %s, warm %s\n",
+                median(fresh) < 0.5 ? "met" : "not met", median(warm) < 0.5 ? "met" : "not met");
+    return 0;
+}
