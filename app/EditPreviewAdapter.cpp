@@ -1,6 +1,7 @@
 #include "EditPreviewAdapter.h"
 
 #include "EditPreviewFace.h"
+#include "VideoEditingDlgFace.h"
 
 #include <functional>
 #include <utility>
@@ -22,5 +23,6 @@ void installEditPreview()
 {
     static Face face;
     // One line per window: face.makeEditing = ...; face.makePlayer = ...;
+    face.makeEditing = &VideoEditingDlgFace::make;
     EditPreviewFace::setInstance(&face);
 }

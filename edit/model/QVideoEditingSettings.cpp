@@ -22,6 +22,11 @@ VEWatermarkSettings QVideoEditingSettings::defaultFrameOverlay()
     return VEEditConfig().m_frameOverlay;
 }
 
+ZQPlayerManager* QVideoEditingSettings::getPlayerManager() const
+{
+    return m_player.data();
+}
+
 void QVideoEditingSettings::setPlayerManager(ZQPlayerManager* player)
 {
     if (!player)

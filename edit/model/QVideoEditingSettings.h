@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
     ~QVideoEditingSettings() override;
 
     void setPlayerManager(ZQPlayerManager* player);
-    ZQPlayerManager* getPlayerManager() const { return m_player; }
+    ZQPlayerManager* getPlayerManager() const;
 
     void setEditConfig(VEEditConfig& config);
     void setConfigSettings(VEEditConfig& config);
@@ -110,7 +111,8 @@ public slots:
 private:
     void setPlayerManagerSettings();
 
-    ZQPlayerManager* m_player = nullptr;
+    // Guarded: the editing dialog deletes the player before the model once OK has run.
+    QPointer<ZQPlayerManager> m_player;
     VEEditConfig m_config;
     bool m_startFollowsTrim = false;
 };

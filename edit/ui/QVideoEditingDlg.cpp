@@ -1,0 +1,560 @@
+#include "QVideoEditingDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "EditMetaTypes.h"
+#include "EditUiLog.h"
+#include "QAdjustOperationForm.h"
+#include "QEffectOperationForm.h"
+#include "QMediaForm.h"
+#include "QPlaceholderForm.h"
+#include "QPlayerOperationForm.h"
+#include "QProgressIndicator.h"
+#include "QTrimOperationForm.h"
+#include "QVEInitCtrlStyle.h"
+#include "QVideoEditTag.h"
+#include "QVideoEditingSettings.h"
+#include "QWaitForDlg.h"
+#include "QZQMessageBox.h"
+#include "VECommonClass.h"
+#include "ZQInfoClass.h"
+#include "ZQInfoManager.h"
+#include "ZQPlayerManager.h"
+
+namespace {
+
+constexpr int kWidth = 826;
+constexpr int kHeight = 546;
+constexpr int kTop = 47;   // below the title band and the tab bar
+
+void skinned(QZQBaseButton* button, const char* image)
+{
+    button->setButtonImage(VECommonClass::getCustomResPath() + QLatin1String(image), true);
+}
+
+int right(const QWidget* w)
+{
+    return w->x() + w->width() - 1;
+}
+
+}  // namespace
+
+QVideoEditingDlg::QVideoEditingDlg(QWidget* parent) : QZQDialog(parent)
+{
+    m_editConfig.setDefaults();
+    m_applyConfig.setDefaults();
+    setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setBackgroundImage(VECommonClass::getCustomResPath() + "/background.png", true);
+    initData();
+    initControls();
+    initEditTag();
+    setStretchPolicy(NoStretch);
+    setFixedSize(kWidth, kHeight);
+    m_editTag->setHiddenTag(6);
+    m_editTag->setDisableTag(6, true);
+
+    QPalette look = palette();
+    look.setColor(QPalette::All, QPalette::WindowText, QColor(214, 214, 214));
+    setPalette(look);
+    QVEInitCtrlStyle::SetFont(this, 12);
+    setGridViewInfo(rectSize(70, 70), rectSize(70, 70), rectSize(70, 70), rectSize(70, 70));
+    setWindowTitle(tr("Video Edit"));
+    EditMetaTypes::registerAll();
+    resetControlLocation();
+}
+
+QVideoEditingDlg::~QVideoEditingDlg()
+{
+    // A dialog deleted while loading releases the loader's wait and joins it; the loader
+    // touches the reader, the player and the configuration, all deleted below.
+    {
+        std::lock_guard<std::mutex> lock(m_handLock);
+        m_cancelLoad = true;
+    }
+    m_handDone.notify_all();
+    Join();
+    delete m_editTag;
+    delete m_infoManager;
+    delete m_mediaForm;   // hands the player null windows first
+    delete m_playerManager;
+    delete m_playerOperationForm;
+    delete m_trimForm;
+    delete m_editSettings;
+    delete m_adjustForm;
+    delete m_effectForm;
+    delete m_watermarkForm;
+    delete m_subtitleForm;
+    delete m_audioForm;
+    delete m_audioTagForm;
+    delete m_loadingTimer;
+    delete m_waitDlg.data();
+    delete m_progressIndicator;
+}
+
+void QVideoEditingDlg::initData()
+{
+    m_loadingTimer = new QTimer(this);
+    connect(m_loadingTimer, &QTimer::timeout, this, &QVideoEditingDlg::loadingTimer);
+    connect(this, &QVideoEditingDlg::emitThreadComplete, this, &QVideoEditingDlg::threadComplete,
+            Qt::QueuedConnection);
+    // The loader waits on m_handDone rather than on a blocking connection, so a dialog
+    // deleted before the call is served can still release it.
+    connect(this, &QVideoEditingDlg::emitPlayer, this, &QVideoEditingDlg::startPlayerCon, Qt::QueuedConnection);
+}
+
+void QVideoEditingDlg::initControls()
+{
+    m_playerManager = new ZQPlayerManager(nullptr);
+    m_infoManager = new ZQInfoManager(nullptr);
+    m_infoManager->createrPlayer();
+    m_editSettings = new QVideoEditingSettings(this);
+    m_editSettings->setPlayerManager(m_playerManager);
+
+    skinned(m_btnClose, "/btn_close.png");
+    connect(m_btnClose, SIGNAL(clicked()), this, SLOT(close()));
+    skinned(m_btnMin, "/btn_min.png");
+    m_btnMin->setDisabled(true);
+    connect(m_btnMin, SIGNAL(clicked()), this, SLOT(showMinimized()));
+    skinned(m_btnMax, "/btn_max.png");
+    m_btnMax->setDisabled(true);
+    skinned(m_btnPreviousFile, "/btn_previous.png");
+    skinned(m_btnNextFile, "/btn_next.png");
+    m_btnPreviousFile->hide();
+    m_btnNextFile->hide();
+    connect(m_btnPreviousFile, SIGNAL(clicked()), this, SIGNAL(emitPreviousFile()));
+    connect(m_btnNextFile, SIGNAL(clicked()), this, SIGNAL(emitNextFile()));
+
+    QVEInitCtrlStyle::SetZQButton(m_btnOK, 70, 28);
+    QVEInitCtrlStyle::SetZQButton(m_btnCancel, 70, 28);
+    m_btnOK->setText(tr("OK"));
+    m_btnCancel->setText(tr("Cancel"));
+    connect(m_btnOK, SIGNAL(clicked()), this, SLOT(onOK()));
+    connect(m_btnCancel, SIGNAL(clicked()), this, SLOT(close()));
+
+    m_playerOperationForm = new QPlayerOperationForm(this);
+    m_mediaForm = new QMediaForm(m_playerManager, this);
+    createForms();
+    connectPlayer();
+
+    m_progressIndicator = new QProgressIndicator(this);
+    m_progressIndicator->setIndicatorPolicy(QProgressIndicator::DotSpokes);
+    m_progressIndicator->resize(80, 80);
+    m_progressIndicator->setColor(QColor(255, 132, 65));
+    m_progressIndicator->stopAnimation();
+    m_progressIndicator->hide();
+
+    for (int i = 1; i <= 6; ++i)
+        tabForm(i)->hide();
+    m_playerOperationForm->hide();
+
+    m_trimForm->setEditSettings(m_editSettings);
+    m_adjustForm->setEditSettings(m_editSettings);
+    m_effectForm->setEditSettings(m_editSettings);
+    m_watermarkForm->setEditSettings(m_editSettings);
+    m_subtitleForm->setEditSettings(m_editSettings);
+    m_audioForm->setEditSettings(m_editSettings);
+    m_audioTagForm->setEditSettings(m_editSettings);
+}
+
+// The one place where each tab's form is made.
+void QVideoEditingDlg::createForms()
+{
+    m_trimForm = new QTrimOperationForm(this);
+    m_adjustForm = new QAdjustOperationForm(this);
+    m_effectForm = new QEffectOperationForm(this);
+    m_watermarkForm = new QWatermarkOperationForm_t(this);
+    m_subtitleForm = new QSubtitleOperationForm_t(this);
+    m_audioForm = new QAudioOperationForm_t(this);
+    m_audioTagForm = new QAudioTagForm_t(this);
+}
+
+QWidget* QVideoEditingDlg::tabForm(int index) const
+{
+    switch (index) {
+    case 0: return m_trimForm;
+    case 1: return m_adjustForm;
+    case 2: return m_effectForm;
+    case 3: return m_watermarkForm;
+    case 4: return m_subtitleForm;
+    case 5: return m_audioForm;
+    case 6: return m_audioTagForm;
+    default: return nullptr;
+    }
+}
+
+void QVideoEditingDlg::connectPlayer()
+{
+    ZQPlayerManager* p = m_playerManager;
+    QPlayerOperationForm* bar = m_playerOperationForm;
+    QTrimOperationForm* trim = m_trimForm;
+    connect(p, &ZQPlayerManager::emitPlayFinish, bar, &QPlayerOperationForm::playFinish);
+    connect(p, &ZQPlayerManager::emitPlayProgress, bar, &QPlayerOperationForm::setPlayProcess);
+    connect(p, &ZQPlayerManager::emitPlayTime, bar, &QPlayerOperationForm::setTime);
+    connect(p, SIGNAL(emitPlayState(bool)), bar, SLOT(showPlayOrPause(bool)));
+    connect(p, &ZQPlayerManager::emitIsHaveVideo, this, &QVideoEditingDlg::isHaveVideo);
+    connect(bar, &QPlayerOperationForm::emitPlay, p, &ZQPlayerManager::onPlay);
+    connect(bar, &QPlayerOperationForm::emitPause, p, &ZQPlayerManager::onPause);
+    connect(bar, &QPlayerOperationForm::emitStop, p, &ZQPlayerManager::onStop);
+    connect(bar, &QPlayerOperationForm::emitProgressValue, p, &ZQPlayerManager::progressValueChange);
+    connect(bar, &QPlayerOperationForm::emitSliderPress, p, &ZQPlayerManager::beginAsyncSeek);
+    connect(bar, &QPlayerOperationForm::emitSliderRelease, p, &ZQPlayerManager::endAsyncSeek);
+
+    connect(p, &ZQPlayerManager::emitPlayFinish, trim, &QTrimOperationForm::playFinish);
+    connect(p, &ZQPlayerManager::emitPlayProgress, trim, &QTrimOperationForm::setPlayProcess);
+    connect(p, &ZQPlayerManager::emitPlayTime2, trim, &QTrimOperationForm::setTime);
+    connect(p, SIGNAL(emitPlayState(bool)), trim, SLOT(showPlayOrPause(bool)));
+    connect(p, &ZQPlayerManager::emitTrimPlayState, trim, &QTrimOperationForm::showTrimPlayOrPause);
+    connect(p, &ZQPlayerManager::emitStartEndProgressValue, trim, &QTrimOperationForm::setStartEndProgressValue);
+    connect(p, &ZQPlayerManager::emitTrimTimeChange, trim, &QTrimOperationForm::trimTimeChange);
+    connect(trim, &QTrimOperationForm::emitTrimPlay, p, &ZQPlayerManager::onTrimPlay);
+    connect(trim, &QTrimOperationForm::emitPause, p, &ZQPlayerManager::onPause);
+    connect(trim, &QTrimOperationForm::emitTrimPause, p, &ZQPlayerManager::onTrimPause);
+    connect(trim, &QTrimOperationForm::emitStop, p, &ZQPlayerManager::onStop);
+    connect(trim, &QTrimOperationForm::emitPlay, p, &ZQPlayerManager::onPlay);
+    connect(trim, &QTrimOperationForm::emitSliderSendPlayProToPlay, p, &ZQPlayerManager::progressValueChange);
+    connect(trim, &QTrimOperationForm::emitSliderMousePress, p, &ZQPlayerManager::beginAsyncSeek);
+    connect(trim, &QTrimOperationForm::emitSliderMouseRelease, p, &ZQPlayerManager::endAsyncSeek);
+    connect(trim, &QTrimOperationForm::emitPreviousStep, p, &ZQPlayerManager::onPreviousStep);
+    connect(trim, &QTrimOperationForm::emitNextStep, p, &ZQPlayerManager::onNextStep);
+    connect(trim, &QTrimOperationForm::emitTrim, p, &ZQPlayerManager::onTrim);
+    connect(trim, &QTrimOperationForm::emitTrimChapter, p, &ZQPlayerManager::onTrimChapter);
+    connect(trim, &QTrimOperationForm::emitReset, p, &ZQPlayerManager::onReset);
+}
+
+void QVideoEditingDlg::initEditTag()
+{
+    m_editTag = new QVideoEditTag(this);
+    m_editTag->resize(width(), 25);
+    m_editTag->createTag({tr("Trim"), tr("Adjust"), tr("Effect"), tr("Watermark"), tr("Subtitle"), tr("Audio"),
+                          tr("Tag")});
+    m_editTag->show();
+    m_editTag->setSelectedTag(0);
+    // Connected after the first selection: the initial state is already that of tab 0.
+    connect(m_editTag, &QVideoEditTag::emitSelectedTag, this, &QVideoEditingDlg::selectedTag);
+}
+
+// ---- caller's operations --------------------------------------------------------------------
+
+void QVideoEditingDlg::setVideoFile(QString path, unsigned int width, unsigned int height)
+{
+    m_videoFile = path;
+    m_videoWidth = width;
+    m_videoHeight = height;
+}
+
+void QVideoEditingDlg::setPlayer(void* handle, QString path, unsigned int width, unsigned int height)
+{
+    setVideoFile(path, width, height);
+    m_playerHandle = handle;
+    m_hasPlayerHandle = true;
+}
+
+void QVideoEditingDlg::setEditConfig(VEEditConfig& config)
+{
+    m_editConfig = config;
+}
+
+void QVideoEditingDlg::setIsWatermarkAudioStartTime(bool follow)
+{
+    if (m_editSettings)
+        m_editSettings->setIsWatermarkAudioStartTime(follow);
+}
+
+void QVideoEditingDlg::hideMediaForm()
+{
+    delete m_mediaForm;
+    m_mediaForm = nullptr;
+    delete m_playerManager;
+    m_playerManager = nullptr;
+}
+
+void QVideoEditingDlg::getEditConfig(VEEditConfig& config) const
+{
+    if (m_editSettings)
+        m_editSettings->getEditConfig(config);
+}
+
+void QVideoEditingDlg::getApplyConfig(VEEditConfig&) const
+{
+    // "Apply to all" records nothing yet.
+}
+
+void QVideoEditingDlg::setHiddenTag(int index)
+{
+    m_editTag->setHiddenTag(index);
+}
+
+QString QVideoEditingDlg::getTrimTimeLength() const
+{
+    if (!m_editSettings)
+        return QStringLiteral("00:00:00");
+    const unsigned long long s = m_editSettings->getTrimTimeLength() / 1000000ULL;
+    return QString("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QChar('0'))
+        .arg((s / 60) % 60, 2, 10, QChar('0'))
+        .arg(s % 60, 2, 10, QChar('0'));
+}
+
+// ---- tabs ---------------------------------------------------------------------------------
+
+void QVideoEditingDlg::selectedTag(int index)
+{
+    m_currentTag = index;
+    if (m_mediaForm) {
+        m_mediaForm->show();
+        m_mediaForm->setOperationType(index);
+    }
+    if (index >= 0 && index <= 6) {
+        for (int i = 0; i <= 6; ++i)
+            tabForm(i)->setVisible(i == index);
+        m_playerOperationForm->setVisible(index >= 1 && index <= 5);
+        if (index == 6 && m_mediaForm)
+            m_mediaForm->hide();
+    }
+    updateMediaFormGeometry();
+}
+
+void QVideoEditingDlg::updateMediaFormGeometry()
+{
+    if (!m_mediaForm)
+        return;
+    const int bottomEdge = m_currentTag == 0 ? m_trimForm->y() : m_playerOperationForm->y();
+    m_mediaForm->resize(width(), bottomEdge - kTop);
+    m_mediaForm->move(0, kTop);
+}
+
+void QVideoEditingDlg::isHaveVideo(bool flag)
+{
+    if (!flag) {
+        for (int i = 1; i <= 4; ++i) {
+            m_editTag->setHiddenTag(i);
+            m_editTag->setDisableTag(i, true);
+        }
+    }
+    m_trimForm->setDisableSnapshot(!flag);
+}
+
+// ---- layout and window events ---------------------------------------------------------------
+
+void QVideoEditingDlg::resetControlLocation()
+{
+    if (!m_editTag)
+        return;   // still being built
+    const int W = width();
+    const int H = height();
+    m_progressIndicator->move((W - m_progressIndicator->width()) / 2, (H - m_progressIndicator->height()) / 2);
+    m_btnClose->move(5, 5);
+    m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 5);
+    m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 5);
+    auto buttonY = [H](QWidget* w) { return H - 50 + (50 - w->height()) / 2; };
+    m_btnCancel->move(W - m_btnCancel->width() - 15, buttonY(m_btnCancel));
+    m_btnOK->move(m_btnCancel->x() - m_btnOK->width() - 15, m_btnCancel->y());
+    m_btnPreviousFile->move(15, buttonY(m_btnPreviousFile));
+    m_btnNextFile->move(right(m_btnPreviousFile), buttonY(m_btnNextFile));
+
+    m_editTag->setGeometry(0, 22, W, 25);
+    m_audioTagForm->setGeometry(0, kTop, W, H - 97);
+    m_trimForm->setGeometry(6, H - 56 - 86, W - 12, 86);
+    for (int i = 1; i <= 5; ++i)
+        tabForm(i)->setGeometry(6, H - 56 - 128, W - 12, 128);
+    m_playerOperationForm->setGeometry(6, m_adjustForm->y() - 32, W - 12, 26);
+    updateMediaFormGeometry();
+}
+
+void QVideoEditingDlg::showEvent(QShowEvent* event)
+{
+    QZQDialog::showEvent(event);
+    if (m_isShown)
+        return;
+    m_isShown = true;
+    // Made without a parent: stand centred over the window the user was working in.
+    QWidget* over = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (!over || over == this) {
+        // No window has the focus (a window system without a manager): take the largest.
+        over = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+                (!over || w->width() * w->height() > over->width() * over->height()))
+                over = w;
+    }
+    if (over && over != this) {
+        const QRect frame = over->frameGeometry();
+        move(frame.center() - QPoint(width() / 2, height() / 2));
+    }
+    m_loadingTimer->start(100);
+}
+
+void QVideoEditingDlg::mouseMoveEvent(QMouseEvent* event)
+{
+    QZQDialog::mouseMoveEvent(event);
+    if (m_mediaForm)
+        m_mediaForm->resetBorderFrameLocation();
+}
+
+void QVideoEditingDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !m_isLoaded) {
+        event->accept();
+        return;
+    }
+    QZQDialog::keyPressEvent(event);
+}
+
+void QVideoEditingDlg::closeEvent(QCloseEvent* event)
+{
+    // Until loading has finished the loader still hands its results to this dialog.
+    if (!m_isLoaded) {
+        event->ignore();
+        return;
+    }
+    QZQDialog::closeEvent(event);
+}
+
+void QVideoEditingDlg::reject()
+{
+    if (!m_isLoaded)
+        return;
+    QZQDialog::reject();
+}
+
+// ---- loading --------------------------------------------------------------------------------
+
+void QVideoEditingDlg::loadingTimer()
+{
+    m_loadingTimer->stop();
+    if (m_loaderStarted)
+        return;
+    m_loaderStarted = true;
+    if (m_playerManager)
+        m_playerManager->createrPlayer(m_playerAudio);
+    m_loaderHasPlayer = m_playerManager != nullptr;
+    m_waitDlg = new QWaitForDlg(this);
+    if (!Start()) {
+        // No loader: complete here so the dialog still opens and can be closed.
+        qCWarning(lcEditUi) << "loading thread not started";
+        emit emitThreadComplete();
+    }
+    m_progressIndicator->show();
+    m_progressIndicator->raise();
+    m_progressIndicator->startAnimation();
+    QPointer<QVideoEditingDlg> alive(this);
+    m_waitDlg->exec();
+    if (!alive)
+        return;   // deleted from inside the wait
+    delete m_waitDlg.data();
+    m_waitDlg = nullptr;
+    m_progressIndicator->hide();
+    m_progressIndicator->stopAnimation();
+    warnMissingSource();
+}
+
+void QVideoEditingDlg::OnExecute()
+{
+    if (!m_loaderHasPlayer) {
+        emit emitThreadComplete();
+        return;
+    }
+    m_infoManager->setMediaFile(m_videoFile, unsigned(m_editConfig.m_programValue.m_programIndex),
+                                m_editConfig.m_bDVDSource);
+    ZQInfoClass* info = m_infoManager->getInfoClass();
+    const bool haveInfo = info && info->IsCreateInfo();
+    m_editConfig.m_outputHeight = m_videoHeight ? int(m_videoHeight) : (haveInfo ? info->GetVideoHeight_Info() : 0);
+    m_editConfig.m_outputWidth = m_videoWidth ? int(m_videoWidth) : (haveInfo ? info->GetVideoWidth_Info() : 0);
+    const QImage cover = m_infoManager->getThumbnail(120);
+    emit emitMediaCoverImage(cover.copy());
+
+    emit emitPlayer();
+    {
+        std::unique_lock<std::mutex> lock(m_handLock);
+        m_handDone.wait(lock, [this] { return m_playerOpened || m_cancelLoad; });
+        if (m_cancelLoad)
+            return;
+    }
+
+    m_editConfig.m_audioTag = m_infoManager->getAudioTagInfo();
+    if (m_editConfig.m_chapters.isEmpty()) {
+        const QList<VEChapterInfo*> chapters = m_infoManager->getChapterInfo();
+        for (VEChapterInfo* c : chapters) {
+            m_editConfig.m_chapters.append(*c);
+            delete c;
+        }
+    }
+    emit emitThreadComplete();
+}
+
+void QVideoEditingDlg::startPlayerCon()
+{
+    if (m_playerManager) {
+        VEEditConfig copy;
+        {
+            std::lock_guard<std::mutex> lock(m_handLock);
+            copy = m_editConfig;
+        }
+        bool opened;
+        if (m_hasPlayerHandle) {
+            m_playerManager->setIsM4VPlayer(true);
+            opened = m_playerManager->setPlayer(m_playerHandle, unsigned(copy.m_outputWidth),
+                                                unsigned(copy.m_outputHeight), 3);
+        } else {
+            opened = m_playerManager->setPlayFile(m_videoFile, copy, 3, 0);
+        }
+        if (!opened)
+            qCInfo(lcEditUi) << "cannot open" << m_videoFile;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_handLock);
+        m_playerOpened = true;
+    }
+    m_handDone.notify_all();
+}
+
+void QVideoEditingDlg::threadComplete()
+{
+    // The model replays the loaded configuration to the player here, on the thread that
+    // runs the player's timers.
+    m_editSettings->setEditConfig(m_editConfig);
+    m_trimForm->loadingSetting();
+    if (m_waitDlg)
+        m_waitDlg->close();
+    if (m_playerManager)
+        m_playerManager->onPlay();
+    m_editTag->setSelectedTag(0);
+    m_isLoaded = true;
+}
+
+void QVideoEditingDlg::warnMissingSource()
+{
+    if (m_hasPlayerHandle || m_videoFile.isEmpty() || QFileInfo::exists(m_videoFile))
+        return;
+    QZQMessageBox::ShowMessage(this,
+                               tr("The file \"%1\" cannot be found. It may have been moved, renamed or deleted.")
+                                   .arg(QDir::toNativeSeparators(m_videoFile)),
+                               QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
+}
+
+// ---- results --------------------------------------------------------------------------------
+
+void QVideoEditingDlg::onOK()
+{
+    if (!m_isLoaded)
+        return;
+    m_trimForm->onTrim();
+    m_adjustForm->saveEditingSettings();
+    VEEditConfig config;
+    m_editSettings->getEditConfig(config);
+    config.m_bReserved = m_playerManager ? m_playerManager->getIsTrim() : false;
+    m_editSettings->setConfigSettings(config);
+    accept();
+}
+
+QWaitForDlg* QVideoEditingDlg::waitDialog() const
+{
+    return m_waitDlg.data();
+}

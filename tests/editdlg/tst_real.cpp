@@ -1,0 +1,632 @@
+// The editing dialog on the real codec library under Xvfb, opened from a real list row with
+// QTest events: per form an edit, OK, a conversion at a fixed 1280 x 720 output, and the
+// output read back with ffprobe and ffmpeg.
+#include <QtTest>
+
+#include <wycodec.h>
+
+#include <functional>
+
+#include "EditPreviewFace.h"
+#include "ListFixtures.h"
+#include "PlatformServices.h"
+#include "QAdjustOperationForm.h"
+#include "QCheckButton.h"
+#include "QConvertBarManager.h"
+#include "QConverterOperate.h"
+#include "QEditTipDlg.h"
+#include "QEffectOperationForm.h"
+#include "QHorizontalListFrom.h"
+#include "QHorizontalListItem.h"
+#include "QMainDlg.h"
+#include "QTrimOperationForm.h"
+#include "QVESliderCtrlBtn.h"
+#include "QVideoEditTag.h"
+#include "QVideoEditingDlg.h"
+#include "QVideoEditingSettings.h"
+#include "QVideoSettingXml.h"
+#include "QZQBaseButton.h"
+#include "QZQBaseSlider.h"
+#include "TestMedia.h"
+#include "VideoConvertBar.h"
+#include "VideoEditingDlgFace.h"
+#include "ZQPlayerManager.h"
+#include "ZqVideoConvertItem.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using namespace ListFixtures;
+
+namespace {
+
+const int kRunMs = 240000;
+
+class FakeServices : public PlatformServices {
+public:
+    void revealFile(const QString&) override {}
+    void suspend() override {}
+    void powerOff() override {}
+};
+
+class List : public QMainDlg {
+public:
+    QStringList chosen;
+    QStringList ran;
+    bool tickReminder = false;
+    bool tickedReminder = false;
+
+protected:
+    int runModal(QDialog* dialog) override
+    {
+        ran << dialog->metaObject()->className();
+        if (auto* tip = qobject_cast<QEditTipDlg*>(dialog))
+            if (tickReminder) {
+                tip->show();
+                QTest::qWaitForWindowExposed(tip);
+                for (QCheckButton* box : tip->findChildren<QCheckButton*>())
+                    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+                tickedReminder = tip->isNoShowThisDlg();
+                tip->hide();
+            }
+        return QDialog::Accepted;
+    }
+    int showMessage(const QString& text, int) override
+    {
+        ran << "message:" + text;
+        return 0;
+    }
+    QStringList chooseFiles(const QString&, const QString&) override { return chosen; }
+};
+
+class Face : public EditPreviewFace {
+public:
+    IVideoEditingDlg* createEditingDlg() override { return VideoEditingDlgFace::make(); }
+    IVEPlayerDlg* createPlayerDlg(QWidget*) override { return nullptr; }
+};
+
+QString copyOf(const QString& source, const QString& name)
+{
+    const QString to = TestMedia::scratchDir("sources") + "/" + name;
+    QFile::remove(to);
+    return QFile::copy(source, to) ? to : QString();
+}
+
+// Six seconds, one colour a second (red, green, blue, yellow, magenta, cyan), a tone, and
+// chapters at 0, 2 and 4 s.
+QString colourClip()
+{
+    const QString meta = TestMedia::scratchDir("meta") + "/chapters.txt";
+    QFile f(meta);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(";FFMETADATA1\n"
+                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2000\ntitle=First\n"
+                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=4000\ntitle=Second\n"
+                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=4000\nEND=6000\ntitle=Third\n");
+    f.close();
+    QString graph;
+    const char* colours[] = {"red", "0x00FF00", "blue", "yellow", "magenta", "cyan"};
+    for (int i = 0; i < 6; ++i)
+        graph += QString("color=c=%1:s=320x240:r=25:d=1[c%2];").arg(colours[i]).arg(i);
+    graph += "[c0][c1][c2][c3][c4][c5]concat=n=6:v=1:a=0[out0]";
+    return TestMedia::fixture("colours_6s_chapters.mkv",
+                              {"-f", "lavfi", "-i", graph, "-f", "lavfi", "-i", "sine=frequency=440:duration=6", "-i",
+                               meta, "-map", "0:v", "-map", "1:a", "-map_chapters", "2", "-c:v", "libx264", "-preset",
+                               "ultrafast", "-qp", "0", "-pix_fmt", "yuv444p", "-c:a", "aac", "-shortest"});
+}
+
+// Quadrants red, green / blue, white of a (w x h) picture, a black 40 x 40 marker near the
+// top-left corner; two seconds.
+QString quadrantClip(int w, int h)
+{
+    const QString graph =
+        QString("color=c=red:s=%1x%2:r=25:d=2[a];color=c=0x00FF00:s=%1x%2:r=25:d=2[b];"
+                "color=c=blue:s=%1x%2:r=25:d=2[c];color=c=white:s=%1x%2:r=25:d=2[d];"
+                "color=c=black:s=40x40:r=25:d=2[m];[a][b]hstack[top];[c][d]hstack[bottom];"
+                "[top][bottom]vstack[q];[q][m]overlay=20:20[out0]")
+            .arg(w / 2)
+            .arg(h / 2);
+    return TestMedia::fixture(QString("quadrants_%1x%2.mp4").arg(w).arg(h),
+                              {"-f", "lavfi", "-i", graph, "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0",
+                               "-pix_fmt", "yuv444p"});
+}
+
+QJsonObject probe(const QString& path)
+{
+    return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
+}
+
+double durationOf(const QString& path)
+{
+    return probe(path)["format"].toObject()["duration"].toString().toDouble();
+}
+
+// One picture of a file at a time, decoded by ffmpeg.
+QImage frameAt(const QString& path, double seconds)
+{
+    const TestMedia::RunResult r =
+        TestMedia::run("ffmpeg", {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1",
+                                  "-f", "image2pipe", "-vcodec", "png", "-"});
+    return QImage::fromData(r.out, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QRgb c, QColor want, int tolerance = 40)
+{
+    return qAbs(qRed(c) - want.red()) <= tolerance && qAbs(qGreen(c) - want.green()) <= tolerance &&
+           qAbs(qBlue(c) - want.blue()) <= tolerance;
+}
+
+QString describe(QRgb c)
+{
+    return QString("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+// Mean of max - min over the picture (0 for grey) and mean luma.
+void picture(const QImage& image, double& saturation, double& luma)
+{
+    double s = 0, y = 0;
+    const int n = image.width() * image.height();
+    for (int j = 0; j < image.height(); ++j)
+        for (int i = 0; i < image.width(); ++i) {
+            const QRgb c = image.pixel(i, j);
+            const int hi = qMax(qRed(c), qMax(qGreen(c), qBlue(c)));
+            const int lo = qMin(qRed(c), qMin(qGreen(c), qBlue(c)));
+            s += hi - lo;
+            y += 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+        }
+    saturation = n ? s / n : 0;
+    luma = n ? y / n : 0;
+}
+
+// Drags a trim knob so that it stands at `fraction` of the track.
+void dragKnob(QVEDualSlider* slider, QVESliderCtrlBtn* knob, double fraction, bool end)
+{
+    const int usable = slider->width() - 2 * slider->startBtn()->width();
+    const int x = int(fraction * usable + 0.5) + (end ? slider->startBtn()->width() : 0);
+    const QPoint grab(3, 5);
+    const QPoint start = knob->mapTo(slider, grab);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, start);
+    const QPoint target(x + grab.x(), start.y());
+    QTest::mouseMove(slider, start + QPoint(start.x() > target.x() ? 15 : -15, 0));
+    QTest::mouseMove(slider, target);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, target);
+}
+
+// Runs `act` once, queued, when a QVideoEditingDlg is first shown.
+struct ShowWatcher : QObject {
+    std::function<void(QVideoEditingDlg*)> act;
+    bool fired = false;
+    explicit ShowWatcher(std::function<void(QVideoEditingDlg*)> a) : act(std::move(a)) {}
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (!fired && e->type() == QEvent::Show)
+            if (auto* dlg = qobject_cast<QVideoEditingDlg*>(o)) {
+                fired = true;
+                QPointer<QVideoEditingDlg> guard(dlg);
+                QMetaObject::invokeMethod(
+                    this, [this, guard] { if (guard) act(guard); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
+}
+
+}  // namespace
+
+class TestReal : public QObject {
+    Q_OBJECT
+    FakeServices m_services;
+    Face m_face;
+    QString m_out;
+    QString m_shots;
+    QScopedPointer<List> m_list;
+    QPoint m_dialogCentre;
+
+    bool importAndWait(const QStringList& paths)
+    {
+        m_list->chosen = paths;
+        m_list->addImportFile();
+        return QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kRunMs);
+    }
+    ZqVideoConvertItem* item() const { return manager()->GetItemList().value(0); }
+    // Opens the first row's editor with its edit button, lets `act` work in the loaded
+    // dialog, and returns what the dialog's run ended with.
+    void edit(const std::function<void(QVideoEditingDlg*)>& act)
+    {
+        VideoConvertBar* row = m_list->barManager()->bars().value(0);
+        QVERIFY(row);
+        bool acted = false;
+        // Acts once the dialog shows, from inside its run.
+        ShowWatcher watcher([&](QVideoEditingDlg* dlg) {
+            m_dialogCentre = dlg->frameGeometry().center();
+            // Runs inside the wait while the loader works.
+            QTimer::singleShot(0, dlg, [this, dlg] {
+                if (!dlg->isLoaded())
+                    shot(dlg, "edit_loading");
+            });
+            dlg->loadingTimer();   // the 100 ms timer's slot, run at once
+            if (!QTest::qWaitFor([dlg] { return dlg->isLoaded(); }, kRunMs))
+                return;
+            act(dlg);
+            acted = true;
+            if (dlg->isVisible())
+                dlg->reject();   // a failed step leaves no run behind
+        });
+        qApp->installEventFilter(&watcher);
+        // The row shows its buttons while the pointer is over it.
+        QTest::mouseMove(row, QPoint(row->width() / 2, row->height() / 2));
+        if (!row->m_btnEdit->isVisible()) {
+            QEvent enter(QEvent::Enter);
+            QCoreApplication::sendEvent(row, &enter);
+        }
+        QVERIFY(row->m_btnEdit->isVisible());
+        click(row->m_btnEdit);
+        qApp->removeEventFilter(&watcher);
+        QVERIFY(acted);
+    }
+    QString convert()
+    {
+        const QStringList before = QDir(m_out).entryList(QDir::Files);
+        m_list->OnConvert();
+        if (!QTest::qWaitFor([this] { return !m_list->isConverting(); }, kRunMs))
+            return QString();
+        const QStringList after = QDir(m_out).entryList(QDir::Files);
+        for (const QString& f : after)
+            if (!before.contains(f))
+                return m_out + "/" + f;
+        return QString();
+    }
+    void shot(QWidget* w, const QString& name)
+    {
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(w->grab().save(m_shots + "/" + name + ".png"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        wyc_global_init(1, 1);
+        wyc_global_set_temp_dir(TestMedia::scratchDir("tmp").toUtf8().constData());
+        PlatformServices::setInstance(&m_services);
+        EditPreviewFace::setInstance(&m_face);
+        AttributeSetting s = mp4Setting();
+        s.VWidth = 1280;
+        s.VHeight = 720;
+        setOutput(s);
+        m_shots = TestMedia::scratchDir("screenshots");
+        QVERIFY(!colourClip().isEmpty());
+        QVERIFY(!quadrantClip(1280, 720).isEmpty());
+        QVERIFY(!quadrantClip(640, 480).isEmpty());
+    }
+
+    void init()
+    {
+        m_out = TestMedia::scratchDir(QString("out_%1").arg(QTest::currentTestFunction()));
+        for (const QString& f : QDir(m_out).entryList(QDir::Files))
+            QFile::remove(m_out + "/" + f);
+        QConverterOperate::setConverterPath(m_out + "/");
+        ZqVideoConvertItem::clearOutputFileList();
+        m_list.reset(new List);
+        m_list->resize(820, 480);
+        m_list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_list.data()));
+    }
+
+    void cleanup()
+    {
+        m_list.reset();
+        manager()->ClearItems();
+    }
+
+    void cleanupTestCase()
+    {
+        EditPreviewFace::setInstance(nullptr);
+        PlatformServices::setInstance(nullptr);
+        TestMedia::pinLoadedLibraries();
+    }
+
+    // Knobs dragged to 1 s and 3 s, Trim, OK: the item keeps 1-3 s and the output is those
+    // two seconds, starting with second 1's green.
+    void trimByKnobs()
+    {
+        QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
+        edit([this](QVideoEditingDlg* dlg) {
+            QTrimOperationForm* trim = dlg->trimForm();
+            const QPoint listCentre = m_list->frameGeometry().center();
+            QVERIFY2((m_dialogCentre - listCentre).manhattanLength() <= 4, "centred over the main window");
+            shot(dlg, "edit_trim_loaded");
+            dragKnob(trim->m_TrimDSlider, trim->m_TrimDSlider->endBtn(), 0.5, true);
+            dragKnob(trim->m_TrimDSlider, trim->m_TrimDSlider->startBtn(), 1.0 / 6, false);
+            click(trim->m_btnTrim);
+            QCOMPARE(dlg->editSettings()->getTrimStartTime() / 40000, 1000000ULL / 40000);
+            QCOMPARE((dlg->editSettings()->getTrimEndTime() + 20000) / 40000, 3000000ULL / 40000);
+            shot(dlg, "edit_trim_trimmed");
+            click(dlg->m_btnOK);
+        });
+        QVERIFY(qAbs(qint64(item()->m_trimStart) - 1000000) <= 40000);
+        QVERIFY(qAbs(qint64(item()->m_trimEnd) - 3000000) <= 40000);
+        const QString out = convert();
+        QVERIFY(!out.isEmpty());
+        QVERIFY2(qAbs(durationOf(out) - 2.0) <= 0.08, qPrintable(QString::number(durationOf(out))));
+        const QRgb first = frameAt(out, 0.1).pixel(640, 360);
+        QVERIFY2(near(first, QColor(0, 255, 0)), qPrintable(describe(first)));
+    }
+
+    // The second chapter: 2 s from second 2 (blue).
+    void trimByChapter()
+    {
+        QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
+        edit([](QVideoEditingDlg* dlg) {
+            QTrimOperationForm* trim = dlg->trimForm();
+            QVERIFY(!trim->m_cbbChater->isHidden());
+            QCOMPARE(trim->m_cbbChater->count(), 4);
+            trim->m_cbbChater->setCurrentIndex(2);
+            click(dlg->m_btnOK);
+        });
+        QCOMPARE(item()->m_trimStart / 1000, 2000ULL);
+        QCOMPARE(item()->m_trimEnd / 1000, 4000ULL);
+        const QString out = convert();
+        QVERIFY(qAbs(durationOf(out) - 2.0) <= 0.08);
+        const QRgb first = frameAt(out, 0.1).pixel(640, 360);
+        QVERIFY2(near(first, QColor(0, 0, 255)), qPrintable(describe(first)));
+    }
+
+    // Cancel after a trim: the item keeps its whole length and its configuration.
+    void cancelKeepsItem()
+    {
+        QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
+        const VEEditConfig before = item()->m_editConfig;
+        edit([](QVideoEditingDlg* dlg) {
+            QTrimOperationForm* trim = dlg->trimForm();
+            dragKnob(trim->m_TrimDSlider, trim->m_TrimDSlider->startBtn(), 0.5, false);
+            click(trim->m_btnTrim);
+            click(dlg->m_btnCancel);
+        });
+        const VEEditConfig& after = item()->m_editConfig;
+        QCOMPARE(item()->m_trimStart, 0ULL);
+        QCOMPARE(item()->m_trimEnd, 0ULL);
+        QCOMPARE(after.m_trimStart, before.m_trimStart);
+        QCOMPARE(after.m_trimEnd, before.m_trimEnd);
+        QCOMPARE(after.m_chapters.size(), before.m_chapters.size());
+        QCOMPARE(after.m_outputWidth, before.m_outputWidth);
+        QCOMPARE(after.m_cropSettings.m_cropW, before.m_cropSettings.m_cropW);
+        QCOMPARE(after.m_cropSettings.m_rotation, before.m_cropSettings.m_rotation);
+        QCOMPARE(after.m_videoEffect.saturation, before.m_videoEffect.saturation);
+        QCOMPARE(after.m_effectOverlay.m_imagePart.m_imageFile, before.m_effectOverlay.m_imagePart.m_imageFile);
+        QCOMPARE(after.m_frameOverlay.m_imagePart.m_imageFile, before.m_frameOverlay.m_imagePart.m_imageFile);
+        const QString out = convert();
+        QVERIFY(qAbs(durationOf(out) - 6.0) <= 0.1);
+    }
+
+    void adjust_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("right turn") << "rotate";
+        QTest::newRow("flip H") << "flip";
+        QTest::newRow("crop 640 x 360") << "crop";
+        QTest::newRow("4:3") << "4:3";
+        QTest::newRow("Full Screen") << "full";
+        QTest::newRow("Pan Scan on 4:3") << "panscan";
+    }
+
+    void adjust()
+    {
+        QFETCH(QString, kind);
+        const bool fourThree = kind == "panscan";
+        QVERIFY(importAndWait({copyOf(quadrantClip(fourThree ? 640 : 1280, fourThree ? 480 : 720),
+                                      fourThree ? "quadrants43.mp4" : "quadrants.mp4")}));
+        edit([&](QVideoEditingDlg* dlg) {
+            click(dlg->editTag()->buttons()[1]);
+            QAdjustOperationForm* form = dlg->adjustForm();
+            QVERIFY(form->isVisible());
+            if (kind == "rotate") {
+                click(form->m_btnRotate_R_90);
+            } else if (kind == "flip") {
+                click(form->m_btnFlipH);
+            } else if (kind == "crop") {
+                form->m_leCropArea_W->setFocus();
+                form->m_leCropArea_W->selectAll();
+                QTest::keyClicks(form->m_leCropArea_W, "640");
+                form->wideTimer();
+                form->m_leCropArea_H->selectAll();
+                QTest::keyClicks(form->m_leCropArea_H, "360");
+            } else {
+                const int index = kind == "4:3" ? 4 : kind == "full" ? 2 : 5;
+                form->m_cbbAspectRatio->setCurrentIndex(index);
+            }
+            shot(dlg, "edit_adjust_" + kind);
+            click(dlg->m_btnOK);   // a typed height still waiting is committed by OK
+        });
+        const QString out = convert();
+        QVERIFY(!out.isEmpty());
+        const QImage frame = frameAt(out, 0.5);
+        QCOMPARE(frame.size(), QSize(1280, 720));
+        auto at = [&](double x, double y) { return frame.pixel(int(x * 1279), int(y * 719)); };
+        if (kind == "rotate") {
+            // Turned upright (405 x 720 between bars from x 437): the marker near the source's
+            // top-left corner is now near the top-right one, the blue quadrant top-left.
+            QVERIFY2(near(frame.pixel(818, 22), Qt::black, 60), qPrintable(describe(frame.pixel(818, 22))));
+            QVERIFY2(near(frame.pixel(470, 40), Qt::blue), qPrintable(describe(frame.pixel(470, 40))));
+            QVERIFY(near(frame.pixel(800, 700), QColor(0, 255, 0)));
+            QVERIFY(near(frame.pixel(200, 360), Qt::black, 30));
+        } else if (kind == "flip") {
+            QVERIFY2(near(at(0.75, 0.25), Qt::red), qPrintable(describe(at(0.75, 0.25))));
+            QVERIFY(near(at(0.25, 0.25), QColor(0, 255, 0)));
+        } else if (kind == "crop") {
+            for (QPointF p : {QPointF(0.5, 0.5), QPointF(0.9, 0.9), QPointF(0.9, 0.1), QPointF(0.1, 0.9)})
+                QVERIFY2(near(at(p.x(), p.y()), Qt::red), qPrintable(describe(at(p.x(), p.y()))));
+        } else if (kind == "4:3") {
+            QVERIFY2(near(at(0.06, 0.5), Qt::black, 30), qPrintable(describe(at(0.06, 0.5))));
+            QVERIFY(near(at(0.94, 0.5), Qt::black, 30));
+            QVERIFY(!near(at(0.14, 0.75), Qt::black, 30));   // picture from 12.5 %
+            QVERIFY(!near(at(0.86, 0.75), Qt::black, 30));
+        } else if (kind == "full") {
+            QVERIFY(near(at(0.01, 0.75), Qt::blue));
+            QVERIFY(near(at(0.99, 0.75), Qt::white));
+        } else {
+            // Pan and scan of 4:3 into 16:9: no bars, the top and bottom rows gone, so the
+            // marker at 20..60 of 480 rows is cut to its lower part or away.
+            QVERIFY2(near(at(0.01, 0.75), Qt::blue), qPrintable(describe(at(0.01, 0.75))));
+            QVERIFY(near(at(0.99, 0.25), QColor(0, 255, 0)));
+            QVERIFY(!near(at(0.06, 0.02), Qt::black, 30) || !near(at(0.06, 0.0), Qt::black, 30));
+        }
+    }
+
+    void effect_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("saturation 0") << "saturation";
+        QTest::newRow("brightness up") << "brightness";
+        QTest::newRow("frame package") << "frame";
+    }
+
+    void effect()
+    {
+        QFETCH(QString, kind);
+        const QString source = copyOf(quadrantClip(1280, 720), "quadrants.mp4");
+        QVERIFY(importAndWait({source}));
+        double plainSat, plainLuma;
+        const QImage plainFrame = frameAt(source, 0.5);   // the output size already
+        picture(plainFrame, plainSat, plainLuma);
+        edit([&](QVideoEditingDlg* dlg) {
+            click(dlg->editTag()->buttons()[2]);
+            QEffectOperationForm* form = dlg->effectForm();
+            if (kind == "saturation") {
+                QZQBaseSlider* slider = form->m_sliderSaturation;
+                QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(1, slider->height() / 2));
+                form->m_leSaturationValue->selectAll();
+                QTest::keyClick(form->m_leSaturationValue, Qt::Key_Backspace);
+                QTest::keyClicks(form->m_leSaturationValue, "0");
+            } else if (kind == "brightness") {
+                form->m_leBrightnessValue->selectAll();
+                QTest::keyClicks(form->m_leBrightnessValue, "150");
+            } else {
+                click(form->m_effectTag->buttons()[1]);
+                QVERIFY(form->m_frameList->isVisible());
+                click(form->m_frameList->items()[1]);   // 0 is "None"
+            }
+            shot(dlg, "edit_effect_" + kind);
+            click(dlg->m_btnOK);
+        });
+        const QString out = convert();
+        QVERIFY(!out.isEmpty());
+        const QImage frame = frameAt(out, 0.5);
+        double sat, luma;
+        picture(frame, sat, luma);
+        if (kind == "saturation") {
+            QVERIFY2(sat < 8, qPrintable(QString::number(sat)));
+            QVERIFY(plainSat > 100);
+        } else if (kind == "brightness") {
+            QVERIFY2(luma > plainLuma + 20, qPrintable(QString("%1 vs %2").arg(luma).arg(plainLuma)));
+        } else {
+            // A border at the edges, the centre as it was.
+            int changed = 0;
+            for (int x = 0; x < 1280; x += 64)
+                if (!near(frame.pixel(x, 2), plainFrame.pixel(x, 2), 30))
+                    ++changed;
+            QVERIFY2(changed > 5, qPrintable(QString::number(changed)));
+            for (QPoint p : {QPoint(400, 260), QPoint(880, 260), QPoint(400, 460), QPoint(880, 460)})
+                QVERIFY2(near(frame.pixel(p), plainFrame.pixel(p), 12), qPrintable(describe(frame.pixel(p))));
+        }
+    }
+
+    // What the preview shows is what the conversion makes: the player's picture after a
+    // mirror and a brighter picture against the item converted to FFV1, within 2 levels.
+    void previewEqualsOutput()
+    {
+        AttributeSetting ffv1;
+        ffv1.fileFormat = "matroska";
+        ffv1.fileExtend = "mkv";
+        ffv1.VCodecsId = 34;
+        ffv1.VWidth = 1280;
+        ffv1.VHeight = 720;
+        setOutput(ffv1);
+        QVERIFY(importAndWait({copyOf(quadrantClip(1280, 720), "quadrants.mp4")}));
+        const QString snapshot = TestMedia::scratchDir("preview") + "/preview.png";
+        QFile::remove(snapshot);
+        edit([&](QVideoEditingDlg* dlg) {
+            click(dlg->editTag()->buttons()[1]);
+            click(dlg->adjustForm()->m_btnFlipH);
+            click(dlg->editTag()->buttons()[2]);
+            QZQLineEdit* box = dlg->effectForm()->m_leBrightnessValue;
+            box->selectAll();
+            QTest::keyClicks(box, "130");
+            ZQPlayerManager* player = dlg->playerManager();
+            player->onPause();
+            player->progressValueChange(0.5);   // a picture drawn with every edit
+            QVERIFY(player->captureImage(snapshot, "PNG"));
+            click(dlg->m_btnOK);
+        });
+        AttributeSetting s = mp4Setting();
+        s.VWidth = 1280;
+        s.VHeight = 720;
+        const QString out = convert();
+        setOutput(s);
+        QVERIFY(!out.isEmpty());
+        const QJsonObject p = probe(out);
+        QCOMPARE(p["streams"].toArray().at(0).toObject()["codec_name"].toString(), QString("ffv1"));
+        const QImage preview = QImage(snapshot).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(preview.size(), QSize(1280, 720));
+        const int frameBytes = 1280 * 720 * 4;
+        const TestMedia::RunResult decoded = TestMedia::run(
+            "ffmpeg", {"-v", "error", "-ss", "1", "-i", out, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+        QCOMPARE(decoded.out.size(), frameBytes);
+        int worst = 0;
+        for (int y = 0; y < 720; ++y) {
+            const uchar* a = preview.constScanLine(y);
+            const uchar* b = reinterpret_cast<const uchar*>(decoded.out.constData()) + y * 1280 * 4;
+            for (int i = 0; i < 1280 * 4; ++i)
+                if (i % 4 != 3)
+                    worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        }
+        QVERIFY2(worst <= 2, qPrintable(QString("worst difference %1").arg(worst)));
+        // The edits are in it: mirrored (green left, red right) and brighter (blue lifted).
+        const QRgb left = preview.pixel(320, 300), right = preview.pixel(960, 300), blue = preview.pixel(960, 500);
+        QVERIFY2(qGreen(left) > 200 && qRed(left) < qGreen(left) - 100, qPrintable(describe(left)));
+        QVERIFY2(qRed(right) > 200 && qGreen(right) < qRed(right) - 100, qPrintable(describe(right)));
+        QVERIFY2(qBlue(blue) > 200 && qRed(blue) > 40 && qGreen(blue) > 40, qPrintable(describe(blue)));
+    }
+
+    // Lossless mode: OK brings the reminder; its box and OK store "N".
+    void losslessReminder()
+    {
+        AttributeSetting lossless = mp4Setting(true);
+        setOutput(lossless);
+        QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
+        m_list->tickReminder = true;
+        edit([](QVideoEditingDlg* dlg) { click(dlg->m_btnOK); });
+        QVERIFY(m_list->ran.contains("QEditTipDlg"));
+        QVERIFY(m_list->tickedReminder);
+        const TestMedia::RunResult r = TestMedia::run(
+            "xmllint", {"--xpath", "string(//EDIT_REMIND_ITEM/@isEditRemind)", QVideoSettingXml::settingsFilePath()});
+        QCOMPARE(QString::fromUtf8(r.out).trimmed(), QString("N"));
+        AttributeSetting s = mp4Setting();
+        s.VWidth = 1280;
+        s.VHeight = 720;
+        setOutput(s);
+    }
+
+    // An audio-only item: only Trim and Audio are offered.
+    void audioOnly()
+    {
+        QVERIFY(importAndWait({copyOf(TestMedia::audioOnly("mp3", 2), "tone.mp3")}));
+        edit([this](QVideoEditingDlg* dlg) {
+            const QList<QZQBaseButton*> tabs = dlg->editTag()->buttons();
+            QVERIFY(tabs[0]->isVisible());
+            QVERIFY(tabs[5]->isVisible());
+            for (int i = 1; i <= 4; ++i)
+                QVERIFY(!tabs[i]->isVisible());
+            click(tabs[5]);
+            shot(dlg, "edit_audio_only");
+            click(dlg->m_btnOK);
+        });
+    }
+};
+
+QTEST_MAIN(TestReal)
+#include "tst_real.moc"
