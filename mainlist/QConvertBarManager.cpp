@@ -267,7 +267,23 @@ void QConvertBarManager::respondFromInsertTo(int from, int to, QDragMouseState s
         ++to;
     if (from == to)
         return;
+    const int before = items()->GetItemList().size();
     items()->OrginalItemInsert(from, to);
+    // The dropped row moves with its item, so no row changes item and none has to rebuild
+    // its picture and track lists (a move over the whole list re-bound every row). Rows past
+    // the last item (none while the lists agree) are left where they are.
+    if (from >= 0 && to >= 0 && from < m_bars.size() && to < m_bars.size() && from < before && to < before) {
+        VideoConvertBar* moved = m_bars[from];
+        m_bars.move(from, to);
+        if (m_layout) {
+            const int at = m_layout->indexOf(moved);
+            const int shift = to - from;
+            m_layout->removeWidget(moved);
+            m_layout->insertWidget(at + shift, moved);
+        }
+    }
+    // Each row is then bound to the item at its place: for an unchanged item this only
+    // refreshes the index the row reports on a drop.
     for (int i = 0; i < m_bars.size(); ++i) {
         m_bars[i]->updateItemInfo(items()->GetItem(i));
         m_bars[i]->setMouseState(i == to ? VideoConvertBar::MOUSE_SELECTED : VideoConvertBar::MOUSE_NORMAL);

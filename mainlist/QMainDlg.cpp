@@ -5,7 +5,10 @@
 #include "MainListLog.h"
 #include "OutputSetting.h"
 #include "QConvertBarManager.h"
+#include "QCheckedDVDDlg.h"
 #include "QConverterOperate.h"
+#include "QDVDLoadSettingDlg.h"
+#include "QDVDPluginsTipDlg.h"
 #include "QEditTipDlg.h"
 #include "QFailurePromptedDlg.h"
 #include "QIAnyUtil.h"
@@ -30,6 +33,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -37,6 +41,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -150,6 +156,7 @@ QMainDlg::~QMainDlg()
     delete m_convertBarManager;
     m_convertBarManager = nullptr;
     m_ROMName.clear();
+    m_rowQueue.clear();
     m_pendingItems.clear();
     m_mergeInfo = convertedInfo();
 }
@@ -218,7 +225,13 @@ void QMainDlg::InitConnect()
     connect(this, &QDropWidget::emitExecuteFinished, this, &QMainDlg::executeFinished);
     // Queued: the worker waits on its own wait object until answerRecheckFile().
     connect(this, &QDropWidget::emitRecheckFileFinished, this, &QMainDlg::recheckFileFinished, Qt::QueuedConnection);
-    connect(this, &QDropWidget::emitConvertItem, this, &QMainDlg::addConvertItem);
+    // New items wait in a queue and get their rows a few at a time, so that a large import
+    // leaves the event loop turning between batches.
+    connect(this, &QDropWidget::emitConvertItem, this, &QMainDlg::queueConvertItem);
+    m_rowTimer = new QTimer(this);
+    m_rowTimer->setSingleShot(true);
+    m_rowTimer->setInterval(0);
+    connect(m_rowTimer, &QTimer::timeout, this, &QMainDlg::createQueuedRows);
 }
 
 void QMainDlg::InitBarManager()
@@ -410,15 +423,24 @@ QString QMainDlg::pluginFolder() const
 
 bool QMainDlg::askDiscLoadMode(const QString& question)
 {
-    Q_UNUSED(question);
-    return true;
+    QDVDLoadSettingDlg dialog(this);
+    dialog.setMsgContent(question);
+    // OK stores the four title-filter values before it accepts.
+    return runModal(&dialog) == QDialog::Accepted;
 }
 
-void QMainDlg::showEncryptedDiscNotice() {}
+void QMainDlg::showEncryptedDiscNotice()
+{
+    QCheckedDVDDlg dialog(this);
+    runModal(&dialog);
+}
 
 bool QMainDlg::showPluginNotice()
 {
-    return false;
+    QDVDPluginsTipDlg dialog(this);
+    runModal(&dialog);
+    // However the notice was closed, only its box counts.
+    return dialog.isNoShowThisDlg();
 }
 
 // ---- import hand-off --------------------------------------------------------------------
@@ -545,6 +567,15 @@ bool QMainDlg::recheckDecodeTool()
 
 void QMainDlg::executeFinished(QStringList failurePath)
 {
+    // The end is taken once the last queued item has its row: the import counts as running
+    // and its progress dialog stays until then.
+    if (!m_rowQueue.isEmpty()) {
+        m_bFinishDeferred = true;
+        m_deferredFailures = failurePath;
+        return;
+    }
+    m_bFinishDeferred = false;
+    m_deferredFailures.clear();
     m_bImporting = false;
     delete m_loadingDlg;
     m_loadingDlg = nullptr;
@@ -554,6 +585,39 @@ void QMainDlg::executeFinished(QStringList failurePath)
     dialog.setContentTitle(QObject::tr("Failed to import the following file(s)."));
     dialog.setContent(failurePath);
     runModal(&dialog);
+}
+
+void QMainDlg::queueConvertItem(ZqVideoConvertItem* item)
+{
+    if (!item)
+        return;
+    m_rowQueue.append(item);
+    if (!m_rowTimer->isActive())
+        m_rowTimer->start();
+}
+
+void QMainDlg::createQueuedRows()
+{
+    // Rows for as long as the budget lasts (at least one), then back to the event loop,
+    // which lays out and paints what was added before the next batch.
+    constexpr qint64 kBudgetMs = 25;
+    QElapsedTimer clock;
+    clock.start();
+    // An item may have left the manager (and been freed) while it waited: a row is made only
+    // for an item the manager still holds, looked up without touching the item.
+    const QList<ZqVideoConvertItem*> listed = itemManager()->GetItemList();
+    const QSet<ZqVideoConvertItem*> held(listed.begin(), listed.end());
+    while (!m_rowQueue.isEmpty()) {
+        ZqVideoConvertItem* item = m_rowQueue.takeFirst();
+        if (held.contains(item))
+            addConvertItem(item);
+        if (clock.elapsed() >= kBudgetMs)
+            break;
+    }
+    if (!m_rowQueue.isEmpty())
+        m_rowTimer->start();
+    else if (m_bFinishDeferred)
+        executeFinished(m_deferredFailures);
 }
 
 void QMainDlg::addConvertItem(ZqVideoConvertItem* item)

@@ -13,6 +13,7 @@ class QLoadingDlg;
 class QMultiConvertController;
 class QNewConvertObject;
 class QSaveFileDlg;
+class QTimer;
 class QScrollAreaFrameSelection;
 class QZQMenu;
 class QZQScrollBar;
@@ -140,8 +141,9 @@ protected:
     virtual int showMessage(const QString& text, int icon);
     virtual QStringList chooseFiles(const QString& startFolder, const QString& filter);
     virtual QString pluginFolder() const;
-    // The disc questions. Until the disc dialogs are in the tree the load question keeps the
-    // stored title filter (as if confirmed) and the notices are not shown.
+    // The disc questions, each a modal dialog of import/ run through runModal: the load
+    // mode (true when confirmed), the protected-disc notice, and the personal-use notice
+    // (true when its "don't show again" box was ticked).
     virtual bool askDiscLoadMode(const QString& question);
     virtual void showEncryptedDiscNotice();
     virtual bool showPluginNotice();
@@ -164,6 +166,8 @@ private:
     void showTagWriteFailures();
     void showPreviewOf(ZqVideoConvertItem* item);
     void navigatePreview(bool next);
+    void queueConvertItem(ZqVideoConvertItem* item);
+    void createQueuedRows();
 
     QZQScrollBar* m_scrollBar = nullptr;
     QZQMenu* m_menu = nullptr;
@@ -194,4 +198,10 @@ private:
     bool m_bImporting = false;        // from StartTraversalThread to executeFinished
     QStringList m_tagWriteFailures;   // outputs of this run whose tags could not be written
     IVEPlayerDlg* m_player = nullptr; // the preview player while it runs
+    // Items reported by the import worker that have no row yet, in creation order; the
+    // worker's end waits for them (m_bFinishDeferred, with its failures).
+    QList<ZqVideoConvertItem*> m_rowQueue;
+    QTimer* m_rowTimer = nullptr;
+    bool m_bFinishDeferred = false;
+    QStringList m_deferredFailures;
 };

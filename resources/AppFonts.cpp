@@ -2,6 +2,7 @@
 #include "ResourcesLog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
@@ -36,6 +37,10 @@ int AppFonts::install(const QString& resourcePath)
     int count = 0;
     if (!resourcePath.isEmpty())
         count += registerFiles(resourcePath + QStringLiteral("/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
+    // Says where the program took its Resources from (a build tree or an installed prefix).
+    qCDebug(lcResources, "Resources %s: %s, %d font files registered",
+            QFileInfo(resourcePath + QStringLiteral("/profile")).isDir() ? "found" : "missing",
+            qPrintable(resourcePath), count);
     // A bare build tree without the copies: the system's own files.
     if (!hasFamily(QStringLiteral("Tahoma")) && PlatformFonts::registerFonts())
         ++count;

@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 
 const char* const QIAnyUtil::kProductFolder = "Quorvel Video Converter";
+const char* const QIAnyUtil::kInstalledResources = "share/quorvel-video-converter";
 QString QIAnyUtil::s_appPath;
 QString QIAnyUtil::s_resourcePath;
 
@@ -40,11 +41,20 @@ QString QIAnyUtil::getApplicationDirPath()
     return s_appPath;
 }
 
+QString QIAnyUtil::resourcePathFor(const QString& contents)
+{
+    const QString tree = contents + "Resources";
+    if (QFileInfo(tree).isDir())
+        return tree;
+    const QString installed = contents + kInstalledResources;
+    return QFileInfo(installed).isDir() ? installed : tree;
+}
+
 QString QIAnyUtil::getResourcePath()
 {
     QMutexLocker lock(&cacheLock());
     if (s_resourcePath.isEmpty())
-        s_resourcePath = contentsFolder() + "Resources";
+        s_resourcePath = resourcePathFor(contentsFolder());
     return s_resourcePath;
 }
 

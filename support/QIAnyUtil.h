@@ -18,6 +18,12 @@ public:
 
     // The executable's folder cut after its last "/" (the Contents folder).
     static QString contentsFolder();
+    // The Resources folder of a Contents folder: "Resources" in a build tree, or the
+    // installed share folder (kInstalledResources) beside bin/ when only that exists.
+    static QString resourcePathFor(const QString& contents);
+
+    // Where `cmake --install` puts the Resources, relative to the prefix.
+    static const char* const kInstalledResources;
     // base + "/" + name, created with its parents when missing; base when that fails.
     static QString productFolder(const QString& base, const QString& name);
 

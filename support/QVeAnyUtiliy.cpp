@@ -8,12 +8,8 @@
 
 QString QVeAnyUtiliy::getResourcePath()
 {
-    static QMutex lock;
-    static QString cached;
-    QMutexLocker locker(&lock);
-    if (cached.isEmpty())
-        cached = QIAnyUtil::contentsFolder() + "Resources";
-    return cached;
+    // One rule for the whole program: the build tree's or the installed Resources.
+    return QIAnyUtil::getResourcePath();
 }
 
 QString QVeAnyUtiliy::converSize(unsigned long long bytes)

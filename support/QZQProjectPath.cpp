@@ -38,7 +38,7 @@ QString QZQProjectPath::getResourcePath(const QString& sub)
     {
         QMutexLocker locker(&lock);
         if (cached.isEmpty())
-            cached = QIAnyUtil::contentsFolder() + "Resources";
+            cached = QIAnyUtil::getResourcePath();
         path = cached;
     }
     if (!sub.isEmpty())

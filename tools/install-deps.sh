@@ -10,7 +10,7 @@ PKGS=(
   libgl1-mesa-dri libglu1-mesa-dev libxcb1-dev
   ffmpeg python3 python3-mutagen libxml2-utils xvfb xauth fonts-wine fonts-dejavu-core
   dvdauthor genisoimage libcdio-dev libcdio-paranoia-dev libbluray-bin libcdio-utils
-  flac vorbis-tools oggz-tools
+  flac vorbis-tools oggz-tools desktop-file-utils
   clang libclang-rt-14-dev
 )
 missing=()

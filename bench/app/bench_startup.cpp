@@ -2,6 +2,9 @@
 // for the program with a fresh HOME (first run), with the HOME of the previous run (warm),
 // and for a bare Qt program that shows one widget. Five runs each, interleaved; prints the
 // medians and their ratio to the bare program. Run by hand under xvfb-run.
+#include "../common/BenchUtil.h"
+#include <cmath>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -105,5 +108,9 @@ int main()
     std::printf("  program, warm    %.3f  (%.1f x bare)\n", median(warm), median(warm) / b);
     std::printf("goal: the program under 0.5 s on a 2-core machine: fresh %s, warm %s\n",
                 median(fresh) < 0.5 ? "met" : "not met", median(warm) < 0.5 ? "met" : "not met");
+    // A run whose window never mapped (-1) is no measurement: it cannot hold.
+    const auto ratio = [](double s) { return s < 0 ? std::nan("") : s / 0.5; };
+    bench::goal("start-up, fresh HOME (s / 0.5 s)", ratio(median(fresh)), 1.0);
+    bench::goal("start-up, warm HOME (s / 0.5 s)", ratio(median(warm)), 1.0);
     return 0;
 }

@@ -9,6 +9,7 @@
 //     median ratio <= 1.5, worst < 33 ms).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_editplayer [--work DIR] [--drag-only]
+#include "../common/BenchUtil.h"
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -209,6 +210,7 @@ void playback(const QString& clip, const Edits& e)
                  .arg(stage.drawnOriginal.load())
                  .arg(stage.drawnPreview.load());
     out().flush();
+    bench::goal("editing player CPU (both windows / library)", libraryCpu > 0 ? windowsCpu / libraryCpu : 0, 1.3);
 }
 
 struct Stats {
@@ -343,6 +345,10 @@ void dragging(const QString& clip, const Edits& e)
                      .arg(lib.worst, 0, 'f', 2)
                      .arg(lib.median > 0 ? ours.median / lib.median : 0, 0, 'f', 2)
                      .arg(ours.missed);
+        out().flush();
+        bench::goal(qPrintable(QString("%1 drag median (player / library)").arg(what)),
+                    lib.median > 0 ? ours.median / lib.median : 0, 1.5);
+        bench::goal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0, 1.0);
     };
     line("crop frame", oc, lc);
     line("watermark", om, lm);

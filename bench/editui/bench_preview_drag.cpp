@@ -4,6 +4,7 @@
 // frames the two surfaces did not take (decoded frames minus frames queued for drawing).
 // Goal: no more lost frames with the drag, and no stall over two frame intervals (66.7 ms).
 // Run under X (xvfb-run): bench_preview_drag
+#include "../common/BenchUtil.h"
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -121,5 +122,9 @@ int main(int argc, char* argv[])
     out << "stall ratio dragged/undragged " << QString::number(double(dragged.longestStallMs) / qMax<qint64>(1, still.longestStallMs), 'f', 2)
         << "; lost frames dragged minus undragged " << (qMax(0, dragged.expected - dragged.queued) - qMax(0, still.expected - still.queued))
         << "\n";
+    out.flush();
+    const int lost = qMax(0, dragged.expected - dragged.queued) - qMax(0, still.expected - still.queued);
+    bench::goal("preview drag extra lost frames (count)", lost, 0);
+    bench::goal("preview drag UI stall (ms / 66.7 ms)", dragged.longestStallMs / 66.7, 1.0);
     return 0;
 }

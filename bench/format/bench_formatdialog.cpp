@@ -5,6 +5,7 @@
 //
 //   HOME=$(mktemp -d) xvfb-run -a bench_formatdialog [rounds]     (run from build/bin)
 
+#include "../common/BenchUtil.h"
 #include "FormatWidget.h"
 #include "QSettingDlg.h"
 #include "QTextImageButton.h"
@@ -85,5 +86,7 @@ int main(int argc, char* argv[])
                 100 * build / startUpMs);
     std::printf("tab switch, median of %zu:      %.2f ms = %.2f x the 16 ms goal\n", switches.size(), tab,
                 tab / 16.0);
+    bench::goal("format dialog build (share of a 0.5 s start-up)", build / startUpMs, 0.20);
+    bench::goal("format tab switch (ms / 16 ms)", tab / 16.0, 1.0);
     return 0;
 }

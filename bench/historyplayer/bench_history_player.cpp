@@ -9,6 +9,7 @@
 //     stall of the UI thread against one frame interval (goal <= 3 intervals).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_history_player [--work DIR]
+#include "../common/BenchUtil.h"
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -159,6 +160,8 @@ int main(int argc, char** argv)
     });
     std::printf("history player: %.2f s CPU, ratio %.2f (goal <= 1.5), pictures dropped by the queue: %d (goal 0)\n",
                 dlgCpu, dlgCpu / libCpu, dropped);
+    bench::goal("history player CPU (dialog / library alone)", dlgCpu / libCpu, 1.5);
+    bench::goal("history player pictures dropped (count)", dropped, 0);
 
     // 2. Next file: setPlayFile to the first picture drawn.
     QElapsedTimer t;
@@ -169,6 +172,7 @@ int main(int argc, char** argv)
     const double nextMs = t.nsecsElapsed() / 1e6;
     std::printf("next file to first picture: %.1f ms against %.1f ms, ratio %.2f (goal <= 2)\n", nextMs, libFirst,
                 nextMs / libFirst);
+    bench::goal("history next file (first picture / library open)", nextMs / libFirst, 2.0);
 
     // 3. Dragging: 30 seeks a second for 3 s while the UI thread's stalls are measured.
     PlayBtnWidget* bar = dlg.playerWidget()->controlBar();
@@ -194,6 +198,7 @@ int main(int argc, char** argv)
     const double interval = 1000.0 / 30;
     std::printf("drag: %d seeks, longest UI stall %.1f ms = %.2f frame intervals (goal <= 3)\n", seeks,
                 longest / 1e6, longest / 1e6 / interval);
+    bench::goal("history slider drag UI stall (frame intervals)", longest / 1e6 / interval, 3.0);
     dlg.OnBtnClose();
     return 0;
 }

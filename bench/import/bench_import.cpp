@@ -3,6 +3,7 @@
 // after the other; prints both, their ratio, and the longest gap between ticks of a
 // 5 ms timer on the user-interface thread while the worker runs.
 //   bench_import [clips] [others]     (defaults 1000 and 50; goals: < 10 s, no gap > 100 ms)
+#include "../common/BenchUtil.h"
 #include "LoadingData.h"
 #include "QDropWidget.h"
 #include "ZqVideoConvertItem.h"
@@ -120,5 +121,8 @@ int main(int argc, char** argv)
     std::printf("files: %d clips + %d others; ffprobe read %d\n", clips, others, probed);
     std::printf("import worker: %.2f s   ffprobe one by one: %.2f s   ratio %.2f (goals: < 10 s, gap <= 100 ms)\n",
                 worker, ffprobe, ffprobe > 0 ? worker / ffprobe : 0.0);
+    // The goals are for 1,000 files: a smaller run is held to its share of the 10 s.
+    bench::goal("import worker (s per 1000 files / 10 s)", worker * 1000.0 / clips / 10.0, 1.0);
+    bench::goal("import worker UI gap (ms / 100 ms)", longestGap / 100.0, 1.0);
     return 0;
 }

@@ -6,6 +6,7 @@
 //
 //   bench_mainlist [items] [folder]     (QT_QPA_PLATFORM=offscreen works)
 
+#include "../common/BenchUtil.h"
 #include "QConvertBarManager.h"
 #include "QMainDlg.h"
 #include "QScrollAreaFrameSelection.h"
@@ -70,8 +71,11 @@ bool run(const QString& program, const QStringList& args)
     return p.waitForFinished(120000) && p.exitCode() == 0;
 }
 
+qint64 g_longestStall = 0;
+
 void report(const char* step, qint64 ms, qint64 stall)
 {
+    g_longestStall = qMax(g_longestStall, stall);
     std::printf("%-34s %8lld ms   longest stall %5lld ms\n", step, (long long)ms, (long long)stall);
 }
 
@@ -100,28 +104,33 @@ int main(int argc, char* argv[])
     }
 
     QElapsedTimer t;
-    t.start();
-    for (const QString& p : paths)
-        run("ffprobe", {"-v", "quiet", "-show_format", "-show_streams", p});
-    const qint64 probeMs = t.elapsed();
-
     List list;
     list.resize(820, 600);
     list.show();
     StallMeter meter;
     QEventLoop loop;
-    QObject::connect(&list, &QDropWidget::emitExecuteFinished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    int failures = 0;
+    QObject::connect(&list, &QDropWidget::emitExecuteFinished, &loop,
+                     [&](const QStringList& failed) { failures = failed.size(); });
+    // The end of the import is taken once the last row exists (the list holds the worker's
+    // end until then).
+    QTimer endCheck;
+    QObject::connect(&endCheck, &QTimer::timeout, &loop, [&] {
+        if (!list.isImportRunning())
+            loop.quit();
+    });
     meter.start();
     t.restart();
     list.addImportFile(paths);
+    endCheck.start(20);
     loop.exec();
+    endCheck.stop();
     QCoreApplication::processEvents();
     const qint64 importMs = t.elapsed();
     report("import", importMs, meter.stop());
-    std::printf("%-34s %8lld ms   ratio import / ffprobe %.2f\n", "ffprobe over the same files",
-                (long long)probeMs, probeMs ? double(importMs) / double(probeMs) : 0.0);
     const int rows = list.barManager()->bars().size();
-    std::printf("rows: %d\n", rows);
+    std::printf("rows: %d, failures: %d\n", rows, failures);
+    std::fflush(stdout);
 
     const auto step = [&](const char* name, const std::function<void()>& work) {
         meter.start();
@@ -150,6 +159,16 @@ int main(int argc, char* argv[])
     });
     step("reorder first to last", [&] { list.barManager()->respondFromInsertTo(0, rows - 1, DRAG_LOWER); });
     step("Delete ALL", [&] { list.barManager()->deleteAllBar(); });
-    std::printf("goal: import < 10 s, no stall > 100 ms\n");
+    // The goals are for 1,000 items: a smaller run is held to its share of the 10 s.
+    // The reference last, so that the list's own figures come out first.
+    t.restart();
+    for (const QString& p : paths)
+        run("ffprobe", {"-v", "quiet", "-show_format", "-show_streams", p});
+    const qint64 probeMs = t.elapsed();
+    std::printf("%-34s %8lld ms   ratio import / ffprobe %.2f\n", "ffprobe over the same files",
+                (long long)probeMs, probeMs ? double(importMs) / double(probeMs) : 0.0);
+    std::printf("goal: import of 1000 < 10 s, no stall > 100 ms\n");
+    bench::goal("list import (s per 1000 items / 10 s)", importMs / 1000.0 * 1000.0 / count / 10.0, 1.0);
+    bench::goal("list longest UI stall (ms / 100 ms)", g_longestStall / 100.0, 1.0);
     return 0;
 }

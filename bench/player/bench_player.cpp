@@ -7,6 +7,7 @@
 //     round that changes the text (goal ≤ 1/5, and under 5 ms).
 //
 //   bench_player [--work DIR]
+#include "../common/BenchUtil.h"
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -89,6 +90,8 @@ void playback(const QString& path)
     std::printf("playback 1080p30 20 s: frames %d of 600, CPU %.2f s vs ffmpeg %.2f s, ratio %.2f (goal <= 1.25); "
                 "wall %.2f s for %.2f s of media, ratio %.3f (goal 1 +- 0.1)\n",
                 g_frames.load(), cpu, tool, tool > 0 ? cpu / tool : 0, wall, media, media > 0 ? wall / media : 0);
+    bench::goal("player CPU (library / ffmpeg decode)", tool > 0 ? cpu / tool : 0, 1.25);
+    bench::goal("player wall (playback / media length)", media > 0 ? wall / media : 0, 1.1);
 }
 
 void seeking(const QString& path)
@@ -113,6 +116,7 @@ void seeking(const QString& path)
     const double backMs = ms(t);
     std::printf("seek late in a 2 s GOP: %.1f ms; ten back steps: %.1f ms = %.2f seeks (goal <= 2)\n", seekMs,
                 backMs, seekMs > 0 ? backMs / seekMs : 0);
+    bench::goal("player ten back steps (time / one seek)", seekMs > 0 ? backMs / seekMs : 0, 2.0);
     wyc_player_destroy(p);
 }
 
@@ -153,6 +157,8 @@ void drag(const QString& path)
     const double textMs = ms(t) / rounds;
     std::printf("watermark drag 1080p: move round %.3f ms, text round %.3f ms, ratio %.3f (goal <= 0.2, move < 5 ms)\n",
                 moveMs, textMs, textMs > 0 ? moveMs / textMs : 0);
+    bench::goal("player watermark move (move / text change)", textMs > 0 ? moveMs / textMs : 0, 0.2);
+    bench::goal("player watermark move (ms / 5 ms)", moveMs / 5.0, 1.0);
     wyc_player_destroy(p);
 }
 

@@ -3,6 +3,7 @@
 // against libbluray's splice followed by an ffmpeg copy. Prints the ratios.
 //
 //   bench_wycodec_disc [--work DIR] [--seconds N] [--files N]
+#include "../common/BenchUtil.h"
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -67,6 +68,7 @@ void report(const char* what, double lib, double ref, double goal)
 {
     std::printf("%-34s library %7.3fs | reference %7.3fs | ratio %.3f (goal <= %.2f)\n", what, lib, ref, lib / ref,
                 goal);
+    bench::goal(qPrintable(QString("disc %1 (library / reference)").arg(QString(what).trimmed())), lib / ref, goal);
 }
 
 }  // namespace

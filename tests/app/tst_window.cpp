@@ -73,6 +73,24 @@ void rejectModalsUntil(std::function<bool()> done)
     });
 }
 
+// As rejectModalsUntil, but the disc load-mode question is confirmed with its OK, so that a
+// disc is opened as a disc rather than tried as a plain file.
+void confirmDiscModalsUntil(std::function<bool()> done)
+{
+    QTimer::singleShot(0, qApp, [=] {
+        if (done())
+            return;
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            auto* ok = d->inherits("QDVDLoadSettingDlg") ? d->findChild<QAbstractButton*>("m_btnOK") : nullptr;
+            if (ok)
+                ok->click();
+            else
+                d->reject();
+        }
+        confirmDiscModalsUntil(done);
+    });
+}
+
 // Picks `path` in Qt's own file dialog and accepts it.
 void chooseInFileDialog(QWidget* w, const QString& path)
 {
@@ -674,7 +692,7 @@ private slots:
         QVERIFY(m_w->dvdActList().isEmpty());
         writeTable(mountLine(30, "/run/y", "tmpfs", "tmpfs") + mountLine(45, point, "iso9660", "/dev/sr0"));
         QTRY_VERIFY_WITH_TIMEOUT(m_w->mainDlg()->isImportRunning(), 20000);
-        rejectModalsUntil([this] { return !m_w->mainDlg()->isImportRunning(); });
+        confirmDiscModalsUntil([this] { return !m_w->mainDlg()->isImportRunning(); });
         QTRY_VERIFY_WITH_TIMEOUT(!m_w->mainDlg()->isImportRunning(), 60000);
         bool fromMountPoint = false;
         for (const QList<QVariant>& r : progress)

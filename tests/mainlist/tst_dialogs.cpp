@@ -23,6 +23,9 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -37,11 +40,15 @@ public:
     int answer = QDialog::Rejected;
     bool tick = false;
     QString plugins;
+    // When set, answers the dialog itself (through its own buttons) instead of `answer`.
+    std::function<int(QDialog*)> script;
 
 protected:
     int runModal(QDialog* dialog) override
     {
         ran << dialog->metaObject()->className();
+        if (script)
+            return script(dialog);
         if (tick) {
             if (auto* d = qobject_cast<QEditTipDlg*>(dialog))
                 d->m_chkNote->setChecked(true);
@@ -336,6 +343,35 @@ private slots:
         QCOMPARE(list.ran.contains("QShowIsLosslassDlg"), on);
     }
 
+    // ---- import rows ----------------------------------------------------------------------
+
+    // Items reported by the worker get their rows in order across turns of the event loop;
+    // one that left the manager while it waited gets none (and is not read); the end of the
+    // import, with its failure list, comes only after the last row.
+    void importRowsQueued()
+    {
+        ScriptedList list;
+        QList<ZqVideoConvertItem*> made;
+        for (int i = 0; i < 40; ++i)
+            made << makeItem(QString("/media/q%1.mp4").arg(i), QString("q%1.mp4").arg(i));
+        for (ZqVideoConvertItem* item : made)
+            emit list.emitConvertItem(item);
+        emit list.emitConvertItem(nullptr);
+        manager()->RemoveOne(made.takeAt(17));   // freed while queued
+        int rowsAtEnd = -1;
+        list.script = [&](QDialog*) {
+            rowsAtEnd = list.barManager()->bars().size();
+            return int(QDialog::Accepted);
+        };
+        emit list.emitExecuteFinished(QStringList{"/media/broken.mp4"});
+        QVERIFY(QTest::qWaitFor([&] { return rowsAtEnd >= 0; }, 60000));
+        QCOMPARE(list.ran, QStringList{"QFailurePromptedDlg"});
+        QCOMPARE(rowsAtEnd, made.size());
+        for (int i = 0; i < made.size(); ++i)
+            QCOMPARE(list.barManager()->bars()[i]->getVideoItemInfo(), made[i]);
+        QVERIFY(!list.isImportRunning());
+    }
+
     // ---- edit hand-off ------------------------------------------------------------------
 
     void editAccepted()
@@ -563,6 +599,102 @@ private slots:
         QTEST(QFileInfo::exists(mark), "loaded");
         // The constant is a setting with its default.
         QCOMPARE(QMainDlg::pluginConstant(), 0x5A17C0DEu);
+    }
+
+    // ---- disc questions -----------------------------------------------------------------
+
+    // The load mode, the protected-disc notice and the personal-use notice, each the real
+    // dialog answered through its own buttons, in the order and with the storing the list
+    // owes: plug-in absent, present, or installed while the protected-disc notice is open.
+    void discQuestions_data()
+    {
+        QTest::addColumn<bool>("disc");
+        QTest::addColumn<bool>("confirm");   // OK in the load-mode dialog, else Cancel
+        QTest::addColumn<bool>("encrypted");
+        QTest::addColumn<QString>("plugin");  // none, present, installed (by the notice)
+        QTest::addColumn<QString>("tipStored");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QStringList>("ran");
+        QTest::addColumn<QString>("tipAfter");
+        const QString load = "QDVDLoadSettingDlg", css = "QCheckedDVDDlg", tip = "QDVDPluginsTipDlg";
+        QTest::newRow("no disc asks nothing") << false << true << true << "none" << "N" << false << QStringList()
+                                              << "N";
+        QTest::newRow("cancelled load mode stops there")
+            << true << false << true << "none" << "N" << false << QStringList{load} << "N";
+        QTest::newRow("plain disc: load mode only") << true << true << false << "none" << "N" << false
+                                                    << QStringList{load} << "N";
+        QTest::newRow("protected, no plug-in: notice, asked again")
+            << true << true << true << "none" << "N" << false << QStringList{load, css} << "N";
+        QTest::newRow("protected, plug-in installed from the notice")
+            << true << true << true << "installed" << "N" << false << QStringList{load, css, tip} << "N";
+        QTest::newRow("plug-in present, not ticked: shown again next time")
+            << true << true << true << "present" << "N" << false << QStringList{load, tip} << "N";
+        QTest::newRow("plug-in present, ticked: stored") << true << true << true << "present" << "N" << true
+                                                         << QStringList{load, tip} << "Y";
+        QTest::newRow("plug-in present, silenced") << true << true << true << "present" << "Y" << false
+                                                   << QStringList{load} << "Y";
+        QTest::newRow("lower-case y still shows") << true << true << true << "present" << "y" << false
+                                                  << QStringList{load, tip} << "y";
+    }
+    void discQuestions()
+    {
+        QFETCH(bool, disc);
+        QFETCH(bool, confirm);
+        QFETCH(bool, encrypted);
+        QFETCH(QString, plugin);
+        QFETCH(QString, tipStored);
+        QFETCH(bool, tick);
+        QVideoSettingXml::GetItemValue("DVD_Setting_Item", "IsAllMovie", "Y");
+        QVideoSettingXml::SetItemValue("DVD_Setting_Item", "IsAllMovie", "Y");
+        QVideoSettingXml::SetItemValue("DVD_Setting_Item", "TimeLength", "3000000");
+        QVideoSettingXml::SetItemValue("DVD_Setting_Item", "IsPluginTip", tipStored);
+        const QString folder =
+            TestMedia::scratchDir(QString("disc_plugins_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        const QString target = folder + "/" + DecoderPlugin::kFileName;
+        QFile::remove(target);
+        // The check refuses a group-writable file, whatever the umask made of the copy.
+        const auto install = [&] {
+            return QFile::copy(PLUGIN_GOOD, target) && ::chmod(target.toLocal8Bit().constData(), 0644) == 0;
+        };
+        if (plugin == "present")
+            QVERIFY(install());
+
+        ScriptedList list;
+        list.plugins = folder;
+        bool parentedToList = true;
+        QString prompt = "unset";
+        list.script = [&](QDialog* d) {
+            parentedToList = parentedToList && d->parentWidget() == &list;
+            const QString kind = d->metaObject()->className();
+            if (kind == "QDVDLoadSettingDlg") {
+                prompt = d->findChild<QLabel*>("m_lblDVDPrompt")->isVisibleTo(d) ? "shown" : "hidden";
+                // Main Movie and a 7 s limit: OK must store them before it accepts.
+                d->findChild<QAbstractButton*>("m_rbtnMainMove")->click();
+                auto* edit = d->findChild<QLineEdit*>("m_teditTime");
+                edit->setText("7");
+                d->findChild<QAbstractButton*>(confirm ? "m_btnOK" : "m_btnCancel")->click();
+            } else if (kind == "QCheckedDVDDlg") {
+                if (plugin == "installed")
+                    install();
+                d->findChild<QAbstractButton*>("m_btnOK")->click();
+            } else if (kind == "QDVDPluginsTipDlg") {
+                if (tick)
+                    d->findChild<QAbstractButton*>("m_chkNote")->click();
+                d->findChild<QAbstractButton*>("m_btnClose")->click();
+            }
+            return d->result();
+        };
+        list.recheckFileFinished(disc, encrypted);
+        QTEST(list.ran, "ran");
+        QVERIFY(parentedToList);
+        QTEST(QVideoSettingXml::GetItemValue("DVD_Setting_Item", "IsPluginTip", "N"), "tipAfter");
+        // Only a confirmed load mode stores its choices; a disc from the menu has no prompt.
+        const bool asked = !list.ran.isEmpty();
+        QCOMPARE(prompt, asked ? QString("hidden") : QString("unset"));
+        QCOMPARE(QVideoSettingXml::GetItemValue("DVD_Setting_Item", "IsAllMovie", "Y"),
+                 QString(asked && confirm ? "N" : "Y"));
+        QCOMPARE(QVideoSettingXml::GetItemValue("DVD_Setting_Item", "TimeLength", "0"),
+                 QString(asked && confirm ? "7000000" : "3000000"));
     }
 
     void pluginFolderMissing()

@@ -7,7 +7,9 @@
 #include "ListFixtures.h"
 #include "PlatformServices.h"
 #include "QConvertBarManager.h"
+#include "QCheckedDVDDlg.h"
 #include "QConverterOperate.h"
+#include "QDVDLoadSettingDlg.h"
 #include "QFailurePromptedDlg.h"
 #include "QLoadingDlg.h"
 #include "QMainDlg.h"
@@ -30,6 +32,8 @@
 #include <QMimeData>
 #include <QTextEdit>
 
+#include <functional>
+
 using namespace ListFixtures;
 
 namespace {
@@ -49,6 +53,9 @@ public:
     QStringList ran;          // modal steps: dialog classes, messages
     QStringList failureText;  // the failure list's text
     QStringList chosen;       // what the file dialog answers
+    QString plugins;          // the decoder plug-in folder
+    // When set, answers the dialog itself (through its own buttons).
+    std::function<int(QDialog*)> script;
 
 protected:
     int runModal(QDialog* dialog) override
@@ -56,6 +63,8 @@ protected:
         ran << dialog->metaObject()->className();
         for (QTextEdit* edit : dialog->findChildren<QTextEdit*>())
             failureText << edit->toPlainText();
+        if (script)
+            return script(dialog);
         return QDialog::Accepted;
     }
     int showMessage(const QString& text, int) override
@@ -64,6 +73,7 @@ protected:
         return 0;
     }
     QStringList chooseFiles(const QString&, const QString&) override { return chosen; }
+    QString pluginFolder() const override { return plugins.isEmpty() ? QMainDlg::pluginFolder() : plugins; }
 };
 
 QString copyOf(const QString& source, const QString& name)
@@ -462,6 +472,81 @@ private slots:
         QVERIFY(rowNames().isEmpty());
         QCOMPARE(outputs(m_out).size(), titles);
         QCOMPARE(historyIn(m_out).size(), titles);
+    }
+
+    // The disc questions answered through the real dialogs while the worker waits on them:
+    // a disc from the menu asks without a name and All Movie gives every title; a volume
+    // announced by the system is named and Main Movie gives one title; a cancelled question
+    // has the disc tried as a plain file (which fails, and is listed); a protected disc
+    // without the plug-in shows
+    // the notice and its protected title is left out.
+    void discQuestionsWithTheWorker()
+    {
+        const QString dvd = TestMedia::discFixtures("dvd");
+        QVERIFY(!dvd.isEmpty());
+        m_list->plugins = TestMedia::scratchDir("no_plugins");
+        QString prompt = "not asked";
+        bool mainOnly = false;
+        bool cancel = false;
+        m_list->script = [&](QDialog* d) -> int {
+            if (qobject_cast<QDVDLoadSettingDlg*>(d)) {
+                auto* label = d->findChild<QLabel*>("m_lblDVDPrompt");
+                prompt = label->isVisibleTo(d) ? label->text() : QString();
+                d->findChild<QAbstractButton*>(mainOnly ? "m_rbtnMainMove" : "m_rbtnAllMove")->click();
+                d->findChild<QAbstractButton*>(cancel ? "m_btnCancel" : "m_btnOK")->click();
+                return d->result();
+            }
+            if (qobject_cast<QCheckedDVDDlg*>(d))
+                d->findChild<QAbstractButton*>("m_btnOK")->click();
+            return d->result();
+        };
+        const auto discRows = [] {
+            int n = 0;
+            for (ZqVideoConvertItem* i : manager()->GetItemList())
+                n += i->m_bDisc;
+            return n;
+        };
+        const auto clearRows = [this] {
+            m_list->barManager()->deleteAllBar();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            m_list->ran.clear();
+        };
+
+        QVERIFY(importAndWait({dvd + "/MYFOLDERDVD"}));
+        QCOMPARE(prompt, QString());
+        const int all = rowNames().size();
+        QVERIFY2(all >= 2, qPrintable(rowNames().join(",")));
+        QCOMPARE(discRows(), all);
+        clearRows();
+
+        mainOnly = true;
+        DriverInfo volume;
+        volume.name = "MYDVD";
+        volume.path = dvd + "/MYFOLDERDVD";
+        volume.bArrived = true;
+        m_list->addImportROM(volume);
+        QVERIFY(QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kRunMs));
+        QCOMPARE(prompt, QString("Are you sure you want to load the following DVD? \nName: MYDVD"));
+        QCOMPARE(rowNames().size(), 1);
+        QCOMPARE(discRows(), 1);
+        clearRows();
+
+        mainOnly = false;
+        cancel = true;
+        m_list->failureText.clear();
+        QVERIFY(importAndWait({dvd + "/MYFOLDERDVD"}));
+        QCOMPARE(m_list->ran, (QStringList{"QDVDLoadSettingDlg", "QFailurePromptedDlg"}));
+        QVERIFY(rowNames().isEmpty());
+        QVERIFY2(m_list->failureText.join("|").contains("1." + dvd + "/MYFOLDERDVD"),
+                 qPrintable(m_list->failureText.join("|")));
+        clearRows();
+
+        cancel = false;
+        QVERIFY(importAndWait({dvd + "/PROTECTEDDVD"}));
+        QCOMPARE(m_list->ran.mid(0, 2), (QStringList{"QDVDLoadSettingDlg", "QCheckedDVDDlg"}));
+        QCOMPARE(discRows(), rowNames().size());
+        QVERIFY2(rowNames().size() < all, qPrintable(rowNames().join(",")));
+        m_list->script = nullptr;
     }
 
     void importProgressShot()

@@ -99,6 +99,10 @@ struct List {
         for (int i = 0; i < items.size(); ++i)
             if (manager.bars()[i]->getVideoItemInfo() != items[i] || items[i]->Index() != i)
                 return false;
+        // And the rows stand on screen in that order.
+        for (int i = 0; i < items.size(); ++i)
+            if (rows->indexOf(manager.bars()[i]) != i)
+                return false;
         return true;
     }
 };
@@ -579,7 +583,11 @@ private slots:
             list.add(makeItem("/media/" + QString(c) + ".mp4", QString(c) + ".mp4", 1920, 1080,
                               1000000ULL * (c.unicode() - 'A' + 1)));
         list.manager.bars()[0]->setMouseState(VideoConvertBar::MOUSE_SELECTED);
+        ZqVideoConvertItem* dragged = list.manager.bars()[from]->getVideoItemInfo();
+        emit list.manager.bars()[from]->emitMousePress();
         list.manager.respondFromInsertTo(from, to, QDragMouseState(half));
+        // The pressed row is still the dragged item's: Open File and Rename act on it.
+        QCOMPARE(list.manager.currentBar()->getVideoItemInfo(), dragged);
         QString shown;
         for (const QString& n : list.names())
             shown += n.left(1);

@@ -65,6 +65,8 @@ class TestPaths : public QObject
     Q_OBJECT
 private slots:
     void bundleFolders();
+    void installedResources_data();
+    void installedResources();
     void productFoldersCreatedOnce();
     void productFolderFallbacks();
     void tempFolderIsPrivate();
@@ -89,6 +91,33 @@ void TestPaths::bundleFolders()
     QVERIFY(contents.endsWith('/') && !contents.endsWith("//"));
     QCOMPARE(QIAnyUtil::getResourcePath(), contents + "Resources");
     QCOMPARE(QVeAnyUtiliy::getResourcePath(), QIAnyUtil::getResourcePath());
+}
+
+// A build tree keeps Resources beside bin/; an installed program finds the share folder
+// under its prefix; the build tree wins when both are there.
+void TestPaths::installedResources_data()
+{
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("build tree") << true << false << "Resources";
+    QTest::newRow("installed") << false << true << "share/quorvel-video-converter";
+    QTest::newRow("both") << true << true << "Resources";
+    QTest::newRow("neither") << false << false << "Resources";
+}
+
+void TestPaths::installedResources()
+{
+    QFETCH(bool, tree);
+    QFETCH(bool, installed);
+    const QString prefix = QDir::homePath() + "/prefix_" + QString(QTest::currentDataTag()).replace(' ', '_') + "/";
+    QDir(prefix).removeRecursively();
+    QVERIFY(QDir().mkpath(prefix + "bin"));
+    if (tree)
+        QVERIFY(QDir().mkpath(prefix + "Resources"));
+    if (installed)
+        QVERIFY(QDir().mkpath(prefix + QIAnyUtil::kInstalledResources));
+    QTEST(QIAnyUtil::resourcePathFor(prefix).mid(prefix.size()), "found");
 }
 
 void TestPaths::productFoldersCreatedOnce()

@@ -3,6 +3,7 @@
 //
 //   resgen --manifest <file> --out <Resources>
 //   resgen --manifest <file> --contact-sheet <png>
+//   resgen --manifest <file> --icons <folder>   (the program's logo at the desktop sizes)
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@
 #include "SkinPainter.h"
 
 namespace {
+
+const char* const kLogoPath = "image/main_logo.png";
 
 int fail(const QString& message)
 {
@@ -79,6 +82,8 @@ int main(int argc, char** argv)
     parser.addOption({"manifest", "Skin manifest.", "file"});
     parser.addOption({"out", "Resources folder to fill.", "folder"});
     parser.addOption({"contact-sheet", "Write all images on one PNG.", "png"});
+    parser.addOption({"icons", "Write the logo as hicolor/<N>x<N>/apps/<name>.png into a folder.", "folder"});
+    parser.addOption({"icon-name", "File name of the icons, without \".png\".", "name", "quorvel-video-converter"});
     parser.process(app);
 
     const SkinManifest manifest = SkinManifest::load(parser.value("manifest"));
@@ -97,8 +102,34 @@ int main(int argc, char** argv)
         if (!contactSheet(images).save(parser.value("contact-sheet"), "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(parser.value("contact-sheet")));
     }
+    if (parser.isSet("icons")) {
+        // The desktop's icon sizes, each drawn from the logo's own painting rather than
+        // scaled from one picture.
+        const SkinEntry* logo = nullptr;
+        for (const SkinEntry& e : manifest.entries)
+            if (e.path == QLatin1String(kLogoPath))
+                logo = &e;
+        if (!logo)
+            return fail(QStringLiteral("the manifest has no %1").arg(kLogoPath));
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            SkinEntry e = *logo;
+            e.size = QSize(size / 2, size / 2);   // drawn at twice the logical size
+            QImage image = SkinPainter::render(e);
+            if (image.size() != QSize(size, size))
+                image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QString path = QString("%1/hicolor/%2x%2/apps/%3.png")
+                                     .arg(QDir(parser.value("icons")).absolutePath())
+                                     .arg(size)
+                                     .arg(parser.value("icon-name"));
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            if (!image.save(path, "PNG"))
+                return fail(QStringLiteral("cannot write %1").arg(path));
+        }
+    }
     if (!parser.isSet("out"))
-        return parser.isSet("contact-sheet") ? 0 : fail(QStringLiteral("--out or --contact-sheet is needed"));
+        return parser.isSet("contact-sheet") || parser.isSet("icons")
+                   ? 0
+                   : fail(QStringLiteral("--out, --contact-sheet or --icons is needed"));
 
     const QString out = QDir(parser.value("out")).absolutePath();
     for (const SkinEntry& e : manifest.entries) {
