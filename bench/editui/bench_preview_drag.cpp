@@ -47,7 +47,8 @@ Result run(const QString& clip, bool drag)
     model.setEditConfig(config);
     form->setOperationType(1);
     host.show();
-    QTest::qWaitForWindowExposed(&host);
+    if (!QTest::qWaitForWindowExposed(&host))
+        return r;
 
     std::atomic<int> queued{0};
     for (QMediaElementWindow* w : {form->originalWindow(), form->previewWindow()}) {

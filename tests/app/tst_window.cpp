@@ -60,21 +60,9 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-// Rejects every modal dialog that shows until `done` holds (the disc questions of an
-// import the test only wants started).
-void rejectModalsUntil(std::function<bool()> done)
-{
-    QTimer::singleShot(0, qApp, [=] {
-        if (done())
-            return;
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            d->reject();
-        rejectModalsUntil(done);
-    });
-}
-
-// As rejectModalsUntil, but the disc load-mode question is confirmed with its OK, so that a
-// disc is opened as a disc rather than tried as a plain file.
+// Answers every modal dialog that shows until `done` holds: the disc load-mode question
+// with its OK, so that a disc is opened as a disc rather than tried as a plain file; any
+// other is rejected.
 void confirmDiscModalsUntil(std::function<bool()> done)
 {
     QTimer::singleShot(0, qApp, [=] {
@@ -137,7 +125,9 @@ class TestWindow : public QObject
     {
         QSignalSpy progress(m_w->mainDlg(), SIGNAL(emitExecuteState(LoadingData)));
         start();
-        rejectModalsUntil([this] { return !m_w->mainDlg()->isImportRunning(); });
+        // Confirmed: a refused load question leaves the disc to the failure list, whose
+        // window would then wait for an answer nobody gives.
+        confirmDiscModalsUntil([this] { return !m_w->mainDlg()->isImportRunning(); });
         QTRY_VERIFY_WITH_TIMEOUT(!m_w->mainDlg()->isImportRunning(), 60000);
         for (const QList<QVariant>& r : progress)
             paths << r.at(0).value<LoadingData>().path;

@@ -179,7 +179,8 @@ void screenshot(const QString& name)
 
 void settle(QWidget* w)
 {
-    QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("window not exposed; its grab will show it");
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
@@ -273,7 +274,7 @@ class TestVEPreview : public QObject {
     {
         QTimer::singleShot(0, this, [this, script] {
             QVEPlayerDlg* d = nullptr;
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(  // `d` says whether it came
                 [&] { return (d = qobject_cast<QVEPlayerDlg*>(QApplication::activeModalWidget())) != nullptr; },
                 kWait);
             if (!d) {

@@ -52,7 +52,8 @@ QString timeText(QPlayDlg& d)
 // Lets windows that were just shown be mapped and painted before a grab.
 void settle(QWidget* w)
 {
-    QTest::qWaitForWindowExposed(w);
+    if (!QTest::qWaitForWindowExposed(w))
+        qWarning("window not exposed; its grab will show it");
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }

@@ -919,6 +919,7 @@ bool Player::syncEditor()
         setup.outputHeight = int(m_outH);
         setup.outputPixFmt = avFormat(format);
         setup.strictSources = false;
+        setup.threads = 1;
         const AVRational sar = av_guess_sample_aspect_ratio(m_input->ctx, m_input->ctx->streams[m_vIdx], nullptr);
         m_editor.reset(new render::PictureEditor);
         ok = m_editor->open(setup, par->width, par->height, srcFmt, sar.num, sar.den);

@@ -77,16 +77,16 @@ std::string GeometryGraph::chain(const EditSettings& e, const PictureGeometry& g
 }
 
 bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int srcPixFmt,
-                         std::string& error) {
+                         std::string& error, int threads) {
     close();
     m_graph = avfilter_graph_alloc();
     if (!m_graph) {
         error = "edit graph: out of memory";
         return false;
     }
-    // Slice threads for every core (0 = libavfilter's count): scale, crop, eq and
-    // transpose split each picture, so the edits do not hold up the job's thread.
-    m_graph->nb_threads = 0;
+    // Slice threads (0 = one per core): scale, crop, eq and transpose split each picture,
+    // so a conversion's edits do not hold up the job's thread.
+    m_graph->nb_threads = std::max(0, threads);
     char args[256];
     std::snprintf(args, sizeof args,
                   "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=1/1", g.srcW, g.srcH,

@@ -23,7 +23,7 @@ public:
 
     // Source frames of this size and pixel format; pts in µs.
     bool open(const EditSettings& edits, const PictureGeometry& geometry, int srcPixFmt,
-              std::string& error);
+              std::string& error, int threads = 0);
     void close();
     bool isOpen() const { return m_graph != nullptr; }
     // The filter chain text, numbers only (kept for diagnostics and tests).

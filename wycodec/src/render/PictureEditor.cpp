@@ -79,7 +79,7 @@ bool PictureEditor::setSubtitles(const SubtitleChoice& choice, const AVCodecPara
 bool PictureEditor::buildGraph() {
     m_geometry = PictureGeometry::compute(m_setup.edits, m_srcW, m_srcH, m_sarNum, m_sarDen,
                                           m_setup.outputWidth, m_setup.outputHeight);
-    return m_graph.open(m_setup.edits, m_geometry, m_srcFmt, m_error);
+    return m_graph.open(m_setup.edits, m_geometry, m_srcFmt, m_error, m_setup.threads);
 }
 
 bool PictureEditor::setPicture(const EditSettings& e) {

@@ -38,6 +38,9 @@ struct PictureEditorSetup {
     // A watermark, mask or subtitle file that cannot be read fails the open; when
     // false the layer is left out instead (the preview keeps playing).
     bool strictSources = true;
+    // Slice threads of the picture graph, 0 = one per core. A player, which rebuilds its
+    // graph on every change and item, asks for 1.
+    int threads = 0;
 };
 
 class PictureEditor {
