@@ -21,7 +21,9 @@
 #include "QSubtitleSettingDlg.h"
 #include "QVedioEditSettingXml.h"
 #include "QVideoEditingDlg.h"
+#include "QVideoEditTag.h"
 #include "QVideoEditingSettings.h"
+#include "QZQBaseButton.h"
 #include "QWatermarkOperationForm.h"
 #include "QWatermartTextSettingDlg.h"
 #include "QZQMenu.h"
@@ -273,14 +275,16 @@ void TestApply::screenshots()
     load(dlg, m_source);
     const QStringList names = {"", "", "", "watermark", "subtitle", "audio"};
     for (int tab = 3; tab <= 5; ++tab) {
-        dlg.selectedTag(tab);
+        // Through the tab bar, as a click does, so that its mark follows the form shown.
+        dlg.editTag()->buttons().at(tab)->click();
+        QCOMPARE(dlg.editTag()->selectedButton(), dlg.editTag()->buttons().at(tab));
         QVERIFY(!dlg.tabForm(tab)->isHidden());
         saveShot(dlg, "dialog-tab-" + names[tab]);
     }
     QVideoEditingDlg sound;
     load(sound, m_source);
     sound.isHaveVideo(false);
-    sound.selectedTag(5);
+    sound.editTag()->setSelectedTag(5);
     saveShot(sound, "dialog-tab-audio-only");
 }
 
