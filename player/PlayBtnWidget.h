@@ -10,5 +10,5 @@ public:
 
     void SetSnapShootMenuBtnHidden(bool hidden);
 
-    static PlayBarSpec barSpec();
+    static PlayBarSetup barSetup();
 };

@@ -12,13 +12,13 @@ constexpr Qt::WindowFlags kBarFlags = Qt::Dialog | Qt::FramelessWindowHint | Qt:
 
 }  // namespace
 
-PlayControlBar::PlayControlBar(const PlayBarSpec& spec, QWidget* parent) : QZQDialog(parent), m_spec(spec)
+PlayControlBar::PlayControlBar(const PlayBarSetup& setup, QWidget* parent) : QZQDialog(parent), m_setup(setup)
 {
-    setObjectName(QString::fromUtf8(spec.objectName));
+    setObjectName(QString::fromUtf8(setup.objectName));
     setupUi(this);
     setBackgrounColor(QColor(255, 0, 0));
     setMoveTopHeight(0);
-    setBackgroundImage(spec.skin.background, false);
+    setBackgroundImage(setup.skin.background, false);
     setWindowFlags(kBarFlags);
     setAttribute(Qt::WA_MouseTracking);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -33,7 +33,7 @@ PlayControlBar::PlayControlBar(const PlayBarSpec& spec, QWidget* parent) : QZQDi
     pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(105, 104, 119));
     m_timeLabel->setPalette(pal);
 
-    const PlayBarSkin& s = spec.skin;
+    const PlayBarSkin& s = setup.skin;
     struct Sprite {
         QZQBaseButton* button;
         const QString& image;
@@ -43,8 +43,8 @@ PlayControlBar::PlayControlBar(const PlayBarSpec& spec, QWidget* parent) : QZQDi
     const Sprite sprites[] = {
         {m_btnPlay, s.play, "Play", true},
         {m_btnPause, s.pause, "Pause", false},
-        {m_btnBack, s.back, "Previous frame", spec.frameSteps},
-        {m_btnFast, s.fast, "Next frame", spec.frameSteps},
+        {m_btnBack, s.back, "Previous frame", setup.frameSteps},
+        {m_btnFast, s.fast, "Next frame", setup.frameSteps},
         {m_btnPreVideo, s.previous, "Previous file", true},
         {m_btnNextVideo, s.next, "Next file", true},
         {m_btnSnapshoot, s.snapshot, "Snapshot", true},
@@ -55,7 +55,7 @@ PlayControlBar::PlayControlBar(const PlayBarSpec& spec, QWidget* parent) : QZQDi
         {m_btnNormalScreen, s.restore, "Restore", false},
         {m_btnScale, s.scale, nullptr, false},
         {m_btnWHSize, s.whSize, nullptr, false},
-        {m_btnTrack, s.track, nullptr, spec.trackButton},
+        {m_btnTrack, s.track, nullptr, setup.trackButton},
     };
     for (const Sprite& sp : sprites) {
         sp.button->setText(QString());
@@ -79,7 +79,7 @@ PlayControlBar::PlayControlBar(const PlayBarSpec& spec, QWidget* parent) : QZQDi
         slider->setValue(0.0);
     }
 
-    if (spec.snapshotMenu) {
+    if (setup.snapshotMenu) {
         m_snapshotMenu = new QMenu(this);
         m_actOpenFolder = new QAction(QStringLiteral("Open Floder"), this);
         m_actSetting = new QAction(QStringLiteral("Settings"), this);
@@ -135,7 +135,7 @@ void PlayControlBar::resetControlLocation()
     // Without frame steps the file buttons sit right beside play.
     QWidget* leftOfPlay = m_btnPlay;
     QWidget* rightOfPlay = m_btnPlay;
-    if (m_spec.frameSteps) {
+    if (m_setup.frameSteps) {
         centre(m_btnBack, m_btnPlay->x() - 20 - m_btnBack->width());
         centre(m_btnFast, right(m_btnPlay) + 19);
         leftOfPlay = m_btnBack;
@@ -144,7 +144,7 @@ void PlayControlBar::resetControlLocation()
     centre(m_btnPreVideo, leftOfPlay->x() - 20 - m_btnPreVideo->width());
     centre(m_btnNextVideo, right(rightOfPlay) + 19);
     centre(m_btnSnapshoot, m_btnPreVideo->x() - 20 - m_btnSnapshoot->width());
-    if (m_spec.snapshotMenu)
+    if (m_setup.snapshotMenu)
         centre(m_btnSnapshotMenu, right(m_btnSnapshoot));
     centre(m_btnVolume, right(m_btnNextVideo) + 19);
     centre(m_btnMute, right(m_btnNextVideo) + 19);
@@ -177,7 +177,7 @@ void PlayControlBar::setHiddenAbout(bool hidden)
 {
     m_videoProSlider->setHidden(hidden);
     m_timeLabel->setHidden(hidden);
-    if (m_spec.frameSteps) {
+    if (m_setup.frameSteps) {
         m_btnFast->setHidden(hidden);
         m_btnBack->setHidden(hidden);
     }

@@ -15,7 +15,7 @@ struct PlayBarSkin {
 
 // What tells the players' bars apart: their sprites, which buttons they ever show, and
 // whether the snapshot button has its menu.
-struct PlayBarSpec {
+struct PlayBarSetup {
     const char* objectName = "PlayBtnWidget";
     PlayBarSkin skin;
     // The previous/next frame buttons: shown, placed beside play and shown by setHiddenAbout.
@@ -32,12 +32,12 @@ struct PlayBarSpec {
 class PlayControlBar : public QZQDialog, public Ui::PlayBtnWidget {
     Q_OBJECT
 public:
-    PlayControlBar(const PlayBarSpec& spec, QWidget* parent);
+    PlayControlBar(const PlayBarSetup& setup, QWidget* parent);
     ~PlayControlBar() override;
 
     // Null for a bar without the snapshot menu.
     QMenu* snapshotMenu() const { return m_snapshotMenu; }
-    const PlayBarSpec& spec() const { return m_spec; }
+    const PlayBarSetup& setup() const { return m_setup; }
 
     // The band's vertical centring for a control h pixels high.
     static int centredY(int h) { return (40 - h) / 2; }
@@ -93,7 +93,7 @@ protected:
     void resetControlLocation() override;
 
 private:
-    PlayBarSpec m_spec;
+    PlayBarSetup m_setup;
     QMenu* m_snapshotMenu = nullptr;
     QAction* m_actOpenFolder = nullptr;
     QAction* m_actSetting = nullptr;

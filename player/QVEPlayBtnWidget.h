@@ -9,5 +9,5 @@ class QVEPlayBtnWidget : public PlayControlBar {
 public:
     explicit QVEPlayBtnWidget(QWidget* parent = nullptr);
 
-    static PlayBarSpec barSpec();
+    static PlayBarSetup barSetup();
 };
