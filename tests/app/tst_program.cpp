@@ -3,12 +3,10 @@
 // the output folder set with "Save to", Convert; the outputs read back with ffprobe and
 // the history read back with xmllint. Then the built binary itself under Xvfb: it maps its
 // window and ends with 0 on a close request from the window system.
-#include "AppStartup.h"
-#include "AppTesting.h"
+#include "../acceptance/Acceptance.h"
 #include "FormatItem.h"
 #include "FormatItemWidget.h"
 #include "FormatWidget.h"
-#include "MainWindow.h"
 #include "QMainDlg.h"
 #include "QTextImageButton.h"
 #include "QZQBaseButton.h"
@@ -16,65 +14,17 @@
 #include "ZqVideoConvertManager.h"
 
 #include <QAbstractItemView>
-#include <QFileDialog>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QLineEdit>
 #include <QProcess>
-#include <QtTest>
 
 #include <poll.h>
 #include <xcb/xcb.h>
 
 #include <cstring>
 
+using namespace acceptance;
+
 namespace
 {
-int g_argc = 0;
-char** g_argv = nullptr;
-int g_testResult = 1;
-
-MainWindow* mainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<MainWindow*>(w))
-            return m;
-    return nullptr;
-}
-
-void chooseInFileDialog(QWidget* w, const QString& folder, const QString& text)
-{
-    auto* dialog = qobject_cast<QFileDialog*>(w);
-    QVERIFY(dialog);
-    dialog->setDirectory(folder);
-    auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-    QVERIFY(edit);
-    edit->setText(text);
-    static_cast<QDialog*>(dialog)->accept();
-}
-
-QJsonObject probe(const QString& path)
-{
-    return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
-}
-
-QJsonObject streamOf(const QJsonObject& p, const QString& type)
-{
-    for (const QJsonValue& s : p["streams"].toArray())
-        if (s.toObject()["codec_type"].toString() == type)
-            return s.toObject();
-    return {};
-}
-
-int countOf(const QJsonObject& p, const QString& type)
-{
-    int n = 0;
-    for (const QJsonValue& s : p["streams"].toArray())
-        n += s.toObject()["codec_type"].toString() == type ? 1 : 0;
-    return n;
-}
-
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
@@ -266,30 +216,6 @@ private slots:
     }
 };
 
-namespace
-{
-// Runs once the program's application object exists: the tests drive the program from
-// inside its own event loop, then close its window as the user would.
-void driveProgram()
-{
-    QTimer::singleShot(0, qApp, [] {
-        TestProgram tests;
-        g_testResult = QTest::qExec(&tests, g_argc, g_argv);
-        if (MainWindow* w = mainWindow())
-            w->close();
-    });
-}
-} // namespace
-Q_COREAPP_STARTUP_FUNCTION(driveProgram)
-
-int main(int argc, char** argv)
-{
-    g_argc = argc;
-    g_argv = argv;
-    const int exitCode = AppStartup::run(argc, argv);
-    if (exitCode != 0)
-        qWarning("the program ended with %d", exitCode);
-    return g_testResult != 0 ? g_testResult : exitCode;
-}
+VC_ACCEPTANCE_MAIN(TestProgram)
 
 #include "tst_program.moc"
