@@ -780,7 +780,11 @@ void Player::presentMain()
         bool pauseAudio = false;
         if (m_showPending) {
             m_showPending = false;
-            job = m_current.clone();
+            // The picture before a seek still on its way is not shown again: its own comes.
+            if (seekOutstanding())
+                m_showAfterSeek = true;
+            else
+                job = m_current.clone();
         } else if (m_state == State::Playing) {
             const int64_t now = clockNow();
             if (m_currentFresh) {
