@@ -241,7 +241,7 @@ void playback(const QString& clip, const Edits& e)
     while (!finished)
         QTest::qWait(20);
     const double windowsCpu = cpuSeconds() - cpu0;
-    out() << QString("playback 1080p30 20 s with crop, turn, text and subtitles: library into one callback "
+    out() << QString("playback 1080p30 20 s with crop, turn, text and subtitles: library into both callbacks and bare surfaces "
                      "%1 s CPU (%2 frames); editing player into both windows %3 s CPU, ratio %4 (goal <= 1.3); "
                      "frames drawn: original %5 of 600, preview %6 of 600\n")
                  .arg(libraryCpu, 0, 'f', 2)
