@@ -171,7 +171,9 @@ QWidget* QVEPlayerWidget::videoArea() const
 
 void QVEPlayerWidget::applyVolume(int level)
 {
-    m_player->setSoundVolume(level);
+    // The output level, not the playback volume each item's edits set: the listener's level
+    // and mute stay as set from item to item, and the item's volume still applies.
+    m_player->setAudioRendererVolume(level);
 }
 
 void QVEPlayerWidget::fitPicture(bool)

@@ -14,7 +14,8 @@ class ZQPlayerManager;
 // The edited preview's area: owns the editing player, the video window (replaced after
 // every successful open), the floating control bar and the fading notice; wires them
 // together and takes snapshots. The bar band, level bars, volume, mute and full screen are
-// the players' area's.
+// the players' area's; the listener's level drives the player's output level, so it stays
+// as set from item to item while each item's own edit volume still applies before it.
 // Everything here, every field included, belongs to the user-interface thread; decoded
 // pictures reach the current window's surface through the editing player's frame callback.
 class QVEPlayerWidget : public PlayerArea, public Ui::QVEPlayerWidget {
