@@ -1,5 +1,6 @@
 #include "FormatItem.h"
 
+#include "KitImages.h"
 #include "QIAnyUtil.h"
 #include "QImageButton.h"
 #include "ResourcePaths.h"
@@ -56,7 +57,8 @@ FormatItem::FormatItem(QWidget* parent) : QWidget(parent)
     m_btnSet->hide();
     connect(m_btnSet, &QImageButton::clicked, this, &FormatItem::OnBtnSet);
 
-    m_background.load(QIAnyUtil::getResourcePath() + ResPath::FormatDlg::format_item);
+    // Shared with every other tile: a tab switch builds a whole grid of them.
+    m_background = KitImages::sharedImage(QIAnyUtil::getResourcePath() + ResPath::FormatDlg::format_item);
 }
 
 FormatItem::~FormatItem() = default;
@@ -71,15 +73,13 @@ void FormatItem::setIcon(QString icon)
 {
     m_fileName = QString("icon_%1.png").arg(icon);
     m_iconPath = QIAnyUtil::getResourcePath() + "/image/Format/" + m_fileName;
-    m_icon = QImage();
-    if (m_icon.load(m_iconPath))
-        m_icon.setDevicePixelRatio(2);
+    m_icon = KitImages::sharedImage(m_iconPath, 2);
 }
 
 void FormatItem::setBgImage(QString path)
 {
-    QImage image;
-    if (image.load(QIAnyUtil::getResourcePath() + path))
+    const QImage image = KitImages::sharedImage(QIAnyUtil::getResourcePath() + path);
+    if (!image.isNull())
         m_background = image;
     update();
 }

@@ -1,5 +1,8 @@
+#include "KitImages.h"
 #include "KitTestImages.h"
 #include "QBaseImageDraw.h"
+
+#include <QTemporaryDir>
 
 #include <QPainter>
 #include <QtTest>
@@ -17,6 +20,7 @@ private slots:
     void wholeFrameScaledWithoutGrid();
     void roundedPathRadiusIsCapped_data();
     void roundedPathRadiusIsCapped();
+    void sharedImageFollowsItsFile();
 };
 
 // A 40 x 40 image whose top-left 20 x 20 pixels are red and the rest blue.
@@ -139,6 +143,45 @@ void TestImageDraw::roundedPathRadiusIsCapped()
     // The corner curves keep the path inside the rectangle but off its corner point.
     QVERIFY(!path.contains(rect.topLeft() + QPointF(0.5, 0.5)) || expected < 1);
     QVERIFY(path.contains(rect.center()));
+}
+
+// Decoded files are shared between callers: a second load gives the same pixels without a
+// decode, a caller that paints on its copy does not change what others get, and a file that
+// changes is read again.
+void TestImageDraw::sharedImageFollowsItsFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("skin.png");
+    QVERIFY(filled(8, 4, Qt::red).save(path));
+
+    const QImage first = KitImages::sharedImage(path, 2);
+    QCOMPARE(first.size(), QSize(8, 4));
+    QCOMPARE(first.devicePixelRatio(), 2.0);
+    QCOMPARE(first.pixelColor(0, 0), QColor(Qt::red));
+    const QImage again = KitImages::sharedImage(path, 2);
+    QCOMPARE(again.constBits(), first.constBits());
+    // Another ratio is another image, and the skin loader gives ratio 2.
+    QCOMPARE(KitImages::sharedImage(path).devicePixelRatio(), 1.0);
+    QCOMPARE(KitImages::loadSkin(path).constBits(), first.constBits());
+
+    QImage painted = KitImages::sharedImage(path, 2);
+    painted.fill(Qt::green);
+    QCOMPARE(KitImages::sharedImage(path, 2).pixelColor(0, 0), QColor(Qt::red));
+
+    // A new picture in the same file.
+    QVERIFY(filled(16, 6, Qt::blue).save(path));
+    const QImage changed = KitImages::sharedImage(path, 2);
+    QCOMPARE(changed.size(), QSize(16, 6));
+    QCOMPARE(changed.pixelColor(0, 0), QColor(Qt::blue));
+
+    // Missing or unreadable: null, as a plain load would give.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(KitImages::sharedImage(path, 2).isNull());
+    QVERIFY(KitImages::sharedImage(dir.path()).isNull());
+    QFile junk(dir.filePath("junk.png"));
+    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a picture") > 0);
+    junk.close();
+    QVERIFY(KitImages::sharedImage(junk.fileName()).isNull());
 }
 
 QTEST_MAIN(TestImageDraw)

@@ -12,4 +12,11 @@ QImage spriteFrame(const QImage& sprite, int n);
 // A skin image at pixel ratio 2, or a null image when the file is missing or unreadable.
 QImage loadSkin(const QString& path);
 
+// The image in the file at `path` with the given pixel ratio, or a null image when the file
+// is missing or unreadable. Decoded once and then shared (QImage copies share their pixels
+// until one side changes them): every skinned control of a list row or a format tile would
+// otherwise decode the same few skin files again. A file whose size or time changes is
+// decoded anew. Any thread.
+QImage sharedImage(const QString& path, qreal ratio = 1);
+
 }  // namespace KitImages

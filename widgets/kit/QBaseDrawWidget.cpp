@@ -1,5 +1,6 @@
 #include "QBaseDrawWidget.h"
 
+#include "KitImages.h"
 #include "QBaseDrawGeometry.h"
 #include "QBaseImageDraw.h"
 #include "ZqMacosInterface.h"
@@ -153,7 +154,7 @@ void QBaseDrawWidget::setBackgroundImage(QString path, bool resizable)
 {
     if (!QFile::exists(path))
         return;
-    setBackgroundImage(QImage(path), resizable);
+    setBackgroundImage(KitImages::sharedImage(path, 2), resizable);
 }
 
 void QBaseDrawWidget::setBackgroundImage(QImage image, bool resizable)
@@ -206,7 +207,7 @@ void QBaseDrawWidget::setLogoImage(QString path)
     d->logo.reset();
     if (!QFile::exists(path))
         return;
-    d->logo.reset(new QImage(path));
+    d->logo.reset(new QImage(KitImages::sharedImage(path, 2)));
     d->logo->setDevicePixelRatio(2);
     d->logoRect.setRight(d->logoRect.left() + d->logo->width() / 2 - 1);
     d->logoRect.setBottom(d->logoRect.top() + d->logo->height() / 2 - 1);

@@ -1,5 +1,6 @@
 #include "QZQBaseBoxDraw.h"
 
+#include "KitImages.h"
 #include "QBaseImageDraw.h"
 
 #include <QAbstractButton>
@@ -91,8 +92,7 @@ void QZQBaseBoxDraw::setBtnIcon(QString path)
 {
     if (!QFile::exists(path))
         return;
-    d->iconImage = QImage(path);
-    d->iconImage.setDevicePixelRatio(2);
+    d->iconImage = KitImages::sharedImage(path, 2);
 }
 
 void QZQBaseBoxDraw::setIconRect(QRect rect) { d->iconRect = rect; }

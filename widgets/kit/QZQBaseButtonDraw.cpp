@@ -77,7 +77,7 @@ bool QZQBaseButtonDraw::setButtonImage(QString path, bool gridView)
 {
     if (!QFile::exists(path))
         return false;
-    const QImage image(path);
+    const QImage image = KitImages::sharedImage(path, 2);
     setButtonImage(&image, gridView, true);
     return true;
 }
@@ -147,7 +147,7 @@ QRect QZQBaseButtonDraw::textRect() const { return d->textRect; }
 
 bool QZQBaseButtonDraw::setBtnIcon(QString path)
 {
-    return setBtnIcon(QImage(path));
+    return setBtnIcon(KitImages::sharedImage(path, 2));
 }
 
 bool QZQBaseButtonDraw::setBtnIcon(QImage image)

@@ -50,7 +50,7 @@ bool QZQBaseRectImageDraw::setBackgroundImage(QString path)
     d->bgImage = QImage();
     if (!QFile::exists(path))
         return false;
-    return setBackgroundImage(QImage(path));
+    return setBackgroundImage(KitImages::sharedImage(path, 2));
 }
 
 bool QZQBaseRectImageDraw::setBackgroundImage(QImage image)
@@ -67,7 +67,7 @@ bool QZQBaseRectImageDraw::setRectIcon(QString path)
     d->iconImage = QImage();
     if (!QFile::exists(path))
         return false;
-    return setRectIcon(QImage(path));
+    return setRectIcon(KitImages::sharedImage(path, 2));
 }
 
 bool QZQBaseRectImageDraw::setRectIcon(QImage image)

@@ -1,6 +1,7 @@
 #include "QZQBaseStyleDelegate.h"
 
 #include "IBaseChunk.h"
+#include "KitImages.h"
 #include "QBaseDetailsModel.h"
 #include "QBaseImageDraw.h"
 #include "QDelegateControl.h"
@@ -54,7 +55,7 @@ QImage* loadCheckImage(const QString& path)
 {
     if (path.isEmpty() || !QFile::exists(path))
         return nullptr;
-    auto* image = new QImage(path);
+    auto* image = new QImage(KitImages::sharedImage(path, 2));
     if (image->isNull()) {
         delete image;
         return nullptr;

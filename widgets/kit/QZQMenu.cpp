@@ -73,7 +73,7 @@ QZQMenuStyleAttribute* QZQMenu::styleAttribute()
 
 void QZQMenu::setBackgroundImage(QString path, bool)
 {
-    d->m_pStyle->attribute()->m_bgImage = QImage(path);
+    d->m_pStyle->attribute()->m_bgImage = KitImages::sharedImage(path);
     update();
 }
 
