@@ -12,6 +12,12 @@ if(VC_SANITIZE)
   set(VC_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${VC_SAN_FLAGS})
   add_link_options(-fsanitize=address,undefined)
+elseif(VC_SANITIZE_THREAD)
+  # Qt and FFmpeg are not instrumented: their own locking is invisible to the sanitizer, so
+  # tests/tsan.supp names the few reports that come from inside them.
+  set(VC_SAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_options(${VC_SAN_FLAGS})
+  add_link_options(-fsanitize=thread)
 endif()
 
 # vc_add_library(<target> [LIBS <libs...>] [SOURCES <extra...>])

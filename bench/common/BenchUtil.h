@@ -170,6 +170,24 @@ inline void waitUntil(const std::function<bool()>& done, int pollMs = 20)
     loop.exec();
 }
 
+// Times (ms) of single actions, each waited for; -1 stands for one that brought nothing.
+struct Latency {
+    double median = 0, worst = 0;
+    int missed = 0;
+};
+
+inline Latency latency(std::vector<double> v)
+{
+    Latency l;
+    l.missed = int(std::count(v.begin(), v.end(), -1.0));
+    v.erase(std::remove(v.begin(), v.end(), -1.0), v.end());
+    if (v.empty())
+        return l;
+    l.median = median(v);
+    l.worst = *std::max_element(v.begin(), v.end());
+    return l;
+}
+
 // "GOAL <name>: ratio 0.912 (goal <= 0.95) holds"
 inline bool goal(const char* name, double ratio, double limit, bool atMost = true)
 {

@@ -508,8 +508,17 @@ void ZQPlayerManager::progressValueChange(double value)
         return;
     const double offset = double(getPlaylength()) * value;
     m_player->Seek_Player((unsigned long long)(double(m_trimStartTime) + offset));
+    showPausedPicture();
     showTime((unsigned long long)offset);
     showTime2((unsigned long long)offset);
+}
+
+// While paused the screen timer would show a change only up to 50 ms later; a dragged knob
+// or slider wants it at once. While playing, the next picture played carries it.
+void ZQPlayerManager::showPausedPicture()
+{
+    if (m_screenTimer->isActive() && hasHandle())
+        m_player->ShowVideoFrame_Player();
 }
 
 void ZQPlayerManager::beginAsyncSeek()
@@ -865,6 +874,7 @@ void ZQPlayerManager::setVideoEffectSettings(VEVideoEffectSettings fx)
     m_player->SetVideoSaturation_Player(fx.saturation);
     m_player->SetVideoHue_Player(fx.hue);
     m_player->SetVideoContrast_Player(fx.contrast);
+    showPausedPicture();
 }
 
 void ZQPlayerManager::setAudioBackgroundSettingsSource(VEAudioBackgroundSettings s, int slot)
@@ -1508,10 +1518,7 @@ void ZQPlayerManager::mouseMoveEvent(QMouseEvent* event)
     }
     emit emitCropAreaChange(m_cropSettings);
     cropSettings(m_cropSettings);
-    // While paused the screen timer would show the step only up to 50 ms later; a drag wants
-    // the edited picture at once.
-    if (m_screenTimer->isActive() && hasHandle())
-        m_player->ShowVideoFrame_Player();
+    showPausedPicture();
 }
 
 void ZQPlayerManager::mouseReleaseEvent(QMouseEvent*)

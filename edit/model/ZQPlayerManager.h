@@ -194,6 +194,7 @@ private:
     bool hasHandle() const;
     bool pause();
     bool play();
+    void showPausedPicture();
     void zeroTimes();
     double progressOf(unsigned long long micros);
     unsigned long long sectionPoint(float fraction);

@@ -460,30 +460,47 @@ void QVideoEditingDlg::OnExecute()
         emit emitThreadComplete();
         return;
     }
+    // Set before the loader started and not written since.
     m_infoManager->setMediaFile(m_videoFile, unsigned(m_editConfig.m_programValue.m_programIndex),
                                 m_editConfig.m_bDVDSource);
     ZQInfoClass* info = m_infoManager->getInfoClass();
     const bool haveInfo = info && info->IsCreateInfo();
-    m_editConfig.m_outputHeight = m_videoHeight ? int(m_videoHeight) : (haveInfo ? info->GetVideoHeight_Info() : 0);
-    m_editConfig.m_outputWidth = m_videoWidth ? int(m_videoWidth) : (haveInfo ? info->GetVideoWidth_Info() : 0);
+    const int height = m_videoHeight ? int(m_videoHeight) : (haveInfo ? info->GetVideoHeight_Info() : 0);
+    const int width = m_videoWidth ? int(m_videoWidth) : (haveInfo ? info->GetVideoWidth_Info() : 0);
+    {
+        // Written under the hand-over lock, so the user-interface thread's reads are ordered
+        // after them by a lock both sides take, not only by Qt's event queue.
+        std::lock_guard<std::mutex> lock(m_handLock);
+        m_editConfig.m_outputHeight = height;
+        m_editConfig.m_outputWidth = width;
+    }
     const QImage cover = m_infoManager->getThumbnail(120);
     emit emitMediaCoverImage(cover.copy());
 
     emit emitPlayer();
+    bool readChapters = false;
     {
         std::unique_lock<std::mutex> lock(m_handLock);
         m_handDone.wait(lock, [this] { return m_playerOpened || m_cancelLoad; });
         if (m_cancelLoad)
             return;
+        readChapters = m_editConfig.m_chapters.isEmpty();
     }
 
-    m_editConfig.m_audioTag = m_infoManager->getAudioTagInfo();
-    if (m_editConfig.m_chapters.isEmpty()) {
-        const QList<VEChapterInfo*> chapters = m_infoManager->getChapterInfo();
-        for (VEChapterInfo* c : chapters) {
-            m_editConfig.m_chapters.append(*c);
+    const VEAudioTagInfo tags = m_infoManager->getAudioTagInfo();
+    QList<VEChapterInfo> chapters;
+    if (readChapters) {
+        const QList<VEChapterInfo*> read = m_infoManager->getChapterInfo();
+        for (VEChapterInfo* c : read) {
+            chapters.append(*c);
             delete c;
         }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_handLock);
+        m_editConfig.m_audioTag = tags;
+        if (readChapters)
+            m_editConfig.m_chapters = chapters;
     }
     emit emitThreadComplete();
 }
@@ -518,7 +535,12 @@ void QVideoEditingDlg::threadComplete()
 {
     // The model replays the loaded configuration to the player here, on the thread that
     // runs the player's timers.
-    m_editSettings->setEditConfig(m_editConfig);
+    VEEditConfig loaded;
+    {
+        std::lock_guard<std::mutex> lock(m_handLock);
+        loaded = m_editConfig;
+    }
+    m_editSettings->setEditConfig(loaded);
     m_trimForm->loadingSetting();
     if (m_waitDlg)
         m_waitDlg->close();

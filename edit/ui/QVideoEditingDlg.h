@@ -39,9 +39,9 @@ class ZQPlayerManager;
 // of the item's configuration per tab; OK hands the edited configuration back.
 //
 // Threads: everything runs on the user-interface thread except OnExecute (the loader, one per
-// dialog, joined by the destructor). The loader alone uses m_infoManager and writes
-// m_editConfig's output size, tags and chapters; the user-interface thread reads them only
-// after the loader's hand-shake (m_handLock) or its queued completion. The model receives the
+// dialog, joined by the destructor). The loader alone uses m_infoManager; it writes
+// m_editConfig's output size, tags and chapters under m_handLock, and the user-interface
+// thread copies m_editConfig under m_handLock while the loader runs. The model receives the
 // loaded configuration on the user-interface thread, in threadComplete.
 class QVideoEditingDlg : public QZQDialog, public Ui::QVideoEditingDlg, public QUtilThread {
     Q_OBJECT
@@ -166,7 +166,7 @@ private:
     QAction* m_openFolderAction = nullptr;
     QAction* m_settingsAction = nullptr;
     QMessageOpacityForm* m_opacityMsgDlg = nullptr;
-    VEEditConfig m_editConfig;
+    VEEditConfig m_editConfig;   // m_handLock while the loader runs
     QString m_videoFile;
     unsigned int m_videoWidth = 0;
     unsigned int m_videoHeight = 0;

@@ -1,6 +1,7 @@
 // The editing dialog on the real codec library under Xvfb, opened from a real list row with
 // QTest events: per form an edit, OK, a conversion at a fixed 1280 x 720 output, and the
-// output read back with ffprobe and ffmpeg.
+// output read back with ffprobe and ffmpeg; per edit, the preview's picture against the
+// same picture of a lossless (FFV1) conversion.
 #include <QtTest>
 
 #include <wycodec.h>
@@ -217,6 +218,63 @@ void click(QWidget* w)
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
 }
 
+// One edit of the tables below, made in the loaded dialog with QTest events. A typed crop
+// height is left waiting in its debounce, as a user pressing OK at once leaves it.
+void makeEdit(QVideoEditingDlg* dlg, const QString& kind)
+{
+    const QList<QZQBaseButton*> tabs = dlg->editTag()->buttons();
+    if (kind == "trim") {
+        // Knobs to 1 s and 3 s of the six-second colour clip, then Trim.
+        QTrimOperationForm* trim = dlg->trimForm();
+        dragKnob(trim->m_TrimDSlider, trim->m_TrimDSlider->endBtn(), 0.5, true);
+        dragKnob(trim->m_TrimDSlider, trim->m_TrimDSlider->startBtn(), 1.0 / 6, false);
+        click(trim->m_btnTrim);
+        return;
+    }
+    QAdjustOperationForm* adjust = dlg->adjustForm();
+    QEffectOperationForm* effect = dlg->effectForm();
+    const bool adjusting = kind == "rotate" || kind == "flip" || kind == "crop" || kind == "4:3" || kind == "full" ||
+                           kind == "panscan" || kind == "mirror+brightness";
+    if (adjusting) {
+        click(tabs[1]);
+        QVERIFY(adjust->isVisible());
+    }
+    if (kind == "rotate") {
+        click(adjust->m_btnRotate_R_90);
+    } else if (kind == "flip" || kind == "mirror+brightness") {
+        click(adjust->m_btnFlipH);
+    } else if (kind == "crop") {
+        adjust->m_leCropArea_W->setFocus();
+        adjust->m_leCropArea_W->selectAll();
+        QTest::keyClicks(adjust->m_leCropArea_W, "640");
+        adjust->wideTimer();   // the debounce's slot, as its timer would run it
+        adjust->m_leCropArea_H->selectAll();
+        QTest::keyClicks(adjust->m_leCropArea_H, "360");
+    } else if (kind == "4:3" || kind == "full" || kind == "panscan") {
+        adjust->m_cbbAspectRatio->setCurrentIndex(kind == "4:3" ? 4 : kind == "full" ? 2 : 5);
+    }
+    if (adjusting && kind != "mirror+brightness")
+        return;
+    click(tabs[2]);
+    QVERIFY(effect->isVisible());
+    if (kind == "saturation") {
+        QZQBaseSlider* slider = effect->m_sliderSaturation;
+        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(1, slider->height() / 2));
+        effect->m_leSaturationValue->selectAll();
+        QTest::keyClick(effect->m_leSaturationValue, Qt::Key_Backspace);
+        QTest::keyClicks(effect->m_leSaturationValue, "0");
+    } else if (kind == "brightness" || kind == "mirror+brightness") {
+        effect->m_leBrightnessValue->selectAll();
+        QTest::keyClicks(effect->m_leBrightnessValue, kind == "brightness" ? "150" : "130");
+    } else if (kind == "frame") {
+        click(effect->m_effectTag->buttons()[1]);
+        QVERIFY(effect->m_frameList->isVisible());
+        click(effect->m_frameList->items()[1]);   // 0 is "None"
+    } else {
+        QFAIL(qPrintable("no such edit: " + kind));
+    }
+}
+
 }  // namespace
 
 class TestReal : public QObject {
@@ -311,6 +369,10 @@ private slots:
         for (const QString& f : QDir(m_out).entryList(QDir::Files))
             QFile::remove(m_out + "/" + f);
         QConverterOperate::setConverterPath(m_out + "/");
+        AttributeSetting s = mp4Setting();   // a test that changed the output left it changed
+        s.VWidth = 1280;
+        s.VHeight = 720;
+        setOutput(s);
         ZqVideoConvertItem::clearOutputFileList();
         m_list.reset(new List);
         m_list->resize(820, 480);
@@ -337,13 +399,10 @@ private slots:
     {
         QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
         edit([this](QVideoEditingDlg* dlg) {
-            QTrimOperationForm* trim = dlg->trimForm();
             const QPoint listCentre = m_list->frameGeometry().center();
             QVERIFY2((m_dialogCentre - listCentre).manhattanLength() <= 4, "centred over the main window");
             shot(dlg, "edit_trim_loaded");
-            dragKnob(trim->m_TrimDSlider, trim->m_TrimDSlider->endBtn(), 0.5, true);
-            dragKnob(trim->m_TrimDSlider, trim->m_TrimDSlider->startBtn(), 1.0 / 6, false);
-            click(trim->m_btnTrim);
+            makeEdit(dlg, "trim");
             QCOMPARE(dlg->editSettings()->getTrimStartTime() / 40000, 1000000ULL / 40000);
             QCOMPARE((dlg->editSettings()->getTrimEndTime() + 20000) / 40000, 3000000ULL / 40000);
             shot(dlg, "edit_trim_trimmed");
@@ -422,24 +481,7 @@ private slots:
         QVERIFY(importAndWait({copyOf(quadrantClip(fourThree ? 640 : 1280, fourThree ? 480 : 720),
                                       fourThree ? "quadrants43.mp4" : "quadrants.mp4")}));
         edit([&](QVideoEditingDlg* dlg) {
-            click(dlg->editTag()->buttons()[1]);
-            QAdjustOperationForm* form = dlg->adjustForm();
-            QVERIFY(form->isVisible());
-            if (kind == "rotate") {
-                click(form->m_btnRotate_R_90);
-            } else if (kind == "flip") {
-                click(form->m_btnFlipH);
-            } else if (kind == "crop") {
-                form->m_leCropArea_W->setFocus();
-                form->m_leCropArea_W->selectAll();
-                QTest::keyClicks(form->m_leCropArea_W, "640");
-                form->wideTimer();
-                form->m_leCropArea_H->selectAll();
-                QTest::keyClicks(form->m_leCropArea_H, "360");
-            } else {
-                const int index = kind == "4:3" ? 4 : kind == "full" ? 2 : 5;
-                form->m_cbbAspectRatio->setCurrentIndex(index);
-            }
+            makeEdit(dlg, kind);
             shot(dlg, "edit_adjust_" + kind);
             click(dlg->m_btnOK);   // a typed height still waiting is committed by OK
         });
@@ -495,22 +537,7 @@ private slots:
         const QImage plainFrame = frameAt(source, 0.5);   // the output size already
         picture(plainFrame, plainSat, plainLuma);
         edit([&](QVideoEditingDlg* dlg) {
-            click(dlg->editTag()->buttons()[2]);
-            QEffectOperationForm* form = dlg->effectForm();
-            if (kind == "saturation") {
-                QZQBaseSlider* slider = form->m_sliderSaturation;
-                QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(1, slider->height() / 2));
-                form->m_leSaturationValue->selectAll();
-                QTest::keyClick(form->m_leSaturationValue, Qt::Key_Backspace);
-                QTest::keyClicks(form->m_leSaturationValue, "0");
-            } else if (kind == "brightness") {
-                form->m_leBrightnessValue->selectAll();
-                QTest::keyClicks(form->m_leBrightnessValue, "150");
-            } else {
-                click(form->m_effectTag->buttons()[1]);
-                QVERIFY(form->m_frameList->isVisible());
-                click(form->m_frameList->items()[1]);   // 0 is "None"
-            }
+            makeEdit(dlg, kind);
             shot(dlg, "edit_effect_" + kind);
             click(dlg->m_btnOK);
         });
@@ -536,10 +563,26 @@ private slots:
         }
     }
 
-    // What the preview shows is what the conversion makes: the player's picture after a
-    // mirror and a brighter picture against the item converted to FFV1, within 2 levels.
+    // What the preview shows is what the conversion makes: per edit, the player's capture of
+    // the paused picture against the same picture of the item converted to FFV1 in Matroska
+    // at the same 1280 x 720, within 2 levels. A static clip is compared at its middle; the
+    // trimmed colour clip at 2.5 s of the source, 1.5 s into the output (blue either way,
+    // while the untrimmed position would show magenta).
+    void previewEqualsOutput_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("trim") << "trim" << "colours";
+        for (const char* kind : {"rotate", "flip", "crop", "4:3", "saturation", "brightness", "frame",
+                                 "mirror+brightness"})
+            QTest::newRow(kind) << QString(kind) << "quadrants";
+        QTest::newRow("panscan") << "panscan" << "quadrants43";
+    }
+
     void previewEqualsOutput()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, clip);
         AttributeSetting ffv1;
         ffv1.fileFormat = "matroska";
         ffv1.fileExtend = "mkv";
@@ -547,50 +590,90 @@ private slots:
         ffv1.VWidth = 1280;
         ffv1.VHeight = 720;
         setOutput(ffv1);
-        QVERIFY(importAndWait({copyOf(quadrantClip(1280, 720), "quadrants.mp4")}));
-        const QString snapshot = TestMedia::scratchDir("preview") + "/preview.png";
+        const QString source = clip == "colours" ? copyOf(colourClip(), "colours.mkv")
+                               : clip == "quadrants" ? copyOf(quadrantClip(1280, 720), "quadrants.mp4")
+                                                     : copyOf(quadrantClip(640, 480), "quadrants43.mp4");
+        QVERIFY(importAndWait({source}));
+        const bool trimmed = kind == "trim";
+        const QString snapshot = TestMedia::scratchDir("preview") + "/preview_" + QTest::currentDataTag() + ".png";
         QFile::remove(snapshot);
         edit([&](QVideoEditingDlg* dlg) {
-            click(dlg->editTag()->buttons()[1]);
-            click(dlg->adjustForm()->m_btnFlipH);
-            click(dlg->editTag()->buttons()[2]);
-            QZQLineEdit* box = dlg->effectForm()->m_leBrightnessValue;
-            box->selectAll();
-            QTest::keyClicks(box, "130");
+            makeEdit(dlg, kind);
+            if (kind == "crop")
+                dlg->adjustForm()->wideTimer();   // the typed height, as its debounce commits it
             ZQPlayerManager* player = dlg->playerManager();
             player->onPause();
-            player->progressValueChange(0.5);   // a picture drawn with every edit
+            player->progressValueChange(trimmed ? 0.75 : 0.5);   // a picture drawn with every edit
             QVERIFY(player->captureImage(snapshot, "PNG"));
             click(dlg->m_btnOK);
         });
-        AttributeSetting s = mp4Setting();
-        s.VWidth = 1280;
-        s.VHeight = 720;
         const QString out = convert();
-        setOutput(s);
         QVERIFY(!out.isEmpty());
         const QJsonObject p = probe(out);
         QCOMPARE(p["streams"].toArray().at(0).toObject()["codec_name"].toString(), QString("ffv1"));
         const QImage preview = QImage(snapshot).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(preview.size(), QSize(1280, 720));
         const int frameBytes = 1280 * 720 * 4;
-        const TestMedia::RunResult decoded = TestMedia::run(
-            "ffmpeg", {"-v", "error", "-ss", "1", "-i", out, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+        const TestMedia::RunResult decoded =
+            TestMedia::run("ffmpeg", {"-v", "error", "-ss", trimmed ? "1.5" : "1", "-i", out, "-frames:v", "1", "-f",
+                                      "rawvideo", "-pix_fmt", "bgra", "-"});
         QCOMPARE(decoded.out.size(), frameBytes);
         int worst = 0;
+        QPoint where;
         for (int y = 0; y < 720; ++y) {
             const uchar* a = preview.constScanLine(y);
             const uchar* b = reinterpret_cast<const uchar*>(decoded.out.constData()) + y * 1280 * 4;
             for (int i = 0; i < 1280 * 4; ++i)
-                if (i % 4 != 3)
-                    worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+                if (i % 4 != 3 && std::abs(int(a[i]) - int(b[i])) > worst) {
+                    worst = std::abs(int(a[i]) - int(b[i]));
+                    where = QPoint(i / 4, y);
+                }
         }
-        QVERIFY2(worst <= 2, qPrintable(QString("worst difference %1").arg(worst)));
-        // The edits are in it: mirrored (green left, red right) and brighter (blue lifted).
-        const QRgb left = preview.pixel(320, 300), right = preview.pixel(960, 300), blue = preview.pixel(960, 500);
-        QVERIFY2(qGreen(left) > 200 && qRed(left) < qGreen(left) - 100, qPrintable(describe(left)));
-        QVERIFY2(qRed(right) > 200 && qGreen(right) < qRed(right) - 100, qPrintable(describe(right)));
-        QVERIFY2(qBlue(blue) > 200 && qRed(blue) > 40 && qGreen(blue) > 40, qPrintable(describe(blue)));
+        QVERIFY2(worst <= 2, qPrintable(QString("worst difference %1 at (%2, %3)").arg(worst).arg(where.x()).arg(where.y())));
+        // The edit is in the picture compared, so the two do not agree by both missing it.
+        auto at = [&](double x, double y) { return preview.pixel(int(x * 1279), int(y * 719)); };
+        QRgb c = 0;
+        auto expect = [&](QRgb pixel, QColor want, int tolerance = 40) {
+            c = pixel;
+            return near(pixel, want, tolerance);
+        };
+        bool shown = false;
+        if (kind == "trim") {
+            shown = expect(at(0.5, 0.5), Qt::blue);
+        } else if (kind == "rotate") {
+            shown = expect(preview.pixel(470, 40), Qt::blue) && expect(preview.pixel(818, 22), Qt::black, 60);
+        } else if (kind == "flip") {
+            shown = expect(at(0.75, 0.25), Qt::red);
+        } else if (kind == "crop") {
+            shown = expect(at(0.9, 0.9), Qt::red) && expect(at(0.1, 0.9), Qt::red);
+        } else if (kind == "4:3") {
+            shown = expect(at(0.06, 0.5), Qt::black, 30) && !expect(at(0.14, 0.75), Qt::black, 30);
+        } else if (kind == "panscan") {
+            shown = expect(at(0.01, 0.75), Qt::blue) && expect(at(0.99, 0.25), QColor(0, 255, 0));
+        } else if (kind == "saturation") {
+            double sat, luma;
+            picture(preview, sat, luma);
+            shown = sat < 8;
+            c = qRgb(int(sat), int(luma), 0);
+        } else if (kind == "brightness") {
+            c = at(0.25, 0.75);   // blue lifted towards white
+            shown = qBlue(c) > 200 && qRed(c) > 40 && qGreen(c) > 40;
+        } else if (kind == "frame") {
+            // A border along the top edge over the red and green quadrants.
+            int changed = 0;
+            for (int x = 0; x < 1280; x += 64)
+                if (!near(preview.pixel(x, 2), x < 640 ? QColor(Qt::red) : QColor(0, 255, 0), 30))
+                    ++changed;
+            shown = changed > 5;
+            c = preview.pixel(0, 2);
+        } else {
+            // Mirrored (green left, red right) and brighter (blue lifted).
+            const QRgb left = preview.pixel(320, 300), right = preview.pixel(960, 300), blue = preview.pixel(960, 500);
+            shown = qGreen(left) > 200 && qRed(left) < qGreen(left) - 100 && qRed(right) > 200 &&
+                    qGreen(right) < qRed(right) - 100 && qBlue(blue) > 200 && qRed(blue) > 40 && qGreen(blue) > 40;
+            c = blue;
+        }
+        QVERIFY2(shown, qPrintable(kind + " not in the preview: " + describe(c)));
     }
 
     // Lossless mode: OK brings the reminder; its box and OK store "N".

@@ -95,6 +95,7 @@ private slots:
     void hitTestDistance();
     void cropDrags_data();
     void cropDrags();
+    void pausedChangesShowAtOnce();
     void cropDragPanScanKeepsShape();
     void cropDragAspectOne();
     void unlaidWindowIsSkipped();
@@ -738,6 +739,31 @@ void TestEditPlayer::cropDrags()
     QCOMPARE(player.cropDragZone(), 0);
     QCOMPARE(changed.size(), 1);
     QVERIFY(log.names().isEmpty());
+}
+
+// While paused, a seek (a dragged trim knob) and a picture edit (a dragged effect slider) are
+// shown at once, not at the screen timer's next tick; while playing the next picture has them.
+void TestEditPlayer::pausedChangesShowAtOnce()
+{
+    describe(Source());
+    ZQPlayerManager player;
+    QVERIFY(open(player));
+    for (const bool playing : {false, true}) {
+        if (playing)
+            player.onPlay();
+        else
+            player.onPause();
+        Log log;
+        player.progressValueChange(0.5);
+        QCOMPARE(log.count("wyc_player_seek"), 1);
+        QCOMPARE(log.count("wyc_player_show_video_frame"), playing ? 0 : 1);
+        log.restart();
+        VEVideoEffectSettings fx;
+        fx.brightness = 40;
+        player.setVideoEffectSettings(fx);
+        QCOMPARE(log.count("wyc_player_set_video_y_offset"), 1);
+        QCOMPARE(log.count("wyc_player_show_video_frame"), playing ? 0 : 1);
+    }
 }
 
 void TestEditPlayer::cropDragPanScanKeepsShape()
