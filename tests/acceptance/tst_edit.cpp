@@ -9,6 +9,7 @@
 #include "QAdjustOperationForm.h"
 #include "QAudioOperationForm.h"
 #include "QAudioTagForm.h"
+#include "QEffectOperationForm.h"
 #include "QSubtitleOperationForm.h"
 #include "QTrimOperationForm.h"
 #include "QVEDualSlider.h"
@@ -91,7 +92,8 @@ struct Picture {
             }
         return left < 0 || top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     }
-    // Bright (white) pixels inside `area`, and the box round them.
+    // Light pixels (grey to white: nothing of the dark source) inside `area`, and the box
+    // round them.
     int bright(const QRect& area, QRect* box = nullptr) const
     {
         int n = 0;
@@ -99,7 +101,7 @@ struct Picture {
         for (int y = qMax(0, area.top()); y <= qMin(height - 1, area.bottom()); ++y)
             for (int x = qMax(0, area.left()); x <= qMin(width - 1, area.right()); ++x) {
                 const QRgb c = at(x, y);
-                if (qRed(c) > 180 && qGreen(c) > 180 && qBlue(c) > 180) {
+                if (qRed(c) > 120 && qGreen(c) > 120 && qBlue(c) > 120) {
                     ++n;
                     r |= QRect(x, y, 1, 1);
                 }
@@ -269,6 +271,9 @@ private slots:
         QVERIFY(!musicFile().isEmpty());
     }
 
+    // Libraries the players and fonts loaded stay mapped, so the leak check names them.
+    void cleanupTestCase() { TestMedia::pinLoadedLibraries(); }
+
     void editBeforeConverting()
     {
         MainWindow* w = mainWindow();
@@ -349,11 +354,12 @@ private slots:
             QVERIFY2(near(late.at(at.x(), at.y()), q.colour),
                      qPrintable(QString("%1,%2: %3").arg(at.x()).arg(at.y()).arg(describe(late.at(at.x(), at.y())))));
         }
-        // White only in the watermark's box at the top left.
+        // Light pixels only in the watermark's box at the top left (the default text size
+        // is drawn small on a 240-line picture).
         const QRect markBox(0, 0, width / 2, height / 4);
         QRect box;
         const int markPixels = late.bright(markBox, &box);
-        QVERIFY2(markPixels > 30, qPrintable(QString::number(markPixels)));
+        QVERIFY2(markPixels > 8, qPrintable(QString::number(markPixels)));
         QCOMPARE(late.bright(QRect(0, 0, width, height)), markPixels);
 
         // At 1.0 s the cue shows: white in the bottom third, the watermark still in its box.
@@ -362,17 +368,18 @@ private slots:
         const QRect bottom(0, height * 2 / 3, width, height - height * 2 / 3);
         const int cuePixels = during.bright(bottom, &box);
         QVERIFY2(cuePixels > 30, qPrintable(QString::number(cuePixels)));
-        QVERIFY(during.bright(markBox) > 30);
+        QVERIFY(during.bright(markBox) > 8);
         QCOMPARE(late.bright(bottom), 0);
 
         // The tone at half its level (-6 dB against the unedited conversion), the music's
         // 3 kHz only in the edited output.
-        const QString tone = "bandpass=f=440:width_type=q:w=2";
-        const QString music = "bandpass=f=3000:width_type=q:w=2";
+        // Narrow bands, twice over: the other tone and the coder's noise stay far below.
+        const QString tone = "bandpass=f=440:width_type=q:w=10,bandpass=f=440:width_type=q:w=10";
+        const QString music = "bandpass=f=3000:width_type=q:w=10,bandpass=f=3000:width_type=q:w=10";
         const double editedTone = meanVolume(edited, tone), plainTone = meanVolume(plain, tone);
         QVERIFY2(qAbs(editedTone - plainTone + 6.0) <= 1.0, qPrintable(QString("%1 vs %2").arg(editedTone).arg(plainTone)));
         const double editedMusic = meanVolume(edited, music), plainMusic = meanVolume(plain, music);
-        QVERIFY2(editedMusic > -50 && editedMusic > plainMusic + 20,
+        QVERIFY2(editedMusic > -50 && editedMusic > plainMusic + 30,
                  qPrintable(QString("%1 vs %2").arg(editedMusic).arg(plainMusic)));
 
         // The tags, which MP4 carries.

@@ -76,6 +76,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
     }
 
+    // Libraries the players and fonts loaded stay mapped, so the leak check names them.
+    void cleanupTestCase() { TestMedia::pinLoadedLibraries(); }
+
     void choicesComeBack()
     {
         if (!walk::phase().isEmpty())

@@ -61,7 +61,11 @@ private slots:
         QVERIFY(!longClip().isEmpty());
     }
 
-    void cleanupTestCase() { PlatformServices::setInstance(nullptr); }
+    void cleanupTestCase()
+    {
+        PlatformServices::setInstance(nullptr);
+        TestMedia::pinLoadedLibraries(); // so the leak check names what they hold
+    }
 
     // The finish action through the menu button, Preferences, its Convert page.
     void sleepChosenInPreferences()
