@@ -708,6 +708,7 @@ void QMainDlg::startConvert()
         m_runningDrivers |= ParallelDriver;
     if (!sequential.isEmpty())
         m_runningDrivers |= SequentialDriver;
+    m_runDrivers = m_runningDrivers;
     if (!parallel.isEmpty())
         m_multiConvertController->startConvertList(parallel);
     if (!sequential.isEmpty()) {
@@ -733,6 +734,7 @@ void QMainDlg::startMeger()
     first->getConvertedInfo(m_mergeInfo);
     m_mergeInfo.convertedPath = first->getConverPath();
     m_runningDrivers = SequentialDriver;
+    m_runDrivers = m_runningDrivers;
     m_newConvertObject->setMergerOptputPath(m_mergeInfo.convertedPath);
     m_newConvertObject->AddConvertItem(list);
     m_newConvertObject->OnStartToMerger();
@@ -855,8 +857,9 @@ void QMainDlg::driverEnded(int driver)
     m_runningDrivers &= ~driver;
     if (m_runningDrivers)
         return;
-    const bool stopped = m_bRunStopped || m_newConvertObject->isStoppedByUser() ||
-                         m_multiConvertController->isStoppedByUser();
+    const bool stopped = m_bRunStopped ||
+                         ((m_runDrivers & SequentialDriver) && m_newConvertObject->isStoppedByUser()) ||
+                         ((m_runDrivers & ParallelDriver) && m_multiConvertController->isStoppedByUser());
     m_bConverting = false;
     emit emitIsStartConverter(false);
     m_convertBarManager->ContainerIsEmpty();

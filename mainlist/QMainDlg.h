@@ -194,6 +194,9 @@ private:
 
     // The drivers started by the current run that have not reported their end yet.
     int m_runningDrivers = 0;
+    // All the drivers the current run started: only their stop flags speak for this run (a
+    // driver keeps its flag from an earlier stopped run until it is started again).
+    int m_runDrivers = 0;
     bool m_bRunStopped = false;       // the user stopped the current run
     bool m_bImporting = false;        // from StartTraversalThread to executeFinished
     QStringList m_tagWriteFailures;   // outputs of this run whose tags could not be written
