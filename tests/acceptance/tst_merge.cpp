@@ -124,7 +124,7 @@ private slots:
     }
 
     // A third clip dropped on the list, the encoding mode, merge: the one new file lasts as
-    // long as the three together, give or take a frame at each of the two joints; the
+    // long as the three together, give or take a frame for each; the
     // lossless output is kept, not overwritten.
     void encodedMergeOfThree()
     {
@@ -155,7 +155,9 @@ private slots:
         QCOMPARE(v["codec_name"].toString(), QString("h264"));
         QCOMPARE(streamOf(p, "audio")["codec_name"].toString(), QString("aac"));
         const double frame = 1.0 / 25;
-        QVERIFY2(qAbs(streamDuration(v) - sum) <= 2 * frame + 0.001,
+        // Each clip joins at the end of its longer stream (here its audio, 23 ms past its
+        // last picture), rounded to a picture: at most a frame more for each of the three.
+        QVERIFY2(qAbs(streamDuration(v) - sum) <= 3 * frame + 0.001,
                  qPrintable(QString("%1 s against %2 s").arg(streamDuration(v)).arg(sum)));
         // The container ends with the audio, which each joint may lengthen by an AAC frame.
         QVERIFY2(qAbs(durationOf(p) - sum) <= 0.15, qPrintable(QString("%1 s against %2 s").arg(durationOf(p)).arg(sum)));
