@@ -142,8 +142,11 @@ void QDropWidget::dropEvent(QDropEvent* event)
         if (url.isLocalFile())
             paths << url.toLocalFile();
     }
-    if (!paths.isEmpty())
-        StartTraversalThread(paths);
+    if (paths.isEmpty())
+        return;
+    // Accepted, so the dragging side learns that the files were taken.
+    event->acceptProposedAction();
+    StartTraversalThread(paths);
 }
 
 void QDropWidget::sendLoadingData(QString path, QString count, double progress)

@@ -592,6 +592,9 @@ private slots:
         QDropEvent dropWeb(QPointF(1, 1), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
         target.dropEvent(&dropWeb);
         QCOMPARE(target.started, (QList<QStringList>{{"/m/a b.mp4", QString::fromUtf8("/m/\\ü.mkv")}}));
+        // The dragging side learns whether its files were taken.
+        QVERIFY(drop.isAccepted());
+        QVERIFY(!dropWeb.isAccepted());
     }
 };
 
