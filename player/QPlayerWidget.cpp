@@ -5,12 +5,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTimer>
-#include <QtEndian>
 
-#include "AudioDataAttribute.h"
 #include "PlayBtnWidget.h"
 #include "PlayerLog.h"
 #include "QAudioDataWidget.h"
@@ -32,50 +27,29 @@ QString res(const char* path)
     return QIAnyUtil::getResourcePath() + path;
 }
 
-constexpr int kMouseMs = 100;
-constexpr int kBarHeight = 50;
-
 }  // namespace
 
-QPlayerWidget::QPlayerWidget(QWidget* parent) : QWidget(parent)
+QPlayerWidget::QPlayerWidget(QWidget* parent) : PlayerArea(parent)
 {
     setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint);
-    setMouseTracking(true);
-
-    AudioDataAttribute attribute;  // the players' look is the default one
-    m_audioDataWgt = new QAudioDataWidget(this, &attribute);
-    m_audioDataWgt->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_audioDataWgt->setAudioLogo(res(ResPath::PlayerImage::bg_audio));
-    m_audioDataWgt->setGeometry(2, 2, 390, 230);
-    m_audioDataWgt->hide();
-
     m_playObject = new ZQQPlayObject(this);
     m_playObject->SetPlayWindows(m_videoPlayWidget);
-
     m_nameWgt = new QPlayNameWgt(this);
-    m_nameWgt->hide();
+    auto* bar = new PlayBtnWidget(this);
+    PlayerAreaSetup setup;
+    setup.audioLogo = res(ResPath::PlayerImage::bg_audio);
+    setup.videoLogo = res(ResPath::PlayerImage::bg_video);
+    setup.scaleButton = true;
+    initArea(setup, bar, m_nameWgt);
 
-    m_playBtnWidget = new PlayBtnWidget(this);
-    m_volume = 100.0f;
-    m_playBtnWidget->setVolume(50);
-    m_playBtnWidget->hide();
-    m_playObject->setSoundVolume(100);
-
-    PlayBtnWidget* bar = m_playBtnWidget;
     ZQQPlayObject* engine = m_playObject;
     connect(m_videoPlayWidget, &VideoImageWindow::emitFullScreen, this, &QPlayerWidget::repondFullScreen);
     connect(bar, &PlayBtnWidget::emitBtnPlay, engine, &ZQQPlayObject::OnPlayVideo);
     connect(bar, &PlayBtnWidget::emitBtnPause, engine, &ZQQPlayObject::OnPauseVideo);
-    connect(bar, &PlayBtnWidget::sendVolumeValue, this, &QPlayerWidget::SoundValueChange);
-    connect(bar, &PlayBtnWidget::emitBtnVolume, this, &QPlayerWidget::OnBtnVolume);
     connect(bar, &PlayBtnWidget::sendProgressValue, engine, &ZQQPlayObject::ProgressValueChange);
-    connect(bar, &PlayBtnWidget::emitBtnFullScreen, this, &QPlayerWidget::OnBtnFullScreen);
-    connect(bar, &PlayBtnWidget::emitExitFullScreen, this, &QPlayerWidget::OnBtnExitFullScreen);
     connect(bar, &PlayBtnWidget::emitBtnFast, engine, &ZQQPlayObject::videoFrameStepUp);
     connect(bar, &PlayBtnWidget::emitBtnBack, engine, &ZQQPlayObject::videoFrameStepDown);
     connect(bar, &PlayBtnWidget::emitBtnSnapshoot, this, &QPlayerWidget::OnScreenshots);
-    connect(bar, &PlayBtnWidget::emitKeepVideoScale, this, &QPlayerWidget::KeepVideoScale);
     connect(bar, &PlayBtnWidget::emitBtnTrack, this, &QPlayerWidget::OnTrack);
     connect(engine, &ZQQPlayObject::emitIsHaveVideo, this, &QPlayerWidget::IsHaveVideo);
     connect(engine, &ZQQPlayObject::emitAudioData, this, &QPlayerWidget::setAudioData);
@@ -84,10 +58,7 @@ QPlayerWidget::QPlayerWidget(QWidget* parent) : QWidget(parent)
     connect(engine, &ZQQPlayObject::emitPlayPro, bar, &PlayBtnWidget::setProcessValue);
     connect(engine, &ZQQPlayObject::emitPlayFinish, bar, &PlayBtnWidget::VideoFinished);
     connect(engine, &ZQQPlayObject::emitRefreshPlayView, this, &QPlayerWidget::InitPlayView);
-    m_mouseTimer = new QTimer(this);
-    connect(m_mouseTimer, &QTimer::timeout, this, &QPlayerWidget::MouseMoveTimer);
     bar->setFocusProxy(this);
-    m_mouseTimer->start(kMouseMs);
 }
 
 QPlayerWidget::~QPlayerWidget()
@@ -95,12 +66,8 @@ QPlayerWidget::~QPlayerWidget()
     // The engine goes first: its player stops calling into the video window.
     delete m_playObject;
     m_playObject = nullptr;
-    delete m_nameWgt;
+    destroyParts();
     m_nameWgt = nullptr;
-    delete m_playBtnWidget;
-    m_playBtnWidget = nullptr;
-    delete m_audioDataWgt;
-    m_audioDataWgt = nullptr;
     clearMenu();
     delete m_trackMenu;
     m_trackMenu = nullptr;
@@ -113,56 +80,33 @@ void QPlayerWidget::OnClose()
         m_playObject->closePlay();
 }
 
-// ---- layout ----
-
-void QPlayerWidget::ResizeVideoWindow()
+PlayBtnWidget* QPlayerWidget::controlBar() const
 {
-    if (!m_videoPlayWidget)
-        return;
-    if (m_bFullScreen) {
-        m_videoPlayWidget->setGeometry(0, 0, width(), height());
-        if (m_playObject)
-            m_playObject->ResizeVideoWindow(m_bKeepScaleFull);
-    } else {
-        m_videoPlayWidget->setGeometry(2, 2, width() - 4, height() - 4);
-        if (m_playObject)
-            m_playObject->ResizeVideoWindow(true);
-    }
+    return static_cast<PlayBtnWidget*>(bar());
 }
 
-void QPlayerWidget::reseizeBtnLocation()
+// ---- the engine behind the area ----
+
+QWidget* QPlayerWidget::videoArea() const
 {
-    // Bar and strip are windows of their own: screen coordinates.
-    const QPoint g = mapToGlobal(QPoint(0, 0));
-    const int W = width(), H = height();
-    m_nameWgt->setGeometry(g.x() + 2, g.y(), W - 4, 20);
-    if (m_bFullScreen)
-        m_playBtnWidget->setGeometry(g.x() + 2, g.y() + H - 52, W - 4, kBarHeight);
-    else
-        m_playBtnWidget->setGeometry(g.x() + 13, g.y() + H - 60, W - 26, kBarHeight);
+    return m_videoPlayWidget;
 }
 
-void QPlayerWidget::centreLevelDisplay()
+void QPlayerWidget::applyVolume(int level)
 {
-    m_audioDataWgt->move((width() - m_audioDataWgt->width()) / 2,
-                         (height() - m_audioDataWgt->height() - kBarHeight) / 2);
+    m_playObject->setSoundVolume(level);
 }
 
-void QPlayerWidget::refreshWgtLocat()
+void QPlayerWidget::fitPicture(bool keepScale)
 {
-    centreLevelDisplay();
+    if (m_playObject)
+        m_playObject->ResizeVideoWindow(keepScale);
 }
 
 void QPlayerWidget::showAudioDataDlg(bool show)
 {
     m_bAudioOnly = show;
     m_audioDataWgt->setVisible(show);
-}
-
-bool QPlayerWidget::inBarBand(QPoint p, QSize size)
-{
-    const int W = size.width(), H = size.height();
-    return H - 100 < p.y() && p.y() < H && 3 <= p.x() && p.x() < W - 2;
 }
 
 // ---- opening ----
@@ -260,118 +204,13 @@ void QPlayerWidget::IsHaveVideo(bool bHave)
     update();
 }
 
-void QPlayerWidget::setAudioData(unsigned char* data, int sps)
-{
-    int length = 0;
-    if (data)
-        length = 44 + int(qFromLittleEndian<quint32>(data + 40));
-    m_audioDataWgt->setAudioData(data, length, sps);
-}
-
-// ---- volume ----
-
-void QPlayerWidget::SoundValueChange(double value)
-{
-    m_volume = float(200 * value);
-    m_playBtnWidget->setMute(value <= 0);
-    m_playObject->setSoundVolume(int(m_volume));
-}
-
-void QPlayerWidget::OnBtnVolume(bool muted)
-{
-    if (muted) {
-        // The level to come back to.
-        if (m_volume == 0)
-            m_volume = 100;
-        m_playBtnWidget->setVolume(0);
-        m_playObject->setSoundVolume(0);
-    } else {
-        if (m_volume == 0)
-            m_volume = 200;
-        m_playBtnWidget->setVolume(m_volume * 100 / 200);
-        m_playObject->setSoundVolume(int(m_volume));
-    }
-}
-
-// ---- full screen ----
-
-void QPlayerWidget::OnBtnFullScreen()
-{
-    emit emitFullScreen();
-}
-
-void QPlayerWidget::OnBtnExitFullScreen()
-{
-    emit emitFullScreen();
-}
-
-void QPlayerWidget::repondFullScreen()
-{
-    auto* w = qobject_cast<QWidget*>(sender());
-    if (w && w->isHidden())
-        return;
-    emit emitFullScreen();
-}
-
-void QPlayerWidget::setFullScreen(bool bFull)
-{
-    m_bFullScreen = bFull;
-    m_playBtnWidget->setFullScreen(bFull);
-    m_playBtnWidget->setScaleShow(bFull);
-    m_playBtnWidget->setKeepVideoScale(bFull ? m_bKeepScaleFull : false);
-    m_playBtnWidget->setDialogWindow(bFull);
-    m_nameWgt->setDialogWindow(bFull);
-    m_nameWgt->hide();
-    if (bFull)
-        m_playBtnWidget->hide();
-    else
-        m_playBtnWidget->show();
-    centreLevelDisplay();
-    ResizeVideoWindow();
-    reseizeBtnLocation();
-}
-
 void QPlayerWidget::KeepVideoScale(bool bScale)
 {
-    m_bKeepScaleFull = bScale;
+    PlayerArea::KeepVideoScale(bScale);
     m_playObject->ResizeVideoWindow(bScale);
 }
 
-// ---- bar visibility ----
-
-void QPlayerWidget::hideBarAndStrip()
-{
-    m_nameWgt->hide();
-    m_playBtnWidget->hide();
-}
-
-void QPlayerWidget::ShowPlayBtn(bool flag)
-{
-    m_nameWgt->hide();
-    if (flag) {
-        m_playBtnWidget->show();
-        reseizeBtnLocation();
-    } else {
-        m_playBtnWidget->hide();
-    }
-}
-
-void QPlayerWidget::startShowPlayWgt()
-{
-    hideBarAndStrip();
-}
-
-bool QPlayerWidget::isShowPlayWgt()
-{
-    return !m_playBtnWidget->isHidden();
-}
-
-void QPlayerWidget::MouseMoveTimer()
-{
-    const QPoint p = QCursor::pos() - mapToGlobal(QPoint(0, 0));
-    if (!inBarBand(p, size()))
-        hideBarAndStrip();
-}
+// ---- bar ----
 
 void QPlayerWidget::DestroyAnimtion()
 {
@@ -381,7 +220,7 @@ void QPlayerWidget::DestroyAnimtion()
 
 void QPlayerWidget::SetSnapShootBtnHidden(bool hidden)
 {
-    m_playBtnWidget->SetSnapShootMenuBtnHidden(hidden);
+    controlBar()->SetSnapShootMenuBtnHidden(hidden);
 }
 
 // ---- snapshots ----
@@ -505,81 +344,4 @@ void QPlayerWidget::subtitleTriggered()
     m_trackChoice.m_subtitleFile = index >= 0 && index < m_subtitleList.size() ? m_subtitleList[index]->m_path
                                                                               : std::string();
     m_playObject->setSubtitle(m_trackChoice);
-}
-
-// ---- events ----
-
-void QPlayerWidget::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (m_audioDataWgt->isHidden()) {
-        static QImage logo;
-        if (logo.isNull()) {
-            logo.load(res(ResPath::PlayerImage::bg_video));
-            logo.setDevicePixelRatio(2);
-        }
-        if (!logo.isNull())
-            painter.drawImage(QPoint((width() - logo.width() / 2) / 2, (height() - logo.height() / 2) / 2), logo);
-        if (m_videoPlayWidget && m_videoPlayWidget->isHidden())
-            m_videoPlayWidget->show();
-    } else if (m_videoPlayWidget && !m_videoPlayWidget->isHidden()) {
-        m_videoPlayWidget->hide();
-    }
-}
-
-void QPlayerWidget::mouseMoveEvent(QMouseEvent* e)
-{
-    const QPoint p = e->localPos().toPoint();
-    if (inBarBand(p, size())) {
-        m_nameWgt->hide();
-        m_playBtnWidget->show();
-        reseizeBtnLocation();
-    } else {
-        hideBarAndStrip();
-    }
-    QWidget::mouseMoveEvent(e);
-}
-
-void QPlayerWidget::focusOutEvent(QFocusEvent* e)
-{
-    QWidget::focusOutEvent(e);
-}
-
-void QPlayerWidget::enterEvent(QEvent* e)
-{
-    setCursor(Qt::ArrowCursor);
-    QWidget::enterEvent(e);
-}
-
-void QPlayerWidget::leaveEvent(QEvent* e)
-{
-    QWidget::leaveEvent(e);
-}
-
-void QPlayerWidget::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    centreLevelDisplay();
-    ResizeVideoWindow();
-    reseizeBtnLocation();
-    m_mouseTimer->start(kMouseMs);
-}
-
-void QPlayerWidget::hideEvent(QHideEvent* e)
-{
-    QWidget::hideEvent(e);
-    m_mouseTimer->stop();
-}
-
-void QPlayerWidget::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    centreLevelDisplay();
-}
-
-void QPlayerWidget::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    QWidget::mouseDoubleClickEvent(e);
-    emit emitFullScreen();
 }

@@ -1,16 +1,11 @@
 #include "QVEPlayerWidget.h"
 
-#include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <QtEndian>
 
-#include "AudioDataAttribute.h"
 #include "PlayerLog.h"
 #include "QAudioDataWidget.h"
 #include "QMessageOpacityForm.h"
@@ -22,18 +17,14 @@
 
 namespace {
 
-constexpr int kMouseMs = 100;
-constexpr int kBarHeight = 50;
 // The editing player draws watermarks into three slots: text/image, effect, frame.
 constexpr unsigned kWatermarkSlots = 3;
 
 }  // namespace
 
-QVEPlayerWidget::QVEPlayerWidget(QWidget* parent) : QWidget(parent)
+QVEPlayerWidget::QVEPlayerWidget(QWidget* parent) : PlayerArea(parent)
 {
     setupUi(this);
-    setWindowFlags(Qt::FramelessWindowHint);
-    setMouseTracking(true);
     m_editConfig.setDefaults();
 
     // Read once: an open preview does not follow later edits of the settings file.
@@ -42,20 +33,15 @@ QVEPlayerWidget::QVEPlayerWidget(QWidget* parent) : QWidget(parent)
     m_captureFolder = QVedioEditSettingXml::getCaptrueImaSavePath();
 
     m_player = new ZQPlayerManager(nullptr);
-    m_playBtnWidget = new QVEPlayBtnWidget(this);
-    m_playBtnWidget->setVolume(50);
-    m_playBtnWidget->hide();
-    m_player->setSoundVolume(100);
-
-    AudioDataAttribute attribute;  // the players' look is the default one
-    m_audioDataWgt = new QAudioDataWidget(this, &attribute);
-    m_audioDataWgt->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_audioDataWgt->setAudioLogo(editImage(ResPath::VEditPlayer::bg_audio));
-    m_audioDataWgt->setGeometry(2, 2, 390, 230);
-    m_audioDataWgt->hide();
+    auto* bar = new QVEPlayBtnWidget(this);
+    PlayerAreaSetup setup;
+    setup.audioLogo = editImage(ResPath::VEditPlayer::bg_audio);
+    setup.videoLogo = editImage(ResPath::VEditPlayer::bg_video);
+    setup.barFollowsResize = true;
+    setup.idleWhileOwnerHidden = true;
+    initArea(setup, bar);
 
     ZQPlayerManager* player = m_player;
-    QVEPlayBtnWidget* bar = m_playBtnWidget;
     connect(player, &ZQPlayerManager::emitPlayFinish, bar, &PlayControlBar::VideoFinished);
     connect(player, &ZQPlayerManager::emitPlayProgress, bar, &PlayControlBar::setProcessValue);
     connect(player, &ZQPlayerManager::emitPlayTime, bar, &PlayControlBar::setTimeLabel);
@@ -67,19 +53,10 @@ QVEPlayerWidget::QVEPlayerWidget(QWidget* parent) : QWidget(parent)
     connect(bar, &PlayControlBar::emitBtnPause, player, &ZQPlayerManager::onPause);
     connect(bar, &PlayControlBar::emitBtnStop, player, &ZQPlayerManager::onStop);
     connect(bar, &PlayControlBar::sendProgressValue, player, &ZQPlayerManager::progressValueChange);
-    connect(bar, &PlayControlBar::sendVolumeValue, this, &QVEPlayerWidget::SoundValueChange);
-    connect(bar, &PlayControlBar::emitBtnVolume, this, &QVEPlayerWidget::OnBtnVolume);
-    connect(bar, &PlayControlBar::emitBtnFullScreen, this, &QVEPlayerWidget::OnBtnFullScreen);
-    connect(bar, &PlayControlBar::emitExitFullScreen, this, &QVEPlayerWidget::OnBtnExitFullScreen);
     connect(bar, &PlayControlBar::emitBtnSnapshoot, this, &QVEPlayerWidget::OnScreenshots);
-    connect(bar, &PlayControlBar::emitKeepVideoScale, this, &QVEPlayerWidget::KeepVideoScale);
     connect(bar, &PlayControlBar::emitBtnTrack, this, &QVEPlayerWidget::OnTrack);
     connect(m_videoPlayWidget, &QMediaElementWindow::emitFullScreen, this, &QVEPlayerWidget::repondFullScreen);
     m_player->setMediaPreviewWindow(m_videoPlayWidget);
-
-    m_mouseTimer = new QTimer(this);
-    connect(m_mouseTimer, &QTimer::timeout, this, &QVEPlayerWidget::MouseMoveTimer);
-    m_mouseTimer->start(kMouseMs);
 }
 
 QVEPlayerWidget::~QVEPlayerWidget()
@@ -87,12 +64,7 @@ QVEPlayerWidget::~QVEPlayerWidget()
     // The player goes first: its thread stops drawing into the video window.
     delete m_player;
     m_player = nullptr;
-    delete m_playBtnWidget;
-    m_playBtnWidget = nullptr;
-    delete m_audioDataWgt;
-    m_audioDataWgt = nullptr;
-    delete m_mouseTimer;
-    m_mouseTimer = nullptr;
+    destroyParts();
     delete m_messageDlg;
     m_messageDlg = nullptr;
 }
@@ -131,7 +103,7 @@ bool QVEPlayerWidget::afterOpen(bool opened, const QString& name)
             m_videoPlayWidget->updateRepaint();
         }
         update();
-        m_playBtnWidget->VideoFinished();
+        bar()->VideoFinished();
         // Once the caller has put the item's name in the title: the message stands over
         // the black window of the item it names.
         QTimer::singleShot(0, this, [this, name] { QPlayerWidget::reportCannotPlay(window(), name); });
@@ -185,40 +157,29 @@ void QVEPlayerWidget::InitPlayView()
     delete old;
 }
 
-// ---- layout ----
-
-void QVEPlayerWidget::ResizeVideoWindow()
+QVEPlayBtnWidget* QVEPlayerWidget::getPlayBtnWidget() const
 {
-    if (!m_videoPlayWidget)
-        return;
-    if (m_bFullScreen)
-        m_videoPlayWidget->setGeometry(0, 0, width(), height());
-    else
-        m_videoPlayWidget->setGeometry(2, 2, width() - 4, height() - 4);
+    return static_cast<QVEPlayBtnWidget*>(bar());
+}
+
+// ---- the player behind the area ----
+
+QWidget* QVEPlayerWidget::videoArea() const
+{
+    return m_videoPlayWidget;
+}
+
+void QVEPlayerWidget::applyVolume(int level)
+{
+    // The output level, not the playback volume each item's edits set: the listener's level
+    // and mute stay as set from item to item, and the item's volume still applies.
+    m_player->setAudioRendererVolume(level);
+}
+
+void QVEPlayerWidget::fitPicture(bool)
+{
     if (m_player)
         m_player->resizeVideoWindow();
-}
-
-void QVEPlayerWidget::reseizeBtnLocation()
-{
-    // The bar is a window of its own: screen coordinates.
-    const QPoint g = mapToGlobal(QPoint(0, 0));
-    const int W = width(), H = height();
-    if (m_bFullScreen)
-        m_playBtnWidget->setGeometry(g.x() + 2, g.y() + H - 52, W - 4, kBarHeight);
-    else
-        m_playBtnWidget->setGeometry(g.x() + 13, g.y() + H - 60, W - 26, kBarHeight);
-}
-
-void QVEPlayerWidget::centreLevelDisplay()
-{
-    m_audioDataWgt->move((width() - m_audioDataWgt->width()) / 2,
-                         (height() - m_audioDataWgt->height() - kBarHeight) / 2);
-}
-
-void QVEPlayerWidget::refreshWgtLocat()
-{
-    centreLevelDisplay();
 }
 
 void QVEPlayerWidget::showAudioDataDlg(bool show)
@@ -226,12 +187,6 @@ void QVEPlayerWidget::showAudioDataDlg(bool show)
     m_audioDataWgt->setVisible(show);
     if (m_videoPlayWidget)
         m_videoPlayWidget->setVisible(!show);
-}
-
-bool QVEPlayerWidget::inBarBand(QPoint p, QSize size)
-{
-    const int W = size.width(), H = size.height();
-    return H - 100 < p.y() && p.y() < H && 3 <= p.x() && p.x() < W - 2;
 }
 
 // ---- media kind and levels ----
@@ -244,109 +199,7 @@ void QVEPlayerWidget::IsHaveVideo(bool bHave)
     update();
 }
 
-void QVEPlayerWidget::setAudioData(unsigned char* data, int sps)
-{
-    int length = 0;
-    if (data)
-        length = 44 + int(qFromLittleEndian<quint32>(data + 40));
-    m_audioDataWgt->setAudioData(data, length, sps);
-}
-
-// ---- volume ----
-
-void QVEPlayerWidget::SoundValueChange(double value)
-{
-    m_volume = float(200 * value);
-    m_playBtnWidget->setMute(value <= 0);
-    m_player->setSoundVolume(int(m_volume));
-}
-
-void QVEPlayerWidget::OnBtnVolume(bool muted)
-{
-    if (muted) {
-        // The level to come back to.
-        if (m_volume == 0)
-            m_volume = 100;
-        m_playBtnWidget->setVolume(0);
-        m_player->setSoundVolume(0);
-    } else {
-        if (m_volume == 0)
-            m_volume = 200;
-        m_playBtnWidget->setVolume(m_volume * 100 / 200);
-        m_player->setSoundVolume(int(m_volume));
-    }
-}
-
-// ---- full screen ----
-
-void QVEPlayerWidget::OnBtnFullScreen()
-{
-    emit emitFullScreen();
-}
-
-void QVEPlayerWidget::OnBtnExitFullScreen()
-{
-    emit emitFullScreen();
-}
-
-void QVEPlayerWidget::repondFullScreen()
-{
-    auto* w = qobject_cast<QWidget*>(sender());
-    if (w && w->isHidden())
-        return;
-    emit emitFullScreen();
-}
-
-void QVEPlayerWidget::setFullScreen(bool bFull)
-{
-    m_bFullScreen = bFull;
-    m_playBtnWidget->setFullScreen(bFull);
-    m_playBtnWidget->setKeepVideoScale(bFull ? m_bKeepScaleFull : false);
-    m_playBtnWidget->setDialogWindow(bFull);
-    if (bFull)
-        m_playBtnWidget->hide();
-    else
-        m_playBtnWidget->show();
-    centreLevelDisplay();
-    ResizeVideoWindow();
-    reseizeBtnLocation();
-}
-
-void QVEPlayerWidget::KeepVideoScale(bool bScale)
-{
-    m_bKeepScaleFull = bScale;
-}
-
-// ---- bar visibility ----
-
-void QVEPlayerWidget::ShowPlayBtn(bool flag)
-{
-    if (flag) {
-        m_playBtnWidget->show();
-        reseizeBtnLocation();
-    } else {
-        m_playBtnWidget->hide();
-    }
-}
-
-void QVEPlayerWidget::startShowPlayWgt()
-{
-    m_playBtnWidget->hide();
-}
-
-bool QVEPlayerWidget::isShowPlayWgt()
-{
-    return !m_playBtnWidget->isHidden();
-}
-
-void QVEPlayerWidget::MouseMoveTimer()
-{
-    if (parentWidget() && parentWidget()->isHidden())
-        return;
-    const QPoint p = QCursor::pos() - mapToGlobal(QPoint(0, 0));
-    if (!inBarBand(p, size()))
-        m_playBtnWidget->hide();
-}
+// ---- bar ----
 
 void QVEPlayerWidget::DestroyAnimtion()
 {
@@ -405,72 +258,4 @@ void QVEPlayerWidget::showOpacityMsgDlg(QString text)
     const int desktopWidth = QGuiApplication::primaryScreen()->virtualSize().width();
     m_messageDlg->move(desktopWidth - m_messageDlg->width() - 30, 10);
     m_messageDlg->show();
-}
-
-// ---- events ----
-
-void QVEPlayerWidget::mouseDoubleClickEvent(QMouseEvent* e)
-{
-    QWidget::mouseDoubleClickEvent(e);
-    emit emitFullScreen();
-}
-
-void QVEPlayerWidget::mouseMoveEvent(QMouseEvent* e)
-{
-    const QPoint p = e->localPos().toPoint();
-    if (inBarBand(p, size())) {
-        m_playBtnWidget->show();
-        reseizeBtnLocation();
-    } else {
-        m_playBtnWidget->hide();
-    }
-    QWidget::mouseMoveEvent(e);
-}
-
-void QVEPlayerWidget::enterEvent(QEvent* e)
-{
-    QWidget::enterEvent(e);
-    setCursor(Qt::ArrowCursor);
-}
-
-void QVEPlayerWidget::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 255));
-    if (!m_audioDataWgt->isHidden()) {
-        if (m_videoPlayWidget && !m_videoPlayWidget->isHidden())
-            m_videoPlayWidget->hide();
-        return;
-    }
-    static QImage logo;
-    if (logo.isNull()) {
-        logo.load(editImage(ResPath::VEditPlayer::bg_video));
-        logo.setDevicePixelRatio(2);
-    }
-    if (!logo.isNull())
-        painter.drawImage(QPoint((width() - logo.width() / 2) / 2, (height() - logo.height() / 2) / 2), logo);
-    if (m_videoPlayWidget && m_videoPlayWidget->isHidden())
-        m_videoPlayWidget->show();
-}
-
-void QVEPlayerWidget::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-    centreLevelDisplay();
-    reseizeBtnLocation();
-}
-
-void QVEPlayerWidget::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    centreLevelDisplay();
-    ResizeVideoWindow();
-    reseizeBtnLocation();
-    m_mouseTimer->start(kMouseMs);
-}
-
-void QVEPlayerWidget::hideEvent(QHideEvent* e)
-{
-    QWidget::hideEvent(e);
-    m_mouseTimer->stop();
 }

@@ -3,20 +3,14 @@
 #include <QDialog>
 #include <QMetaObject>
 
-#include "QZQBaseButton.h"
+#include "Ui_PlayerDialog.h"
 
 // The form of the History player dialog: the three title buttons, placed at run time.
-class Ui_QPlayDlg {
+class Ui_QPlayDlg : public Ui_PlayerDialog {
 public:
-    QZQBaseButton* m_btnMin = nullptr;
-    QZQBaseButton* m_btnMax = nullptr;
-    QZQBaseButton* m_btnClose = nullptr;
-
     void setupUi(QWidget* form)
     {
-        if (form->objectName().isEmpty())
-            form->setObjectName(QString::fromUtf8("QPlayDlg"));
-        form->resize(586, 424);
+        nameForm(form, "QPlayDlg", 586, 424);
         form->setFocusPolicy(Qt::StrongFocus);
         m_btnMin = button(form, "m_btnMin", 554, 50);
         m_btnMax = button(form, "m_btnMax", 520, 50);
@@ -28,16 +22,6 @@ public:
     void retranslateUi(QWidget* form)
     {
         form->setWindowTitle(QCoreApplication::translate("QPlayDlg", "Form", nullptr));
-    }
-
-private:
-    static QZQBaseButton* button(QWidget* form, const char* name, int x, int y)
-    {
-        auto* b = new QZQBaseButton(form);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setGeometry(QRect(x, y, 31, 31));
-        b->setText(QString());
-        return b;
     }
 };
 

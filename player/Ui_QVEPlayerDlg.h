@@ -3,20 +3,14 @@
 #include <QDialog>
 #include <QMetaObject>
 
-#include "QZQBaseButton.h"
+#include "Ui_PlayerDialog.h"
 
 // The form of the edited preview dialog: the three title buttons, placed at run time.
-class Ui_QVEPlayerDlg {
+class Ui_QVEPlayerDlg : public Ui_PlayerDialog {
 public:
-    QZQBaseButton* m_btnMin = nullptr;
-    QZQBaseButton* m_btnClose = nullptr;
-    QZQBaseButton* m_btnMax = nullptr;
-
     void setupUi(QWidget* form)
     {
-        if (form->objectName().isEmpty())
-            form->setObjectName(QString::fromUtf8("QVEPlayerDlg"));
-        form->resize(918, 620);
+        nameForm(form, "QVEPlayerDlg", 918, 620);
         m_btnMin = button(form, "m_btnMin", 874, 50);
         m_btnClose = button(form, "m_btnClose", 870, 10);
         m_btnMax = button(form, "m_btnMax", 840, 50);
@@ -27,16 +21,6 @@ public:
     void retranslateUi(QWidget* form)
     {
         form->setWindowTitle(QCoreApplication::translate("QVEPlayerDlg", "Dialog", nullptr));
-    }
-
-private:
-    static QZQBaseButton* button(QWidget* form, const char* name, int x, int y)
-    {
-        auto* b = new QZQBaseButton(form);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setGeometry(QRect(x, y, 31, 31));
-        b->setText(QString());
-        return b;
     }
 };
 

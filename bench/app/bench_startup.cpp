@@ -91,6 +91,13 @@ int main()
         std::fprintf(stderr, "bench_startup needs an X server (run it under xvfb-run)\n");
         return 2;
     }
+    // The X server resets when its last client goes, and refuses connections while it does;
+    // without a client of its own kept open, every other run would find no server.
+    xcb_connection_t* keepServer = xcb_connect(nullptr, nullptr);
+    if (!keepServer || xcb_connection_has_error(keepServer)) {
+        std::fprintf(stderr, "bench_startup: no X server\n");
+        return 2;
+    }
     QTemporaryDir scratch;
     const QString warmHome = scratch.path() + "/warm";
     // One run makes the warm HOME's settings and caches.
@@ -112,5 +119,6 @@ int main()
     const auto ratio = [](double s) { return s < 0 ? std::nan("") : s / 0.5; };
     bench::goal("start-up, fresh HOME (s / 0.5 s)", ratio(median(fresh)), 1.0);
     bench::goal("start-up, warm HOME (s / 0.5 s)", ratio(median(warm)), 1.0);
+    xcb_disconnect(keepServer);
     return 0;
 }

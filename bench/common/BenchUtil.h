@@ -3,12 +3,14 @@
 // spreads and one line per goal. Header only; Qt Core and POSIX.
 #pragma once
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -150,6 +152,22 @@ inline void printSides(const char* what, const char* nameA, const Series& a, con
                 100 * a.spread(), a.medianCpu(), a.ok ? "" : "  [FAILED RUNS]");
     std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU%s\n", nameB, b.medianWall(),
                 100 * b.spread(), b.medianCpu(), b.ok ? "" : "  [FAILED RUNS]");
+}
+
+// Serves events until done() holds, looking every pollMs. The thread sleeps in the event loop
+// meanwhile, so waiting costs no CPU of its own (a loop around processEvents spins a core).
+inline void waitUntil(const std::function<bool()>& done, int pollMs = 20)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(pollMs);
+    loop.exec();
 }
 
 // "GOAL <name>: ratio 0.912 (goal <= 0.95) holds"

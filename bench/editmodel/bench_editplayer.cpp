@@ -2,13 +2,15 @@
 // audio driver is used unless one is set):
 //  1. 20 s of 1080p30 with a crop, a quarter turn, a text watermark and subtitles played
 //     into both video element windows: CPU time against the codec library playing the same
-//     edits into one counting callback (goal <= 1.3), and the frames each window drew;
+//     edits into its two callbacks, each handing its pictures to a bare surface of the same
+//     size (goal <= 1.3), and the frames each window drew;
 //  2. 300 drag moves of the crop frame and of the watermark on a paused 1080p picture: the
 //     time from the mouse event to the next edited picture reaching the preview window,
-//     median and worst, against the library's own apply and show into a callback (goal:
-//     median ratio <= 1.5, worst < 33 ms).
+//     median and worst, against the library's own apply and show into the same two bare
+//     surfaces (goal: median ratio <= 1.5, worst < 33 ms).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_editplayer [--work DIR] [--drag-only]
+#include "../common/BenchSurface.h"
 #include "../common/BenchUtil.h"
 #include <sys/resource.h>
 
@@ -115,14 +117,47 @@ std::atomic<int> g_frames{0};
 std::atomic<qint64> g_lastFrameNs{0};
 QElapsedTimer g_clock;
 
-unsigned counting(void*, void* frame)
+// The edited picture: counted and stamped once it is queued on its surface.
+unsigned counting(void* user, void* frame)
 {
     if (wyc_frame_get_video_data(frame, 0)) {
+        bench::handOver(static_cast<QZQVideoShowWidget*>(user), frame);
         g_frames.fetch_add(1);
         g_lastFrameNs.store(g_clock.nsecsElapsed());
     }
     return 1;
 }
+
+unsigned original(void* user, void* frame)
+{
+    if (wyc_frame_get_video_data(frame, 0))
+        bench::handOver(static_cast<QZQVideoShowWidget*>(user), frame);
+    return 1;
+}
+
+// The reference's two bare surfaces, where the player's windows show their pictures.
+struct BareStage {
+    QWidget host;
+    QZQVideoShowWidget* original;
+    QZQVideoShowWidget* preview;
+
+    BareStage()
+    {
+        host.resize(1300, 370);
+        original = new QZQVideoShowWidget(&host);
+        preview = new QZQVideoShowWidget(&host);
+        original->setGeometry(0, 0, 640, 360);
+        preview->setGeometry(655, 0, 640, 360);
+        host.show();
+        if (!QTest::qWaitForWindowExposed(&host))
+            out() << "the windows were not shown\n";
+    }
+    void attach(void* p)
+    {
+        wyc_player_set_video_frame_callback(p, counting, preview);
+        wyc_player_set_original_video_frame_callback(p, ::original, original);
+    }
+};
 
 struct Stage {
     QWidget host;
@@ -157,22 +192,28 @@ struct Stage {
 
 void playback(const QString& clip, const Edits& e)
 {
-    // The library alone into one counting callback.
+    // The library alone into its two callbacks and two bare surfaces.
     g_frames = 0;
-    void* p = wyc_player_create(-1);
-    wyc_player_set_video_frame_callback(p, counting, nullptr);
-    if (wyc_player_open(p, clip.toUtf8().constData(), 1280, 720, 0, 0) != 1) {
-        out() << "open failed\n";
-        return;
+    double cpu0 = 0, libraryCpu = 0;
+    int libraryFrames = 0;
+    {
+        BareStage bare;
+        void* p = wyc_player_create(-1);
+        bare.attach(p);
+        if (wyc_player_open(p, clip.toUtf8().constData(), 1280, 720, 0, 0) != 1) {
+            out() << "open failed\n";
+            return;
+        }
+        applyToLibrary(p, e, 1280, 720);
+        QTest::qWait(200);
+        cpu0 = cpuSeconds();
+        wyc_player_play(p);
+        while (!wyc_player_is_completed(p))
+            QTest::qWait(20);
+        libraryCpu = cpuSeconds() - cpu0;
+        libraryFrames = g_frames.load();
+        wyc_player_destroy(p);
     }
-    applyToLibrary(p, e, 1280, 720);
-    double cpu0 = cpuSeconds();
-    wyc_player_play(p);
-    while (!wyc_player_is_completed(p))
-        QTest::qWait(20);
-    const double libraryCpu = cpuSeconds() - cpu0;
-    const int libraryFrames = g_frames.load();
-    wyc_player_destroy(p);
 
     // The editing player into both windows.
     Stage stage;
@@ -200,7 +241,7 @@ void playback(const QString& clip, const Edits& e)
     while (!finished)
         QTest::qWait(20);
     const double windowsCpu = cpuSeconds() - cpu0;
-    out() << QString("playback 1080p30 20 s with crop, turn, text and subtitles: library into one callback "
+    out() << QString("playback 1080p30 20 s with crop, turn, text and subtitles: library into both callbacks and bare surfaces "
                      "%1 s CPU (%2 frames); editing player into both windows %3 s CPU, ratio %4 (goal <= 1.3); "
                      "frames drawn: original %5 of 600, preview %6 of 600\n")
                  .arg(libraryCpu, 0, 'f', 2)
@@ -247,8 +288,9 @@ void dragging(const QString& clip, const Edits& e)
 {
     const int moves = 300;
     // The library's own rounds: apply the step, show, wait for the edited picture.
+    BareStage bare;
     void* p = wyc_player_create(-1);
-    wyc_player_set_video_frame_callback(p, counting, nullptr);
+    bare.attach(p);
     if (wyc_player_open(p, clip.toUtf8().constData(), 1920, 1080, 0, 0) != 1)
         return;
     applyToLibrary(p, e, 1920, 1080);
@@ -275,6 +317,7 @@ void dragging(const QString& clip, const Edits& e)
         libMark.push_back(waitFrame(g_lastFrameNs, start));
     }
     wyc_player_destroy(p);
+    bare.host.hide();
 
     // The editing player, driven by mouse events on its windows.
     Stage stage;

@@ -3,9 +3,10 @@
 // the longest gap between two turns of the user-interface thread's event loop and the
 // frames the two surfaces did not take (decoded frames minus frames queued for drawing).
 // Goal: no more lost frames with the drag, and no stall over two frame intervals (66.7 ms).
-// Run under X (xvfb-run): bench_preview_drag
+// Run under X (xvfb-run): bench_preview_drag [--work DIR]
 #include "../common/BenchUtil.h"
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTextStream>
 #include <QTimer>
@@ -18,7 +19,6 @@
 #include "QMediaForm.h"
 #include "QVideoEditingSettings.h"
 #include "QZQVideoShowWidget.h"
-#include "TestMedia.h"
 #include "ZQPlayerManager.h"
 
 namespace {
@@ -102,12 +102,18 @@ Result run(const QString& clip, bool drag)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const QString clip = TestMedia::fixture(
-        "bench-1080p30.mp4", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi", "-i",
-                              "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
-                              "-c:a", "aac", "-shortest"});
+    QString work = QDir::tempPath() + "/bench_preview_drag";
+    const QStringList args = app.arguments();
+    const int w = args.indexOf("--work");
+    if (w >= 0 && w + 1 < args.size())
+        work = args[w + 1];
+    QDir().mkpath(work);
+    const QString clip = bench::makeSource(
+        work + "/bench-1080p30.mp4", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi", "-i",
+                                      "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
+                                      "yuv420p", "-c:a", "aac", "-shortest"});
     QTextStream out(stdout);
-    if (clip.isEmpty()) {
+    if (!QFileInfo::exists(clip)) {
         out << "cannot make the 1080p30 clip\n";
         return 1;
     }

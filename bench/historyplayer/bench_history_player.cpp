@@ -1,14 +1,16 @@
 // The History player measured by hand under xvfb-run (SDL's dummy audio driver unless
 // one is set):
 //  1. 20 s of 1080p30 played in the dialog: CPU time against the library alone playing
-//     into a counting callback (goal <= 1.5), and the pictures the surface's 8-picture
-//     queue dropped (goal 0 on 8 cores);
+//     the same pictures into a bare surface of the size the dialog shows them at, in a
+//     window of its own (goal <= 1.5), and the pictures the surface's 8-picture queue
+//     dropped (goal 0 on 8 cores);
 //  2. next file: setPlayFile to the first picture on the surface, against the library's
 //     own open to first frame (goal <= 2x);
 //  3. the position slider dragged over a 1080p clip at 30 seeks a second: the longest
 //     stall of the UI thread against one frame interval (goal <= 3 intervals).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_history_player [--work DIR]
+#include "../common/BenchSurface.h"
 #include "../common/BenchUtil.h"
 #include <sys/resource.h>
 #include <unistd.h>
@@ -63,31 +65,40 @@ std::atomic<int> g_frames{0};
 std::atomic<qint64> g_firstFrameNs{-1};
 QElapsedTimer g_clock;
 
-unsigned countFrame(void*, void*)
+// Hands each picture to the bare surface the way the player does, and counts it.
+unsigned countFrame(void* user, void* frame)
 {
     qint64 expected = -1;
     g_firstFrameNs.compare_exchange_strong(expected, g_clock.nsecsElapsed());
     ++g_frames;
+    bench::handOver(static_cast<QZQVideoShowWidget*>(user), frame);
     return 1;
 }
 
-// The library alone: open to first frame, and CPU for a whole play into a callback.
-void libraryAlone(const QString& clip, double& cpu, double& firstFrameMs)
+// The library alone: open to first frame, and CPU for a whole play drawn into a bare
+// surface of `shown` size (the events are served, so the surface draws every picture).
+void libraryAlone(const QString& clip, QSize shown, double& cpu, double& firstFrameMs)
 {
+    QWidget window;
+    window.resize(shown);
+    auto* surface = new QZQVideoShowWidget(&window);
+    surface->setGeometry(0, 0, shown.width(), shown.height());
+    window.show();
     wyc_player* p = wyc_player_create(-1);
     g_frames = 0;
     g_firstFrameNs = -1;
     g_clock.start();
     wyc_player_open(p, clip.toUtf8().constData(), 0, 0, 0, 0);
-    wyc_player_set_video_frame_callback(p, &countFrame, nullptr);
+    wyc_player_set_video_frame_callback(p, &countFrame, surface);
     wyc_player_show_video_frame(p);
     while (g_firstFrameNs.load() < 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     firstFrameMs = g_firstFrameNs.load() / 1e6;
+    bench::waitUntil([&] { return surface->pendingFrames() == 0; });
     const double c0 = cpuSeconds();
     wyc_player_play(p);
-    while (!wyc_player_is_completed(p))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bench::waitUntil([&] { return wyc_player_is_completed(p) != 0; });
+    bench::waitUntil([&] { return surface->pendingFrames() == 0; });
     cpu = cpuSeconds() - c0;
     std::printf("library alone: %d frames, %.2f s CPU, open to first frame %.1f ms\n", g_frames.load(), cpu,
                 firstFrameMs);
@@ -138,16 +149,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    double libCpu = 0, libFirst = 0;
-    libraryAlone(clip, libCpu, libFirst);
-
     QPlayDlg dlg;
     dlg.show();
+    // The reference draws at the size the dialog shows a 16:9 picture at.
+    const QSize area = dlg.playerWidget()->videoWindow()->size();
+    QSize shown = VideoImageWindow::fitRect(1920, 1080, area.width(), area.height()).size();
+    if (shown.isEmpty())
+        shown = QSize(596, 335);
+    double libCpu = 0, libFirst = 0;
+    libraryAlone(clip, shown, libCpu, libFirst);
+
     QZQVideoShowWidget* surface = nullptr;
-    auto waitFor = [&](const std::function<bool()>& done) {
-        while (!done())
-            app.processEvents(QEventLoop::AllEvents, 5);
-    };
 
     // 1. Whole playback in the dialog.
     double dlgCpu = 0;
@@ -155,7 +167,7 @@ int main(int argc, char** argv)
         const double c0 = cpuSeconds();
         dlg.setPlayFile(clip);
         ZQQPlayObject* engine = dlg.playerWidget()->getPlay();
-        waitFor([&] { return engine->state() == 3; });
+        bench::waitUntil([&] { return engine->state() == 3; });
         dlgCpu = cpuSeconds() - c0;
     });
     std::printf("history player: %.2f s CPU, ratio %.2f (goal <= 1.5), pictures dropped by the queue: %d (goal 0)\n",
@@ -168,7 +180,7 @@ int main(int argc, char** argv)
     t.start();
     dlg.setPlayFile(clip);
     surface = dlg.playerWidget()->videoWindow()->surface();
-    waitFor([&] { return surface->frameSize().isValid() && surface->pendingFrames() == 0; });
+    bench::waitUntil([&] { return surface->frameSize().isValid() && surface->pendingFrames() == 0; }, 1);
     const double nextMs = t.nsecsElapsed() / 1e6;
     std::printf("next file to first picture: %.1f ms against %.1f ms, ratio %.2f (goal <= 2)\n", nextMs, libFirst,
                 nextMs / libFirst);

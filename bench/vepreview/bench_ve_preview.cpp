@@ -5,6 +5,7 @@
 // crop and a text mark, ten opens, and prints the medians and their ratio.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_ve_preview [--work DIR]
+#include "../common/BenchUtil.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -154,5 +155,6 @@ int main(int argc, char** argv)
     const double a = median(alone), p = median(preview);
     std::printf("next item: editing player alone %.1f ms, preview %.1f ms, ratio %.2f (goal <= 1.5)\n", a, p,
                 a > 0 ? p / a : 0.0);
+    bench::goal("edited preview next item (preview / player alone)", a > 0 ? p / a : 0.0, 1.5);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "QVideoEditingSettings.h"
 #include "QZQScrollBar.h"
 #include "TrackEntry.h"
+#include "TrackListFill.h"
 #include "VECommonClass.h"
 
 using EditFormGeometry::bottom;
@@ -136,10 +137,7 @@ void QAudioOperationForm::loadingSetting()
         m_effectsList->clearSelectState();
 
     connectList(false);
-    for (int i = m_cbbAudioList->count() - 1; i >= 0; --i)
-        m_cbbAudioList->removeItem(i);
-    resetAudioComboxData(c);
-    m_cbbAudioList->setEnabled(!c.m_bTrackChoiceLock);
+    TrackListFill::refill(m_cbbAudioList, c.m_bTrackChoiceLock, [&] { resetAudioComboxData(c); });
     connectList(true);
 }
 
@@ -154,9 +152,7 @@ void QAudioOperationForm::resetAudioComboxData(VEEditConfig config)
 void QAudioOperationForm::resetAudioComboxDataNoLossless(VEEditConfig config)
 {
     QCheckboxCombobox* list = m_cbbAudioList;
-    list->deleteAllItem();
-    list->setCheckMode(false);
-    list->addItem(tr("No Audio"), int(TrackEntry::None));
+    TrackListFill::start(list, false, tr("No Audio"));
     for (int i = 0; i < config.m_audioTracks.size(); ++i) {
         const AudioTrackInfo& t = config.m_audioTracks[i].m_track;
         list->addItem(TrackEntry::displayName(t.m_label, t.m_title), i);
@@ -171,23 +167,9 @@ void QAudioOperationForm::resetAudioComboxDataNoLossless(VEEditConfig config)
 
 void QAudioOperationForm::resetAudioComboxDataLossless(VEEditConfig config)
 {
-    QCheckboxCombobox* list = m_cbbAudioList;
-    list->deleteAllItem();
-    list->setCheckMode(true);
-    list->addItem(tr("No Audio"), int(TrackEntry::None));
-    if (!config.m_audioTracks.isEmpty()) {
-        list->addItem(tr("All Audio"), int(TrackEntry::All));
-        list->addSeparator();
-    }
-    bool allSelected = true;
-    for (int i = 0; i < config.m_audioTracks.size(); ++i) {
-        const EVAudioTrack& t = config.m_audioTracks[i];
-        list->addItem(TrackEntry::displayName(t.m_track.m_label, t.m_track.m_title), i);
-        list->setCheckState(list->count() - 1, t.m_selected);
-        allSelected = allSelected && t.m_selected;
-    }
     const VEProgramValueInfo& p = config.m_programValue;
-    TrackEntry::finishMultiCheck(list, p.audioType == -1, p.m_audioTrackPos, allSelected);
+    TrackListFill::fillMultiCheck(m_cbbAudioList, tr("No Audio"), tr("All Audio"), config.m_audioTracks,
+                                  config.m_audioTracks.size(), p.audioType == -1, p.m_audioTrackPos);
 }
 
 int QAudioOperationForm::comboboxSelectState(QCheckboxCombobox* list) const

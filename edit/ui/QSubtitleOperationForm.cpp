@@ -12,6 +12,7 @@
 #include "QVideoEditingSettings.h"
 #include "QZQScrollBar.h"
 #include "TrackEntry.h"
+#include "TrackListFill.h"
 #include "VECommonClass.h"
 
 using EditFormGeometry::bottom;
@@ -149,10 +150,7 @@ void QSubtitleOperationForm::loadingSetting()
     }
 
     connectList(false);
-    for (int i = m_cbbSubtitleList->count() - 1; i >= 0; --i)
-        m_cbbSubtitleList->removeItem(i);
-    resetSubtlComboxData(c);
-    m_cbbSubtitleList->setEnabled(!c.m_bTrackChoiceLock);
+    TrackListFill::refill(m_cbbSubtitleList, c.m_bTrackChoiceLock, [&] { resetSubtlComboxData(c); });
     m_leFamilyPath->setEnabled(!c.m_bLossless);
     m_btnSetFamily->setEnabled(!c.m_bLossless);
     if (c.m_programValue.subtlType == -3) {
@@ -174,9 +172,7 @@ void QSubtitleOperationForm::resetSubtlComboxData(VEEditConfig config)
 void QSubtitleOperationForm::resetSubtlComboxDataNoLossless(VEEditConfig config)
 {
     QCheckboxCombobox* list = m_cbbSubtitleList;
-    list->deleteAllItem();
-    list->setCheckMode(false);
-    list->addItem(tr("No Subtitle"), int(TrackEntry::None));
+    TrackListFill::start(list, false, tr("No Subtitle"));
     bool captions = false;
     for (int i = 0; i < config.m_subtitleTracks.size(); ++i) {
         const SubtitleTrackInfo& t = config.m_subtitleTracks[i].m_track;
@@ -203,25 +199,14 @@ void QSubtitleOperationForm::resetSubtlComboxDataNoLossless(VEEditConfig config)
 
 void QSubtitleOperationForm::resetSubtlComboxDataLossless(VEEditConfig config)
 {
-    QCheckboxCombobox* list = m_cbbSubtitleList;
-    list->deleteAllItem();
-    list->setCheckMode(true);
-    list->addItem(tr("No Subtitle"), int(TrackEntry::None));
-    if (!config.m_subtitleTracks.isEmpty()) {
-        list->addItem(tr("All Subtitle"), int(TrackEntry::All));
-        list->addSeparator();
-    }
-    bool allSelected = true;
-    for (int i = 0; i < config.m_subtitleTracks.size(); ++i) {
-        const EVSubtitleTrack& t = config.m_subtitleTracks[i];
-        if (t.m_track.m_kind == 1)
-            break;   // added files are not carried in the lossless mode
-        list->addItem(TrackEntry::displayName(t.m_track.m_label, t.m_track.m_title), i);
-        list->setCheckState(list->count() - 1, t.m_selected);
-        allSelected = allSelected && t.m_selected;
-    }
+    const QList<EVSubtitleTrack>& tracks = config.m_subtitleTracks;
+    // Added files are not carried in the lossless mode: the list stops at the first one.
+    int shown = 0;
+    while (shown < tracks.size() && tracks[shown].m_track.m_kind != 1)
+        ++shown;
     const VEProgramValueInfo& p = config.m_programValue;
-    TrackEntry::finishMultiCheck(list, p.subtlType == -1, p.m_subtitleTrackPos, allSelected);
+    TrackListFill::fillMultiCheck(m_cbbSubtitleList, tr("No Subtitle"), tr("All Subtitle"), tracks, shown,
+                                  p.subtlType == -1, p.m_subtitleTrackPos);
 }
 
 int QSubtitleOperationForm::comboboxSelectState(QCheckboxCombobox* list) const

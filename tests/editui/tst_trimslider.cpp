@@ -31,6 +31,17 @@ void buildShipped(QVEDualSlider& slider, bool withTrack = true)
     slider.setEndValue(100);
 }
 
+// A shipped slider at `at` in a host of `size`, shown; the caller waits for the exposure.
+QVEDualSlider* showInHost(QWidget& host, QSize size, bool withTrack = true, QPoint at = QPoint(30, 20))
+{
+    host.resize(size);
+    auto* slider = new QVEDualSlider(&host);
+    buildShipped(*slider, withTrack);
+    slider->move(at);
+    host.show();
+    return slider;
+}
+
 // Drags a knob: press `grab` inside it, move so that its left edge would be at `x`, release.
 void dragKnob(QWidget* host, QVESliderCtrlBtn* knob, int x, QPoint grab = QPoint(3, 5))
 {
@@ -98,11 +109,7 @@ void TestTrimSlider::startKnobDrag()
     QFETCH(int, knob);
     QFETCH(float, s);
     QWidget host;
-    host.resize(300, 80);
-    auto* slider = new QVEDualSlider(&host);
-    buildShipped(*slider);
-    slider->move(30, 20);
-    host.show();
+    auto* slider = showInHost(host, QSize(300, 80));
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     if (endAt != 210)
         dragKnob(&host, slider->endBtn(), endAt);
@@ -146,11 +153,7 @@ void TestTrimSlider::endKnobDrag()
     QFETCH(int, knob);
     QFETCH(float, e);
     QWidget host;
-    host.resize(500, 80);
-    auto* slider = new QVEDualSlider(&host);
-    buildShipped(*slider);
-    slider->move(30, 20);
-    host.show();
+    auto* slider = showInHost(host, QSize(500, 80));
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     if (startAt)
         dragKnob(&host, slider->startBtn(), startAt);
@@ -167,11 +170,7 @@ void TestTrimSlider::endKnobDrag()
 void TestTrimSlider::playKnobDrag()
 {
     QWidget host;
-    host.resize(400, 80);
-    auto* slider = new QVEDualSlider(&host);
-    buildShipped(*slider);
-    slider->move(30, 20);
-    host.show();
+    auto* slider = showInHost(host, QSize(400, 80));
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QSignalSpy play(slider, SIGNAL(sendPlayProValue(double)));
     QSignalSpy start(slider, SIGNAL(sendProgressValue(double)));
@@ -237,11 +236,7 @@ void TestTrimSlider::settersAreSilent()
 void TestTrimSlider::pressesOnTheTrack()
 {
     QWidget host;
-    host.resize(300, 80);
-    auto* slider = new QVEDualSlider(&host);
-    buildShipped(*slider);
-    slider->move(30, 20);
-    host.show();
+    auto* slider = showInHost(host, QSize(300, 80));
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QSignalSpy play(slider, SIGNAL(sendPlayProValue(double)));
     QSignalSpy press(slider, SIGNAL(emitMousePress())), release(slider, SIGNAL(emitmouseRelease()));
@@ -298,11 +293,7 @@ void TestTrimSlider::keysStayInTheSlider()
 void TestTrimSlider::withoutTrackImage()
 {
     QWidget host;
-    host.resize(300, 80);
-    auto* slider = new QVEDualSlider(&host);
-    buildShipped(*slider, false);
-    slider->move(30, 20);
-    host.show();
+    auto* slider = showInHost(host, QSize(300, 80), false);
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     // Sized to its knobs: no usable length.
     QCOMPARE(slider->size(), QSize(20, 40));
@@ -333,10 +324,7 @@ void TestTrimSlider::withoutTrackImage()
 void TestTrimSlider::otherOperations()
 {
     QWidget host;
-    host.resize(300, 80);
-    auto* slider = new QVEDualSlider(&host);
-    buildShipped(*slider);
-    host.show();
+    auto* slider = showInHost(host, QSize(300, 80), true, QPoint(0, 0));
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     // Value mode: the start knob as a single value knob.
     slider->setValueRange(0, 200);

@@ -5,6 +5,7 @@
 #include <wycodec.h>
 
 #include "AttributeSetting.h"
+#include "EngineItems.h"
 #include "QConverterOperate.h"
 #include "QNewConvertObject.h"
 #include "QSettingDlg.h"
@@ -22,32 +23,13 @@ QString dvdDir()
     return dir;
 }
 
+using EngineItems::durationOf;
+using EngineItems::probeJson;
+
 // What the import worker does on its disc road for one title.
 ZqVideoConvertItem* titleItem(const QString& disc, int title)
 {
-    QString p = disc;
-    void* info = wyc_info_create(-1);
-    ZqVideoConvertItem* item = nullptr;
-    if (wyc_info_open_dvd(info, disc.toUtf8().constData()) == 1 && wyc_info_set_program_index(info, title))
-        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&p, info, title, true);
-    wyc_info_close(info);
-    wyc_info_destroy(info);
-    if (item) {
-        item->setEditConfigBLossless(QSettingDlg::m_attributeSetting);
-        item->setEditConfigFormat();
-        item->resetTrackData();
-    }
-    return item;
-}
-
-QJsonObject probeJson(const QString& path)
-{
-    return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
-}
-
-double durationOf(const QJsonObject& probe)
-{
-    return probe.value("format").toObject().value("duration").toString().toDouble();
+    return EngineItems::itemFor(disc, title, true);
 }
 
 // The tone of the first audio track, from its zero crossings.
@@ -82,16 +64,7 @@ private slots:
 
     void init()
     {
-        m_setting = AttributeSetting();
-        m_setting.fileFormat = "mp4";
-        m_setting.fileExtend = "mp4";
-        m_setting.VCodecsId = 28;
-        m_setting.ACodecsId = 0x15002;
-        m_setting.AEncoder = "AAC";
-        m_setting.ABitRate = 128;
-        m_setting.ASampleRate = 44100;
-        m_setting.AChannel = 2;
-        m_setting.nQuality = 50;
+        m_setting = EngineItems::mp4Setting();
         m_out = TestMedia::scratchDir(QString("out_%1").arg(QTest::currentTestFunction())) + "/";
         QConverterOperate::setConverterPath(m_out);
         ZqVideoConvertItem::clearOutputFileList();

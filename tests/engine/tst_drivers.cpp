@@ -6,6 +6,7 @@
 
 #include "AttributeSetting.h"
 #include "EngineFixtures.h"
+#include "EngineItems.h"
 #include "QConverterOperate.h"
 #include "QMultiConvertController.h"
 #include "QMultiConvertItem.h"
@@ -19,33 +20,12 @@ namespace {
 
 const int kRunTimeoutMs = 120000;
 
+using EngineItems::durationOf;
+using EngineItems::probeJson;
+
 ZqVideoConvertItem* probeItem(const QString& path, int program = 0)
 {
-    QString p = path;
-    void* info = wyc_info_create(-1);
-    ZqVideoConvertItem* item = nullptr;
-    if (wyc_info_open(info, path.toUtf8().constData()) == 1)
-        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&p, info, program,
-                                                                                               false);
-    wyc_info_close(info);
-    wyc_info_destroy(info);
-    if (item) {
-        // What the main list does when it shows the row.
-        item->setEditConfigBLossless(QSettingDlg::m_attributeSetting);
-        item->setEditConfigFormat();
-        item->resetTrackData();
-    }
-    return item;
-}
-
-QJsonObject probeJson(const QString& path)
-{
-    return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
-}
-
-double durationOf(const QJsonObject& probe)
-{
-    return probe.value("format").toObject().value("duration").toString().toDouble();
+    return EngineItems::itemFor(path, program, false);
 }
 
 QStringList codecsOf(const QJsonObject& probe)
@@ -96,16 +76,7 @@ class TestDrivers : public QObject {
 
     void useMp4()
     {
-        m_setting = AttributeSetting();
-        m_setting.fileFormat = "mp4";
-        m_setting.fileExtend = "mp4";
-        m_setting.VCodecsId = 28;
-        m_setting.ACodecsId = 0x15002;
-        m_setting.AEncoder = "AAC";
-        m_setting.ABitRate = 128;
-        m_setting.ASampleRate = 44100;
-        m_setting.AChannel = 2;
-        m_setting.nQuality = 50;
+        m_setting = EngineItems::mp4Setting();
     }
 
 private slots:

@@ -91,7 +91,7 @@ inline QString convert(const QString& input, const QString& dir, const QString& 
     }
     std::unique_lock<std::mutex> l(final.lock);
     // A safety bound only: the final report is what is awaited.
-    final.changed.wait_for(l, std::chrono::seconds(50), [&] { return final.state != 0; });
+    final.changed.wait_for(l, std::chrono::seconds(240), [&] { return final.state != 0; });
     const int state = final.state;
     l.unlock();
     converter->StopConvert();

@@ -177,19 +177,27 @@ QRect changed(const QByteArray& a, const QByteArray& b)
     return box;
 }
 
-// Power of a frequency in the left channel of 16-bit stereo, relative to the total (Goertzel).
+// Power of a frequency in the left channel of 16-bit stereo, relative to the total. Summed
+// over short windows (Goertzel in each): the audio device is fed in real time, so on a busy
+// machine it may insert silence, and one transform over the whole file would add the tone's
+// pieces on either side of a gap with arbitrary phases.
 double power(const std::vector<int16_t>& s, double freq)
 {
     const double k = 2 * std::cos(2 * M_PI * freq / 44100);
-    double s1 = 0, s2 = 0, total = 0;
-    for (size_t i = 0; i < s.size(); i += 2) {
-        const double x = s[i] / 32768.0;
-        const double s0 = x + k * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        total += x * x;
+    const size_t window = 2 * 2048;
+    double tone = 0, total = 0;
+    for (size_t start = 0; start + window <= s.size(); start += window) {
+        double s1 = 0, s2 = 0;
+        for (size_t i = start; i < start + window; i += 2) {
+            const double x = s[i] / 32768.0;
+            const double s0 = x + k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+            total += x * x;
+        }
+        tone += s1 * s1 + s2 * s2 - k * s1 * s2;
     }
-    return total > 0 ? (s1 * s1 + s2 * s2 - k * s1 * s2) / total : 0;
+    return total > 0 ? tone / total : 0;
 }
 
 using PlayerTestUtil::Player;

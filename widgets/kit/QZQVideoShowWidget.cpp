@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -53,13 +54,15 @@ void decrementPending(std::atomic<int>& count)
     }
 }
 
-unsigned char* copyBytes(const unsigned char* src, size_t n)
-{
-    auto* dst = static_cast<unsigned char*>(std::malloc(n ? n : 1));
-    if (dst && n)
-        std::memcpy(dst, src, n);
-    return dst;
-}
+// Planes of drawn frames kept for the next frames: copying into memory already mapped saves
+// the page faults of fresh blocks on every picture. Enough for a frame or two in flight.
+const int kSpareBlocks = 6;
+const size_t kSpareBytes = size_t(48) << 20;
+
+struct Block {
+    unsigned char* data;
+    size_t size;
+};
 
 }  // namespace
 
@@ -93,6 +96,64 @@ struct QZQVideoShowWidgetPrivate {
     // paint draws and forces a reallocation when the kind changes.
     bool m_bLastYUV = false;
     QOpenGLFunctions_2_0* gl = nullptr;
+    // m_mutex: plane blocks of drawn frames, taken again by producers on any thread.
+    std::vector<Block> m_spare;
+
+    // A block of at least n bytes (not much more), or null when memory is out.
+    unsigned char* take(size_t n)
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            for (size_t i = 0; i < m_spare.size(); ++i) {
+                if (m_spare[i].size >= n && m_spare[i].size <= n + n / 4) {
+                    unsigned char* data = m_spare[i].data;
+                    m_spare.erase(m_spare.begin() + long(i));
+                    return data;
+                }
+            }
+        }
+        return static_cast<unsigned char*>(std::malloc(n ? n : 1));
+    }
+    // Copies n bytes into a block of the pool; its size goes to `size`.
+    unsigned char* copy(const unsigned char* src, size_t n, size_t& size)
+    {
+        unsigned char* dst = take(n);
+        size = dst ? n : 0;
+        if (dst && n)
+            std::memcpy(dst, src, n);
+        return dst;
+    }
+    void give(unsigned char* data, size_t size)
+    {
+        if (!data)
+            return;
+        {
+            QMutexLocker lock(&m_mutex);
+            size_t held = 0;
+            for (const Block& b : m_spare)
+                held += b.size;
+            if (int(m_spare.size()) < kSpareBlocks && held + size <= kSpareBytes) {
+                m_spare.push_back({data, size});
+                return;
+            }
+        }
+        std::free(data);
+    }
+    // The frame's planes go back to the pool and the frame is deleted.
+    void recycle(QZQVideoFrame* frame)
+    {
+        give(frame->m_pPlane0, frame->m_size0);
+        give(frame->m_pPlane1, frame->m_size1);
+        give(frame->m_pPlane2, frame->m_size2);
+        frame->m_pPlane0 = frame->m_pPlane1 = frame->m_pPlane2 = nullptr;
+        delete frame;
+    }
+    void dropSpare()  // m_mutex held
+    {
+        for (const Block& b : m_spare)
+            std::free(b.data);
+        m_spare.clear();
+    }
 };
 
 QZQVideoShowWidget::QZQVideoShowWidget(QWidget* parent)
@@ -123,13 +184,21 @@ void QZQVideoShowWidget::showImage(unsigned char* data, unsigned int width, unsi
         qCDebug(lcKit, "showImage too slow...");
         return;
     }
-    ++d->m_pendingFrames;
-    auto* frame = new QZQVideoFrame;
+    auto* frame = new (std::nothrow) QZQVideoFrame;
+    if (!frame)
+        return;
     frame->m_width = int(width);
     frame->m_height = int(height);
     frame->m_lineSize0 = int(stride);
-    if (data)
-        frame->m_pPlane0 = copyBytes(data, size_t(height) * stride);
+    if (data) {
+        frame->m_pPlane0 = d->copy(data, size_t(height) * stride, frame->m_size0);
+        if (!frame->m_pPlane0) {
+            qCWarning(lcKit, "showImage: no memory for a picture");
+            delete frame;
+            return;
+        }
+    }
+    ++d->m_pendingFrames;
     {
         QMutexLocker lock(&d->m_mutex);
         d->m_frames.append(frame);
@@ -143,8 +212,9 @@ void QZQVideoShowWidget::showYUVImage(unsigned char** planes, int width, int hei
         qCDebug(lcKit, "showYUVImage too slow...");
         return;
     }
-    ++d->m_pendingFrames;
-    auto* frame = new QZQVideoFrame;
+    auto* frame = new (std::nothrow) QZQVideoFrame;
+    if (!frame)
+        return;
     frame->m_bYUV = true;
     frame->m_width = width;
     frame->m_height = height;
@@ -152,13 +222,19 @@ void QZQVideoShowWidget::showYUVImage(unsigned char** planes, int width, int hei
         const int h2 = (height + 1) & ~1;
         const int c = h2 / 2;
         const size_t ls0 = size_t(lineSizes[0]), ls1 = size_t(lineSizes[1]), ls2 = size_t(lineSizes[2]);
-        auto* y = static_cast<unsigned char*>(std::malloc(ls0 * size_t(h2) + 1));
+        auto* y = d->take(ls0 * size_t(h2) + 1);
+        frame->m_pPlane0 = y;
+        frame->m_size0 = y ? ls0 * size_t(h2) + 1 : 0;
+        frame->m_pPlane1 = d->copy(planes[1], ls1 * c, frame->m_size1);
+        frame->m_pPlane2 = d->copy(planes[2], ls2 * c, frame->m_size2);
+        if (!frame->m_pPlane0 || !frame->m_pPlane1 || !frame->m_pPlane2) {
+            qCWarning(lcKit, "showYUVImage: no memory for a picture");
+            d->recycle(frame);
+            return;
+        }
         std::memcpy(y, planes[0], ls0 * height);
         if (h2 != height)  // odd height: repeat the last row into the extra one
             std::memcpy(y + ls0 * height, planes[0] + ls0 * (height - 1), ls0);
-        frame->m_pPlane0 = y;
-        frame->m_pPlane1 = copyBytes(planes[1], ls1 * c);
-        frame->m_pPlane2 = copyBytes(planes[2], ls2 * c);
         if (h2 >= 2) {
             const size_t cw = size_t((width + 1) / 2);
             for (int row = 0; row < c; ++row) {
@@ -172,6 +248,7 @@ void QZQVideoShowWidget::showYUVImage(unsigned char** planes, int width, int hei
         frame->m_lineSize1 = lineSizes[1];
         frame->m_lineSize2 = lineSizes[2];
     }
+    ++d->m_pendingFrames;
     {
         QMutexLocker lock(&d->m_mutex);
         d->m_frames.append(frame);
@@ -201,8 +278,7 @@ void QZQVideoShowWidget::drawOldestFrame()
         frame = d->m_frames.takeFirst();
     }
     if (!context() || !d->gl) {
-        frame->freePlanes();
-        delete frame;
+        d->recycle(frame);
         decrementPending(d->m_pendingFrames);
         return;
     }
@@ -217,8 +293,7 @@ void QZQVideoShowWidget::drawOldestFrame()
         else
             uploadRGB(frame);
     }
-    frame->freePlanes();
-    delete frame;
+    d->recycle(frame);
     decrementPending(d->m_pendingFrames);
     update();
 }
@@ -387,6 +462,7 @@ void QZQVideoShowWidget::reset()
         delete frame;
     }
     d->m_frames.clear();
+    d->dropSpare();
 }
 
 void QZQVideoShowWidget::setBackgroundColor(QColor colour)

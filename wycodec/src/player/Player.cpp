@@ -102,6 +102,11 @@ public:
         m_p.m_decCv.notify_all();
         if (m_p.m_decodeThread.joinable())
             m_p.m_cbCv.wait(lock, [this] { return m_p.m_parked || m_p.m_quit; });
+        // What the parked call does next starts from the picture last asked for.
+        if (m_p.m_seekPending) {
+            lock.unlock();
+            m_p.runDeferredSeek();
+        }
     }
     ~Park()
     {
@@ -255,6 +260,7 @@ void Player::close()
         m_showPending = false;
         m_currentFresh = false;
         m_asyncMode = m_asyncPending = m_restartPending = false;
+        m_seekPending = m_seekRunning = m_showAfterSeek = false;
         m_audioActive = false;
         waitCallbacksOut(lock);
     }
@@ -707,6 +713,12 @@ void Player::decodeMain()
             m_parked = false;
             continue;
         }
+        if (m_seekPending) {
+            lock.unlock();
+            runDeferredSeek();
+            lock.lock();
+            continue;
+        }
         if (m_restartPending) {
             m_restartPending = false;
             lock.unlock();
@@ -728,7 +740,7 @@ void Player::decodeMain()
         const bool wantAudio = audioOn && m_audio.queued() < kAudioAhead;
         const bool progressed = (wantVideo || wantAudio) && work(wantVideo, wantAudio);
         lock.lock();
-        if (!progressed && !m_quit && m_parkReq == 0 && !m_asyncPending && !m_restartPending)
+        if (!progressed && !m_quit && m_parkReq == 0 && !m_asyncPending && !m_restartPending && !m_seekPending)
             m_decCv.wait_for(lock, std::chrono::milliseconds(10));
     }
 }
@@ -768,7 +780,11 @@ void Player::presentMain()
         bool pauseAudio = false;
         if (m_showPending) {
             m_showPending = false;
-            job = m_current.clone();
+            // The picture before a seek still on its way is not shown again: its own comes.
+            if (seekOutstanding())
+                m_showAfterSeek = true;
+            else
+                job = m_current.clone();
         } else if (m_state == State::Playing) {
             const int64_t now = clockNow();
             if (m_currentFresh) {
@@ -975,6 +991,14 @@ bool Player::play()
 {
     if (!m_open)
         return false;
+    bool outstanding;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        outstanding = seekOutstanding();
+    }
+    if (outstanding) {
+        Park park(*this);
+    }
     State s = state();
     if (s == State::Playing)
         return true;
@@ -1037,6 +1061,7 @@ bool Player::stop()
         m_currentFresh = false;
         m_asyncPending = false;
         m_restartPending = false;
+        m_seekPending = m_showAfterSeek = false;
         waitCallbacksOut(lock);
     }
     Park park(*this);
@@ -1058,11 +1083,47 @@ bool Player::seek(int64_t t)
             m_decCv.notify_all();
             return true;
         }
+        // Not playing: the decoding thread finds the picture; the caller goes on at once.
+        if (m_state != State::Playing && m_decodeThread.joinable()) {
+            m_seekTarget = t;
+            m_seekPending = true;
+            m_position = std::max<int64_t>(0, t);
+            m_decCv.notify_all();
+            return true;
+        }
     }
     Park park(*this);
     const bool ok = seekTo(t, SeekMode::Accurate, 0, nullptr);
     m_resync = false;
     return ok;
+}
+
+bool Player::seekOutstanding() const
+{
+    return m_seekPending || m_seekRunning;
+}
+
+// On the decoding thread, or on a caller's thread while the decoder is parked.
+void Player::runDeferredSeek()
+{
+    int64_t target;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (!m_seekPending)
+            return;
+        target = m_seekTarget;
+        m_seekPending = false;
+        m_seekRunning = true;
+    }
+    seekTo(target, SeekMode::Accurate, 0, nullptr);
+    m_resync = false;
+    std::lock_guard<std::mutex> lock(mu);
+    m_seekRunning = false;
+    if (m_showAfterSeek && !m_seekPending) {
+        m_showAfterSeek = false;
+        m_showPending = bool(m_current);
+        m_presCv.notify_all();
+    }
 }
 
 bool Player::fastSeek(int64_t t)
@@ -1246,6 +1307,10 @@ bool Player::show()
     if (!m_open)
         return false;
     std::lock_guard<std::mutex> lock(mu);
+    if (seekOutstanding()) {
+        m_showAfterSeek = true;
+        return true;
+    }
     if (!m_current)
         return false;
     m_showPending = true;
@@ -1262,7 +1327,9 @@ bool Player::refresh()
         syncEditor();
     }
     std::lock_guard<std::mutex> lock(mu);
-    if (m_current && m_state != State::Playing) {
+    if (seekOutstanding()) {
+        m_showAfterSeek = true;
+    } else if (m_current && m_state != State::Playing) {
         m_showPending = true;
         m_presCv.notify_all();
     }
@@ -1379,6 +1446,8 @@ int64_t Player::playTime() const
 int64_t Player::videoTime() const
 {
     std::lock_guard<std::mutex> lock(mu);
+    if (seekOutstanding())
+        return std::max<int64_t>(0, m_position);
     return m_current ? std::max<int64_t>(0, m_current.t) : 0;
 }
 
@@ -1423,6 +1492,14 @@ unsigned char* Player::capture(unsigned maxW, unsigned maxH)
 {
     if (!m_open)
         return nullptr;
+    bool outstanding;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        outstanding = seekOutstanding();
+    }
+    if (outstanding) {
+        Park park(*this);
+    }
     Pic pic;
     {
         std::lock_guard<std::mutex> lock(mu);

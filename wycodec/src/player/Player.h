@@ -152,6 +152,8 @@ private:
     void ensureChain(const AVFrame* frame, int64_t t);
     void flushAll();
     bool seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen);
+    void runDeferredSeek();
+    bool seekOutstanding() const;  // mu held
     bool work(bool wantVideo, bool wantAudio);
     int64_t timeOf(const AVFrame* frame, int stream) const;
     void cacheFrame(const Pic& p);
@@ -225,6 +227,11 @@ private:
     bool m_videoDone = false;
     bool m_asyncMode = false, m_asyncPending = false, m_restartPending = false;
     int64_t m_asyncTarget = 0, m_asyncTolerance = 2000000;
+    // A seek asked for while not playing runs on the decoding thread, newest first, so that
+    // a dragged slider never waits for a decode; a call that parks the decoder finishes it
+    // first, and a show asked for meanwhile follows it.
+    bool m_seekPending = false, m_seekRunning = false, m_showAfterSeek = false;
+    int64_t m_seekTarget = 0;
     int64_t m_interval = 50000;
     bool m_loop = false, m_showWhenSetting = false;
     Callback m_cb[2];
