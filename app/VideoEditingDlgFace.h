@@ -15,7 +15,10 @@ public:
     int exec() override { return m_dlg.exec(); }
     void hideMediaForm() override { m_dlg.hideMediaForm(); }
     void getEditConfig(VEEditConfig& config) override { m_dlg.getEditConfig(config); }
-    void getApplyConfig(VEEditConfig& config) override { m_dlg.getApplyConfig(config); }
+    void getApplyConfig(VEEditConfig& config, QSize picture, QSize output) override
+    {
+        m_dlg.getApplyConfig(config, picture, output);
+    }
 
     QVideoEditingDlg* dialog() { return &m_dlg; }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "VEEditConfig.h"
 
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -19,7 +20,11 @@ public:
     virtual int exec() = 0;
     virtual void hideMediaForm() = 0;
     virtual void getEditConfig(VEEditConfig& config) = 0;
-    virtual void getApplyConfig(VEEditConfig& config) = 0;
+    // Writes the sections marked "Apply to all" into another item's configuration. `picture`
+    // is that item's own source picture, upright (empty without video), and `output` the size
+    // its conversion writes, as setVideoFile would get it: a ratio that follows the picture
+    // ("Original Resolution", "Full Screen") is worked out for that item.
+    virtual void getApplyConfig(VEEditConfig& config, QSize picture, QSize output) = 0;
 };
 
 // What the list asks of the preview player. The player calls `next` and `previous` when

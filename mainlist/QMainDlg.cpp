@@ -964,6 +964,14 @@ static void copyTrimIn(ZqVideoConvertItem* item)
     item->m_editConfig.m_trimEnd = item->m_trimEnd;
 }
 
+// "Apply to all" into one item, with its own picture and output size for the ratios that
+// follow them.
+static void applyTo(IVideoEditingDlg* dialog, ZqVideoConvertItem* item)
+{
+    const QSize picture = item->m_bHasVideo ? QSize(item->m_width, item->m_height) : QSize();
+    dialog->getApplyConfig(item->m_editConfig, picture, QSize(item->getVideoWidth(), item->getVideoHeight()));
+}
+
 void QMainDlg::respondEditEmit()
 {
     auto* bar = qobject_cast<VideoConvertBar*>(sender());
@@ -993,7 +1001,7 @@ void QMainDlg::respondEditEmit()
         }
         for (ZqVideoConvertItem* other : list)
             if (other != item)
-                dialog->getApplyConfig(other->m_editConfig);
+                applyTo(dialog, other);
         if (stillListed) {
             dialog->getEditConfig(item->m_editConfig);
             item->m_trimStart = item->m_editConfig.m_trimStart;
@@ -1003,7 +1011,7 @@ void QMainDlg::respondEditEmit()
         }
     } else {
         for (ZqVideoConvertItem* any : list)
-            dialog->getApplyConfig(any->m_editConfig);
+            applyTo(dialog, any);
     }
     delete dialog;
 }

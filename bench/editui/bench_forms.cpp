@@ -2,11 +2,13 @@
 // keystrokes of watermark text (each reloads slot 0) and 300 moves of the subtitle scale
 // slider, each timed from the user's action to the next picture queued on the preview
 // surface; the reference is the same change handed straight to the editing player (no form,
-// no model). Prints median and worst of both and their ratio. Goal: median ratio <= 1.5,
-// worst < 50 ms. Then the stall of choosing a 4000 x 3000 JPEG as the watermark picture
-// (its thumbnail is read on the user-interface thread): goal < 100 ms.
-// Run under X (xvfb-run): bench_forms
+// no model). Goals: median ratio <= 1.5, worst < 50 ms. Then the stall of choosing a
+// 4000 x 3000 JPEG as the watermark picture (its thumbnail is read on the user-interface
+// thread): goal < 100 ms. Last, the editing dialog's OK with all eight "Apply to all" sections
+// marked, handed to 1,000 list items as the list does: goal < 100 ms.
+// Run under X (xvfb-run): bench_forms [--work DIR] [--quick]
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QTextEdit>
@@ -18,14 +20,21 @@
 #include <functional>
 #include <vector>
 
+#include "../common/BenchUtil.h"
+#include "QAdjustOperationForm.h"
+#include "QAudioOperationForm.h"
+#include "QCommonButtonForm.h"
+#include "QEffectOperationForm.h"
 #include "QMediaElementWindow.h"
 #include "QMediaForm.h"
 #include "QSubtitleOperationForm.h"
+#include "QVideoEditingDlg.h"
 #include "QVideoEditingSettings.h"
 #include "QWatermarkOperationForm.h"
+#include "QZQBaseButton.h"
 #include "QZQVideoShowWidget.h"
-#include "TestMedia.h"
 #include "ZQPlayerManager.h"
+#include "ZqVideoConvertItem.h"
 
 namespace {
 
@@ -107,17 +116,85 @@ QString line(const char* name, const Figures& form, const Figures& direct)
         .arg(direct.median > 0 ? form.median / direct.median : 0, 0, 'f', 2);
 }
 
+double ratio(const Figures& form, const Figures& direct)
+{
+    // A side without a single picture cannot be compared: count it as missed.
+    return direct.median > 0 && form.median > 0 ? form.median / direct.median : 99;
+}
+
+// The editing dialog on the clip with every tab's "Apply to all" pressed (eight sections, the
+// watermark with text and a picture), then the list's part of OK:
+// each of `count` items gets them with its own picture and output size. Milliseconds.
+double applyToItems(const QString& clip, const QString& picture, int count)
+{
+    QVideoEditingDlg dlg;
+    VEEditConfig config;
+    dlg.setVideoFile(clip, 1920, 1080);
+    dlg.setEditConfig(config);
+    dlg.show();
+    dlg.loadingTimer();
+    if (!QTest::qWaitFor([&] { return dlg.isLoaded(); }, 60000))
+        return -1;
+    QVideoEditingSettings* model = dlg.editSettings();
+    VEWatermarkSettings w;
+    model->getWatermarkSettings(w);
+    w.m_textPart.m_text = "Quorvel";
+    w.m_imagePart.m_imageFile = picture.toStdString();
+    model->setWatermarkSettings(w, true, true);
+    VEAudioSettings a;
+    model->getAudioSettings(a);
+    a.m_volume = 150;
+    model->setAudioSettings(a);
+    VECropSettings crop;
+    model->getCropSettings(crop);
+    crop.m_aspectMode = 1;
+    crop.m_cropW = 0.5;
+    model->setCropSettings(crop);
+    for (QCommonButtonForm* pair : {dlg.adjustForm()->m_buttonFrom, dlg.effectForm()->m_buttonFrom,
+                                    dlg.watermarkForm()->m_buttonFrom, dlg.subtitleForm()->m_buttonFrom,
+                                    dlg.audioForm()->m_buttonFrom})
+        pair->m_btnApplyToAll->click();
+
+    std::vector<ZqVideoConvertItem*> list;
+    for (int i = 0; i < count; ++i) {
+        auto* item = new ZqVideoConvertItem;
+        item->m_width = i % 2 ? 1280 : 640;
+        item->m_height = i % 2 ? 720 : 480;
+        item->m_editConfig.m_trimStart = 1000000ull * (i % 7);
+        for (int t = 0; t < 2; ++t) {
+            item->m_editConfig.m_audioTracks << EVAudioTrack();
+            item->m_editConfig.m_subtitleTracks << EVSubtitleTrack();
+        }
+        list.push_back(item);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (ZqVideoConvertItem* item : list)
+        dlg.getApplyConfig(item->m_editConfig, QSize(item->m_width, item->m_height),
+                           QSize(item->getVideoWidth(), item->getVideoHeight()));
+    const double ms = clock.nsecsElapsed() / 1e6;
+    qDeleteAll(list);
+    return ms;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    const QString clip = TestMedia::fixture(
-        "bench-1080p30.mp4", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi", "-i",
+    const QStringList args = app.arguments();
+    const bool quick = args.contains("--quick");
+    const int at = args.indexOf("--work");
+    const QString work = at > 0 && at + 1 < args.size() ? args[at + 1] : QDir::tempPath() + "/bench_forms";
+    QDir().mkpath(work);
+    const int keystrokes = quick ? 10 : 30, moves = quick ? 50 : 300, items = 1000;
+    bench::printLoad();
+    const QString clip = bench::makeSource(
+        work + "/bench-1080p30.mp4", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi", "-i",
                               "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
                               "-c:a", "aac", "-shortest"});
-    const QString srt = TestMedia::scratchDir("bench") + "/cue.srt";
+    const QString srt = work + "/cue.srt";
     {
         QFile f(srt);
         if (f.open(QIODevice::WriteOnly))
@@ -136,15 +213,16 @@ int main(int argc, char* argv[])
     watermark.show();
     std::vector<double> formTimes, directTimes;
     const QString text = "Quorvel Video Converter 2026!!";
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < keystrokes; ++i)
         formTimes.push_back(stage.timeToFrame([&] { QTest::keyClick(watermark.m_leAddWKText->textEdit(), text.at(i).toLatin1()); }));
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < keystrokes; ++i) {
         VEWatermarkSettings w;
         stage.model.getWatermarkSettings(w);
         w.m_textPart.m_text = text.left(i + 1).toStdString() + "x";
         directTimes.push_back(stage.timeToFrame([&] { stage.player.setCurrentWatermarkSettings(w, 0, true); }));
     }
-    out << line("30 keystrokes of watermark text", summarise(formTimes), summarise(directTimes));
+    const Figures keysForm = summarise(formTimes), keysDirect = summarise(directTimes);
+    out << line("watermark keystrokes", keysForm, keysDirect);
 
     // The subtitle scale slider, 300 moves across its track.
     QSubtitleOperationForm subtitle(&stage.host);
@@ -154,21 +232,22 @@ int main(int argc, char* argv[])
     subtitle.show();
     formTimes.clear();
     directTimes.clear();
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < moves; ++i) {
         const double f = (i % 100) / 100.0;
         formTimes.push_back(stage.timeToFrame([&] { emit subtitle.m_sliderScale->sendProgressValue(f); }));
     }
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < moves; ++i) {
         VESubtitleSettings s;
         stage.model.getSubtitleSettings(s);
         s.m_scaleX = s.m_scaleY = 50 + unsigned(i % 100) * 3;
         directTimes.push_back(stage.timeToFrame([&] { stage.player.setSubtitleSettings(s); }));
     }
-    out << line("300 moves of the subtitle scale slider", summarise(formTimes), summarise(directTimes));
+    const Figures movesForm = summarise(formTimes), movesDirect = summarise(directTimes);
+    out << line("subtitle scale slider moves", movesForm, movesDirect);
 
     // A 4000 x 3000 JPEG as the watermark picture: from the chooser's OK to the form handing
     // control back, the user-interface thread does nothing else.
-    const QString big = TestMedia::fixture("bench-4000x3000.jpg",
+    const QString big = bench::makeSource(work + "/bench-4000x3000.jpg",
                                            {"-f", "lavfi", "-i", "testsrc2=s=4000x3000:d=1", "-frames:v", "1"});
     subtitle.hide();
     watermark.show();
@@ -197,5 +276,16 @@ int main(int argc, char* argv[])
     const qint64 reload = clock.elapsed();
     out << "  of which the editing player's reload of the picture " << reload << " ms, the form's own part (thumbnail) about "
         << qMax<qint64>(0, stall - reload) << " ms\n";
+
+    const double applyMs = applyToItems(clip, big, items);
+    out << QString("OK with all eight sections marked, handed to %1 items: %2 ms\n").arg(items).arg(applyMs, 0, 'f', 2);
+    out.flush();
+
+    bench::goal("watermark keystrokes to picture (form / player, median)", ratio(keysForm, keysDirect), 1.5);
+    bench::goal("watermark keystrokes worst (ms / 50 ms)", keysForm.worst / 50.0, 1.0);
+    bench::goal("subtitle scale moves to picture (form / player, median)", ratio(movesForm, movesDirect), 1.5);
+    bench::goal("subtitle scale moves worst (ms / 50 ms)", movesForm.worst / 50.0, 1.0);
+    bench::goal("4000x3000 JPEG as watermark, UI stall (ms / 100 ms)", stall / 100.0, 1.0);
+    bench::goal("Apply to all OK, 8 sections x 1000 items (ms / 100 ms)", applyMs / 100.0 * 1000.0 / items, 1.0);
     return 0;
 }

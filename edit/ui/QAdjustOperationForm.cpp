@@ -102,6 +102,13 @@ void QAdjustOperationForm::initControls()
     connect(m_buttonFrom, &QCommonButtonForm::emitApplyToAll, this, &QAdjustOperationForm::emitApplyToAll);
 }
 
+QSize QAdjustOperationForm::originalResolution(const VECropSettings& s, QSize picture)
+{
+    const unsigned int cw = croppedSide(unsigned(std::max(0, picture.width())), s.m_cropW);
+    const unsigned int ch = croppedSide(unsigned(std::max(0, picture.height())), s.m_cropH);
+    return QSize(int(std::max(cw, 2u)), int(std::max(ch, 2u)));
+}
+
 void QAdjustOperationForm::setEditSettings(QVideoEditingSettings* settings)
 {
     m_editSettings = settings;
@@ -190,15 +197,14 @@ void QAdjustOperationForm::aspectRatioChanged(int index)
         return;
     }
     const unsigned long long size = m_editSettings->getVideoSize();
-    const unsigned int cw = croppedSide(unsigned(size & 0xFFFFFFFFu), s.m_cropW);
-    const unsigned int ch = croppedSide(unsigned(size >> 32), s.m_cropH);
+    const QSize original = originalResolution(s, QSize(int(size & 0xFFFFFFFFu), int(size >> 32)));
     s.m_cropMode = 0;
     s.m_aspectMode = unsigned(index);
     switch (index) {
     case 0: s.m_ratioX = s.m_ratioY = 0; break;
     case 1:
-        s.m_ratioX = std::max(cw, 2u);
-        s.m_ratioY = std::max(ch, 2u);
+        s.m_ratioX = unsigned(original.width());
+        s.m_ratioY = unsigned(original.height());
         break;
     case 2: {
         const QPair<int, int> out = m_editSettings->getResolutionSize();

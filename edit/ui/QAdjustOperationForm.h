@@ -1,4 +1,5 @@
 #pragma once
+#include <QSize>
 #include <QSizeF>
 #include <QWidget>
 
@@ -27,6 +28,10 @@ public:
     void setCropAreaSize(QSizeF size);
     void widthChanged(int w);
     void heightChanged(int h);
+
+    // The ratio "Original Resolution" gives: the section's crop rectangle on `picture` in
+    // pixels, rounded as the converter rounds it, each side at least 2.
+    static QSize originalResolution(const VECropSettings& s, QSize picture);
 
     bool isLoaded() const { return m_loaded; }
     QTimer* debounceTimer() const { return m_timer; }

@@ -62,7 +62,11 @@ void QVideoEditTag::onButton()
         clicked->setChecked(true);
         clicked->setEnabled(false);
     }
-    emit emitSelectedTag(m_buttons.indexOf(clicked));
+    const int index = m_buttons.indexOf(clicked);
+    // A user's click selects as setSelectedTag does: the index follows it.
+    if (index >= 0)
+        m_selectedIndex = index;
+    emit emitSelectedTag(index);
 }
 
 void QVideoEditTag::setSelectedTag(int index)

@@ -36,5 +36,5 @@ private:
     QList<QZQBaseButton*> m_buttons;
     QStringList m_names;
     QZQBaseButton* m_selected = nullptr;
-    int m_selectedIndex = 0;
+    int m_selectedIndex = 0;   // the selected tab, or past the end when setSelectedTag found none
 };

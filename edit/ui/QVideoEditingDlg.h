@@ -56,7 +56,10 @@ public:
     void setIsNoPlayerAudio(bool withAudio) { m_playerAudio = withAudio; }
     void hideMediaForm();
     void getEditConfig(VEEditConfig& config) const;
-    void getApplyConfig(VEEditConfig& config) const;
+    // `picture` (the target's upright source picture) and `output` (its output size) give the
+    // ratios of "Original Resolution" and "Full Screen"; empty, the recorded ratio is kept
+    // ("Full Screen" then takes the target's stored output size, when it has one).
+    void getApplyConfig(VEEditConfig& config, QSize picture = QSize(), QSize output = QSize()) const;
     void setHiddenTag(int index);
     QString getTrimTimeLength() const;
 

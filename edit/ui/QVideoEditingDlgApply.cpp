@@ -105,7 +105,7 @@ void QVideoEditingDlg::onApplyToAll()
     }
 }
 
-void QVideoEditingDlg::getApplyConfig(VEEditConfig& target) const
+void QVideoEditingDlg::getApplyConfig(VEEditConfig& target, QSize picture, QSize output) const
 {
     const auto slot = [&target](VEWatermarkSettings& into, const VEWatermarkSettings& recorded) {
         into = recorded;
@@ -114,11 +114,19 @@ void QVideoEditingDlg::getApplyConfig(VEEditConfig& target) const
     };
     if (m_applyCrop) {
         target.m_cropSettings = m_applyConfig.m_cropSettings;
-        // "Full Screen" is the target's own output size, not the edited item's.
+        // The edited item's ratio in pixels would stretch a picture of another shape: these two
+        // follow the target's own picture and output size.
         VECropSettings& crop = target.m_cropSettings;
-        if (crop.m_cropMode == 0 && crop.m_aspectMode == 2 && target.m_outputWidth > 0 && target.m_outputHeight > 0) {
-            crop.m_ratioX = unsigned(target.m_outputWidth);
-            crop.m_ratioY = unsigned(target.m_outputHeight);
+        if (crop.m_cropMode == 0 && crop.m_aspectMode == 1 && !picture.isEmpty()) {
+            const QSize ratio = QAdjustOperationForm::originalResolution(crop, picture);
+            crop.m_ratioX = unsigned(ratio.width());
+            crop.m_ratioY = unsigned(ratio.height());
+        }
+        if (output.isEmpty() && target.m_outputWidth > 0 && target.m_outputHeight > 0)
+            output = QSize(target.m_outputWidth, target.m_outputHeight);
+        if (crop.m_cropMode == 0 && crop.m_aspectMode == 2 && !output.isEmpty()) {
+            crop.m_ratioX = unsigned(output.width());
+            crop.m_ratioY = unsigned(output.height());
         }
     }
     if (m_applyEffect)

@@ -37,6 +37,8 @@ private slots:
     void init();
     void applyToAll();
     void pressStateWins();
+    void applyRatio_data();
+    void applyRatio();
     void snapshotFolderMissing();
     void snapshotNames();
     void snapshotSettings();
@@ -188,6 +190,85 @@ void TestApply::pressStateWins()
     QCOMPARE(own.m_audioSettings.m_volume, 180u);   // the edited item's final state
     // Only the Audio tab was marked.
     QCOMPARE(target.m_watermark.m_textPart.m_text, std::string());
+}
+
+// "Original Resolution" and "Full Screen" carried to items of other shapes: the ratio is the
+// target's own, worked out from its picture (the crop fractions kept) or its output size.
+void TestApply::applyRatio_data()
+{
+    QTest::addColumn<QSize>("edited");
+    QTest::addColumn<int>("mode");   // the Adjust form's combo: 1 "Original Resolution", 2 "Full Screen"
+    QTest::addColumn<double>("cropW");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("output");
+    QTest::addColumn<int>("storedOutputW");   // the target's stored output width (height 3/4 of it)
+    QTest::addColumn<QSize>("ratio");
+
+    const QSize wide(1920, 1080), four(640, 480), none;
+    QTest::newRow("16:9 to 4:3") << wide << 1 << 1.0 << four << four << 0 << QSize(640, 480);
+    QTest::newRow("4:3 to 16:9") << four << 1 << 1.0 << QSize(1280, 720) << QSize(1280, 720) << 0 << QSize(1280, 720);
+    QTest::newRow("half width to 4:3") << wide << 1 << 0.5 << four << four << 0 << QSize(320, 480);
+    // Turned by its display matrix: the upright picture counts.
+    QTest::newRow("rotated target") << wide << 1 << 1.0 << QSize(480, 640) << QSize(480, 640) << 0 << QSize(480, 640);
+    QTest::newRow("no video") << wide << 1 << 1.0 << none << none << 0 << QSize(1920, 1080);
+    QTest::newRow("Full Screen to 4:3") << wide << 2 << 1.0 << four << four << 0 << QSize(640, 480);
+    QTest::newRow("Full Screen, fixed output") << four << 2 << 1.0 << four << QSize(1280, 720) << 0
+                                               << QSize(1280, 720);
+    QTest::newRow("Full Screen, stored output") << wide << 2 << 1.0 << four << none << 800 << QSize(800, 600);
+    QTest::newRow("Full Screen, no video") << wide << 2 << 1.0 << none << none << 0 << QSize(1920, 1080);
+}
+
+void TestApply::applyRatio()
+{
+    QFETCH(QSize, edited);
+    QFETCH(int, mode);
+    QFETCH(double, cropW);
+    QFETCH(QSize, picture);
+    QFETCH(QSize, output);
+    QFETCH(int, storedOutputW);
+    QFETCH(QSize, ratio);
+    Source source;
+    source.width = edited.width();
+    source.height = edited.height();
+    describe(source);
+    FakeCodec::hook("wyc_info_get_video_width", [=] { return (long long)edited.width(); });
+    FakeCodec::hook("wyc_info_get_video_height", [=] { return (long long)edited.height(); });
+    FakeCodec::hook("wyc_info_get_duration", [] { return 100000000LL; });
+    FakeCodec::hook("wyc_info_has_video", [] { return 1LL; });
+    FakeCodec::hook("wyc_info_get_video_count", [] { return 1LL; });
+    QVideoEditingDlg dlg;
+    VEEditConfig config;
+    dlg.setVideoFile(m_source, unsigned(edited.width()), unsigned(edited.height()));
+    dlg.setEditConfig(config);
+    dlg.show();
+    dlg.loadingTimer();
+    QVERIFY(dlg.isLoaded());
+    dlg.editTag()->buttons().at(1)->click();
+    QAdjustOperationForm* form = dlg.adjustForm();
+    VECropSettings crop;
+    dlg.editSettings()->getCropSettings(crop);
+    crop.m_cropW = cropW;
+    crop.m_mirror = 1;
+    dlg.editSettings()->setCropSettings(crop);
+    form->m_cbbAspectRatio->setCurrentIndex(0);
+    form->m_cbbAspectRatio->setCurrentIndex(mode);
+    dlg.editSettings()->getCropSettings(crop);
+    QCOMPARE(crop.m_aspectMode, unsigned(mode));
+    const QSize own = mode == 1 ? QSize(int(edited.width() * cropW), edited.height()) : edited;
+    QCOMPARE(QSize(int(crop.m_ratioX), int(crop.m_ratioY)), own);   // the edited item's own ratio
+    press(form->m_buttonFrom);
+
+    VEEditConfig target = trimmedTarget();
+    target.m_outputWidth = storedOutputW;
+    target.m_outputHeight = storedOutputW * 3 / 4;
+    dlg.getApplyConfig(target, picture, output);
+    const VECropSettings& got = target.m_cropSettings;
+    QCOMPARE(got.m_aspectMode, unsigned(mode));
+    QCOMPARE(QSize(int(got.m_ratioX), int(got.m_ratioY)), ratio);
+    // The rest of the section as recorded; the target's own output size untouched.
+    QCOMPARE(got.m_mirror, 1u);
+    QCOMPARE(got.m_cropW, cropW);
+    QCOMPARE(target.m_outputWidth, storedOutputW);
 }
 
 void TestApply::snapshotFolderMissing()

@@ -473,6 +473,7 @@ void TestWidgets::tabBar()
     QTest::mouseClick(bar.buttons().at(2), Qt::LeftButton);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.takeFirst().at(0).toInt(), 2);
+    QCOMPARE(bar.selectedIndex(), 2);   // a click, not only setSelectedTag, moves it
     QVERIFY(first->isEnabled());
     QVERIFY(!first->isChecked());
 

@@ -75,6 +75,7 @@ protected:
 struct Log {
     QStringList calls;
     unsigned long long trimSeenStart = 0, trimSeenEnd = 0;
+    QStringList applySizes;   // "picture / output" of each getApplyConfig
 };
 
 class StandInEditor : public IVideoEditingDlg {
@@ -108,9 +109,13 @@ public:
         c.m_programValue.m_audioTrackPos = 1;
     }
     // The section marked "Apply to all": a crop width stands for it.
-    void getApplyConfig(VEEditConfig& c) override
+    void getApplyConfig(VEEditConfig& c, QSize picture, QSize output) override
     {
         log.calls << "getApplyConfig";
+        const auto text = [](QSize s) {
+            return s.isEmpty() ? QString("none") : QString("%1x%2").arg(s.width()).arg(s.height());
+        };
+        log.applySizes << text(picture) + " / " + text(output);
         c.m_outputWidth = 640;
     }
 };
@@ -399,6 +404,22 @@ private slots:
         QCOMPARE(a->m_editConfig.m_outputWidth, 0);
         QCOMPARE(list.barManager()->bars()[0]->m_cmbAudio->currentIndex(), 2);
         QVERIFY(list.ran.isEmpty());   // no reminder outside lossless mode
+    }
+
+    // Each item gets "Apply to all" with its own picture and output size; one without video
+    // with none.
+    void editApplySizes()
+    {
+        ScriptedList list;
+        ZqVideoConvertItem* a = makeItem("/media/a.mp4", "a.mp4", 1280, 720);
+        ZqVideoConvertItem* b = makeItem("/media/b.mp4", "b.mp4", 640, 480);
+        ZqVideoConvertItem* c = makeItem("/media/c.mp3", "c.mp3", 0, 0);
+        c->m_bHasVideo = false;
+        for (ZqVideoConvertItem* item : {a, b, c})
+            list.addConvertItem(item);
+        emit list.barManager()->bars()[0]->emitEdit();
+        const QString bOut = QString("%1x%2").arg(b->getVideoWidth()).arg(b->getVideoHeight());
+        QCOMPARE(m_face.log.applySizes, (QStringList{"640x480 / " + bOut, "none / none"}));
     }
 
     void editCancelled()
