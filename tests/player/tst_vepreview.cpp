@@ -392,10 +392,18 @@ private slots:
     void snapshotMatchesTheOutput();
     void oneItemReopensAtItsTrimStart();
     void deletedFileIsReported();
-    void stepsWhilePlayingFromA() { stepWhilePlaying(0); }
-    void stepsWhilePlayingFromB() { stepWhilePlaying(1); }
-    void stepsWhilePlayingFromTone() { stepWhilePlaying(2); }
-    void stepsWhilePlayingFromAAgain() { stepWhilePlaying(0); }
+    void stepsWhilePlaying_data()
+    {
+        QTest::addColumn<int>("start");
+        const char* names[] = {"A", "B", "tone"};
+        for (int run = 0; run < 8; ++run)
+            QTest::addRow("run %d from %s", run + 1, names[run % 3]) << run % 3;
+    }
+    void stepsWhilePlaying()
+    {
+        QFETCH(int, start);
+        stepWhilePlaying(start);
+    }
 
 private:
     void stepWhilePlaying(int start);
@@ -593,9 +601,10 @@ void TestVEPreview::deletedFileIsReported()
     QVERIFY2(m_failures.isEmpty(), qPrintable(m_failures.join("; ")));
 }
 
-// 200 steps back and forth while playing, in four runs of 50 each ended by closing the
+// 200 steps back and forth while playing, in eight runs of 25 each ended by closing the
 // dialog (each open costs about a second under the sanitizers and the software renderer, and
-// a test function must stay inside its time): the sanitizers watch the window swaps.
+// several on a busy machine; each run must stay inside a test function's time): the
+// sanitizers watch the window swaps.
 void TestVEPreview::stepWhilePlaying(int start)
 {
     ZqVideoConvertItem* a = importOne(copyOf(clipA(), "A.mp4"));
@@ -607,10 +616,10 @@ void TestVEPreview::stepWhilePlaying(int start)
         // Pictures keep coming from the player's thread into each window while the next
         // step replaces it; painting each new window (a GL context each under the software
         // renderer) is left to the end.
-        for (int i = 0; i < 50; ++i)
+        for (int i = 0; i < 25; ++i)
             (i % 3 == 2 ? bar(d)->m_btnPreVideo : bar(d)->m_btnNextVideo)->click();
         settle(d);
-        // 34 forward, 16 back: 18 on from the start, the same item of three.
+        // 17 forward, 8 back: 9 on from the start, the same item of three.
         const char* names[] = {"A.mp4", "B.mp4", "tone.mp3"};
         CHECK(d->getDlgTitle() == names[start]);
         CHECK(!bar(d)->m_btnPause->isHidden());
