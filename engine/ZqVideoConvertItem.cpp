@@ -2,6 +2,8 @@
 
 #include <wycodec.h>
 
+#include <cmath>
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -611,7 +613,19 @@ int ZqVideoConvertItem::getVideoWidth(AttributeSetting s) const
 {
     if (s.bOnlyAudio)
         return 0;
-    return s.VWidth ? s.VWidth : m_width;
+    return s.VWidth ? s.VWidth : originalWidth();
+}
+
+int ZqVideoConvertItem::originalWidth() const
+{
+    if (m_videoTracks.isEmpty() || m_width <= 0 || m_height <= 0)
+        return m_width;
+    const qint64 x = m_videoTracks.first().m_aspectX, y = m_videoTracks.first().m_aspectY;
+    // Square pixels, or a shape within a pixel of them: the stored width stands.
+    if (x <= 0 || y <= 0 || qAbs(qint64(m_width) * y - qint64(m_height) * x) <= y)
+        return m_width;
+    const int width = int(std::lround(double(m_height) * double(x) / double(y) / 2.0)) * 2;
+    return width > 0 ? width : m_width;
 }
 
 int ZqVideoConvertItem::getVideoHeight(AttributeSetting s) const
@@ -714,7 +728,7 @@ void ZqVideoConvertItem::getEncodeParam(CAVEncodeParam* param)
     const QString upper = format.toUpper();
     param->m_containerFlag = (upper == "AVI" || upper == "MPEG1VIDEO" || upper == "MPEGTS") ? 1 : 0;
     param->m_height = s.bOnlyAudio ? 0 : (s.VHeight ? s.VHeight : m_height);
-    param->m_width = s.bOnlyAudio ? 0 : (s.VWidth ? s.VWidth : m_width);
+    param->m_width = s.bOnlyAudio ? 0 : (s.VWidth ? s.VWidth : originalWidth());
     param->m_videoKbps = s.VBitRate;
     param->m_frameRate100 = 0;
     param->m_frameRateNum = s.VFrameRate_fps;

@@ -59,6 +59,9 @@ public:
     int getVideoHeight() const;
     int getVideoWidth(AttributeSetting setting) const;
     int getVideoHeight(AttributeSetting setting) const;
+    // Width of an "Original" size output: outputs have square pixels, so a source whose
+    // pixels are not square (a 16:9 DVD title 720 pixels wide) gets the width its shape needs.
+    int originalWidth() const;
     QString getValidOutputName();
     QString getConverOutputDir();
     QString getConverPath();

@@ -96,8 +96,7 @@ private slots:
         QCOMPARE(streamOf(p, "audio")["codec_name"].toString(), QString("aac"));
         const QJsonObject title = streamOf(probe(m_disc + "/VIDEO_TS/VTS_01_1.VOB"), "video");
         QCOMPARE(v["height"].toInt(), title["height"].toInt());
-        // The title is anamorphic 16:9; its output is written with square pixels (5:4).
-        QEXPECT_FAIL("", "the output does not keep a disc title's display aspect ratio yet", Continue);
+        // The title is anamorphic 16:9: the output keeps that shape with square pixels.
         QCOMPARE(v["display_aspect_ratio"].toString(), title["display_aspect_ratio"].toString());
         QVERIFY2(qAbs(durationOf(p) - 2.0) < 0.2, qPrintable(QString::number(durationOf(p))));
         QCOMPARE(historyPaths(), QStringList{output});

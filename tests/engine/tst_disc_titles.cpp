@@ -5,6 +5,7 @@
 #include <wycodec.h>
 
 #include "AttributeSetting.h"
+#include "CAVEncodeParam.h"
 #include "EngineItems.h"
 #include "QConverterOperate.h"
 #include "QNewConvertObject.h"
@@ -94,6 +95,47 @@ private slots:
             QVERIFY(qAbs(item->m_duration / 1e6 - seconds[t]) < 0.05);
             QCOMPARE(item->m_editConfig.m_audioTracks.size(), t == 0 ? 2 : 1);
         }
+    }
+
+    // An "Original" size output has square pixels and the source's shape: a 16:9 DVD title
+    // (720 x 576 with wide pixels) becomes 1024 wide; square pixels keep their width.
+    void originalSizeKeepsTheShape_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("disc");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        const auto clip = [](const char* name, const char* size, const char* sar) {
+            return TestMedia::fixture(name, {"-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=25:duration=1").arg(size),
+                                             "-vf", QString("setsar=%1").arg(sar), "-c:v", "libx264", "-pix_fmt",
+                                             "yuv420p"});
+        };
+        QTest::newRow("DVD title, 16:9") << dvdDir() + "/MYFOLDERDVD" << true << 1024 << 576;
+        QTest::newRow("wide pixels, 16:9") << clip("engine_sar_wide.mp4", "720x576", "64/45") << false << 1024 << 576;
+        QTest::newRow("narrow pixels, 4:3") << clip("engine_sar_43.mp4", "720x576", "16/15") << false << 768 << 576;
+        QTest::newRow("square pixels") << clip("engine_sar_square.mp4", "320x240", "1") << false << 320 << 240;
+    }
+
+    void originalSizeKeepsTheShape()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, disc);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(!source.isEmpty());
+        ZqVideoConvertItem* item = EngineItems::itemFor(source, 0, disc);
+        QVERIFY(item);
+        CAVEncodeParam param;
+        item->getEncodeParam(&param);
+        QCOMPARE(param.m_width, width);
+        QCOMPARE(param.m_height, height);
+        QCOMPARE(item->getVideoWidth(), width);
+        // A size the user chose stands as chosen.
+        m_setting.VWidth = 640;
+        m_setting.VHeight = 480;
+        item->getEncodeParam(&param);
+        QCOMPARE(param.m_width, 640);
+        QCOMPARE(param.m_height, 480);
     }
 
     // A Blu-ray title is named after its first clip and its playlist.
