@@ -15,7 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:strict_string_checks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="suppressions=$here/tsan.supp:second_deadlock_stack=1:history_size=4${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+# Qt and FFmpeg are not built with the thread sanitizer: only accesses from our own code are judged.
+export TSAN_OPTIONS="ignore_noninstrumented_modules=1:suppressions=$here/tsan.supp:second_deadlock_stack=1:history_size=4${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 QT_LOGGING_RULES="qt.qpa.*=false"
 if [ $xvfb -eq 1 ]; then
   export QT_QPA_PLATFORM=xcb
