@@ -120,20 +120,6 @@ void startDriving()
 
 // ---- the benchmark ------------------------------------------------------------------------------
 
-QProcessEnvironment withHome(const QString& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* sub : {"/Documents", "/data", "/config", "/cache", "/runtime"})
-        QDir().mkpath(home + sub);
-    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
-    env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
-    return env;
-}
 
 // One program run; the seconds from OK to the process's end, negative when it failed.
 double quitOnce(const QString& self, const QString& clip, const QString& home, bool* leftFiles)
@@ -141,7 +127,7 @@ double quitOnce(const QString& self, const QString& clip, const QString& home, b
     const QString out = home + "/out";
     QDir().mkpath(out);
     QProcess p;
-    p.setProcessEnvironment(withHome(home));
+    p.setProcessEnvironment(bench::environmentWithHome(home));
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setReadChannel(QProcess::StandardOutput);
     p.start(self, {"--run", clip, out});

@@ -62,22 +62,6 @@ double timeToMap(const QString& program, const QProcessEnvironment& env)
     return seconds;
 }
 
-QProcessEnvironment withHome(const QString& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QDir().mkpath(home + "/Documents");
-    QDir().mkpath(home + "/data");
-    QDir().mkpath(home + "/runtime");
-    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
-    env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
-    return env;
-}
-
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -101,12 +85,12 @@ int main()
     QTemporaryDir scratch;
     const QString warmHome = scratch.path() + "/warm";
     // One run makes the warm HOME's settings and caches.
-    timeToMap(VC_PROGRAM, withHome(warmHome));
+    timeToMap(VC_PROGRAM, bench::environmentWithHome(warmHome));
     std::vector<double> fresh, warm, bare;
     for (int i = 0; i < 5; ++i) {
-        fresh.push_back(timeToMap(VC_PROGRAM, withHome(scratch.path() + QString("/fresh%1").arg(i))));
-        warm.push_back(timeToMap(VC_PROGRAM, withHome(warmHome)));
-        bare.push_back(timeToMap(VC_BARE, withHome(warmHome)));
+        fresh.push_back(timeToMap(VC_PROGRAM, bench::environmentWithHome(scratch.path() + QString("/fresh%1").arg(i))));
+        warm.push_back(timeToMap(VC_PROGRAM, bench::environmentWithHome(warmHome)));
+        bare.push_back(timeToMap(VC_BARE, bench::environmentWithHome(warmHome)));
     }
     const double b = median(bare);
     std::printf("exec to first mapped window, median of 5 (s)\n");
