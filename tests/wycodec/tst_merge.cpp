@@ -13,6 +13,7 @@ using namespace WycFixtures;
 namespace {
 
 int toneOf(int index) { return 300 + 200 * index; }
+int greyOf(int index) { return 0x30 + 0x38 * (index % 4); }
 
 QString part(const QString& name, int seconds, int freq)
 {
@@ -57,7 +58,7 @@ constexpr double kFrame = 1.0 / 25;
 // list cuts off and a Matroska file keeps.
 QString toneClip(const QString& ext, int seconds, int index)
 {
-    const QString grey = QString::number(0x30 + 0x38 * (index % 4), 16).repeated(3);
+    const QString grey = QString::number(greyOf(index), 16).repeated(3);
     const QString picture = QString("color=c=0x%1:size=160x120:rate=25:duration=%2").arg(grey).arg(seconds);
     const QString tone = QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(toneOf(index)).arg(seconds);
     return TestMedia::fixture(QString("wyc_tone_%1_%2s.%3").arg(index).arg(seconds).arg(ext),
@@ -89,28 +90,39 @@ double startOf(const QString& path)
     return probe(path).value("format").toObject().value("start_time").toString().toDouble();
 }
 
-// Where the stream stops playing: the end of its last packet, from the file's start.
-double streamEnd(const QString& path, const QString& kind)
-{
-    double end = 0;
-    for (const Packet& p : packets(path, kind))
-        end = qMax(end, p.pts + p.duration);
-    return end - startOf(path);
-}
+// Where a file's pictures start and end and where its sound ends, from the file's start:
+// the ends of their last packets.
+struct Span {
+    double videoStart = 1e9, videoEnd = 0, audioEnd = 0;
+    // A source plays until its longer stream ends.
+    double played() const { return qMax(videoEnd, audioEnd); }
+};
 
-// When the first picture shows, from the file's start.
-double videoStart(const QString& path)
+Span spanOf(const QString& path)
 {
-    double start = 1e9;
-    for (const Packet& p : packets(path, "v"))
-        start = qMin(start, p.pts);
-    return start - startOf(path);
-}
-
-// How long a source plays: until its longer stream ends.
-double playedLength(const QString& path)
-{
-    return qMax(streamEnd(path, "v"), streamEnd(path, "a"));
+    const auto r = TestMedia::run("ffprobe", {"-v", "error", "-show_entries",
+                                              "format=start_time:stream=index,codec_type:packet=stream_index,pts_time,"
+                                              "duration_time",
+                                              "-of", "json", path});
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    const double start = o.value("format").toObject().value("start_time").toString().toDouble();
+    QHash<int, QString> types;
+    for (const QJsonValue& v : o.value("streams").toArray())
+        types.insert(v.toObject().value("index").toInt(), v.toObject().value("codec_type").toString());
+    Span span;
+    for (const QJsonValue& v : o.value("packets").toArray()) {
+        const QJsonObject p = v.toObject();
+        const double t = p.value("pts_time").toString().toDouble() - start;
+        const double end = t + p.value("duration_time").toString().toDouble();
+        const QString type = types.value(p.value("stream_index").toInt());
+        if (type == "video") {
+            span.videoStart = qMin(span.videoStart, t);
+            span.videoEnd = qMax(span.videoEnd, end);
+        } else if (type == "audio") {
+            span.audioEnd = qMax(span.audioEnd, end);
+        }
+    }
+    return span;
 }
 
 // The mean grey of each decoded picture, with its time from the file's start.
@@ -311,17 +323,16 @@ private slots:
         QFETCH(QList<int>, lengths);
         QStringList sources;
         QVector<double> joints;  // where each clip's picture and tone start in the output
-        QVector<double> grey;    // each clip's picture
+        QVector<double> grey;    // each clip's picture, as the mean of its limited-range luma
         double sum = 0;
         for (int i = 0; i < lengths.size(); ++i) {
             sources << toneClip(ext, lengths[i], i);
             QVERIFY(!sources.last().isEmpty());
+            const Span span = spanOf(sources.last());
             // Made together, the tone and the picture start at the clip's first picture.
-            joints << sum + videoStart(sources.last());
-            sum += playedLength(sources.last());
-            const auto g = greys(sources.last());
-            QVERIFY(!g.isEmpty());
-            grey << g[g.size() / 2].second;
+            joints << sum + span.videoStart;
+            sum += span.played();
+            grey << 16 + 219.0 * greyOf(i) / 255;
         }
         const QString out =
             TestMedia::scratchDir("merge") + "/joints_" + QString(QTest::currentDataTag()).left(2).trimmed() + ".mp4";
@@ -342,7 +353,8 @@ private slots:
         QCOMPARE(wyc_merge_destroy(m), 1);
         decodesCleanly(out);
 
-        const double videoEnd = streamEnd(out, "v"), audioEnd = streamEnd(out, "a");
+        const Span span = spanOf(out);
+        const double videoEnd = span.videoEnd, audioEnd = span.audioEnd;
         qInfo("sum %.4f s, video %.4f s, sound %.4f s", sum, videoEnd, audioEnd);
         QVERIFY2(qAbs(videoEnd - sum) <= kFrame / 2 + 0.002, qPrintable(QString("video %1 s").arg(videoEnd)));
         QVERIFY2(qAbs(audioEnd - sum) <= 0.002, qPrintable(QString("sound %1 s").arg(audioEnd)));
