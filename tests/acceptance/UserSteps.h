@@ -142,23 +142,6 @@ inline QStringList historyPaths()
     return paths;
 }
 
-// The MD5 of every packet of the file's first stream of that kind ("v" or "a"), in order,
-// as ffmpeg copies them out without decoding.
-inline QStringList packetHashes(const QString& path, const QString& kind)
-{
-    const TestMedia::RunResult r = TestMedia::run(
-        "ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-map", "0:" + kind + ":0", "-c", "copy", "-f", "framemd5", "-"});
-    QStringList hashes;
-    if (r.exitCode != 0)
-        return hashes;
-    for (const QByteArray& line : r.out.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        hashes << QString::fromLatin1(line.split(',').last().trimmed());
-    }
-    return hashes;
-}
-
 inline double streamDuration(const QJsonObject& stream)
 {
     return stream["duration"].toString().toDouble();

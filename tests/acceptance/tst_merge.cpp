@@ -95,7 +95,7 @@ private slots:
     void cleanup() { QVERIFY2(m_unexpected.seen.isEmpty(), qPrintable(m_unexpected.seen.join("\n"))); }
 
     // Two compatible clips in the High-Speed mode: the merged file holds the first clip's
-    // video packets followed by the second's, byte for byte.
+    // video and audio packets followed by the second's, byte for byte.
     void losslessMergeCopiesTheStreams()
     {
         MainWindow* w = mainWindow();
@@ -113,10 +113,12 @@ private slots:
         saveShot(*w, "merge_3_done_lossless");
         QCOMPARE(rows(w).size(), 2);   // a merge leaves the list as it is
 
-        const QStringList first = packetHashes(m_media + "/first.mp4", "v");
-        const QStringList second = packetHashes(m_media + "/second.mp4", "v");
-        QVERIFY(first.size() > 10 && second.size() > 10);
-        QCOMPARE(packetHashes(m_lossless, "v"), first + second);
+        for (const char* kind : {"v", "a"}) {
+            const QStringList first = TestMedia::packetHashes(m_media + "/first.mp4", kind);
+            const QStringList second = TestMedia::packetHashes(m_media + "/second.mp4", kind);
+            QVERIFY(first.size() > 10 && second.size() > 10);
+            QCOMPARE(TestMedia::packetHashes(m_lossless, kind), first + second);
+        }
         const QJsonObject v = videoOf(m_lossless);
         QCOMPARE(v["codec_name"].toString(), QString("h264"));
         QCOMPARE(QSize(v["width"].toInt(), v["height"].toInt()), QSize(320, 240));
@@ -124,8 +126,8 @@ private slots:
     }
 
     // A third clip dropped on the list, the encoding mode, merge: the one new file lasts as
-    // long as the three together, give or take a frame for each; the
-    // lossless output is kept, not overwritten.
+    // long as the three together, within a frame; the lossless output is kept, not
+    // overwritten.
     void encodedMergeOfThree()
     {
         MainWindow* w = mainWindow();
@@ -155,12 +157,12 @@ private slots:
         QCOMPARE(v["codec_name"].toString(), QString("h264"));
         QCOMPARE(streamOf(p, "audio")["codec_name"].toString(), QString("aac"));
         const double frame = 1.0 / 25;
-        // Each clip joins at the end of its longer stream (here its audio, 23 ms past its
-        // last picture), rounded to a picture: at most a frame more for each of the three.
-        QVERIFY2(qAbs(streamDuration(v) - sum) <= 3 * frame + 0.001,
+        // Each clip joins where its longer stream ends (the Matroska clip's audio runs 18 ms
+        // past its last picture); the pictures end on the frame nearest the sum.
+        QVERIFY2(qAbs(streamDuration(v) - sum) <= frame + 0.001,
                  qPrintable(QString("%1 s against %2 s").arg(streamDuration(v)).arg(sum)));
-        // The container ends with the audio, which each joint may lengthen by an AAC frame.
-        QVERIFY2(qAbs(durationOf(p) - sum) <= 0.15, qPrintable(QString("%1 s against %2 s").arg(durationOf(p)).arg(sum)));
+        QVERIFY2(qAbs(durationOf(p) - sum) <= frame + 0.001,
+                 qPrintable(QString("%1 s against %2 s").arg(durationOf(p)).arg(sum)));
 
         QCOMPARE(historyPaths(), (QStringList{m_lossless, merged}));
         QFile kept(m_lossless);

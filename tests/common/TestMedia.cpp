@@ -81,6 +81,20 @@ QByteArray ffprobeJson(const QString& path)
     return r.exitCode == 0 ? r.out : QByteArray();
 }
 
+QStringList packetHashes(const QString& path, const QString& kind)
+{
+    const RunResult r = run("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-map", "0:" + kind + ":0", "-c",
+                                       "copy", "-f", "framemd5", "-"});
+    QStringList hashes;
+    for (const QByteArray& line : r.out.split('\n')) {
+        // stream, dts, pts, duration, size, hash[, side data count, side data hashes]
+        const QList<QByteArray> fields = line.split(',');
+        if (r.exitCode == 0 && !line.startsWith('#') && fields.size() >= 6)
+            hashes << QString::fromLatin1(fields[5].trimmed());
+    }
+    return hashes;
+}
+
 QString discFixtures(const QString& kind)
 {
     const QString dir = QStringLiteral(VC_FIXTURE_DIR);

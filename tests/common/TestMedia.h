@@ -25,6 +25,12 @@ RunResult run(const QString& program, const QStringList& args, int timeoutMs = 1
 // ffprobe -show_format -show_streams -show_chapters as parsed JSON text.
 QByteArray ffprobeJson(const QString& path);
 
+// The MD5 of the data of every packet of the file's first stream of a kind ("v", "a"),
+// in order, copied out undecoded by ffmpeg. Side data has hashes of its own, left out
+// here: the samples a priming packet asks to skip are a note that a container may or may
+// not carry, not part of the packet.
+QStringList packetHashes(const QString& path, const QString& kind);
+
 // A folder of disc fixtures made by tests/common/make_disc_fixtures.py (`kind` "dvd",
 // "bluray" or "cd"), built once and cached like the media fixtures. Empty on failure.
 QString discFixtures(const QString& kind);

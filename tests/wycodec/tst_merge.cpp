@@ -1,6 +1,9 @@
 // Merged outputs: sources one after another on one timeline, read back by ffprobe.
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
+
 #include "TestMedia.h"
 #include "WycFixtures.h"
 #include "wycodec.h"
@@ -8,6 +11,9 @@
 using namespace WycFixtures;
 
 namespace {
+
+int toneOf(int index) { return 300 + 200 * index; }
+int greyOf(int index) { return 0x30 + 0x38 * (index % 4); }
 
 QString part(const QString& name, int seconds, int freq)
 {
@@ -42,6 +48,127 @@ void decodesCleanly(const QString& path)
     auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-f", "null", "-"});
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.err.trimmed().isEmpty(), r.err.constData());
+}
+
+constexpr double kFrame = 1.0 / 25;
+
+// A clip of one flat grey and one tone, H.264 and AAC made with one set of settings as
+// a camera would, so clips of one container can be copied into one file. The AAC
+// encoder's priming and padding make its sound run past the pictures, which an MP4 edit
+// list cuts off and a Matroska file keeps.
+QString toneClip(const QString& ext, int seconds, int index)
+{
+    const QString grey = QString::number(greyOf(index), 16).repeated(3);
+    const QString picture = QString("color=c=0x%1:size=160x120:rate=25:duration=%2").arg(grey).arg(seconds);
+    const QString tone = QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(toneOf(index)).arg(seconds);
+    return TestMedia::fixture(QString("wyc_tone_%1_%2s.%3").arg(index).arg(seconds).arg(ext),
+                              {"-f", "lavfi", "-i", picture, "-f", "lavfi", "-i", tone, "-c:v", "libx264", "-preset",
+                               "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "96k",
+                               "-shortest"});
+}
+
+struct Packet {
+    double pts = 0, duration = 0;
+};
+
+// The packets of the file's first stream of a kind ("v" or "a"), in file order.
+QVector<Packet> packets(const QString& path, const QString& kind)
+{
+    const auto r = TestMedia::run("ffprobe", {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
+                                              "packet=pts_time,duration_time", "-of", "csv=p=0", path});
+    QVector<Packet> list;
+    for (const QByteArray& line : r.out.split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(',');
+        if (f.size() >= 2)
+            list.push_back({f[0].toDouble(), f[1].toDouble()});
+    }
+    return list;
+}
+
+double startOf(const QString& path)
+{
+    return probe(path).value("format").toObject().value("start_time").toString().toDouble();
+}
+
+// Where a file's pictures start and end and where its sound ends, from the file's start:
+// the ends of their last packets.
+struct Span {
+    double videoStart = 1e9, videoEnd = 0, audioEnd = 0;
+    // A source plays until its longer stream ends.
+    double played() const { return qMax(videoEnd, audioEnd); }
+};
+
+Span spanOf(const QString& path)
+{
+    const auto r = TestMedia::run("ffprobe", {"-v", "error", "-show_entries",
+                                              "format=start_time:stream=index,codec_type:packet=stream_index,pts_time,"
+                                              "duration_time",
+                                              "-of", "json", path});
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    const double start = o.value("format").toObject().value("start_time").toString().toDouble();
+    QHash<int, QString> types;
+    for (const QJsonValue& v : o.value("streams").toArray())
+        types.insert(v.toObject().value("index").toInt(), v.toObject().value("codec_type").toString());
+    Span span;
+    for (const QJsonValue& v : o.value("packets").toArray()) {
+        const QJsonObject p = v.toObject();
+        const double t = p.value("pts_time").toString().toDouble() - start;
+        const double end = t + p.value("duration_time").toString().toDouble();
+        const QString type = types.value(p.value("stream_index").toInt());
+        if (type == "video") {
+            span.videoStart = qMin(span.videoStart, t);
+            span.videoEnd = qMax(span.videoEnd, end);
+        } else if (type == "audio") {
+            span.audioEnd = qMax(span.audioEnd, end);
+        }
+    }
+    return span;
+}
+
+// The mean grey of each decoded picture, with its time from the file's start.
+QVector<QPair<double, double>> greys(const QString& path)
+{
+    const auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-vf",
+                                             "signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-", "-f",
+                                             "null", "-"});
+    QVector<QPair<double, double>> list;
+    double t = 0;
+    const double start = startOf(path);
+    for (const QByteArray& line : r.out.split('\n')) {
+        const int at = line.indexOf("pts_time:");
+        if (at >= 0)
+            t = line.mid(at + 9).trimmed().toDouble() - start;
+        if (line.startsWith("lavfi.signalstats.YAVG="))
+            list.push_back({t, line.mid(23).toDouble()});
+    }
+    return list;
+}
+
+// The decoded sound as mono samples at 44.1 kHz, and the time of its first sample.
+QVector<float> samples(const QString& path, double* firstAt)
+{
+    const auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "44100",
+                                             "-f", "f32le", "-"});
+    QVector<float> s(r.out.size() / int(sizeof(float)));
+    std::memcpy(s.data(), r.out.constData(), size_t(s.size()) * sizeof(float));
+    double audioStart = 0;
+    for (const QJsonValue& v : probeStreams(path, "audio"))
+        audioStart = v.toObject().value("start_time").toString().toDouble();
+    *firstAt = audioStart - startOf(path);
+    return s;
+}
+
+// The power of one frequency in the samples [from, from + n).
+double goertzel(const QVector<float>& s, int from, int n, double freq)
+{
+    const double w = 2 * M_PI * freq / 44100, c = 2 * std::cos(w);
+    double a = 0, b = 0;
+    for (int i = qMax(0, from); i < qMin(s.size(), from + n); ++i) {
+        const double x = s[i] + c * a - b;
+        b = a;
+        a = x;
+    }
+    return a * a + b * b - c * a * b;
 }
 
 }  // namespace
@@ -116,6 +243,157 @@ private slots:
         const double d = durationOf(out);
         QVERIFY2(d > 7.9 && d < 8.2, qPrintable(QString::number(d)));
         decodesCleanly(out);
+    }
+
+    // Compatible clips in the lossless mode: every packet of both streams comes out
+    // unchanged and in order, the sound's priming packets included; the second clip's
+    // sound follows the first clip's without overlapping it and keeps its own distance
+    // to its pictures.
+    void losslessMergeKeepsEveryPacket_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("mp4") << "mp4" << "mp4";
+        QTest::newRow("matroska") << "matroska" << "mkv";
+    }
+
+    void losslessMergeKeepsEveryPacket()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        const QStringList sources{toneClip("mp4", 2, 0), toneClip("mp4", 2, 1)};
+        const QString out = TestMedia::scratchDir("merge") + "/every_packet." + ext;
+        QFile::remove(out);
+        void* m = wyc_merge_create_lossless(-1);
+        QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), nullptr), 1);
+        QCOMPARE(wyc_merge_start(m), 1);
+        for (const QString& src : sources) {
+            QCOMPARE(wyc_merge_add_file(m, src.toUtf8().constData(), 0, 0, nullptr), 1);
+            QCOMPARE(waitTask(m), 1);
+        }
+        QCOMPARE(wyc_merge_close(m), 1);
+        QCOMPARE(wyc_merge_destroy(m), 1);
+        int firstCount[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const QString kind = k ? "a" : "v";
+            const QStringList first = TestMedia::packetHashes(sources[0], kind);
+            const QStringList second = TestMedia::packetHashes(sources[1], kind);
+            QVERIFY(first.size() > 40 && second.size() > 40);
+            firstCount[k] = first.size();
+            const QStringList merged = TestMedia::packetHashes(out, kind);
+            QCOMPARE(merged.size(), first.size() + second.size());
+            QCOMPARE(merged, first + second);
+        }
+        const QVector<Packet> a = packets(out, "a"), v = packets(out, "v");
+        for (int i = 1; i < a.size(); ++i)
+            QVERIFY2(a[i].pts - a[i - 1].pts > 0.0015,
+                     qPrintable(QString("sound packets at %1 and %2 s").arg(a[i - 1].pts).arg(a[i].pts)));
+        auto earliest = [](const QVector<Packet>& list, int from) {
+            double t = 1e9;
+            for (int i = from; i < list.size(); ++i)
+                t = qMin(t, list[i].pts);
+            return t;
+        };
+        const QVector<Packet> srcA = packets(sources[1], "a"), srcV = packets(sources[1], "v");
+        QVERIFY(!srcA.isEmpty() && !srcV.isEmpty() && a.size() > firstCount[1] && v.size() > firstCount[0]);
+        const double lead = earliest(srcV, 0) - srcA[0].pts;
+        const double leadOut = earliest(v, firstCount[0]) - a[firstCount[1]].pts;
+        QVERIFY2(lead > 0.02 && qAbs(leadOut - lead) <= 0.0015,
+                 qPrintable(QString("sound leads by %1 s, in the source by %2 s").arg(leadOut).arg(lead)));
+        decodesCleanly(out);
+    }
+
+    // Encoded merges last as long as their sources played one after another, and each
+    // clip's sound and pictures start together where the clip before ended: the sound to
+    // the sample, the pictures at the frame nearest their time. No picture is black: the
+    // sound running past a clip's pictures holds its last one.
+    void encodedMergeKeepsLengthAndJoints_data()
+    {
+        QTest::addColumn<QString>("ext");  // the sources' container
+        QTest::addColumn<QList<int>>("lengths");
+        QTest::newRow("2 s, 2 s, 3 s MP4") << "mp4" << QList<int>{2, 2, 3};
+        // The sound's priming is not marked: it runs 23 ms before the pictures and past them.
+        QTest::newRow("1 s, 3 s Matroska") << "mkv" << QList<int>{1, 3};
+        QTest::newRow("five of 1 s MP4") << "mp4" << QList<int>{1, 1, 1, 1, 1};
+    }
+
+    void encodedMergeKeepsLengthAndJoints()
+    {
+        QFETCH(QString, ext);
+        QFETCH(QList<int>, lengths);
+        QStringList sources;
+        QVector<double> joints;  // where each clip's picture and tone start in the output
+        QVector<double> grey;    // each clip's picture, as the mean of its limited-range luma
+        double sum = 0;
+        for (int i = 0; i < lengths.size(); ++i) {
+            sources << toneClip(ext, lengths[i], i);
+            QVERIFY(!sources.last().isEmpty());
+            const Span span = spanOf(sources.last());
+            // Made together, the tone and the picture start at the clip's first picture.
+            joints << sum + span.videoStart;
+            sum += span.played();
+            grey << 16 + 219.0 * greyOf(i) / 255;
+        }
+        const QString out =
+            TestMedia::scratchDir("merge") + "/joints_" + QString(QTest::currentDataTag()).left(2).trimmed() + ".mp4";
+        QFile::remove(out);
+        void* m = wyc_merge_create(-1);
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, 28);
+        wyc_cfg_set_audio_codec(cfg, 0x15002);
+        wyc_cfg_set_video_size(cfg, 160, 120);
+        QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "mp4", cfg), 1);
+        QCOMPARE(wyc_merge_start(m), 1);
+        for (const QString& src : sources) {
+            QCOMPARE(wyc_merge_add_file(m, src.toUtf8().constData(), 0, 0, cfg), 1);
+            QCOMPARE(waitTask(m), 1);
+        }
+        wyc_cfg_release(cfg);
+        QCOMPARE(wyc_merge_close(m), 1);
+        QCOMPARE(wyc_merge_destroy(m), 1);
+        decodesCleanly(out);
+
+        const Span span = spanOf(out);
+        const double videoEnd = span.videoEnd, audioEnd = span.audioEnd;
+        qInfo("sum %.4f s, video %.4f s, sound %.4f s", sum, videoEnd, audioEnd);
+        QVERIFY2(qAbs(videoEnd - sum) <= kFrame / 2 + 0.002, qPrintable(QString("video %1 s").arg(videoEnd)));
+        QVERIFY2(qAbs(audioEnd - sum) <= 0.002, qPrintable(QString("sound %1 s").arg(audioEnd)));
+
+        // Pictures: each clip's first one at the frame nearest its joint.
+        const auto pictures = greys(out);
+        int clip = 0;
+        for (const auto& p : pictures) {
+            const bool next = clip + 1 < grey.size() && qAbs(p.second - grey[clip + 1]) < 6;
+            QVERIFY2(next || qAbs(p.second - grey[clip]) < 6,
+                     qPrintable(QString("picture at %1 s has grey %2").arg(p.first).arg(p.second)));
+            if (next) {
+                ++clip;
+                QVERIFY2(qAbs(p.first - joints[clip]) <= kFrame / 2 + 0.002,
+                         qPrintable(QString("clip %1 shows at %2 s, starts at %3 s")
+                                        .arg(clip)
+                                        .arg(p.first)
+                                        .arg(joints[clip])));
+            }
+        }
+        QCOMPARE(clip, lengths.size() - 1);
+
+        // Sound: each clip's tone sets in where its clip starts. A 10 ms window reaches
+        // half the tone's steady power when it is half inside the tone.
+        double firstAt = 0;
+        const QVector<float> s = samples(out, &firstAt);
+        const int window = 441;
+        auto power = [&](int k, double t) {
+            return goertzel(s, int(std::lround((t - firstAt) * 44100)) - window / 2, window, toneOf(k));
+        };
+        for (int k = 1; k < joints.size(); ++k) {
+            const double steady = power(k, joints[k] + 0.2);
+            double onset = -1;
+            for (double t = joints[k] - 0.06; t < joints[k] + 0.06 && onset < 0; t += 0.001)
+                if (power(k, t) >= steady / 2)
+                    onset = t;
+            QVERIFY2(onset >= 0 && qAbs(onset - joints[k]) <= 0.006,
+                     qPrintable(QString("tone %1 sets in at %2 s, its clip at %3 s").arg(k).arg(onset).arg(joints[k])));
+        }
     }
 
     // A stop at any moment leaves a file that decodes cleanly, or no file. Each moment is

@@ -315,10 +315,9 @@ void checkSync(const QString& kind, const QString& mode)
     if (!lossless || !ranged)
         QVERIFY2(std::fabs(f[0] - (s.event - from)) <= kFrame + 0.002,
                  qPrintable(QString("flash at %1, expected %2").arg(f[0]).arg(s.event - from)));
-    // Each part within one frame of its source's length; a merge's sound ends on
-    // a whole encoder frame (AAC: 1024 samples).
+    // Each part within one frame of its source's length.
     const double expected = merged ? 2 * s.length : ranged ? std::min(length, s.length - from) : s.length;
-    const double slack = events * kFrame + (merged && !lossless ? 1024.0 / 44100 : 0) + 0.002;
+    const double slack = events * kFrame + 0.002;
     if (!lossless || !ranged)
         QVERIFY2(std::fabs(durationOf(out) - expected) <= slack,
                  qPrintable(QString("lasts %1 s, expected %2").arg(durationOf(out)).arg(expected)));

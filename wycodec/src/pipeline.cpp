@@ -280,6 +280,8 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
 OutputFile::~OutputFile()
 {
     stopVideoThread();
+    av_frame_free(&lastPicture_);
+    av_audio_fifo_free(audioFifo_);
     avcodec_free_context(&venc);
     avcodec_free_context(&aenc);
     for (auto& c : copies) {
@@ -755,7 +757,10 @@ int OutputFile::encodeVideo(AVFrame* frame, std::string* error)
         videoNext = frame->pts + 1;
         frame->pict_type = AV_PICTURE_TYPE_NONE;
         own = av_frame_clone(frame);
-        if (!own)
+        if (!lastPicture_)
+            lastPicture_ = av_frame_alloc();
+        av_frame_unref(lastPicture_);
+        if (!own || !lastPicture_ || av_frame_ref(lastPicture_, frame) < 0)
             r = setError(error, "encode video: out of memory") ? 0 : AVERROR(ENOMEM);
     }
     bool flushed = false;
@@ -834,21 +839,94 @@ void OutputFile::stopVideoThread()
     videoQuit_ = false;
 }
 
-int OutputFile::encodeAudio(AVFrame* frame, std::string* error)
+int OutputFile::padVideo(int64_t untilFrames, bool hold, std::string* error)
 {
     int r = 0;
-    if (aenc && frame) {
+    while (venc && r >= 0 && videoNext < untilFrames) {
+        AVFrame* f = av_frame_alloc();
+        r = f ? 0 : AVERROR(ENOMEM);
+        if (r >= 0 && hold && lastPicture_ && lastPicture_->buf[0]) {
+            r = av_frame_ref(f, lastPicture_);
+        } else if (r >= 0) {
+            f->format = venc->pix_fmt;
+            f->width = venc->width;
+            f->height = venc->height;
+            r = av_frame_get_buffer(f, 0);
+            if (r >= 0) {
+                ptrdiff_t lines[4];
+                for (int i = 0; i < 4; ++i)
+                    lines[i] = f->linesize[i];
+                av_image_fill_black(f->data, lines, AVPixelFormat(f->format), AVCOL_RANGE_MPEG, f->width, f->height);
+            }
+        }
+        if (r >= 0) {
+            f->pts = videoNext;
+            f->key_frame = 0;
+            r = encodeVideo(f, error);
+        } else {
+            setAvError(error, "pad video", r);
+        }
+        av_frame_free(&f);
+    }
+    return r;
+}
+
+int OutputFile::sendAudio(AVFrame* frame, std::string* error)
+{
+    if (frame) {
         // Sequential stamps: the encoder needs an unbroken sample count.
-        frame->pts = audioNext;
+        frame->pts = audioSent_;
+        audioSent_ += frame->nb_samples;
+    }
+    int r = avcodec_send_frame(aenc, frame);
+    if (r < 0 && r != AVERROR_EOF)
+        setAvError(error, "encode audio", r);
+    else
+        r = drainEncoder(aenc, ast, error);
+    return r;
+}
+
+int OutputFile::encodeAudio(AVFrame* frame, std::string* error)
+{
+    if (!aenc)
+        return 0;
+    if (frame)
         audioNext += frame->nb_samples;
-    }
-    if (aenc) {
-        r = avcodec_send_frame(aenc, frame);
-        if (r < 0 && r != AVERROR_EOF)
-            setAvError(error, "encode audio", r);
+    const int size = aenc->frame_size;
+    if (size <= 0 || (aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE))
+        return sendAudio(frame, error);
+    int r = 0;
+    if (frame && !audioFifo_)
+        audioFifo_ = av_audio_fifo_alloc(aenc->sample_fmt, aenc->ch_layout.nb_channels, size);
+    if (frame && !audioFifo_)
+        r = setError(error, "encode audio: out of memory") ? 0 : AVERROR(ENOMEM);
+    if (r >= 0 && frame && av_audio_fifo_write(audioFifo_, reinterpret_cast<void**>(frame->extended_data),
+                                                frame->nb_samples) < frame->nb_samples)
+        r = setError(error, "encode audio: out of memory") ? 0 : AVERROR(ENOMEM);
+    // Whole encoder frames; at the end (no frame) the rest, then the flush.
+    while (r >= 0 && audioFifo_ && av_audio_fifo_size(audioFifo_) > 0 &&
+           (!frame || av_audio_fifo_size(audioFifo_) >= size)) {
+        AVFrame* f = av_frame_alloc();
+        r = f ? 0 : AVERROR(ENOMEM);
+        if (r >= 0) {
+            f->format = aenc->sample_fmt;
+            f->sample_rate = aenc->sample_rate;
+            f->nb_samples = std::min(size, av_audio_fifo_size(audioFifo_));
+            r = av_channel_layout_copy(&f->ch_layout, &aenc->ch_layout);
+        }
+        if (r >= 0)
+            r = av_frame_get_buffer(f, 0);
+        if (r >= 0 && av_audio_fifo_read(audioFifo_, reinterpret_cast<void**>(f->extended_data), f->nb_samples) <
+                          f->nb_samples)
+            r = AVERROR_BUG;
+        if (r >= 0)
+            r = sendAudio(f, error);
         else
-            r = drainEncoder(aenc, ast, error);
+            setAvError(error, "encode audio", r);
+        av_frame_free(&f);
     }
+    if (r >= 0 && !frame)
+        r = sendAudio(nullptr, error);
     return r;
 }
 
@@ -901,6 +979,7 @@ int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int
                     p->pts = p->dts;
             }
             c.lastDts = p->dts;
+            c.dtsEndUs = av_rescale_q(p->dts + std::max<int64_t>(p->duration, 0), c.st->time_base, kMicro);
         }
         const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
         if (ts != AV_NOPTS_VALUE)
@@ -1084,6 +1163,7 @@ struct TranscodeTask::Impl {
     // Run state
     int64_t origin = 0, end = INT64_MAX;
     int64_t videoBase = 0, audioBase = 0;
+    int64_t slotShift = 0;  // output frames the renderer's pictures are ahead by
     bool videoDone = false, audioDone = false;
     int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE;  // for frames without a time
     int64_t videoFrames = 0;  // handed to the encoder; the edit thread's until joined
@@ -1091,6 +1171,8 @@ struct TranscodeTask::Impl {
     Timeline timeline;
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
+    AVFrame* heldAudio = nullptr;      // the latest sound frame, rendered once the next one comes
+    int64_t heldAudioT = 0;
     AVFrame* turned = nullptr;         // edit thread
     std::vector<AVFrame*> made;        // sound frames; task thread
     std::vector<AVFrame*> madeVideo;   // edit thread
@@ -1118,6 +1200,7 @@ struct TranscodeTask::Impl {
         release();
         av_packet_free(&pkt);
         av_frame_free(&frame);
+        av_frame_free(&heldAudio);
         av_frame_free(&turned);
         avcodec_free_context(&vdec);
         avcodec_free_context(&adec);
@@ -1155,7 +1238,9 @@ struct TranscodeTask::Impl {
     void editLoop(OutputFile* out);
     int editOne(OutputFile& out, EditItem& item);
     int sendVideo(OutputFile& out);
-    int renderAudio(OutputFile& out, int64_t t);
+    int renderAudio(OutputFile& out, AVFrame* f, int64_t t);
+    int holdAudio(OutputFile& out, int64_t t);
+    int renderHeldAudio(OutputFile& out, bool last);
     int send(OutputFile& out, bool video);
     int drain(OutputFile& out, std::atomic<int64_t>& position);
     int checkWritten();
@@ -1199,15 +1284,20 @@ bool TranscodeTask::prepare(OutputFile& out, std::string* error)
         if (ok && src.pixfmt == AV_PIX_FMT_NONE)
             src.pixfmt = d.vdec->pix_fmt;
         ok = ok && (d.vr.open(d.s.edits, src, o, d.start) || setError(error, "video edits: " + d.vr.error()));
+        // A part of a merge starts where the sound before it ended, which may lie up to
+        // half a frame either side of the next frame of the grid: its pictures keep that
+        // phase, so each lands on the frame nearest its own time. One frame more keeps
+        // their times positive for the frame grid; sendVideo takes it off again.
+        if (ok && out.aenc) {
+            const int64_t frameUs = av_rescale_q(1, out.venc->time_base, kMicro);
+            const int64_t phase = av_rescale(out.audioNext, 1000000, out.aenc->sample_rate) -
+                                  av_rescale_q(out.videoNext, out.venc->time_base, kMicro);
+            if (phase != 0 && frameUs > 0 && phase > -frameUs && phase < frameUs) {
+                d.vr.setStartOffset(phase + frameUs);
+                d.slotShift = 1;
+            }
+        }
         d.videoOn = ok;
-    }
-    // In a merge the sound written so far may run ahead of the pictures by part of an
-    // encoder frame: this part's sound starts that much later in its source.
-    Time audioStart = d.start;
-    if (out.venc && out.aenc) {
-        const int64_t ahead = av_rescale(out.audioNext, 1000000, out.aenc->sample_rate) -
-                              av_rescale_q(out.videoNext, out.venc->time_base, kMicro);
-        audioStart += Time(std::max<int64_t>(0, ahead));
     }
     if (ok && out.aenc && d.sel.audio >= 0) {
         AVStream* ist = d.in.ctx->streams[d.sel.audio];
@@ -1222,7 +1312,8 @@ bool TranscodeTask::prepare(OutputFile& out, std::string* error)
                 (out.aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : out.aenc->frame_size;
             ok = av_channel_layout_copy(&src.layout, &d.adec->ch_layout) >= 0 &&
                  av_channel_layout_copy(&dst.layout, &out.aenc->ch_layout) >= 0;
-            ok = ok ? d.ar.open(d.s.edits, src, dst, frameSize, audioStart) || setError(error, "audio edits: " + d.ar.error())
+            ok = ok ? d.ar.open(d.s.edits, src, dst, frameSize, d.start) ||
+                          setError(error, "audio edits: " + d.ar.error())
                     : setError(error, "audio edits: out of memory");
             av_channel_layout_uninit(&src.layout);
             av_channel_layout_uninit(&dst.layout);
@@ -1239,52 +1330,25 @@ namespace {
 // Appends silence to the output's audio up to `untilSamples`.
 int padSilence(OutputFile& out, int64_t untilSamples, std::string* error)
 {
-    const int chunk = out.aenc->frame_size > 0 ? out.aenc->frame_size : 1024;
+    const int64_t chunk = out.aenc->frame_size > 0 ? out.aenc->frame_size : 1024;
     int r = 0;
     while (r >= 0 && out.audioNext < untilSamples) {
+        const int n = int(std::min(chunk, untilSamples - out.audioNext));
         AVFrame* f = av_frame_alloc();
         r = f ? 0 : AVERROR(ENOMEM);
         if (r >= 0) {
             f->format = out.aenc->sample_fmt;
             f->sample_rate = out.aenc->sample_rate;
-            f->nb_samples = chunk;
+            f->nb_samples = n;
             r = av_channel_layout_copy(&f->ch_layout, &out.aenc->ch_layout);
         }
         if (r >= 0)
             r = av_frame_get_buffer(f, 0);
         if (r >= 0) {
-            av_samples_set_silence(f->extended_data, 0, chunk, f->ch_layout.nb_channels, AVSampleFormat(f->format));
+            av_samples_set_silence(f->extended_data, 0, n, f->ch_layout.nb_channels, AVSampleFormat(f->format));
             r = out.encodeAudio(f, error);
         } else {
             setAvError(error, "pad audio", r);
-        }
-        av_frame_free(&f);
-    }
-    return r;
-}
-
-// Appends black pictures to the output's video up to `untilFrames`.
-int padBlack(OutputFile& out, int64_t untilFrames, std::string* error)
-{
-    int r = 0;
-    while (r >= 0 && out.videoNext < untilFrames) {
-        AVFrame* f = av_frame_alloc();
-        r = f ? 0 : AVERROR(ENOMEM);
-        if (r >= 0) {
-            f->format = out.venc->pix_fmt;
-            f->width = out.venc->width;
-            f->height = out.venc->height;
-            r = av_frame_get_buffer(f, 0);
-        }
-        if (r >= 0) {
-            ptrdiff_t lines[4];
-            for (int i = 0; i < 4; ++i)
-                lines[i] = f->linesize[i];
-            av_image_fill_black(f->data, lines, AVPixelFormat(f->format), AVCOL_RANGE_MPEG, f->width, f->height);
-            f->pts = out.videoNext;
-            r = out.encodeVideo(f, error);
-        } else {
-            setAvError(error, "pad video", r);
         }
         av_frame_free(&f);
     }
@@ -1304,6 +1368,7 @@ int TranscodeTask::Impl::begin(OutputFile& out)
     audioDone = !audioOn;
     pkt = av_packet_alloc();
     frame = av_frame_alloc();
+    heldAudio = av_frame_alloc();
     turned = av_frame_alloc();
     AVFormatContext* ctx = in.ctx;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
@@ -1322,7 +1387,7 @@ int TranscodeTask::Impl::begin(OutputFile& out)
         const int64_t target = origin + int64_t(start);
         avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
     }
-    return pkt && frame && turned ? 0 : fail("convert: out of memory", AVERROR(ENOMEM));
+    return pkt && frame && heldAudio && turned ? 0 : fail("convert: out of memory", AVERROR(ENOMEM));
 }
 
 // The next packet into `pkt`: 0, or 1 at the end of the source or on a stop.
@@ -1382,7 +1447,7 @@ int TranscodeTask::Impl::sendVideo(OutputFile& out)
     int r = 0;
     std::string text;
     for (AVFrame* f : madeVideo) {
-        f->pts += videoBase;
+        f->pts += videoBase - slotShift;
         r = out.encodeVideo(f, &text);
         if (r < 0)
             break;
@@ -1538,15 +1603,46 @@ int TranscodeTask::Impl::editOne(OutputFile& out, EditItem& item)
     return r;
 }
 
-int TranscodeTask::Impl::renderAudio(OutputFile& out, int64_t t)
+int TranscodeTask::Impl::renderAudio(OutputFile& out, AVFrame* f, int64_t t)
 {
     // Cut the last frame at the range end.
-    const int64_t frameEnd = t + av_rescale(frame->nb_samples, 1000000, frame->sample_rate);
+    const int64_t frameEnd = t + av_rescale(f->nb_samples, 1000000, f->sample_rate);
     if (frameEnd > end)
-        frame->nb_samples = int(std::max<int64_t>(1, av_rescale(end - t, frame->sample_rate, 1000000)));
-    if (!ar.push(frame, Time(t)) || !ar.pull(made))
+        f->nb_samples = int(std::max<int64_t>(1, av_rescale(end - t, f->sample_rate, 1000000)));
+    if (!ar.push(f, Time(t)) || !ar.pull(made))
         return fail("audio edits: " + ar.error());
     return send(out, false);
+}
+
+// Sound frames go on one frame late, so that the stream's last one is known.
+int TranscodeTask::Impl::holdAudio(OutputFile& out, int64_t t)
+{
+    const int r = renderHeldAudio(out, false);
+    av_frame_move_ref(heldAudio, frame);
+    heldAudioT = t;
+    return r;
+}
+
+// The last frame of a stream may decode to more samples than its packet lasts: the
+// encoder's padding, which the container cuts off (an MP4 edit list ends the sound
+// there). Only what the source plays is kept; a difference within the container's
+// time stamp rounding is no cut.
+int TranscodeTask::Impl::renderHeldAudio(OutputFile& out, bool last)
+{
+    if (!heldAudio->buf[0])
+        return 0;
+    AVFrame* f = heldAudio;
+    if (last && f->pkt_duration > 0 && f->sample_rate > 0) {
+        const AVRational tb = in.ctx->streams[sel.audio]->time_base;
+        const AVRational samples{1, f->sample_rate};
+        const int64_t lasts = av_rescale_q(f->pkt_duration, tb, samples);
+        const int64_t tick = av_rescale_q_rnd(1, tb, samples, AV_ROUND_UP);
+        if (lasts > 0 && f->nb_samples - lasts > tick)
+            f->nb_samples = int(lasts);
+    }
+    const int r = renderAudio(out, f, heldAudioT);
+    av_frame_unref(heldAudio);
+    return r;
 }
 
 // Sends one packet (null: the end) to a decoder and takes the frames it gives.
@@ -1566,7 +1662,7 @@ int TranscodeTask::Impl::decode(OutputFile& out, bool video, const AVPacket* pac
         if (usable && !done) {
             if (t >= int64_t(start))
                 position = std::max<int64_t>(position.load(), t - int64_t(start));
-            r = video ? renderVideo(out, t) : renderAudio(out, t);
+            r = video ? renderVideo(out, t) : holdAudio(out, t);
         }
         av_frame_unref(frame);
     }
@@ -1585,6 +1681,8 @@ int TranscodeTask::Impl::drain(OutputFile& out, std::atomic<int64_t>& position)
     if (r >= 0 && audioOn) {
         r = decode(out, false, nullptr, position);
         if (r >= 0)
+            r = renderHeldAudio(out, true);
+        if (r >= 0)
             r = ar.flush(made) ? send(out, false) : fail("audio edits: " + ar.error());
     }
     return r;
@@ -1602,20 +1700,22 @@ int TranscodeTask::Impl::checkWritten()
     return r;
 }
 
-// Keeps audio and video aligned across the parts of a merge.
+// Keeps audio and video aligned across the parts of a merge. A part lasts as long as
+// its longer stream. The sound is exact to the sample, so the next part's sound starts
+// where this part ends; pictures end on the frame grid, at the frame nearest that end,
+// so the two never drift apart by more than half a frame, however many parts follow.
 int TranscodeTask::Impl::align(OutputFile& out)
 {
     int r = 0;
     if (out.venc && out.aenc) {
-        const int64_t videoUs = av_rescale_q(out.videoNext - videoBase, out.venc->time_base, kMicro);
-        const int64_t audioUs = av_rescale(out.audioNext - audioBase, 1000000, out.aenc->sample_rate);
-        const int64_t target = std::max(videoUs, audioUs);
-        // Pictures first, to whole frames; then sound up to where they end. Sound may end
-        // up ahead by part of its encoder frame, which the next part takes off its start.
-        r = padBlack(out, videoBase + av_rescale_q_rnd(target, kMicro, out.venc->time_base, AV_ROUND_UP), &err);
-        const int64_t videoEndUs = av_rescale_q(out.videoNext, out.venc->time_base, kMicro);
+        const AVRational samples{1, out.aenc->sample_rate};
+        const int64_t videoLength = av_rescale_q(out.videoNext - videoBase, out.venc->time_base, samples);
+        const int64_t partEnd = audioBase + std::max(out.audioNext - audioBase, videoLength);
+        r = padSilence(out, partEnd, &err);
+        // A part with pictures holds its last one; one without shows black.
         if (r >= 0)
-            r = padSilence(out, av_rescale_rnd(videoEndUs, out.aenc->sample_rate, 1000000, AV_ROUND_UP), &err);
+            r = out.padVideo(av_rescale_q_rnd(partEnd, samples, out.venc->time_base, AV_ROUND_NEAR_INF),
+                             videoFrames > 0, &err);
     }
     return r;
 }
@@ -1707,6 +1807,11 @@ void seekForCopy(AVFormatContext* ctx, const Selection& sel, int64_t target)
 }
 
 // The state of one copied range.
+//
+// A source's place on the output timeline is known only once each of its streams has
+// shown its first packet: an audio stream often starts before the pictures (the encoder
+// priming of AAC or MP3), and none of its packets may be dropped, nor may one overlap the
+// previous source. So the first packets are held until then.
 struct CopyRun {
     const Input& in;
     const Selection& sel;
@@ -1721,9 +1826,19 @@ struct CopyRun {
     Timeline timeline;
     std::string err;
 
-    CopyRun(const Input& i, const Selection& s, OutputFile& o) : in(i), sel(s), out(o) {}
+    bool placed = false;                   // offset is final
+    std::deque<AVPacket*> held;            // read before that, in reading order
+    size_t heldBytes = 0;
+    std::vector<int64_t> firstUs, firstDtsUs;  // per copy: earliest time held, from base
 
-    // One packet: dropped, or written in its place. Negative on a write error.
+    CopyRun(const Input& i, const Selection& s, OutputFile& o) : in(i), sel(s), out(o) {}
+    ~CopyRun()
+    {
+        for (AVPacket* p : held)
+            av_packet_free(&p);
+    }
+
+    // One packet: dropped, held, or written in its place. Negative on a write error.
     int take(AVPacket* pkt, std::atomic<int64_t>& position)
     {
         // Streams the job did not map are ignored, also those that appear later.
@@ -1739,20 +1854,83 @@ struct CopyRun {
                          (sel.video < 0 || (pkt->stream_index == sel.video && (pkt->flags & AV_PKT_FLAG_KEY)));
         if (cut)
             base = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
+        // A range from the beginning keeps what comes before the source's zero as well.
+        const bool inside = base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && (start == 0 || t >= base);
         int r = 0;
-        if (base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && out.sideSubtitle && !sideDone) {
-            sideDone = true;
-            r = copySideSubtitles(out, base, end, offset, &err);
-        }
-        const bool inside = r >= 0 && base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && t >= base;
         if (inside && t >= end) {
             done[size_t(s)] = true;
             ++doneCount;
         } else if (inside) {
             position = std::max<int64_t>(position.load(), t - start);
-            r = out.writeCopy(size_t(s), pkt, st->time_base, origin + base - offset, &err);
-            if (r >= 0)
-                ++packets[size_t(s)];
+            r = placed ? write(pkt, s) : hold(pkt, s, t);
+        }
+        return r;
+    }
+
+    int write(AVPacket* pkt, int s)
+    {
+        const AVStream* st = in.ctx->streams[pkt->stream_index];
+        const int r = out.writeCopy(size_t(s), pkt, st->time_base, origin + base - offset, &err);
+        if (r >= 0)
+            ++packets[size_t(s)];
+        return r;
+    }
+
+    int hold(AVPacket* pkt, int s, int64_t t)
+    {
+        AVPacket* copy = av_packet_clone(pkt);
+        if (!copy)
+            return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+        held.push_back(copy);
+        heldBytes += size_t(std::max(copy->size, 0));
+        const AVStream* st = in.ctx->streams[pkt->stream_index];
+        int64_t& first = firstUs[size_t(s)];
+        first = first == AV_NOPTS_VALUE ? t - base : std::min(first, t - base);
+        if (firstDtsUs[size_t(s)] == AV_NOPTS_VALUE && pkt->dts != AV_NOPTS_VALUE)
+            firstDtsUs[size_t(s)] = av_rescale_q(pkt->dts, st->time_base, kMicro) - origin - base;
+        return ready() ? place() : 0;
+    }
+
+    // Every picture and sound stream has shown up, or enough is held to stop waiting.
+    bool ready() const
+    {
+        constexpr size_t kMostPackets = 1000;
+        constexpr size_t kMostBytes = size_t(64) << 20;
+        bool all = true;
+        for (size_t i = 0; all && i < out.copies.size() && i < firstUs.size(); ++i) {
+            const AVMediaType type = out.copies[i].st->codecpar->codec_type;
+            all = firstUs[i] != AV_NOPTS_VALUE || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO);
+        }
+        return all || held.size() >= kMostPackets || heldBytes >= kMostBytes;
+    }
+
+    // Fixes where the source starts: after everything written before, and late enough
+    // that each stream's first packet follows that stream's last one (so an audio stream
+    // that starts early joins its own previous packets, never overlaps them); then the
+    // held packets go out.
+    int place()
+    {
+        placed = true;
+        for (size_t i = 0; i < firstUs.size(); ++i) {
+            const OutputFile::CopyStream& c = out.copies[i];
+            const AVMediaType type = c.st->codecpar->codec_type;
+            if (c.lastDts == AV_NOPTS_VALUE || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
+                continue;
+            if (firstUs[i] != AV_NOPTS_VALUE)
+                offset = std::max(offset, c.endUs - firstUs[i]);
+            if (firstDtsUs[i] != AV_NOPTS_VALUE && c.dtsEndUs != AV_NOPTS_VALUE)
+                offset = std::max(offset, c.dtsEndUs - firstDtsUs[i]);
+        }
+        int r = 0;
+        if (out.sideSubtitle && !sideDone && base != AV_NOPTS_VALUE) {
+            sideDone = true;
+            r = copySideSubtitles(out, base, end, offset, &err);
+        }
+        while (r >= 0 && !held.empty()) {
+            AVPacket* p = held.front();
+            held.pop_front();
+            r = write(p, slot[size_t(p->stream_index)]);
+            av_packet_free(&p);
         }
         return r;
     }
@@ -1787,6 +1965,8 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     run.slot.assign(ctx->nb_streams, -1);
     run.done.assign(streams.size(), false);
     run.packets.assign(streams.size(), 0);
+    run.firstUs.assign(streams.size(), AV_NOPTS_VALUE);
+    run.firstDtsUs.assign(streams.size(), AV_NOPTS_VALUE);
     run.timeline.open(ctx);
     for (size_t i = 0; i < streams.size(); ++i)
         run.slot[size_t(streams[i])] = int(i);
@@ -1820,6 +2000,9 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
+    // The end came before every stream showed up: what was read still goes out.
+    if (r >= 0 && result != TaskEnd::Failed && !run.placed)
+        r = run.place();
     if (r >= 0 && result == TaskEnd::Completed)
         r = run.checkWritten(streams);
     int64_t newEnd = run.offset;

@@ -26,6 +26,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
 }
 
 namespace wyc {
@@ -89,7 +90,7 @@ public:
     AVStream* vst = nullptr;
     AVStream* ast = nullptr;
     int64_t videoNext = 0;  // next video pts (encoder time base); a running task's edit thread, else the worker
-    int64_t audioNext = 0;  // next audio pts (samples); worker
+    int64_t audioNext = 0;  // samples taken so far (the next one's time); worker
     render::VideoEditRenderer::Source firstVideo;  // format the encoders were made for
 
     // Lossless: output stream per kept source stream (by kind and order).
@@ -98,6 +99,7 @@ public:
         AVCodecParameters* par = nullptr;  // source parameters, for compatibility checks
         int64_t lastDts = AV_NOPTS_VALUE;  // in the output stream's time base
         int64_t endUs = 0;                 // end of the last packet, output time
+        int64_t dtsEndUs = AV_NOPTS_VALUE; // end of the last packet by its decoding time
         // Text subtitles converted to a codec the container takes.
         AVCodecContext* subDec = nullptr;
         AVCodecContext* subEnc = nullptr;
@@ -111,7 +113,11 @@ public:
     // overlap with the encoder; a null frame flushes and waits for the encoder. Called
     // by one thread at a time: a running task's edit thread, else the worker.
     int encodeVideo(AVFrame* frame, std::string* error);
+    // Sound is re-cut into the encoder's frame size across tasks, so that only the very
+    // last frame of the file is short (an encoder pads a short frame with silence).
     int encodeAudio(AVFrame* frame, std::string* error);
+    // Appends the latest picture given to encodeVideo (black without one) up to `untilFrames`.
+    int padVideo(int64_t untilFrames, bool hold, std::string* error);
     int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error);
 
 private:
@@ -125,8 +131,12 @@ private:
     AVStream* addCoverStream(const std::vector<uint8_t>& cover, std::string* error);
     int drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error);
     AVPacket* convertCue(CopyStream& c, const AVPacket* pkt, int* r, std::string* error);
+    int sendAudio(AVFrame* frame, std::string* error);
     void videoLoop();
     void stopVideoThread();
+    AVFrame* lastPicture_ = nullptr;  // the caller of encodeVideo's
+    AVAudioFifo* audioFifo_ = nullptr;  // worker
+    int64_t audioSent_ = 0;             // samples given to the encoder; worker
     std::string path_;       // the file created, for discardFile()
     AVIOContext* pb_ = nullptr;
     std::mutex writeMutex_;  // the muxer is fed from two threads: worker and video encoder

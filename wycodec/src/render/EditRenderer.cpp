@@ -101,6 +101,7 @@ struct VideoEditRenderer::Impl {
     double factor = 1.0;
     bool flushed = false;
     int64_t lastPts = AV_NOPTS_VALUE, lastStep = 0;  // output µs
+    int64_t offsetUs = 0;
 };
 
 VideoEditRenderer::VideoEditRenderer() = default;
@@ -158,7 +159,7 @@ bool VideoEditRenderer::process(const AVFrame* frame, Time time, std::vector<AVF
     edited->pict_type = AV_PICTURE_TYPE_NONE;
     edited->key_frame = 0;
     // Rate and speed retime the pictures as they do the sound.
-    edited->pts = int64_t(double(time - d_->rangeStart) * d_->factor + 0.5);
+    edited->pts = int64_t(double(time - d_->rangeStart) * d_->factor + 0.5) + d_->offsetUs;
     if (d_->lastPts != AV_NOPTS_VALUE && edited->pts > d_->lastPts)
         d_->lastStep = edited->pts - d_->lastPts;
     d_->lastPts = edited->pts;
@@ -173,6 +174,12 @@ bool VideoEditRenderer::process(const AVFrame* frame, Time time, std::vector<AVF
         return false;
     }
     return drain(d_->grid.sink, out, error_);
+}
+
+void VideoEditRenderer::setStartOffset(int64_t us)
+{
+    if (d_)
+        d_->offsetUs = us;
 }
 
 void VideoEditRenderer::addSubtitlePacket(const AVPacket* packet, Time start, Time duration)

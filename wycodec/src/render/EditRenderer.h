@@ -54,6 +54,10 @@ public:
     // (time base 1 / output frame rate). The caller frees them (av_frame_free).
     bool process(const AVFrame* frame, Time time, std::vector<AVFrame*>& out);
 
+    // Output time (µs) at which the range start is shown: a part of a merge may start
+    // between two frames of the grid. Set before the first picture; 0 by default.
+    void setStartOffset(int64_t us);
+
     // A packet of the subtitle track, its times on the media timeline (µs).
     void addSubtitlePacket(const AVPacket* packet, Time start, Time duration);
 
