@@ -818,6 +818,8 @@ private slots:
         QCOMPARE(wyc_player_set_event_callback(h, &Events::cb, &events), 1);
         QCOMPARE(wyc_player_refresh_video_frame(h), 1);
         QVERIFY(events.imageRead(h));
+        // A picture drawn before the read may still be on its way to the callback: let it pass.
+        QVERIFY(refreshed(h, c));
         const QByteArray preview = shownEdited(h, c);
         {
             std::lock_guard<std::mutex> lock(c.m);
