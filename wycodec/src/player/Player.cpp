@@ -260,6 +260,7 @@ void Player::close()
     m_abort = 1;
     stopThreads();
     m_audio.pause(true);
+    std::map<unsigned, std::unique_ptr<render::ImageLayer>> dropped;
     {
         std::unique_lock<std::mutex> lock(mu);
         ++m_serial;
@@ -272,6 +273,10 @@ void Player::close()
         m_seekPending = m_seekRunning = m_showAfterSeek = false;
         m_audioActive = false;
         waitCallbacksOut(lock);
+        // Pictures read for this source are dropped (freed below, outside the lock).
+        dropped.swap(m_loaded);
+        m_loadQueue.clear();
+        m_loading.clear();
     }
     m_audio.flush(m_serial);
     freeDecoders();
