@@ -55,6 +55,15 @@ unsigned int VideoEditFrameLoop(void* user, void* frame)
     return user ? static_cast<ZQPlayerManager*>(user)->DrawVideoFrame(frame) : 0;
 }
 
+// On the library's loader thread: only a queued call crosses over. The callback is taken
+// off before the manager goes, and a queued call to a deleted object is dropped.
+void PlayerEventLoop(void* user, int event, int value)
+{
+    if (user && event == WYC_PLAYER_EVENT_WATERMARK_IMAGE)
+        QMetaObject::invokeMethod(static_cast<ZQPlayerManager*>(user), "watermarkImageRead", Qt::QueuedConnection,
+                                  Q_ARG(int, value));
+}
+
 unsigned int OrignalVideEditoFrameLoop(void* user, void* frame)
 {
     return user ? static_cast<ZQPlayerManager*>(user)->DrawOrignalVideoFrame(frame) : 0;
@@ -109,6 +118,7 @@ void ZQPlayerManager::setFrameCallbacks(bool on)
         return;
     m_player->SetVideoFrameHandle_Player(on ? VideoEditFrameLoop : nullptr, on ? this : nullptr);
     m_player->SetOriginalVideoFrameHandle_Player(on ? OrignalVideEditoFrameLoop : nullptr, on ? this : nullptr);
+    m_player->SetEventHandle_Player(on ? PlayerEventLoop : nullptr, on ? this : nullptr);
 }
 
 // ---- opening --------------------------------------------------------------------------------
@@ -1041,7 +1051,11 @@ void ZQPlayerManager::currentWatermark(const VEWatermarkSettings& w, int slot, b
         } else {
             t.m_drawnWidth = t.m_drawnHeight = 0;
         }
-        if (!source || !i.m_imageFile.empty()) {
+        m_watermarkImageLoading = !i.m_imageFile.empty() && m_player->GetWatermarkImageLoading_Player();
+        if (m_watermarkImageLoading) {
+            // Still being read: the place stays as given until watermarkImageRead.
+            i.m_drawnWidth = i.m_drawnHeight = 0;
+        } else if (!source || !i.m_imageFile.empty()) {
             i.m_drawnWidth = m_player->GetWatermarkImageWidth_Player();
             i.m_drawnHeight = m_player->GetWatermarkImageHeight_Player();
             i.m_posX = m_player->GetWatermarkImagePosX_Player();
@@ -1052,6 +1066,28 @@ void ZQPlayerManager::currentWatermark(const VEWatermarkSettings& w, int slot, b
     }
     m_currentWatermark = r;
     emit emitWatermarkRectChange(m_currentWatermark, slot);
+}
+
+void ZQPlayerManager::watermarkImageRead(int slot)
+{
+    if (!hasHandle())
+        return;
+    if (slot == m_currentWatermarkIndex && !m_currentWatermark.m_imagePart.m_imageFile.empty()) {
+        // The drawn box of the picture is known now (the refresh adopts what was read).
+        m_playerWatermarkIndex = slot;
+        m_player->SetWatermarkIndex_Player(unsigned(slot));
+        m_player->RefreshVideoFrame_Player();
+        m_watermarkImageLoading = m_player->GetWatermarkImageLoading_Player() != 0;
+        if (!m_watermarkImageLoading) {
+            VEWatermarkImagePart& i = m_currentWatermark.m_imagePart;
+            i.m_drawnWidth = m_player->GetWatermarkImageWidth_Player();
+            i.m_drawnHeight = m_player->GetWatermarkImageHeight_Player();
+            i.m_posX = m_player->GetWatermarkImagePosX_Player();
+            i.m_posY = m_player->GetWatermarkImagePosY_Player();
+            emit emitWatermarkRectChange(m_currentWatermark, slot);
+        }
+    }
+    emit emitWatermarkImageReady(slot);
 }
 
 void ZQPlayerManager::getCurrentWatermarkSettings(VEWatermarkSettings& out, int& slot) const

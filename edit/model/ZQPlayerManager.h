@@ -134,8 +134,12 @@ signals:
     void emitCropAreaChange(VECropSettings settings);
     void emitWatermarkRectChange(VEWatermarkSettings watermarkSettings, int currentWatermarkIndex);
     void emitWatermarkSettingChange(VEWatermarkSettings watermarkSettings, int currentWatermarkIndex);
+    // A slot's picture, read by the library in the background, is now drawn (UI thread).
+    void emitWatermarkImageReady(int slot);
 
 public slots:
+    // Queued from the library's event callback once a slot's picture is read.
+    void watermarkImageRead(int slot);
     void progressValueChange(double value);
     void beginAsyncSeek();
     void endAsyncSeek();
@@ -174,6 +178,8 @@ public:
     unsigned long long sectionStartTime() const { return m_sectionStartTime; }
     unsigned long long sectionEndTime() const { return m_sectionEndTime; }
     bool isSectionPlaying() const { return m_isSectionPlaying; }
+    // The current slot's picture is still read by the library (its box is not known yet).
+    bool watermarkImageLoading() const { return m_watermarkImageLoading; }
     bool isAudioOnly() const { return m_isAudioOnly; }
     int cropDragZone() const { return m_cropDragZone; }
     int textDragZone() const { return m_textDragZone; }
@@ -251,10 +257,12 @@ private:
     PanScanMode m_panScanMode = PanScanCenter;
     VEWatermarkSettings m_currentWatermark;
     int m_currentWatermarkIndex = -1;
+    bool m_watermarkImageLoading = false;  // UI thread: set until watermarkImageRead
     int m_playerWatermarkIndex = 0;
     int m_imageDragZone = 0;
     int m_textDragZone = 0;
 };
 
 unsigned int VideoEditFrameLoop(void* user, void* frame);
+void PlayerEventLoop(void* user, int event, int value);
 unsigned int OrignalVideEditoFrameLoop(void* user, void* frame);

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "EditFormGeometry.h"
 #include "EditUiLog.h"
@@ -28,6 +30,30 @@ const int kThumbSide = 50;
 QString percentText(unsigned alpha)
 {
     return QString::number(int(alpha / 2.55));
+}
+
+// Any thread.
+QImage readThumbnail(const QString& imageFile)
+{
+    QImage thumb;
+    // Pictures Qt reads are decoded straight at thumbnail size (a large JPEG at a fraction
+    // of the cost of a full decode); the codec library reads the rest.
+    QImageReader reader(imageFile);
+    const QSize full = reader.size();
+    if (full.isValid() && !full.isEmpty()) {
+        const int shorter = qMin(full.width(), full.height());
+        if (shorter > kThumbSide)
+            reader.setScaledSize(QSize(qMax(1, full.width() * kThumbSide / shorter),
+                                       qMax(1, full.height() * kThumbSide / shorter)));
+        thumb = reader.read();
+    }
+    if (thumb.isNull()) {
+        ZQInfoManager info;
+        info.createrPlayer();
+        if (info.setMediaFile(imageFile, 0, false))
+            thumb = info.getThumbnail(kThumbSide);
+    }
+    return thumb;
 }
 
 }  // namespace
@@ -113,28 +139,22 @@ void QWatermarkOperationForm::loadingSetting()
 
 void QWatermarkOperationForm::showThumbnail(const QString& imageFile)
 {
-    QImage thumb;
-    if (!imageFile.isEmpty()) {
-        // Pictures Qt reads are decoded straight at thumbnail size (a large JPEG at a fraction
-        // of the cost of a full decode); the codec library reads the rest.
-        QImageReader reader(imageFile);
-        const QSize full = reader.size();
-        if (full.isValid() && !full.isEmpty()) {
-            const int shorter = qMin(full.width(), full.height());
-            if (shorter > kThumbSide)
-                reader.setScaledSize(QSize(qMax(1, full.width() * kThumbSide / shorter),
-                                           qMax(1, full.height() * kThumbSide / shorter)));
-            thumb = reader.read();
-        }
-        if (thumb.isNull()) {
-            ZQInfoManager info;
-            info.createrPlayer();
-            if (info.setMediaFile(imageFile, 0, false))
-                thumb = info.getThumbnail(kThumbSide);
-        }
-    }
-    m_btnAddWKImg->setTagImg(kThumbRect, thumb);
+    m_thumbFile = imageFile;
     m_btnDelete->setVisible(!imageFile.isEmpty());
+    m_btnAddWKImg->setTagImg(kThumbRect, QImage());
+    if (imageFile.isEmpty())
+        return;
+    // Read on a pool thread: even at thumbnail size a large picture takes a while. The watcher
+    // goes with the form, so a read that ends after it is dropped; a later choice wins.
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, imageFile] {
+        watcher->deleteLater();
+        if (imageFile != m_thumbFile)
+            return;
+        m_btnAddWKImg->setTagImg(kThumbRect, watcher->result());
+        emit emitThumbnailShown(imageFile);
+    });
+    watcher->setFuture(QtConcurrent::run(readThumbnail, imageFile));
 }
 
 void QWatermarkOperationForm::onSetAddWKImg()

@@ -100,6 +100,11 @@ bool ZQPlayerClass::SetOriginalVideoFrameHandle_Player(unsigned (*cb)(void*, voi
     return m_player ? wyc_player_set_original_video_frame_callback(m_player, cb, user) != 0 : false;
 }
 
+bool ZQPlayerClass::SetEventHandle_Player(void (*cb)(void*, int, int), void* user)
+{
+    return m_player ? wyc_player_set_event_callback(m_player, cb, user) != 0 : false;
+}
+
 bool ZQPlayerClass::EnableWatermarkImageBordert_Player(unsigned on)
 {
     return m_player ? wyc_player_enable_watermark_image_border(m_player, int(on)) != 0 : false;

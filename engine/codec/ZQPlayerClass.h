@@ -28,6 +28,7 @@ public:
     unsigned long long GetVideoAspectRatio_Player();
     bool SetVideoFrameHandle_Player(unsigned (*cb)(void*, void*), void* user);
     bool SetOriginalVideoFrameHandle_Player(unsigned (*cb)(void*, void*), void* user);
+    bool SetEventHandle_Player(void (*cb)(void*, int, int), void* user);
     bool EnableWatermarkImageBordert_Player(unsigned on);
 
     // The crop size of a rectangle (fractions) of a video: width low, height high 32 bits.

@@ -16,6 +16,7 @@
 #include <wycodec.h>
 
 #include "AttributeSetting.h"
+#include "EditMetaTypes.h"
 #include "QConverterOperate.h"
 #include "QMediaElementWindow.h"
 #include "QMultiConvertController.h"
@@ -610,7 +611,17 @@ void TestReal::dragsWithScreenshots()
     m.progressValueChange(0.25);
 
     crops(model, {0.25, 0.25, 0.5, 0.5}, 90, 0);
+    QSignalSpy rects(&m, &ZQPlayerManager::emitWatermarkRectChange);
     marks(model, 40);
+    if (m.watermarkImageLoading()) {   // the picture is read in the background
+        QSignalSpy read(&m, &ZQPlayerManager::emitWatermarkImageReady);
+        QVERIFY(read.wait(kWaitMs));
+    }
+    // The last box handed to the preview's frame is the picture's, at the place it was given.
+    QVERIFY(!rects.isEmpty());
+    const auto lastRect = qvariant_cast<VEWatermarkSettings>(rects.last().at(0)).m_imagePart;
+    QVERIFY(lastRect.m_drawnWidth > 0.01);
+    QCOMPARE(lastRect.m_posX, 0.6);
     QVERIFY(stage.shown(m));
     const QImage before = stage.host.grab().toImage();
     QVERIFY(before.save(shotDir() + "/edit_before_drags.png"));

@@ -353,8 +353,24 @@ void TestForms::watermarkImageAndReset()
     QVERIFY(rig.config().m_watermark.m_imagePart.m_imageFile.empty());   // cancelled
     QCOMPARE(opened.count(), 2);
 
+    // The thumbnail is read in the background; a picture chosen meanwhile takes its place.
+    const QString other = writePicture(TestMedia::scratchDir("wm") + "/other.png", Qt::blue);
+    QSignalSpy thumbs(&form, SIGNAL(emitThumbnailShown(QString)));
     answerFileDialog(png);
     form.onSetAddWKImg();
+    answerFileDialog(other);
+    form.onSetAddWKImg();
+    // The first read may end while the second chooser is open; once the other picture is
+    // chosen, its read is dropped.
+    QVERIFY(thumbs.wait());
+    QCOMPARE(thumbs.last().at(0).toString(), other);
+    QVERIFY(form.m_btnAddWKImg->hasTagImg());
+    answerFileDialog(png);
+    form.onSetAddWKImg();
+    QVERIFY(!form.m_btnAddWKImg->hasTagImg());   // the other picture's is gone at once
+    QVERIFY(thumbs.wait());
+    QCOMPARE(thumbs.last().at(0).toString(), png);
+    QVERIFY(form.m_btnAddWKImg->hasTagImg());
     VEWatermarkSettings w = rig.config().m_watermark;
     QCOMPARE(QString::fromStdString(w.m_imagePart.m_imageFile), png);
     QCOMPARE(w.m_imagePart.m_showStart, 2000000ull);

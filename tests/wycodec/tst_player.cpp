@@ -183,6 +183,40 @@ bool refreshed(void* p, Collector& c)
     return wyc_player_refresh_video_frame(p) == 1 && c.waitEdited(before + 1);
 }
 
+// The player's event callback: the slots whose picture the loader has read.
+struct Events {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> images;
+
+    static void cb(void* user, int event, int value)
+    {
+        auto* e = static_cast<Events*>(user);
+        std::lock_guard<std::mutex> lock(e->m);
+        if (event == WYC_PLAYER_EVENT_WATERMARK_IMAGE)
+            e->images.push_back(value);
+        e->cv.notify_all();
+    }
+    // Until the current slot waits for no picture (the event follows each read).
+    bool imageRead(void* p)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                           [&] { return wyc_player_get_watermark_image_loading(p) == 0; });
+    }
+};
+
+QByteArray capture(void* p)
+{
+    unsigned char* bmp = wyc_player_capture_video_image(p, 0, 0, 0);
+    if (!bmp)
+        return QByteArray();
+    const int size = int(bmp[2] | bmp[3] << 8 | bmp[4] << 16 | unsigned(bmp[5]) << 24);
+    const QByteArray out(reinterpret_cast<const char*>(bmp), size);
+    wyc_player_free_video_image(p, bmp);
+    return out;
+}
+
 // Interleaved 16-bit stereo written by SDL's disk driver.
 struct Sound {
     std::vector<int16_t> s;
@@ -604,6 +638,89 @@ private slots:
         QCOMPARE(wyc_player_get_watermark_text_width(p.h), 0.0);
     }
 
+    // Watermark pictures are read on the player's own thread: setting one returns at once,
+    // the slot draws nothing until the event, then the picture and its box. A capture waits
+    // for the read; a picture chosen over another while it is read is the one that shows.
+    void watermarkPicturesAreReadInTheBackground()
+    {
+        const QByteArray small = WycFixtures::stillPng().toUtf8();  // 96 x 64
+        const QByteArray large = TestMedia::fixture("wyc_player_large.jpg", {"-f", "lavfi", "-i",
+                                                    "testsrc2=size=2400x1600:duration=1", "-frames:v", "1"})
+                                     .toUtf8();
+        QVERIFY(!large.isEmpty());
+        Collector c;  // outlives the player that calls into it
+        Events events;
+        Player p;
+        wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
+        QCOMPARE(wyc_player_set_event_callback(p.h, &Events::cb, &events), 1);
+        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 640, 360, 0, 0), 1);
+        QCOMPARE(wyc_player_pause(p.h), 1);
+        const QByteArray plain = capture(p.h);
+        QVERIFY(!plain.isEmpty());
+
+        // A capture taken while the picture is read waits for it.
+        QCOMPARE(wyc_player_set_watermark_index(p.h, 0), 1);
+        QCOMPARE(wyc_player_set_watermark_image_file(p.h, small.constData()), 1);
+        QCOMPARE(wyc_player_set_watermark_image_position(p.h, 0.5, 0.25), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        if (wyc_player_get_watermark_image_loading(p.h))
+            QCOMPARE(wyc_player_get_watermark_image_width(p.h), 0.0);   // nothing drawn yet
+        const QByteArray marked = capture(p.h);
+        QVERIFY(!marked.isEmpty() && marked != plain);
+        QVERIFY(events.imageRead(p.h));
+        QCOMPARE(capture(p.h), marked);
+        {
+            std::lock_guard<std::mutex> lock(events.m);
+            QCOMPARE(events.images, std::vector<int>{0});
+        }
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(qAbs(wyc_player_get_watermark_image_width(p.h) - 48 / 640.0) < 1.5 / 640);
+        QCOMPARE(wyc_player_get_watermark_image_pos_x(p.h), 0.5);
+
+        // The large picture chosen and at once replaced by the small one again: the small
+        // one shows, whatever the order the reads end in. Moving it reads nothing again.
+        QCOMPARE(wyc_player_set_watermark_image_file(p.h, large.constData()), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QCOMPARE(wyc_player_set_watermark_image_file(p.h, small.constData()), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(events.imageRead(p.h));
+        QCOMPARE(capture(p.h), marked);
+        QCOMPARE(wyc_player_set_watermark_image_position(p.h, 0.1, 0.1), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QCOMPARE(wyc_player_get_watermark_image_loading(p.h), 0);
+        QCOMPARE(wyc_player_get_watermark_image_pos_x(p.h), 0.1);
+        QVERIFY(qAbs(wyc_player_get_watermark_image_width(p.h) - 48 / 640.0) < 1.5 / 640);
+
+        // The large one: laid out at its own size relative to 720 lines, wider than the picture.
+        QCOMPARE(wyc_player_set_watermark_image_file(p.h, large.constData()), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(events.imageRead(p.h));
+        QVERIFY(refreshed(p.h, c));
+        QCOMPARE(wyc_player_get_watermark_image_width(p.h), 1.0);
+        QCOMPARE(wyc_player_get_watermark_image_height(p.h), 1.0);
+
+        // Taken away while it is read: nothing shows, and the late read is dropped.
+        QCOMPARE(wyc_player_set_watermark_image_file(p.h, nullptr), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QCOMPARE(wyc_player_set_watermark_image_file(p.h, large.constData()), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QCOMPARE(wyc_player_set_watermark_image_file(p.h, nullptr), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QCOMPARE(wyc_player_get_watermark_image_loading(p.h), 0);
+        QCOMPARE(capture(p.h), plain);
+        QCOMPARE(wyc_player_get_watermark_image_width(p.h), 0.0);
+
+        // A player destroyed while it reads a picture ends cleanly and calls no one after.
+        {
+            Player q;
+            QCOMPARE(wyc_player_set_event_callback(q.h, &Events::cb, &events), 1);
+            QCOMPARE(wyc_player_open(q.h, indexedSilent().constData(), 640, 360, 0, 0), 1);
+            QCOMPARE(wyc_player_set_watermark_image_file(q.h, large.constData()), 1);
+            QCOMPARE(wyc_player_refresh_video_frame(q.h), 1);
+        }
+        QCOMPARE(wyc_player_set_event_callback(p.h, nullptr, nullptr), 1);
+    }
+
     // Declaring format 0 only, the edited planes at t equal those of an FFV1
     // conversion with the same edits, decoded at t by the ffmpeg command line.
     void previewEqualsOutput()
@@ -697,6 +814,12 @@ private slots:
               [&](double x, double y) { wyc_player_set_watermark_image_position(h, x, y); },
               [&](const char* f) { wyc_player_set_subtitle_file(h, f); });
         QCOMPARE(wyc_player_seek(h, frame * kFrameUs), 1);
+        Events events;
+        QCOMPARE(wyc_player_set_event_callback(h, &Events::cb, &events), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(h), 1);
+        QVERIFY(events.imageRead(h));
+        // A picture drawn before the read may still be on its way to the callback: let it pass.
+        QVERIFY(refreshed(h, c));
         const QByteArray preview = shownEdited(h, c);
         {
             std::lock_guard<std::mutex> lock(c.m);
@@ -728,6 +851,7 @@ private slots:
         QVERIFY(qAbs(wyc_player_get_watermark_text_pos_y(h) - 0.1) < 0.01);
         QVERIFY(wyc_player_get_watermark_text_width(h) > 0.05);
         QVERIFY(wyc_player_get_watermark_text_height(h) > 0.02);
+        QCOMPARE(wyc_player_set_event_callback(h, nullptr, nullptr), 1);
         const int both[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
         wyc_global_set_frame_formats(both, 2);
     }

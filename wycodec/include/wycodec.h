@@ -44,6 +44,12 @@ typedef long long          wyc_stime;  /* signed microseconds      */
  * when the picture was used. The frame is valid during the call only,
  * unless wyc_frame_add_ref() keeps it. */
 typedef unsigned int (*wyc_frame_cb)(void* user, void* frame);
+/* Player event callback: called on a library thread when work the player does in the
+ * background is done; `event` is a WYC_PLAYER_EVENT_ code, `value` its detail. */
+typedef void (*wyc_player_event_cb)(void* user, int event, int value);
+/* A watermark slot's picture has been read and laid out; value: the slot. The
+ * next refresh shows it and the box getters give its place. */
+#define WYC_PLAYER_EVENT_WATERMARK_IMAGE 1
 
 /* Binary metadata value (for example "cover_image"). */
 typedef struct wyc_blob { const unsigned char* data; unsigned int size; } wyc_blob;
@@ -209,6 +215,9 @@ WYC_API int wyc_player_set_audio_device(wyc_player* player, const char* name);
 WYC_API int wyc_player_set_time_interval(wyc_player* player, wyc_time interval);
 WYC_API int wyc_player_set_video_frame_callback(wyc_player* player, wyc_frame_cb callback, void* user);
 WYC_API int wyc_player_set_original_video_frame_callback(wyc_player* player, wyc_frame_cb callback, void* user);
+/* Watermark pictures are read on a thread of the player: until the event above, the
+ * slot draws no picture and its box is empty. */
+WYC_API int wyc_player_set_event_callback(wyc_player* player, wyc_player_event_cb callback, void* user);
 
 /* ---- player: transport, state, pictures, audio ---- */
 WYC_API int wyc_player_play(wyc_player* player);
@@ -302,6 +311,8 @@ WYC_API double wyc_player_get_watermark_text_width(wyc_player* player);
 WYC_API double wyc_player_get_watermark_text_height(wyc_player* player);
 WYC_API double wyc_player_get_watermark_text_pos_x(wyc_player* player);
 WYC_API double wyc_player_get_watermark_text_pos_y(wyc_player* player);
+/* 1 while the current slot's picture is still being read. */
+WYC_API int wyc_player_get_watermark_image_loading(wyc_player* player);
 WYC_API double wyc_player_get_watermark_image_width(wyc_player* player);
 WYC_API double wyc_player_get_watermark_image_height(wyc_player* player);
 WYC_API double wyc_player_get_watermark_image_pos_x(wyc_player* player);
@@ -538,7 +549,8 @@ WYC_API const char* wyc_merge_get_error(wyc_merge* merger);
  * for pacing. Frame callbacks run on library threads, one at a time per
  * callback; after a callback is replaced, or the player is stopped, closed
  * or destroyed, the old callback is no longer running.
- * Never call the player from inside its own frame callback. */
+ * The same holds for the event callback.
+ * Never call the player from inside its own frame or event callback. */
 
 #ifdef __cplusplus
 }

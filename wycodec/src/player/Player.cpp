@@ -122,10 +122,19 @@ private:
 Player::Player(bool withAudio) : m_withAudio(withAudio)
 {
     resetSettings();
+    m_loaderThread = std::thread(&Player::loaderMain, this);
 }
 
 Player::~Player()
 {
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        m_loaderQuit = true;
+        m_loadCv.notify_all();
+        m_loadDoneCv.notify_all();
+    }
+    if (m_loaderThread.joinable())
+        m_loaderThread.join();
     close();
     m_audio.close();
     sws_freeContext(m_sws);
@@ -251,6 +260,7 @@ void Player::close()
     m_abort = 1;
     stopThreads();
     m_audio.pause(true);
+    std::map<unsigned, std::unique_ptr<render::ImageLayer>> dropped;
     {
         std::unique_lock<std::mutex> lock(mu);
         ++m_serial;
@@ -263,6 +273,10 @@ void Player::close()
         m_seekPending = m_seekRunning = m_showAfterSeek = false;
         m_audioActive = false;
         waitCallbacksOut(lock);
+        // Pictures read for this source are dropped (freed below, outside the lock).
+        dropped.swap(m_loaded);
+        m_loadQueue.clear();
+        m_loading.clear();
     }
     m_audio.flush(m_serial);
     freeDecoders();
@@ -308,6 +322,107 @@ void Player::stopThreads()
 void Player::waitCallbacksOut(std::unique_lock<std::mutex>& lock)
 {
     m_cbCv.wait(lock, [this] { return !m_inCb[0] && !m_inCb[1]; });
+}
+
+// ---- the picture loader ----
+
+namespace {
+bool sameSource(const render::WatermarkImage& a, const render::WatermarkImage& b)
+{
+    return a.file == b.file && a.data == b.data && a.maskFile == b.maskFile;
+}
+}  // namespace
+
+bool Player::setEventCallback(wyc_player_event_cb cb, void* user)
+{
+    std::unique_lock<std::mutex> lock(mu);
+    m_eventFn = cb;
+    m_eventUser = user;
+    m_cbCv.wait(lock, [this] { return !m_inEvent; });
+    return true;
+}
+
+bool Player::imageLoading(unsigned slot) const
+{
+    std::lock_guard<std::mutex> lock(mu);
+    return m_loading.count(slot) != 0;
+}
+
+void Player::queueImageLoads(const render::EditSettings& edits, const std::vector<int>& slots, int w, int h)
+{
+    // A slot no longer waiting for the picture being read lets it go.
+    for (auto it = m_loading.begin(); it != m_loading.end();) {
+        if (it->first >= edits.watermarks.size() || !sameSource(it->second, edits.watermarks[it->first].image))
+            it = m_loading.erase(it);
+        else
+            ++it;
+    }
+    for (int s : slots) {
+        const unsigned slot = unsigned(s);
+        if (slot >= edits.watermarks.size() || m_loading.count(slot))
+            continue;
+        const render::WatermarkImage& image = edits.watermarks[slot].image;
+        m_loading[slot] = image;
+        ImageLoad job;
+        job.slot = slot;
+        job.edits = image;
+        job.w = w;
+        job.h = h;
+        m_loadQueue.push_back(std::move(job));
+        m_loadCv.notify_all();
+    }
+}
+
+void Player::loaderMain()
+{
+    std::unique_lock<std::mutex> lock(mu);
+    for (;;) {
+        m_loadCv.wait(lock, [this] { return m_loaderQuit || !m_loadQueue.empty(); });
+        if (m_loaderQuit)
+            return;
+        ImageLoad job = std::move(m_loadQueue.front());
+        m_loadQueue.pop_front();
+        auto wanted = m_loading.find(job.slot);
+        if (wanted == m_loading.end() || !sameSource(wanted->second, job.edits))
+            continue;  // another picture was chosen meanwhile
+        lock.unlock();
+        std::unique_ptr<render::ImageLayer> layer(new (std::nothrow) render::ImageLayer);
+        if (layer) {
+            // Decoded once, then laid out (scaled, turned, faded) for the editor's output size.
+            std::string error;
+            if (!layer->load(job.edits, error))
+                av_log(nullptr, AV_LOG_WARNING, "player: watermark %s\n", error.c_str());
+            layer->update(job.edits, job.w, job.h);
+        }
+        lock.lock();
+        if (m_loaderQuit)
+            return;
+        wanted = m_loading.find(job.slot);
+        if (wanted == m_loading.end() || !sameSource(wanted->second, job.edits))
+            continue;
+        m_loading.erase(wanted);
+        if (!layer)
+            continue;  // no memory: the slot stays empty until its next change
+        m_loaded[job.slot] = std::move(layer);
+        m_publishedDirty |= kDirtySlot0 << job.slot;
+        ++m_version;
+        if (seekOutstanding())
+            m_showAfterSeek = true;
+        else if (m_current && m_state != State::Playing && m_state != State::Closed)
+            m_showPending = true;
+        m_presCv.notify_all();
+        m_loadDoneCv.notify_all();
+        if (m_eventFn) {
+            const wyc_player_event_cb fn = m_eventFn;
+            void* const user = m_eventUser;
+            m_inEvent = true;
+            lock.unlock();
+            fn(user, WYC_PLAYER_EVENT_WATERMARK_IMAGE, int(job.slot));
+            lock.lock();
+            m_inEvent = false;
+            m_cbCv.notify_all();
+        }
+    }
 }
 
 // ---- streams and decoders ----
@@ -912,6 +1027,7 @@ bool Player::syncEditor()
         return false;
     render::EditSettings edits;
     unsigned dirty = 0, version = 0;
+    std::map<unsigned, std::unique_ptr<render::ImageLayer>> arrived;
     {
         std::lock_guard<std::mutex> lock(mu);
         version = m_version;
@@ -920,6 +1036,7 @@ bool Player::syncEditor()
         edits = m_published;
         dirty = m_publishedDirty;
         m_publishedDirty = 0;
+        arrived.swap(m_loaded);
     }
     const AVCodecParameters* par = m_input->ctx->streams[m_vIdx]->codecpar;
     // The editor follows a decoder that gives another format by itself.
@@ -936,11 +1053,22 @@ bool Player::syncEditor()
         setup.outputPixFmt = avFormat(format);
         setup.strictSources = false;
         setup.threads = 1;
+        setup.deferImages = true;
         const AVRational sar = av_guess_sample_aspect_ratio(m_input->ctx, m_input->ctx->streams[m_vIdx], nullptr);
+        // Pictures the old editor has read stay with their slots.
+        std::vector<render::ImageLayer> kept;
+        if (m_editor)
+            kept = m_editor->takeImages();
         m_editor.reset(new render::PictureEditor);
         ok = m_editor->open(setup, par->width, par->height, srcFmt, sar.num, sar.den);
         if (!ok)
             av_log(nullptr, AV_LOG_WARNING, "player: picture edits: %s\n", m_editor->error().c_str());
+        for (size_t s = 0; s < kept.size() && s < edits.watermarks.size(); ++s) {
+            if (kept[s].holds(edits.watermarks[s].image)) {
+                m_editor->adoptImage(int(s), std::move(kept[s]));
+                m_editor->setSlot(int(s), edits.watermarks[s]);
+            }
+        }
         m_editorSrcW = par->width;
         m_editorSrcH = par->height;
         m_editorSrcFmt = srcFmt;
@@ -956,6 +1084,14 @@ bool Player::syncEditor()
         if (dirty & kDirtySubtitleStyle)
             m_editor->setSubtitleStyle(edits.subtitleStyle);
     }
+    // Pictures the loader has read since; one it read for a picture no longer chosen is dropped.
+    for (auto& a : arrived) {
+        if (a.first < edits.watermarks.size() && a.second->holds(edits.watermarks[a.first].image)) {
+            m_editor->adoptImage(int(a.first), std::move(*a.second));
+            m_editor->setSlot(int(a.first), edits.watermarks[a.first]);
+        }
+    }
+    const std::vector<int> unread = m_editor->takeDeferredImages();
     std::vector<render::LayerBox> text, image;
     for (size_t s = 0; s < edits.watermarks.size(); ++s) {
         text.push_back(m_editor->textBox(int(s)));
@@ -965,6 +1101,7 @@ bool Player::syncEditor()
     m_textBoxes = std::move(text);
     m_imageBoxes = std::move(image);
     m_editorVersion = version;
+    queueImageLoads(edits, unread, m_editor->outputWidth(), m_editor->outputHeight());
     return ok;
 }
 
@@ -1508,6 +1645,12 @@ unsigned char* Player::capture(unsigned maxW, unsigned maxH)
     if (!pic)
         return nullptr;
     std::lock_guard<std::mutex> lock(renderMu);
+    // A capture shows every watermark: the pictures still being read are waited for.
+    syncEditor();
+    {
+        std::unique_lock<std::mutex> wait(mu);
+        m_loadDoneCv.wait(wait, [this] { return m_loading.empty() || m_loaderQuit; });
+    }
     AVFrame* e = av_frame_alloc();
     unsigned char* bmp = nullptr;
     if (e && renderEdited(pic, e)) {

@@ -9,12 +9,15 @@
 //   published settings); it is never held while a callback runs or a frame is decoded;
 // - `renderMu` guards the picture editor (presentation thread, refresh and capture);
 //   it may be held while taking `mu`, never the other way round;
+// - the loader thread reads watermark pictures the editor does not hold yet (a large
+//   picture takes seconds to decode and scale); its queue and results are under `mu`;
 // - the decoder objects belong to the decode thread, or to the API thread while the
 //   decode thread is parked (Park).
 #pragma once
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -92,6 +95,9 @@ public:
     bool setAudioIndex(int index);
     bool setVideoIndex(int index);
     bool setCallback(int which, wyc_frame_cb cb, void* user);  // 0 edited, 1 original
+    bool setEventCallback(wyc_player_event_cb cb, void* user);
+    // True while the loader still reads the picture of a slot.
+    bool imageLoading(unsigned slot) const;
     bool setAudioDevice(const std::string& name) { return m_audio.setDeviceName(name); }
     void setInterval(int64_t us);
     void setRendererVolume(unsigned percent) { m_audio.setRendererVolume(percent); }
@@ -167,6 +173,9 @@ private:
     bool syncEditor();                 // renderMu held
     bool renderEdited(const Pic& pic, AVFrame* out);  // renderMu held
     void waitCallbacksOut(std::unique_lock<std::mutex>& lock);
+    void loaderMain();
+    // Queues the pictures `slots` wait for (mu held); one read per slot and picture.
+    void queueImageLoads(const render::EditSettings& edits, const std::vector<int>& slots, int w, int h);
 
     const bool m_withAudio;
     AudioOut m_audio;
@@ -240,6 +249,23 @@ private:
     unsigned m_publishedDirty = 0;
     unsigned m_version = 1, m_soundVersion = 1;
     std::vector<render::LayerBox> m_textBoxes, m_imageBoxes;
+
+    // mu: the picture loader. `m_loading` is the picture each slot waits for (queued or
+    // being read), `m_loaded` what has been read and laid out; syncEditor adopts it.
+    struct ImageLoad {
+        unsigned slot = 0;
+        render::WatermarkImage edits;
+        int w = 0, h = 0;
+    };
+    std::deque<ImageLoad> m_loadQueue;
+    std::map<unsigned, render::WatermarkImage> m_loading;
+    std::map<unsigned, std::unique_ptr<render::ImageLayer>> m_loaded;
+    std::condition_variable m_loadCv, m_loadDoneCv;
+    bool m_loaderQuit = false;
+    wyc_player_event_cb m_eventFn = nullptr;
+    void* m_eventUser = nullptr;
+    bool m_inEvent = false;
+    std::thread m_loaderThread;
 
     // renderMu.
     std::mutex renderMu;

@@ -356,6 +356,11 @@ WYC_API int wyc_player_set_video_frame_callback(wyc_player* player, wyc_frame_cb
     return with(player, 0, [&](PlayerObj& o) { return o.p.setCallback(0, callback, user) ? 1 : 0; });
 }
 
+WYC_API int wyc_player_set_event_callback(wyc_player* player, wyc_player_event_cb callback, void* user)
+{
+    return with(player, 0, [&](PlayerObj& o) { return o.p.setEventCallback(callback, user) ? 1 : 0; });
+}
+
 WYC_API int wyc_player_set_original_video_frame_callback(wyc_player* player, wyc_frame_cb callback, void* user)
 {
     return with(player, 0, [&](PlayerObj& o) { return o.p.setCallback(1, callback, user) ? 1 : 0; });
@@ -855,6 +860,11 @@ WYC_API double wyc_player_get_watermark_text_pos_x(wyc_player* player)
 WYC_API double wyc_player_get_watermark_text_pos_y(wyc_player* player)
 {
     return with(player, 0.0, [](PlayerObj& o) { return o.p.textBox(o.wmSlot).y; });
+}
+
+WYC_API int wyc_player_get_watermark_image_loading(wyc_player* player)
+{
+    return with(player, 0, [](PlayerObj& o) { return o.p.imageLoading(o.wmSlot) ? 1 : 0; });
 }
 
 WYC_API double wyc_player_get_watermark_image_width(wyc_player* player)

@@ -28,6 +28,10 @@ class ImageLayer {
 public:
     // Loads the picture and mask when their paths change; false when they cannot be decoded.
     bool load(const WatermarkImage& edits, std::string& error);
+    // True when `edits` name the picture and mask this layer was loaded from (read or not).
+    bool holds(const WatermarkImage& edits) const {
+        return edits.file == m_file && edits.data == m_data && edits.maskFile == m_maskFile;
+    }
     // Lays the layer out for the picture size (kept while nothing changes).
     void update(const WatermarkImage& edits, int picW, int picH);
     bool present() const { return !m_pictures.empty() && m_w > 0; }

@@ -1,5 +1,7 @@
 #include "PictureEditor.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
@@ -116,7 +118,12 @@ bool PictureEditor::setSlot(int slot, const WatermarkSlot& edits) {
     m_setup.edits.watermarks[slot] = edits;
     bool ok = true;
     std::string err;
-    if (!m_image[slot].load(edits.image, err)) {
+    if (m_setup.deferImages && !m_image[slot].holds(edits.image)) {
+        // The picture chosen before is no longer wanted; the new one arrives by adoptImage.
+        m_image[slot] = ImageLayer();
+        if (std::find(m_deferred.begin(), m_deferred.end(), slot) == m_deferred.end())
+            m_deferred.push_back(slot);
+    } else if (!m_image[slot].load(edits.image, err)) {
         m_error = "watermark " + err;
         ok = false;
     }
@@ -126,6 +133,27 @@ bool PictureEditor::setSlot(int slot, const WatermarkSlot& edits) {
     if (m_ass)
         m_text[slot].update(*m_ass, edits.text, m_geometry.outW, m_geometry.outH);
     return ok;
+}
+
+std::vector<int> PictureEditor::takeDeferredImages() {
+    std::vector<int> out;
+    for (int slot : m_deferred)
+        if (size_t(slot) < m_image.size() && !m_image[slot].holds(m_setup.edits.watermarks[slot].image))
+            out.push_back(slot);  // not adopted since
+    m_deferred.clear();
+    return out;
+}
+
+void PictureEditor::adoptImage(int slot, ImageLayer&& layer) {
+    if (slot >= 0 && size_t(slot) < m_image.size())
+        m_image[slot] = std::move(layer);
+}
+
+std::vector<ImageLayer> PictureEditor::takeImages() {
+    std::vector<ImageLayer> out;
+    out.swap(m_image);
+    m_image.resize(out.size());
+    return out;
 }
 
 void PictureEditor::setSubtitleStyle(const SubtitleStyle& style) {

@@ -41,6 +41,10 @@ struct PictureEditorSetup {
     // Slice threads of the picture graph, 0 = one per core. A player, which rebuilds its
     // graph on every change and item, asks for 1.
     int threads = 0;
+    // Pictures and masks the layers do not hold yet are not read here: their slots are
+    // listed for takeDeferredImages and the layer stays empty until adoptImage. A player
+    // reads them on a thread of its own, as a large picture takes seconds.
+    bool deferImages = false;
 };
 
 class PictureEditor {
@@ -65,6 +69,13 @@ public:
     // Live changes (the preview): each keeps what did not change.
     bool setPicture(const EditSettings& edits);  // the picture fields only
     bool setSlot(int slot, const WatermarkSlot& edits);
+    // With deferImages: the slots whose picture was left unread since the last call.
+    std::vector<int> takeDeferredImages();
+    // A layer loaded elsewhere (ImageLayer::load, then update for this editor's output size)
+    // replaces the slot's; setSlot then lays it out again.
+    void adoptImage(int slot, ImageLayer&& layer);
+    // Hands over every image layer (read pictures), leaving the slots empty.
+    std::vector<ImageLayer> takeImages();
     void setSubtitleStyle(const SubtitleStyle& style);
     // Another subtitle source (one turns the others off); params as in the setup.
     bool setSubtitles(const SubtitleChoice& choice, const AVCodecParameters* params);
@@ -86,6 +97,7 @@ private:
     std::unique_ptr<AssEngine> m_ass;
     std::vector<TextLayer> m_text;
     std::vector<ImageLayer> m_image;
+    std::vector<int> m_deferred;
     std::unique_ptr<SubtitleLayer> m_subtitles;
     AVFrame* m_work = nullptr;
     SwsContext* m_sws = nullptr;
