@@ -255,6 +255,16 @@ Sound readSound(const QString& path)
     return out;
 }
 
+// Sends the sound of the players opened next to a new file of that name; its path.
+QString diskAudio(const QString& name)
+{
+    const QString out = TestMedia::scratchDir("sound") + "/" + name + ".raw";
+    QFile::remove(out);
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", out.toUtf8());
+    return out;
+}
+
 using PlayerTestUtil::Player;
 using PlayerTestUtil::waitCompleted;
 
@@ -769,10 +779,7 @@ private slots:
         QFETCH(double, frequency);
         QFETCH(double, gainDb);
         QFETCH(double, seconds);
-        const QString out = TestMedia::scratchDir("sound") + "/" + QTest::currentDataTag() + ".raw";
-        QFile::remove(out);
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", out.toUtf8());
+        const QString out = diskAudio(QTest::currentDataTag());
         unsigned char* wave = nullptr;
         {
             Player p;
@@ -836,18 +843,20 @@ private slots:
     {
         QTest::addColumn<int>("volume");
         QTest::addColumn<int>("rate");
-        QTest::newRow("volume 50") << 50 << 100;
-        QTest::newRow("rate 200") << 100 << 200;
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("volume 50") << 50 << 100 << true;
+        QTest::newRow("rate 200") << 100 << 200 << true;
+        // The device goes on taking the old samples while the new ones are made.
+        QTest::newRow("volume 50 while playing") << 50 << 100 << false;
+        QTest::newRow("rate 200 while playing") << 100 << 200 << false;
     }
 
     void soundChangedAfterDecoding()
     {
         QFETCH(int, volume);
         QFETCH(int, rate);
-        const QString out = TestMedia::scratchDir("sound") + "/changed-" + QTest::currentDataTag() + ".raw";
-        QFile::remove(out);
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", out.toUtf8());
+        QFETCH(bool, paused);
+        const QString out = diskAudio(QString("changed-") + QTest::currentDataTag());
         // Waits until samples reached the device: their level values (32000 Hz), empty on a timeout.
         auto nextWave = [](void* h) {
             QElapsedTimer t;
@@ -869,33 +878,38 @@ private slots:
             QCOMPARE(wyc_player_open(p.h, twoTones().constData(), 0, 0, 0, 0), 1);
             QCOMPARE(wyc_player_play(p.h), 1);
             QVERIFY(!nextWave(p.h).empty());
-            // The device takes nothing more while paused; the levels of what it took are dropped.
-            QCOMPARE(wyc_player_pause(p.h), 1);
-            wyc_player_free_audio_wave_data(p.h, wyc_player_get_audio_wave_data(p.h, 1));
-            QCOMPARE(wyc_player_set_audio_volume(p.h, unsigned(volume)), 1);
-            QCOMPARE(wyc_player_set_audio_rate(p.h, unsigned(rate)), 1);
-            QCOMPARE(wyc_player_play(p.h), 1);
-            // The first samples the device takes after the change have it: the level of the
-            // volume, or the magnitude of the 880 Hz tone (which repeats at 1760 Hz) for the rate.
-            const std::vector<double> wave = nextWave(p.h);
-            QVERIFY(!wave.empty());
-            double mean = 0;
-            for (double v : wave)
-                mean += v / wave.size();
-            const double expected = 4 * kTone * volume / 100 / M_PI;
-            QVERIFY2(std::abs(mean / expected - 1) < 0.25, qPrintable(QString::number(mean)));
-            auto power = [&](double freq) {
-                const double k = 2 * std::cos(2 * M_PI * freq / 32000);
-                double s1 = 0, s2 = 0;
-                for (double v : wave) {
-                    const double s0 = v - mean + k * s1 - s2;
-                    s2 = s1;
-                    s1 = s0;
-                }
-                return s1 * s1 + s2 * s2 - k * s1 * s2;
-            };
-            if (rate == 200)
-                QVERIFY2(power(1760) > power(880), qPrintable(QString("%1 %2").arg(power(880)).arg(power(1760))));
+            if (!paused) {
+                QCOMPARE(wyc_player_set_audio_volume(p.h, unsigned(volume)), 1);
+                QCOMPARE(wyc_player_set_audio_rate(p.h, unsigned(rate)), 1);
+            } else {
+                // The device takes nothing more while paused; the levels of what it took are dropped.
+                QCOMPARE(wyc_player_pause(p.h), 1);
+                wyc_player_free_audio_wave_data(p.h, wyc_player_get_audio_wave_data(p.h, 1));
+                QCOMPARE(wyc_player_set_audio_volume(p.h, unsigned(volume)), 1);
+                QCOMPARE(wyc_player_set_audio_rate(p.h, unsigned(rate)), 1);
+                QCOMPARE(wyc_player_play(p.h), 1);
+                // The first samples the device takes after the change have it: the level of the
+                // volume, or the magnitude of the 880 Hz tone (which repeats at 1760 Hz) for the rate.
+                const std::vector<double> wave = nextWave(p.h);
+                QVERIFY(!wave.empty());
+                double mean = 0;
+                for (double v : wave)
+                    mean += v / wave.size();
+                const double expected = 4 * kTone * volume / 100 / M_PI;
+                QVERIFY2(std::abs(mean / expected - 1) < 0.25, qPrintable(QString::number(mean)));
+                auto power = [&](double freq) {
+                    const double k = 2 * std::cos(2 * M_PI * freq / 32000);
+                    double s1 = 0, s2 = 0;
+                    for (double v : wave) {
+                        const double s0 = v - mean + k * s1 - s2;
+                        s2 = s1;
+                        s1 = s0;
+                    }
+                    return s1 * s1 + s2 * s2 - k * s1 * s2;
+                };
+                if (rate == 200)
+                    QVERIFY2(power(1760) > power(880), qPrintable(QString("%1 %2").arg(power(880)).arg(power(1760))));
+            }
             QVERIFY(waitCompleted(p.h));
         }
         qputenv("SDL_AUDIODRIVER", "dummy");
@@ -912,7 +926,7 @@ private slots:
             oldAfterNew += old && after > 0;
             ++(old ? before : after);
         }
-        QVERIFY2(before > 0 && after > 0 && oldAfterNew == 0, qPrintable(QString::number(oldAfterNew)));
+        QVERIFY2(before > 0 && (after > 0 || !paused) && oldAfterNew == 0, qPrintable(QString::number(oldAfterNew)));
         const double media = (before + after * rate / 100.0) / 100;
         QVERIFY2(std::abs(media - 1.5) < 0.05,
                  qPrintable(QString("%1 s before, %2 s after").arg(before / 100.0).arg(after / 100.0)));

@@ -116,7 +116,8 @@ public:
     // Program-relative subtitle track → position among the file's subtitle streams.
     int subtitleFilePosition(int index) const;
 
-    // Settings: the API thread edits `pending`, then marks what changed.
+    // Settings: the API thread edits `pending`, then marks what changed. A sound change
+    // holds for every sample the device takes once changed() returns (resound).
     render::EditSettings pending;
     void changed(unsigned dirty);
     void beginSettings() { ++m_bracket; }
