@@ -62,6 +62,22 @@ AVPixelFormat avFormat(int code)
 {
     return code == WYC_PIXFMT_BGRA ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P;
 }
+
+// The settings the sound chain is built from are equal.
+bool sameSound(const render::EditSettings& a, const render::EditSettings& b)
+{
+    if (a.volume != b.volume || a.rate != b.rate || a.speed != b.speed || a.equalizer != b.equalizer ||
+        a.backgrounds.size() != b.backgrounds.size())
+        return false;
+    for (size_t i = 0; i < a.backgrounds.size(); ++i) {
+        const render::AudioBackground &x = a.backgrounds[i], &y = b.backgrounds[i];
+        if (x.file != y.file || x.loop != y.loop || x.mixMode != y.mixMode || x.volume != y.volume ||
+            x.weight != y.weight || x.showStart != y.showStart || x.showEnd != y.showEnd ||
+            x.splitStart != y.splitStart || x.splitEnd != y.splitEnd || x.equalizer != y.equalizer)
+            return false;
+    }
+    return true;
+}
 }  // namespace
 
 // ---- Pic ----
@@ -158,9 +174,11 @@ void Player::changed(unsigned dirty)
     m_pendingDirty |= dirty;
     if (m_bracket > 0)
         return;
-    const bool sound = m_pendingDirty & kDirtySound;
+    bool sound = false;
     {
         std::lock_guard<std::mutex> lock(mu);
+        // A sound setter called again with the values it has changes nothing queued.
+        sound = (m_pendingDirty & kDirtySound) && !sameSound(m_published, pending);
         m_published = pending;
         m_publishedDirty |= m_pendingDirty;
         ++m_version;
