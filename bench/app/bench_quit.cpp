@@ -127,7 +127,7 @@ double quitOnce(const QString& self, const QString& clip, const QString& home, b
     const QString out = home + "/out";
     QDir().mkpath(out);
     QProcess p;
-    p.setProcessEnvironment(bench::environmentWithHome(home));
+    p.setProcessEnvironment(HomeEnvironment::withHome(home));
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setReadChannel(QProcess::StandardOutput);
     p.start(self, {"--run", clip, out});

@@ -85,12 +85,12 @@ int main()
     QTemporaryDir scratch;
     const QString warmHome = scratch.path() + "/warm";
     // One run makes the warm HOME's settings and caches.
-    timeToMap(VC_PROGRAM, bench::environmentWithHome(warmHome));
+    timeToMap(VC_PROGRAM, HomeEnvironment::withHome(warmHome));
     std::vector<double> fresh, warm, bare;
     for (int i = 0; i < 5; ++i) {
-        fresh.push_back(timeToMap(VC_PROGRAM, bench::environmentWithHome(scratch.path() + QString("/fresh%1").arg(i))));
-        warm.push_back(timeToMap(VC_PROGRAM, bench::environmentWithHome(warmHome)));
-        bare.push_back(timeToMap(VC_BARE, bench::environmentWithHome(warmHome)));
+        fresh.push_back(timeToMap(VC_PROGRAM, HomeEnvironment::withHome(scratch.path() + QString("/fresh%1").arg(i))));
+        warm.push_back(timeToMap(VC_PROGRAM, HomeEnvironment::withHome(warmHome)));
+        bare.push_back(timeToMap(VC_BARE, HomeEnvironment::withHome(warmHome)));
     }
     const double b = median(bare);
     std::printf("exec to first mapped window, median of 5 (s)\n");

@@ -2,6 +2,8 @@
 // the two sides interleaved (A B A B ...) after one warm-up each, and prints medians,
 // spreads and one line per goal. Header only; Qt Core and POSIX.
 #pragma once
+#include "../../tests/common/HomeEnvironment.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -197,23 +199,6 @@ inline bool goal(const char* name, double ratio, double limit, bool atMost = tru
     std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s\n", name, ratio, atMost ? "<=" : ">=", limit,
                 holds ? "holds" : "MISSED");
     return holds;
-}
-
-// This process's environment with a home of its own under `home` (its XDG folders made), so a
-// program started with it finds no settings but those of earlier runs with the same home.
-inline QProcessEnvironment environmentWithHome(const QString& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* sub : {"/Documents", "/data", "/config", "/cache", "/runtime"})
-        QDir().mkpath(home + sub);
-    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
-    env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
-    return env;
 }
 
 inline void printLoad()

@@ -4,6 +4,7 @@
 // progress, and running this same test binary again as a program run of its own (another
 // process on a HOME of its own) for the steps that end the program.
 #include "Acceptance.h"
+#include "HomeEnvironment.h"
 #include "PlatformServices.h"
 #include "QCheckButton.h"
 #include "QConvertBarManager.h"
@@ -181,16 +182,8 @@ inline QByteArray phase() { return qgetenv(phaseVariable()); }
 inline bool runAgain(const QString& function, const QByteArray& phaseName, const QString& home,
                      int timeoutMs = 240000)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* sub : {"/Documents", "/data", "/config", "/cache", "/runtime", "/tmp"})
-        QDir().mkpath(home + sub);
-    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
-    env.insert("XDG_DOCUMENTS_DIR", home + "/Documents");
+    QProcessEnvironment env = HomeEnvironment::withHome(home);
+    QDir().mkpath(home + "/tmp");
     env.insert("TMPDIR", home + "/tmp");
     env.insert(phaseVariable(), phaseName);
     QProcess p;

@@ -20,8 +20,10 @@
 #include "EditPreviewFace.h"
 #include "ListFixtures.h"
 #include "PlatformServices.h"
+#include "QCheckButton.h"
 #include "QConvertBarManager.h"
 #include "QConverterOperate.h"
+#include "QEditTipDlg.h"
 #include "QMainDlg.h"
 #include "QVideoEditingDlg.h"
 #include "QWatermarkOperationForm.h"
@@ -43,14 +45,36 @@ public:
 };
 
 // The list with its file chooser answered and its own modal windows (the lossless reminder)
-// accepted without a run.
+// accepted without a run; each is recorded, by class name or as "message:<text>". With
+// `tickReminder` the reminder is shown and its box ticked with a click first.
 class List : public QMainDlg {
 public:
     QStringList chosen;
+    QStringList ran;
+    bool tickReminder = false;
+    bool tickedReminder = false;
 
 protected:
-    int runModal(QDialog*) override { return QDialog::Accepted; }
-    int showMessage(const QString&, int) override { return 0; }
+    int runModal(QDialog* dialog) override
+    {
+        ran << dialog->metaObject()->className();
+        if (auto* tip = qobject_cast<QEditTipDlg*>(dialog))
+            if (tickReminder) {
+                tip->show();
+                // Unexposed, the clicks would go nowhere; the test then sees no tick.
+                if (QTest::qWaitForWindowExposed(tip))
+                    for (QCheckButton* box : tip->findChildren<QCheckButton*>())
+                        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+                tickedReminder = tip->isNoShowThisDlg();
+                tip->hide();
+            }
+        return QDialog::Accepted;
+    }
+    int showMessage(const QString& text, int) override
+    {
+        ran << "message:" + text;
+        return 0;
+    }
     QStringList chooseFiles(const QString&, const QString&) override { return chosen; }
 };
 
@@ -240,6 +264,13 @@ public:
             return false;
         bool acted = false;
         ShowWatcher watcher([&](QVideoEditingDlg* dlg) {
+            dialogCentre = dlg->frameGeometry().center();
+            if (!loadingShot.isEmpty())
+                // Runs inside the wait while the loader works.
+                QTimer::singleShot(0, dlg, [this, dlg] {
+                    if (!dlg->isLoaded())
+                        shot(dlg, loadingShot);
+                });
             dlg->loadingTimer();   // the 100 ms timer's slot, run at once
             if (!QTest::qWaitFor([dlg] { return dlg->isLoaded(); }, kRunMs)) {
                 dlg->reject();
@@ -286,14 +317,18 @@ public:
         return QString();
     }
 
-    // Keeps `w`'s picture as <build>/screenshots/<name>.png.
-    static void shot(QWidget* w, const QString& name)
+    // Keeps `w`'s picture as <build>/screenshots/<name>.png; false when it was not written.
+    static bool shot(QWidget* w, const QString& name)
     {
         QCoreApplication::sendPostedEvents();
-        saveShot(*w, name);
+        return saveShot(*w, name);
     }
 
     QString m_out;
+    // Where the last dialog opened by edit() stood when it showed.
+    QPoint dialogCentre;
+    // When set, edit() keeps the dialog's picture under this name while it still loads.
+    QString loadingShot;
 
 private:
     FakeServices m_services;

@@ -84,12 +84,7 @@ void TestApply::init()
     m_source = m_dir.filePath("clip.mp4");
     QFile f(m_source);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    describe(Source());
-    FakeCodec::hook("wyc_info_get_video_width", [] { return 1920LL; });
-    FakeCodec::hook("wyc_info_get_video_height", [] { return 1080LL; });
-    FakeCodec::hook("wyc_info_get_duration", [] { return 100000000LL; });
-    FakeCodec::hook("wyc_info_has_video", [] { return 1LL; });
-    FakeCodec::hook("wyc_info_get_video_count", [] { return 1LL; });
+    describeWithReader(Source());
 }
 
 void TestApply::applyToAll()

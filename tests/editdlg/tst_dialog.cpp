@@ -69,12 +69,7 @@ struct Gate {
 // The stand-in's reader and player describe a 1920 x 1080 source of 100 s with two chapters.
 void describeSource()
 {
-    describe(Source());
-    FakeCodec::hook("wyc_info_get_video_width", [] { return 1920LL; });
-    FakeCodec::hook("wyc_info_get_video_height", [] { return 1080LL; });
-    FakeCodec::hook("wyc_info_get_duration", [] { return 100000000LL; });
-    FakeCodec::hook("wyc_info_has_video", [] { return 1LL; });
-    FakeCodec::hook("wyc_info_get_video_count", [] { return 1LL; });
+    describeWithReader(Source());
     FakeCodec::hook("wyc_info_get_chapter_count", [] { return 2LL; });
     FakeCodec::script("wyc_info_get_chapter_start_time", {0, 40000000});
     FakeCodec::script("wyc_info_get_chapter_duration", {40000000, 60000000});

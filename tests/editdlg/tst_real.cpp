@@ -2,98 +2,25 @@
 // QTest events: per form an edit, OK, a conversion at a fixed 1280 x 720 output, and the
 // output read back with ffprobe and ffmpeg; per edit, the preview's picture against the
 // same picture of a lossless (FFV1) conversion.
-#include <QtTest>
+#include "RealRig.h"
 
-#include <wycodec.h>
-
-#include <functional>
-
-#include "EditPreviewFace.h"
-#include "ListFixtures.h"
-#include "PlatformServices.h"
 #include "QAdjustOperationForm.h"
-#include "QCheckButton.h"
-#include "QConvertBarManager.h"
-#include "QConverterOperate.h"
-#include "QEditTipDlg.h"
 #include "QEffectOperationForm.h"
 #include "QHorizontalListFrom.h"
 #include "QHorizontalListItem.h"
-#include "QMainDlg.h"
 #include "QTrimOperationForm.h"
 #include "QVESliderCtrlBtn.h"
 #include "QVideoEditTag.h"
-#include "QVideoEditingDlg.h"
 #include "QVideoEditingSettings.h"
 #include "QVideoSettingXml.h"
 #include "QZQBaseButton.h"
 #include "QZQBaseSlider.h"
-#include "TestMedia.h"
-#include "VideoConvertBar.h"
-#include "VideoEditingDlgFace.h"
 #include "ZQPlayerManager.h"
-#include "ZqVideoConvertItem.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 using namespace ListFixtures;
+using namespace RealRig;
 
 namespace {
-
-const int kRunMs = 240000;
-
-class FakeServices : public PlatformServices {
-public:
-    void revealFile(const QString&) override {}
-    void suspend() override {}
-    void powerOff() override {}
-};
-
-class List : public QMainDlg {
-public:
-    QStringList chosen;
-    QStringList ran;
-    bool tickReminder = false;
-    bool tickedReminder = false;
-
-protected:
-    int runModal(QDialog* dialog) override
-    {
-        ran << dialog->metaObject()->className();
-        if (auto* tip = qobject_cast<QEditTipDlg*>(dialog))
-            if (tickReminder) {
-                tip->show();
-                // Unexposed, the clicks would go nowhere; the test then sees no tick.
-                if (QTest::qWaitForWindowExposed(tip))
-                    for (QCheckButton* box : tip->findChildren<QCheckButton*>())
-                        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-                tickedReminder = tip->isNoShowThisDlg();
-                tip->hide();
-            }
-        return QDialog::Accepted;
-    }
-    int showMessage(const QString& text, int) override
-    {
-        ran << "message:" + text;
-        return 0;
-    }
-    QStringList chooseFiles(const QString&, const QString&) override { return chosen; }
-};
-
-class Face : public EditPreviewFace {
-public:
-    IVideoEditingDlg* createEditingDlg() override { return VideoEditingDlgFace::make(); }
-    IVEPlayerDlg* createPlayerDlg(QWidget*) override { return nullptr; }
-};
-
-QString copyOf(const QString& source, const QString& name)
-{
-    const QString to = TestMedia::scratchDir("sources") + "/" + name;
-    QFile::remove(to);
-    return QFile::copy(source, to) ? to : QString();
-}
 
 // Six seconds, one colour a second (red, green, blue, yellow, magenta, cyan), a tone, and
 // chapters at 0, 2 and 4 s.
@@ -134,34 +61,10 @@ QString quadrantClip(int w, int h)
                                "-pix_fmt", "yuv444p"});
 }
 
-QJsonObject probe(const QString& path)
-{
-    return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
-}
-
-double durationOf(const QString& path)
-{
-    return probe(path)["format"].toObject()["duration"].toString().toDouble();
-}
-
-// One picture of a file at a time, decoded by ffmpeg.
-QImage frameAt(const QString& path, double seconds)
-{
-    const TestMedia::RunResult r =
-        TestMedia::run("ffmpeg", {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1",
-                                  "-f", "image2pipe", "-vcodec", "png", "-"});
-    return QImage::fromData(r.out, "PNG").convertToFormat(QImage::Format_RGB32);
-}
-
 bool near(QRgb c, QColor want, int tolerance = 40)
 {
     return qAbs(qRed(c) - want.red()) <= tolerance && qAbs(qGreen(c) - want.green()) <= tolerance &&
            qAbs(qBlue(c) - want.blue()) <= tolerance;
-}
-
-QString describe(QRgb c)
-{
-    return QString("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
 // Mean of max - min over the picture (0 for grey) and mean luma.
@@ -193,29 +96,6 @@ void dragKnob(QVEDualSlider* slider, QVESliderCtrlBtn* knob, double fraction, bo
     QTest::mouseMove(slider, start + QPoint(start.x() > target.x() ? 15 : -15, 0));
     QTest::mouseMove(slider, target);
     QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, target);
-}
-
-// Runs `act` once, queued, when a QVideoEditingDlg is first shown.
-struct ShowWatcher : QObject {
-    std::function<void(QVideoEditingDlg*)> act;
-    bool fired = false;
-    explicit ShowWatcher(std::function<void(QVideoEditingDlg*)> a) : act(std::move(a)) {}
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (!fired && e->type() == QEvent::Show)
-            if (auto* dlg = qobject_cast<QVideoEditingDlg*>(o)) {
-                fired = true;
-                QPointer<QVideoEditingDlg> guard(dlg);
-                QMetaObject::invokeMethod(
-                    this, [this, guard] { if (guard) act(guard); }, Qt::QueuedConnection);
-            }
-        return false;
-    }
-};
-
-void click(QWidget* w)
-{
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, w->height() / 2));
 }
 
 // One edit of the tables below, made in the loaded dialog with QTest events. A typed crop
@@ -279,85 +159,26 @@ void makeEdit(QVideoEditingDlg* dlg, const QString& kind)
 
 class TestReal : public QObject {
     Q_OBJECT
-    FakeServices m_services;
-    Face m_face;
-    QString m_out;
-    QString m_shots;
-    QScopedPointer<List> m_list;
-    QPoint m_dialogCentre;
+    QScopedPointer<Rig> m_rig;
 
-    bool importAndWait(const QStringList& paths)
-    {
-        m_list->chosen = paths;
-        m_list->addImportFile();
-        return QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kRunMs);
-    }
-    ZqVideoConvertItem* item() const { return manager()->GetItemList().value(0); }
-    // Opens the first row's editor with its edit button, lets `act` work in the loaded
-    // dialog, and returns what the dialog's run ended with.
-    void edit(const std::function<void(QVideoEditingDlg*)>& act)
-    {
-        VideoConvertBar* row = m_list->barManager()->bars().value(0);
-        QVERIFY(row);
-        bool acted = false;
-        // Acts once the dialog shows, from inside its run.
-        ShowWatcher watcher([&](QVideoEditingDlg* dlg) {
-            m_dialogCentre = dlg->frameGeometry().center();
-            // Runs inside the wait while the loader works.
-            QTimer::singleShot(0, dlg, [this, dlg] {
-                if (!dlg->isLoaded())
-                    shot(dlg, "edit_loading");
-            });
-            dlg->loadingTimer();   // the 100 ms timer's slot, run at once
-            if (!QTest::qWaitFor([dlg] { return dlg->isLoaded(); }, kRunMs))
-                return;
-            act(dlg);
-            acted = true;
-            if (dlg->isVisible())
-                dlg->reject();   // a failed step leaves no run behind
-        });
-        qApp->installEventFilter(&watcher);
-        // The row shows its buttons while the pointer is over it.
-        QTest::mouseMove(row, QPoint(row->width() / 2, row->height() / 2));
-        if (!row->m_btnEdit->isVisible()) {
-            QEvent enter(QEvent::Enter);
-            QCoreApplication::sendEvent(row, &enter);
-        }
-        QVERIFY(row->m_btnEdit->isVisible());
-        click(row->m_btnEdit);
-        qApp->removeEventFilter(&watcher);
-        QVERIFY(acted);
-    }
-    QString convert()
-    {
-        const QStringList before = QDir(m_out).entryList(QDir::Files);
-        m_list->OnConvert();
-        if (!QTest::qWaitFor([this] { return !m_list->isConverting(); }, kRunMs))
-            return QString();
-        const QStringList after = QDir(m_out).entryList(QDir::Files);
-        for (const QString& f : after)
-            if (!before.contains(f))
-                return m_out + "/" + f;
-        return QString();
-    }
-    void shot(QWidget* w, const QString& name)
-    {
-        QCoreApplication::sendPostedEvents();
-        QVERIFY(w->grab().save(m_shots + "/" + name + ".png"));
-    }
+    bool importAndWait(const QStringList& paths) { return m_rig->importAndWait(paths); }
+    ZqVideoConvertItem* item() const { return m_rig->item(0); }
+    // Opens the first row's editor with its edit button and lets `act` work in the loaded
+    // dialog, from inside the dialog's run.
+    void edit(const std::function<void(QVideoEditingDlg*)>& act) { QVERIFY(m_rig->edit(0, act)); }
+    // The file the conversion of the list wrote.
+    QString convert() { return m_rig->convert().value(0); }
+    void shot(QWidget* w, const QString& name) { QVERIFY(Rig::shot(w, name)); }
 
 private slots:
     void initTestCase()
     {
         wyc_global_init(1, 1);
         wyc_global_set_temp_dir(TestMedia::scratchDir("tmp").toUtf8().constData());
-        PlatformServices::setInstance(&m_services);
-        EditPreviewFace::setInstance(&m_face);
         AttributeSetting s = mp4Setting();
         s.VWidth = 1280;
         s.VHeight = 720;
         setOutput(s);
-        m_shots = TestMedia::scratchDir("screenshots");
         QVERIFY(!colourClip().isEmpty());
         QVERIFY(!quadrantClip(1280, 720).isEmpty());
         QVERIFY(!quadrantClip(640, 480).isEmpty());
@@ -365,33 +186,18 @@ private slots:
 
     void init()
     {
-        m_out = TestMedia::scratchDir(QString("out_%1").arg(QTest::currentTestFunction()));
-        for (const QString& f : QDir(m_out).entryList(QDir::Files))
-            QFile::remove(m_out + "/" + f);
-        QConverterOperate::setConverterPath(m_out + "/");
         AttributeSetting s = mp4Setting();   // a test that changed the output left it changed
         s.VWidth = 1280;
         s.VHeight = 720;
         setOutput(s);
-        ZqVideoConvertItem::clearOutputFileList();
-        m_list.reset(new List);
-        m_list->resize(820, 480);
-        m_list->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_list.data()));
+        m_rig.reset(new Rig);
+        m_rig->loadingShot = "edit_loading";
+        QVERIFY(m_rig->exposed());
     }
 
-    void cleanup()
-    {
-        m_list.reset();
-        manager()->ClearItems();
-    }
+    void cleanup() { m_rig.reset(); }
 
-    void cleanupTestCase()
-    {
-        EditPreviewFace::setInstance(nullptr);
-        PlatformServices::setInstance(nullptr);
-        TestMedia::pinLoadedLibraries();
-    }
+    void cleanupTestCase() { TestMedia::pinLoadedLibraries(); }
 
     // Knobs dragged to 1 s and 3 s, Trim, OK: the item keeps 1-3 s and the output is those
     // two seconds, starting with second 1's green.
@@ -399,8 +205,8 @@ private slots:
     {
         QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
         edit([this](QVideoEditingDlg* dlg) {
-            const QPoint listCentre = m_list->frameGeometry().center();
-            QVERIFY2((m_dialogCentre - listCentre).manhattanLength() <= 4, "centred over the main window");
+            const QPoint listCentre = m_rig->list().frameGeometry().center();
+            QVERIFY2((m_rig->dialogCentre - listCentre).manhattanLength() <= 4, "centred over the main window");
             shot(dlg, "edit_trim_loaded");
             makeEdit(dlg, "trim");
             QCOMPARE(dlg->editSettings()->getTrimStartTime() / 40000, 1000000ULL / 40000);
@@ -682,10 +488,10 @@ private slots:
         AttributeSetting lossless = mp4Setting(true);
         setOutput(lossless);
         QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
-        m_list->tickReminder = true;
+        m_rig->list().tickReminder = true;
         edit([](QVideoEditingDlg* dlg) { click(dlg->m_btnOK); });
-        QVERIFY(m_list->ran.contains("QEditTipDlg"));
-        QVERIFY(m_list->tickedReminder);
+        QVERIFY(m_rig->list().ran.contains("QEditTipDlg"));
+        QVERIFY(m_rig->list().tickedReminder);
         const TestMedia::RunResult r = TestMedia::run(
             "xmllint", {"--xpath", "string(//EDIT_REMIND_ITEM/@isEditRemind)", QVideoSettingXml::settingsFilePath()});
         QCOMPARE(QString::fromUtf8(r.out).trimmed(), QString("N"));

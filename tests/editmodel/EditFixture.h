@@ -34,6 +34,18 @@ inline void describe(const Source& s)
     FakeCodec::hook("wyc_player_has_audio", [=] { return (long long)s.audio; });
 }
 
+// As describe(), with the stand-in's file reader describing the same picture (the editing
+// dialog reads the file's size, length and video track before it opens the player).
+inline void describeWithReader(const Source& s)
+{
+    describe(s);
+    FakeCodec::hook("wyc_info_get_video_width", [=] { return s.width; });
+    FakeCodec::hook("wyc_info_get_video_height", [=] { return s.height; });
+    FakeCodec::hook("wyc_info_get_duration", [=] { return s.duration; });
+    FakeCodec::hook("wyc_info_has_video", [=] { return (long long)s.video; });
+    FakeCodec::hook("wyc_info_get_video_count", [=] { return s.video ? 1LL : 0LL; });
+}
+
 inline bool open(ZQPlayerManager& player, int outW = 0, int outH = 0)
 {
     VEEditConfig config;

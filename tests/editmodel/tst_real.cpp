@@ -22,6 +22,7 @@
 #include "QSettingDlg.h"
 #include "QVideoEditingSettings.h"
 #include "QZQVideoShowWidget.h"
+#include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZQPlayerClass.h"
 #include "ZQPlayerManager.h"
@@ -787,17 +788,8 @@ void TestReal::previewEqualsOutput()
     QConverterOperate::setConverterPath(TestMedia::scratchDir("converted") + "/");
     qRegisterMetaType<ZqVideoConvertItem*>("ZqVideoConvertItem*");
 
-    QString path = source;
-    void* info = wyc_info_create(-1);
-    QCOMPARE(wyc_info_open(info, source.toUtf8().constData()), 1);
-    ZqVideoConvertItem* item =
-        ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&path, info, 0, false);
-    wyc_info_close(info);
-    wyc_info_destroy(info);
+    ZqVideoConvertItem* item = SourceItems::listed(source);
     QVERIFY(item);
-    item->setEditConfigBLossless(QSettingDlg::m_attributeSetting);
-    item->setEditConfigFormat();
-    item->resetTrackData();
 
     // The editing dialog: the item's configuration into the model and the player.
     ZQPlayerManager m;

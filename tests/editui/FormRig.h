@@ -32,6 +32,21 @@ struct FormRig {
     }
 };
 
+// A form of type `Form` on the model of a rig of its own, shown unless told not (a form loads
+// the model when shown). Taken apart by the tests as `auto& [rig, form] = on;`.
+template <class Form>
+struct FormOnRig {
+    FormRig rig;
+    Form form;
+
+    explicit FormOnRig(const VEEditConfig& config = VEEditConfig(), bool show = true) : rig(config)
+    {
+        form.setEditSettings(&rig.model);
+        if (show)
+            form.show();
+    }
+};
+
 // Picks `path` in the next file chooser (an empty path cancels it).
 inline void answerFileDialog(const QString& path)
 {

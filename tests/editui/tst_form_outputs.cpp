@@ -35,6 +35,7 @@
 #include "QVideoEditingSettings.h"
 #include "QWatermarkOperationForm.h"
 #include "QWatermartTextSettingDlg.h"
+#include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
@@ -117,6 +118,32 @@ bool bright(int r, int g, int b)
     return r > 180 && g > 180 && b > 180;
 }
 
+// A list item of a source, the editing dialog's model loaded from it, and a form of type `Form`
+// on the model in a window of its own. Taken apart as `auto& [item, model, form] = on;`.
+template <class Form>
+struct FormOnItem {
+    ZqVideoConvertItem* item = nullptr;
+    QVideoEditingSettings model;
+    Form form;
+
+    // The item, as the list sets it up, and the model; false when the source gives no item.
+    bool load(const QString& source)
+    {
+        item = SourceItems::listed(source);
+        if (!item)
+            return false;
+        model.setEditConfig(item->m_editConfig);
+        return true;
+    }
+    // The form on the model, shown; false when its window never shows.
+    bool show()
+    {
+        form.setEditSettings(&model);
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    }
+};
+
 }  // namespace
 
 class TestFormOutputs : public QObject {
@@ -142,7 +169,6 @@ private slots:
 
 private:
     void useFfv1();
-    ZqVideoConvertItem* probeItem(const QString& path);
     // The editing dialog's OK and the list's conversion: the model into the item, converted.
     QString convert(ZqVideoConvertItem* item, QVideoEditingSettings& model);
 
@@ -187,23 +213,6 @@ void TestFormOutputs::useFfv1()
     m_setting.AChannel = 2;
 }
 
-ZqVideoConvertItem* TestFormOutputs::probeItem(const QString& path)
-{
-    QString p = path;
-    void* info = wyc_info_create(-1);
-    ZqVideoConvertItem* item = nullptr;
-    if (wyc_info_open(info, path.toUtf8().constData()) == 1)
-        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&p, info, 0, false);
-    wyc_info_close(info);
-    wyc_info_destroy(info);
-    if (item) {
-        item->setEditConfigBLossless(QSettingDlg::m_attributeSetting);
-        item->setEditConfigFormat();
-        item->resetTrackData();
-    }
-    return item;
-}
-
 QString TestFormOutputs::convert(ZqVideoConvertItem* item, QVideoEditingSettings& model)
 {
     model.getEditConfig(item->m_editConfig);
@@ -229,10 +238,9 @@ void TestFormOutputs::watermark_data()
 void TestFormOutputs::watermark()
 {
     QFETCH(QString, edit);
-    ZqVideoConvertItem* item = probeItem(blackClip());
-    QVERIFY(item);
-    QVideoEditingSettings model;
-    model.setEditConfig(item->m_editConfig);
+    FormOnItem<QWatermarkOperationForm> on;
+    QVERIFY(on.load(blackClip()));
+    auto& [item, model, form] = on;
     // Where the watermark sits comes from dragging it on the preview.
     VEWatermarkSettings w;
     model.getWatermarkSettings(w);
@@ -241,10 +249,7 @@ void TestFormOutputs::watermark()
     w.m_imagePart.m_posX = w.m_imagePart.m_posY = 0.5;
     model.setWatermarkSettings(w, true, true);
 
-    QWatermarkOperationForm form;
-    form.setEditSettings(&model);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(on.show());
     const QString green = TestMedia::scratchDir("marks") + "/green.png";
     if (edit == "picture") {
         QImage square(64, 64, QImage::Format_RGB32);
@@ -315,14 +320,10 @@ void TestFormOutputs::subtitle()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("1\n00:00:00,000 --> 00:00:02,000\nBURNED LINE\n\n");
     }
-    ZqVideoConvertItem* item = probeItem(blackClip());
-    QVERIFY(item);
-    QVideoEditingSettings model;
-    model.setEditConfig(item->m_editConfig);
-    QSubtitleOperationForm form;
-    form.setEditSettings(&model);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    FormOnItem<QSubtitleOperationForm> on;
+    QVERIFY(on.load(blackClip()));
+    auto& [item, model, form] = on;
+    QVERIFY(on.show());
     pickFile(srt);
     QTest::mouseClick(form.m_btnSetFamily, Qt::LeftButton);
     QCOMPARE(model.getEditConfig().m_programValue.subtlType, -3);
@@ -360,14 +361,10 @@ void TestFormOutputs::audio()
 {
     QFETCH(QString, volume);
     QFETCH(double, gain);
-    ZqVideoConvertItem* item = probeItem(blackClip());
-    QVERIFY(item);
-    QVideoEditingSettings model;
-    model.setEditConfig(item->m_editConfig);
-    QAudioOperationForm form;
-    form.setEditSettings(&model);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    FormOnItem<QAudioOperationForm> on;
+    QVERIFY(on.load(blackClip()));
+    auto& [item, model, form] = on;
+    QVERIFY(on.show());
     if (volume.isEmpty()) {
         form.m_cbbAudioList->setCurrentIndex(0);   // "No Audio"
     } else if (volume == "Vocal") {
@@ -417,14 +414,10 @@ void TestFormOutputs::music()
                              "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
     const QString tone = TestMedia::fixture(
         "forms_3k.wav", {"-f", "lavfi", "-i", "sine=frequency=3000:sample_rate=44100:duration=1", "-c:a", "pcm_s16le"});
-    ZqVideoConvertItem* item = probeItem(silent);
-    QVERIFY(item);
-    QVideoEditingSettings model;
-    model.setEditConfig(item->m_editConfig);
-    QAudioOperationForm form;
-    form.setEditSettings(&model);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    FormOnItem<QAudioOperationForm> on;
+    QVERIFY(on.load(silent));
+    auto& [item, model, form] = on;
+    QVERIFY(on.show());
     pickFile(tone);
     QTest::mouseClick(form.m_btnSetBgVoice, Qt::LeftButton);
     if (form.m_cbxRepeat->isChecked() != repeat)
@@ -463,14 +456,10 @@ void TestFormOutputs::tags()
     m_setting.ABitRate = 128;
     m_setting.ASampleRate = 44100;
     m_setting.AChannel = 2;
-    ZqVideoConvertItem* item = probeItem(ext == "m4a" ? EngineFixtures::taggedM4a() : EngineFixtures::taggedMp3());
-    QVERIFY(item);
-    QVideoEditingSettings model;
-    model.setEditConfig(item->m_editConfig);
-    QAudioTagForm form;   // hidden in the dialog; shown here to be typed in
-    form.setEditSettings(&model);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    FormOnItem<QAudioTagForm> on;   // hidden in the dialog; shown here to be typed in
+    QVERIFY(on.load(ext == "m4a" ? EngineFixtures::taggedM4a() : EngineFixtures::taggedMp3()));
+    auto& [item, model, form] = on;
+    QVERIFY(on.show());
     for (auto pair : {qMakePair(form.m_editTitle, QStringLiteral("Typed Title")),
                       qMakePair(form.m_editTrack1, QStringLiteral("03")),
                       qMakePair(form.m_editTrack2, QStringLiteral("012"))}) {

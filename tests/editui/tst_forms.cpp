@@ -78,12 +78,6 @@ namespace {
 
 enum StyleKind { WatermarkStyle, SubtitleStyle };
 
-QTextStyleDlg* makeStyleDlg(StyleKind kind)
-{
-    if (kind == WatermarkStyle)
-        return new QWatermartTextSettingDlg;
-    return new QSubtitleSettingDlg;
-}
 
 TextStyle storedStyle(FormRig& rig, StyleKind kind)
 {
@@ -106,6 +100,16 @@ void storeStyle(FormRig& rig, StyleKind kind, const TextStyle& s)
     }
 }
 
+// The style dialog of `kind` on the rig's model, shown (it loads the style when shown).
+QTextStyleDlg* showStyleDlg(FormRig& rig, StyleKind kind)
+{
+    QTextStyleDlg* dlg = kind == WatermarkStyle ? static_cast<QTextStyleDlg*>(new QWatermartTextSettingDlg)
+                                                : new QSubtitleSettingDlg;
+    dlg->setEditSettings(&rig.model);
+    dlg->show();
+    return dlg;
+}
+
 QZQDoubleSpinBox* spinOf(QTextStyleDlg& dlg, const QString& name)
 {
     return dlg.findChild<QZQDoubleSpinBox*>(name);
@@ -120,6 +124,22 @@ double* fieldOf(TextStyle& s, const QString& name)
     if (name == "m_dspSpacingH")
         return &s.spacingH;
     return &s.spacingV;
+}
+
+// The stored style's field behind the spin box `box`.
+double storedField(FormRig& rig, StyleKind kind, const QString& box)
+{
+    TextStyle s = storedStyle(rig, kind);
+    return *fieldOf(s, box);
+}
+
+// Stores `value` in that field and opens the style dialog on it.
+QTextStyleDlg* showStyleDlgWith(FormRig& rig, StyleKind kind, const QString& box, double value)
+{
+    TextStyle s = storedStyle(rig, kind);
+    *fieldOf(s, box) = value;
+    storeStyle(rig, kind, s);
+    return showStyleDlg(rig, kind);
 }
 
 QStringList entries(const QCheckboxCombobox* list)
@@ -137,6 +157,35 @@ QList<int> ticked(const QCheckboxCombobox* list)
         if (list->itemCheckState(i))
             out << i;
     return out;
+}
+
+// What a track list shows: its entries, the current one and the ticked ones.
+struct ListState {
+    QStringList texts;
+    int current = -1;
+    QList<int> ticks;
+
+    bool operator==(const ListState& o) const
+    {
+        return texts == o.texts && current == o.current && ticks == o.ticks;
+    }
+};
+
+ListState stateOf(const QCheckboxCombobox* list)
+{
+    return {entries(list), list->currentIndex(), ticked(list)};
+}
+
+// How QCOMPARE prints a state that differs.
+char* toString(const ListState& s)
+{
+    QStringList ticks;
+    for (int t : s.ticks)
+        ticks << QString::number(t);
+    return qstrdup(qPrintable(QString("[%1] current %2 ticked {%3}")
+                                  .arg(s.texts.join(", "))
+                                  .arg(s.current)
+                                  .arg(ticks.join(", "))));
 }
 
 QList<bool> subtitleFlags(FormRig& rig)
@@ -180,6 +229,8 @@ int packageIndex(QAudioOperationForm& form, const QString& name)
 
 }  // namespace
 
+Q_DECLARE_METATYPE(ListState)
+
 void TestForms::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel Video Converter"));
@@ -206,9 +257,8 @@ void TestForms::watermarkSlider()
     QFETCH(double, fraction);
     QFETCH(uint, alpha);
     QFETCH(QString, box);
-    FormRig rig;
-    QWatermarkOperationForm form;
-    form.setEditSettings(&rig.model);
+    FormOnRig<QWatermarkOperationForm> on(VEEditConfig(), false);
+    auto& [rig, form] = on;
     QZQBaseSlider* slider = text ? form.m_sliderTextAlpha : form.m_sliderAlpha;
     emit slider->sendProgressValue(fraction);
     const VEWatermarkSettings w = rig.config().m_watermark;
@@ -237,9 +287,8 @@ void TestForms::watermarkBox()
     QFETCH(QString, shown);
     QFETCH(uint, alpha);
     QFETCH(QString, reloaded);
-    FormRig rig;
-    QWatermarkOperationForm form;
-    form.setEditSettings(&rig.model);
+    FormOnRig<QWatermarkOperationForm> on(VEEditConfig(), false);
+    auto& [rig, form] = on;
     QZQLineEdit* box = text ? form.m_leTextAlphaValue : form.m_leAlphaValue;
     box->setText(QStringLiteral("7"));
     typeInto(box, typed);
@@ -253,11 +302,10 @@ void TestForms::watermarkBox()
 
 void TestForms::watermarkTextStamp()
 {
-    FormRig rig;
+    FormOnRig<QWatermarkOperationForm> on(VEEditConfig(), false);   // it only keeps the model
+    auto& [rig, form] = on;
     rig.model.setIsWatermarkAudioStartTime(true);
     rig.model.setTrimTimeNoSeekPlayer(5000000, 0);
-    QWatermarkOperationForm form;
-    form.setEditSettings(&rig.model);
     QSignalSpy pushes(&rig.model, SIGNAL(emitWatermarkSettingsChange(VEWatermarkSettings)));
     QTextEdit* edit = form.m_leAddWKText->textEdit();
     QTest::keyClicks(edit, QStringLiteral("QV"));
@@ -279,9 +327,8 @@ void TestForms::watermarkLoadKeepsText()
     VEEditConfig c;
     c.m_watermark.m_textPart.m_text = "<b>x</b>";
     c.m_watermark.m_textPart.m_alpha = 127;
-    FormRig rig(c);
-    QWatermarkOperationForm form;
-    form.setEditSettings(&rig.model);
+    FormOnRig<QWatermarkOperationForm> on(c, false);
+    auto& [rig, form] = on;
     QSignalSpy pushes(&rig.model, SIGNAL(emitWatermarkSettingsChange(VEWatermarkSettings)));
     form.show();
     QCOMPARE(form.m_leAddWKText->textEdit()->toPlainText(), QStringLiteral("<b>x</b>"));
@@ -294,11 +341,10 @@ void TestForms::watermarkLoadKeepsText()
 void TestForms::watermarkImageAndReset()
 {
     const QString png = writePicture(TestMedia::scratchDir("wm") + "/mark.png", Qt::green);
-    FormRig rig;
+    FormOnRig<QWatermarkOperationForm> on(VEEditConfig(), false);   // it only keeps the model
+    auto& [rig, form] = on;
     rig.model.setIsWatermarkAudioStartTime(true);
     rig.model.setTrimTimeNoSeekPlayer(2000000, 0);
-    QWatermarkOperationForm form;
-    form.setEditSettings(&rig.model);
     form.show();
     QSignalSpy opened(&form, SIGNAL(emitOpenDlg(bool)));
 
@@ -354,15 +400,9 @@ void TestForms::styleSpin()
     QFETCH(double, start);
     QFETCH(double, set);
     FormRig rig;
-    TextStyle s = storedStyle(rig, StyleKind(kind));
-    *fieldOf(s, box) = start;
-    storeStyle(rig, StyleKind(kind), s);
-    QScopedPointer<QTextStyleDlg> dlg(makeStyleDlg(StyleKind(kind)));
-    dlg->setEditSettings(&rig.model);
-    dlg->show();
+    QScopedPointer<QTextStyleDlg> dlg(showStyleDlgWith(rig, StyleKind(kind), box, start));
     spinOf(*dlg, box)->setValue(set);
-    s = storedStyle(rig, StyleKind(kind));
-    QCOMPARE(*fieldOf(s, box), set);
+    QCOMPARE(storedField(rig, StyleKind(kind), box), set);
 }
 
 void TestForms::styleLoad_data()
@@ -386,15 +426,9 @@ void TestForms::styleLoad()
     QFETCH(double, shown);
     QFETCH(double, after);
     FormRig rig;
-    TextStyle s = storedStyle(rig, StyleKind(kind));
-    *fieldOf(s, box) = stored;
-    storeStyle(rig, StyleKind(kind), s);
-    QScopedPointer<QTextStyleDlg> dlg(makeStyleDlg(StyleKind(kind)));
-    dlg->setEditSettings(&rig.model);
-    dlg->show();
+    QScopedPointer<QTextStyleDlg> dlg(showStyleDlgWith(rig, StyleKind(kind), box, stored));
     QCOMPARE(spinOf(*dlg, box)->value(), shown);
-    s = storedStyle(rig, StyleKind(kind));
-    QCOMPARE(*fieldOf(s, box), after);
+    QCOMPARE(storedField(rig, StyleKind(kind), box), after);
 }
 
 void TestForms::styleResetColourFont_data()
@@ -414,9 +448,7 @@ void TestForms::styleResetColourFont()
     s.bold = 1;
     s.textColor = 0xFF00FF00u;
     storeStyle(rig, StyleKind(kind), s);
-    QScopedPointer<QTextStyleDlg> dlg(makeStyleDlg(StyleKind(kind)));
-    dlg->setEditSettings(&rig.model);
-    dlg->show();
+    QScopedPointer<QTextStyleDlg> dlg(showStyleDlg(rig, StyleKind(kind)));
     QCOMPARE(dlg->m_btnFont->text(), QStringLiteral("DejaVu Sans"));
 
     QTest::mouseClick(dlg->m_btnReset, Qt::LeftButton);
@@ -498,21 +530,17 @@ void TestForms::subtitleList_data()
     QTest::addColumn<bool>("file");
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<int>("current");
-    QTest::addColumn<QList<int>>("ticks");
+    QTest::addColumn<ListState>("shown");
     const QString none = "No Subtitle", cc = "Video Internet CC", all = "All Subtitle";
-    QTest::newRow("none, captions") << false << 0 << false << -2 << 0 << QStringList{none, cc} << 1 << QList<int>{1};
-    QTest::newRow("none, no subtitle") << false << 0 << false << -1 << 0 << QStringList{none, cc} << 0 << QList<int>{0};
+    QTest::newRow("none, captions") << false << 0 << false << -2 << 0 << ListState{{none, cc}, 1, {1}};
+    QTest::newRow("none, no subtitle") << false << 0 << false << -1 << 0 << ListState{{none, cc}, 0, {0}};
     QTest::newRow("2+1, second track")
-        << false << 2 << true << 0 << 1 << QStringList{none, "Track 1", "Track 2", cc, "movie (SRT)"} << 2
-        << QList<int>{2};
+        << false << 2 << true << 0 << 1 << ListState{{none, "Track 1", "Track 2", cc, "movie (SRT)"}, 2, {2}};
     QTest::newRow("2+1, the file")
-        << false << 2 << true << -3 << 2 << QStringList{none, "Track 1", "Track 2", cc, "movie (SRT)"} << 4
-        << QList<int>{4};
+        << false << 2 << true << -3 << 2 << ListState{{none, "Track 1", "Track 2", cc, "movie (SRT)"}, 4, {4}};
     QTest::newRow("lossless 2+1, both ticked")
-        << true << 2 << true << 0 << 0 << QStringList{none, all, "Track 1", "Track 2"} << 2 << QList<int>{1, 2, 3};
-    QTest::newRow("lossless, none") << true << 0 << false << -1 << 0 << QStringList{none} << 0 << QList<int>{0};
+        << true << 2 << true << 0 << 0 << ListState{{none, all, "Track 1", "Track 2"}, 2, {1, 2, 3}};
+    QTest::newRow("lossless, none") << true << 0 << false << -1 << 0 << ListState{{none}, 0, {0}};
 }
 
 void TestForms::subtitleList()
@@ -522,9 +550,7 @@ void TestForms::subtitleList()
     QFETCH(bool, file);
     QFETCH(int, type);
     QFETCH(int, index);
-    QFETCH(QStringList, texts);
-    QFETCH(int, current);
-    QFETCH(QList<int>, ticks);
+    QFETCH(ListState, shown);
     VEEditConfig c;
     c.m_bLossless = lossless;
     c.m_subtitleTracks = subtitleTracks(embedded, file ? QStringList{"/subs/movie.srt"} : QStringList());
@@ -534,13 +560,9 @@ void TestForms::subtitleList()
     c.m_programValue.m_subtitleTrackPos = index;
     c.m_programValue.m_subtitleCount = embedded;
     c.m_programValue.m_subtitleFile = "/subs/movie.srt";
-    FormRig rig(c);
-    QSubtitleOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
-    QCOMPARE(entries(form.m_cbbSubtitleList), texts);
-    QCOMPARE(form.m_cbbSubtitleList->currentIndex(), current);
-    QCOMPARE(ticked(form.m_cbbSubtitleList), ticks);
+    FormOnRig<QSubtitleOperationForm> on(c);
+    auto& [rig, form] = on;
+    QCOMPARE(stateOf(form.m_cbbSubtitleList), shown);
     QCOMPARE(form.m_btnSetFamily->isEnabled(), !lossless);
     QCOMPARE(form.m_leFamilyPath->text(), type == -3 ? QStringLiteral("/subs/movie.srt") : QString());
     // Loading leaves the choice as it was.
@@ -553,10 +575,8 @@ void TestForms::subtitleChoice()
     c.m_subtitleTracks = subtitleTracks(2, {"/subs/movie.srt"});
     c.m_subtitleTracks[0].m_track.m_label = "No Subtitle";   // a track may carry any name
     c.m_programValue.m_subtitleCount = 2;
-    FormRig rig(c);
-    QSubtitleOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QSubtitleOperationForm> on(c);
+    auto& [rig, form] = on;
     QCheckboxCombobox* list = form.m_cbbSubtitleList;
 
     list->setCurrentIndex(4);
@@ -587,10 +607,8 @@ void TestForms::subtitleAddFile()
     VEEditConfig c;
     c.m_subtitleTracks = subtitleTracks(2);
     c.m_programValue.m_subtitleCount = 2;
-    FormRig rig(c);
-    QSubtitleOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QSubtitleOperationForm> on(c);
+    auto& [rig, form] = on;
     answerFileDialog(srt);
     QTest::mouseClick(form.m_btnSetFamily, Qt::LeftButton);
     QCOMPARE(entries(form.m_cbbSubtitleList).last(), QStringLiteral("movie.en (SRT)"));
@@ -638,10 +656,8 @@ void TestForms::subtitleLosslessReset()
     c.m_programValue.m_subtitleTrackPos = 0;
     c.m_programValue.m_subtitleCount = tracks;
     c.m_subtitleSettings.m_alpha = 10;
-    FormRig rig(c);
-    QSubtitleOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QSubtitleOperationForm> on(c);
+    auto& [rig, form] = on;
     QTest::mouseClick(form.m_buttonFrom->m_btnReset, Qt::LeftButton);
     const VEEditConfig after = rig.config();
     QCOMPARE(subtitleFlags(rig), flags);
@@ -659,10 +675,8 @@ void TestForms::subtitleNoneThenTick()
     c.m_subtitleTracks[0].m_selected = c.m_subtitleTracks[1].m_selected = true;
     c.m_programValue.subtlType = 0;
     c.m_programValue.m_subtitleCount = 2;
-    FormRig rig(c);
-    QSubtitleOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QSubtitleOperationForm> on(c);
+    auto& [rig, form] = on;
     QCheckboxCombobox* list = form.m_cbbSubtitleList;
 
     clickTick(list, 0);
@@ -713,10 +727,8 @@ void TestForms::subtitleScaleAndBoxes()
     QFETCH(uint, scale);
     QFETCH(QString, box);
     QFETCH(double, slider);
-    FormRig rig;
-    QSubtitleOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QSubtitleOperationForm> on;
+    auto& [rig, form] = on;
     if (control == "slider")
         emit form.m_sliderScale->sendProgressValue(input.toDouble());
     else
@@ -733,10 +745,8 @@ void TestForms::subtitleScaleAndBoxes()
 
 void TestForms::subtitlePlacement()
 {
-    FormRig rig;
-    QSubtitleOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QSubtitleOperationForm> on;
+    auto& [rig, form] = on;
     QVERIFY(form.m_rbtnBottom->isChecked());
     QTest::mouseClick(form.m_rbtnTop, Qt::LeftButton);
     QCOMPARE(rig.config().m_subtitleSettings.m_align, 16);
@@ -762,15 +772,12 @@ void TestForms::audioList_data()
     QTest::addColumn<int>("tracks");
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QStringList>("texts");
-    QTest::addColumn<int>("current");
-    QTest::addColumn<QList<int>>("ticks");
-    QTest::newRow("no tracks") << false << 0 << 0 << 0 << QStringList{"No Audio"} << 0 << QList<int>{0};
-    QTest::newRow("no tracks, lossless") << true << 0 << 0 << 0 << QStringList{"No Audio"} << 0 << QList<int>{0};
-    QTest::newRow("third track") << false << 3 << 0 << 2 << QStringList{"No Audio", "Audio 1", "Audio 2", "Audio 3"}
-                                 << 3 << QList<int>{3};
-    QTest::newRow("no audio") << false << 2 << -1 << 1 << QStringList{"No Audio", "Audio 1", "Audio 2"} << 0
-                              << QList<int>{0};
+    QTest::addColumn<ListState>("shown");
+    QTest::newRow("no tracks") << false << 0 << 0 << 0 << ListState{{"No Audio"}, 0, {0}};
+    QTest::newRow("no tracks, lossless") << true << 0 << 0 << 0 << ListState{{"No Audio"}, 0, {0}};
+    QTest::newRow("third track") << false << 3 << 0 << 2
+                                 << ListState{{"No Audio", "Audio 1", "Audio 2", "Audio 3"}, 3, {3}};
+    QTest::newRow("no audio") << false << 2 << -1 << 1 << ListState{{"No Audio", "Audio 1", "Audio 2"}, 0, {0}};
 }
 
 void TestForms::audioList()
@@ -779,21 +786,15 @@ void TestForms::audioList()
     QFETCH(int, tracks);
     QFETCH(int, type);
     QFETCH(int, index);
-    QFETCH(QStringList, texts);
-    QFETCH(int, current);
-    QFETCH(QList<int>, ticks);
+    QFETCH(ListState, shown);
     VEEditConfig c;
     c.m_bLossless = lossless;
     c.m_audioTracks = audioTracks(tracks, false);
     c.m_programValue.audioType = type;
     c.m_programValue.m_audioTrackPos = index;
-    FormRig rig(c);
-    QAudioOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
-    QCOMPARE(entries(form.m_cbbAudioList), texts);
-    QCOMPARE(form.m_cbbAudioList->currentIndex(), current);
-    QCOMPARE(ticked(form.m_cbbAudioList), ticks);
+    FormOnRig<QAudioOperationForm> on(c);
+    auto& [rig, form] = on;
+    QCOMPARE(stateOf(form.m_cbbAudioList), shown);
 }
 
 void TestForms::audioTickCascade()
@@ -802,10 +803,8 @@ void TestForms::audioTickCascade()
     c.m_bLossless = true;
     c.m_audioTracks = audioTracks(3, true);
     c.m_programValue.audioType = 0;
-    FormRig rig(c);
-    QAudioOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QAudioOperationForm> on(c);
+    auto& [rig, form] = on;
     QCheckboxCombobox* list = form.m_cbbAudioList;
     QCOMPARE(entries(list), (QStringList{"No Audio", "All Audio", "Audio 1", "Audio 2", "Audio 3"}));
     QCOMPARE(ticked(list), (QList<int>{1, 2, 3, 4}));
@@ -862,10 +861,8 @@ void TestForms::audioVolume()
     VEEditConfig c;
     c.m_audioSettings.m_volume = 120;
     c.m_audioBackground.m_volume = 120;
-    FormRig rig(c);
-    QAudioOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QAudioOperationForm> on(c);
+    auto& [rig, form] = on;
     const bool isVolume = control.startsWith("volume");
     if (control.endsWith("box"))
         typeInto(isVolume ? form.m_leVolumeValue : form.m_leBgVoiceValue, input);
@@ -886,10 +883,8 @@ void TestForms::audioVolume()
 
 void TestForms::audioEffectKeepsVolume()
 {
-    FormRig rig;
-    QAudioOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QAudioOperationForm> on;
+    auto& [rig, form] = on;
     const int high = packageIndex(form, "High");
     const int bass = packageIndex(form, "Bass");
     QVERIFY(high >= 0 && bass >= 0);
@@ -922,10 +917,8 @@ void TestForms::audioEffectKeepsVolume()
 void TestForms::audioLoadMarksOnlyApplied()
 {
     {
-        FormRig rig;
-        QAudioOperationForm form;
-        form.setEditSettings(&rig.model);
-        form.show();
+        FormOnRig<QAudioOperationForm> on;
+        auto& [rig, form] = on;
         QCOMPARE(form.m_effectsList->getCurrentIndex(), -1);   // nothing applied, nothing marked
     }
     QAudioOperationForm scan;
@@ -933,10 +926,8 @@ void TestForms::audioLoadMarksOnlyApplied()
     VEEditConfig c;
     c.m_audioSettings.m_rate = 125;
     c.m_audioSettings.m_soundEffect = unsigned(high);
-    FormRig rig(c);
-    QAudioOperationForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QAudioOperationForm> on(c);
+    auto& [rig, form] = on;
     QCOMPARE(form.m_effectsList->getCurrentIndex(), high);
 }
 
@@ -1002,10 +993,8 @@ void TestForms::tagLoadAndTyping()
     c.m_audioTag.m_date = "2016-03-01";
     c.m_audioTag.m_genre = "Électro";
     c.m_audioTag.m_title = "Título";
-    FormRig rig(c);
-    QAudioTagForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QAudioTagForm> on(c);
+    auto& [rig, form] = on;
     QCOMPARE(form.m_editDisc1->text(), QStringLiteral("1"));
     QCOMPARE(form.m_editDisc2->text(), QStringLiteral("2"));
     QCOMPARE(form.m_editTrack1->text(), QStringLiteral("05"));
@@ -1047,10 +1036,8 @@ void TestForms::tagCover()
     const QString dir = TestMedia::scratchDir("covers");
     const QString text = writeFile(dir + "/notes.jpg", "not a picture");
     const QString png = writePicture(dir + "/cover.png", Qt::red, 32);
-    FormRig rig;
-    QAudioTagForm form;
-    form.setEditSettings(&rig.model);
-    form.show();
+    FormOnRig<QAudioTagForm> on;
+    auto& [rig, form] = on;
     QVERIFY(!form.m_btnDelete->isVisible());
 
     answerFileDialog(text);

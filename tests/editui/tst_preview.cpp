@@ -23,6 +23,7 @@
 #include "QMediaElementWindow.h"
 #include "QMediaForm.h"
 #include "QVideoEditingSettings.h"
+#include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZQPlayerManager.h"
 
@@ -106,13 +107,7 @@ void conversionReport(unsigned int, void*, convertState state)
 // 640 x 480 MP4, as the conversion driver does. Returns the output path, empty on failure.
 QString convertWithEdits(const QString& input, const VEEditConfig& config)
 {
-    QString path = input;
-    void* info = wyc_info_create(-1);
-    ZqVideoConvertItem* item = nullptr;
-    if (wyc_info_open(info, input.toUtf8().constData()) == 1)
-        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&path, info, 0, false);
-    wyc_info_close(info);
-    wyc_info_destroy(info);
+    ZqVideoConvertItem* item = SourceItems::probe(input);
     if (!item)
         return QString();
     item->m_editConfig = config;

@@ -10,6 +10,7 @@
 #include "QConverterOperate.h"
 #include "QNewConvertObject.h"
 #include "QSettingDlg.h"
+#include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
@@ -30,7 +31,7 @@ using EngineItems::probeJson;
 // What the import worker does on its disc road for one title.
 ZqVideoConvertItem* titleItem(const QString& disc, int title)
 {
-    return EngineItems::itemFor(disc, title, true);
+    return SourceItems::listed(disc, title, true);
 }
 
 // The tone of the first audio track, from its zero crossings.
@@ -123,7 +124,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QVERIFY(!source.isEmpty());
-        ZqVideoConvertItem* item = EngineItems::itemFor(source, 0, disc);
+        ZqVideoConvertItem* item = SourceItems::listed(source, 0, disc);
         QVERIFY(item);
         CAVEncodeParam param;
         item->getEncodeParam(&param);

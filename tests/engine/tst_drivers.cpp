@@ -12,6 +12,7 @@
 #include "QMultiConvertItem.h"
 #include "QNewConvertObject.h"
 #include "QSettingDlg.h"
+#include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
@@ -25,7 +26,7 @@ using EngineItems::probeJson;
 
 ZqVideoConvertItem* probeItem(const QString& path, int program = 0)
 {
-    return EngineItems::itemFor(path, program, false);
+    return SourceItems::listed(path, program);
 }
 
 QStringList codecsOf(const QJsonObject& probe)

@@ -6,6 +6,7 @@
 #include "CAVConverter.h"
 #include "CAVEncodeParam.h"
 #include "ProfileSamples.h"
+#include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
@@ -47,35 +48,15 @@ inline QString source()
                                "-ac", "2"});
 }
 
-inline ZqVideoConvertItem* itemOf(const QString& input)
-{
-    static QHash<QString, ZqVideoConvertItem*> items;
-    if (ZqVideoConvertItem* known = items.value(input))
-        return known;
-    QString path = input;
-    void* info = wyc_info_create(-1);
-    ZqVideoConvertItem* item = nullptr;
-    if (info && wyc_info_open(info, input.toUtf8().constData()) == 1)
-        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&path, info, 0, false);
-    if (info) {
-        wyc_info_close(info);
-        wyc_info_destroy(info);
-    }
-    items.insert(input, item);
-    return item;
-}
-
 // Converts the source with the current program-wide setting into `dir`/`name`.<ext>;
 // the output path, or an error text starting with "!".
 inline QString convert(const QString& input, const QString& dir, const QString& name)
 {
-    ZqVideoConvertItem* item = itemOf(input);
+    ZqVideoConvertItem* item = SourceItems::probedOnce(input);
     if (!item)
         return "!no item for the source";
     // What the main list does with an item before it is converted.
-    item->setEditConfigBLossless(ProgramOutputSetting::current);
-    item->setEditConfigFormat();
-    item->resetTrackData();
+    SourceItems::prepare(item);
     CAVEncodeParam param;
     item->getEncodeParam(&param);
     const QString output = QString("%1/%2.%3").arg(dir, name, item->getOutExtentName());

@@ -38,7 +38,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(!source().isEmpty());
-        QVERIFY(itemOf(source()));
+        QVERIFY(SourceItems::probedOnce(source()));
         // The lossless formats shown from the start, without the attention message.
         QVideoSettingXml::GetItemValue(SettingKeys::LosslessH);
         QVideoSettingXml::SetItemValue(SettingKeys::LosslessH, "Y");

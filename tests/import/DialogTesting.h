@@ -23,10 +23,10 @@ inline void onModal(const char* cls, std::function<void(QWidget*)> act, int roun
     });
 }
 
-// Keeps the window's picture as <build>/screenshots/<name>.png.
-inline void saveShot(QWidget& w, const QString& name)
+// Keeps the window's picture as <build>/screenshots/<name>.png; false when it was not written.
+inline bool saveShot(QWidget& w, const QString& name)
 {
     const QString dir = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
     QDir().mkpath(dir);
-    w.grab().save(dir + "/" + name + ".png");
+    return w.grab().save(dir + "/" + name + ".png");
 }

@@ -14,6 +14,7 @@
 #include "CAVEncodeParam.h"
 #include "ProfileSamples.h"
 #include "QSettingDlg.h"
+#include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZQAVCodecAnalysis.h"
 #include "ZqVideoConvertItem.h"
@@ -58,23 +59,6 @@ AttributeSetting settingOf(const Sample& s)
     return a;
 }
 
-// The source as the import worker makes it into an item.
-ZqVideoConvertItem* itemOf(const QString& input)
-{
-    static QHash<QString, ZqVideoConvertItem*> items;
-    if (ZqVideoConvertItem* known = items.value(input))
-        return known;
-    QString path = input;
-    void* info = wyc_info_create(-1);
-    ZqVideoConvertItem* item = nullptr;
-    if (wyc_info_open(info, input.toUtf8().constData()) == 1)
-        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&path, info, 0, false);
-    wyc_info_close(info);
-    wyc_info_destroy(info);
-    items.insert(input, item);
-    return item;
-}
-
 // The converter's own path from the setting to the library: the item's encode
 // parameters, then SetConvertConfig. Returns the settings object and the container.
 void* convertSettings(const Conversion& c, const QString& input, QString* format)
@@ -82,7 +66,7 @@ void* convertSettings(const Conversion& c, const QString& input, QString* format
     AttributeSetting setting = c.setting;
     QSettingDlg::m_attributeSetting = &setting;
     CAVEncodeParam param;
-    itemOf(input)->getEncodeParam(&param);
+    SourceItems::probedOnce(input)->getEncodeParam(&param);
     QSettingDlg::m_attributeSetting = nullptr;
     *format = QString::fromUtf8(param.m_formatName ? param.m_formatName : "");
     void* cfg = wyc_cfg_create();
@@ -153,7 +137,7 @@ QString shortSource()
 QStringList convertCategory(const QString& category, int from = 0, int to = -1, int sample = -1)
 {
     const QString input = shortSource();
-    if (input.isEmpty() || !itemOf(input))
+    if (input.isEmpty() || !SourceItems::probedOnce(input))
         return {"no source"};
     const QString dir = TestMedia::scratchDir("codeclib");
     const QJsonArray profiles = catalogues()["normal"].toObject()[category].toArray();
@@ -237,7 +221,7 @@ private slots:
     void everyLosslessProfileCopies()
     {
         const QString input = shortSource();
-        QVERIFY(itemOf(input));
+        QVERIFY(SourceItems::probedOnce(input));
         const QString dir = TestMedia::scratchDir("codeclib-lossless");
         const QJsonObject lossless = catalogues()["lossless"].toObject();
         QList<Conversion> list;
@@ -260,7 +244,7 @@ private slots:
                 conv.setting.ACodecsId = id;
                 AttributeSetting s = conv.setting;
                 QSettingDlg::m_attributeSetting = &s;
-                const QString ext = itemOf(input)->getOutExtentName();
+                const QString ext = SourceItems::probedOnce(input)->getOutExtentName();
                 QSettingDlg::m_attributeSetting = nullptr;
                 conv.output = QString("%1/%2.%3").arg(dir, conv.name, ext);
                 conv.expect.profile = QJsonObject{{"baseinfo", QJsonObject{{"ext", ext}}}};
