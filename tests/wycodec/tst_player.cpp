@@ -266,15 +266,36 @@ struct Sound {
     }
 };
 
+// The sound the device took, without its silences: before playing, while paused, or
+// where a decoder slowed down by a busy machine left the device short (runs of zero
+// frames, which the test tones never hold).
 Sound readSound(const QString& path)
 {
     Sound out;
     QFile f(path);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray b = f.readAll();
-        out.s.resize(size_t(b.size()) / 2);
-        memcpy(out.s.data(), b.constData(), out.s.size() * 2);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray b = f.readAll();
+    std::vector<int16_t> s(size_t(b.size()) / 2);
+    memcpy(s.data(), b.constData(), s.size() * 2);
+    size_t zeros = 0;
+    for (size_t i = 0; i + 1 < s.size(); i += 2) {
+        zeros = !s[i] && !s[i + 1] ? zeros + 1 : 0;
+        out.s.push_back(s[i]);
+        out.s.push_back(s[i + 1]);
+        if (zeros >= 8)
+            out.s.resize(out.s.size() - (zeros == 8 ? 16 : 2));
     }
+    return out;
+}
+
+// Sends the sound of the players opened next to a new file of that name; its path.
+QString diskAudio(const QString& name)
+{
+    const QString out = TestMedia::scratchDir("sound") + "/" + name + ".raw";
+    QFile::remove(out);
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", out.toUtf8());
     return out;
 }
 
@@ -882,10 +903,7 @@ private slots:
         QFETCH(double, frequency);
         QFETCH(double, gainDb);
         QFETCH(double, seconds);
-        const QString out = TestMedia::scratchDir("sound") + "/" + QTest::currentDataTag() + ".raw";
-        QFile::remove(out);
-        qputenv("SDL_AUDIODRIVER", "disk");
-        qputenv("SDL_DISKAUDIOFILE", out.toUtf8());
+        const QString out = diskAudio(QTest::currentDataTag());
         unsigned char* wave = nullptr;
         {
             Player p;
@@ -941,6 +959,101 @@ private slots:
             const double other = frequency == 440 ? 660 : 440;
             QVERIFY(s.power(frequency) > 10 * s.power(other));
         }
+    }
+
+    // Settings changed once sound is decoded and queued (after it started playing) hold
+    // for every sample the device takes after the call, and no sound is lost or doubled.
+    void soundChangedAfterDecoding_data()
+    {
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<bool>("paused");
+        QTest::newRow("volume 50") << 50 << 100 << true;
+        QTest::newRow("rate 200") << 100 << 200 << true;
+        // The device goes on taking the old samples while the new ones are made.
+        QTest::newRow("volume 50 while playing") << 50 << 100 << false;
+        QTest::newRow("rate 200 while playing") << 100 << 200 << false;
+    }
+
+    void soundChangedAfterDecoding()
+    {
+        QFETCH(int, volume);
+        QFETCH(int, rate);
+        QFETCH(bool, paused);
+        const QString out = diskAudio(QString("changed-") + QTest::currentDataTag());
+        // Waits until samples reached the device: their level values (32000 Hz), empty on a timeout.
+        auto nextWave = [](void* h) {
+            QElapsedTimer t;
+            t.start();
+            unsigned char* w = nullptr;
+            while (!(w = wyc_player_get_audio_wave_data(h, 1)) && t.elapsed() < kWaitMs)
+                std::this_thread::yield();
+            std::vector<double> values;
+            if (w) {
+                const unsigned n = (w[40] | w[41] << 8 | w[42] << 16) / 2;
+                for (unsigned i = 0; i < n; ++i)
+                    values.push_back(w[44 + 2 * i] | w[45 + 2 * i] << 8);
+                wyc_player_free_audio_wave_data(h, w);
+            }
+            return values;
+        };
+        {
+            Player p;
+            QCOMPARE(wyc_player_open(p.h, twoTones().constData(), 0, 0, 0, 0), 1);
+            QCOMPARE(wyc_player_play(p.h), 1);
+            QVERIFY(!nextWave(p.h).empty());
+            if (!paused) {
+                QCOMPARE(wyc_player_set_audio_volume(p.h, unsigned(volume)), 1);
+                QCOMPARE(wyc_player_set_audio_rate(p.h, unsigned(rate)), 1);
+            } else {
+                // The device takes nothing more while paused; the levels of what it took are dropped.
+                QCOMPARE(wyc_player_pause(p.h), 1);
+                wyc_player_free_audio_wave_data(p.h, wyc_player_get_audio_wave_data(p.h, 1));
+                QCOMPARE(wyc_player_set_audio_volume(p.h, unsigned(volume)), 1);
+                QCOMPARE(wyc_player_set_audio_rate(p.h, unsigned(rate)), 1);
+                QCOMPARE(wyc_player_play(p.h), 1);
+                // The first samples the device takes after the change have it: the level of the
+                // volume, or the magnitude of the 880 Hz tone (which repeats at 1760 Hz) for the rate.
+                const std::vector<double> wave = nextWave(p.h);
+                QVERIFY(!wave.empty());
+                double mean = 0;
+                for (double v : wave)
+                    mean += v / wave.size();
+                const double expected = 4 * kTone * volume / 100 / M_PI;
+                QVERIFY2(std::abs(mean / expected - 1) < 0.25, qPrintable(QString::number(mean)));
+                auto power = [&](double freq) {
+                    const double k = 2 * std::cos(2 * M_PI * freq / 32000);
+                    double s1 = 0, s2 = 0;
+                    for (double v : wave) {
+                        const double s0 = v - mean + k * s1 - s2;
+                        s2 = s1;
+                        s1 = s0;
+                    }
+                    return s1 * s1 + s2 * s2 - k * s1 * s2;
+                };
+                if (rate == 200)
+                    QVERIFY2(power(1760) > power(880), qPrintable(QString("%1 %2").arg(power(880)).arg(power(1760))));
+            }
+            QVERIFY(waitCompleted(p.h));
+        }
+        qputenv("SDL_AUDIODRIVER", "dummy");
+        // The sound cut into 10 ms blocks, each as edited before the change or after it:
+        // the old ones all come first, and together they hold the 1.5 s once.
+        const Sound s = readSound(out);
+        const size_t block = Sound::kRate / 100 * 2;
+        int before = 0, after = 0, oldAfterNew = 0;
+        for (size_t b = 0; (b + 1) * block <= s.s.size(); ++b) {
+            Sound one;
+            one.s.assign(s.s.begin() + long(b * block), s.s.begin() + long((b + 1) * block));
+            const bool old = rate != 100 ? one.power(440) > one.power(880)
+                                         : one.rms() > kTone / std::sqrt(2.0) * std::pow(10, -3 / 20.0);
+            oldAfterNew += old && after > 0;
+            ++(old ? before : after);
+        }
+        QVERIFY2(before > 0 && (after > 0 || !paused) && oldAfterNew == 0, qPrintable(QString::number(oldAfterNew)));
+        const double media = (before + after * rate / 100.0) / 100;
+        QVERIFY2(std::abs(media - 1.5) < 0.05,
+                 qPrintable(QString("%1 s before, %2 s after").arg(before / 100.0).arg(after / 100.0)));
     }
 
     void withoutAudioDevice()

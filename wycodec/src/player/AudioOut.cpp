@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,6 +92,7 @@ void AudioOut::close()
     m_ring.clear();
     m_queued = 0;
     m_playedValid = false;
+    m_consumedValid = false;
 }
 
 void AudioOut::pause(bool paused)
@@ -105,14 +107,21 @@ void AudioOut::pause(bool paused)
     SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
 }
 
+AudioOut::Chunk AudioOut::chunk(const int16_t* samples, int frames, int64_t mediaUs, double usPerFrame)
+{
+    Chunk c;
+    if (frames > 0)
+        c.samples.assign(samples, samples + size_t(frames) * kChannels);
+    c.mediaUs = mediaUs;
+    c.usPerFrame = usPerFrame;
+    return c;
+}
+
 void AudioOut::push(const int16_t* samples, int frames, int64_t mediaUs, double usPerFrame, int serial)
 {
     if (frames <= 0)
         return;
-    Chunk c;
-    c.samples.assign(samples, samples + size_t(frames) * kChannels);
-    c.mediaUs = mediaUs;
-    c.usPerFrame = usPerFrame;
+    Chunk c = chunk(samples, frames, mediaUs, usPerFrame);
     std::lock_guard<std::mutex> lock(m_mutex);
     if (serial != m_serial)
         return;
@@ -127,6 +136,41 @@ void AudioOut::flush(int serial)
     m_queued = 0;
     m_serial = serial;
     m_playedValid = false;
+    m_consumedValid = false;
+}
+
+bool AudioOut::consumedTo(int64_t* mediaUs) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *mediaUs = m_consumedMedia;
+    return m_consumedValid;
+}
+
+void AudioOut::replaceQueued(std::deque<Chunk> chunks)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // The device may have taken more of the old samples while these were made.
+    if (m_consumedValid) {
+        while (!chunks.empty()) {
+            Chunk& c = chunks.front();
+            const double frames = double(c.samples.size() / kChannels);
+            if (c.usPerFrame <= 0 || double(c.mediaUs) + frames * c.usPerFrame <= double(m_consumedMedia)) {
+                chunks.pop_front();
+                continue;
+            }
+            if (c.mediaUs < m_consumedMedia) {
+                const double skip = std::floor(double(m_consumedMedia - c.mediaUs) / c.usPerFrame + 0.5);
+                c.offset = std::min(c.samples.size(), size_t(skip) * kChannels);
+            }
+            if (c.offset < c.samples.size())
+                break;
+            chunks.pop_front();
+        }
+    }
+    m_ring = std::move(chunks);
+    m_queued = 0;
+    for (const Chunk& c : m_ring)
+        m_queued += int64_t((c.samples.size() - c.offset) / kChannels);
 }
 
 int64_t AudioOut::queued() const
@@ -233,6 +277,8 @@ void AudioOut::fill(uint8_t* stream, int len)
         c.offset += n;
         done += n;
         m_queued -= int64_t(n / kChannels);
+        m_consumedMedia = c.mediaUs + int64_t(double(c.offset / kChannels) * c.usPerFrame);
+        m_consumedValid = true;
         if (c.offset >= c.samples.size())
             m_ring.pop_front();
     }

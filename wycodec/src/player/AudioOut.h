@@ -29,9 +29,23 @@ public:
     void close();
     void pause(bool paused);
 
+    // Edited samples and the media times they carry.
+    struct Chunk {
+        std::vector<int16_t> samples;
+        size_t offset = 0;  // in samples
+        int64_t mediaUs = 0;
+        double usPerFrame = 0;
+    };
     // Samples of one serial (a playback run between seeks). mediaUs: media time of
     // the first frame; usPerFrame: media µs per sample frame.
     void push(const int16_t* samples, int frames, int64_t mediaUs, double usPerFrame, int serial);
+    static Chunk chunk(const int16_t* samples, int frames, int64_t mediaUs, double usPerFrame);
+    // Media time just after the last sample handed to the device in this serial; false
+    // when none was handed since the last flush.
+    bool consumedTo(int64_t* mediaUs) const;
+    // The same sound edited again: `chunks` take the place of everything queued, from the
+    // first sample the device has not taken yet (earlier samples in them are skipped).
+    void replaceQueued(std::deque<Chunk> chunks);
     // Drops everything queued and starts a new serial.
     void flush(int serial);
     // Sample frames queued and not yet played.
@@ -50,22 +64,19 @@ private:
     static void callback(void* self, uint8_t* stream, int len);
     void fill(uint8_t* stream, int len);
 
-    struct Chunk {
-        std::vector<int16_t> samples;
-        size_t offset = 0;  // in samples
-        int64_t mediaUs = 0;
-        double usPerFrame = 0;
-    };
     uint32_t m_device = 0;  // SDL_AudioDeviceID; owned by the caller's thread (open/close)
     std::string m_name;
 
-    // Guarded by m_mutex (the device callback and the decode thread).
+    // Guarded by m_mutex (the device callback, the decode thread, and the API thread
+    // swapping the queue when the sound settings change).
     mutable std::mutex m_mutex;
     std::deque<Chunk> m_ring;
     int64_t m_queued = 0;
     int m_serial = 0;
     bool m_playedValid = false;
     int64_t m_playedMedia = 0, m_playedWall = 0;
+    bool m_consumedValid = false;
+    int64_t m_consumedMedia = 0;
     unsigned m_rendererVolume = 100;
     bool m_wave = true;
     std::vector<uint16_t> m_waveValues;  // at 32000 Hz

@@ -14,6 +14,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
+#include <libavutil/samplefmt.h>
 #include <libswscale/swscale.h>
 }
 
@@ -60,6 +61,22 @@ int originalFormat()
 AVPixelFormat avFormat(int code)
 {
     return code == WYC_PIXFMT_BGRA ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P;
+}
+
+// The settings the sound chain is built from are equal.
+bool sameSound(const render::EditSettings& a, const render::EditSettings& b)
+{
+    if (a.volume != b.volume || a.rate != b.rate || a.speed != b.speed || a.equalizer != b.equalizer ||
+        a.backgrounds.size() != b.backgrounds.size())
+        return false;
+    for (size_t i = 0; i < a.backgrounds.size(); ++i) {
+        const render::AudioBackground &x = a.backgrounds[i], &y = b.backgrounds[i];
+        if (x.file != y.file || x.loop != y.loop || x.mixMode != y.mixMode || x.volume != y.volume ||
+            x.weight != y.weight || x.showStart != y.showStart || x.showEnd != y.showEnd ||
+            x.splitStart != y.splitStart || x.splitEnd != y.splitEnd || x.equalizer != y.equalizer)
+            return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -166,17 +183,24 @@ void Player::changed(unsigned dirty)
     m_pendingDirty |= dirty;
     if (m_bracket > 0)
         return;
-    std::lock_guard<std::mutex> lock(mu);
-    m_published = pending;
-    m_publishedDirty |= m_pendingDirty;
-    ++m_version;
-    if (m_pendingDirty & kDirtySound)
-        ++m_soundVersion;
-    m_pendingDirty = 0;
-    if (m_showWhenSetting && m_state != State::Playing && m_state != State::Closed && m_current)
-        m_showPending = true;
-    m_presCv.notify_all();
-    m_decCv.notify_all();
+    bool sound = false;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        // A sound setter called again with the values it has changes nothing queued.
+        sound = (m_pendingDirty & kDirtySound) && !sameSound(m_published, pending);
+        m_published = pending;
+        m_publishedDirty |= m_pendingDirty;
+        ++m_version;
+        if (sound)
+            ++m_soundVersion;
+        m_pendingDirty = 0;
+        if (m_showWhenSetting && m_state != State::Playing && m_state != State::Closed && m_current)
+            m_showPending = true;
+        m_presCv.notify_all();
+        m_decCv.notify_all();
+    }
+    if (sound)
+        resound();
 }
 
 void Player::endSettings()
@@ -479,6 +503,7 @@ void Player::freeDecoders()
     avcodec_free_context(&m_adec);
     m_chain.reset();
     m_chainVersion = ~0u;
+    m_audioKept.clear();
     m_vIdx = m_aIdx = -1;
 }
 
@@ -612,6 +637,98 @@ void Player::ensureChain(const AVFrame* frame, int64_t t)
     m_chainUsPerFrame = 1e6 / AudioOut::kRate / render::timeFactor(edits);
 }
 
+void Player::drainChain(AVFrame* out, int serial, std::deque<AudioOut::Chunk>* into)
+{
+    while (m_chain && m_chain->pull(out) >= 0) {
+        const int64_t media = m_chainStart + int64_t(double(out->pts) * m_chainUsPerFrame);
+        const int16_t* samples = reinterpret_cast<const int16_t*>(out->data[0]);
+        if (into && out->nb_samples > 0)
+            into->push_back(AudioOut::chunk(samples, out->nb_samples, media, m_chainUsPerFrame));
+        else if (!into)
+            m_audio.push(samples, out->nb_samples, media, m_chainUsPerFrame, serial);
+        av_frame_unref(out);
+    }
+}
+
+void Player::keepAudio(const AVFrame* frame, int64_t t, int64_t dur)
+{
+    Pic kept;
+    kept.f = av_frame_clone(frame);  // a reference: the samples are not copied
+    kept.t = t;
+    kept.dur = dur;
+    if (kept)
+        m_audioKept.push_back(std::move(kept));
+}
+
+namespace {
+// The samples of a decoded sound frame from `skip` on, as a frame of their own.
+AVFrame* soundFrom(const AVFrame* f, int skip)
+{
+    AVFrame* t = av_frame_alloc();
+    if (!t)
+        return nullptr;
+    t->format = f->format;
+    t->sample_rate = f->sample_rate;
+    t->nb_samples = f->nb_samples - skip;
+    if (av_channel_layout_copy(&t->ch_layout, &f->ch_layout) < 0 || av_frame_get_buffer(t, 0) < 0 ||
+        av_samples_copy(t->extended_data, f->extended_data, 0, skip, t->nb_samples, f->ch_layout.nb_channels,
+                        AVSampleFormat(f->format)) < 0)
+        av_frame_free(&t);
+    return t;
+}
+}  // namespace
+
+// Called on the API thread after a change of the sound settings is published. What the
+// ring holds was edited with the settings before it: the sound kept for that is edited
+// again from the first sample the device has not taken, and takes the ring's place, so
+// every sample the device takes once this returns has the new settings. The decoder is
+// parked meanwhile, so the chain and the kept sound are this thread's; the ring is
+// swapped under AudioOut's own lock, beside the device callback.
+void Player::resound()
+{
+    if (!m_open || !m_adec)
+        return;
+    Park park(*this);
+    if (!m_adec)
+        return;
+    int64_t from = 0;
+    const bool taken = m_audio.consumedTo(&from);
+    AVFrame* out = av_frame_alloc();
+    if (!out)
+        return;
+    std::deque<AudioOut::Chunk> chunks;
+    m_chain.reset();  // the next frame opens it with the new settings
+    for (const Pic& k : m_audioKept) {
+        if (taken && k.t + k.dur <= from)
+            continue;
+        const AVFrame* f = k.f;
+        int64_t t = k.t;
+        AVFrame* part = nullptr;
+        if (taken && k.t < from && f->sample_rate > 0) {
+            const int skip = int(std::min<int64_t>(f->nb_samples - 1,
+                                                   av_rescale(from - k.t, f->sample_rate, 1000000)));
+            if (skip > 0) {
+                part = soundFrom(f, skip);
+                if (part) {
+                    f = part;
+                    t = k.t + av_rescale(skip, 1000000, f->sample_rate);
+                }
+            }
+        }
+        ensureChain(f, t);
+        if (m_chain)
+            m_chain->push(f, uint64_t(std::max<int64_t>(t, 0)));
+        av_frame_free(&part);
+        drainChain(out, 0, &chunks);
+    }
+    if (m_aDrained && m_chain) {
+        m_chain->push(nullptr, 0);
+        drainChain(out, 0, &chunks);
+    }
+    av_frame_free(&out);
+    m_audio.replaceQueued(std::move(chunks));
+}
+
 // Decodes one packet (or the end) of the sound and queues the edited samples.
 bool Player::decodeAudio()
 {
@@ -627,14 +744,12 @@ bool Player::decodeAudio()
     AVFrame* out = av_frame_alloc();
     if (!out)
         return false;
-    auto drain = [&] {
-        while (m_chain && m_chain->pull(out) >= 0) {
-            const int64_t media = m_chainStart + int64_t(double(out->pts) * m_chainUsPerFrame);
-            m_audio.push(reinterpret_cast<const int16_t*>(out->data[0]), out->nb_samples, media,
-                         m_chainUsPerFrame, serial);
-            av_frame_unref(out);
-        }
-    };
+    // Sound the device has taken in full is not edited again.
+    int64_t consumed = 0;
+    if (m_audio.consumedTo(&consumed))
+        while (!m_audioKept.empty() && m_audioKept.front().t + m_audioKept.front().dur <= consumed)
+            m_audioKept.pop_front();
+    auto drain = [&] { drainChain(out, serial, nullptr); };
     bool gotAny = false;
     for (;;) {
         const int r = avcodec_receive_frame(m_adec, m_frame);
@@ -649,6 +764,7 @@ bool Player::decodeAudio()
             ensureChain(m_frame, t);
             if (m_chain)
                 m_chain->push(m_frame, uint64_t(std::max<int64_t>(t, 0)));
+            keepAudio(m_frame, t, dur);
             drain();
         }
         av_frame_unref(m_frame);
@@ -671,6 +787,7 @@ void Player::flushAll()
     if (m_adec)
         avcodec_flush_buffers(m_adec);
     m_chain.reset();
+    m_audioKept.clear();
     m_demuxEof = m_vDrained = m_aDrained = m_vSent = m_aSent = false;
     int serial;
     {

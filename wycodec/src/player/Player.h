@@ -122,7 +122,8 @@ public:
     // Program-relative subtitle track → position among the file's subtitle streams.
     int subtitleFilePosition(int index) const;
 
-    // Settings: the API thread edits `pending`, then marks what changed.
+    // Settings: the API thread edits `pending`, then marks what changed. A sound change
+    // holds for every sample the device takes once changed() returns (resound).
     render::EditSettings pending;
     void changed(unsigned dirty);
     void beginSettings() { ++m_bracket; }
@@ -156,6 +157,10 @@ private:
     bool decodeVideo(std::vector<Pic>& out);
     bool decodeAudio();
     void ensureChain(const AVFrame* frame, int64_t t);
+    // Pulls the chain's edited samples into the device ring, or into `into` when given.
+    void drainChain(AVFrame* out, int serial, std::deque<AudioOut::Chunk>* into);
+    void keepAudio(const AVFrame* frame, int64_t t, int64_t dur);
+    void resound();
     void flushAll();
     bool seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen);
     void runDeferredSeek();
@@ -211,6 +216,10 @@ private:
     int m_chainRate = 0, m_chainFmt = -1, m_chainChannels = 0;
     int64_t m_chainStart = 0;
     double m_chainUsPerFrame = 0;
+    // The decoded sound whose edited samples the device has not all taken yet: a change
+    // of the sound settings edits it again (resound), so that no sample edited with the
+    // settings before the change reaches the device after it. Decoder side.
+    std::deque<Pic> m_audioKept;
     std::vector<Pic> m_cache;  // decoded pictures in decode order around the shown one
     size_t m_cacheBytes = 0;
 
