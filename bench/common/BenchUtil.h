@@ -83,6 +83,16 @@ inline QString mandelbrotSource(const QString& dir, int seconds)
                        "-b:a", "192k", "-ac", "2"});
 }
 
+// The 1080p30 test card with a 440 Hz tone the editing benchmarks play, H.264 (a key frame a
+// second) + AAC.
+inline QString testCardSource(const QString& path, int seconds)
+{
+    const QString d = QString::number(seconds);
+    return makeSource(path, {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + d, "-f", "lavfi", "-i",
+                             "sine=frequency=440:duration=" + d, "-c:v", "libx264", "-preset", "veryfast", "-g", "30",
+                             "-pix_fmt", "yuv420p", "-c:a", "aac"});
+}
+
 // The ffmpeg command line, timed with the CPU time of its process.
 inline Cost timeFfmpeg(const QStringList& args)
 {

@@ -50,17 +50,6 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-QString make(const QString& path, const QStringList& args)
-{
-    if (QFileInfo::exists(path))
-        return path;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start("ffmpeg", QStringList{"-v", "error", "-y"} + args + QStringList{path});
-    const bool ok = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    return ok ? path : QString();
-}
-
 // The edits both sides apply: a crop, a quarter turn, a text watermark and a subtitle file.
 struct Edits {
     QString subtitles;
@@ -413,14 +402,12 @@ int main(int argc, char** argv)
         work = args[w + 1];
     QDir().mkpath(work);
     wyc_global_init(1, 1);
-    const QString clip = make(work + "/edit_1080p30.mp4",
-                              {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=20", "-f", "lavfi", "-i",
-                               "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-g", "30",
-                               "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    // Named apart from the editing-dialog benchmark's 10 s clip, which may share the work folder.
+    const QString clip = bench::testCardSource(work + "/edit_1080p30_20s.mp4", 20);
     Edits e;
     e.subtitles = work + "/lines.srt";
     QFile srt(e.subtitles);
-    if (clip.isEmpty() || !srt.open(QIODevice::WriteOnly)) {
+    if (!QFileInfo::exists(clip) || !srt.open(QIODevice::WriteOnly)) {
         out() << "cannot make the clip\n";
         return 1;
     }

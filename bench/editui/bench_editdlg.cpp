@@ -408,11 +408,7 @@ int main(int argc, char** argv)
     QDir().mkpath(work);
     wyc_global_init(1, 1);
     bench::printLoad();
-    const QString clip = bench::makeSource(
-        work + "/edit_1080p30.mp4",
-        {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=10", "-f", "lavfi", "-i",
-         "sine=frequency=440:duration=10", "-c:v", "libx264", "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p",
-         "-c:a", "aac"});
+    const QString clip = bench::testCardSource(work + "/edit_1080p30.mp4", 10);
     if (!QFileInfo::exists(clip)) {
         out() << "cannot make the clip\n";
         return 1;
