@@ -50,9 +50,20 @@ if [ -n "$only" ] || [ -n "$except" ]; then
   set -- "$exe" "${picked[@]}" "$@"
 fi
 # VC_TEST_XML=<folder>: also write each function's result and duration there, to find slow ones.
+# The run's CPU time goes to <folder>/<test>.cpu: on a machine held to a few cores, CPU is what lasts.
+cpu=
 if [ -n "${VC_TEST_XML:-}" ] && [ "${1#"${VC_BUILD_DIR:-/nonexistent}"/bin/}" != "$1" ]; then
   mkdir -p "$VC_TEST_XML"
   set -- "$@" -o "$VC_TEST_XML/$(basename "$root").xml,xml" -o -,txt
+  cpu="$VC_TEST_XML/$(basename "$root").cpu"
+fi
+if [ -n "$cpu" ]; then
+  [ $xvfb -eq 1 ] && set -- xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$@"
+  [ $xvfb -eq 1 ] && export QT_QPA_PLATFORM=xcb || export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+  "$@"
+  rc=$?
+  times > "$cpu"
+  exit $rc
 fi
 if [ $xvfb -eq 1 ]; then
   export QT_QPA_PLATFORM=xcb
