@@ -61,6 +61,22 @@ QString quadrantClip(int w, int h)
                                "-pix_fmt", "yuv444p"});
 }
 
+// The quadrants of a phone held upright (360x640), stored turned a quarter with a display
+// matrix that turns it back.
+QString phoneClip()
+{
+    const QString stored = TestMedia::fixture(
+        "quadrants_phone_raw.mp4",
+        {"-f", "lavfi", "-i",
+         "color=c=red:s=180x320:r=25:d=2[a];color=c=0x00FF00:s=180x320:r=25:d=2[b];"
+         "color=c=blue:s=180x320:r=25:d=2[c];color=c=white:s=180x320:r=25:d=2[d];"
+         "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack,transpose=clock[out0]",
+         "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "yuv444p"});
+    return stored.isEmpty() ? QString()
+                            : TestMedia::fixture("quadrants_phone.mp4", {"-i", stored, "-c", "copy", "-metadata:s:v:0",
+                                                                         "rotate=90"});
+}
+
 bool near(QRgb c, QColor want, int tolerance = 40)
 {
     return qAbs(qRed(c) - want.red()) <= tolerance && qAbs(qGreen(c) - want.green()) <= tolerance &&
@@ -113,15 +129,15 @@ void makeEdit(QVideoEditingDlg* dlg, const QString& kind)
     }
     QAdjustOperationForm* adjust = dlg->adjustForm();
     QEffectOperationForm* effect = dlg->effectForm();
-    const bool adjusting = kind == "rotate" || kind == "flip" || kind == "crop" || kind == "4:3" || kind == "full" ||
-                           kind == "panscan" || kind == "mirror+brightness";
+    const bool adjusting = kind == "rotate" || kind == "flip" || kind == "phone" || kind == "crop" || kind == "4:3" ||
+                           kind == "full" || kind == "panscan" || kind == "mirror+brightness";
     if (adjusting) {
         click(tabs[1]);
         QVERIFY(adjust->isVisible());
     }
     if (kind == "rotate") {
         click(adjust->m_btnRotate_R_90);
-    } else if (kind == "flip" || kind == "mirror+brightness") {
+    } else if (kind == "flip" || kind == "phone" || kind == "mirror+brightness") {
         click(adjust->m_btnFlipH);
     } else if (kind == "crop") {
         adjust->m_leCropArea_W->setFocus();
@@ -383,6 +399,7 @@ private slots:
                                  "mirror+brightness"})
             QTest::newRow(kind) << QString(kind) << "quadrants";
         QTest::newRow("panscan") << "panscan" << "quadrants43";
+        QTest::newRow("phone flip") << "phone" << "phone";   // a source turned by its display matrix
     }
 
     void previewEqualsOutput()
@@ -398,6 +415,7 @@ private slots:
         setOutput(ffv1);
         const QString source = clip == "colours" ? copyOf(colourClip(), "colours.mkv")
                                : clip == "quadrants" ? copyOf(quadrantClip(1280, 720), "quadrants.mp4")
+                               : clip == "phone"     ? copyOf(phoneClip(), "phone.mp4")
                                                      : copyOf(quadrantClip(640, 480), "quadrants43.mp4");
         QVERIFY(importAndWait({source}));
         const bool trimmed = kind == "trim";
@@ -450,6 +468,11 @@ private slots:
             shown = expect(preview.pixel(470, 40), Qt::blue) && expect(preview.pixel(818, 22), Qt::black, 60);
         } else if (kind == "flip") {
             shown = expect(at(0.75, 0.25), Qt::red);
+        } else if (kind == "phone") {
+            // Upright between bars (405 of 1280 wide), then mirrored: green and red over blue and white.
+            shown = expect(preview.pixel(100, 360), Qt::black, 20) && expect(preview.pixel(540, 180), QColor(0, 255, 0)) &&
+                    expect(preview.pixel(740, 180), Qt::red) && expect(preview.pixel(540, 540), Qt::white) &&
+                    expect(preview.pixel(740, 540), Qt::blue);
         } else if (kind == "crop") {
             shown = expect(at(0.9, 0.9), Qt::red) && expect(at(0.1, 0.9), Qt::red);
         } else if (kind == "4:3") {

@@ -110,6 +110,20 @@ QString stillPng()
                               {"-f", "lavfi", "-i", "testsrc2=size=96x64:duration=1", "-frames:v", "1"});
 }
 
+QString turnedClip()
+{
+    // Drawn upright (red top band, blue bottom band), stored turned a quarter clockwise.
+    const QString stored = TestMedia::fixture(
+        "wyc_turned_raw.mp4",
+        {"-f", "lavfi", "-i",
+         "color=c=black:s=120x160:r=25:d=2,drawbox=x=0:y=0:w=iw:h=20:c=red:t=fill,"
+         "drawbox=x=0:y=140:w=iw:h=20:c=blue:t=fill,transpose=clock",
+         "-c:v", "mpeg4", "-q:v", "4"});
+    return stored.isEmpty() ? QString()
+                            : TestMedia::fixture("wyc_turned.mp4", {"-i", stored, "-c", "copy", "-metadata:s:v:0",
+                                                                    "rotate=90"});
+}
+
 QString longClip(int seconds)
 {
     const QString d = QString::number(seconds);

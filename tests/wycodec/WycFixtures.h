@@ -18,6 +18,9 @@ QString mp3WithCover();
 QString m4aWithCover();
 // A 96x64 PNG still picture.
 QString stillPng();
+// A phone-style clip: stored 160x120, with a display matrix that shows it 120x160 with a red
+// band on top and a blue one at the bottom; 2 s, MPEG-4 Part 2.
+QString turnedClip();
 // A longer clip for stop and timing tests (H.264 + AAC, 640x360, `seconds` long).
 QString longClip(int seconds);
 

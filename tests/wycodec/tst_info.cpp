@@ -211,6 +211,25 @@ private slots:
         wyc_info_free_video_image(i.h, small);
         QCOMPARE(wyc_info_free_video_image(i.h, nullptr), 0);
 
+        // A clip stored sideways gives its picture upright, bounded as shown.
+        Handle turned;
+        QCOMPARE(wyc_info_open(turned.h, WycFixtures::turnedClip().toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_get_video_width(turned.h), 120);
+        QCOMPARE(wyc_info_get_video_height(turned.h), 160);
+        for (const QSize bound : {QSize(0, 0), QSize(60, 60)}) {
+            unsigned char* bmp =
+                wyc_info_get_video_image(turned.h, 0, 1, unsigned(bound.width()), unsigned(bound.height()), 0);
+            QVERIFY(bmp);
+            QImage upright;
+            QVERIFY(upright.loadFromData(bmp, int(wyc_image_get_size(bmp))));
+            wyc_info_free_video_image(turned.h, bmp);
+            QCOMPARE(upright.size(), bound.isEmpty() ? QSize(120, 160) : QSize(45, 60));
+            const QColor top(upright.pixel(upright.width() / 2, 2));
+            const QColor bottom(upright.pixel(upright.width() / 2, upright.height() - 3));
+            QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+            QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+        }
+
         Handle png;
         QCOMPARE(wyc_info_open(png.h, stillPng().toUtf8().constData()), 1);
         QCOMPARE(wyc_info_has_video(png.h), 1);

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QImage>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -350,6 +351,27 @@ private slots:
         QVERIFY(!wyc_frame_get_video_data(empty, 0));
         QCOMPARE(wyc_frame_get_video_stride(empty, 0), 0);
         QCOMPARE(wyc_frame_release(empty), 1);
+    }
+
+    // A phone clip is stored sideways with a display matrix: the player shows it upright, as a
+    // conversion writes it, and reports the upright size and shape, which the edits work on.
+    void turnedSourceShownUpright()
+    {
+        const QString clip = WycFixtures::turnedClip();
+        QVERIFY(!clip.isEmpty());
+        Player p;
+        QCOMPARE(wyc_player_open(p.h, clip.toUtf8().constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_get_video_width(p.h), 120);
+        QCOMPARE(wyc_player_get_video_height(p.h), 160);
+        QCOMPARE(wyc_player_get_video_aspect_x(p.h), 3);
+        QCOMPARE(wyc_player_get_video_aspect_y(p.h), 4);
+        QImage shown;
+        QVERIFY(shown.loadFromData(capture(p.h)));
+        QCOMPARE(shown.size(), QSize(120, 160));
+        const QColor top(shown.pixel(60, 8)), middle(shown.pixel(60, 80)), bottom(shown.pixel(60, 152));
+        QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
+        QVERIFY2(middle.red() < 40 && middle.blue() < 40, qPrintable(middle.name()));
+        QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
     }
 
     void stateTable()

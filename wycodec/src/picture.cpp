@@ -6,6 +6,7 @@
 
 #include "blob_image.h"
 #include "global.h"
+#include "upright.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -166,6 +167,10 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
         double aspect = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
         double w = chosen->width * (aspect > 1 ? aspect : 1.0);
         double h = chosen->height / (aspect < 1 ? aspect : 1.0);
+        // The bounds hold for the picture as shown, turned upright by its display matrix.
+        const int turn = displayTurn(d.stream);
+        if (turn % 180)
+            std::swap(w, h);
         if (maxWidth > 0 && w > maxWidth) {
             h = h * maxWidth / w;
             w = maxWidth;
@@ -174,6 +179,8 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
             w = w * maxHeight / h;
             h = maxHeight;
         }
+        if (turn % 180)
+            std::swap(w, h);
         int ow = std::max(1, int(std::lround(w)));
         int oh = std::max(1, int(std::lround(h)));
         SwsContext* sws = sws_getContext(chosen->width, chosen->height, AVPixelFormat(chosen->format), ow, oh,
@@ -185,6 +192,11 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
                 if (!(av_pix_fmt_desc_get(AVPixelFormat(chosen->format))->flags & AV_PIX_FMT_FLAG_ALPHA))
                     for (size_t i = 3; i < pixels.size(); i += 4)
                         pixels[i] = 255;
+                if (turn) {
+                    pixels = turnPacked(pixels, ow, oh, turn);
+                    if (turn % 180)
+                        std::swap(ow, oh);
+                }
                 bmp = makeBmp(pixels.data(), ow, oh, ow * 4);
             }
             sws_freeContext(sws);

@@ -12,6 +12,7 @@
 #include "codec_map.h"
 #include "global.h"
 #include "stream.h"
+#include "upright.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -1058,78 +1059,6 @@ void Timeline::follow(AVPacket* pkt, const AVStream* st, int64_t ts)
 }
 
 // ---- transcoding task ----
-
-namespace {
-
-// Turns decoded pictures upright by their display matrix, before any edit.
-class Upright {
-public:
-    ~Upright() { avfilter_graph_free(&graph_); }
-
-    // The turned picture in *out (a new reference); the frame itself when no turn.
-    int apply(int turn, AVFrame* frame, AVFrame* out, std::string* error)
-    {
-        int r = 0;
-        if (!graph_ || frame->width != w_ || frame->height != h_ || frame->format != fmt_)
-            r = build(turn, frame, error);
-        if (r >= 0)
-            r = av_buffersrc_add_frame_flags(src_, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
-        if (r >= 0)
-            r = av_buffersink_get_frame(sink_, out);
-        if (r < 0 && error && error->empty())
-            setAvError(error, "turn picture", r);
-        return r;
-    }
-
-private:
-    int build(int turn, const AVFrame* f, std::string* error)
-    {
-        avfilter_graph_free(&graph_);
-        w_ = f->width;
-        h_ = f->height;
-        fmt_ = f->format;
-        graph_ = avfilter_graph_alloc();
-        if (!graph_)
-            return setError(error, "turn picture: out of memory") ? 0 : AVERROR(ENOMEM);
-        graph_->nb_threads = 0;  // transpose works in slices on every core
-        char args[160];
-        std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", w_,
-                      h_, fmt_, std::max(1, f->sample_aspect_ratio.num), std::max(1, f->sample_aspect_ratio.den));
-        const char* chain = turn == 90 ? "transpose=clock" : turn == 270 ? "transpose=cclock" : "hflip,vflip";
-        AVFilterInOut* outputs = avfilter_inout_alloc();
-        AVFilterInOut* inputs = avfilter_inout_alloc();
-        int r = outputs && inputs ? 0 : AVERROR(ENOMEM);
-        if (r >= 0)
-            r = avfilter_graph_create_filter(&src_, avfilter_get_by_name("buffer"), "in", args, nullptr, graph_);
-        if (r >= 0)
-            r = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                             graph_);
-        if (r >= 0) {
-            outputs->name = av_strdup("in");
-            outputs->filter_ctx = src_;
-            inputs->name = av_strdup("out");
-            inputs->filter_ctx = sink_;
-            r = outputs->name && inputs->name ? avfilter_graph_parse_ptr(graph_, chain, &inputs, &outputs, nullptr)
-                                              : AVERROR(ENOMEM);
-        }
-        avfilter_inout_free(&inputs);
-        avfilter_inout_free(&outputs);
-        if (r >= 0)
-            r = avfilter_graph_config(graph_, nullptr);
-        if (r < 0) {
-            setAvError(error, "turn picture", r);
-            avfilter_graph_free(&graph_);
-        }
-        return r;
-    }
-
-    AVFilterGraph* graph_ = nullptr;
-    AVFilterContext* src_ = nullptr;
-    AVFilterContext* sink_ = nullptr;
-    int w_ = 0, h_ = 0, fmt_ = -1;
-};
-
-}  // namespace
 
 // One source range through decoders, edits and encoders. Reading, decoding and the sound
 // run on the task's thread (the job's or the merger's worker); the picture edits

@@ -468,6 +468,7 @@ bool Player::selectStreams()
         AVRational fr = av_guess_frame_rate(ctx, const_cast<AVStream*>(st), nullptr);
         m_frameDur = fr.num > 0 && fr.den > 0 ? av_rescale(1000000, fr.den, fr.num) : 40000;
     }
+    m_turn = m_vIdx >= 0 ? displayTurn(ctx->streams[m_vIdx]) : 0;
     m_aIdx = -1;
     bool audio = false;
     // Without a sound device the sound is not decoded and the system clock leads.
@@ -593,7 +594,18 @@ bool Player::decodeVideo(std::vector<Pic>& out)
             av_frame_unref(m_frame);
             break;
         }
-        av_frame_move_ref(pic.f, m_frame);
+        // Shown upright, as a conversion writes it, so that edits line up with the output.
+        if (m_turn) {
+            std::string error;
+            const int turned = m_upright.apply(m_turn, m_frame, pic.f, &error);
+            av_frame_unref(m_frame);
+            if (turned < 0) {
+                av_log(nullptr, AV_LOG_WARNING, "player: %s\n", error.c_str());
+                continue;
+            }
+        } else {
+            av_frame_move_ref(pic.f, m_frame);
+        }
         out.push_back(std::move(pic));
     }
     if (m_vSent && !m_vDrained && out.empty())
@@ -1159,8 +1171,9 @@ bool Player::syncEditor()
     // The editor follows a decoder that gives another format by itself.
     const int srcFmt = par->format >= 0 ? par->format : AV_PIX_FMT_YUV420P;
     const int format = editedFormat();
+    const int srcW = videoWidth(), srcH = videoHeight();
     bool ok = true;
-    if (!m_editor || (dirty & kDirtyLayers) || m_editorSrcW != par->width || m_editorSrcH != par->height ||
+    if (!m_editor || (dirty & kDirtyLayers) || m_editorSrcW != srcW || m_editorSrcH != srcH ||
         m_editorSrcFmt != srcFmt || m_editorFormat != format) {
         render::PictureEditorSetup setup;
         setup.edits = edits;
@@ -1171,13 +1184,13 @@ bool Player::syncEditor()
         setup.strictSources = false;
         setup.threads = 1;
         setup.deferImages = true;
-        const AVRational sar = av_guess_sample_aspect_ratio(m_input->ctx, m_input->ctx->streams[m_vIdx], nullptr);
+        const AVRational sar = uprightSar();
         // Pictures the old editor has read stay with their slots.
         std::vector<render::ImageLayer> kept;
         if (m_editor)
             kept = m_editor->takeImages();
         m_editor.reset(new render::PictureEditor);
-        ok = m_editor->open(setup, par->width, par->height, srcFmt, sar.num, sar.den);
+        ok = m_editor->open(setup, srcW, srcH, srcFmt, sar.num, sar.den);
         if (!ok)
             av_log(nullptr, AV_LOG_WARNING, "player: picture edits: %s\n", m_editor->error().c_str());
         for (size_t s = 0; s < kept.size() && s < edits.watermarks.size(); ++s) {
@@ -1186,8 +1199,8 @@ bool Player::syncEditor()
                 m_editor->setSlot(int(s), edits.watermarks[s]);
             }
         }
-        m_editorSrcW = par->width;
-        m_editorSrcH = par->height;
+        m_editorSrcW = srcW;
+        m_editorSrcH = srcH;
         m_editorSrcFmt = srcFmt;
         m_editorFormat = format;
     } else {
@@ -1705,27 +1718,40 @@ int64_t Player::videoTime() const
     return m_current ? std::max<int64_t>(0, m_current.t) : 0;
 }
 
+// Sizes are of the picture as shown: a quarter turn of the display matrix swaps them.
 int Player::videoWidth() const
 {
-    return hasVideo() ? m_input->ctx->streams[m_vIdx]->codecpar->width : 0;
+    if (!hasVideo())
+        return 0;
+    const AVCodecParameters* par = m_input->ctx->streams[m_vIdx]->codecpar;
+    return m_turn % 180 ? par->height : par->width;
 }
 
 int Player::videoHeight() const
 {
-    return hasVideo() ? m_input->ctx->streams[m_vIdx]->codecpar->height : 0;
+    if (!hasVideo())
+        return 0;
+    const AVCodecParameters* par = m_input->ctx->streams[m_vIdx]->codecpar;
+    return m_turn % 180 ? par->width : par->height;
+}
+
+AVRational Player::uprightSar() const
+{
+    AVRational sar = av_guess_sample_aspect_ratio(m_input->ctx, m_input->ctx->streams[m_vIdx], nullptr);
+    if (m_turn % 180 && sar.num > 0 && sar.den > 0)
+        sar = AVRational{sar.den, sar.num};
+    return sar;
 }
 
 int Player::aspect(bool y) const
 {
     if (!hasVideo())
         return 0;
-    AVStream* st = m_input->ctx->streams[m_vIdx];
-    AVRational sar = av_guess_sample_aspect_ratio(m_input->ctx, st, nullptr);
+    AVRational sar = uprightSar();
     if (sar.num <= 0 || sar.den <= 0)
         sar = AVRational{1, 1};
     int num = 0, den = 0;
-    av_reduce(&num, &den, int64_t(st->codecpar->width) * sar.num, int64_t(st->codecpar->height) * sar.den,
-              1 << 30);
+    av_reduce(&num, &den, int64_t(videoWidth()) * sar.num, int64_t(videoHeight()) * sar.den, 1 << 30);
     return y ? den : num;
 }
 

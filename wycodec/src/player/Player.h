@@ -30,6 +30,7 @@
 #include "render/AudioEditor.h"
 #include "render/EditSettings.h"
 #include "render/PictureEditor.h"
+#include "upright.h"
 #include "wycodec.h"
 
 struct AVCodecContext;
@@ -117,6 +118,7 @@ public:
     int videoWidth() const;
     int videoHeight() const;
     int aspect(bool y) const;
+    AVRational uprightSar() const;  // the sample aspect of the picture as shown
     const Source& source() const { return m_source; }
     int program() const { return m_program; }
     // Program-relative subtitle track → position among the file's subtitle streams.
@@ -200,6 +202,8 @@ private:
     std::unique_ptr<Input> m_input;
     std::atomic<int> m_abort{0};
     int m_vIdx = -1, m_aIdx = -1;
+    int m_turn = 0;        // clockwise turn that shows the video upright; set with m_vIdx
+    Upright m_upright{1};  // decode thread
     AVCodecContext* m_vdec = nullptr;
     AVCodecContext* m_adec = nullptr;
     AVPacket* m_pkt = nullptr;

@@ -1,0 +1,40 @@
+// Turning decoded pictures upright by their stream's display matrix (a phone's video is
+// stored sideways), before any edit, so that what is shown and what is written agree.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AVFilterContext;
+struct AVFilterGraph;
+struct AVFrame;
+
+namespace wyc {
+
+class Upright {
+public:
+    // threads: the graph's slice threads, 0 = one per core.
+    explicit Upright(int threads = 0) : threads_(threads) {}
+    ~Upright();
+    Upright(const Upright&) = delete;
+    Upright& operator=(const Upright&) = delete;
+
+    // The picture turned clockwise by `turn` (90, 180 or 270) in *out, a new reference.
+    // A negative AVERROR on failure, with the reason in *error when given.
+    int apply(int turn, AVFrame* frame, AVFrame* out, std::string* error = nullptr);
+
+private:
+    int build(int turn, const AVFrame* f, std::string* error);
+
+    int threads_ = 0;
+    AVFilterGraph* graph_ = nullptr;
+    AVFilterContext* src_ = nullptr;
+    AVFilterContext* sink_ = nullptr;
+    int w_ = 0, h_ = 0, fmt_ = -1, turn_ = 0;
+};
+
+// Packed 4-byte pixels (w x h, rows of w * 4 bytes) turned clockwise by `turn`; the result
+// is h x w for a quarter turn.
+std::vector<uint8_t> turnPacked(const std::vector<uint8_t>& pixels, int w, int h, int turn);
+
+}  // namespace wyc
