@@ -606,6 +606,31 @@ private slots:
         QCOMPARE(shownIndex(p.h, c), int((target - 1000) / kFrameUs));
     }
 
+    // A held knob: each sought picture is delivered as soon as it is found, whether or not the
+    // caller asks to show it, and a show asked for meanwhile does not draw the one before again.
+    void heldKnobShowsEachPictureWhenFound()
+    {
+        Collector c;  // outlives the player that calls into it
+        Player p;
+        wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
+        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_begin_async_seek(p.h, 0), 1);
+        const struct {
+            int frame;
+            bool show;
+        } moves[] = {{40, true}, {12, false}, {63, true}, {5, false}};
+        for (const auto& move : moves) {
+            const size_t before = c.count();
+            QCOMPARE(wyc_player_seek(p.h, wyc_time(move.frame) * kFrameUs + 1000), 1);
+            if (move.show)
+                QCOMPARE(wyc_player_show_video_frame(p.h), 1);
+            QVERIFY(c.waitIndices(before + 1));
+            std::lock_guard<std::mutex> lock(c.m);
+            QCOMPARE(c.indices[before], move.frame);
+        }
+        QCOMPARE(wyc_player_end_async_seek(p.h), 1);
+    }
+
     void liveEditsWhilePaused()
     {
         Collector c;  // outlives the player that calls into it

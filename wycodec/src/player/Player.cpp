@@ -973,9 +973,18 @@ void Player::decodeMain()
         if (m_asyncPending) {
             const int64_t target = m_asyncTarget, tolerance = m_asyncTolerance;
             m_asyncPending = false;
+            m_asyncRunning = true;
             lock.unlock();
             seekTo(target, SeekMode::Tolerance, tolerance, nullptr);
             lock.lock();
+            m_asyncRunning = false;
+            // While paused, a held knob's picture is shown as soon as it is found, not at the
+            // caller's next tick; a show asked for meanwhile is served by it.
+            if (m_current && m_state != State::Playing && !seekOutstanding()) {
+                m_showAfterSeek = false;
+                m_showPending = true;
+                m_presCv.notify_all();
+            }
             continue;
         }
         const bool wantVideo = m_vIdx >= 0 && !m_videoDone && m_vq.size() < kMaxQueue;
@@ -1370,6 +1379,16 @@ bool Player::seekOutstanding() const
     return m_seekPending || m_seekRunning;
 }
 
+// After a seek has found its picture: a show asked for meanwhile shows it (mu held).
+void Player::showAfterSeek()
+{
+    if (!m_showAfterSeek || seekOutstanding())
+        return;
+    m_showAfterSeek = false;
+    m_showPending = bool(m_current);
+    m_presCv.notify_all();
+}
+
 // On the decoding thread, or on a caller's thread while the decoder is parked.
 void Player::runDeferredSeek()
 {
@@ -1386,11 +1405,7 @@ void Player::runDeferredSeek()
     m_resync = false;
     std::lock_guard<std::mutex> lock(mu);
     m_seekRunning = false;
-    if (m_showAfterSeek && !m_seekPending) {
-        m_showAfterSeek = false;
-        m_showPending = bool(m_current);
-        m_presCv.notify_all();
-    }
+    showAfterSeek();
 }
 
 bool Player::fastSeek(int64_t t)
@@ -1578,6 +1593,10 @@ bool Player::show()
         m_showAfterSeek = true;
         return true;
     }
+    // A held knob's picture is on its way and will be shown when found: the one before is
+    // not drawn again meanwhile.
+    if (m_asyncPending || m_asyncRunning)
+        return true;
     if (!m_current)
         return false;
     m_showPending = true;

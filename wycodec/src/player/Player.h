@@ -167,6 +167,7 @@ private:
     bool seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen);
     void runDeferredSeek();
     bool seekOutstanding() const;  // mu held
+    void showAfterSeek();          // mu held
     bool work(bool wantVideo, bool wantAudio);
     int64_t timeOf(const AVFrame* frame, int stream) const;
     void cacheFrame(const Pic& p);
@@ -248,6 +249,7 @@ private:
     bool m_audioDone = false;    // all sound of this run is in the ring
     bool m_videoDone = false;
     bool m_asyncMode = false, m_asyncPending = false, m_restartPending = false;
+    bool m_asyncRunning = false;  // the decoding thread is finding an asynchronous seek's picture
     int64_t m_asyncTarget = 0, m_asyncTolerance = 2000000;
     // A seek asked for while not playing runs on the decoding thread, newest first, so that
     // a dragged slider never waits for a decode; a call that parks the decoder finishes it
