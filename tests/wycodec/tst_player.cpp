@@ -159,6 +159,14 @@ int shownIndex(void* p, Collector& c)
     return c.last();
 }
 
+// The silent indexed clip opened with its pictures counted, and a knob held on it.
+bool holdKnob(PlayerTestUtil::Player& p, Collector& c, wyc_time tolerance)
+{
+    return wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c) &&
+           wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0) == 1 &&
+           wyc_player_begin_async_seek(p.h, tolerance) == 1;
+}
+
 QByteArray shownEdited(void* p, Collector& c)
 {
     int before;
@@ -593,9 +601,7 @@ private slots:
     {
         Collector c;  // outlives the player that calls into it
         Player p;
-        wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
-        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1);
-        QCOMPARE(wyc_player_begin_async_seek(p.h, 2000000), 1);
+        QVERIFY(holdKnob(p, c, 2000000));
         wyc_time target = 0;
         for (int i = 0; i < 50; ++i) {
             target = wyc_time((i * 7919) % kFrames) * kFrameUs + 1000;
@@ -612,9 +618,7 @@ private slots:
     {
         Collector c;  // outlives the player that calls into it
         Player p;
-        wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
-        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1);
-        QCOMPARE(wyc_player_begin_async_seek(p.h, 0), 1);
+        QVERIFY(holdKnob(p, c, 0));
         const struct {
             int frame;
             bool show;
