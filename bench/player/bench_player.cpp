@@ -52,12 +52,33 @@ QString clip(const QString& dir, const QString& name, int gopFrames)
 }
 
 std::atomic<int> g_frames{0};
+std::atomic<long long> g_lastFrameNs{0};  // steady clock
+
+long long steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 unsigned count(void*, void* frame)
 {
-    if (wyc_frame_get_video_data(frame, 0))
+    if (wyc_frame_get_video_data(frame, 0)) {
+        g_lastFrameNs.store(steadyNs());
         g_frames.fetch_add(1);
+    }
     return 1;
+}
+
+// A seek or step is done when its picture reaches the callback: ms from `startNs` to the
+// picture after `before`, or -1 when none comes within 10 s.
+double untilPicture(int before, long long startNs)
+{
+    while (g_frames.load() <= before) {
+        if (steadyNs() - startNs > 10000000000LL)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return (g_lastFrameNs.load() - startNs) / 1e6;
 }
 
 double ms(const QElapsedTimer& t)
@@ -96,27 +117,41 @@ void playback(const QString& path)
 
 void seeking(const QString& path)
 {
+    // Seeks run on the player's own thread: each is timed to its picture, as the steps are.
     void* p = wyc_player_create(-1);
+    wyc_player_set_video_frame_callback(p, count, nullptr);
     if (wyc_player_open(p, path.toUtf8().constData(), 0, 0, 0, 0) != 1)
         return;
     double seekMs = 0;
     const int seeks = 10;
     for (int i = 0; i < seeks; ++i) {
-        QElapsedTimer t;
-        t.start();
+        const int before = g_frames.load();
+        const long long start = steadyNs();
         wyc_player_seek(p, wyc_time(3000000 + i * 1500000 + 1900000));  // late in a 2 s GOP
-        seekMs += ms(t);
+        wyc_player_show_video_frame(p);
+        const double one = untilPicture(before, start);
+        if (one < 0) {
+            seekMs = -1;
+            break;
+        }
+        seekMs += one / seeks;
     }
-    seekMs /= seeks;
+    int before = g_frames.load();
     wyc_player_seek(p, 11900000);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < 10; ++i)
+    wyc_player_show_video_frame(p);
+    untilPicture(before, steadyNs());
+    const long long start = steadyNs();
+    double backMs = 0;
+    for (int i = 0; i < 10 && backMs >= 0; ++i) {
+        before = g_frames.load();
         wyc_player_frame_step(p, -1);
-    const double backMs = ms(t);
+        backMs = untilPicture(before, start);
+    }
+    // A seek or a step that brought no picture counts as a miss, not as no time.
+    const double ratio = seekMs > 0 && backMs >= 0 ? backMs / seekMs : 99;
     std::printf("seek late in a 2 s GOP: %.1f ms; ten back steps: %.1f ms = %.2f seeks (goal <= 2)\n", seekMs,
-                backMs, seekMs > 0 ? backMs / seekMs : 0);
-    bench::goal("player ten back steps (time / one seek)", seekMs > 0 ? backMs / seekMs : 0, 2.0);
+                backMs, ratio);
+    bench::goal("player ten back steps (time / one seek)", ratio, 2.0);
     wyc_player_destroy(p);
 }
 
