@@ -211,6 +211,11 @@ int main(int argc, char* argv[])
     watermark.setGeometry(0, 420, 1000, 200);
     watermark.setEditSettings(&stage.model);
     watermark.show();
+    // Drawn once before the first keystroke, as a user types into a form already on screen.
+    if (!QTest::qWaitForWindowExposed(&watermark)) {
+        out << "the watermark form was not shown\n";
+        return 1;
+    }
     std::vector<double> formTimes, directTimes;
     const QString text = "Quorvel Video Converter 2026!!";
     for (int i = 0; i < keystrokes; ++i)
@@ -230,6 +235,10 @@ int main(int argc, char* argv[])
     subtitle.setEditSettings(&stage.model);
     watermark.hide();
     subtitle.show();
+    if (!QTest::qWaitForWindowExposed(&subtitle)) {
+        out << "the subtitle form was not shown\n";
+        return 1;
+    }
     formTimes.clear();
     directTimes.clear();
     for (int i = 0; i < moves; ++i) {
