@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct Stage {
     ZQPlayerManager player;
     QVideoEditingSettings model;
     QMediaForm* media = nullptr;
-    int queued = 0;
+    std::atomic<int> queued{0};   // counted on the player's presentation thread
 
     bool open(const QString& clip, const QString& srt)
     {
@@ -66,9 +67,15 @@ struct Stage {
         auto* surface = media->previewWindow()->findChild<QZQVideoShowWidget*>();
         QObject::connect(surface, &QZQVideoShowWidget::emitDrawYUVImageData, [this] { ++queued; });
         QObject::connect(surface, &QZQVideoShowWidget::emitDrawImageData, [this] { ++queued; });
-        player.progressValueChange(0.5);   // paused in the middle
-        QTest::qWait(300);
-        return true;
+        // Paused in the middle: its picture comes once the decoder has reached it from the key
+        // frame before, which on a long group of pictures takes a while; the figures start after.
+        const int before = queued;
+        player.progressValueChange(0.5);
+        QElapsedTimer clock;
+        clock.start();
+        while (queued == before && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return queued != before;
     }
 
     // Milliseconds from `act` to the next picture queued on the preview; -1 without one.
