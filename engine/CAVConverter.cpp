@@ -303,6 +303,10 @@ void CAVConverter::StopConvert()
         }
     }
     Join();
+    // A stop that came between the job's open and its start found nothing running, and the
+    // thread then started it: stop it now, or the close below waits for the whole conversion.
+    if (void* job = m_job.load())
+        wyc_conv_stop(job);
     if (void* job = m_job.exchange(nullptr)) {
         wyc_conv_close(job);
         wyc_conv_destroy(job);

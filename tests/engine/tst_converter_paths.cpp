@@ -67,6 +67,18 @@ CAVEncodeParam param(const char* format, bool lossless = false)
 }
 
 // A job whose position advances on each poll and which completes after `polls` polls.
+// A hook that says it was entered, then holds the calling thread until released.
+std::function<long long()> holdUntil(std::shared_ptr<std::atomic<bool>> entered,
+                                     std::shared_ptr<std::atomic<bool>> release, long long result)
+{
+    return [entered, release, result] {
+        *entered = true;
+        while (!*release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return result;
+    };
+}
+
 void scriptRunningJob(int polls, long long duration = 1000)
 {
     auto n = std::make_shared<std::atomic<int>>(0);
@@ -275,12 +287,7 @@ private slots:
     {
         auto closed = std::make_shared<std::atomic<bool>>(false);
         auto entered = std::make_shared<std::atomic<bool>>(false);
-        FakeCodec::hook("wyc_info_open", [closed, entered] {
-            *entered = true;
-            while (!*closed)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return 0LL;
-        });
+        FakeCodec::hook("wyc_info_open", holdUntil(entered, closed, 0));
         FakeCodec::hook("wyc_info_close", [closed] {
             *closed = true;
             return 1LL;
@@ -319,6 +326,40 @@ private slots:
         DestroyAVConverter(c);
         QCOMPARE(FakeCodec::count("wyc_conv_close"), 1);
         QCOMPARE(FakeCodec::count("wyc_conv_destroy"), 1);
+    }
+
+    // A stop between the job's open and its start finds nothing running (the library answers
+    // 0); the job the thread starts next must still be stopped before its close, which would
+    // otherwise wait for the whole conversion.
+    void stopBetweenOpenAndStart()
+    {
+        auto inOpen = std::make_shared<std::atomic<bool>>(false);
+        auto asked = std::make_shared<std::atomic<bool>>(false);
+        auto started = std::make_shared<std::atomic<bool>>(false);
+        FakeCodec::hook("wyc_conv_open", holdUntil(inOpen, asked, 1));
+        FakeCodec::hook("wyc_conv_start", [started] {
+            *started = true;
+            return 1LL;
+        });
+        FakeCodec::hook("wyc_conv_stop", [asked, started] {
+            *asked = true;
+            return started->load() ? 1LL : 0LL;
+        });
+        Recorder rec;
+        CAVEncodeParam p = param("mp4");
+        IAVConverter* c = CreateAVConverter();
+        QVERIFY(c->StartConvert("/in.mp4", "/out.mp4", &p, &rec, &Recorder::callback, true));
+        QTRY_VERIFY(inOpen->load());
+        c->StopConvert();
+        QStringList order;
+        for (const std::string& call : FakeCodec::calls("wyc_conv_")) {
+            const QString name = QString::fromStdString(call).section('(', 0, 0);
+            if (name == "wyc_conv_start" || name == "wyc_conv_stop" || name == "wyc_conv_close")
+                order << name;
+        }
+        QCOMPARE(order, QStringList({"wyc_conv_stop", "wyc_conv_start", "wyc_conv_stop", "wyc_conv_close"}));
+        QCOMPARE(describe(rec.take()), QString("1/3 100/1"));
+        DestroyAVConverter(c);
     }
 
     void chaptersClippedToRange_data()
