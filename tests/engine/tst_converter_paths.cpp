@@ -66,7 +66,6 @@ CAVEncodeParam param(const char* format, bool lossless = false)
     return p;
 }
 
-// A job whose position advances on each poll and which completes after `polls` polls.
 // A hook that says it was entered, then holds the calling thread until released.
 std::function<long long()> holdUntil(std::shared_ptr<std::atomic<bool>> entered,
                                      std::shared_ptr<std::atomic<bool>> release, long long result)
@@ -79,6 +78,7 @@ std::function<long long()> holdUntil(std::shared_ptr<std::atomic<bool>> entered,
     };
 }
 
+// A job whose position advances on each poll and which completes after `polls` polls.
 void scriptRunningJob(int polls, long long duration = 1000)
 {
     auto n = std::make_shared<std::atomic<int>>(0);
