@@ -206,12 +206,30 @@ struct Events {
             e->images.push_back(value);
         e->cv.notify_all();
     }
-    // Until the current slot waits for no picture (the event follows each read).
+    // Until the current slot waits for no picture. The event follows each read, and a
+    // refresh places what was read, as the editing window does on the event.
     bool imageRead(void* p)
     {
+        for (;;) {
+            size_t seen;
+            {
+                std::lock_guard<std::mutex> lock(m);
+                seen = images.size();
+            }
+            if (wyc_player_refresh_video_frame(p) != 1)
+                return false;
+            if (wyc_player_get_watermark_image_loading(p) == 0)
+                return true;
+            std::unique_lock<std::mutex> lock(m);
+            if (!cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return images.size() > seen; }))
+                return false;
+        }
+    }
+    // Until `count` pictures have been read, placed or not.
+    bool reads(size_t count)
+    {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
-                           [&] { return wyc_player_get_watermark_image_loading(p) == 0; });
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return images.size() >= count; });
     }
 };
 
@@ -790,6 +808,29 @@ private slots:
             QCOMPARE(wyc_player_set_watermark_image_file(q.h, large.constData()), 1);
             QCOMPARE(wyc_player_refresh_video_frame(q.h), 1);
         }
+        QCOMPARE(wyc_player_set_event_callback(p.h, nullptr, nullptr), 1);
+    }
+
+    // The window asks, after a refresh, whether the picture is still read, and takes its
+    // box when not. A read that ends between the two must still answer "loading", or the
+    // window keeps an empty box: the picture counts as loading until the editor places it.
+    void pictureReadButNotPlacedIsStillLoading()
+    {
+        const QByteArray small = WycFixtures::stillPng().toUtf8();  // 96 x 64
+        Events events;
+        Player p;
+        QCOMPARE(wyc_player_set_event_callback(p.h, &Events::cb, &events), 1);
+        // Opened and not shown: nothing renders by itself, so only a refresh places the picture.
+        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 640, 360, 0, 0), 1);
+        QCOMPARE(wyc_player_set_watermark_index(p.h, 0), 1);
+        QCOMPARE(wyc_player_set_watermark_image_file(p.h, small.constData()), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QVERIFY(events.reads(1));
+        QCOMPARE(wyc_player_get_watermark_image_width(p.h), 0.0);
+        QCOMPARE(wyc_player_get_watermark_image_loading(p.h), 1);
+        QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
+        QCOMPARE(wyc_player_get_watermark_image_loading(p.h), 0);
+        QVERIFY(qAbs(wyc_player_get_watermark_image_width(p.h) - 48 / 640.0) < 1.5 / 640);
         QCOMPARE(wyc_player_set_event_callback(p.h, nullptr, nullptr), 1);
     }
 

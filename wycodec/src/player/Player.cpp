@@ -301,6 +301,7 @@ void Player::close()
         dropped.swap(m_loaded);
         m_loadQueue.clear();
         m_loading.clear();
+        m_placing.clear();
     }
     m_audio.flush(m_serial);
     freeDecoders();
@@ -368,8 +369,9 @@ bool Player::setEventCallback(wyc_player_event_cb cb, void* user)
 
 bool Player::imageLoading(unsigned slot) const
 {
+    // A picture read but not yet placed by the editor has no drawn box yet: still loading.
     std::lock_guard<std::mutex> lock(mu);
-    return m_loading.count(slot) != 0;
+    return m_loading.count(slot) || m_loaded.count(slot) || m_placing.count(slot);
 }
 
 void Player::queueImageLoads(const render::EditSettings& edits, const std::vector<int>& slots, int w, int h)
@@ -1175,6 +1177,8 @@ bool Player::syncEditor()
         dirty = m_publishedDirty;
         m_publishedDirty = 0;
         arrived.swap(m_loaded);
+        for (const auto& a : arrived)
+            m_placing.insert(a.first);
     }
     const AVCodecParameters* par = m_input->ctx->streams[m_vIdx]->codecpar;
     // The editor follows a decoder that gives another format by itself.
@@ -1239,6 +1243,8 @@ bool Player::syncEditor()
     std::lock_guard<std::mutex> lock(mu);
     m_textBoxes = std::move(text);
     m_imageBoxes = std::move(image);
+    for (const auto& a : arrived)
+        m_placing.erase(a.first);
     m_editorVersion = version;
     queueImageLoads(edits, unread, m_editor->outputWidth(), m_editor->outputHeight());
     return ok;

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -266,7 +267,8 @@ private:
     std::vector<render::LayerBox> m_textBoxes, m_imageBoxes;
 
     // mu: the picture loader. `m_loading` is the picture each slot waits for (queued or
-    // being read), `m_loaded` what has been read and laid out; syncEditor adopts it.
+    // being read), `m_loaded` what has been read and laid out; syncEditor adopts it, and
+    // `m_placing` holds its slots until their boxes are published.
     struct ImageLoad {
         unsigned slot = 0;
         render::WatermarkImage edits;
@@ -275,6 +277,7 @@ private:
     std::deque<ImageLoad> m_loadQueue;
     std::map<unsigned, render::WatermarkImage> m_loading;
     std::map<unsigned, std::unique_ptr<render::ImageLayer>> m_loaded;
+    std::set<unsigned> m_placing;
     std::condition_variable m_loadCv, m_loadDoneCv;
     bool m_loaderQuit = false;
     wyc_player_event_cb m_eventFn = nullptr;
