@@ -162,15 +162,22 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
             chosen = attempt == 0 ? d.firstAt(keep, target, exact) : d.lastBefore(keep, target);
     }
     unsigned char* bmp = nullptr;
-    if (chosen && chosen->width > 0 && chosen->height > 0) {
+    // The picture as shown: turned upright by its display matrix before it is bounded and scaled.
+    const int turn = chosen ? displayTurn(d.stream) : 0;
+    AVFrame* turned = nullptr;
+    AVFrame* shown = chosen;
+    if (turn) {
+        Upright upright(1);
+        turned = av_frame_alloc();
+        shown = turned && upright.apply(turn, chosen, turned) >= 0 ? turned : nullptr;
+    }
+    if (shown && shown->width > 0 && shown->height > 0) {
         AVRational sar = av_guess_sample_aspect_ratio(d.input->ctx, d.stream, chosen);
         double aspect = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
-        double w = chosen->width * (aspect > 1 ? aspect : 1.0);
-        double h = chosen->height / (aspect < 1 ? aspect : 1.0);
-        // The bounds hold for the picture as shown, turned upright by its display matrix.
-        const int turn = displayTurn(d.stream);
         if (turn % 180)
-            std::swap(w, h);
+            aspect = 1.0 / aspect;
+        double w = shown->width * (aspect > 1 ? aspect : 1.0);
+        double h = shown->height / (aspect < 1 ? aspect : 1.0);
         if (maxWidth > 0 && w > maxWidth) {
             h = h * maxWidth / w;
             w = maxWidth;
@@ -179,29 +186,23 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
             w = w * maxHeight / h;
             h = maxHeight;
         }
-        if (turn % 180)
-            std::swap(w, h);
-        int ow = std::max(1, int(std::lround(w)));
-        int oh = std::max(1, int(std::lround(h)));
-        SwsContext* sws = sws_getContext(chosen->width, chosen->height, AVPixelFormat(chosen->format), ow, oh,
+        const int ow = std::max(1, int(std::lround(w)));
+        const int oh = std::max(1, int(std::lround(h)));
+        SwsContext* sws = sws_getContext(shown->width, shown->height, AVPixelFormat(shown->format), ow, oh,
                                          AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (sws) {
             std::vector<uint8_t> pixels(size_t(ow) * size_t(oh) * 4);
-            if (scaleToPacked(sws, chosen->data, chosen->linesize, chosen->height, pixels.data(), ow, oh)) {
+            if (scaleToPacked(sws, shown->data, shown->linesize, shown->height, pixels.data(), ow, oh)) {
                 // Pictures without alpha come out opaque.
-                if (!(av_pix_fmt_desc_get(AVPixelFormat(chosen->format))->flags & AV_PIX_FMT_FLAG_ALPHA))
+                if (!(av_pix_fmt_desc_get(AVPixelFormat(shown->format))->flags & AV_PIX_FMT_FLAG_ALPHA))
                     for (size_t i = 3; i < pixels.size(); i += 4)
                         pixels[i] = 255;
-                if (turn) {
-                    pixels = turnPacked(pixels, ow, oh, turn);
-                    if (turn % 180)
-                        std::swap(ow, oh);
-                }
                 bmp = makeBmp(pixels.data(), ow, oh, ow * 4);
             }
             sws_freeContext(sws);
         }
     }
+    av_frame_free(&turned);
     av_frame_free(&keep);
     return bmp;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "media_io.h"
 
@@ -80,32 +79,6 @@ int Upright::build(int turn, const AVFrame* f, std::string* error)
         src_ = sink_ = nullptr;
     }
     return r;
-}
-
-std::vector<uint8_t> turnPacked(const std::vector<uint8_t>& pixels, int w, int h, int turn)
-{
-    if (turn != 90 && turn != 180 && turn != 270)
-        return pixels;
-    const int ow = turn == 180 ? w : h;
-    std::vector<uint8_t> out(pixels.size());
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            int nx = x, ny = y;
-            if (turn == 90) {
-                nx = h - 1 - y;
-                ny = x;
-            } else if (turn == 270) {
-                nx = y;
-                ny = w - 1 - x;
-            } else {
-                nx = w - 1 - x;
-                ny = h - 1 - y;
-            }
-            std::memcpy(&out[(size_t(ny) * size_t(ow) + size_t(nx)) * 4], &pixels[(size_t(y) * size_t(w) + size_t(x)) * 4],
-                        4);
-        }
-    }
-    return out;
 }
 
 }  // namespace wyc

@@ -1,9 +1,7 @@
 // Turning decoded pictures upright by their stream's display matrix (a phone's video is
 // stored sideways), before any edit, so that what is shown and what is written agree.
 #pragma once
-#include <cstdint>
 #include <string>
-#include <vector>
 
 struct AVFilterContext;
 struct AVFilterGraph;
@@ -32,9 +30,5 @@ private:
     AVFilterContext* sink_ = nullptr;
     int w_ = 0, h_ = 0, fmt_ = -1, turn_ = 0;
 };
-
-// Packed 4-byte pixels (w x h, rows of w * 4 bytes) turned clockwise by `turn`; the result
-// is h x w for a quarter turn.
-std::vector<uint8_t> turnPacked(const std::vector<uint8_t>& pixels, int w, int h, int turn);
 
 }  // namespace wyc
