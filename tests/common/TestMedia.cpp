@@ -58,6 +58,25 @@ QString fixture(const QString& name, const QStringList& ffmpegArgs)
     return path;
 }
 
+QString placeFile(const QString& path, const QByteArray& bytes)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    QDir().mkpath(info.absolutePath());
+    const QString tmp = info.absolutePath() + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-" + info.fileName();
+    QFile f(tmp);
+    const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    // Another suite may have placed it first: theirs is the same.
+    if (!written || !QFile::rename(tmp, path)) {
+        QFile::remove(tmp);
+        if (!QFileInfo::exists(path))
+            return {};
+    }
+    return path;
+}
+
 QString videoWithAudio(const QString& ext, int seconds)
 {
     const QString d = QString::number(seconds);

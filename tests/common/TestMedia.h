@@ -10,6 +10,11 @@ namespace TestMedia {
 // with `ffmpeg -y <args> <path>` when missing. Empty on failure.
 QString fixture(const QString& name, const QStringList& ffmpegArgs);
 
+// Returns `path`, writing `bytes` there first when it is missing: written under a unique name
+// beside it and renamed into place, so that a suite running at the same time never reads it
+// half-written. Empty on failure.
+QString placeFile(const QString& path, const QByteArray& bytes);
+
 // Common fixtures: a few seconds of test picture and tone.
 QString videoWithAudio(const QString& ext = "mp4", int seconds = 2);
 QString audioOnly(const QString& ext = "mp3", int seconds = 2);

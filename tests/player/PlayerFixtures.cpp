@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <QtEndian>
 
 #include <cmath>
@@ -84,50 +85,43 @@ bool writeVobSub(const QString& base)
 
 QString subtitleFolder()
 {
-    const QString dir = QFileInfo(secondsClip()).absolutePath() + "/player_subtitles";
-    const QString mkv = dir + "/clip.mkv";
-    if (QFileInfo::exists(mkv))
+    const QString base = QFileInfo(secondsClip()).absolutePath();
+    const QString dir = base + "/player_subtitles";
+    if (QFileInfo::exists(dir + "/clip.mkv"))
         return dir;
-    QDir().mkpath(dir);
-    const QString work = dir + "/work";
+    // Built aside and renamed into place whole, since several suites run at once.
+    const QString work = base + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-player_subtitles";
     QDir().mkpath(work);
-    if (!writeVobSub(work + "/vob"))
-        return {};
-    const QString tmp = work + "/clip.mkv";
-    const auto r = TestMedia::run(
+    bool built = writeVobSub(work + "/vob");
+    const auto r = !built ? TestMedia::RunResult() : TestMedia::run(
         "ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
                    "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-f", "lavfi", "-i",
                    "sine=frequency=880:duration=2", "-i", work + "/vob.idx", "-map", "0:v", "-map", "1:a", "-map", "2:a",
                    "-map", "3:s", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "copy",
                    "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=jpn", "-metadata:s:a:1",
-                   "title=Commentary", "-metadata:s:s:0", "language=fre", tmp});
-    if (r.exitCode != 0) {
+                   "title=Commentary", "-metadata:s:s:0", "language=fre", work + "/clip.mkv"});
+    built = built && r.exitCode == 0;
+    if (!built && !r.err.isEmpty())
         qWarning("ffmpeg: %s", r.err.constData());
-        return {};
-    }
+    built = built && QFile::remove(work + "/vob.idx") && QFile::remove(work + "/vob.sub");
     for (const char* ext : {"ass", "srt"}) {
-        QFile f(dir + "/clip." + ext);
-        if (!f.open(QIODevice::WriteOnly))
-            return {};
-        f.write(QByteArray(ext) == "srt" ? "1\n00:00:00,000 --> 00:00:01,000\nHello\n"
-                                         : "[Script Info]\nScriptType: v4.00+\n");
+        QFile f(work + "/clip." + ext);
+        built = built && f.open(QIODevice::WriteOnly) &&
+                f.write(QByteArray(ext) == "srt" ? "1\n00:00:00,000 --> 00:00:01,000\nHello\n"
+                                                 : "[Script Info]\nScriptType: v4.00+\n") > 0;
     }
-    // Last, so that a half-made folder is never taken as done.
-    if (!QFile::rename(tmp, mkv))
-        return {};
-    return dir;
+    if (built && QDir().rename(work, dir))
+        return dir;
+    QDir(work).removeRecursively();
+    return QFileInfo::exists(dir + "/clip.mkv") ? dir : QString();
 }
 
 QString noSubtitleClip()
 {
     const QString clip = otherClip();
-    const QString srt = QFileInfo(clip).absolutePath() + "/" + QFileInfo(clip).completeBaseName() + ".srt";
-    if (!QFileInfo::exists(srt)) {
-        QFile f(srt);
-        if (f.open(QIODevice::WriteOnly))
-            f.write("1\n00:00:00,000 --> 00:00:01,000\nHello\n");
-    }
-    return clip;
+    const QFileInfo info(clip);
+    const QString srt = info.absolutePath() + "/" + info.completeBaseName() + ".srt";
+    return TestMedia::placeFile(srt, "1\n00:00:00,000 --> 00:00:01,000\nHello\n").isEmpty() ? QString() : clip;
 }
 
 QString twoTrackAudio()
@@ -141,13 +135,10 @@ QString twoTrackAudio()
 QString truncatedClip()
 {
     const QString path = QFileInfo(secondsClip()).absolutePath() + "/player_truncated.mp4";
-    if (!QFileInfo::exists(path)) {
-        QFile src(secondsClip());
-        QFile dst(path);
-        if (src.open(QIODevice::ReadOnly) && dst.open(QIODevice::WriteOnly))
-            dst.write(src.read(3000));
-    }
-    return path;
+    if (QFileInfo::exists(path))
+        return path;
+    QFile src(secondsClip());
+    return src.open(QIODevice::ReadOnly) ? TestMedia::placeFile(path, src.read(3000)) : QString();
 }
 
 int indexForGrey(int grey)

@@ -11,13 +11,7 @@ namespace {
 
 QString writeSideFile(const QString& name, const QByteArray& text)
 {
-    const QString dir = QStringLiteral(VC_FIXTURE_DIR);
-    QDir().mkpath(dir);
-    const QString path = dir + "/" + name;
-    QFile f(path);
-    if (!f.exists() && f.open(QIODevice::WriteOnly))
-        f.write(text);
-    return path;
+    return TestMedia::placeFile(QStringLiteral(VC_FIXTURE_DIR) + "/" + name, text);
 }
 
 QString chaptersFile()
