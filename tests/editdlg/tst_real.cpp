@@ -285,18 +285,27 @@ private slots:
         QVERIFY(qAbs(durationOf(out) - 6.0) <= 0.1);
     }
 
+    // The Adjust edits in two functions, each well within Qt Test's limit for one function
+    // on a busy machine: turns and crop, then the aspect modes.
     void adjust_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("right turn") << "rotate";
         QTest::newRow("flip H") << "flip";
         QTest::newRow("crop 640 x 360") << "crop";
+    }
+    void adjust() { checkAdjust(); }
+    void adjustAspect_data()
+    {
+        QTest::addColumn<QString>("kind");
         QTest::newRow("4:3") << "4:3";
         QTest::newRow("Full Screen") << "full";
         QTest::newRow("Pan Scan on 4:3") << "panscan";
     }
+    void adjustAspect() { checkAdjust(); }
 
-    void adjust()
+private:
+    void checkAdjust()
     {
         QFETCH(QString, kind);
         const bool fourThree = kind == "panscan";
@@ -342,6 +351,7 @@ private slots:
         }
     }
 
+private slots:
     void effect_data()
     {
         QTest::addColumn<QString>("kind");
@@ -389,20 +399,41 @@ private slots:
     // the paused picture against the same picture of the item converted to FFV1 in Matroska
     // at the same 1280 x 720, within 2 levels. A static clip is compared at its middle; the
     // trimmed colour clip at 2.5 s of the source, 1.5 s into the output (blue either way,
-    // while the untrimmed position would show magenta).
+    // while the untrimmed position would show magenta). The edits are in three functions, each
+    // well within Qt Test's limit for one function on a busy machine: trim and turns, the
+    // aspect modes, the colour effects.
     void previewEqualsOutput_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("clip");
+        previewColumns();
         QTest::newRow("trim") << "trim" << "colours";
-        for (const char* kind : {"rotate", "flip", "crop", "4:3", "saturation", "brightness", "frame",
-                                 "mirror+brightness"})
+        for (const char* kind : {"rotate", "flip", "crop"})
             QTest::newRow(kind) << QString(kind) << "quadrants";
+    }
+    void previewEqualsOutput() { checkPreviewEqualsOutput(); }
+    void previewAspectEqualsOutput_data()
+    {
+        previewColumns();
+        QTest::newRow("4:3") << "4:3" << "quadrants";
         QTest::newRow("panscan") << "panscan" << "quadrants43";
         QTest::newRow("phone flip") << "phone" << "phone";   // a source turned by its display matrix
     }
+    void previewAspectEqualsOutput() { checkPreviewEqualsOutput(); }
+    void previewEffectsEqualOutput_data()
+    {
+        previewColumns();
+        for (const char* kind : {"saturation", "brightness", "frame", "mirror+brightness"})
+            QTest::newRow(kind) << QString(kind) << "quadrants";
+    }
+    void previewEffectsEqualOutput() { checkPreviewEqualsOutput(); }
 
-    void previewEqualsOutput()
+private:
+    static void previewColumns()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("clip");
+    }
+
+    void checkPreviewEqualsOutput()
     {
         QFETCH(QString, kind);
         QFETCH(QString, clip);
@@ -505,6 +536,7 @@ private slots:
         QVERIFY2(shown, qPrintable(kind + " not in the preview: " + describe(c)));
     }
 
+private slots:
     // Lossless mode: OK brings the reminder; its box and OK store "N".
     void losslessReminder()
     {

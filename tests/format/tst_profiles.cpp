@@ -46,8 +46,48 @@ private slots:
         m_dir = TestMedia::scratchDir("profiles");
     }
 
-    void encoding_data() { rows(false); }
-    void encoding()
+    // The tiles in two functions, alternate rows each, so that each function stays well
+    // within Qt Test's limit for one function on a busy machine.
+    void encodingEvenRows_data() { rows(false, 0); }
+    void encodingEvenRows() { checkEncoding(); }
+    void encodingOddRows_data() { rows(false, 1); }
+    void encodingOddRows() { checkEncoding(); }
+
+    void lossless_data() { rows(true); }
+    void lossless()
+    {
+        QFETCH(QString, category);
+        QFETCH(int, index);
+        choose(true, category, index);
+        QTest::mouseClick(m_dlg->form()->m_btnOk, Qt::LeftButton);
+        const AttributeSetting a = *QSettingDlg::m_attributeSetting;
+        QVERIFY(a.bLossless);
+        QCOMPARE(a.ACodecsId, 0);
+        QVERIFY(a.VCodecsId == 0 || (a.bOnlyAudio && a.VCodecsId == -1));
+        const QString out = convert(source(), m_dir, QString("lossless_%1_%2").arg(category).arg(index).replace(' ', '_'));
+        QVERIFY2(!out.startsWith('!'), qPrintable(out));
+        const QJsonObject in = probe(source()), got = probe(out);
+        const QString format = got["format"].toObject()["format_name"].toString();
+        if (a.fileFormat == "Original")
+            QCOMPARE(format, in["format"].toObject()["format_name"].toString());
+        else
+            QVERIFY2(format.split(',').contains(ProfileSamples::containerOf(a.fileExtend)), qPrintable(format));
+        for (const char* kind : {"video", "audio"}) {
+            const QJsonObject s = streamOf(in, kind), o = streamOf(got, kind);
+            if (QByteArray(kind) == "video" && a.bOnlyAudio) {
+                QVERIFY(o.isEmpty());
+                continue;
+            }
+            QCOMPARE(o["codec_name"].toString(), s["codec_name"].toString());
+        }
+        if (!a.bOnlyAudio)
+            QCOMPARE(decodedHash(out, "v"), decodedHash(source(), "v"));
+        // Switch back so that the next encoding row starts in the encoding mode.
+        QVideoSettingXml::SetItemValue(SettingKeys::LosslessConvert, "N");
+    }
+
+private:
+    void checkEncoding()
     {
         QFETCH(QString, category);
         QFETCH(int, index);
@@ -111,52 +151,22 @@ private slots:
         }
     }
 
-    void lossless_data() { rows(true); }
-    void lossless()
-    {
-        QFETCH(QString, category);
-        QFETCH(int, index);
-        choose(true, category, index);
-        QTest::mouseClick(m_dlg->form()->m_btnOk, Qt::LeftButton);
-        const AttributeSetting a = *QSettingDlg::m_attributeSetting;
-        QVERIFY(a.bLossless);
-        QCOMPARE(a.ACodecsId, 0);
-        QVERIFY(a.VCodecsId == 0 || (a.bOnlyAudio && a.VCodecsId == -1));
-        const QString out = convert(source(), m_dir, QString("lossless_%1_%2").arg(category).arg(index).replace(' ', '_'));
-        QVERIFY2(!out.startsWith('!'), qPrintable(out));
-        const QJsonObject in = probe(source()), got = probe(out);
-        const QString format = got["format"].toObject()["format_name"].toString();
-        if (a.fileFormat == "Original")
-            QCOMPARE(format, in["format"].toObject()["format_name"].toString());
-        else
-            QVERIFY2(format.split(',').contains(ProfileSamples::containerOf(a.fileExtend)), qPrintable(format));
-        for (const char* kind : {"video", "audio"}) {
-            const QJsonObject s = streamOf(in, kind), o = streamOf(got, kind);
-            if (QByteArray(kind) == "video" && a.bOnlyAudio) {
-                QVERIFY(o.isEmpty());
-                continue;
-            }
-            QCOMPARE(o["codec_name"].toString(), s["codec_name"].toString());
-        }
-        if (!a.bOnlyAudio)
-            QCOMPARE(decodedHash(out, "v"), decodedHash(source(), "v"));
-        // Switch back so that the next encoding row starts in the encoding mode.
-        QVideoSettingXml::SetItemValue(SettingKeys::LosslessConvert, "N");
-    }
-
-private:
-    void rows(bool lossless)
+    // Every tile of a catalogue, or with share 0 or 1 every other one.
+    void rows(bool lossless, int share = -1)
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<int>("index");
         QPlistRead* reader = lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
+        int n = 0;
         for (const std::string& c : reader->getCategories()) {
             const auto* infos = reader->getCategoriesInfoList(c);
             int k = 0;
             for (const FormatBaseInfo* info : *infos) {
                 const QString category = QString::fromStdString(c);
-                QTest::newRow(qPrintable(rowName(category, k, QString::fromStdString(info->title)))) << category << k;
+                if (share < 0 || n % 2 == share)
+                    QTest::newRow(qPrintable(rowName(category, k, QString::fromStdString(info->title)))) << category << k;
                 ++k;
+                ++n;
             }
         }
     }

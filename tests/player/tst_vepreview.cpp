@@ -392,20 +392,29 @@ private slots:
     void snapshotMatchesTheOutput();
     void oneItemReopensAtItsTrimStart();
     void deletedFileIsReported();
-    void stepsWhilePlaying_data()
-    {
-        QTest::addColumn<int>("start");
-        const char* names[] = {"A", "B", "tone"};
-        for (int run = 0; run < 8; ++run)
-            QTest::addRow("run %d from %s", run + 1, names[run % 3]) << run % 3;
-    }
+    // Eight runs in two functions, each well within Qt Test's limit for one function on a
+    // busy machine.
+    void stepsWhilePlaying_data() { stepRuns(0); }
     void stepsWhilePlaying()
+    {
+        QFETCH(int, start);
+        stepWhilePlaying(start);
+    }
+    void stepsWhilePlayingAgain_data() { stepRuns(4); }
+    void stepsWhilePlayingAgain()
     {
         QFETCH(int, start);
         stepWhilePlaying(start);
     }
 
 private:
+    static void stepRuns(int first)
+    {
+        QTest::addColumn<int>("start");
+        const char* names[] = {"A", "B", "tone"};
+        for (int run = first; run < first + 4; ++run)
+            QTest::addRow("run %d from %s", run + 1, names[run % 3]) << run % 3;
+    }
     void stepWhilePlaying(int start);
 };
 

@@ -175,14 +175,19 @@ class TestResourceCatalogues : public QObject {
 
     // One row per profile of the normal catalogue (or, with settings, per video setting of
     // the profile and one for its audio), so that each row stays well inside the test
-    // function time limit on a busy machine.
-    static void profileRows(bool settings)
+    // function time limit on a busy machine. With share 0 or 1, every other profile; "last"
+    // then marks the last row of share 1, which runs after share 0.
+    static void profileRows(bool settings, int share = -1)
     {
         QTest::addColumn<QJsonObject>("profile");
         QTest::addColumn<int>("entry");
         QTest::addColumn<bool>("last");
         const QJsonObject normal = catalogues()["normal"].toObject();
         const QJsonArray categories = normal["Categories"].toArray();
+        int count = 0, n = 0;
+        for (const auto& c : categories)
+            count += normal[c.toString()].toArray().size();
+        const int lastOdd = count % 2 == 0 ? count - 1 : count - 2;
         for (const auto& c : categories) {
             const QJsonArray profiles = normal[c.toString()].toArray();
             for (int i = 0; i < profiles.size(); ++i) {
@@ -191,7 +196,9 @@ class TestResourceCatalogues : public QObject {
                 const QString name = c.toString() + " " + base["id"].toString() + " " + base["title"].toString();
                 const bool lastProfile = c == categories.last() && i == profiles.size() - 1;
                 if (!settings) {
-                    QTest::newRow(qPrintable(name)) << p << -1 << lastProfile;
+                    if (share < 0 || n % 2 == share)
+                        QTest::newRow(qPrintable(name)) << p << -1 << (share < 0 ? lastProfile : n == lastOdd);
+                    ++n;
                     continue;
                 }
                 const QJsonArray video = p["videoparams"].toArray();
@@ -405,25 +412,12 @@ private slots:
             QVERIFY2(opened > 1000, qPrintable(QString::number(opened)));
     }
 
-    // A one-second clip converted per profile sample, one profile per row.
-    void everyProfileConverts_data() { profileRows(false); }
-    void everyProfileConverts()
-    {
-        QFETCH(QJsonObject, profile);
-        QFETCH(bool, last);
-        const QString input = TestMedia::videoWithAudio("mp4", 1);
-        QVERIFY(!input.isEmpty());
-        const QString dir = TestMedia::scratchDir("encode");
-        QList<Job> jobs;
-        for (const Sample& s : samplesOf(profile))
-            jobs << encodeJob(s, dir);
-        QVERIFY(!jobs.isEmpty());
-        m_converted += jobs.size();
-        const QStringList failures = runJobs(input, jobs);
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-        if (last)
-            QVERIFY2(m_converted > 40, qPrintable(QString::number(m_converted)));
-    }
+    // A one-second clip converted per profile sample, one profile per row, in two functions
+    // of alternate rows.
+    void everyProfileConvertsEvenRows_data() { profileRows(false, 0); }
+    void everyProfileConvertsEvenRows() { checkProfileConverts(); }
+    void everyProfileConvertsOddRows_data() { profileRows(false, 1); }
+    void everyProfileConvertsOddRows() { checkProfileConverts(); }
 
     // Lossless profiles copy the source's streams into their container.
     void everyLosslessProfileRemuxes()
@@ -454,6 +448,25 @@ private slots:
         QCOMPARE(jobs.size(), 7);
         const QStringList failures = runJobs(input, jobs);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    }
+
+private:
+    void checkProfileConverts()
+    {
+        QFETCH(QJsonObject, profile);
+        QFETCH(bool, last);
+        const QString input = TestMedia::videoWithAudio("mp4", 1);
+        QVERIFY(!input.isEmpty());
+        const QString dir = TestMedia::scratchDir("encode");
+        QList<Job> jobs;
+        for (const Sample& s : samplesOf(profile))
+            jobs << encodeJob(s, dir);
+        QVERIFY(!jobs.isEmpty());
+        m_converted += jobs.size();
+        const QStringList failures = runJobs(input, jobs);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        if (last)
+            QVERIFY2(m_converted > 40, qPrintable(QString::number(m_converted)));
     }
 };
 
