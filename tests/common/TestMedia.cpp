@@ -33,48 +33,40 @@ RunResult run(const QString& program, const QStringList& args, int timeoutMs)
     return r;
 }
 
-QString fixture(const QString& name, const QStringList& ffmpegArgs)
-{
-    const QString dir = QStringLiteral(VC_FIXTURE_DIR);
-    QDir().mkpath(dir);
-    const QString path = dir + "/" + name;
-    if (QFileInfo::exists(path))
-        return path;
-    // Several suites run at once: build under a unique name, then rename into place.
-    const QString tmp = dir + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-" + name;
-    QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
-    args << ffmpegArgs << tmp;
-    const RunResult r = run("ffmpeg", args);
-    if (r.exitCode != 0) {
-        QFile::remove(tmp);
-        qWarning("ffmpeg failed for %s: %s", qPrintable(name), r.err.constData());
-        return {};
-    }
-    if (!QFile::rename(tmp, path)) {
-        QFile::remove(tmp);
-        if (!QFileInfo::exists(path))
-            return {};
-    }
-    return path;
-}
-
-QString placeFile(const QString& path, const QByteArray& bytes)
+QString placeAside(const QString& path, const std::function<bool(const QString& aside)>& build)
 {
     if (QFileInfo::exists(path))
         return path;
     const QFileInfo info(path);
     QDir().mkpath(info.absolutePath());
-    const QString tmp = info.absolutePath() + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-" + info.fileName();
-    QFile f(tmp);
-    const bool written = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-    f.close();
-    // Another suite may have placed it first: theirs is the same.
-    if (!written || !QFile::rename(tmp, path)) {
-        QFile::remove(tmp);
-        if (!QFileInfo::exists(path))
-            return {};
-    }
-    return path;
+    const QString aside = info.absolutePath() + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-" + info.fileName();
+    if (build(aside) && QDir().rename(aside, path))
+        return path;
+    if (QFileInfo(aside).isDir())
+        QDir(aside).removeRecursively();
+    else
+        QFile::remove(aside);
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString fixture(const QString& name, const QStringList& ffmpegArgs)
+{
+    return placeAside(QStringLiteral(VC_FIXTURE_DIR) + "/" + name, [&](const QString& aside) {
+        QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
+        args << ffmpegArgs << aside;
+        const RunResult r = run("ffmpeg", args);
+        if (r.exitCode != 0)
+            qWarning("ffmpeg failed for %s: %s", qPrintable(name), r.err.constData());
+        return r.exitCode == 0;
+    });
+}
+
+QString placeFile(const QString& path, const QByteArray& bytes)
+{
+    return placeAside(path, [&](const QString& aside) {
+        QFile f(aside);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    });
 }
 
 QString videoWithAudio(const QString& ext, int seconds)
@@ -116,26 +108,13 @@ QStringList packetHashes(const QString& path, const QString& kind)
 
 QString discFixtures(const QString& kind)
 {
-    const QString dir = QStringLiteral(VC_FIXTURE_DIR);
-    QDir().mkpath(dir);
-    const QString path = dir + "/disc-" + kind;
-    if (QFileInfo::exists(path))
-        return path;
-    // Built aside, then renamed into place, since several suites run at once.
-    const QString tmp = dir + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-disc-" + kind;
-    const QString script = QString::fromLocal8Bit(qgetenv("VC_SOURCE_DIR")) + "/tests/common/make_disc_fixtures.py";
-    const RunResult r = run("python3", {script, kind, tmp}, 300000);
-    if (r.exitCode != 0) {
-        QDir(tmp).removeRecursively();
-        qWarning("disc fixtures %s failed: %s", qPrintable(kind), r.err.constData());
-        return {};
-    }
-    if (!QDir().rename(tmp, path)) {
-        QDir(tmp).removeRecursively();
-        if (!QFileInfo::exists(path))
-            return {};
-    }
-    return path;
+    return placeAside(QStringLiteral(VC_FIXTURE_DIR) + "/disc-" + kind, [&](const QString& aside) {
+        const QString script = QString::fromLocal8Bit(qgetenv("VC_SOURCE_DIR")) + "/tests/common/make_disc_fixtures.py";
+        const RunResult r = run("python3", {script, kind, aside}, 300000);
+        if (r.exitCode != 0)
+            qWarning("disc fixtures %s failed: %s", qPrintable(kind), r.err.constData());
+        return r.exitCode == 0;
+    });
 }
 
 QString scratchDir(const QString& sub)

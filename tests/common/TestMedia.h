@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 // Media fixtures made by ffmpeg when a test first needs them, cached in the build
@@ -10,9 +11,13 @@ namespace TestMedia {
 // with `ffmpeg -y <args> <path>` when missing. Empty on failure.
 QString fixture(const QString& name, const QStringList& ffmpegArgs);
 
-// Returns `path`, writing `bytes` there first when it is missing: written under a unique name
-// beside it and renamed into place, so that a suite running at the same time never reads it
-// half-written. Empty on failure.
+// Returns `path` (a file or a folder), made first when it is missing: `build` makes it under
+// the unique path it is given, beside `path`, and says whether it succeeded; the result is then
+// renamed into place, so that a suite running at the same time never sees it half-made. When
+// another suite placed it first, theirs is kept. Empty on failure.
+QString placeAside(const QString& path, const std::function<bool(const QString& aside)>& build);
+
+// placeAside for a file of `bytes`.
 QString placeFile(const QString& path, const QByteArray& bytes);
 
 // Common fixtures: a few seconds of test picture and tone.

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 #include <QtEndian>
 
 #include <cmath>
@@ -86,34 +85,28 @@ bool writeVobSub(const QString& base)
 QString subtitleFolder()
 {
     const QString base = QFileInfo(secondsClip()).absolutePath();
-    const QString dir = base + "/player_subtitles";
-    if (QFileInfo::exists(dir + "/clip.mkv"))
-        return dir;
-    // Built aside and renamed into place whole, since several suites run at once.
-    const QString work = base + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-player_subtitles";
-    QDir().mkpath(work);
-    bool built = writeVobSub(work + "/vob");
-    const auto r = !built ? TestMedia::RunResult() : TestMedia::run(
-        "ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
-                   "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-f", "lavfi", "-i",
-                   "sine=frequency=880:duration=2", "-i", work + "/vob.idx", "-map", "0:v", "-map", "1:a", "-map", "2:a",
-                   "-map", "3:s", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "copy",
-                   "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=jpn", "-metadata:s:a:1",
-                   "title=Commentary", "-metadata:s:s:0", "language=fre", work + "/clip.mkv"});
-    built = built && r.exitCode == 0;
-    if (!built && !r.err.isEmpty())
-        qWarning("ffmpeg: %s", r.err.constData());
-    built = built && QFile::remove(work + "/vob.idx") && QFile::remove(work + "/vob.sub");
-    for (const char* ext : {"ass", "srt"}) {
-        QFile f(work + "/clip." + ext);
-        built = built && f.open(QIODevice::WriteOnly) &&
-                f.write(QByteArray(ext) == "srt" ? "1\n00:00:00,000 --> 00:00:01,000\nHello\n"
-                                                 : "[Script Info]\nScriptType: v4.00+\n") > 0;
-    }
-    if (built && QDir().rename(work, dir))
-        return dir;
-    QDir(work).removeRecursively();
-    return QFileInfo::exists(dir + "/clip.mkv") ? dir : QString();
+    return TestMedia::placeAside(base + "/player_subtitles", [](const QString& work) {
+        QDir().mkpath(work);
+        bool built = writeVobSub(work + "/vob");
+        const auto r = !built ? TestMedia::RunResult() : TestMedia::run(
+            "ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
+                       "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-f", "lavfi", "-i",
+                       "sine=frequency=880:duration=2", "-i", work + "/vob.idx", "-map", "0:v", "-map", "1:a", "-map", "2:a",
+                       "-map", "3:s", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "copy",
+                       "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=jpn", "-metadata:s:a:1",
+                       "title=Commentary", "-metadata:s:s:0", "language=fre", work + "/clip.mkv"});
+        built = built && r.exitCode == 0;
+        if (!built && !r.err.isEmpty())
+            qWarning("ffmpeg: %s", r.err.constData());
+        built = built && QFile::remove(work + "/vob.idx") && QFile::remove(work + "/vob.sub");
+        for (const char* ext : {"ass", "srt"}) {
+            QFile f(work + "/clip." + ext);
+            built = built && f.open(QIODevice::WriteOnly) &&
+                    f.write(QByteArray(ext) == "srt" ? "1\n00:00:00,000 --> 00:00:01,000\nHello\n"
+                                                     : "[Script Info]\nScriptType: v4.00+\n") > 0;
+        }
+        return built;
+    });
 }
 
 QString noSubtitleClip()
