@@ -55,7 +55,10 @@ endfunction()
 #             [PARTS <part>:<function>,<function> ...])
 # A Qt Test executable run by CTest through tests/run-test.sh, which gives it a
 # fresh HOME and XDG folders and the sanitizer and platform settings. PARTS splits a long
-# suite: test <name>_<part> runs the functions listed, test <name> all the others.
+# suite: test <name>_<part> runs the functions listed, test <name> all the others. Qt Test's
+# watchdog thread can miss the short gap between two rows or two functions and keep one clock
+# running across them, so the whole run of one part, not only each function, must stay far
+# below its 300 s.
 function(vc_add_test name)
   cmake_parse_arguments(A "XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS;PARTS" ${ARGN})
   add_executable(${name} ${A_SOURCES})

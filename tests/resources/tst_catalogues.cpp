@@ -168,15 +168,13 @@ QStringList runJobs(const QString& input, const QList<Job>& jobs)
 class TestResourceCatalogues : public QObject {
     Q_OBJECT
 
-    // Carried from row to row: settings already opened, and counts over the whole catalogue.
+    // Carried from row to row: settings already opened, and their count over the whole catalogue.
     QSet<QString> m_tried;
     int m_opened = 0;
-    int m_converted = 0;
 
     // One row per profile of the normal catalogue (or, with settings, per video setting of
     // the profile and one for its audio), so that each row stays well inside the test
-    // function time limit on a busy machine. With share 0 or 1, every other profile; "last"
-    // then marks the last row of share 1, which runs after share 0.
+    // function time limit on a busy machine. With share 0 or 1, every other profile.
     static void profileRows(bool settings, int share = -1)
     {
         QTest::addColumn<QJsonObject>("profile");
@@ -184,10 +182,7 @@ class TestResourceCatalogues : public QObject {
         QTest::addColumn<bool>("last");
         const QJsonObject normal = catalogues()["normal"].toObject();
         const QJsonArray categories = normal["Categories"].toArray();
-        int count = 0, n = 0;
-        for (const auto& c : categories)
-            count += normal[c.toString()].toArray().size();
-        const int lastOdd = count % 2 == 0 ? count - 1 : count - 2;
+        int n = 0;
         for (const auto& c : categories) {
             const QJsonArray profiles = normal[c.toString()].toArray();
             for (int i = 0; i < profiles.size(); ++i) {
@@ -197,7 +192,7 @@ class TestResourceCatalogues : public QObject {
                 const bool lastProfile = c == categories.last() && i == profiles.size() - 1;
                 if (!settings) {
                     if (share < 0 || n % 2 == share)
-                        QTest::newRow(qPrintable(name)) << p << -1 << (share < 0 ? lastProfile : n == lastOdd);
+                        QTest::newRow(qPrintable(name)) << p << -1 << lastProfile;
                     ++n;
                     continue;
                 }
@@ -413,11 +408,22 @@ private slots:
     }
 
     // A one-second clip converted per profile sample, one profile per row, in two functions
-    // of alternate rows.
+    // of alternate rows, each run in a process of its own.
     void everyProfileConvertsEvenRows_data() { profileRows(false, 0); }
     void everyProfileConvertsEvenRows() { checkProfileConverts(); }
     void everyProfileConvertsOddRows_data() { profileRows(false, 1); }
     void everyProfileConvertsOddRows() { checkProfileConverts(); }
+
+    // The two functions above convert every sample of every profile: more than 40 in all.
+    void profilesHaveSamples()
+    {
+        const QJsonObject normal = catalogues()["normal"].toObject();
+        int samples = 0;
+        for (const auto& c : normal["Categories"].toArray())
+            for (const auto& p : normal[c.toString()].toArray())
+                samples += samplesOf(p.toObject()).size();
+        QVERIFY2(samples > 40, qPrintable(QString::number(samples)));
+    }
 
     // Lossless profiles copy the source's streams into their container.
     void everyLosslessProfileRemuxes()
@@ -454,7 +460,6 @@ private:
     void checkProfileConverts()
     {
         QFETCH(QJsonObject, profile);
-        QFETCH(bool, last);
         const QString input = TestMedia::videoWithAudio("mp4", 1);
         QVERIFY(!input.isEmpty());
         const QString dir = TestMedia::scratchDir("encode");
@@ -462,11 +467,8 @@ private:
         for (const Sample& s : samplesOf(profile))
             jobs << encodeJob(s, dir);
         QVERIFY(!jobs.isEmpty());
-        m_converted += jobs.size();
         const QStringList failures = runJobs(input, jobs);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-        if (last)
-            QVERIFY2(m_converted > 40, qPrintable(QString::number(m_converted)));
     }
 };
 
