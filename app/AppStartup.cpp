@@ -22,7 +22,8 @@ void AppStartup::installServices()
     installHistoryPlayer();
     installEditPreview();
     // The updater keeps no choice of its own across runs.
-    QZQProjectPlatform::setAutoCheckUpdate(QVideoSettingXml::GetItemValue(SettingKeys::IsAutoUpdate) == "Y");
+    QZQProjectPlatform::setAutoCheckUpdate(
+        QVideoSettingXml::GetItemValue(SettingKeys::IsAutoUpdate) == "Y");
 }
 
 int AppStartup::run(int& argc, char** argv)

@@ -15,7 +15,8 @@
 #include <QGroupBox>
 #include <QTextEdit>
 
-namespace {
+namespace
+{
 constexpr int kFrench = 3;
 }
 
@@ -133,7 +134,8 @@ void ConvertWidget::retranslateUi()
     m_groupOutput->setTitle(QObject::tr("Output"));
     m_btnChange->setText(QObject::tr("Change"));
     m_btnReset->setText(QObject::tr("Reset"));
-    QInitCtrlStyle::InitFont(m_btnChange, QConverterOperate::getLanguageType() == kFrench ? 10 : 11);
+    QInitCtrlStyle::InitFont(m_btnChange,
+                             QConverterOperate::getLanguageType() == kFrench ? 10 : 11);
 
     const int current = m_cmbFinished->currentIndex();
     m_cmbFinished->clear();
@@ -159,8 +161,8 @@ void ConvertWidget::OnResetPath()
 
 void ConvertWidget::OnChangePath()
 {
-    QString folder =
-        QFileDialog::getExistingDirectory(this, QObject::tr("Save to"), m_outputPath, QFileDialog::ShowDirsOnly);
+    QString folder = QFileDialog::getExistingDirectory(this, QObject::tr("Save to"), m_outputPath,
+                                                       QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     // The root already ends with its separator.
@@ -174,7 +176,8 @@ void ConvertWidget::OnChangePath()
 void ConvertWidget::saveSetting()
 {
     QConverterOperate::setConverterPath(m_outputPath);
-    QVideoSettingXml::SetItemValue(SettingKeys::FinishedAllJob, QString::number(m_cmbFinished->currentIndex()));
+    QVideoSettingXml::SetItemValue(SettingKeys::FinishedAllJob,
+                                   QString::number(m_cmbFinished->currentIndex()));
 }
 
 void ConvertWidget::paintEvent(QPaintEvent* e)

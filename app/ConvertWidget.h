@@ -6,8 +6,10 @@ class QZQBaseButton;
 class QZQComboBox;
 class QZQTextEdit;
 
-namespace Ui {
-class ConvertWidget {
+namespace Ui
+{
+class ConvertWidget
+{
 public:
     QGroupBox* m_groupOutput = nullptr;
     QZQTextEdit* m_pathTextEdit = nullptr;
@@ -18,13 +20,14 @@ public:
     void setupUi(QWidget* form);
     void retranslateUi(QWidget* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // The Convert page of the Preferences dialog: the output folder (changed only to a
 // writable folder, or reset to the default) and what the computer does when all jobs
 // are finished. Changes stay in the page until OK calls saveSetting(), which hands the
 // folder to the conversion state and stores the finish action. UI thread only.
-class ConvertWidget : public QWidget, public Ui::ConvertWidget {
+class ConvertWidget : public QWidget, public Ui::ConvertWidget
+{
     Q_OBJECT
 public:
     explicit ConvertWidget(QWidget* parent = nullptr);

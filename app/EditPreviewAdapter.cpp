@@ -16,9 +16,12 @@ public:
     std::function<IVEPlayerDlg*(QWidget*)> makePlayer;
 
     IVideoEditingDlg* createEditingDlg() override { return makeEditing ? makeEditing() : nullptr; }
-    IVEPlayerDlg* createPlayerDlg(QWidget* parent) override { return makePlayer ? makePlayer(parent) : nullptr; }
+    IVEPlayerDlg* createPlayerDlg(QWidget* parent) override
+    {
+        return makePlayer ? makePlayer(parent) : nullptr;
+    }
 };
-}  // namespace
+} // namespace
 
 void installEditPreview()
 {

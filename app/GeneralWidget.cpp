@@ -12,7 +12,8 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 
-namespace {
+namespace
+{
 const char kLanguageList[] = "/Language/Language.xml";
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
@@ -39,7 +40,7 @@ QZQRadioButton* formRadio(QWidget* parent, const char* name, const QRect& geomet
     radio->setFont(font);
     return radio;
 }
-}  // namespace
+} // namespace
 
 void Ui::GeneralWidget::setupUi(QWidget* form)
 {
@@ -62,8 +63,10 @@ void Ui::GeneralWidget::retranslateUi(QWidget* form)
 {
     form->setWindowTitle(QCoreApplication::translate("GeneralWidget", "Form"));
     m_GroupUpdates->setTitle(QCoreApplication::translate("GeneralWidget", "Automatic updates"));
-    m_radAutoUpdate->setText(QCoreApplication::translate("GeneralWidget", "Automatically update to the newest version"));
-    m_radCloseUpdate->setText(QCoreApplication::translate("GeneralWidget", "Close automatic updates"));
+    m_radAutoUpdate->setText(
+        QCoreApplication::translate("GeneralWidget", "Automatically update to the newest version"));
+    m_radCloseUpdate->setText(
+        QCoreApplication::translate("GeneralWidget", "Close automatic updates"));
     m_GroupClose->setTitle(QCoreApplication::translate("GeneralWidget", "Close"));
     m_radMin->setText(QCoreApplication::translate("GeneralWidget", "Minimize to Tray"));
     m_radExit->setText(QCoreApplication::translate("GeneralWidget", "Exit"));
@@ -154,7 +157,8 @@ void GeneralWidget::saveSetting()
 void GeneralWidget::InitLanguage()
 {
     const QString stored = QVideoSettingXml::GetItemValue(SettingKeys::LanguageName);
-    const QStringList names = QVideoSettingXml::GetLanguage(QIAnyUtil::getResourcePath() + kLanguageList);
+    const QStringList names =
+        QVideoSettingXml::GetLanguage(QIAnyUtil::getResourcePath() + kLanguageList);
     for (const QString& name : names) {
         m_cmbLan->addItem(name);
         if (name == stored) {
@@ -172,7 +176,8 @@ bool GeneralWidget::getChangeLanguage()
 void GeneralWidget::languageChange(int)
 {
     const QString res = QIAnyUtil::getResourcePath();
-    const LanguageFileInfo info = QVideoSettingXml::GetLanguageFile(res + kLanguageList, m_cmbLan->currentText());
+    const LanguageFileInfo info =
+        QVideoSettingXml::GetLanguageFile(res + kLanguageList, m_cmbLan->currentText());
     QConverterOperate::setLanguageType(info.typeName);
     emit sendLanguageName(res + "/Language/" + info.fileName);
 }

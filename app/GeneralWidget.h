@@ -5,8 +5,10 @@ class QGroupBox;
 class QZQComboBox;
 class QZQRadioButton;
 
-namespace Ui {
-class GeneralWidget {
+namespace Ui
+{
+class GeneralWidget
+{
 public:
     QGroupBox* m_GroupUpdates = nullptr;
     QZQRadioButton* m_radAutoUpdate = nullptr;
@@ -19,13 +21,14 @@ public:
     void setupUi(QWidget* form);
     void retranslateUi(QWidget* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // The General page of the Preferences dialog: automatic update checks and what the main
 // window's close button does. Reads both choices when built and, on OK, writes only the
 // ones that changed. A language group is built but hidden and never filled.
 // UI thread only.
-class GeneralWidget : public QWidget, public Ui::GeneralWidget {
+class GeneralWidget : public QWidget, public Ui::GeneralWidget
+{
     Q_OBJECT
 public:
     explicit GeneralWidget(QWidget* parent = nullptr);

@@ -20,11 +20,13 @@ public:
 private:
     QPlayDlg m_dlg;
 };
-}  // namespace
+} // namespace
 
 void installHistoryPlayer()
 {
-    HistoryPlayer::setFactory([](QWidget* parent, HistoryPlayer::Step previous, HistoryPlayer::Step next) {
-        return std::unique_ptr<HistoryPlayer>(new PlayDlgHistoryPlayer(parent, std::move(previous), std::move(next)));
-    });
+    HistoryPlayer::setFactory(
+        [](QWidget* parent, HistoryPlayer::Step previous, HistoryPlayer::Step next) {
+            return std::unique_ptr<HistoryPlayer>(
+                new PlayDlgHistoryPlayer(parent, std::move(previous), std::move(next)));
+        });
 }

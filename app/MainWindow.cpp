@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "DVDCheckedInfo.h"
 #include "FormatWidget.h"
+#include "PlatformUpdater.h"
 #include "QAboutDlg.h"
 #include "QBaseEvent.h"
 #include "QConvertedDlg.h"
@@ -23,7 +24,6 @@
 #include "QZQMenu.h"
 #include "QZQMessageBox.h"
 #include "QZQProjectPlatform.h"
-#include "PlatformUpdater.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
 #include "WebAddresses.h"
@@ -54,12 +54,21 @@ const char kRedirectPath[] = "/api/product/redirect";
 const QColor kText(214, 214, 214);
 const QColor kDisabledText(105, 104, 119);
 
-QString res(const char* path) { return QIAnyUtil::getResourcePath() + path; }
+QString res(const char* path)
+{
+    return QIAnyUtil::getResourcePath() + path;
+}
 
-int right(const QWidget* w) { return w->x() + w->width() - 1; }
+int right(const QWidget* w)
+{
+    return w->x() + w->width() - 1;
+}
 
 // Where the disc chooser and the ISO chooser start: the user's home.
-QString discStartFolder() { return QDir::homePath(); }
+QString discStartFolder()
+{
+    return QDir::homePath();
+}
 } // namespace
 
 // ---- form ----------------------------------------------------------------------------------
@@ -137,9 +146,9 @@ void Ui_MainWindow::setupUi(QMainWindow* window)
 void Ui_MainWindow::retranslateUi(QMainWindow* window)
 {
     window->setWindowTitle("MainWindow");
-    for (QZQBaseButton* b : {m_btnAddFile, m_btnLoadDvd, m_btnMenu, m_btnConvert, m_btnClose, m_btnFromt,
-                             m_btnCancel, m_btnConverted, m_btnMax, m_btnRestore, m_btnMin, m_btnOpen, m_btnOutPath,
-                             m_btnLoadMenu})
+    for (QZQBaseButton* b :
+         {m_btnAddFile, m_btnLoadDvd, m_btnMenu, m_btnConvert, m_btnClose, m_btnFromt, m_btnCancel,
+          m_btnConverted, m_btnMax, m_btnRestore, m_btnMin, m_btnOpen, m_btnOutPath, m_btnLoadMenu})
         b->setText(QString());
     m_labFormat->setText("Format:");
     m_labOutput->setText("Output:");
@@ -185,8 +194,8 @@ void MainWindow::init()
     InitDVDMenu();
     QBaseEvent* discs = QBaseEvent::getInstance();
     connect(discs, SIGNAL(emitVolumeChanged()), this, SLOT(VolumeChanged()), Qt::QueuedConnection);
-    connect(discs, SIGNAL(emitVolumeArrivedPath(DriverInfo)), this, SLOT(VolumeArrivedPath(DriverInfo)),
-            Qt::QueuedConnection);
+    connect(discs, SIGNAL(emitVolumeArrivedPath(DriverInfo)), this,
+            SLOT(VolumeArrivedPath(DriverInfo)), Qt::QueuedConnection);
     getDvdActList(m_dvdActList);
     step("menus and drive list");
     InitLogInfo();
@@ -207,7 +216,8 @@ void MainWindow::setGlobalFunction()
 
 void MainWindow::initWindow()
 {
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MouseTracking);
     centralwidget->setAttribute(Qt::WA_MouseTracking);
@@ -250,8 +260,8 @@ void MainWindow::InitControls()
     const QString outDefault = QIAnyUtil::getDocumentPath() + "/Converted/";
     if (!QDir(outDefault).exists() && !QDir().mkdir(outDefault))
         qCWarning(lcApp) << "cannot create the default output folder" << outDefault;
-    SetOutPath(QVideoSettingXml::GetItemValue(SettingKeys::OutPutPath.element, SettingKeys::OutPutPath.attribute,
-                                              outDefault));
+    SetOutPath(QVideoSettingXml::GetItemValue(SettingKeys::OutPutPath.element,
+                                              SettingKeys::OutPutPath.attribute, outDefault));
 
     connect(m_btnAddFile, &QAbstractButton::clicked, this, &MainWindow::onAddFile);
     connect(m_btnLoadDvd, &QAbstractButton::clicked, this, &MainWindow::onLoadDVD);
@@ -305,8 +315,8 @@ void MainWindow::InitControls()
     m_btnConvert->setTextColor(kText, kText, kText, kDisabledText);
     m_btnCancel->setTextColor(kText, kText, kText, kDisabledText);
 
-    m_btnMerge->setCheckImage(res(ResPath::CommonBg::btn_check_on1), res(ResPath::CommonBg::btn_check_off1), QString(),
-                              false);
+    m_btnMerge->setCheckImage(res(ResPath::CommonBg::btn_check_on1),
+                              res(ResPath::CommonBg::btn_check_off1), QString(), false);
     QInitCtrlStyle::InitFont(m_btnMerge, 13);
     QPalette merge = m_btnMerge->palette();
     merge.setColor(QPalette::All, QPalette::WindowText, QColor(171, 170, 172));
@@ -418,7 +428,8 @@ void MainWindow::SetOutPath(QString path)
     path.replace("//", "/");
     m_editOutPaht->setText(path);
     QConverterOperate::setConverterPath(path);
-    QVideoSettingXml::SetItemValue(SettingKeys::OutPutPath.element, SettingKeys::OutPutPath.attribute, path);
+    QVideoSettingXml::SetItemValue(SettingKeys::OutPutPath.element,
+                                   SettingKeys::OutPutPath.attribute, path);
     QString name = QDir(path).dirName();
     if (name.isEmpty())
         name = path.left(2);
@@ -428,8 +439,8 @@ void MainWindow::SetOutPath(QString path)
 
 void MainWindow::OnSelFolder()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, tr("Save to"), m_editOutPaht->text(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Save to"), m_editOutPaht->text(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     SetOutPath(folder + "/");
@@ -443,7 +454,8 @@ void MainWindow::OnOpenConverterPath()
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
         return;
     }
-    QZQMessageBox::ShowMessage(this, tr("Invalid path"), QString(), QZQMessageBox::NoIcon, QZQMessageBox::OkStyle);
+    QZQMessageBox::ShowMessage(this, tr("Invalid path"), QString(), QZQMessageBox::NoIcon,
+                               QZQMessageBox::OkStyle);
 }
 
 // ---- menus and commands -------------------------------------------------------------------
@@ -583,7 +595,8 @@ void MainWindow::ActOnUpdates()
 {
     // No update feed is configured on this system: the check says so in a message box.
     const QString message = PlatformUpdater::sharedUpdater()->checkForUpdates();
-    QZQMessageBox::ShowMessage(this, message, QString(), QZQMessageBox::NoIcon, QZQMessageBox::OkStyle);
+    QZQMessageBox::ShowMessage(this, message, QString(), QZQMessageBox::NoIcon,
+                               QZQMessageBox::OkStyle);
 }
 
 void MainWindow::ActShowLog()
@@ -646,8 +659,9 @@ void MainWindow::bConvertState(bool converting)
     const bool idle = !converting;
     m_btnConvert->setHidden(converting);
     m_btnCancel->setHidden(idle);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_btnAddFile, m_btnLoadDvd, m_btnLoadMenu, m_btnFromt,
-                                                      m_editOutPaht, m_btnOutPath, m_btnMerge, m_btnMenu})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_btnAddFile, m_btnLoadDvd, m_btnLoadMenu, m_btnFromt,
+                                         m_editOutPaht, m_btnOutPath, m_btnMerge, m_btnMenu})
         w->setEnabled(idle);
 }
 
@@ -792,8 +806,8 @@ void MainWindow::dvdAction()
 
 void MainWindow::dvdFloder()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QString(), discStartFolder(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(this, QString(), discStartFolder(),
+                                                             QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
     DVDCheckedInfo info;
@@ -807,8 +821,8 @@ void MainWindow::dvdFloder()
 
 void MainWindow::isoFiles()
 {
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, QString(), discStartFolder(), tr("ISO(*.iso);;All files(*.*)"));
+    const QStringList files = QFileDialog::getOpenFileNames(this, QString(), discStartFolder(),
+                                                            tr("ISO(*.iso);;All files(*.*)"));
     m_mainDlg->addImportFile(files);
 }
 
@@ -833,8 +847,8 @@ void MainWindow::InitDirverData()
 {
     QBaseEvent* discs = QBaseEvent::getInstance();
     connect(discs, SIGNAL(emitVolumeChanged()), this, SLOT(VolumeChanged()), Qt::QueuedConnection);
-    connect(discs, SIGNAL(emitVolumeArrivedPath(DriverInfo)), this, SLOT(VolumeArrivedPath(DriverInfo)),
-            Qt::QueuedConnection);
+    connect(discs, SIGNAL(emitVolumeArrivedPath(DriverInfo)), this,
+            SLOT(VolumeArrivedPath(DriverInfo)), Qt::QueuedConnection);
     getDvdActList(m_dvdActList);
 }
 
@@ -873,9 +887,11 @@ void MainWindow::stopWork()
     QStringList partial;
     if (m_mainDlg->isConverting()) {
         ZqVideoConvertManager* manager = ZqVideoConvertManager::getConvertManagerObject(nullptr);
-        const QList<ZqVideoConvertItem*> items = manager ? manager->GetItemList() : QList<ZqVideoConvertItem*>();
+        const QList<ZqVideoConvertItem*> items =
+            manager ? manager->GetItemList() : QList<ZqVideoConvertItem*>();
         for (ZqVideoConvertItem* item : items) {
-            if (item && item->getConvertState() == QCONVERT_CONVERTING && !item->getOutputPath().isEmpty())
+            if (item && item->getConvertState() == QCONVERT_CONVERTING &&
+                !item->getOutputPath().isEmpty())
                 partial << item->getOutputPath();
         }
         m_mainDlg->OnStopConvert();

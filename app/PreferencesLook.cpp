@@ -16,9 +16,10 @@ void styleGroup(QGroupBox* group)
     font.setWeight(QFont::Normal);
     group->setFont(font);
     group->setStyleSheet(
-        QStringLiteral("QGroupBox{border:1px solid %1; border-radius:5px;margin-top:2ex; "
-                       "background-color:rgb(44,36,64);} QGroupBox::title {color: %2;subcontrol-origin: "
-                       "margin;subcontrol-position: top left;left:%3px;padding:0px;}")
+        QStringLiteral(
+            "QGroupBox{border:1px solid %1; border-radius:5px;margin-top:2ex; "
+            "background-color:rgb(44,36,64);} QGroupBox::title {color: %2;subcontrol-origin: "
+            "margin;subcontrol-position: top left;left:%3px;padding:0px;}")
             .arg(QColor(25, 17, 45).name(), text.name())
             .arg(5));
 }
@@ -28,4 +29,4 @@ void paintPage(QWidget* page)
     QPainter painter(page);
     painter.fillRect(page->rect(), QColor(38, 31, 55));
 }
-}  // namespace PreferencesLook
+} // namespace PreferencesLook

@@ -10,4 +10,4 @@ namespace PreferencesLook
 void styleGroup(QGroupBox* group);
 // Fills the page under its children in the pages' colour.
 void paintPage(QWidget* page);
-}  // namespace PreferencesLook
+} // namespace PreferencesLook

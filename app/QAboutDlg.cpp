@@ -12,7 +12,8 @@
 #include <QPainter>
 #include <QPixmapCache>
 
-namespace {
+namespace
+{
 const QColor kText(214, 214, 214);
 const char kLogo[] = "/image/Common_bg/no_title_logo.png";
 constexpr int kFrench = 3;
@@ -32,7 +33,7 @@ void setWindowText(QLabel* label, const QColor& colour)
     pal.setColor(QPalette::All, QPalette::WindowText, colour);
     label->setPalette(pal);
 }
-}  // namespace
+} // namespace
 
 void Ui::QAboutDlg::setupUi(QDialog* form)
 {
@@ -81,8 +82,10 @@ void QAboutDlg::InitCtrl()
     m_labProject->setText(QStringLiteral("Quorvel Video Converter"));
     m_labProject->adjustSize();
     m_labProjectVersion->setText(QString());
-    m_labVersion->setText(QStringLiteral("%1 %2").arg(QObject::tr("Version"), ZqCommonInterface::getAppVersion()));
-    m_labCopyright->setText(QObject::tr("Copyright \u00A9 2026 Quorvel Software. All rights reserved."));
+    m_labVersion->setText(
+        QStringLiteral("%1 %2").arg(QObject::tr("Version"), ZqCommonInterface::getAppVersion()));
+    m_labCopyright->setText(
+        QObject::tr("Copyright \u00A9 2026 Quorvel Software. All rights reserved."));
     m_labVisit->setText(QObject::tr("Visit:"));
     m_labHome->setText(WebAddresses::linkText(WebAddresses::homePage(), QStringLiteral("#D6D6D6")));
 

@@ -3,8 +3,10 @@
 
 class QLabel;
 
-namespace Ui {
-class QAboutDlg {
+namespace Ui
+{
+class QAboutDlg
+{
 public:
     QLabel* m_labProject = nullptr;
     QLabel* m_labProjectVersion = nullptr;
@@ -15,12 +17,13 @@ public:
     void setupUi(QDialog* form);
     void retranslateUi(QDialog* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // The About box: logo, product name, version, a link to the maker's home page and the
 // rights notice. Fixed at 400 by 250; the close button in the title bar closes it.
 // Lives for one modal run on the UI thread.
-class QAboutDlg : public QNinePointsImageDialog, public Ui::QAboutDlg {
+class QAboutDlg : public QNinePointsImageDialog, public Ui::QAboutDlg
+{
     Q_OBJECT
 public:
     explicit QAboutDlg(QWidget* parent = nullptr);

@@ -60,7 +60,8 @@ void QMessageCommonDlg::InitCtrl()
     pal.setColor(QPalette::All, QPalette::WindowText, QColor(214, 214, 214));
     m_labMsg->setPalette(pal);
 
-    m_labLink->setText(WebAddresses::linkText(WebAddresses::downloadPage(), QStringLiteral("#ff9c9c")));
+    m_labLink->setText(
+        WebAddresses::linkText(WebAddresses::downloadPage(), QStringLiteral("#ff9c9c")));
     m_labLink->adjustSize();
     connect(m_labLink, &QLabel::linkActivated, this, &QMessageCommonDlg::OnClickLink);
 }

@@ -4,8 +4,10 @@
 class QLabel;
 class QTextImageButton;
 
-namespace Ui {
-class QMessageCommonDlg {
+namespace Ui
+{
+class QMessageCommonDlg
+{
 public:
     QLabel* m_labMsg = nullptr;
     QLabel* m_labLink = nullptr;
@@ -13,12 +15,13 @@ public:
     void setupUi(QDialog* form);
     void retranslateUi(QDialog* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // A small message dialog with a link to the maker's download page below the message.
 // OK accepts (exec() answers 1), the close button closes without accepting (0).
 // Lives for one modal run on the UI thread.
-class QMessageCommonDlg : public QNinePointsImageDialog, public Ui::QMessageCommonDlg {
+class QMessageCommonDlg : public QNinePointsImageDialog, public Ui::QMessageCommonDlg
+{
     Q_OBJECT
 public:
     explicit QMessageCommonDlg(QWidget* parent = nullptr);

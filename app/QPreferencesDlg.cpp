@@ -13,7 +13,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QZQBaseButton* formButton(QDialog* form, const char* name, const QRect& geometry)
 {
     auto* button = new QZQBaseButton(form);
@@ -31,7 +32,7 @@ QSpacerItem* verticalSpacer()
 {
     return new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
 }
-}  // namespace
+} // namespace
 
 void Ui::QPreferencesDlg::setupUi(QDialog* form)
 {

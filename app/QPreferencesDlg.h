@@ -12,8 +12,10 @@ class QVBoxLayout;
 class QZQBaseButton;
 class QZQScrollBar;
 
-namespace Ui {
-class QPreferencesDlg {
+namespace Ui
+{
+class QPreferencesDlg
+{
 public:
     QWidget* verticalLayoutWidget = nullptr;
     QWidget* verticalLayoutWidget_2 = nullptr;
@@ -36,14 +38,15 @@ public:
     void setupUi(QDialog* form);
     void retranslateUi(QDialog* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // The modal Preferences dialog: a General and a Convert page, one shown at a time, chosen
 // by two page buttons. OK makes both pages store their choices and closes; Cancel, the
 // close button and Escape close without storing. exec() answers 0 either way: the caller
 // acts on what the pages stored. The General page's update signal is relayed as
 // emitAutoUpdate. Lives for one modal run on the UI thread.
-class QPreferencesDlg : public QZQDialog, public Ui::QPreferencesDlg {
+class QPreferencesDlg : public QZQDialog, public Ui::QPreferencesDlg
+{
     Q_OBJECT
 public:
     enum ShowSettingDlg { GeneralPage = 1, ConvertPage = 2 };

@@ -11,7 +11,10 @@
 
 namespace
 {
-QString res(const char* path) { return QIAnyUtil::getResourcePath() + path; }
+QString res(const char* path)
+{
+    return QIAnyUtil::getResourcePath() + path;
+}
 } // namespace
 
 void Ui_QShowCloseDlg::setupUi(QDialog* dialog)
@@ -60,16 +63,19 @@ void QShowCloseDlg::InitCtrl()
 
     const QColor text(214, 214, 214);
     for (QTextImageButton* b : {m_btnCancel, m_btnOk}) {
-        b->setBtnImageAndText(res(ResPath::CommonBg::btn_common), b == m_btnOk ? tr("OK") : tr("Cancel"), 11);
+        b->setBtnImageAndText(res(ResPath::CommonBg::btn_common),
+                              b == m_btnOk ? tr("OK") : tr("Cancel"), 11);
         b->setImgBtnRect(QRect(0, 0, 60, 22));
         b->setTextColor(text, text, text, QColor(55, 55, 55));
         b->setTextPixelSize(11);
     }
 
-    m_radioMin->setCheckImage(res(ResPath::CommonBg::Edit_selections_yes), res(ResPath::CommonBg::Edit_selections_no));
+    m_radioMin->setCheckImage(res(ResPath::CommonBg::Edit_selections_yes),
+                              res(ResPath::CommonBg::Edit_selections_no));
     m_radioClose->setCheckImage(res(ResPath::CommonBg::Edit_selections_yes),
                                 res(ResPath::CommonBg::Edit_selections_no));
-    m_chkNote->setCheckImage(res(ResPath::CommonBg::btn_check_on1), res(ResPath::CommonBg::btn_check_off1));
+    m_chkNote->setCheckImage(res(ResPath::CommonBg::btn_check_on1),
+                             res(ResPath::CommonBg::btn_check_off1));
     m_radioClose->setButtonType(true);
     m_radioMin->setButtonType(true);
 

@@ -3,7 +3,8 @@
 #include "QIAnyUtil.h"
 #include "QNinePointsImageDialog.h"
 
-void initShellDialogFrame(QNinePointsImageDialog* dialog, int titleY, const QString& title, QSize size)
+void initShellDialogFrame(QNinePointsImageDialog* dialog, int titleY, const QString& title,
+                          QSize size)
 {
     dialog->setAttribute(Qt::WA_TranslucentBackground);
     dialog->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -4,9 +4,11 @@
 
 #include "QVEPlayerDlg.h"
 
-namespace {
+namespace
+{
 
-class VEPlayerPreview : public IVEPlayerDlg {
+class VEPlayerPreview : public IVEPlayerDlg
+{
 public:
     explicit VEPlayerPreview(QWidget* parent) : m_dlg(parent)
     {
@@ -40,7 +42,7 @@ private:
     std::function<void()> m_previous;
 };
 
-}  // namespace
+} // namespace
 
 IVEPlayerDlg* createVEPlayerPreview(QWidget* parent)
 {

@@ -3,7 +3,8 @@
 #include "QVideoEditingDlg.h"
 
 // The editing dialog behind the list's edit face: the calls the list makes, passed through.
-class VideoEditingDlgFace : public IVideoEditingDlg {
+class VideoEditingDlgFace : public IVideoEditingDlg
+{
 public:
     void setVideoFile(QString path, unsigned int width, unsigned int height) override
     {
@@ -11,7 +12,10 @@ public:
     }
     void setEditConfig(VEEditConfig& config) override { m_dlg.setEditConfig(config); }
     void isHaveVideo(bool hasVideo) override { m_dlg.isHaveVideo(hasVideo); }
-    void setIsWatermarkAudioStartTime(bool follow) override { m_dlg.setIsWatermarkAudioStartTime(follow); }
+    void setIsWatermarkAudioStartTime(bool follow) override
+    {
+        m_dlg.setIsWatermarkAudioStartTime(follow);
+    }
     int exec() override { return m_dlg.exec(); }
     void hideMediaForm() override { m_dlg.hideMediaForm(); }
     void getEditConfig(VEEditConfig& config) override { m_dlg.getEditConfig(config); }

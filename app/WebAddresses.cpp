@@ -41,7 +41,8 @@ bool open(const QUrl& url)
 QString linkText(const QUrl& url, const QString& colour)
 {
     const QString address = url.toString().toHtmlEscaped();
-    return QStringLiteral("<style> a {text-decoration: 1} </style> <a style='color: %1;' href=\"%2\"> %3</a>")
+    return QStringLiteral(
+               "<style> a {text-decoration: 1} </style> <a style='color: %1;' href=\"%2\"> %3</a>")
         .arg(colour, address, address);
 }
-}  // namespace WebAddresses
+} // namespace WebAddresses

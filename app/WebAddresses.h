@@ -16,4 +16,4 @@ bool open(const QUrl& url);
 // The rich text of a label that shows `url` as an underlined link drawn in `colour`;
 // the address is escaped, so a host with "<", quotes or "&" stays one link.
 QString linkText(const QUrl& url, const QString& colour);
-}  // namespace WebAddresses
+} // namespace WebAddresses

@@ -10,7 +10,8 @@
 #include "EngineLog.h"
 #include "ZQConfigManager.h"
 
-namespace {
+namespace
+{
 
 char* copyText(const char* text)
 {
@@ -27,7 +28,7 @@ bool isMp4Family(const char* format)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 IAVConverter* CreateAVConverter()
 {
@@ -97,8 +98,8 @@ void* CAVConverter::makeSettings(CAVEncodeParam* param, CAVConverter* self)
     return settings;
 }
 
-bool CAVConverter::StartConvert(const char* source, const char* output, CAVEncodeParam* param, void* user,
-                                ConvertProgressCallback callback, bool async)
+bool CAVConverter::StartConvert(const char* source, const char* output, CAVEncodeParam* param,
+                                void* user, ConvertProgressCallback callback, bool async)
 {
     if (!source || !output || !param)
         return false;
@@ -112,11 +113,13 @@ bool CAVConverter::StartConvert(const char* source, const char* output, CAVEncod
     releaseSettings();
     m_settings = makeSettings(param, this);
     if (m_settings) {
-        qCDebug(lcEngine, "video: 0x%0x, %u*%u, %u fps, %u kbps %u", unsigned(param->m_videoCodecId),
-                    unsigned(param->m_width), unsigned(param->m_height), unsigned(param->m_frameRate100),
-                    unsigned(param->m_videoKbps), unsigned(param->m_videoQuality));
+        qCDebug(lcEngine, "video: 0x%0x, %u*%u, %u fps, %u kbps %u",
+                unsigned(param->m_videoCodecId), unsigned(param->m_width),
+                unsigned(param->m_height), unsigned(param->m_frameRate100),
+                unsigned(param->m_videoKbps), unsigned(param->m_videoQuality));
         qCDebug(lcEngine, "Audio: 0x%0x, %u Hz, %u bps, %u", unsigned(param->m_audioCodecId),
-                    unsigned(param->m_sampleRate), unsigned(param->m_audioKbps), unsigned(param->m_channels));
+                unsigned(param->m_sampleRate), unsigned(param->m_audioKbps),
+                unsigned(param->m_channels));
     }
     delete m_param;
     m_param = new CAVEncodeParam(*param);
@@ -237,7 +240,8 @@ void CAVConverter::SetChapter(void* settings, CAVEncodeParam* p)
         if (p->m_bDiscSource) {
             opened = wyc_info_open_dvd(info, m_sourcePath) != 0;
             if (opened)
-                opened = wyc_info_set_program_index(info, p->m_editConfig.m_programValue.m_programIndex) != 0;
+                opened = wyc_info_set_program_index(
+                             info, p->m_editConfig.m_programValue.m_programIndex) != 0;
         } else {
             opened = wyc_info_open(info, m_sourcePath) != 0;
         }
@@ -283,7 +287,8 @@ void CAVConverter::SetChapter(void* settings, CAVEncodeParam* p)
 
 void CAVConverter::setAudioTag()
 {
-    m_bTagWriteFailed = m_param && !ZQConfigManager::setAudioTagInfoSettings(m_outputPath, m_param->m_editConfig.m_audioTag);
+    m_bTagWriteFailed = m_param && !ZQConfigManager::setAudioTagInfoSettings(
+                                       m_outputPath, m_param->m_editConfig.m_audioTag);
 }
 
 void CAVConverter::StopConvert()
@@ -432,16 +437,18 @@ bool CAVConverter::StartMerger(const char* output, CAVEncodeParam* param)
 bool CAVConverter::mergeReopen(const char* format, void* settings)
 {
     void* merger = m_merger;
-    return wyc_merge_open(merger, m_outputPath, format, settings) == 1 && wyc_merge_start(merger) == 1;
+    return wyc_merge_open(merger, m_outputPath, format, settings) == 1 &&
+           wyc_merge_start(merger) == 1;
 }
 
 bool CAVConverter::mergeFallbackChain(const char* source, CAVEncodeParam* p, void* settings)
 {
     void* merger = m_merger;
     auto add = [&]() {
-        return (p->m_bDiscSource ? wyc_merge_add_dvd(merger, source, p->m_rangeStart, p->m_rangeDuration, settings)
-                                 : wyc_merge_add_file(merger, source, p->m_rangeStart, p->m_rangeDuration,
-                                                      settings)) == 1;
+        return (p->m_bDiscSource ? wyc_merge_add_dvd(merger, source, p->m_rangeStart,
+                                                     p->m_rangeDuration, settings)
+                                 : wyc_merge_add_file(merger, source, p->m_rangeStart,
+                                                      p->m_rangeDuration, settings)) == 1;
     };
     if (!mergeReopen(p->m_formatName, settings))
         return false;
@@ -473,9 +480,11 @@ bool CAVConverter::AddMergerTask(const char* source, CAVEncodeParam* p, void* us
     void* settings = makeSettings(p, this);
     m_user = user;
     m_mergeCallback = callback;
-    bool added = (p->m_bDiscSource ? wyc_merge_add_dvd(merger, source, p->m_rangeStart, p->m_rangeDuration, settings)
-                                   : wyc_merge_add_file(merger, source, p->m_rangeStart, p->m_rangeDuration,
-                                                        settings)) == 1;
+    bool added =
+        (p->m_bDiscSource
+             ? wyc_merge_add_dvd(merger, source, p->m_rangeStart, p->m_rangeDuration, settings)
+             : wyc_merge_add_file(merger, source, p->m_rangeStart, p->m_rangeDuration, settings)) ==
+        1;
     // Re-opening the output would throw away the sources already merged, so the
     // fall-back chain only runs while nothing has been written.
     if (!added && settings && p->m_bLossless && m_mergedTasks == 0)

@@ -8,7 +8,8 @@ struct CAVEncodeParam;
 
 // One conversion or one merge through the codec library; its thread opens the job and
 // polls it, reporting (percent, user, state) through the callback.
-class CAVConverter : public IAVConverter, public QUtilThread {
+class CAVConverter : public IAVConverter, public QUtilThread
+{
 public:
     CAVConverter();
     virtual ~CAVConverter();
@@ -68,7 +69,7 @@ private:
     std::atomic<void*> m_chapterInfo{nullptr};
 
     // User-interface thread only.
-    int m_mergedTasks = 0;   // sources already written into the merged output
+    int m_mergedTasks = 0; // sources already written into the merged output
     // Set by the converter thread before its finished report, read by the driver after it.
     std::atomic<bool> m_bTagWriteFailed{false};
 };

@@ -5,7 +5,8 @@ struct CAVEncodeParam;
 
 // One conversion or one merge through the codec library. Made by CreateAVConverter,
 // released by DestroyAVConverter; the caller stops a running job before releasing it.
-class IAVConverter {
+class IAVConverter
+{
 public:
     virtual bool StartConvert(const char* source, const char* output, CAVEncodeParam* param,
                               void* user, ConvertProgressCallback callback, bool async) = 0;

@@ -3,12 +3,13 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 struct LanguageRow {
-    const char* code1;    // ISO 639-1, empty when the language has none
-    const char* code2T;   // ISO 639-2/T
-    const char* code2B;   // ISO 639-2/B
+    const char* code1;  // ISO 639-1, empty when the language has none
+    const char* code2T; // ISO 639-2/T
+    const char* code2B; // ISO 639-2/B
     const wchar_t* name;
 };
 
@@ -181,7 +182,7 @@ const LanguageRow kLanguages[] = {
     {"zu", "zul", "zul", L"Zulu"},
 };
 
-}  // namespace
+} // namespace
 
 const wchar_t* lookup(const char* code)
 {

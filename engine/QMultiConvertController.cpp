@@ -38,7 +38,8 @@ QMultiConvertItem* QMultiConvertController::addWorker()
             &QMultiConvertController::converterItemConvertedFinished);
     connect(worker, &QMultiConvertItem::emitConvertedFinishedItemTrim, this,
             &QMultiConvertController::converterItemConvertedFinishedItemTrim);
-    connect(worker, &QMultiConvertItem::emitProgress, this, &QMultiConvertController::convertItemProgress);
+    connect(worker, &QMultiConvertItem::emitProgress, this,
+            &QMultiConvertController::convertItemProgress);
     m_workers.append(worker);
     return worker;
 }
@@ -109,7 +110,8 @@ void QMultiConvertController::convertItemProgress(ZqVideoConvertItem* item, qint
     emit emitSumProgress(qMin(sum, 100));
 }
 
-void QMultiConvertController::converterItemConvertedFinished(ZqVideoConvertItem* item, convertState state)
+void QMultiConvertController::converterItemConvertedFinished(ZqVideoConvertItem* item,
+                                                             convertState state)
 {
     // An item reports its end once; a second report (it is no longer pending) is ignored.
     if (!m_pendingList.removeOne(item))

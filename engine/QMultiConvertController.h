@@ -8,7 +8,8 @@ class QMultiConvertItem;
 class ZqVideoConvertItem;
 
 // Converts the ordinary items of a run two at a time.
-class QMultiConvertController : public QObject {
+class QMultiConvertController : public QObject
+{
     Q_OBJECT
 public:
     explicit QMultiConvertController(QObject* parent = nullptr);

@@ -7,7 +7,8 @@
 QMultiConvertItem::QMultiConvertItem(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<convertState>("convertState");
-    connect(this, &QMultiConvertItem::emitConvertProgress, this, &QMultiConvertItem::updateConvertProgress);
+    connect(this, &QMultiConvertItem::emitConvertProgress, this,
+            &QMultiConvertItem::updateConvertProgress);
     m_analysisTimer = new QTimer(this);
     connect(m_analysisTimer, &QTimer::timeout, this, &QMultiConvertItem::analySisProTimer);
 }

@@ -9,7 +9,8 @@ class ZqVideoConvertItem;
 
 // One of the two workers of the two-worker driver: converts one item at a time through its
 // own converter and turns the converter's reports into signals on the user-interface thread.
-class QMultiConvertItem : public QObject {
+class QMultiConvertItem : public QObject
+{
     Q_OBJECT
 public:
     explicit QMultiConvertItem(QObject* parent = nullptr);
@@ -18,7 +19,10 @@ public:
     void startConvertItem(ZqVideoConvertItem* item);
     void startConverter(bool first);
     void stopConverter();
-    void setConvertProgress(qint32 percent, convertState state) { emit emitConvertProgress(percent, state); }
+    void setConvertProgress(qint32 percent, convertState state)
+    {
+        emit emitConvertProgress(percent, state);
+    }
     void StartConvertedNextTrimTime();
     ZqVideoConvertItem* currentItem() const { return m_pItem; }
 

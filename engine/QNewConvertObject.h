@@ -11,7 +11,8 @@ class ZqVideoConvertItem;
 
 // Converts a list of items one after another with a single converter, or merges all of
 // them into one output file.
-class QNewConvertObject : public QObject {
+class QNewConvertObject : public QObject
+{
     Q_OBJECT
 public:
     explicit QNewConvertObject(QObject* parent = nullptr);
@@ -26,7 +27,10 @@ public:
     int getTotalConut() const { return m_nTotal; }
     int getConvertConut() const { return m_nSuccesses; }
     void updateConvertState(ZqVideoConvertItem* item, int state);
-    void SetConvertProgress(unsigned int percent, convertState state) { emit emitConvertPro(percent, state); }
+    void SetConvertProgress(unsigned int percent, convertState state)
+    {
+        emit emitConvertPro(percent, state);
+    }
     void OnMergerFinished();
     void ConvertFinishedCount(bool ok);
     // True when the current or last run was ended by OnStopConvert.
@@ -71,7 +75,7 @@ private:
     bool m_bMergeMode = false;
     bool m_bStop = false;
     bool m_bStoppedByUser = false;
-    bool m_bStopEnded = false;  // a stopped merge has had its one final report
+    bool m_bStopEnded = false; // a stopped merge has had its one final report
     QList<ZqVideoConvertItem*> m_pendingList;
     QString m_mergeOutputPath;
     IAVConverter* m_pMerger = nullptr;

@@ -2,7 +2,8 @@
 #include <pthread.h>
 
 // Runs the derived class's OnExecute on an operating-system thread of its own.
-class QUtilThread {
+class QUtilThread
+{
 public:
     QUtilThread();
     virtual ~QUtilThread();
@@ -20,6 +21,6 @@ public:
 private:
     pthread_mutex_t m_runLock;
     pthread_t m_thread{};
-    bool m_hasThread = false;   // started and neither joined nor detached
+    bool m_hasThread = false; // started and neither joined nor detached
     bool m_locked = false;
 };

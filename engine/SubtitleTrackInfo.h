@@ -15,7 +15,7 @@ struct SubtitleTrackInfo {
     std::string m_label;
     std::string m_title;
     std::string m_codecName;
-    unsigned int m_codecTag = 0;   // 0x43432020 marks closed captions
+    unsigned int m_codecTag = 0; // 0x43432020 marks closed captions
     std::string m_filePath;
     std::string m_language;
     long long m_attribute = 0;

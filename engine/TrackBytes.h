@@ -2,9 +2,11 @@
 #include <cstring>
 
 // Codec configuration bytes owned by a track record: duplicated on copy, freed on reset.
-namespace TrackBytes {
+namespace TrackBytes
+{
 
-inline void assign(unsigned char*& data, unsigned int& size, const unsigned char* src, unsigned int srcSize)
+inline void assign(unsigned char*& data, unsigned int& size, const unsigned char* src,
+                   unsigned int srcSize)
 {
     if (data == src)
         return;
@@ -18,9 +20,10 @@ inline void assign(unsigned char*& data, unsigned int& size, const unsigned char
     }
 }
 
-inline bool equal(const unsigned char* a, unsigned int aSize, const unsigned char* b, unsigned int bSize)
+inline bool equal(const unsigned char* a, unsigned int aSize, const unsigned char* b,
+                  unsigned int bSize)
 {
     return aSize == bSize && (aSize == 0 || std::memcmp(a, b, aSize) == 0);
 }
 
-}  // namespace TrackBytes
+} // namespace TrackBytes

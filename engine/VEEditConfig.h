@@ -23,13 +23,13 @@ struct VEEditConfig {
     void setDefaults();
 
     unsigned long long m_trimStart = 0;
-    unsigned long long m_trimEnd = 0;   // 0: to the end
+    unsigned long long m_trimEnd = 0; // 0: to the end
     bool m_bReserved = false;
     VECropSettings m_cropSettings;
     VEVideoEffectSettings m_videoEffect;
-    VEWatermarkSettings m_effectOverlay;   // library slot 1
-    VEWatermarkSettings m_frameOverlay;    // library slot 2
-    VEWatermarkSettings m_watermark;       // library slot 0
+    VEWatermarkSettings m_effectOverlay; // library slot 1
+    VEWatermarkSettings m_frameOverlay;  // library slot 2
+    VEWatermarkSettings m_watermark;     // library slot 0
     VESubtitleValue_Info m_subtitleValue;
     QList<VESubltItemInfo> m_subtitleItems;
     QList<VEChapterInfo> m_chapters;
@@ -47,6 +47,6 @@ struct VEEditConfig {
     VEProgramValueInfo m_programValue;
     QList<EVSubtitleTrack> m_subtitleTracks;
     QList<EVAudioTrack> m_audioTracks;
-    bool m_bOverlay = false;   // while false the conversion declares three watermark layers
+    bool m_bOverlay = false; // while false the conversion declares three watermark layers
     int m_overlaySlot = 3;
 };

@@ -28,7 +28,8 @@ void VEEqualizeSettings::clear()
     m_count = 0;
 }
 
-void VEEqualizeSettings::setBands(const double* frequencies, const double* gains, unsigned int count)
+void VEEqualizeSettings::setBands(const double* frequencies, const double* gains,
+                                  unsigned int count)
 {
     clear();
     if (count == 0 || !frequencies || !gains)

@@ -17,5 +17,5 @@ struct VEWatermarkImagePart {
     unsigned long long m_showStart = 0, m_showEnd = 0, m_splitStart = 0, m_splitEnd = 0;
     double m_cropX = 0, m_cropY = 0, m_cropW = 1, m_cropH = 1;
     double m_sizeW = 0, m_sizeH = 0;
-    double m_drawnWidth = 0, m_drawnHeight = 0;   // as the editing player last drew the image
+    double m_drawnWidth = 0, m_drawnHeight = 0; // as the editing player last drew the image
 };

@@ -11,5 +11,5 @@ struct VEWatermarkSettings {
     VEWatermarkTextPart m_textPart;
     VEWatermarkImagePart m_imagePart;
     int m_reserved1 = 0;
-    int m_listIndex = 0;   // chosen entry of the effect or frame package list
+    int m_listIndex = 0; // chosen entry of the effect or frame package list
 };

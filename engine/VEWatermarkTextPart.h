@@ -14,14 +14,14 @@ struct VEWatermarkTextPart {
     double m_posX, m_posY;
     unsigned int m_border;
     unsigned int m_topmost;
-    std::string m_font;        // a leading "@" is dropped when applied
+    std::string m_font; // a leading "@" is dropped when applied
     unsigned int m_size;
     unsigned int m_bold, m_italic, m_underline, m_strikeout;
     unsigned int m_textColor, m_shadowColor, m_outlineColor;
     double m_shadowOffset, m_outlineSize;
     unsigned long long m_showStart, m_showEnd;
     long long m_reserved[2];
-    double m_drawnWidth, m_drawnHeight;   // as the editing player last drew the text
+    double m_drawnWidth, m_drawnHeight; // as the editing player last drew the text
     double m_spacingH, m_spacingV;
     unsigned char m_reserved2[16];
 };

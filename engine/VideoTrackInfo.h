@@ -15,15 +15,15 @@ struct VideoTrackInfo {
     std::string m_title;
     std::string m_reserved;
     std::string m_codecName;
-    int m_attr1 = 0;   // codec id
+    int m_attr1 = 0; // codec id
     int m_width = 0;
     int m_height = 0;
-    int m_attr2 = 0;   // pixel format
-    int m_attr3 = 0;   // profile
-    long long m_attr4 = 0;  // bit rate
+    int m_attr2 = 0;       // pixel format
+    int m_attr3 = 0;       // profile
+    long long m_attr4 = 0; // bit rate
     int m_aspectX = 0;
     int m_aspectY = 0;
-    int m_attr5 = 0;   // codec tag
+    int m_attr5 = 0; // codec tag
     int m_frameRateNum = 0;
     int m_frameRateDen = 0;
     std::string m_language;

@@ -5,16 +5,16 @@
 int ZQAVCodecAnalysis::codecIDOfFourcc(std::string name)
 {
     static const std::map<std::string, int> table = {
-        {"AC3", 0x15003},  {"MJPG", 8},         {"HMP2", 2},       {"caf", 0x11000},
-        {"in24", 0x1000D}, {"MP4V", 13},        {"mp2v", 2},       {"DV60", 25},
-        {"mp43", 17},      {"OGG", 0x15005},    {"mp1v", 1},       {"flac", 0x1500C},
-        {"wma3", 0x15026}, {"WMV1", 18},        {"H263", 5},       {"AMRN", 0x12000},
-        {"wma2", 0x15008}, {"WMV2", 19},        {"H264", 28},      {"flv1", 22},
-        {"wma1", 0x15007}, {"VBIS", 0x15005},   {"H265", 0x48323635}, {"fmp3", 0x1100D},
-        {"MP3", 0x15001},  {"mpg1", 1},         {"Xvid", 0x44495658}, {"DV50", 25},
-        {"VP8", 141},      {"MP2A", 0x15000},   {"DIVX", 0x30355844}, {"WMV3", 72},
-        {"VP9", 169},      {"PCM", 0x10000},    {"APE", 0x10000},  {"vc-1", 71},
-        {"AAC", 0x15002},  {"alac", 0x15010},   {"OGV", 31},       {"pcmb", 0x10001},
+        {"AC3", 0x15003},  {"MJPG", 8},       {"HMP2", 2},          {"caf", 0x11000},
+        {"in24", 0x1000D}, {"MP4V", 13},      {"mp2v", 2},          {"DV60", 25},
+        {"mp43", 17},      {"OGG", 0x15005},  {"mp1v", 1},          {"flac", 0x1500C},
+        {"wma3", 0x15026}, {"WMV1", 18},      {"H263", 5},          {"AMRN", 0x12000},
+        {"wma2", 0x15008}, {"WMV2", 19},      {"H264", 28},         {"flv1", 22},
+        {"wma1", 0x15007}, {"VBIS", 0x15005}, {"H265", 0x48323635}, {"fmp3", 0x1100D},
+        {"MP3", 0x15001},  {"mpg1", 1},       {"Xvid", 0x44495658}, {"DV50", 25},
+        {"VP8", 141},      {"MP2A", 0x15000}, {"DIVX", 0x30355844}, {"WMV3", 72},
+        {"VP9", 169},      {"PCM", 0x10000},  {"APE", 0x10000},     {"vc-1", 71},
+        {"AAC", 0x15002},  {"alac", 0x15010}, {"OGV", 31},          {"pcmb", 0x10001},
     };
     const auto it = table.find(name);
     return it == table.end() ? 0 : it->second;
@@ -23,10 +23,10 @@ int ZQAVCodecAnalysis::codecIDOfFourcc(std::string name)
 std::string ZQAVCodecAnalysis::formatOfFourCC(std::string extension)
 {
     static const std::map<std::string, std::string> table = {
-        {"m4v", "mp4"},      {"m4a", "mp4"},    {"m4b", "mp4"},  {"m4r", "mp4"},
-        {"wmv", "asf"},      {"wma", "asf"},    {"mkv", "matroska"}, {"mka", "matroska"},
-        {"mpg", "mpeg"},     {"ts", "mpegts"},  {"trp", "mpegts"}, {"ogv", "ogg"},
-        {"WebM", "webm"},    {"aac", "adts"},   {"DivX", "avi"}, {"alac", "mov"},
+        {"m4v", "mp4"},   {"m4a", "mp4"},   {"m4b", "mp4"},      {"m4r", "mp4"},
+        {"wmv", "asf"},   {"wma", "asf"},   {"mkv", "matroska"}, {"mka", "matroska"},
+        {"mpg", "mpeg"},  {"ts", "mpegts"}, {"trp", "mpegts"},   {"ogv", "ogg"},
+        {"WebM", "webm"}, {"aac", "adts"},  {"DivX", "avi"},     {"alac", "mov"},
     };
     const auto it = table.find(extension);
     return it == table.end() ? extension : it->second;

@@ -3,7 +3,8 @@
 
 // Names of the profile catalogue and of probed media turned into the codec library's
 // codec ids and container names. Matching is exact and case-sensitive.
-class ZQAVCodecAnalysis {
+class ZQAVCodecAnalysis
+{
 public:
     ZQAVCodecAnalysis() = default;
 

@@ -12,7 +12,8 @@
 #include "IAudioTagFile.h"
 #include "VECommonClass.h"
 
-namespace {
+namespace
+{
 
 const unsigned int kClosedCaptionTag = 0x43432020u;
 
@@ -21,8 +22,7 @@ std::string withoutAt(const std::string& font)
     return !font.empty() && font[0] == '@' ? font.substr(1) : font;
 }
 
-template <typename List>
-int firstSelected(const List& list)
+template <typename List> int firstSelected(const List& list)
 {
     for (int i = 0; i < list.size(); ++i)
         if (list[i].m_selected)
@@ -35,7 +35,7 @@ bool isQuarterTurn(int degrees)
     return degrees % 180 != 0;
 }
 
-}  // namespace
+} // namespace
 
 void ZQConfigManager::setEditConfig(void* settings, VEEditConfig config)
 {
@@ -49,7 +49,8 @@ void ZQConfigManager::setEditConfig(void* settings, VEEditConfig config)
 
     const VEProgramValueInfo& program = config.m_programValue;
     wyc_cfg_set_program_index(settings, program.m_programIndex);
-    wyc_cfg_set_audio_index(settings, program.audioType == -1 ? -1 : firstSelected(config.m_audioTracks));
+    wyc_cfg_set_audio_index(settings,
+                            program.audioType == -1 ? -1 : firstSelected(config.m_audioTracks));
     if (config.m_bLossless) {
         unsigned long long mask = 0;
         for (int i = 0; i < config.m_audioTracks.size() && i < 64; ++i)
@@ -77,7 +78,8 @@ void ZQConfigManager::setEditConfig(void* settings, VEEditConfig config)
             wyc_cfg_set_subtitle_track_mask(settings, losslessSubtitleMask(config));
             if (config.m_fileFormat == QLatin1String("mov"))
                 wyc_cfg_set_subtitle_codec(settings, 94213);
-            else if (first >= 0 && config.m_subtitleTracks[first].m_track.m_codecTag == kClosedCaptionTag)
+            else if (first >= 0 &&
+                     config.m_subtitleTracks[first].m_track.m_codecTag == kClosedCaptionTag)
                 wyc_cfg_set_subtitle_codec(settings, 94210);
         }
         break;
@@ -91,7 +93,8 @@ void ZQConfigManager::setEditConfig(void* settings, VEEditConfig config)
     setConfigWatermarkSettings(settings, config.m_effectOverlay, 1);
     setConfigWatermarkSettings(settings, config.m_frameOverlay, 2);
     setConfigAudioBackgroundSettings(settings, config.m_audioBackground, 0);
-    setConfigCropSettings(settings, config.m_cropSettings, config.m_outputWidth, config.m_outputHeight);
+    setConfigCropSettings(settings, config.m_cropSettings, config.m_outputWidth,
+                          config.m_outputHeight);
     setAudioSettings(settings, config.m_audioSettings);
 }
 
@@ -108,7 +111,7 @@ unsigned long long ZQConfigManager::losslessSubtitleMask(const VEEditConfig& con
     for (int i = 0; i < config.m_subtitleTracks.size() && i < 64; ++i) {
         const EVSubtitleTrack& entry = config.m_subtitleTracks[i];
         if (entry.m_track.m_kind == 1)
-            break;   // external files follow the embedded tracks
+            break; // external files follow the embedded tracks
         if (!entry.m_selected)
             continue;
         if (entry.m_track.m_codecTag == kClosedCaptionTag && !mov)
@@ -143,7 +146,8 @@ void ZQConfigManager::setConfigSubtitleSettings(void* settings, VESubtitleSettin
     wyc_cfg_set_subtitle_text_spacing_v(settings, s.m_spacingV);
 }
 
-void ZQConfigManager::setConfigWatermarkSettings(void* settings, VEWatermarkSettings slot, int index)
+void ZQConfigManager::setConfigWatermarkSettings(void* settings, VEWatermarkSettings slot,
+                                                 int index)
 {
     if (!settings)
         return;
@@ -160,7 +164,8 @@ void ZQConfigManager::setConfigWatermarkSettings(void* settings, VEWatermarkSett
         wyc_cfg_set_watermark_image_mix_mode(settings, img.m_mixMode);
         wyc_cfg_set_watermark_image_size(settings, img.m_sizeW, img.m_sizeH);
         wyc_cfg_set_watermark_image_loop(settings, img.m_loop);
-        wyc_cfg_set_watermark_image_crop(settings, img.m_cropX, img.m_cropY, img.m_cropW, img.m_cropH);
+        wyc_cfg_set_watermark_image_crop(settings, img.m_cropX, img.m_cropY, img.m_cropW,
+                                         img.m_cropH);
     }
     const VEWatermarkTextPart& txt = slot.m_textPart;
     if (!txt.m_text.empty()) {
@@ -203,7 +208,8 @@ void ZQConfigManager::setConfigAudioBackgroundSettings(void* settings, VEAudioBa
     wyc_cfg_set_audio_background_split_time(settings, bg.m_splitStart, bg.m_splitEnd);
 }
 
-void ZQConfigManager::setConfigCropSettings(void* settings, VECropSettings crop, int width, int height)
+void ZQConfigManager::setConfigCropSettings(void* settings, VECropSettings crop, int width,
+                                            int height)
 {
     if (!settings)
         return;
@@ -218,7 +224,8 @@ void ZQConfigManager::setConfigCropSettings(void* settings, VECropSettings crop,
     if (crop.m_pad && crop.m_cropMode == 1) {
         if (keepSource) {
             wyc_cfg_set_video_pad_and_color(settings, 0, crop.m_padColor);
-            wyc_cfg_set_video_crop(settings, crop.m_cropX, crop.m_cropY, crop.m_cropW, crop.m_cropH);
+            wyc_cfg_set_video_crop(settings, crop.m_cropX, crop.m_cropY, crop.m_cropW,
+                                   crop.m_cropH);
         } else {
             if (quarter)
                 wyc_cfg_set_video_aspect_ratio(settings, unsigned(height), unsigned(width));
@@ -281,7 +288,8 @@ bool ZQConfigManager::writeAudioTags(const char* path, const VEAudioTagInfo& tag
         addText(TagFieldCopyright, tags.m_copyright);
         if (!tags.m_cover.empty()) {
             const unsigned int size = std::min<size_t>(tags.m_coverSize, tags.m_cover.size());
-            file->addField(TagField{-1, TagFieldPicture, TagKindBytes, int32_t(size), tags.m_cover.data()});
+            file->addField(
+                TagField{-1, TagFieldPicture, TagKindBytes, int32_t(size), tags.m_cover.data()});
         }
         addText(TagFieldAlbumArtist, tags.m_albumArtist);
         addText(TagFieldComposer, tags.m_composer);
@@ -301,7 +309,8 @@ bool ZQConfigManager::writeAudioTags(const char* path, const VEAudioTagInfo& tag
 bool ZQConfigManager::setAudioTagInfoSettings(const char* outputPath, VEAudioTagInfo tags)
 {
     bool saved = false;
-    const bool opened = writeAudioTags(outputPath, tags, &saved, &VECommonClass::ConvertCharToUtft32);
+    const bool opened =
+        writeAudioTags(outputPath, tags, &saved, &VECommonClass::ConvertCharToUtft32);
     if (opened && !saved)
         qCWarning(lcEngine) << "tags: could not write the tags of" << outputPath;
     return !opened || saved;
@@ -312,10 +321,18 @@ void ZQConfigManager::setAudioTagInfoSettings(void* settings, VEAudioTagInfo tag
     if (!settings)
         return;
     const std::pair<const char*, const std::string*> texts[] = {
-        {"title", &tags.m_title},       {"artist", &tags.m_artist},   {"album_artist", &tags.m_albumArtist},
-        {"composer", &tags.m_composer}, {"album", &tags.m_album},     {"genre", &tags.m_genre},
-        {"track", &tags.m_track},       {"year", &tags.m_year},       {"date", &tags.m_date},
-        {"grouping", &tags.m_grouping}, {"comment", &tags.m_comment}, {"disc", &tags.m_disc},
+        {"title", &tags.m_title},
+        {"artist", &tags.m_artist},
+        {"album_artist", &tags.m_albumArtist},
+        {"composer", &tags.m_composer},
+        {"album", &tags.m_album},
+        {"genre", &tags.m_genre},
+        {"track", &tags.m_track},
+        {"year", &tags.m_year},
+        {"date", &tags.m_date},
+        {"grouping", &tags.m_grouping},
+        {"comment", &tags.m_comment},
+        {"disc", &tags.m_disc},
         {"copyright", &tags.m_copyright},
     };
     for (const auto& t : texts)

@@ -5,15 +5,16 @@
 
 // Carries an item's edits onto a conversion-settings object of the codec library, and writes
 // its tags into a finished output. Only class-level functions; no instance is made.
-class ZQConfigManager : public QObject {
+class ZQConfigManager : public QObject
+{
     Q_OBJECT
 public:
     static void setEditConfig(void* settings, VEEditConfig config);
     static void setEditConfigContainAudioTag(void* settings, VEEditConfig config);
     static void setConfigSubtitleSettings(void* settings, VESubtitleSettings style);
     static void setConfigWatermarkSettings(void* settings, VEWatermarkSettings slot, int index);
-    static void setConfigAudioBackgroundSettings(void* settings, VEAudioBackgroundSettings background,
-                                                 int index);
+    static void setConfigAudioBackgroundSettings(void* settings,
+                                                 VEAudioBackgroundSettings background, int index);
     static void setConfigCropSettings(void* settings, VECropSettings crop, int width, int height);
     static void setAudioSettings(void* settings, VEAudioSettings audio);
     static void setConfigEqualizeSettings(void* settings, VEEqualizeSettings equalize);

@@ -20,7 +20,8 @@
 
 QStringList ZqVideoConvertItem::m_sOutputFileList;
 
-namespace {
+namespace
+{
 
 const unsigned long long kMinute = 60000000ULL;
 const unsigned long long kHour = 3600000000ULL;
@@ -65,8 +66,8 @@ struct ExternalKind {
     const char* kind;
 };
 const ExternalKind kExternalKinds[] = {
-    {"ass", "ASS"}, {"ssa", "SSA"},       {"srt", "SRT"}, {"idx", "VOBSUB"}, {"sub", "SUB"},
-    {"smi", "SMI"}, {"sami", "SAMI"},     {"sup", "SUP"}, {"vtt", "WEBVTT"}, {"lrc", "LRC"},
+    {"ass", "ASS"}, {"ssa", "SSA"},   {"srt", "SRT"}, {"idx", "VOBSUB"}, {"sub", "SUB"},
+    {"smi", "SMI"}, {"sami", "SAMI"}, {"sup", "SUP"}, {"vtt", "WEBVTT"}, {"lrc", "LRC"},
 };
 
 // The source path up to and including its last ".", or the path plus ".".
@@ -82,7 +83,7 @@ AttributeSetting& fallbackSetting()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 ZqVideoConvertItem::ZqVideoConvertItem(QObject* parent) : QObject(parent)
 {
@@ -106,7 +107,8 @@ bool ZqVideoConvertItem::setVideoPath(QString path, int programIndex, bool disc)
 {
     void* info = wyc_info_create(-1);
     const QByteArray utf8 = path.toUtf8();
-    const int opened = disc ? wyc_info_open_dvd(info, utf8.constData()) : wyc_info_open(info, utf8.constData());
+    const int opened =
+        disc ? wyc_info_open_dvd(info, utf8.constData()) : wyc_info_open(info, utf8.constData());
     if (!opened) {
         qCDebug(lcEngine) << QString("Info_Open fail,file path:%1").arg(path);
         wyc_info_destroy(info);
@@ -199,7 +201,9 @@ bool ZqVideoConvertItem::setVideoPathAndInfo(QString path, void* info, int progr
     // Matroska files carry no brand; without one the table would name them "mp4", and a
     // lossless "Original" output would get the wrong container. The file's own kind stands in.
     if (brandText.empty() && ffFormat && std::string(ffFormat) == "matroska,webm")
-        brandText = QFileInfo(m_filePath).suffix().compare("webm", Qt::CaseInsensitive) == 0 ? "webm" : "matroska";
+        brandText = QFileInfo(m_filePath).suffix().compare("webm", Qt::CaseInsensitive) == 0
+                        ? "webm"
+                        : "matroska";
     m_containerName = QString::fromStdString(
         ZQAVCodecAnalysis::formatForFormatName(ffFormat ? ffFormat : "", brandText));
 
@@ -249,10 +253,17 @@ bool ZqVideoConvertItem::setVideoPathAndInfo(QString path, void* info, int progr
     VEAudioTagInfo& tags = m_editConfig.m_audioTag;
     tags.clear();
     const std::pair<const char*, std::string*> keys[] = {
-        {"title", &tags.m_title},         {"artist", &tags.m_artist}, {"album_artist", &tags.m_albumArtist},
-        {"composer", &tags.m_composer},   {"album", &tags.m_album},   {"genre", &tags.m_genre},
-        {"track", &tags.m_track},         {"year", &tags.m_year},     {"date", &tags.m_date},
-        {"comment", &tags.m_comment},     {"copyright", &tags.m_copyright},
+        {"title", &tags.m_title},
+        {"artist", &tags.m_artist},
+        {"album_artist", &tags.m_albumArtist},
+        {"composer", &tags.m_composer},
+        {"album", &tags.m_album},
+        {"genre", &tags.m_genre},
+        {"track", &tags.m_track},
+        {"year", &tags.m_year},
+        {"date", &tags.m_date},
+        {"comment", &tags.m_comment},
+        {"copyright", &tags.m_copyright},
     };
     for (const auto& k : keys)
         if (const char* v = wyc_info_get_metadata(info, k.first))
@@ -280,7 +291,8 @@ QString ZqVideoConvertItem::GetProgramNameEx_Info(void* info, unsigned int progr
             const QStringList parts = clip.split(',');
             const int a = parts.value(0).trimmed().toInt();
             const int b = parts.value(1).trimmed().toInt();
-            name += QString("_title_%1_%2").arg(a + 1, 3, 10, QChar('0')).arg(b + 1, 3, 10, QChar('0'));
+            name +=
+                QString("_title_%1_%2").arg(a + 1, 3, 10, QChar('0')).arg(b + 1, 3, 10, QChar('0'));
         }
     } else if (format == "DVD" || format == "ACD") {
         name += QString("_title_%1").arg(programIndex + 1, 3, 10, QChar('0'));
@@ -331,7 +343,8 @@ void ZqVideoConvertItem::getAudioList(void* info, QStringList& list)
         if (lang && *lang)
             label = languageLabel(lang);
         const QString title = text(wyc_info_audio_get_title(info));
-        label += QString("(%1)").arg(title.isEmpty() ? text(wyc_info_audio_get_codec_name(info)) : title);
+        label += QString("(%1)").arg(title.isEmpty() ? text(wyc_info_audio_get_codec_name(info))
+                                                     : title);
         list.append(label);
     }
 }
@@ -432,7 +445,8 @@ void ZqVideoConvertItem::getMediaTrackInfo(void* info)
         if (lang && *lang)
             s.m_language = languageLabel(lang).remove(' ').toStdString();
         s.m_attribute = wyc_info_subtitle_get_attr1(info);
-        s.setConfigBytes(wyc_info_subtitle_get_es_data(info), wyc_info_subtitle_get_es_data_size(info));
+        s.setConfigBytes(wyc_info_subtitle_get_es_data(info),
+                         wyc_info_subtitle_get_es_data_size(info));
         m_subtitleTracks.append(s);
     }
 }
@@ -449,7 +463,8 @@ QList<SubtitleTrackInfo> ZqVideoConvertItem::getOutSubtitleInfo(QString path)
             t.m_kind = 1;
             t.m_index = position;
             const QString baseName = QFileInfo(file).baseName();
-            t.m_label = (baseName.isEmpty() ? QString(k.kind) : baseName + "(" + k.kind + ")").toStdString();
+            t.m_label = (baseName.isEmpty() ? QString(k.kind) : baseName + "(" + k.kind + ")")
+                            .toStdString();
             t.m_filePath = file.toUtf8().toStdString();
             list.append(t);
         }
@@ -549,7 +564,8 @@ QString ZqVideoConvertItem::getOutFormat(AttributeSetting* given) const
     return keepsSourceFormat(s) ? m_containerName : s.fileFormat;
 }
 
-namespace {
+namespace
+{
 
 // The extensions of the containers a lossless copy keeps, the usual one first.
 const struct {
@@ -573,7 +589,7 @@ const struct {
     {"ogg", {"ogg", "ogv", "oga"}},
 };
 
-}  // namespace
+} // namespace
 
 QString ZqVideoConvertItem::getOutExtentName(AttributeSetting* given) const
 {
@@ -672,7 +688,8 @@ QString ZqVideoConvertItem::safeOutputBase() const
     QString base = cleanBase(m_outputName, true);
     if (base.isEmpty()) {
         const QFileInfo source(m_filePath);
-        const QString file = source.fileName().isEmpty() ? QDir(m_filePath).dirName() : source.fileName();
+        const QString file =
+            source.fileName().isEmpty() ? QDir(m_filePath).dirName() : source.fileName();
         base = cleanBase(file, !source.isDir());
     }
     return base.isEmpty() ? QString("Untitled") : base;
@@ -687,7 +704,7 @@ QString ZqVideoConvertItem::getConverPath()
     if (m_outputDir.isEmpty())
         m_outputDir = QConverterOperate::getConverterPath();
     if (m_outputDir.isEmpty())
-        return QString();  // no output folder: never the process's current folder
+        return QString(); // no output folder: never the process's current folder
     if (!m_outputDir.endsWith('/'))
         m_outputDir += '/';
     QString dir = m_outputDir;
@@ -698,7 +715,8 @@ QString ZqVideoConvertItem::getConverPath()
         for (int n = 1; QFileInfo::exists(folder) && m_nCurrentSegment == 0; ++n)
             folder = dir + base + QString("(%1)").arg(n);
         dir = folder + "/";
-        path = QString(dir + base + "_%1.%2").arg(m_nCurrentSegment + 1).arg(ext).replace("//", "/");
+        path =
+            QString(dir + base + "_%1.%2").arg(m_nCurrentSegment + 1).arg(ext).replace("//", "/");
     } else {
         path = QString(dir + base + ".%1").arg(ext).replace("//", "/");
         for (int n = 1; QFileInfo::exists(path) || m_sOutputFileList.contains(path); ++n)
@@ -736,7 +754,8 @@ void ZqVideoConvertItem::getEncodeParam(CAVEncodeParam* param)
     param->m_videoQuality = s.nQuality;
     param->m_channels = s.AChannel;
     param->m_sampleRate = s.ASampleRate;
-    param->m_audioKbps = (s.AEncoder == "OGG" && s.ASampleRate <= 31999 && s.ABitRate > 160) ? 160 : s.ABitRate;
+    param->m_audioKbps =
+        (s.AEncoder == "OGG" && s.ASampleRate <= 31999 && s.ABitRate > 160) ? 160 : s.ABitRate;
     param->m_audioQuality = s.nQuality;
     param->m_bDiscSource = m_bDisc;
     unsigned long long start = m_trimStart;
@@ -762,7 +781,8 @@ QString ZqVideoConvertItem::getConvertedTime() const
     if (length == 0)
         length = m_duration;
     // A rate of 0 is not a valid speed; the clip then keeps its own length.
-    const unsigned int rate = m_editConfig.m_audioSettings.m_rate ? m_editConfig.m_audioSettings.m_rate : 100;
+    const unsigned int rate =
+        m_editConfig.m_audioSettings.m_rate ? m_editConfig.m_audioSettings.m_rate : 100;
     return converterTimer(length * 100 / rate);
 }
 
@@ -824,7 +844,8 @@ void ZqVideoConvertItem::IntoSplit()
         return;
     const unsigned long long piece = m_duration / unsigned(parts);
     for (int i = 0; i < parts; ++i)
-        m_segments.append(new SplitSegment{piece * unsigned(i), i + 1 == parts ? 0 : piece * unsigned(i + 1)});
+        m_segments.append(
+            new SplitSegment{piece * unsigned(i), i + 1 == parts ? 0 : piece * unsigned(i + 1)});
 }
 
 void ZqVideoConvertItem::ChaptersSplit()
@@ -832,7 +853,8 @@ void ZqVideoConvertItem::ChaptersSplit()
     wyc_global_op1(0);
     void* info = wyc_info_create(-1);
     const QByteArray path = m_filePath.toUtf8();
-    bool opened = m_bDisc ? wyc_info_open_dvd(info, path.constData()) : wyc_info_open(info, path.constData());
+    bool opened =
+        m_bDisc ? wyc_info_open_dvd(info, path.constData()) : wyc_info_open(info, path.constData());
     if (opened && m_bDisc)
         opened = wyc_info_set_program_index(info, m_nProgramIndex);
     if (opened) {

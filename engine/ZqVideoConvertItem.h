@@ -19,7 +19,8 @@ struct convertedInfo;
 
 // One thing to convert: a source file, one program of a file, or one title of a disc.
 // Probed once from a media-information handle, then a passive record owned by the manager.
-class ZqVideoConvertItem : public QObject {
+class ZqVideoConvertItem : public QObject
+{
     Q_OBJECT
 public:
     explicit ZqVideoConvertItem(QObject* parent = nullptr);
@@ -101,7 +102,7 @@ public:
     bool m_bDisc = false;
     int m_nProgramIndex = 0;
     unsigned long long m_trimStart = 0;
-    unsigned long long m_trimEnd = 0;   // 0: to the end
+    unsigned long long m_trimEnd = 0; // 0: to the end
     unsigned long long m_duration = 0;
     QList<subltItemInfo*> m_subltList;
     QStringList m_audioList;

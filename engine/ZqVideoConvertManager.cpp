@@ -7,7 +7,8 @@
 
 ZqVideoConvertManager* ZqVideoConvertManager::m_myConvertManager = nullptr;
 
-namespace {
+namespace
+{
 QMutex g_creationLock;
 }
 
@@ -34,13 +35,14 @@ ZqVideoConvertItem* ZqVideoConvertManager::appendProbed(ZqVideoConvertItem* item
 }
 
 ZqVideoConvertItem* ZqVideoConvertManager::CreateConvertItemInfoEx(QString* path, void* info,
-                                                                  int programIndex, bool disc)
+                                                                   int programIndex, bool disc)
 {
     auto* item = new ZqVideoConvertItem(nullptr);
     return appendProbed(item, path && item->setVideoPathAndInfo(*path, info, programIndex, disc));
 }
 
-ZqVideoConvertItem* ZqVideoConvertManager::CreateConvertItemInfo(QString* path, int programIndex, bool disc)
+ZqVideoConvertItem* ZqVideoConvertManager::CreateConvertItemInfo(QString* path, int programIndex,
+                                                                 bool disc)
 {
     auto* item = new ZqVideoConvertItem(nullptr);
     return appendProbed(item, path && item->setVideoPath(*path, programIndex, disc));
@@ -167,16 +169,18 @@ bool ZqVideoConvertManager::IsLosslessMerger() const
                 return false;
             const VideoTrackInfo& fv = f->m_videoTracks.first();
             const VideoTrackInfo& xv = x->m_videoTracks.first();
-            if (fv.m_attr1 != xv.m_attr1 || fv.m_attr2 != xv.m_attr2 || fv.m_attr3 != xv.m_attr3
-                || !TrackBytes::equal(fv.m_configData, fv.m_configSize, xv.m_configData, xv.m_configSize))
+            if (fv.m_attr1 != xv.m_attr1 || fv.m_attr2 != xv.m_attr2 || fv.m_attr3 != xv.m_attr3 ||
+                !TrackBytes::equal(fv.m_configData, fv.m_configSize, xv.m_configData,
+                                   xv.m_configSize))
                 return false;
             if (fp.subtlType == 0 && xp.subtlType == 0) {
                 if (f->m_subtitleTracks.isEmpty() || x->m_subtitleTracks.isEmpty())
                     return false;
                 const SubtitleTrackInfo& fs = f->m_subtitleTracks.first();
                 const SubtitleTrackInfo& xs = x->m_subtitleTracks.first();
-                if (fs.m_codecTag != xs.m_codecTag
-                    || !TrackBytes::equal(fs.m_configData, fs.m_configSize, xs.m_configData, xs.m_configSize))
+                if (fs.m_codecTag != xs.m_codecTag ||
+                    !TrackBytes::equal(fs.m_configData, fs.m_configSize, xs.m_configData,
+                                       xs.m_configSize))
                     return false;
             }
         }
@@ -185,9 +189,10 @@ bool ZqVideoConvertManager::IsLosslessMerger() const
                 return false;
             const AudioTrackInfo& fa = f->m_audioTracks.first();
             const AudioTrackInfo& xa = x->m_audioTracks.first();
-            if (fa.m_reserved2 != xa.m_reserved2 || fa.m_attr2 != xa.m_attr2 || fa.m_attr3 != xa.m_attr3
-                || fa.m_attr4 != xa.m_attr4
-                || !TrackBytes::equal(fa.m_configData, fa.m_configSize, xa.m_configData, xa.m_configSize))
+            if (fa.m_reserved2 != xa.m_reserved2 || fa.m_attr2 != xa.m_attr2 ||
+                fa.m_attr3 != xa.m_attr3 || fa.m_attr4 != xa.m_attr4 ||
+                !TrackBytes::equal(fa.m_configData, fa.m_configSize, xa.m_configData,
+                                   xa.m_configSize))
                 return false;
         }
     }

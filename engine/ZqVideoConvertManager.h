@@ -8,12 +8,14 @@ class ZqVideoConvertItem;
 
 // The process-wide ordered list of items. Owns every item until it is removed. The import
 // thread appends while the user-interface thread reads, so the list is guarded.
-class ZqVideoConvertManager : public QObject {
+class ZqVideoConvertManager : public QObject
+{
     Q_OBJECT
 public:
     static ZqVideoConvertManager* getConvertManagerObject(QObject* parent = nullptr);
 
-    ZqVideoConvertItem* CreateConvertItemInfoEx(QString* path, void* info, int programIndex, bool disc);
+    ZqVideoConvertItem* CreateConvertItemInfoEx(QString* path, void* info, int programIndex,
+                                                bool disc);
     ZqVideoConvertItem* CreateConvertItemInfo(QString* path, int programIndex, bool disc);
 
     int GetItemCount() const;

@@ -58,7 +58,8 @@ FormatItem::FormatItem(QWidget* parent) : QWidget(parent)
     connect(m_btnSet, &QImageButton::clicked, this, &FormatItem::OnBtnSet);
 
     // Shared with every other tile: a tab switch builds a whole grid of them.
-    m_background = KitImages::sharedImage(QIAnyUtil::getResourcePath() + ResPath::FormatDlg::format_item);
+    m_background =
+        KitImages::sharedImage(QIAnyUtil::getResourcePath() + ResPath::FormatDlg::format_item);
 }
 
 FormatItem::~FormatItem() = default;
@@ -107,7 +108,10 @@ void FormatItem::BtnPress()
 void FormatItem::BtnEnter() {}
 void FormatItem::BtnLeave() {}
 
-void FormatItem::OnBtnSet() { emit emitOnSet(m_id); }
+void FormatItem::OnBtnSet()
+{
+    emit emitOnSet(m_id);
+}
 
 void FormatItem::paintEvent(QPaintEvent*)
 {
@@ -142,7 +146,10 @@ void FormatItem::mousePressEvent(QMouseEvent* e)
     repaint();
 }
 
-void FormatItem::mouseDoubleClickEvent(QMouseEvent*) { emit emitItemDoubleClick(); }
+void FormatItem::mouseDoubleClickEvent(QMouseEvent*)
+{
+    emit emitItemDoubleClick();
+}
 
 void FormatItem::enterEvent(QEvent*)
 {

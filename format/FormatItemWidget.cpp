@@ -65,7 +65,8 @@ void FormatItemWidget::RefreshItem(QString categories, QPlistRead* reader, bool 
     m_curItem = nullptr;
     if (!reader)
         return;
-    const std::list<FormatBaseInfo*>* infos = reader->getCategoriesInfoList(categories.toStdString());
+    const std::list<FormatBaseInfo*>* infos =
+        reader->getCategoriesInfoList(categories.toStdString());
     if (!infos)
         return;
     for (const FormatBaseInfo* info : *infos) {
@@ -136,7 +137,10 @@ void FormatItemWidget::setDefaultItem(QString itemID)
     }
 }
 
-QString FormatItemWidget::getSelItemIcon() const { return m_curItem ? m_curItem->getIcon() : QString(); }
+QString FormatItemWidget::getSelItemIcon() const
+{
+    return m_curItem ? m_curItem->getIcon() : QString();
+}
 
 void FormatItemWidget::mousePressEvent(QMouseEvent* e)
 {

@@ -20,9 +20,18 @@ FormatWidget* FormatWidget::m_myself = nullptr;
 
 namespace
 {
-std::string utf8(const QString& text) { return text.toStdString(); }
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
-QString resource(const char* path) { return QIAnyUtil::getResourcePath() + path; }
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+QString resource(const char* path)
+{
+    return QIAnyUtil::getResourcePath() + path;
+}
 
 const QColor kLight(214, 214, 214);
 const QColor kDimmed(105, 104, 119);
@@ -30,7 +39,6 @@ const QSize kFullSize(636, 496);
 const QSize kCompactSize(636, 183);
 const QRect kPanelIn(40, 275, 556, 130);
 const QRect kPanelOut(40, 405, 556, 0);
-
 
 // Language-dependent layout: 0 English, 1 Chinese, 2 German, 3 French, 4 Japanese.
 struct LanguageLayout {
@@ -44,30 +52,43 @@ struct LanguageLayout {
 LanguageLayout layoutFor(int language)
 {
     switch (language) {
-    case 1: return {10, {120, 21}, {80, 7}, 10, 85, 0, 0, 12};
-    case 2: return {10, {120, 21}, {80, 7}, 5, 85, 374, 412, 12};
-    case 3: return {10, {144, 21}, {80, 7}, 10, 85, 333, 458, 11};
-    case 4: return {10, {120, 21}, {80, 7}, 10, 85, 212, 452, 12};
-    default: return {12, {100, 21}, {75, 7}, 10, 80, 321, 371, 12};
+    case 1:
+        return {10, {120, 21}, {80, 7}, 10, 85, 0, 0, 12};
+    case 2:
+        return {10, {120, 21}, {80, 7}, 5, 85, 374, 412, 12};
+    case 3:
+        return {10, {144, 21}, {80, 7}, 10, 85, 333, 458, 11};
+    case 4:
+        return {10, {120, 21}, {80, 7}, 10, 85, 212, 452, 12};
+    default:
+        return {12, {100, 21}, {75, 7}, 10, 80, 321, 371, 12};
     }
 }
 
-bool isYes(const QString& value) { return value == "Y"; }
+bool isYes(const QString& value)
+{
+    return value == "Y";
+}
 
 // The category and id the catalogue holds: the given ones, or the mode's default format
 // when the catalogue has no such profile (an older catalogue, an edited settings file).
 void heldFormat(bool lossless, QString& category, QString& formatId)
 {
-    QPlistRead* reader = lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
+    QPlistRead* reader =
+        lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
     if (QSettingDlg::catalogueHolds(reader, category, formatId))
         return;
-    qCInfo(lcFormat) << "format" << category << formatId << "is not in the catalogue; using the default";
-    category = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatCateLossless : SettingKeys::FormatCate);
-    formatId = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatIdLossless : SettingKeys::FormatId);
+    qCInfo(lcFormat) << "format" << category << formatId
+                     << "is not in the catalogue; using the default";
+    category = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatCateLossless
+                                                       : SettingKeys::FormatCate);
+    formatId = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatIdLossless
+                                                       : SettingKeys::FormatId);
 }
 } // namespace
 
-FormatWidget::FormatWidget(QWidget* parent) : QNinePointsImageDialog(parent), ui(new Ui::FormatWidget)
+FormatWidget::FormatWidget(QWidget* parent)
+    : QNinePointsImageDialog(parent), ui(new Ui::FormatWidget)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground, true);
@@ -121,10 +142,13 @@ void FormatWidget::InitDlg()
     ui->m_btnCategoriesLosslessWgt->hide();
 
     connect(ui->m_formatItemDlg, &FormatItemWidget::emitItemPress, this, &FormatWidget::ItemPress);
-    connect(ui->m_formatItemDlg, &FormatItemWidget::emitClickBtnSet, this, &FormatWidget::OnClickBtnSet);
-    connect(ui->m_formatItemDlg, &FormatItemWidget::emitClickFormatWgt, this, &FormatWidget::OnClickFormatWgt);
+    connect(ui->m_formatItemDlg, &FormatItemWidget::emitClickBtnSet, this,
+            &FormatWidget::OnClickBtnSet);
+    connect(ui->m_formatItemDlg, &FormatItemWidget::emitClickFormatWgt, this,
+            &FormatWidget::OnClickFormatWgt);
     connect(ui->m_formatItemDlg, &FormatItemWidget::emitDoubleClick, this, &FormatWidget::OnBtnOk);
-    connect(ui->m_formatItemLosslessDlg, &FormatItemWidget::emitDoubleClick, this, &FormatWidget::OnBtnOk);
+    connect(ui->m_formatItemLosslessDlg, &FormatItemWidget::emitDoubleClick, this,
+            &FormatWidget::OnBtnOk);
     connect(ui->m_formatItemLosslessDlg, &FormatItemWidget::emitItemPress, this,
             &FormatWidget::ItemPressLossless);
     connect(ui->m_settingDlg, &QSettingDlg::emitIsCustomized, this, &FormatWidget::isSelCustomized);
@@ -179,9 +203,12 @@ void FormatWidget::InitBtn()
         r->setFixedHeight(16);
     }
     connect(ui->m_radLosslessMode, &QCheckButton::clicked, this, &FormatWidget::OnClickLossless);
-    connect(ui->m_radCustomize, &QCheckButton::clicked, this, &FormatWidget::OnClickCustomizeFormat);
-    connect(ui->m_btnLosslessShow, &QZQBaseButton::clicked, this, &FormatWidget::OnClickLosslessShow);
-    connect(ui->m_btnLosslessHidden, &QZQBaseButton::clicked, this, &FormatWidget::OnClickLosslessHidden);
+    connect(ui->m_radCustomize, &QCheckButton::clicked, this,
+            &FormatWidget::OnClickCustomizeFormat);
+    connect(ui->m_btnLosslessShow, &QZQBaseButton::clicked, this,
+            &FormatWidget::OnClickLosslessShow);
+    connect(ui->m_btnLosslessHidden, &QZQBaseButton::clicked, this,
+            &FormatWidget::OnClickLosslessHidden);
     connect(ui->m_cmbQuality, &QCustomComboBox::activated, this, &FormatWidget::ItemChange);
     connect(m_closeBtn, &QImageButton::clicked, this, &FormatWidget::OnBtnCancel);
     connect(ui->m_btnCancel, &QTextImageButton::clicked, this, &FormatWidget::OnBtnCancel);
@@ -259,7 +286,8 @@ void FormatWidget::retranslateUi()
         r->setFont(f);
     }
     ui->m_radLosslessMode->setText(tr("High - Speed mode - Fast and Lossless (Recommended)"));
-    ui->m_radCustomize->setText(tr("Encoding mode - Customize file format, quality and codec (Slow)"));
+    ui->m_radCustomize->setText(
+        tr("Encoding mode - Customize file format, quality and codec (Slow)"));
     ui->m_radLosslessMode->adjustSize();
     ui->m_radCustomize->adjustSize();
     ui->m_settingDlg->retranslateUi();
@@ -271,8 +299,10 @@ void FormatWidget::resetControlLocation()
     const int w = width();
     const int h = height();
     auto right = [](QWidget* widget) { return widget->x() + widget->width() - 1; };
-    ui->m_btnCancel->move(w - 28 - ui->m_btnCancel->width(), h - 58 + (50 - ui->m_btnCancel->height()) / 2);
-    ui->m_btnOk->move(w - 38 - ui->m_btnCancel->width() - ui->m_btnOk->width(), ui->m_btnCancel->y());
+    ui->m_btnCancel->move(w - 28 - ui->m_btnCancel->width(),
+                          h - 58 + (50 - ui->m_btnCancel->height()) / 2);
+    ui->m_btnOk->move(w - 38 - ui->m_btnCancel->width() - ui->m_btnOk->width(),
+                      ui->m_btnCancel->y());
     ui->m_radLosslessMode->move(40, 50);
     ui->m_btnLosslessShow->move(right(ui->m_radLosslessMode) + 10, 48);
     ui->m_btnLosslessHidden->move(right(ui->m_radLosslessMode) + 10, 48);
@@ -281,7 +311,10 @@ void FormatWidget::resetControlLocation()
     ui->m_LabPreset->move(20, h - 50 + (58 - ui->m_LabPreset->height()) / 2);
 }
 
-void FormatWidget::resizeEvent(QResizeEvent*) { resetControlLocation(); }
+void FormatWidget::resizeEvent(QResizeEvent*)
+{
+    resetControlLocation();
+}
 
 void FormatWidget::paintEvent(QPaintEvent* e)
 {
@@ -343,17 +376,21 @@ void FormatWidget::CenterDlg(QDialog& dialog)
     dialog.move(x, y);
 }
 
-void FormatWidget::startShowFormatAnimtion(bool full) { setCompact(!full); }
+void FormatWidget::startShowFormatAnimtion(bool full)
+{
+    setCompact(!full);
+}
 
 void FormatWidget::OnClickLosslessShow()
 {
     if (!m_bAdvancedWarned) {
         m_bAdvancedWarned = true;
-        QZQMessageBox::ShowMessage(nullptr,
-                                   tr("Attention: Please don't change advanced settings if you are "
-                                      "non-professionals. Please leave it as the default \"Original\". "
-                                      "Otherwise the conversion may fail."),
-                                   QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
+        QZQMessageBox::ShowMessage(
+            nullptr,
+            tr("Attention: Please don't change advanced settings if you are "
+               "non-professionals. Please leave it as the default \"Original\". "
+               "Otherwise the conversion may fail."),
+            QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
     }
     QVideoSettingXml::SetItemValue(SettingKeys::LosslessH, "Y");
     ui->m_formatItemLosslessDlg->show();
@@ -453,9 +490,11 @@ void FormatWidget::setFormatId(QString category, QString formatId, bool loadPane
     m_curFormatId = formatId;
     QVideoSettingXml::SetItemValue(SettingKeys::FormatId, formatId);
     QPlistRead* reader = QSettingDlg::normalCatalogue();
-    const QString title = fromUtf8(reader->getFormatInfoForKey(utf8(category), utf8(formatId), "title"));
+    const QString title =
+        fromUtf8(reader->getFormatInfoForKey(utf8(category), utf8(formatId), "title"));
     if (loadPanel) {
-        if (FormatAllInfo* info = reader->GetFormatInfoForPlist(utf8(category), utf8(formatId), "", "", "", "")) {
+        if (FormatAllInfo* info =
+                reader->GetFormatInfoForPlist(utf8(category), utf8(formatId), "", "", "", "")) {
             const QString id = fromUtf8(info->id);
             ui->m_settingDlg->setFormatInfoToCtrl(info);
             applyStoredCustomization(id);
@@ -472,7 +511,8 @@ void FormatWidget::setFormatIdLossLess(QString category, QString formatId, bool 
     m_curFormatIdLossless = formatId;
     QVideoSettingXml::SetItemValue(SettingKeys::FormatIdLossless, formatId);
     QPlistRead* reader = QSettingDlg::losslessCatalogue();
-    const QString title = fromUtf8(reader->getFormatInfoForKey(utf8(category), utf8(formatId), "title"));
+    const QString title =
+        fromUtf8(reader->getFormatInfoForKey(utf8(category), utf8(formatId), "title"));
     if (loadPanel) {
         ui->m_settingDlg->setFormatInfoToCtrlLossLess(
             reader->GetFormatInfoForPlist(utf8(category), utf8(formatId), "", "", "", ""));
@@ -534,7 +574,8 @@ void FormatWidget::OnTypeLosslessBtn()
         m_curTypeLosslessBtn->setCheckState(false);
     m_curTypeLosslessBtn = tab;
     tab->setCheckState(true);
-    ui->m_formatItemLosslessDlg->RefreshItem(tab->getBtnText(), QSettingDlg::losslessCatalogue(), true);
+    ui->m_formatItemLosslessDlg->RefreshItem(tab->getBtnText(), QSettingDlg::losslessCatalogue(),
+                                             true);
     ui->m_formatItemLosslessDlg->setDefaultItem(m_curFormatIdLossless);
 }
 
@@ -555,8 +596,9 @@ void FormatWidget::ItemPressLossless(QString categories, QString itemID)
 {
     m_curCategoryLossless = categories;
     m_curFormatIdLossless = itemID;
-    ui->m_settingDlg->setFormatInfoToCtrlLossLess(QSettingDlg::losslessCatalogue()->GetFormatInfoForPlist(
-        utf8(categories), utf8(itemID), "", "", "", ""));
+    ui->m_settingDlg->setFormatInfoToCtrlLossLess(
+        QSettingDlg::losslessCatalogue()->GetFormatInfoForPlist(utf8(categories), utf8(itemID), "",
+                                                                "", "", ""));
 }
 
 // ---- quality ----
@@ -647,7 +689,10 @@ void FormatWidget::setDefaultQuality(QualityItem quality)
     selectQuality();
 }
 
-void FormatWidget::saveDefaultQuality() { ui->m_settingDlg->setAttributeSetting(); }
+void FormatWidget::saveDefaultQuality()
+{
+    ui->m_settingDlg->setAttributeSetting();
+}
 
 // ---- panel ----
 
@@ -656,7 +701,10 @@ void FormatWidget::OnClickBtnSet(QString)
     OnShowSettingDlg(!ui->m_settingDlg->isVisible());
 }
 
-void FormatWidget::OnClickFormatWgt() { startShowSetDlgAnimtion(false); }
+void FormatWidget::OnClickFormatWgt()
+{
+    startShowSetDlgAnimtion(false);
+}
 
 void FormatWidget::OnShowSettingDlg(bool show)
 {
@@ -705,7 +753,8 @@ void FormatWidget::OnBtnCancel()
 
 QString FormatWidget::getItemIcon() const
 {
-    return QIAnyUtil::getResourcePath() + "/image/Format/" + QString("icon_%1.png").arg(m_curFormatId);
+    return QIAnyUtil::getResourcePath() + "/image/Format/" +
+           QString("icon_%1.png").arg(m_curFormatId);
 }
 
 FormatSettingInfo FormatWidget::getFormatSetting()
@@ -713,10 +762,13 @@ FormatSettingInfo FormatWidget::getFormatSetting()
     FormatSettingInfo info;
     info.lossless = isYes(QVideoSettingXml::GetItemValue(SettingKeys::LosslessConvert));
     QSettingDlg::storedFormat(info.lossless, info.category, info.formatId);
-    QPlistRead* reader = info.lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
-    info.title = fromUtf8(reader->getFormatInfoForKey(utf8(info.category), utf8(info.formatId), "title"));
+    QPlistRead* reader =
+        info.lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
+    info.title =
+        fromUtf8(reader->getFormatInfoForKey(utf8(info.category), utf8(info.formatId), "title"));
     if (info.lossless)
         info.title += tr(" (Lossless)");
-    info.icon = fromUtf8(reader->getFormatInfoForKey(utf8(info.category), utf8(info.formatId), "icon"));
+    info.icon =
+        fromUtf8(reader->getFormatInfoForKey(utf8(info.category), utf8(info.formatId), "icon"));
     return info;
 }

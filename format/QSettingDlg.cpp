@@ -19,8 +19,14 @@
 namespace
 {
 // Catalogue texts are UTF-8 both ways, so non-ASCII categories and titles still match.
-std::string utf8(const QString& text) { return text.toStdString(); }
-QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
 
 bool isSpecial(const QString& value)
 {
@@ -47,14 +53,22 @@ int codecId(const QString& value)
     return value.isEmpty() ? -1 : ZQAVCodecAnalysis::codecIDOfFourcc(utf8(value));
 }
 
-QString catalogueFolder() { return QIAnyUtil::getResourcePath() + "/profile/"; }
-QString resource(const char* path) { return QIAnyUtil::getResourcePath() + path; }
+QString catalogueFolder()
+{
+    return QIAnyUtil::getResourcePath() + "/profile/";
+}
+QString resource(const char* path)
+{
+    return QIAnyUtil::getResourcePath() + path;
+}
 
 const QColor kLight(214, 214, 214);
 const QColor kDimmed(105, 104, 119);
 
-
-QString rawOf(const QCustomComboBox* combo) { return combo->itemDataString(combo->currentIndex()); }
+QString rawOf(const QCustomComboBox* combo)
+{
+    return combo->itemDataString(combo->currentIndex());
+}
 
 // The first item whose text (or data string) equals `value` becomes current.
 void selectText(QCustomComboBox* combo, const QString& value)
@@ -115,12 +129,15 @@ QSettingDlg::QSettingDlg(QWidget* parent) : QWidget(parent), ui(new Ui_QSettingD
     qRegisterMetaType<VideoQuality>("VideoQuality");
 }
 
-QSettingDlg::~QSettingDlg() { delete ui; }
+QSettingDlg::~QSettingDlg()
+{
+    delete ui;
+}
 
 QList<QCustomComboBox*> QSettingDlg::combos() const
 {
-    return {ui->m_cmbVEncoder, ui->m_cmbVResolution, ui->m_cmbVFrame, ui->m_cmbVBitRate,
-            ui->m_cmbAEncoder, ui->m_cmbAChannel, ui->m_cmbASample, ui->m_cmbABitRate};
+    return {ui->m_cmbVEncoder, ui->m_cmbVResolution, ui->m_cmbVFrame,  ui->m_cmbVBitRate,
+            ui->m_cmbAEncoder, ui->m_cmbAChannel,    ui->m_cmbASample, ui->m_cmbABitRate};
 }
 
 void QSettingDlg::styleCombo(QCustomComboBox* c)
@@ -190,8 +207,14 @@ void QSettingDlg::ShowVideoSet(bool video)
         w->setVisible(!video);
 }
 
-void QSettingDlg::OnClickVideo() { ShowVideoSet(true); }
-void QSettingDlg::OnClickAudio() { ShowVideoSet(false); }
+void QSettingDlg::OnClickVideo()
+{
+    ShowVideoSet(true);
+}
+void QSettingDlg::OnClickAudio()
+{
+    ShowVideoSet(false);
+}
 
 void QSettingDlg::OnClickDefault()
 {
@@ -219,7 +242,10 @@ void QSettingDlg::setBgImage(QString path)
     update();
 }
 
-bool QSettingDlg::lossless() const { return m_attributeSetting && m_attributeSetting->bLossless; }
+bool QSettingDlg::lossless() const
+{
+    return m_attributeSetting && m_attributeSetting->bLossless;
+}
 
 void QSettingDlg::setAudioDlgCtrl(bool onlyAudio)
 {
@@ -273,9 +299,15 @@ void QSettingDlg::fill(FormatAllInfo* info, QPlistRead* names)
     load(ui->m_cmbABitRate, info->audioBitrates, info->abrHigh, 0, nullptr);
 }
 
-void QSettingDlg::setFormatInfoToCtrl(FormatAllInfo* info) { fill(info, normalCatalogue()); }
+void QSettingDlg::setFormatInfoToCtrl(FormatAllInfo* info)
+{
+    fill(info, normalCatalogue());
+}
 
-void QSettingDlg::setFormatInfoToCtrlLossLess(FormatAllInfo* info) { fill(info, losslessCatalogue()); }
+void QSettingDlg::setFormatInfoToCtrlLossLess(FormatAllInfo* info)
+{
+    fill(info, losslessCatalogue());
+}
 
 FormatAllInfo* QSettingDlg::queryNormal(const QString& videoCodec, const QString& resolution,
                                         const QString& audioCodec, const QString& channel) const
@@ -386,7 +418,10 @@ QualitySet QSettingDlg::currentPicks() const
     return p;
 }
 
-void QSettingDlg::getDefaultChagen() { m_lastSet = currentPicks(); }
+void QSettingDlg::getDefaultChagen()
+{
+    m_lastSet = currentPicks();
+}
 
 void QSettingDlg::setCheckValue()
 {
@@ -463,7 +498,8 @@ QPlistRead* QSettingDlg::normalCatalogue()
 
 QPlistRead* QSettingDlg::losslessCatalogue()
 {
-    return QPlistRead::getPlistLosslessRead(utf8(catalogueFolder() + "profiles_mac_Lossless.plist"));
+    return QPlistRead::getPlistLosslessRead(
+        utf8(catalogueFolder() + "profiles_mac_Lossless.plist"));
 }
 
 AttributeSetting* QSettingDlg::setFormatMode(bool lossless)
@@ -492,7 +528,8 @@ bool QSettingDlg::catalogueHolds(QPlistRead* catalogue, const QString& category,
 
 void QSettingDlg::storedFormat(bool lossless, QString& category, QString& formatId)
 {
-    const SettingKey& cateKey = lossless ? SettingKeys::FormatCateLossless : SettingKeys::FormatCate;
+    const SettingKey& cateKey =
+        lossless ? SettingKeys::FormatCateLossless : SettingKeys::FormatCate;
     const SettingKey& idKey = lossless ? SettingKeys::FormatIdLossless : SettingKeys::FormatId;
     category = QVideoSettingXml::GetItemValue(cateKey);
     formatId = QVideoSettingXml::GetItemValue(idKey);
@@ -521,10 +558,9 @@ void QSettingDlg::buildAttributeSetting(const QualitySet& picks, int quality,
 
     // The reader's record is replaced at its next query: copy it.
     FormatAllInfo profile;
-    if (const FormatAllInfo* found =
-            normal->GetFormatInfoForPlist(utf8(cate), utf8(id), utf8(picks.VEncoder),
-                                          utf8(picks.VResolution), utf8(picks.AEncoder),
-                                          utf8(picks.AChannel)))
+    if (const FormatAllInfo* found = normal->GetFormatInfoForPlist(
+            utf8(cate), utf8(id), utf8(picks.VEncoder), utf8(picks.VResolution),
+            utf8(picks.AEncoder), utf8(picks.AChannel)))
         profile = *found;
 
     AttributeSetting& s = *setFormatMode(lossless);
@@ -538,7 +574,8 @@ void QSettingDlg::buildAttributeSetting(const QualitySet& picks, int quality,
         if (losslessCat->getFormatInfoForKey(utf8(lossCate), utf8(lossId), "title") == "Original") {
             s.fileFormat = "Original";
         } else {
-            const std::string ext = losslessCat->getFormatInfoForKey(utf8(lossCate), utf8(lossId), "ext");
+            const std::string ext =
+                losslessCat->getFormatInfoForKey(utf8(lossCate), utf8(lossId), "ext");
             s.fileExtend = fromUtf8(ext);
             s.fileFormat = fromUtf8(ZQAVCodecAnalysis::formatOfFourCC(ext));
         }

@@ -63,8 +63,8 @@ public:
 
     // The builder itself, from the panel's picks, its quality preset (0 Small Size,
     // 1 High Quality, 2 Customized) and the category and format id of its last fill.
-    static void buildAttributeSetting(const QualitySet& picks, int quality,
-                                      const QString& category, const QString& formatId);
+    static void buildAttributeSetting(const QualitySet& picks, int quality, const QString& category,
+                                      const QString& formatId);
 
     // The stored format of one mode ("FormatSet" keys). A category or id that the mode's
     // catalogue does not hold (an older catalogue, an edited file) gives the default

@@ -50,7 +50,8 @@ public:
         m_btnCategoriesWgt = named(new CategoriesBtnWgt(form), "m_btnCategoriesWgt");
         m_formatItemLosslessDlg = named(new FormatItemWidget(form), "m_formatItemLosslessDlg");
         m_formatItemLosslessDlg->setMinimumSize(600, 0);
-        m_btnCategoriesLosslessWgt = named(new CategoriesBtnWgt(form), "m_btnCategoriesLosslessWgt");
+        m_btnCategoriesLosslessWgt =
+            named(new CategoriesBtnWgt(form), "m_btnCategoriesLosslessWgt");
         m_btnLosslessShow = named(new QZQBaseButton(form), "m_btnLosslessShow");
         m_btnLosslessShow->setText("show");
         m_btnLosslessHidden = named(new QZQBaseButton(form), "m_btnLosslessHidden");

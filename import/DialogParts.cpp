@@ -5,7 +5,6 @@
 #include "QZQWidget.h"
 #include "ResourcePaths.h"
 
-
 namespace DialogParts
 {
 

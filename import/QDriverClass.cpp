@@ -14,7 +14,7 @@ DriverInfo infoOf(const MountEntry& e)
     info.path = e.mountPoint;
     return info;
 }
-}  // namespace
+} // namespace
 
 // Read from the mount table (not QStorageInfo) so that the list and the disc watch agree,
 // and so that tests can give both a table of their own.

@@ -55,7 +55,7 @@ void QDropWidget::StartTraversalThread(QStringList pathList)
     // One import at a time.
     if (m_running)
         return;
-    Join();   // the previous thread has sent its finish; let it end
+    Join(); // the previous thread has sent its finish; let it end
     m_tickCount = 0;
     m_pathList = pathList;
     m_bStop = false;
@@ -158,10 +158,11 @@ void QDropWidget::sendLoadingData(QString path, QString count, double progress)
     emit emitExecuteState(data);
 }
 
-ZqVideoConvertItem* QDropWidget::createItem(QString path, void* handle, int programIndex, bool isDisc)
+ZqVideoConvertItem* QDropWidget::createItem(QString path, void* handle, int programIndex,
+                                            bool isDisc)
 {
-    return ZqVideoConvertManager::getConvertManagerObject(nullptr)
-        ->CreateConvertItemInfoEx(&path, handle, programIndex, isDisc);
+    return ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(
+        &path, handle, programIndex, isDisc);
 }
 
 bool QDropWidget::IsSupportFile(QString path) const
@@ -313,7 +314,8 @@ QStringList QDropWidget::LoadingFolder(QString folder, QStringList& unsupported)
     QStringList supported;
     if (!QDir(folder).exists())
         return supported;
-    QDirIterator it(folder, QStringList(), QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QStringList(), QDir::Files | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
     while (it.hasNext() && !m_bStop) {
         it.next();
         const QString path = it.fileInfo().absoluteFilePath();
@@ -369,7 +371,7 @@ void QDropWidget::loadDisc(void* handle, const DVDCheckedPath& entry, const QStr
 {
     auto* h = static_cast<wyc_info*>(handle);
     if (flags.filterEncryptDVD && entry.info.scramble != 0)
-        return;   // a protected disc the user cannot decode: skipped without a failure
+        return; // a protected disc the user cannot decode: skipped without a failure
     if (!h || wyc_info_open_dvd(h, entry.path.toUtf8().constData()) != 1) {
         failures << entry.path;
         return;
@@ -387,7 +389,8 @@ void QDropWidget::loadDisc(void* handle, const DVDCheckedPath& entry, const QStr
                     return;
                 sendLoadingData(entry.path, count, c + i * s + (j + 1) * (s / t));
                 if (wyc_info_set_program_index(h, int(j)) != 0) {
-                    if (filter.muteFilter && (wyc_info_has_audio(h) == 0 || wyc_info_has_video(h) == 0))
+                    if (filter.muteFilter &&
+                        (wyc_info_has_audio(h) == 0 || wyc_info_has_video(h) == 0))
                         continue;
                     if (filter.timeFilter && wyc_info_get_duration(h) < filter.timeLength)
                         continue;

@@ -3,16 +3,16 @@
 #include "DVDFilter.h"
 #include "LoadingData.h"
 
+#include "QUtilThread.h"
+#include "QZQWidget.h"
 #include <QMutex>
 #include <QStringList>
 #include <QWaitCondition>
-#include "QZQWidget.h"
-#include "QUtilThread.h"
 
 #include <atomic>
 
 class QTimer;
-#include "ZqVideoConvertItem.h"   // complete: the item pointer crosses threads in signals
+#include "ZqVideoConvertItem.h" // complete: the item pointer crosses threads in signals
 
 // The one entry through which sources enter the list. Runs the import on a thread of its
 // own: walks folders, probes discs, asks the disc question once, opens each entry with the
@@ -22,7 +22,8 @@ class QTimer;
 // object until the receiver calls answerRecheckFile (after setting the filters), or until
 // the widget is destroyed (taken as a decline). Connect the question queued, never
 // blocking-queued.
-class QDropWidget : public QZQWidget, public QUtilThread {
+class QDropWidget : public QZQWidget, public QUtilThread
+{
     Q_OBJECT
 public:
     explicit QDropWidget(QWidget* parent = nullptr);
@@ -61,7 +62,8 @@ protected:
     void sendLoadingData(QString path, QString count, double progress);
 
     // Item creation, on the import thread; the item manager's by default.
-    virtual ZqVideoConvertItem* createItem(QString path, void* handle, int programIndex, bool isDisc);
+    virtual ZqVideoConvertItem* createItem(QString path, void* handle, int programIndex,
+                                           bool isDisc);
 
 private:
     struct Flags {
@@ -71,7 +73,8 @@ private:
     };
 
     void OnZQExecute();
-    QList<DVDCheckedPath> LoadingDVDCheckedPath(QStringList paths, QStringList& failures, bool& bIncludeDVD);
+    QList<DVDCheckedPath> LoadingDVDCheckedPath(QStringList paths, QStringList& failures,
+                                                bool& bIncludeDVD);
     QStringList LoadingFolder(QString folder, QStringList& unsupported);
     bool askRecheck(bool bIncludeDVD, bool bEncryptDVD);
     void loadEntry(const DVDCheckedPath& entry, int i, int n, int c, const Flags& flags,
@@ -103,7 +106,7 @@ private:
     bool m_bFilterDVD = false;
     bool m_questionPending = false;
     bool m_questionAnswered = false;
-    bool m_releasing = false;   // the destructor runs: no question waits any more
+    bool m_releasing = false; // the destructor runs: no question waits any more
 
     // Guarded by m_handleLock: the info handle the worker is using, if any.
     QMutex m_handleLock;

@@ -15,7 +15,8 @@
 #include <QLabel>
 #include <QTextEdit>
 
-namespace {
+namespace
+{
 
 const QColor kText(214, 214, 214);
 const QColor kDisabledText(55, 55, 55);
@@ -37,18 +38,13 @@ void setTextColour(QWidget* w, QPalette::ColorRole role)
     w->setPalette(pal);
 }
 
-}  // namespace
+} // namespace
 
 QFailurePromptedDlg::QFailurePromptedDlg(QWidget* parent)
-    : QZQDialog(parent),
-      m_btnClose(new QZQBaseButton(this)),
-      m_btnMin(new QZQBaseButton(this)),
-      m_btnMax(new QZQBaseButton(this)),
-      m_reminders(new QZQWidget(this)),
-      m_lblError(new QLabel(this)),
-      m_groupBox(new QGroupBox(this)),
-      m_teContent(new QZQTextEdit(m_groupBox)),
-      m_scrollBar(new QZQScrollBar(this)),
+    : QZQDialog(parent), m_btnClose(new QZQBaseButton(this)), m_btnMin(new QZQBaseButton(this)),
+      m_btnMax(new QZQBaseButton(this)), m_reminders(new QZQWidget(this)),
+      m_lblError(new QLabel(this)), m_groupBox(new QGroupBox(this)),
+      m_teContent(new QZQTextEdit(m_groupBox)), m_scrollBar(new QZQScrollBar(this)),
       m_btnOk(new QZQBaseButton(this))
 {
     m_btnClose->setObjectName("m_btnClose");
@@ -128,7 +124,7 @@ bool QFailurePromptedDlg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape)
-            return true;   // the list stays until it is dismissed on purpose
+            return true; // the list stays until it is dismissed on purpose
         if (key->key() == Qt::Key_W && key->modifiers() == Qt::ControlModifier) {
             close();
             return true;

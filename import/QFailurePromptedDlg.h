@@ -11,7 +11,8 @@ class QZQTextEdit;
 class QZQWidget;
 
 // Lists, numbered, the sources an import could not add. Created for one showing.
-class QFailurePromptedDlg : public QZQDialog {
+class QFailurePromptedDlg : public QZQDialog
+{
     Q_OBJECT
 public:
     explicit QFailurePromptedDlg(QWidget* parent = nullptr);
@@ -36,6 +37,6 @@ private:
     QLabel* m_lblError;
     QGroupBox* m_groupBox;
     QZQTextEdit* m_teContent;
-    QZQScrollBar* m_scrollBar;   // owned by the text editor it scrolls
+    QZQScrollBar* m_scrollBar; // owned by the text editor it scrolls
     QZQBaseButton* m_btnOk;
 };

@@ -6,12 +6,14 @@
 
 #include <cctype>
 
-namespace {
+namespace
+{
 
 // Leading blanks skipped, stops at the first non-digit, no digits give 0.
 uint64_t readUnsigned(const char* text)
 {
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' || *text == '\f')
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' ||
+           *text == '\f')
         ++text;
     uint64_t value = 0;
     for (; std::isdigit(static_cast<unsigned char>(*text)); ++text)
@@ -19,7 +21,7 @@ uint64_t readUnsigned(const char* text)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 bool QInfoHelpClass::CheckDVDWithHandle(void* handle, const QString& path, DVDCheckedInfo* info)
 {

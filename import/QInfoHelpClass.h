@@ -2,7 +2,8 @@
 #include "DVDCheckedInfo.h"
 
 // Questions about a source asked of the codec library; no state of its own.
-class QInfoHelpClass {
+class QInfoHelpClass
+{
 public:
     // True when the codec library sees `path` as a disc; fills `info` then (when given).
     static bool IsDVDCheckedFile(QString path, DVDCheckedInfo* info);

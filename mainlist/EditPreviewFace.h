@@ -9,7 +9,8 @@
 class QWidget;
 
 // What the list asks of the editing dialog: exactly its calls, nothing more.
-class IVideoEditingDlg {
+class IVideoEditingDlg
+{
 public:
     virtual ~IVideoEditingDlg() = default;
     virtual void setVideoFile(QString path, unsigned int width, unsigned int height) = 0;
@@ -29,11 +30,12 @@ public:
 
 // What the list asks of the preview player. The player calls `next` and `previous` when
 // its control bar's buttons are clicked, while it runs.
-class IVEPlayerDlg {
+class IVEPlayerDlg
+{
 public:
     virtual ~IVEPlayerDlg() = default;
-    virtual void setVideoFile(QString path, VEEditConfig config, unsigned int width, unsigned int height,
-                              unsigned int reserved) = 0;
+    virtual void setVideoFile(QString path, VEEditConfig config, unsigned int width,
+                              unsigned int height, unsigned int reserved) = 0;
     virtual void setPlayFileName(QString name) = 0;
     virtual void setNavigation(std::function<void()> next, std::function<void()> previous) = 0;
     virtual int exec() = 0;
@@ -42,7 +44,8 @@ public:
 // The one door through which the list reaches the editing dialog and the preview player.
 // The real dialogs install their maker at start-up; until one is installed the row's edit
 // and preview buttons do nothing. User-interface thread only.
-class EditPreviewFace {
+class EditPreviewFace
+{
 public:
     virtual ~EditPreviewFace() = default;
     // The editing dialog, without a parent; the caller deletes it after its run.

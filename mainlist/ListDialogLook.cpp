@@ -6,7 +6,8 @@
 #include <QIcon>
 #include <QLabel>
 
-namespace ListDialogLook {
+namespace ListDialogLook
+{
 
 void frame(QZQDialog* d)
 {
@@ -40,7 +41,8 @@ void textLabels(const QList<QLabel*>& labels, const QFont& font)
     }
 }
 
-QLabel* formLabel(QDialog* form, const char* name, QRect geometry, const QString& text, const QFont& font)
+QLabel* formLabel(QDialog* form, const char* name, QRect geometry, const QString& text,
+                  const QFont& font)
 {
     auto* l = new QLabel(form);
     l->setObjectName(name);
@@ -50,4 +52,4 @@ QLabel* formLabel(QDialog* form, const char* name, QRect geometry, const QString
     return l;
 }
 
-}  // namespace ListDialogLook
+} // namespace ListDialogLook

@@ -11,7 +11,8 @@ class QWidget;
 class QZQDialog;
 
 // The look the list's small dialogs share.
-namespace ListDialogLook {
+namespace ListDialogLook
+{
 
 // The frameless "bg_2" dialog frame of the kit's dialogs: background without resizing,
 // logo and title places, no edge resizing, a 30-pixel drag band, 80-pixel corners, white
@@ -22,6 +23,7 @@ void frame(QZQDialog* dialog);
 void textLabels(const QList<QLabel*>& labels, const QFont& font);
 
 // A form label made at its form place.
-QLabel* formLabel(QDialog* form, const char* name, QRect geometry, const QString& text, const QFont& font);
+QLabel* formLabel(QDialog* form, const char* name, QRect geometry, const QString& text,
+                  const QFont& font);
 
-}  // namespace ListDialogLook
+} // namespace ListDialogLook

@@ -187,7 +187,8 @@ void MouseImageWidget::paintEvent(QPaintEvent*)
 
     if (m_bIconShow && !m_bShowPlay) {
         if (m_icon.isNull())
-            painter.fillRect(QRect(QPoint(w - 10, h - 10), QPoint(w - 1, h - 1)), QColor(255, 0, 0));
+            painter.fillRect(QRect(QPoint(w - 10, h - 10), QPoint(w - 1, h - 1)),
+                             QColor(255, 0, 0));
         else
             painter.drawPixmap(w - 3 - m_icon.width() / 2, h - 3 - m_icon.height() / 2, m_icon);
     }

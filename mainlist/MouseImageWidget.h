@@ -7,7 +7,8 @@
 // The thumbnail of a list row: a background picture with the item's own picture cropped to
 // fill the widget over it; also an overlay that follows the mouse, a corner icon and a
 // rotating animation, which the list does not use. User-interface thread only.
-class MouseImageWidget : public QWidget {
+class MouseImageWidget : public QWidget
+{
     Q_OBJECT
 public:
     explicit MouseImageWidget(QWidget* parent = nullptr);
@@ -61,7 +62,7 @@ private:
     QPixmap* m_bgPixmap = nullptr;
     bool m_bOwnBg = false;
     QImage* m_videoImage = nullptr;
-    bool m_bOwnVideo = false;   // a picture loaded by setVideoImage
+    bool m_bOwnVideo = false; // a picture loaded by setVideoImage
     QPixmap* m_stateImage = nullptr;
     QPixmap m_icon;
     int m_mouseState = 0;

@@ -8,14 +8,18 @@
 #include <QFile>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 ZqVideoConvertManager* items()
 {
     return ZqVideoConvertManager::getConvertManagerObject(nullptr);
 }
-}  // namespace
+} // namespace
 
-QConvertBarManager::QConvertBarManager(QVBoxLayout* layout, QObject* parent) : QObject(parent), m_layout(layout) {}
+QConvertBarManager::QConvertBarManager(QVBoxLayout* layout, QObject* parent)
+    : QObject(parent), m_layout(layout)
+{
+}
 
 QConvertBarManager::~QConvertBarManager()
 {
@@ -29,14 +33,19 @@ void QConvertBarManager::addConvertItem(VideoConvertBar* bar)
 {
     if (!bar)
         return;
-    connect(bar, &VideoConvertBar::emitMousePress, this, &QConvertBarManager::respondMouseStateEmit);
+    connect(bar, &VideoConvertBar::emitMousePress, this,
+            &QConvertBarManager::respondMouseStateEmit);
     connect(bar, &VideoConvertBar::emitMouseRelease, this, &QConvertBarManager::emitReleaseItem);
     connect(bar, &VideoConvertBar::emitMouseEnter, this, &QConvertBarManager::EnterMousetEmit);
-    connect(bar, &VideoConvertBar::emitMouseDoublePress, this, &QConvertBarManager::respondMouseDoubleEmit);
-    connect(bar, &VideoConvertBar::emitMouseShiftPress, this, &QConvertBarManager::shiftMouseStateEmit);
-    connect(bar, &VideoConvertBar::emitMouseCtrlPress, this, &QConvertBarManager::ctrlMouseStateEmit);
+    connect(bar, &VideoConvertBar::emitMouseDoublePress, this,
+            &QConvertBarManager::respondMouseDoubleEmit);
+    connect(bar, &VideoConvertBar::emitMouseShiftPress, this,
+            &QConvertBarManager::shiftMouseStateEmit);
+    connect(bar, &VideoConvertBar::emitMouseCtrlPress, this,
+            &QConvertBarManager::ctrlMouseStateEmit);
     connect(bar, &VideoConvertBar::emitDelete, this, &QConvertBarManager::respondDeleteEmit);
-    connect(bar, &VideoConvertBar::emitFromInsertTo, this, &QConvertBarManager::respondFromInsertTo);
+    connect(bar, &VideoConvertBar::emitFromInsertTo, this,
+            &QConvertBarManager::respondFromInsertTo);
     m_bars.append(bar);
     if (m_layout)
         m_layout->addWidget(bar);
@@ -224,7 +233,8 @@ void QConvertBarManager::shiftMouseStateEmit()
     const int lo = qMin(a, b);
     const int hi = qMax(a, b);
     for (int i = 0; i < m_bars.size(); ++i)
-        m_bars[i]->setMouseState(i >= lo && i <= hi ? VideoConvertBar::MOUSE_SELECTED : VideoConvertBar::MOUSE_NORMAL);
+        m_bars[i]->setMouseState(i >= lo && i <= hi ? VideoConvertBar::MOUSE_SELECTED
+                                                    : VideoConvertBar::MOUSE_NORMAL);
 }
 
 void QConvertBarManager::ctrlMouseStateEmit()
@@ -272,7 +282,8 @@ void QConvertBarManager::respondFromInsertTo(int from, int to, QDragMouseState s
     // The dropped row moves with its item, so no row changes item and none has to rebuild
     // its picture and track lists (a move over the whole list re-bound every row). Rows past
     // the last item (none while the lists agree) are left where they are.
-    if (from >= 0 && to >= 0 && from < m_bars.size() && to < m_bars.size() && from < before && to < before) {
+    if (from >= 0 && to >= 0 && from < m_bars.size() && to < m_bars.size() && from < before &&
+        to < before) {
         VideoConvertBar* moved = m_bars[from];
         m_bars.move(from, to);
         if (m_layout) {
@@ -286,6 +297,7 @@ void QConvertBarManager::respondFromInsertTo(int from, int to, QDragMouseState s
     // refreshes the index the row reports on a drop.
     for (int i = 0; i < m_bars.size(); ++i) {
         m_bars[i]->updateItemInfo(items()->GetItem(i));
-        m_bars[i]->setMouseState(i == to ? VideoConvertBar::MOUSE_SELECTED : VideoConvertBar::MOUSE_NORMAL);
+        m_bars[i]->setMouseState(i == to ? VideoConvertBar::MOUSE_SELECTED
+                                         : VideoConvertBar::MOUSE_NORMAL);
     }
 }

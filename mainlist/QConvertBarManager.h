@@ -13,7 +13,8 @@ class ZqVideoConvertItem;
 // Owns the rows of the main list and keeps row i showing item i of the item manager.
 // Selection, deletion (row and item together), reveal, rename, clearing rows whose source
 // is gone, and reordering by drop. User-interface thread only.
-class QConvertBarManager : public QObject {
+class QConvertBarManager : public QObject
+{
     Q_OBJECT
 public:
     QConvertBarManager(QVBoxLayout* layout, QObject* parent = nullptr);
@@ -64,6 +65,6 @@ private:
     VideoConvertBar* m_currentBar = nullptr;
     VideoConvertBar* m_anchorBar = nullptr;
     QList<VideoConvertBar*> m_visibleBars;
-    QList<VideoConvertBar*> m_bars;   // owned
-    QVBoxLayout* m_layout = nullptr;  // not owned
+    QList<VideoConvertBar*> m_bars;  // owned
+    QVBoxLayout* m_layout = nullptr; // not owned
 };

@@ -30,7 +30,8 @@ void Ui::QEditTipDlg::setupUi(QDialog* form)
     m_lblText->setObjectName("m_lblText");
     m_lblText->setGeometry(50, 80, 451, 51);
     m_lblText->setWordWrap(true);
-    m_lblText->setText("The currently selected output mode is High-Speed mode (Lossless). The edited effect won't be "
+    m_lblText->setText("The currently selected output mode is High-Speed mode (Lossless). The "
+                       "edited effect won't be "
                        "applied to the output file.\n");
 }
 
@@ -62,7 +63,8 @@ void QEditTipDlg::InitCtrl()
 
     const QColor text(214, 214, 214);
     const QColor disabled(105, 104, 119);
-    m_btnCancel->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", QObject::tr("Cancel"), 11);
+    m_btnCancel->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", QObject::tr("Cancel"),
+                                    11);
     m_btnOk->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", QObject::tr("OK"), 11);
     for (QTextImageButton* b : {m_btnCancel, m_btnOk}) {
         b->setImgBtnRect(QRect(0, 0, 80, 24));
@@ -72,7 +74,8 @@ void QEditTipDlg::InitCtrl()
 
     QFont font("helvetica neue");
     font.setPointSize(11);
-    m_chkNote->setCheckImage(res + "/image/Common_bg/btn_check_on1.png", res + "/image/Common_bg/btn_check_off1.png");
+    m_chkNote->setCheckImage(res + "/image/Common_bg/btn_check_on1.png",
+                             res + "/image/Common_bg/btn_check_off1.png");
     m_chkNote->setFont(font);
     QPalette pal = m_chkNote->palette();
     pal.setColor(QPalette::All, QPalette::WindowText, text);
@@ -87,8 +90,9 @@ void QEditTipDlg::InitCtrl()
     m_lblText->setPalette(pal);
     m_lblText->resize(width() - 80, m_lblText->height());
     m_lblText->move(40, 50);
-    m_lblText->setText(QObject::tr("Note: The currently selected output mode is High-Speed mode (Lossless). The edited effect "
-                          "won't be applied to the output file."));
+    m_lblText->setText(QObject::tr(
+        "Note: The currently selected output mode is High-Speed mode (Lossless). The edited effect "
+        "won't be applied to the output file."));
 
     m_btnCancel->move(330, 125);
     m_btnCancel->hide();

@@ -5,8 +5,10 @@ class QCheckButton;
 class QLabel;
 class QTextImageButton;
 
-namespace Ui {
-class QEditTipDlg {
+namespace Ui
+{
+class QEditTipDlg
+{
 public:
     QTextImageButton* m_btnCancel = nullptr;
     QTextImageButton* m_btnOk = nullptr;
@@ -14,12 +16,13 @@ public:
     QLabel* m_lblText = nullptr;
     void setupUi(QDialog* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // The reminder after an accepted edit in lossless mode: edited effects are not applied.
 // OK accepts, the close button rejects; the caller stores "Don't show this window again"
 // only after OK.
-class QEditTipDlg : public QNinePointsImageDialog, public Ui::QEditTipDlg {
+class QEditTipDlg : public QNinePointsImageDialog, public Ui::QEditTipDlg
+{
     Q_OBJECT
 public:
     explicit QEditTipDlg(QWidget* parent = nullptr);

@@ -53,7 +53,8 @@ QLoadingDlg::QLoadingDlg(QWidget* parent) : QNinePointsImageDialog(parent)
     if (m_closeBtn)
         m_closeBtn->move(16, 13);
 
-    m_btnCancel->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", QObject::tr("Cancel"), 11);
+    m_btnCancel->setBtnImageAndText(res + "/image/Common_bg/btn_common.png", QObject::tr("Cancel"),
+                                    11);
     m_btnCancel->setImgBtnRect(QRect(0, 0, 80, 24));
     m_btnCancel->setTextColor(QColor(214, 214, 214), QColor(214, 214, 214), QColor(214, 214, 214),
                               QColor(105, 104, 119));
@@ -61,7 +62,8 @@ QLoadingDlg::QLoadingDlg(QWidget* parent) : QNinePointsImageDialog(parent)
 
     QFont font("helvetica neue");
     font.setPointSize(11);
-    ListDialogLook::textLabels({m_labAddingPath, m_labAdded, m_labAddingPath_2, m_labAdded_2}, font);
+    ListDialogLook::textLabels({m_labAddingPath, m_labAdded, m_labAddingPath_2, m_labAdded_2},
+                               font);
 
     m_progressBar->setBottomImage(res + "/image/Common_bg/loading_trake.png");
     m_progressBar->setTopImage(res + "/image/Common_bg/loading_trake2.png");
@@ -117,7 +119,9 @@ void QLoadingDlg::resizeEvent(QResizeEvent* e)
     const auto right = [](QWidget* w) { return w->x() + w->width() - 1; };
     m_btnCancel->move(W - m_btnCancel->width() - 30, 140);
     m_labAddingPath->move(30, 55);
-    m_labAddingPath_2->setGeometry(QRect(QPoint(right(m_labAddingPath) + 5, 55), QPoint(W - 26, 69)));
+    m_labAddingPath_2->setGeometry(
+        QRect(QPoint(right(m_labAddingPath) + 5, 55), QPoint(W - 26, 69)));
     m_labAdded->move(30, 80);
-    m_labAdded_2->setGeometry(QRect(QPoint(right(m_labAdded) + 5, 80), QPoint(right(m_labAdded) + 54, 94)));
+    m_labAdded_2->setGeometry(
+        QRect(QPoint(right(m_labAdded) + 5, 80), QPoint(right(m_labAdded) + 54, 94)));
 }

@@ -5,8 +5,10 @@ class QLabel;
 class QTextImageButton;
 class qSliderCtrl;
 
-namespace Ui {
-class QLoadingDlg {
+namespace Ui
+{
+class QLoadingDlg
+{
 public:
     QTextImageButton* m_btnCancel = nullptr;
     QLabel* m_labAddingPath = nullptr;
@@ -16,11 +18,12 @@ public:
     qSliderCtrl* m_progressBar = nullptr;
     void setupUi(QDialog* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // The import progress dialog: the path being added, a count, a progress bar and Cancel.
 // Shown without a nested event loop; Cancel and the close button stop the import.
-class QLoadingDlg : public QNinePointsImageDialog, public Ui::QLoadingDlg {
+class QLoadingDlg : public QNinePointsImageDialog, public Ui::QLoadingDlg
+{
     Q_OBJECT
 public:
     explicit QLoadingDlg(QWidget* parent = nullptr);

@@ -4,8 +4,8 @@
 #include "EditPreviewFace.h"
 #include "MainListLog.h"
 #include "OutputSetting.h"
-#include "QConvertBarManager.h"
 #include "QCheckedDVDDlg.h"
+#include "QConvertBarManager.h"
 #include "QConverterOperate.h"
 #include "QDVDLoadSettingDlg.h"
 #include "QDVDPluginsTipDlg.h"
@@ -33,8 +33,8 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -45,7 +45,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 ZqVideoConvertManager* itemManager()
 {
@@ -58,18 +59,23 @@ QString setting(const char* element, const char* attribute, const char* defaultV
 }
 
 const char* const kFileFilter =
-    "All Supported Formats(%1);;Apple Video files(*.m4v);;AVI Video files(*.avi);;High-definition files(*.mts "
-    "*.ts *.m2ts *.m2t *.tp *.trp);; MPEG4 files(*.mp4 *.m4v);;MPEG files(*.mpg *.mpeg);;3GP files(*.3gp "
+    "All Supported Formats(%1);;Apple Video files(*.m4v);;AVI Video files(*.avi);;High-definition "
+    "files(*.mts "
+    "*.ts *.m2ts *.m2t *.tp *.trp);; MPEG4 files(*.mp4 *.m4v);;MPEG files(*.mpg *.mpeg);;3GP "
+    "files(*.3gp "
     "*.3g2);;Windows Media Video(*.wmv *.asf);; Real Media files(*.rm *.rmvb);;audio "
     "files(*.wav;*.mp3;*.aac;*.m4a;*.wma;*.ogg;*.ape;*.flac);;Video CD files(*.dat);; Quick Time "
     "files(*.mov);; Flash Video files(*.flv *.f4v);;MKV files(*.mkv);; Digital Video "
-    "files(*.dv);;Microsoft Digital Video Recorder(*.dvr-ms);; Raw h.264 Video files(*.h.264);; Nullsoft "
-    "Stream Video(*.nsv);;Unprotected VOB Files(*.vob);;WEBM Files(*.webm);;OGV Files(*.ogv);;All files(*.*)";
+    "files(*.dv);;Microsoft Digital Video Recorder(*.dvr-ms);; Raw h.264 Video files(*.h.264);; "
+    "Nullsoft "
+    "Stream Video(*.nsv);;Unprotected VOB Files(*.vob);;WEBM Files(*.webm);;OGV Files(*.ogv);;All "
+    "files(*.*)";
 const char* const kSupported =
-    "*.m4v *.avi *.mts *.ts *.m2ts *.m2t *.tp *.trp *.mp4 *.mpg *.mpeg *.3gp *.3g2 *.wmv *.asf *.rm *.rmvb *.dat "
+    "*.m4v *.avi *.mts *.ts *.m2ts *.m2t *.tp *.trp *.mp4 *.mpg *.mpeg *.3gp *.3g2 *.wmv *.asf "
+    "*.rm *.rmvb *.dat "
     "*.mov *.flv *.f4v *.mkv *.dv *.dvr-ms *.h.264 *.nsv *.vob *.webm *.ogv";
 
-}  // namespace
+} // namespace
 
 void Ui::QMainDlg::setupUi(QWidget* form)
 {
@@ -194,7 +200,8 @@ void QMainDlg::InitLayout()
     m_listLayout->setSpacing(0);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     scrollArea->hide();
-    connect(scrollArea, &QScrollAreaFrameSelection::emitScrollBarShow, this, &QMainDlg::ScrollBarShow);
+    connect(scrollArea, &QScrollAreaFrameSelection::emitScrollBarShow, this,
+            &QMainDlg::ScrollBarShow);
 }
 
 void QMainDlg::InitMenu()
@@ -224,7 +231,8 @@ void QMainDlg::InitConnect()
     connect(this, &QDropWidget::emitExecuteState, this, &QMainDlg::loadingExecuteState);
     connect(this, &QDropWidget::emitExecuteFinished, this, &QMainDlg::executeFinished);
     // Queued: the worker waits on its own wait object until answerRecheckFile().
-    connect(this, &QDropWidget::emitRecheckFileFinished, this, &QMainDlg::recheckFileFinished, Qt::QueuedConnection);
+    connect(this, &QDropWidget::emitRecheckFileFinished, this, &QMainDlg::recheckFileFinished,
+            Qt::QueuedConnection);
     // New items wait in a queue and get their rows a few at a time, so that a large import
     // leaves the event loop turning between batches.
     connect(this, &QDropWidget::emitConvertItem, this, &QMainDlg::queueConvertItem);
@@ -238,12 +246,15 @@ void QMainDlg::InitBarManager()
 {
     m_convertBarManager = new QConvertBarManager(m_listLayout, this);
     QConvertBarManager* m = m_convertBarManager;
-    connect(scrollArea, &QScrollAreaFrameSelection::emitSelectPtChange, m, &QConvertBarManager::selectPtChange);
+    connect(scrollArea, &QScrollAreaFrameSelection::emitSelectPtChange, m,
+            &QConvertBarManager::selectPtChange);
     connect(this, &QMainDlg::sendSelectAllItem, m, &QConvertBarManager::SelectAllItem);
     connect(this, &QMainDlg::sendConvertItem, m, &QConvertBarManager::addConvertItem);
     connect(m, &QConvertBarManager::seedContainerIsEmpty, this, &QMainDlg::containerIsEmpty);
-    connect(m, &QConvertBarManager::emitPressItem, scrollArea, &QScrollAreaFrameSelection::itemPressStart);
-    connect(m, &QConvertBarManager::emitReleaseItem, scrollArea, &QScrollAreaFrameSelection::itemRelease);
+    connect(m, &QConvertBarManager::emitPressItem, scrollArea,
+            &QScrollAreaFrameSelection::itemPressStart);
+    connect(m, &QConvertBarManager::emitReleaseItem, scrollArea,
+            &QScrollAreaFrameSelection::itemRelease);
     connect(m_actOpenFile, &QAction::triggered, m, &QConvertBarManager::OnOpenFile);
     // The menu's Convert starts a run, as the toolbar's does.
     connect(m_actConvert, &QAction::triggered, this, &QMainDlg::OnACtionConvert);
@@ -273,12 +284,15 @@ void QMainDlg::InitConvertController()
 {
     m_multiConvertController = new QMultiConvertController(nullptr);
     QMultiConvertController* d = m_multiConvertController;
-    connect(d, &QMultiConvertController::emitConverterFinishedOne, this, &QMainDlg::ConverterFinishedOne);
+    connect(d, &QMultiConvertController::emitConverterFinishedOne, this,
+            &QMainDlg::ConverterFinishedOne);
     connect(d, &QMultiConvertController::emitConverterFinishedOneItemTrim, this,
             &QMainDlg::ConverterFinishedOneItemTrim);
-    connect(d, &QMultiConvertController::emitConverterFinishedAll, this, &QMainDlg::ConverterFinishedAll);
+    connect(d, &QMultiConvertController::emitConverterFinishedAll, this,
+            &QMainDlg::ConverterFinishedAll);
     connect(d, &QMultiConvertController::emitOneProgress, this, &QMainDlg::ConverterOneProgress);
-    connect(d, &QMultiConvertController::emitConvertStateChanged, this, &QMainDlg::ConvertStateChanged);
+    connect(d, &QMultiConvertController::emitConvertStateChanged, this,
+            &QMainDlg::ConvertStateChanged);
     connect(d, &QMultiConvertController::emitStartConverter, this, &QMainDlg::StartConverter);
     connect(d, &QMultiConvertController::emitStopConverter, this, &QMainDlg::StopConverter);
 }
@@ -408,7 +422,8 @@ int QMainDlg::runModal(QDialog* dialog)
 
 int QMainDlg::showMessage(const QString& text, int icon)
 {
-    return QZQMessageBox::ShowMessage(this, text, QString(), QZQMessageBox::Icon(icon), QZQMessageBox::OkStyle);
+    return QZQMessageBox::ShowMessage(this, text, QString(), QZQMessageBox::Icon(icon),
+                                      QZQMessageBox::OkStyle);
 }
 
 QStringList QMainDlg::chooseFiles(const QString& startFolder, const QString& filter)
@@ -452,7 +467,7 @@ void QMainDlg::StartTraversalThread(QStringList paths)
     m_bImporting = true;
     QDropWidget::StartTraversalThread(paths);
     if (!isImporting())
-        m_bImporting = false;   // the worker could not start
+        m_bImporting = false; // the worker could not start
 }
 
 void QMainDlg::addImportFile()
@@ -460,7 +475,8 @@ void QMainDlg::addImportFile()
     const QString start = setting("Open_path", "Open_path_value", ".");
     const QStringList files = chooseFiles(start, QObject::tr(kFileFilter).arg(kSupported));
     if (!files.isEmpty())
-        QVideoSettingXml::SetItemValue("Open_path", "Open_path_value", QFileInfo(files.first()).absolutePath());
+        QVideoSettingXml::SetItemValue("Open_path", "Open_path_value",
+                                       QFileInfo(files.first()).absolutePath());
     addImportFile(files);
 }
 
@@ -523,7 +539,8 @@ void QMainDlg::recheckFileFinished(bool bIncludeDVD, bool bEncryptDVD)
     if (bIncludeDVD) {
         QString question;
         if (m_bROMPending) {
-            question = QObject::tr("Are you sure you want to load the following DVD? \nName: ") + m_ROMName;
+            question = QObject::tr("Are you sure you want to load the following DVD? \nName: ") +
+                       m_ROMName;
             m_bROMPending = false;
         }
         if (!askDiscLoadMode(question)) {
@@ -537,7 +554,8 @@ void QMainDlg::recheckFileFinished(bool bIncludeDVD, bool bEncryptDVD)
                     present = recheckDecodeTool();
                 }
                 if (present) {
-                    if (setting("DVD_Setting_Item", "IsPluginTip", "N") != "Y" && showPluginNotice())
+                    if (setting("DVD_Setting_Item", "IsPluginTip", "N") != "Y" &&
+                        showPluginNotice())
                         QVideoSettingXml::SetItemValue("DVD_Setting_Item", "IsPluginTip", "Y");
                 } else {
                     setFilterEncryptDVD(true);
@@ -665,7 +683,8 @@ void QMainDlg::OnConvert(bool bMerger)
     m_bRunStopped = false;
     m_tagWriteFailures.clear();
     if (bMerger) {
-        showIsLosslassDlg(this, mainListOutputSetting()->bLossless, itemManager()->IsLosslessMerger());
+        showIsLosslassDlg(this, mainListOutputSetting()->bLossless,
+                          itemManager()->IsLosslessMerger());
         startMeger();
     } else {
         startConvert();
@@ -857,9 +876,10 @@ void QMainDlg::driverEnded(int driver)
     m_runningDrivers &= ~driver;
     if (m_runningDrivers)
         return;
-    const bool stopped = m_bRunStopped ||
-                         ((m_runDrivers & SequentialDriver) && m_newConvertObject->isStoppedByUser()) ||
-                         ((m_runDrivers & ParallelDriver) && m_multiConvertController->isStoppedByUser());
+    const bool stopped =
+        m_bRunStopped ||
+        ((m_runDrivers & SequentialDriver) && m_newConvertObject->isStoppedByUser()) ||
+        ((m_runDrivers & ParallelDriver) && m_multiConvertController->isStoppedByUser());
     m_bConverting = false;
     emit emitIsStartConverter(false);
     m_convertBarManager->ContainerIsEmpty();
@@ -883,7 +903,8 @@ void QMainDlg::showTagWriteFailures()
         return;
     const QString files = m_tagWriteFailures.join("\n");
     m_tagWriteFailures.clear();
-    showMessage(QObject::tr("These files were converted, but their tags could not be written:\n%1").arg(files),
+    showMessage(QObject::tr("These files were converted, but their tags could not be written:\n%1")
+                    .arg(files),
                 QZQMessageBox::Warning);
 }
 
@@ -891,8 +912,9 @@ void QMainDlg::MergerFinished(bool success)
 {
     if (success) {
         if (m_saveFileDlg)
-            m_saveFileDlg->setSaveCount(
-                QString("%1/%2").arg(m_newConvertObject->getConvertConut()).arg(m_newConvertObject->getTotalConut()));
+            m_saveFileDlg->setSaveCount(QString("%1/%2")
+                                            .arg(m_newConvertObject->getConvertConut())
+                                            .arg(m_newConvertObject->getTotalConut()));
         return;
     }
     m_bConverting = false;
@@ -901,8 +923,9 @@ void QMainDlg::MergerFinished(bool success)
     m_saveFileDlg = nullptr;
     emit emitIsStartConverter(false);
     if (!m_bStopSave && !m_bRunStopped)
-        showMessage(QObject::tr("File conversion failed, please check whether the output format parameters \nand output file "
-                       "directory are set correctly."),
+        showMessage(QObject::tr("File conversion failed, please check whether the output format "
+                                "parameters \nand output file "
+                                "directory are set correctly."),
                     QZQMessageBox::Error);
     m_bStopSave = false;
 }
@@ -969,7 +992,8 @@ static void copyTrimIn(ZqVideoConvertItem* item)
 static void applyTo(IVideoEditingDlg* dialog, ZqVideoConvertItem* item)
 {
     const QSize picture = item->m_bHasVideo ? QSize(item->m_width, item->m_height) : QSize();
-    dialog->getApplyConfig(item->m_editConfig, picture, QSize(item->getVideoWidth(), item->getVideoHeight()));
+    dialog->getApplyConfig(item->m_editConfig, picture,
+                           QSize(item->getVideoWidth(), item->getVideoHeight()));
 }
 
 void QMainDlg::respondEditEmit()
@@ -983,7 +1007,8 @@ void QMainDlg::respondEditEmit()
     if (!dialog)
         return;
     copyTrimIn(item);
-    dialog->setVideoFile(item->getFilePath(), unsigned(item->getVideoWidth()), unsigned(item->getVideoHeight()));
+    dialog->setVideoFile(item->getFilePath(), unsigned(item->getVideoWidth()),
+                         unsigned(item->getVideoHeight()));
     dialog->setEditConfig(item->m_editConfig);
     dialog->isHaveVideo(item->m_bHasVideo);
     dialog->setIsWatermarkAudioStartTime(true);
@@ -994,7 +1019,8 @@ void QMainDlg::respondEditEmit()
     const bool stillListed = list.contains(item);
     if (result == QDialog::Accepted) {
         dialog->hideMediaForm();
-        if (mainListOutputSetting()->bLossless && setting("EDIT_REMIND_ITEM", "isEditRemind", "Y") == "Y") {
+        if (mainListOutputSetting()->bLossless &&
+            setting("EDIT_REMIND_ITEM", "isEditRemind", "Y") == "Y") {
             QEditTipDlg tip(this);
             if (runModal(&tip) == QDialog::Accepted && tip.isNoShowThisDlg())
                 QVideoSettingXml::SetItemValue("EDIT_REMIND_ITEM", "isEditRemind", "N");

@@ -21,8 +21,10 @@ class IVEPlayerDlg;
 class VideoConvertBar;
 #include "DriverInfo.h"
 
-namespace Ui {
-class QMainDlg {
+namespace Ui
+{
+class QMainDlg
+{
 public:
     QWidget* verticalLayoutWidget = nullptr;
     QVBoxLayout* m_verticalLayout = nullptr;
@@ -34,13 +36,14 @@ public:
     QLabel* m_labDrag = nullptr;
     void setupUi(QWidget* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // The central list of the main window: one row per item, the empty-list picture and hint,
 // the context menu, the import hand-off (its own base is the import worker) and the driving
 // of both conversion drivers. Everything here runs on the user-interface thread; the import
 // worker and the converters reach it only through queued signals.
-class QMainDlg : public QDropWidget, public Ui::QMainDlg {
+class QMainDlg : public QDropWidget, public Ui::QMainDlg
+{
     Q_OBJECT
 public:
     explicit QMainDlg(QWidget* parent = nullptr);

@@ -32,8 +32,10 @@ void Ui::QSaveFileDlg::setupUi(QDialog* form)
     m_progressBar->setObjectName("m_progressBar");
     m_progressBar->setGeometry(40, 90, 386, 4);
     m_btnCancel = button("m_btnCancel", QRect(370, 110, 75, 23));
-    m_lblSavefile1 = label("m_lblSavefile1", QRect(40, 20, 54, 16), "Save file:", Qt::AlignRight | Qt::AlignVCenter);
-    m_lblSaveCount1 = label("m_lblSaveCount1", QRect(40, 40, 54, 12), "Saved:", Qt::AlignRight | Qt::AlignVCenter);
+    m_lblSavefile1 = label("m_lblSavefile1", QRect(40, 20, 54, 16),
+                           "Save file:", Qt::AlignRight | Qt::AlignVCenter);
+    m_lblSaveCount1 = label("m_lblSaveCount1", QRect(40, 40, 54, 12),
+                            "Saved:", Qt::AlignRight | Qt::AlignVCenter);
     m_lblSavefile2 = label("m_lblSavefile2", QRect(99, 20, 341, 16), "", Qt::Alignment());
     m_lblSaveCount2 = label("m_lblSaveCount2", QRect(101, 40, 111, 12), "12/24", Qt::Alignment());
     m_btnClose = button("m_btnClose", QRect(586, 0, 31, 31));
@@ -73,7 +75,8 @@ void QSaveFileDlg::initControl()
 
     QFont font("helvetica neue");
     font.setPixelSize(11);
-    ListDialogLook::textLabels({m_lblSavefile1, m_lblSaveCount1, m_lblSavefile2, m_lblSaveCount2}, font);
+    ListDialogLook::textLabels({m_lblSavefile1, m_lblSaveCount1, m_lblSavefile2, m_lblSaveCount2},
+                               font);
     m_lblSavefile1->setText(QObject::tr("Save file:"));
     m_lblSaveCount1->hide();
     m_lblSaveCount2->hide();

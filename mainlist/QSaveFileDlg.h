@@ -5,8 +5,10 @@ class QLabel;
 class QZQBaseButton;
 class QZQBaseProgress;
 
-namespace Ui {
-class QSaveFileDlg {
+namespace Ui
+{
+class QSaveFileDlg
+{
 public:
     QZQBaseProgress* m_progressBar = nullptr;
     QZQBaseButton* m_btnCancel = nullptr;
@@ -19,11 +21,12 @@ public:
     QZQBaseButton* m_btnMin = nullptr;
     void setupUi(QDialog* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // The merge progress dialog: the source being merged, a progress bar for the whole merge
 // and Cancel. Escape does not close it; Cancel and the close button ask the list to stop.
-class QSaveFileDlg : public QZQDialog, public Ui::QSaveFileDlg {
+class QSaveFileDlg : public QZQDialog, public Ui::QSaveFileDlg
+{
     Q_OBJECT
 public:
     explicit QSaveFileDlg(QWidget* parent = nullptr);

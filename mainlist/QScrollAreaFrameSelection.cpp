@@ -9,7 +9,8 @@
 QScrollAreaFrameSelection::QScrollAreaFrameSelection(QWidget* parent) : QScrollArea(parent)
 {
     m_scrollTimer = new QTimer(this);
-    connect(m_scrollTimer, &QTimer::timeout, this, &QScrollAreaFrameSelection::mouseChangeSliderTimer);
+    connect(m_scrollTimer, &QTimer::timeout, this,
+            &QScrollAreaFrameSelection::mouseChangeSliderTimer);
 }
 
 bool QScrollAreaFrameSelection::isAutoScrolling() const

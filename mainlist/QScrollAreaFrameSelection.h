@@ -7,7 +7,8 @@ class QTimer;
 // The scroll area of the list's rows. A press and drag becomes a rubber-band selection,
 // reported in content coordinates; held near the top or bottom edge it scrolls by itself.
 // Reports when its vertical scroll bar appears or goes. User-interface thread only.
-class QScrollAreaFrameSelection : public QScrollArea {
+class QScrollAreaFrameSelection : public QScrollArea
+{
     Q_OBJECT
 public:
     explicit QScrollAreaFrameSelection(QWidget* parent = nullptr);

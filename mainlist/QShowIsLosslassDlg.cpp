@@ -33,8 +33,9 @@ void Ui::QShowIsLosslassDlg::setupUi(QDialog* form)
     m_lblMsg->setObjectName("m_lblMsg");
     m_lblMsg->setGeometry(90, 90, 371, 51);
     m_lblMsg->setWordWrap(true);
-    m_lblMsg->setText("The files are not in the same format, so they cannot be merged under the high-speed mode "
-                      "(lossless).");
+    m_lblMsg->setText(
+        "The files are not in the same format, so they cannot be merged under the high-speed mode "
+        "(lossless).");
     m_btnClose = button("m_btnClose", QRect(540, 10, 31, 31), "");
     m_btnMin = button("m_btnMin", QRect(544, 50, 31, 31), "");
     m_btnMax = button("m_btnMax", QRect(510, 50, 31, 31), "");
@@ -78,8 +79,8 @@ void QShowIsLosslassDlg::initControls()
         b->setFont(font);
     }
 
-    m_chkNote->setCheckImage(res + "/image/Common_bg/btn_check_on1.png", res + "/image/Common_bg/btn_check_off1.png",
-                             QString(), false);
+    m_chkNote->setCheckImage(res + "/image/Common_bg/btn_check_on1.png",
+                             res + "/image/Common_bg/btn_check_off1.png", QString(), false);
     QFont small("Tahoma");
     small.setPixelSize(10);
     m_chkNote->setFont(small);
@@ -92,8 +93,8 @@ void QShowIsLosslassDlg::initControls()
     pal = m_lblMsg->palette();
     pal.setColor(QPalette::All, QPalette::WindowText, text);
     m_lblMsg->setPalette(pal);
-    m_lblMsg->setText(
-        QObject::tr("The files are not in the same format, so they cannot be merged under the high-speed mode (lossless)."));
+    m_lblMsg->setText(QObject::tr("The files are not in the same format, so they cannot be merged "
+                                  "under the high-speed mode (lossless)."));
 
     m_btnCancel->hide();
     connect(m_btnClose, &QAbstractButton::clicked, this, &QDialog::close);

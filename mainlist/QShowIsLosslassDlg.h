@@ -5,8 +5,10 @@ class QLabel;
 class QZQBaseButton;
 class QZQCheckBox;
 
-namespace Ui {
-class QShowIsLosslassDlg {
+namespace Ui
+{
+class QShowIsLosslassDlg
+{
 public:
     QZQBaseButton* m_btnOk = nullptr;
     QZQBaseButton* m_btnCancel = nullptr;
@@ -17,11 +19,12 @@ public:
     QZQBaseButton* m_btnMax = nullptr;
     void setupUi(QDialog* form);
 };
-}  // namespace Ui
+} // namespace Ui
 
 // The reminder before a lossless merge of items that cannot be joined without
 // re-encoding. OK accepts; the close button and Ctrl+W reject; Escape is swallowed.
-class QShowIsLosslassDlg : public QZQDialog, public Ui::QShowIsLosslassDlg {
+class QShowIsLosslassDlg : public QZQDialog, public Ui::QShowIsLosslassDlg
+{
     Q_OBJECT
 public:
     explicit QShowIsLosslassDlg(QWidget* parent = nullptr);

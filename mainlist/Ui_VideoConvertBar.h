@@ -10,8 +10,10 @@
 
 // The row's form: the widgets with their kinds, names and construction-time sizes; the
 // row places them itself.
-namespace Ui {
-class VideoConvertBar {
+namespace Ui
+{
+class VideoConvertBar
+{
 public:
     QZQBaseButton* m_btnEffect = nullptr;
     QZQBaseButton* m_btnEdit = nullptr;
@@ -53,8 +55,7 @@ public:
     }
 
 private:
-    template <class W>
-    static W* make(QWidget* form, const char* name, QRect geometry)
+    template <class W> static W* make(QWidget* form, const char* name, QRect geometry)
     {
         W* w = new W(form);
         w->setObjectName(name);
@@ -64,4 +65,4 @@ private:
         return w;
     }
 };
-}  // namespace Ui
+} // namespace Ui

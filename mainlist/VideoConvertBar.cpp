@@ -22,7 +22,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
+namespace
+{
 
 const char* const kDragFormat = "application/x-dnditemdata";
 
@@ -61,8 +62,7 @@ const QImage& infoIcons()
     return image;
 }
 
-template <class T>
-void loadOnce(T*& image, const char* relative)
+template <class T> void loadOnce(T*& image, const char* relative)
 {
     if (image)
         return;
@@ -70,8 +70,7 @@ void loadOnce(T*& image, const char* relative)
     image->setDevicePixelRatio(2);
 }
 
-template <class T>
-void release(T*& image)
+template <class T> void release(T*& image)
 {
     delete image;
     image = nullptr;
@@ -101,7 +100,7 @@ int firstExternal(const QList<EVSubtitleTrack>& tracks)
     return tracks.size();
 }
 
-}  // namespace
+} // namespace
 
 VideoConvertBar::VideoConvertBar(QWidget* parent) : QWidget(parent)
 {
@@ -203,7 +202,8 @@ QString VideoConvertBar::getThumbnailPath(QString path, QString ext)
     MD5 md5;
     md5.update(bytes.constData(), size_t(bytes.size()));
     md5.finalize();
-    const QString name = QString::fromStdString(md5.hexdigest()).toLower() + QString(".%1").arg(ext);
+    const QString name =
+        QString::fromStdString(md5.hexdigest()).toLower() + QString(".%1").arg(ext);
     const QString folder = QIAnyUtil::getAppDataPath() + "/Temp";
     QDir().mkpath(folder);
     return folder + QString("/%1").arg(name);
@@ -237,7 +237,8 @@ void VideoConvertBar::setVideoItemInfo(ZqVideoConvertItem* item)
     if (!item)
         return;
     m_itemIndex = item->Index();
-    ZqVideoConvertItem* listed = ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItem(m_itemIndex);
+    ZqVideoConvertItem* listed =
+        ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItem(m_itemIndex);
     m_videoItem = item;
     AttributeSetting* setting = mainListOutputSetting();
     item->setEditConfigBLossless(setting);
@@ -268,7 +269,8 @@ void VideoConvertBar::updateItemInfo(ZqVideoConvertItem* item)
     m_videoItem = item;
     updateBar();
     m_thumbnailPath = (item->m_pCoverImage && !item->m_pCoverImage->isNull())
-                          ? getThumbnailPath(item->getFilePath(), "JPG") : QString();
+                          ? getThumbnailPath(item->getFilePath(), "JPG")
+                          : QString();
     showThumbnail();
     m_durationText = timeToQString(item->m_duration);
     UpdateCombox();
@@ -314,7 +316,8 @@ void VideoConvertBar::resoulutionChange(AttributeSetting setting, ZqVideoConvert
     if (setting.bLossless)
         m_resolutionText = QString("%1x%2").arg(item->m_width).arg(item->m_height);
     else
-        m_resolutionText = QString("%1x%2").arg(item->getVideoWidth(setting)).arg(item->getVideoHeight(setting));
+        m_resolutionText =
+            QString("%1x%2").arg(item->getVideoWidth(setting)).arg(item->getVideoHeight(setting));
 }
 
 void VideoConvertBar::removeOutPutDir()
@@ -334,7 +337,9 @@ void VideoConvertBar::removeOutPutDir()
     if (dir == programDir)
         return;
     QDir folder(dir);
-    if (folder.exists() && folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty())
+    if (folder.exists() &&
+        folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            .isEmpty())
         QDir().rmdir(dir);
 }
 
@@ -364,7 +369,7 @@ void VideoConvertBar::retranslateUi()
 void VideoConvertBar::setMouseState(QConvertMouseState state)
 {
     if (m_mouseState == state)
-        return;   // an unchanged look needs no repaint
+        return; // an unchanged look needs no repaint
     m_mouseState = state;
     repaint();
 }
@@ -523,7 +528,8 @@ void VideoConvertBar::drawIconText(QPainter& painter, int state)
                                       QRect(f.column * cw, gridRow * ch, cw, ch), source);
         if (f.value->isEmpty())
             continue;
-        const QString text = painter.fontMetrics().elidedText(*f.value, Qt::ElideRight, f.text.width());
+        const QString text =
+            painter.fontMetrics().elidedText(*f.value, Qt::ElideRight, f.text.width());
         painter.drawText(f.text, Qt::AlignLeft | Qt::AlignVCenter, text);
     }
 }
@@ -554,7 +560,8 @@ void VideoConvertBar::RefreshLocation()
     const int editW = g_btnEditImage ? g_btnEditImage->width() / 8 : m_btnEdit->width();
     const int editH = g_btnEditImage ? g_btnEditImage->height() / 4 : m_btnEdit->height();
     m_btnEdit->move(m_btnClose->x() - 20 - editW, (H - editH) / 2);
-    m_cmbSubtitle->move(m_btnEdit->x() - 30 - m_cmbSubtitle->width(), H - 10 - m_cmbSubtitle->height());
+    m_cmbSubtitle->move(m_btnEdit->x() - 30 - m_cmbSubtitle->width(),
+                        H - 10 - m_cmbSubtitle->height());
     m_cmbAudio->move(m_cmbSubtitle->x() - 16 - m_cmbAudio->width(), H - 10 - m_cmbAudio->height());
     m_progressBar->setGeometry(8, (H - thumb->height()) / 2, thumb->width(), thumb->height());
     m_progressBar->setValue(m_progressBar->value());
@@ -668,11 +675,13 @@ void VideoConvertBar::mouseMoveEvent(QMouseEvent* e)
     QWidget::mouseMoveEvent(e);
     if (!(e->buttons() & Qt::LeftButton) || !m_bPressed || e->modifiers() != Qt::NoModifier)
         return;
-    if ((e->localPos().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+    if ((e->localPos().toPoint() - m_pressPos).manhattanLength() <
+        QApplication::startDragDistance())
         return;
-    QImage picture = (m_videoItem && m_videoItem->m_pCoverImage && !m_videoItem->m_pCoverImage->isNull())
-                         ? *m_videoItem->m_pCoverImage
-                         : QImage(res("/image/videodisplay/Video_icon.png"));
+    QImage picture =
+        (m_videoItem && m_videoItem->m_pCoverImage && !m_videoItem->m_pCoverImage->isNull())
+            ? *m_videoItem->m_pCoverImage
+            : QImage(res("/image/videodisplay/Video_icon.png"));
     if (!picture.isNull())
         picture = picture.scaled(50, 50, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray bytes;
@@ -787,12 +796,18 @@ void VideoConvertBar::InitCombox()
 void VideoConvertBar::connectCombox(bool on)
 {
     if (on) {
-        connect(m_cmbAudio, &QCheckboxCombobox::emitClickCheckbox, this, &VideoConvertBar::AudioCheckClick);
-        connect(m_cmbAudio, &QCheckboxCombobox::emitStateChange, this, &VideoConvertBar::AudioCheckChange);
-        connect(m_cmbAudio, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &VideoConvertBar::AudioSelChange);
-        connect(m_cmbSubtitle, &QCheckboxCombobox::emitClickCheckbox, this, &VideoConvertBar::SubtlCheckClick);
-        connect(m_cmbSubtitle, &QCheckboxCombobox::emitStateChange, this, &VideoConvertBar::SubtlCheckChange);
-        connect(m_cmbSubtitle, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &VideoConvertBar::SubtlSelChange);
+        connect(m_cmbAudio, &QCheckboxCombobox::emitClickCheckbox, this,
+                &VideoConvertBar::AudioCheckClick);
+        connect(m_cmbAudio, &QCheckboxCombobox::emitStateChange, this,
+                &VideoConvertBar::AudioCheckChange);
+        connect(m_cmbAudio, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &VideoConvertBar::AudioSelChange);
+        connect(m_cmbSubtitle, &QCheckboxCombobox::emitClickCheckbox, this,
+                &VideoConvertBar::SubtlCheckClick);
+        connect(m_cmbSubtitle, &QCheckboxCombobox::emitStateChange, this,
+                &VideoConvertBar::SubtlCheckChange);
+        connect(m_cmbSubtitle, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &VideoConvertBar::SubtlSelChange);
     } else {
         disconnect(m_cmbAudio, nullptr, this, nullptr);
         disconnect(m_cmbSubtitle, nullptr, this, nullptr);
@@ -850,7 +865,9 @@ void VideoConvertBar::resetAudioComboxDataNoLossless(VEEditConfig config)
     box->setCheckMode(false);
     box->addItem(QObject::tr("No Audio"));
     for (int i = 0; i < config.m_audioTracks.size(); ++i)
-        box->addItem(trackName(config.m_audioTracks[i].m_track.m_label, config.m_audioTracks[i].m_track.m_title), i);
+        box->addItem(trackName(config.m_audioTracks[i].m_track.m_label,
+                               config.m_audioTracks[i].m_track.m_title),
+                     i);
     const VEProgramValueInfo& p = config.m_programValue;
     const int r = (p.audioType == -1 || config.m_audioTracks.isEmpty()) ? 0 : p.m_audioTrackPos + 1;
     box->setCurrentIndex(r);

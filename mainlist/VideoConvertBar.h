@@ -13,7 +13,8 @@ class ZqVideoConvertItem;
 // One row of the main list: thumbnail, name (renamable), duration, output size and format,
 // audio and subtitle choice, buttons, conversion state and progress. Shows an item the item
 // manager owns; reports every gesture to the row manager. User-interface thread only.
-class VideoConvertBar : public QWidget, public Ui::VideoConvertBar {
+class VideoConvertBar : public QWidget, public Ui::VideoConvertBar
+{
     Q_OBJECT
 public:
     enum QConvertMouseState { MOUSE_NORMAL = 0, MOUSE_HOVER = 1, MOUSE_SELECTED = 2 };
@@ -135,5 +136,5 @@ private:
     bool m_bPressed = false;
     QPoint m_pressPos;
     QDragMouseState m_dragState = DRAG_NONE;
-    int m_skinLook = -1;   // which half the rename and edit buttons show
+    int m_skinLook = -1; // which half the rename and edit buttons show
 };

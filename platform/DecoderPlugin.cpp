@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace DecoderPlugin {
+namespace DecoderPlugin
+{
 
 const char* const kFileName = "libdvddecoder.so";
 const char* const kEntryPoint = "GetDecoderInfo";
@@ -20,7 +21,8 @@ bool check(const QString& folder, uint32_t constant)
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st {
+    };
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
               (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
     void* library = nullptr;
@@ -42,4 +44,4 @@ bool check(const QString& folder, uint32_t constant)
     return ok;
 }
 
-}  // namespace DecoderPlugin
+} // namespace DecoderPlugin

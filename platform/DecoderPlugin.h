@@ -6,13 +6,15 @@
 // folder, and only when it is a regular file (not a link) owned by the user and not
 // writable by the group or others. It is loaded with dlopen(RTLD_NOW | RTLD_LOCAL); its
 // "GetDecoderInfo" returns an object whose first virtual operation answers a challenge.
-namespace DecoderPlugin {
+namespace DecoderPlugin
+{
 
 extern const char* const kFileName;
 extern const char* const kEntryPoint;
 
 // The object the plug-in hands out.
-class DecoderInfo {
+class DecoderInfo
+{
 public:
     virtual uint32_t Answer(uint32_t challenge) = 0;
 
@@ -31,4 +33,4 @@ inline uint32_t expectedAnswer(uint32_t challenge, uint32_t constant)
 // random challenge as expected. The library is unloaded afterwards.
 bool check(const QString& folder, uint32_t constant);
 
-}  // namespace DecoderPlugin
+} // namespace DecoderPlugin

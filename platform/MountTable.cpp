@@ -12,7 +12,7 @@
 namespace
 {
 const char* const kKernelTable = "/proc/self/mountinfo";
-QString g_path;  // set by tests before use, read on the UI thread
+QString g_path; // set by tests before use, read on the UI thread
 
 QByteArray readAll(int fd)
 {
@@ -41,7 +41,7 @@ QByteArray readTable(const QString& path, bool* ok = nullptr)
         *ok = opened;
     return opened ? file.readAll() : QByteArray();
 }
-}  // namespace
+} // namespace
 
 QString MountTable::path()
 {
@@ -109,8 +109,7 @@ bool MountTable::isOptical(const MountEntry& entry)
     return type == "iso9660" || type == "udf" || entry.source.startsWith("/dev/sr");
 }
 
-MountTableWatcher::MountTableWatcher(QObject* parent)
-    : QObject(parent), m_path(MountTable::path())
+MountTableWatcher::MountTableWatcher(QObject* parent) : QObject(parent), m_path(MountTable::path())
 {
     qRegisterMetaType<MountEntry>("MountEntry");
     if (m_path.startsWith("/proc/")) {

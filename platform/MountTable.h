@@ -1,7 +1,7 @@
 #pragma once
 #include <QByteArray>
-#include <QMetaType>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
@@ -9,11 +9,10 @@ class QFileSystemWatcher;
 class QSocketNotifier;
 
 // One line of the kernel's mount table.
-struct MountEntry
-{
-    QString source;      // the device or source, e.g. "/dev/sr0"
-    QString mountPoint;  // where it is mounted, octal escapes decoded
-    QString fsType;      // e.g. "iso9660"
+struct MountEntry {
+    QString source;     // the device or source, e.g. "/dev/sr0"
+    QString mountPoint; // where it is mounted, octal escapes decoded
+    QString fsType;     // e.g. "iso9660"
 
     bool operator==(const MountEntry& o) const
     {
@@ -29,7 +28,7 @@ class MountTable
 {
 public:
     static QString path();
-    static void setPath(const QString& file);  // empty: back to the kernel's
+    static void setPath(const QString& file); // empty: back to the kernel's
 
     static QList<MountEntry> read();
     static QList<MountEntry> parse(const QByteArray& mountinfo);

@@ -8,9 +8,11 @@
 
 #include <cstdlib>
 
-namespace NativeWindow {
+namespace NativeWindow
+{
 
-namespace {
+namespace
+{
 QWindow* handleOf(QWidget* widget)
 {
     if (!widget)
@@ -18,7 +20,7 @@ QWindow* handleOf(QWidget* widget)
     QWidget* top = widget->window();
     return top ? top->windowHandle() : nullptr;
 }
-}  // namespace
+} // namespace
 
 QPoint frameOrigin(QWidget* widget)
 {
@@ -36,7 +38,7 @@ bool clientPlacesWindows()
 bool compositingActive()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return true;  // Wayland composites every window; offscreen images keep their alpha
+        return true; // Wayland composites every window; offscreen images keep their alpha
     // A compositing manager owns the selection _NET_WM_CM_S<screen>. A short connection
     // of our own keeps this free of the window system plug-in's internals.
     int screen = 0;
@@ -44,8 +46,8 @@ bool compositingActive()
     bool owned = true;
     if (!xcb_connection_has_error(c)) {
         const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
         if (atom) {
             xcb_get_selection_owner_reply_t* owner =
                 xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
@@ -76,4 +78,4 @@ void showMinimized(QWidget* widget)
         widget->window()->showMinimized();
 }
 
-}  // namespace NativeWindow
+} // namespace NativeWindow

@@ -6,7 +6,8 @@
 class QWidget;
 
 // Where the window system keeps a top-level window and who may move it.
-namespace NativeWindow {
+namespace NativeWindow
+{
 
 // Frame origin of the native window that holds the widget, y measured downwards;
 // (0, 0) for a null widget or one whose native window does not exist yet.
@@ -28,4 +29,4 @@ bool compositingActive();
 // Minimises the top-level window of the widget; nothing for null.
 void showMinimized(QWidget* widget);
 
-}  // namespace NativeWindow
+} // namespace NativeWindow

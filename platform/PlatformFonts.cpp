@@ -4,7 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace PlatformFonts {
+namespace PlatformFonts
+{
 
 bool registerFonts()
 {
@@ -20,4 +21,4 @@ bool registerFonts()
     return registered > 0;
 }
 
-}  // namespace PlatformFonts
+} // namespace PlatformFonts

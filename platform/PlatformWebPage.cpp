@@ -16,7 +16,7 @@ public:
         return QDesktopServices::openUrl(url);
     }
 };
-}  // namespace
+} // namespace
 
 PlatformWebPage* PlatformWebPage::instance()
 {
@@ -34,5 +34,6 @@ void PlatformWebPage::setInstance(PlatformWebPage* opener)
 bool PlatformWebPage::isWebAddress(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }

@@ -6,13 +6,16 @@
 
 #include "QInitCtrlStyle.h"
 
-namespace {
+namespace
+{
 
-constexpr Qt::WindowFlags kBarFlags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+constexpr Qt::WindowFlags kBarFlags =
+    Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
-}  // namespace
+} // namespace
 
-PlayControlBar::PlayControlBar(const PlayBarSetup& setup, QWidget* parent) : QZQDialog(parent), m_setup(setup)
+PlayControlBar::PlayControlBar(const PlayBarSetup& setup, QWidget* parent)
+    : QZQDialog(parent), m_setup(setup)
 {
     setObjectName(QString::fromUtf8(setup.objectName));
     setupUi(this);
@@ -85,7 +88,8 @@ PlayControlBar::PlayControlBar(const PlayBarSetup& setup, QWidget* parent) : QZQ
         m_actSetting = new QAction(QStringLiteral("Settings"), this);
         m_snapshotMenu->addAction(m_actOpenFolder);
         m_snapshotMenu->addAction(m_actSetting);
-        connect(m_btnSnapshotMenu, &QPushButton::clicked, this, &PlayControlBar::emitBtnSnapSetting);
+        connect(m_btnSnapshotMenu, &QPushButton::clicked, this,
+                &PlayControlBar::emitBtnSnapSetting);
         connect(m_actOpenFolder, &QAction::triggered, this, &PlayControlBar::OnActOpenFolder);
         connect(m_actSetting, &QAction::triggered, this, &PlayControlBar::OnActSetting);
     }
@@ -104,8 +108,10 @@ PlayControlBar::PlayControlBar(const PlayBarSetup& setup, QWidget* parent) : QZQ
     connect(m_btnMute, &QPushButton::clicked, this, &PlayControlBar::OnBtnMute);
     connect(m_btnScale, &QPushButton::clicked, this, &PlayControlBar::OnBtnChangeScale);
     connect(m_btnWHSize, &QPushButton::clicked, this, &PlayControlBar::OnBtnChangeScale);
-    connect(m_videoProSlider, &QZQBaseSlider::sendProgressValue, this, &PlayControlBar::sendProgressValue);
-    connect(m_volumeSlider, &QZQBaseSlider::sendProgressValue, this, &PlayControlBar::sendVolumeValue);
+    connect(m_videoProSlider, &QZQBaseSlider::sendProgressValue, this,
+            &PlayControlBar::sendProgressValue);
+    connect(m_volumeSlider, &QZQBaseSlider::sendProgressValue, this,
+            &PlayControlBar::sendVolumeValue);
 }
 
 PlayControlBar::~PlayControlBar()
@@ -154,7 +160,8 @@ void PlayControlBar::resetControlLocation()
     centre(m_btnScale, m_btnFullScreen->x() - 10 - m_btnScale->width());
     centre(m_btnWHSize, m_btnScale->x() - m_btnScale->width());
     m_videoProSlider->setGeometry(10, m_btnPlay->y() + m_btnPlay->height() + 4, W - 20, 12);
-    QWidget* anchor = m_btnWHSize->isHidden() ? static_cast<QWidget*>(m_btnFullScreen) : m_btnWHSize;
+    QWidget* anchor =
+        m_btnWHSize->isHidden() ? static_cast<QWidget*>(m_btnFullScreen) : m_btnWHSize;
     centre(m_btnTrack, anchor->x() - 10 - m_btnTrack->width());
 }
 
@@ -277,9 +284,7 @@ void PlayControlBar::OnBtnMute()
     emit emitBtnVolume(m_btnVolume->isHidden());
 }
 
-void PlayControlBar::OnListSet()
-{
-}
+void PlayControlBar::OnListSet() {}
 
 void PlayControlBar::OnBtnSnapSetting()
 {
@@ -287,13 +292,9 @@ void PlayControlBar::OnBtnSnapSetting()
         m_snapshotMenu->popup(QCursor::pos());
 }
 
-void PlayControlBar::OnActOpenFolder()
-{
-}
+void PlayControlBar::OnActOpenFolder() {}
 
-void PlayControlBar::OnActSetting()
-{
-}
+void PlayControlBar::OnActSetting() {}
 
 void PlayControlBar::OnBtnFullScreen()
 {

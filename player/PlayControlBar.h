@@ -9,8 +9,9 @@ class QMenu;
 
 // The sprites of one bar, as full paths; an empty path leaves that control unskinned.
 struct PlayBarSkin {
-    QString background, play, pause, back, fast, previous, next, snapshot, snapshotMenu, volumeOn, volumeOff,
-        fullScreen, restore, scale, whSize, track, volumeBottom, volumeTop, sliderBottom, sliderTop;
+    QString background, play, pause, back, fast, previous, next, snapshot, snapshotMenu, volumeOn,
+        volumeOff, fullScreen, restore, scale, whSize, track, volumeBottom, volumeTop, sliderBottom,
+        sliderTop;
 };
 
 // What tells the players' bars apart: their sprites, which buttons they ever show, and
@@ -29,7 +30,8 @@ struct PlayBarSetup {
 // The players' floating control bar: a frameless stay-on-top window of its own that turns
 // clicks into signals and shows what the engine reports. It keeps no playback state beyond
 // which of its two-state buttons is visible. User-interface thread only.
-class PlayControlBar : public QZQDialog, public Ui::PlayBtnWidget {
+class PlayControlBar : public QZQDialog, public Ui::PlayBtnWidget
+{
     Q_OBJECT
 public:
     PlayControlBar(const PlayBarSetup& setup, QWidget* parent);

@@ -11,16 +11,15 @@
 #include "QAudioDataWidget.h"
 #include "QPlayNameWgt.h"
 
-namespace {
+namespace
+{
 
 constexpr int kMouseMs = 100;
 constexpr int kBarHeight = 50;
 
-}  // namespace
+} // namespace
 
-PlayerArea::PlayerArea(QWidget* parent) : QWidget(parent)
-{
-}
+PlayerArea::PlayerArea(QWidget* parent) : QWidget(parent) {}
 
 PlayerArea::~PlayerArea()
 {
@@ -33,7 +32,7 @@ void PlayerArea::initArea(const PlayerAreaSetup& setup, PlayControlBar* bar, QPl
     setWindowFlags(Qt::FramelessWindowHint);
     setMouseTracking(true);
 
-    AudioDataAttribute attribute;  // the players' look is the default one
+    AudioDataAttribute attribute; // the players' look is the default one
     m_audioDataWgt = new QAudioDataWidget(this, &attribute);
     m_audioDataWgt->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_audioDataWgt->setAudioLogo(setup.audioLogo);
@@ -254,7 +253,8 @@ void PlayerArea::paintEvent(QPaintEvent*)
         m_videoLogo.setDevicePixelRatio(2);
     }
     if (!m_videoLogo.isNull())
-        painter.drawImage(QPoint((width() - m_videoLogo.width() / 2) / 2, (height() - m_videoLogo.height() / 2) / 2),
+        painter.drawImage(QPoint((width() - m_videoLogo.width() / 2) / 2,
+                                 (height() - m_videoLogo.height() / 2) / 2),
                           m_videoLogo);
     if (video && video->isHidden())
         video->show();

@@ -27,7 +27,8 @@ struct PlayerAreaSetup {
 // and mute, full screen, and the painting behind the video window. A subclass owns the
 // engine and the video window and says how to reach them.
 // User-interface thread only, every field included.
-class PlayerArea : public QWidget {
+class PlayerArea : public QWidget
+{
     Q_OBJECT
 public:
     explicit PlayerArea(QWidget* parent = nullptr);

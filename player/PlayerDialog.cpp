@@ -8,9 +8,7 @@
 #include "QZQBaseButton.h"
 #include "ResourcePaths.h"
 
-PlayerDialog::PlayerDialog(QWidget* parent) : QZQDialog(parent)
-{
-}
+PlayerDialog::PlayerDialog(QWidget* parent) : QZQDialog(parent) {}
 
 PlayerDialog::~PlayerDialog()
 {
@@ -18,8 +16,9 @@ PlayerDialog::~PlayerDialog()
     m_area = nullptr;
 }
 
-void PlayerDialog::initDialog(const PlayerDialogSetup& setup, PlayerArea* area, QZQBaseButton* btnClose,
-                              QZQBaseButton* btnMin, QZQBaseButton* btnMax, const QString& closeImage)
+void PlayerDialog::initDialog(const PlayerDialogSetup& setup, PlayerArea* area,
+                              QZQBaseButton* btnClose, QZQBaseButton* btnMin, QZQBaseButton* btnMax,
+                              const QString& closeImage)
 {
     m_setup = setup;
     m_close = btnClose;

@@ -17,7 +17,8 @@ struct PlayerDialogSetup {
 // The players' frameless dialog around a player area: the title buttons, full screen in
 // and out, the area following every move and resize, and the previous/next relay of the
 // area's bar. A subclass sets its skin and makes its area. User-interface thread only.
-class PlayerDialog : public QZQDialog {
+class PlayerDialog : public QZQDialog
+{
     Q_OBJECT
 public:
     explicit PlayerDialog(QWidget* parent = nullptr);
@@ -36,8 +37,8 @@ public slots:
 protected:
     // After the subclass's form and skin: sizes the window, skins the title buttons (the
     // close button with `closeImage`), wires the area and lays everything out.
-    void initDialog(const PlayerDialogSetup& setup, PlayerArea* area, QZQBaseButton* btnClose, QZQBaseButton* btnMin,
-                    QZQBaseButton* btnMax, const QString& closeImage);
+    void initDialog(const PlayerDialogSetup& setup, PlayerArea* area, QZQBaseButton* btnClose,
+                    QZQBaseButton* btnMin, QZQBaseButton* btnMax, const QString& closeImage);
     PlayerArea* area() const { return m_area; }
 
     void paintEvent(QPaintEvent* e) override;

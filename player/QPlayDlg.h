@@ -8,7 +8,8 @@ class QPlayerWidget;
 // window creates it, connects emitPreFile/emitNextFile, calls setPlayFileName and
 // setPlayFile (again from its previous/next handlers), runs it modally and deletes it.
 // Title buttons, full screen and layout are the players' dialog's. User-interface thread only.
-class QPlayDlg : public PlayerDialog, public Ui::QPlayDlg {
+class QPlayDlg : public PlayerDialog, public Ui::QPlayDlg
+{
     Q_OBJECT
 public:
     explicit QPlayDlg(QWidget* parent = nullptr);

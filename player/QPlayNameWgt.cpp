@@ -4,8 +4,10 @@
 
 #include "QInitCtrlStyle.h"
 
-namespace {
-constexpr Qt::WindowFlags kStripFlags = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+namespace
+{
+constexpr Qt::WindowFlags kStripFlags =
+    Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 }
 
 QPlayNameWgt::QPlayNameWgt(QWidget* parent) : QZQDialog(parent)

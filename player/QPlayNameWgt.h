@@ -4,7 +4,8 @@
 
 // A translucent strip for the file name above the video, a window of its own. The player
 // places and hides it with its control bar; no path of the History player shows it.
-class QPlayNameWgt : public QZQDialog, public Ui::QPlayNameWgt {
+class QPlayNameWgt : public QZQDialog, public Ui::QPlayNameWgt
+{
     Q_OBJECT
 public:
     explicit QPlayNameWgt(QWidget* parent = nullptr);

@@ -20,14 +20,15 @@
 #include "ZQQPlayObject.h"
 #include "ZqCommonInterface.h"
 
-namespace {
+namespace
+{
 
 QString res(const char* path)
 {
     return QIAnyUtil::getResourcePath() + path;
 }
 
-}  // namespace
+} // namespace
 
 QPlayerWidget::QPlayerWidget(QWidget* parent) : PlayerArea(parent)
 {
@@ -43,7 +44,8 @@ QPlayerWidget::QPlayerWidget(QWidget* parent) : PlayerArea(parent)
     initArea(setup, bar, m_nameWgt);
 
     ZQQPlayObject* engine = m_playObject;
-    connect(m_videoPlayWidget, &VideoImageWindow::emitFullScreen, this, &QPlayerWidget::repondFullScreen);
+    connect(m_videoPlayWidget, &VideoImageWindow::emitFullScreen, this,
+            &QPlayerWidget::repondFullScreen);
     connect(bar, &PlayBtnWidget::emitBtnPlay, engine, &ZQQPlayObject::OnPlayVideo);
     connect(bar, &PlayBtnWidget::emitBtnPause, engine, &ZQQPlayObject::OnPauseVideo);
     connect(bar, &PlayBtnWidget::sendProgressValue, engine, &ZQQPlayObject::ProgressValueChange);
@@ -54,7 +56,8 @@ QPlayerWidget::QPlayerWidget(QWidget* parent) : PlayerArea(parent)
     connect(engine, &ZQQPlayObject::emitIsHaveVideo, this, &QPlayerWidget::IsHaveVideo);
     connect(engine, &ZQQPlayObject::emitAudioData, this, &QPlayerWidget::setAudioData);
     connect(engine, &ZQQPlayObject::emitPlayState, bar, &PlayBtnWidget::VideoBeginPlay);
-    connect(engine, QOverload<QString>::of(&ZQQPlayObject::emitPlayTime), bar, &PlayBtnWidget::setTimeLabel);
+    connect(engine, QOverload<QString>::of(&ZQQPlayObject::emitPlayTime), bar,
+            &PlayBtnWidget::setTimeLabel);
     connect(engine, &ZQQPlayObject::emitPlayPro, bar, &PlayBtnWidget::setProcessValue);
     connect(engine, &ZQQPlayObject::emitPlayFinish, bar, &PlayBtnWidget::VideoFinished);
     connect(engine, &ZQQPlayObject::emitRefreshPlayView, this, &QPlayerWidget::InitPlayView);
@@ -135,11 +138,12 @@ bool QPlayerWidget::PlayVideoFile(QString filePath)
 void QPlayerWidget::reportCannotPlay(QWidget* parent, const QString& filePath)
 {
     qCInfo(lcPlayer) << "cannot play" << filePath;
-    QZQMessageBox::ShowMessage(parent,
-                               tr("The file \"%1\" cannot be played. It may be damaged, incomplete or "
-                                  "in a format that is not supported.")
-                                   .arg(QDir::toNativeSeparators(filePath)),
-                               QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
+    QZQMessageBox::ShowMessage(
+        parent,
+        tr("The file \"%1\" cannot be played. It may be damaged, incomplete or "
+           "in a format that is not supported.")
+            .arg(QDir::toNativeSeparators(filePath)),
+        QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
 }
 
 void QPlayerWidget::PlayVideoFileStream(void* pStream)
@@ -235,10 +239,13 @@ QString QPlayerWidget::getScreenshotOutpath(const QDateTime& now)
     const QString folder = QConverterOperate::getConverterPath() + QStringLiteral("/Screenshots/");
     if (!QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    const QString name = QStringLiteral("ScreenCapture_") + now.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
-    QString path = QString(folder + name + QStringLiteral(".png")).replace(QStringLiteral("//"), QStringLiteral("/"));
+    const QString name =
+        QStringLiteral("ScreenCapture_") + now.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    QString path = QString(folder + name + QStringLiteral(".png"))
+                       .replace(QStringLiteral("//"), QStringLiteral("/"));
     for (int n = 1; QFileInfo::exists(path); ++n)
-        path = QString(folder + QStringLiteral("%1(%2).%3").arg(name).arg(n).arg(QStringLiteral("png")))
+        path = QString(folder +
+                       QStringLiteral("%1(%2).%3").arg(name).arg(n).arg(QStringLiteral("png")))
                    .replace(QStringLiteral("//"), QStringLiteral("/"));
     return path;
 }
@@ -341,7 +348,7 @@ void QPlayerWidget::subtitleTriggered()
     m_lastSubtitleAction = a;
     const int index = m_subtitleActions.indexOf(a);
     m_trackChoice.m_subtitleChoice = index;
-    m_trackChoice.m_subtitleFile = index >= 0 && index < m_subtitleList.size() ? m_subtitleList[index]->m_path
-                                                                              : std::string();
+    m_trackChoice.m_subtitleFile =
+        index >= 0 && index < m_subtitleList.size() ? m_subtitleList[index]->m_path : std::string();
     m_playObject->setSubtitle(m_trackChoice);
 }

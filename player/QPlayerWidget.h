@@ -1,11 +1,11 @@
 #pragma once
-#include <QDateTime>
-#include <QList>
-#include <QStringList>
 #include "PlayerArea.h"
 #include "SubtitleValue_Info.h"
 #include "Ui_QPlayerWidget.h"
 #include "subltItemInfo.h"
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
 
 class PlayBtnWidget;
 class QAction;
@@ -21,7 +21,8 @@ class ZQQPlayObject;
 // the floating control bar and the name strip; wires them together, builds the track
 // menu and takes snapshots. The bar band, volume, mute and full screen are the players'
 // area's. User-interface thread only.
-class QPlayerWidget : public PlayerArea, public Ui::QPlayerWidget {
+class QPlayerWidget : public PlayerArea, public Ui::QPlayerWidget
+{
     Q_OBJECT
 public:
     explicit QPlayerWidget(QWidget* parent = nullptr);

@@ -28,7 +28,8 @@ QVEPlayerDlg::QVEPlayerDlg(QWidget* parent) : PlayerDialog(parent)
     PlayerDialogSetup setup;
     setup.areaMargins = QMargins(3, 22, 3, 3);
     setup.layoutOnResizeAndShow = true;
-    initDialog(setup, m_playerWidget, m_btnClose, m_btnMin, m_btnMax, editImage(ResPath::VEdit::btn_close));
+    initDialog(setup, m_playerWidget, m_btnClose, m_btnMin, m_btnMax,
+               editImage(ResPath::VEdit::btn_close));
 }
 
 QVEPlayerDlg::~QVEPlayerDlg()
@@ -37,14 +38,14 @@ QVEPlayerDlg::~QVEPlayerDlg()
     m_playerWidget = nullptr;
 }
 
-void QVEPlayerDlg::setVideoFile(QString path, VEEditConfig config, unsigned int width, unsigned int height,
-                                unsigned int option)
+void QVEPlayerDlg::setVideoFile(QString path, VEEditConfig config, unsigned int width,
+                                unsigned int height, unsigned int option)
 {
     m_playerWidget->setVideoFile(path, config, width, height, option);
 }
 
-void QVEPlayerDlg::setVideoFile(void* stream, VEEditConfig config, unsigned int width, unsigned int height,
-                                unsigned int option)
+void QVEPlayerDlg::setVideoFile(void* stream, VEEditConfig config, unsigned int width,
+                                unsigned int height, unsigned int option)
 {
     m_playerWidget->setVideoFile(stream, config, width, height, option);
 }

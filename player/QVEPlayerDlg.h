@@ -9,7 +9,8 @@ class QVEPlayerWidget;
 // The main list creates it, connects emitPreFile/emitNextFile, calls setVideoFile and
 // setPlayFileName (again for each previous or next item), runs it modally and deletes it.
 // Title buttons, full screen and layout are the players' dialog's. User-interface thread only.
-class QVEPlayerDlg : public PlayerDialog, public Ui::QVEPlayerDlg {
+class QVEPlayerDlg : public PlayerDialog, public Ui::QVEPlayerDlg
+{
     Q_OBJECT
 public:
     explicit QVEPlayerDlg(QWidget* parent = nullptr);

@@ -15,12 +15,13 @@
 #include "VEditImage.h"
 #include "ZQPlayerManager.h"
 
-namespace {
+namespace
+{
 
 // The editing player draws watermarks into three slots: text/image, effect, frame.
 constexpr unsigned kWatermarkSlots = 3;
 
-}  // namespace
+} // namespace
 
 QVEPlayerWidget::QVEPlayerWidget(QWidget* parent) : PlayerArea(parent)
 {
@@ -45,7 +46,8 @@ QVEPlayerWidget::QVEPlayerWidget(QWidget* parent) : PlayerArea(parent)
     connect(player, &ZQPlayerManager::emitPlayFinish, bar, &PlayControlBar::VideoFinished);
     connect(player, &ZQPlayerManager::emitPlayProgress, bar, &PlayControlBar::setProcessValue);
     connect(player, &ZQPlayerManager::emitPlayTime, bar, &PlayControlBar::setTimeLabel);
-    connect(player, QOverload<bool>::of(&ZQPlayerManager::emitPlayState), bar, &PlayControlBar::VideoBeginPlay);
+    connect(player, QOverload<bool>::of(&ZQPlayerManager::emitPlayState), bar,
+            &PlayControlBar::VideoBeginPlay);
     connect(player, &ZQPlayerManager::emitIsHaveVideo, this, &QVEPlayerWidget::IsHaveVideo);
     connect(player, &ZQPlayerManager::emitAudioData, this, &QVEPlayerWidget::setAudioData);
     connect(player, &ZQPlayerManager::emitPlayerChange, this, &QVEPlayerWidget::InitPlayView);
@@ -55,7 +57,8 @@ QVEPlayerWidget::QVEPlayerWidget(QWidget* parent) : PlayerArea(parent)
     connect(bar, &PlayControlBar::sendProgressValue, player, &ZQPlayerManager::progressValueChange);
     connect(bar, &PlayControlBar::emitBtnSnapshoot, this, &QVEPlayerWidget::OnScreenshots);
     connect(bar, &PlayControlBar::emitBtnTrack, this, &QVEPlayerWidget::OnTrack);
-    connect(m_videoPlayWidget, &QMediaElementWindow::emitFullScreen, this, &QVEPlayerWidget::repondFullScreen);
+    connect(m_videoPlayWidget, &QMediaElementWindow::emitFullScreen, this,
+            &QVEPlayerWidget::repondFullScreen);
     m_player->setMediaPreviewWindow(m_videoPlayWidget);
 }
 
@@ -71,8 +74,8 @@ QVEPlayerWidget::~QVEPlayerWidget()
 
 // ---- opening ----
 
-bool QVEPlayerWidget::setVideoFile(QString path, VEEditConfig config, unsigned int width, unsigned int height,
-                                   unsigned int option)
+bool QVEPlayerWidget::setVideoFile(QString path, VEEditConfig config, unsigned int width,
+                                   unsigned int height, unsigned int option)
 {
     m_mediaPath = path;
     m_editConfig = config;
@@ -82,8 +85,8 @@ bool QVEPlayerWidget::setVideoFile(QString path, VEEditConfig config, unsigned i
     return afterOpen(opened, path);
 }
 
-bool QVEPlayerWidget::setVideoFile(void* stream, VEEditConfig config, unsigned int width, unsigned int height,
-                                   unsigned int option)
+bool QVEPlayerWidget::setVideoFile(void* stream, VEEditConfig config, unsigned int width,
+                                   unsigned int height, unsigned int option)
 {
     m_editConfig = config;
     m_editConfig.m_outputWidth = int(width);
@@ -106,7 +109,8 @@ bool QVEPlayerWidget::afterOpen(bool opened, const QString& name)
         bar()->VideoFinished();
         // Once the caller has put the item's name in the title: the message stands over
         // the black window of the item it names.
-        QTimer::singleShot(0, this, [this, name] { QPlayerWidget::reportCannotPlay(window(), name); });
+        QTimer::singleShot(0, this,
+                           [this, name] { QPlayerWidget::reportCannotPlay(window(), name); });
         return false;
     }
     // The edits first: the open left the player at the previous item's trim start, and
@@ -201,13 +205,9 @@ void QVEPlayerWidget::IsHaveVideo(bool bHave)
 
 // ---- bar ----
 
-void QVEPlayerWidget::DestroyAnimtion()
-{
-}
+void QVEPlayerWidget::DestroyAnimtion() {}
 
-void QVEPlayerWidget::OnTrack()
-{
-}
+void QVEPlayerWidget::OnTrack() {}
 
 // ---- snapshots ----
 
@@ -220,15 +220,18 @@ QString QVEPlayerWidget::snapshotFormat(const QString& stored)
     return QStringLiteral("JPG");
 }
 
-QString QVEPlayerWidget::snapshotPath(const QString& folder, const QString& format, const QDateTime& now)
+QString QVEPlayerWidget::snapshotPath(const QString& folder, const QString& format,
+                                      const QDateTime& now)
 {
     const QString stamp = now.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
     const QString ext = format.toLower();
-    QString path = QStringLiteral("%1/%2").arg(folder, QStringLiteral("ScreenCapture_%1.%2").arg(stamp, ext));
+    QString path =
+        QStringLiteral("%1/%2").arg(folder, QStringLiteral("ScreenCapture_%1.%2").arg(stamp, ext));
     // The stamp makes a clash rare, not impossible (clock set back, a copied file): never
     // overwrite the user's picture.
     for (int n = 1; QFileInfo::exists(path); ++n)
-        path = QStringLiteral("%1/%2").arg(folder, QStringLiteral("ScreenCapture_%1(%2).%3").arg(stamp).arg(n).arg(ext));
+        path = QStringLiteral("%1/%2").arg(
+            folder, QStringLiteral("ScreenCapture_%1(%2).%3").arg(stamp).arg(n).arg(ext));
     return path;
 }
 
@@ -238,7 +241,8 @@ void QVEPlayerWidget::OnScreenshots()
         showOpacityMsgDlg(QStringLiteral("\"%1\"").arg(m_captureFolder) + tr("is not exists"));
         return;
     }
-    const QString path = snapshotPath(m_captureFolder, m_captureFormat, QDateTime::currentDateTime());
+    const QString path =
+        snapshotPath(m_captureFolder, m_captureFormat, QDateTime::currentDateTime());
     if (!m_player)
         return;
     const bool saved = m_player->captureImage(path, m_captureFormat);

@@ -1,9 +1,9 @@
 #pragma once
-#include <QDateTime>
-#include <QString>
 #include "PlayerArea.h"
 #include "Ui_QVEPlayerWidget.h"
 #include "VEEditConfig.h"
+#include <QDateTime>
+#include <QString>
 
 class QAudioDataWidget;
 class QMessageOpacityForm;
@@ -18,7 +18,8 @@ class ZQPlayerManager;
 // as set from item to item while each item's own edit volume still applies before it.
 // Everything here, every field included, belongs to the user-interface thread; decoded
 // pictures reach the current window's surface through the editing player's frame callback.
-class QVEPlayerWidget : public PlayerArea, public Ui::QVEPlayerWidget {
+class QVEPlayerWidget : public PlayerArea, public Ui::QVEPlayerWidget
+{
     Q_OBJECT
 public:
     explicit QVEPlayerWidget(QWidget* parent = nullptr);

@@ -10,7 +10,8 @@
 
 // The form of the control bar: the controls at their form sizes; the bar's layout and
 // sprites replace every position and most sizes at run time.
-class Ui_PlayBtnWidget {
+class Ui_PlayBtnWidget
+{
 public:
     QLabel* m_timeLabel = nullptr;
     QZQBaseButton* m_btnPlay = nullptr;
@@ -88,6 +89,9 @@ private:
     }
 };
 
-namespace Ui {
-class PlayBtnWidget : public Ui_PlayBtnWidget {};
-}  // namespace Ui
+namespace Ui
+{
+class PlayBtnWidget : public Ui_PlayBtnWidget
+{
+};
+} // namespace Ui

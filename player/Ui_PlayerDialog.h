@@ -4,7 +4,8 @@
 #include "QZQBaseButton.h"
 
 // What the players' dialog forms share: the three title buttons, placed at run time.
-class Ui_PlayerDialog {
+class Ui_PlayerDialog
+{
 public:
     QZQBaseButton* m_btnMin = nullptr;
     QZQBaseButton* m_btnMax = nullptr;

@@ -6,7 +6,8 @@
 #include "Ui_PlayerDialog.h"
 
 // The form of the History player dialog: the three title buttons, placed at run time.
-class Ui_QPlayDlg : public Ui_PlayerDialog {
+class Ui_QPlayDlg : public Ui_PlayerDialog
+{
 public:
     void setupUi(QWidget* form)
     {
@@ -25,6 +26,9 @@ public:
     }
 };
 
-namespace Ui {
-class QPlayDlg : public Ui_QPlayDlg {};
-}  // namespace Ui
+namespace Ui
+{
+class QPlayDlg : public Ui_QPlayDlg
+{
+};
+} // namespace Ui

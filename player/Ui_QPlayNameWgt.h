@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // The form of the file-name strip: no widgets.
-class Ui_QPlayNameWgt {
+class Ui_QPlayNameWgt
+{
 public:
     void setupUi(QWidget* form)
     {
@@ -21,6 +22,9 @@ public:
     }
 };
 
-namespace Ui {
-class QPlayNameWgt : public Ui_QPlayNameWgt {};
-}  // namespace Ui
+namespace Ui
+{
+class QPlayNameWgt : public Ui_QPlayNameWgt
+{
+};
+} // namespace Ui

@@ -6,7 +6,8 @@
 #include "VideoImageWindow.h"
 
 // The form of the player area: the first video window, replaced at once by the area.
-class Ui_QPlayerWidget {
+class Ui_QPlayerWidget
+{
 public:
     VideoImageWindow* m_videoPlayWidget = nullptr;
 
@@ -28,6 +29,9 @@ public:
     }
 };
 
-namespace Ui {
-class QPlayerWidget : public Ui_QPlayerWidget {};
-}  // namespace Ui
+namespace Ui
+{
+class QPlayerWidget : public Ui_QPlayerWidget
+{
+};
+} // namespace Ui

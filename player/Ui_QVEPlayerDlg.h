@@ -6,7 +6,8 @@
 #include "Ui_PlayerDialog.h"
 
 // The form of the edited preview dialog: the three title buttons, placed at run time.
-class Ui_QVEPlayerDlg : public Ui_PlayerDialog {
+class Ui_QVEPlayerDlg : public Ui_PlayerDialog
+{
 public:
     void setupUi(QWidget* form)
     {
@@ -24,6 +25,9 @@ public:
     }
 };
 
-namespace Ui {
-class QVEPlayerDlg : public Ui_QVEPlayerDlg {};
-}  // namespace Ui
+namespace Ui
+{
+class QVEPlayerDlg : public Ui_QVEPlayerDlg
+{
+};
+} // namespace Ui

@@ -7,7 +7,8 @@
 
 // The form of the edited preview's area: the first video window, replaced by the first
 // successful open.
-class Ui_QVEPlayerWidget {
+class Ui_QVEPlayerWidget
+{
 public:
     QMediaElementWindow* m_videoPlayWidget = nullptr;
 
@@ -29,6 +30,9 @@ public:
     }
 };
 
-namespace Ui {
-class QVEPlayerWidget : public Ui_QVEPlayerWidget {};
-}  // namespace Ui
+namespace Ui
+{
+class QVEPlayerWidget : public Ui_QVEPlayerWidget
+{
+};
+} // namespace Ui

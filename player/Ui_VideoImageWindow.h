@@ -6,7 +6,8 @@
 #include "QZQVideoShowWidget.h"
 
 // The form of the video window: one picture surface, placed by the fit at run time.
-class Ui_VideoImageWindow {
+class Ui_VideoImageWindow
+{
 public:
     QZQVideoShowWidget* m_ImageWidget = nullptr;
 
@@ -28,6 +29,9 @@ public:
     }
 };
 
-namespace Ui {
-class VideoImageWindow : public Ui_VideoImageWindow {};
-}  // namespace Ui
+namespace Ui
+{
+class VideoImageWindow : public Ui_VideoImageWindow
+{
+};
+} // namespace Ui

@@ -61,7 +61,8 @@ void VideoImageWindow::resetOpenGl()
     m_ImageWidget->reset();
 }
 
-void VideoImageWindow::showImage(unsigned char* data, unsigned width, unsigned height, unsigned stride)
+void VideoImageWindow::showImage(unsigned char* data, unsigned width, unsigned height,
+                                 unsigned stride)
 {
     m_ImageWidget->showImage(data, width, height, stride);
 }
@@ -95,9 +96,7 @@ QRect VideoImageWindow::getVideoRect() const
     return m_ImageWidget->geometry();
 }
 
-void VideoImageWindow::ShowImageBorder(bool)
-{
-}
+void VideoImageWindow::ShowImageBorder(bool) {}
 
 void VideoImageWindow::SetImgBorderRect(QRect rect)
 {

@@ -9,7 +9,8 @@
 // engine's frame callback hands pictures to showImage/showYUVImage on the library's
 // thread; the surface copies them under its own mutex. Everything else runs on the
 // user-interface thread.
-class VideoImageWindow : public QWidget, public Ui::VideoImageWindow {
+class VideoImageWindow : public QWidget, public Ui::VideoImageWindow
+{
     Q_OBJECT
 public:
     explicit VideoImageWindow(QWidget* parent = nullptr);

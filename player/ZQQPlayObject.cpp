@@ -10,7 +10,8 @@
 #include "VideoImageWindow.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
 constexpr int kPositionMs = 100;
 constexpr int kScreenMs = 50;
@@ -40,7 +41,7 @@ QString languageName(const char* code)
     return QString::fromUtf8(code);
 }
 
-}  // namespace
+} // namespace
 
 unsigned VideoFrameLoop(void* user, void* frame)
 {
@@ -108,8 +109,9 @@ bool ZQQPlayObject::openMedia(const QString* path, void* stream, unsigned width,
     if (m_bMediaOpen)
         wyc_player_stop(m_player);
     emit emitRefreshPlayView();
-    const int opened = path ? wyc_player_open(m_player, path->toUtf8().constData(), width, height, 0, 0)
-                            : wyc_player_open_stream(m_player, stream, width, height, 0, 0);
+    const int opened =
+        path ? wyc_player_open(m_player, path->toUtf8().constData(), width, height, 0, 0)
+             : wyc_player_open_stream(m_player, stream, width, height, 0, 0);
     if (!opened) {
         m_bMediaOpen = false;
         m_state = 4;
@@ -156,7 +158,7 @@ void ZQQPlayObject::InitPlayViewParameter()
 }
 
 void ZQQPlayObject::getSubltListOrAudioList(QList<subltItemInfo*>& subtitles, QStringList& audios,
-                                             SubtitleValue_Info& info, QString path)
+                                            SubtitleValue_Info& info, QString path)
 {
     wyc_info* mi = wyc_info_create(WYC_CREATE_DEFAULT);
     if (!mi)
@@ -176,7 +178,8 @@ void ZQQPlayObject::getSubltListOrAudioList(QList<subltItemInfo*>& subtitles, QS
                 label = QStringLiteral("Undefined");
         }
         const QString title = text(wyc_info_audio_get_title(mi));
-        label += QStringLiteral("(%1)").arg(!title.isEmpty() ? title : text(wyc_info_audio_get_codec_name(mi)));
+        label += QStringLiteral("(%1)").arg(
+            !title.isEmpty() ? title : text(wyc_info_audio_get_codec_name(mi)));
         audios.append(label);
     }
 
@@ -199,15 +202,19 @@ void ZQQPlayObject::getSubltListOrAudioList(QList<subltItemInfo*>& subtitles, QS
             subtitles.append(new subltItemInfo{label.toStdString(), std::string()});
         }
         // External subtitle files named like the media file.
-        static const char* const kSuffixes[] = {"ass", "ssa", "srt", "idx", "sub", "smi", "sami", "sup", "vtt", "lrc"};
-        static const char* const kTypes[] = {"ASS", "SSA", "SRT", "VOBSUB", "SUB", "SMI", "SAMI", "SUP", "WEBVTT", "LRC"};
+        static const char* const kSuffixes[] = {"ass", "ssa",  "srt", "idx", "sub",
+                                                "smi", "sami", "sup", "vtt", "lrc"};
+        static const char* const kTypes[] = {"ASS", "SSA",  "SRT", "VOBSUB", "SUB",
+                                             "SMI", "SAMI", "SUP", "WEBVTT", "LRC"};
         const int dot = path.lastIndexOf(QLatin1Char('.'));
         const QString base = dot >= 0 ? path.left(dot + 1) : path + QLatin1Char('.');
         for (size_t k = 0; k < sizeof(kSuffixes) / sizeof(kSuffixes[0]); ++k) {
             const QString candidate = base + QLatin1String(kSuffixes[k]);
             if (!QFileInfo::exists(candidate))
                 continue;
-            const QString name = QStringLiteral("(%1)[%2]").arg(QFileInfo(candidate).baseName(), QLatin1String(kTypes[k]));
+            const QString name =
+                QStringLiteral("(%1)[%2]")
+                    .arg(QFileInfo(candidate).baseName(), QLatin1String(kTypes[k]));
             subtitles.append(new subltItemInfo{name.toStdString(), candidate.toStdString()});
         }
     }
@@ -228,7 +235,8 @@ void ZQQPlayObject::setSubtitle(SubtitleValue_Info info)
 
 bool ZQQPlayObject::IsPause()
 {
-    if (!m_player || !m_bMediaOpen || wyc_player_is_completed(m_player) || wyc_player_is_stopped(m_player))
+    if (!m_player || !m_bMediaOpen || wyc_player_is_completed(m_player) ||
+        wyc_player_is_stopped(m_player))
         return true;
     return wyc_player_is_paused(m_player) != 0;
 }

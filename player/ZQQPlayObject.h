@@ -21,7 +21,8 @@ class VideoImageWindow;
 // Threads: everything runs on the user-interface thread except DrawVideoFrame, which the
 // library calls on its own thread and which only reads m_videoWindow (atomic). The window
 // is replaced only while the player is stopped, and a stop returns once no callback runs.
-class ZQQPlayObject : public QObject {
+class ZQQPlayObject : public QObject
+{
     Q_OBJECT
 public:
     explicit ZQQPlayObject(QObject* parent = nullptr);
@@ -33,8 +34,8 @@ public:
     bool SetPlayFileStream(void* stream, unsigned width, unsigned height);
     void IsNoVideoSet();
     void InitPlayViewParameter();
-    void getSubltListOrAudioList(QList<subltItemInfo*>& subtitles, QStringList& audios, SubtitleValue_Info& info,
-                                 QString path);
+    void getSubltListOrAudioList(QList<subltItemInfo*>& subtitles, QStringList& audios,
+                                 SubtitleValue_Info& info, QString path);
     void setSubtitle(SubtitleValue_Info info);
     bool IsPause();
     unsigned DrawVideoFrame(void* frame);

@@ -9,7 +9,8 @@
 
 #include "PlatformFonts.h"
 
-namespace {
+namespace
+{
 
 bool hasFamily(const QString& family)
 {
@@ -30,13 +31,14 @@ int registerFiles(const QString& folder, const QStringList& patterns)
     return count;
 }
 
-}  // namespace
+} // namespace
 
 int AppFonts::install(const QString& resourcePath)
 {
     int count = 0;
     if (!resourcePath.isEmpty())
-        count += registerFiles(resourcePath + QStringLiteral("/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
+        count += registerFiles(resourcePath + QStringLiteral("/fonts"),
+                               {QStringLiteral("*.ttf"), QStringLiteral("*.otf")});
     // Says where the program took its Resources from (a build tree or an installed prefix).
     qCDebug(lcResources, "Resources %s: %s, %d font files registered",
             QFileInfo(resourcePath + QStringLiteral("/profile")).isDir() ? "found" : "missing",
@@ -46,7 +48,8 @@ int AppFonts::install(const QString& resourcePath)
         ++count;
     if (!hasFamily(QStringLiteral("Helvetica Neue"))) {
         QStringList candidates;
-        for (const QString& f : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), QStringLiteral("Tahoma")})
+        for (const QString& f : {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+                                 QStringLiteral("Tahoma")})
             if (hasFamily(f))
                 candidates << f;
         if (!candidates.isEmpty())

@@ -1,6 +1,7 @@
 #include "ResourcePaths.h"
 
-namespace ResPath {
+namespace ResPath
+{
 
 QString formatIcon(const QString& icon)
 {
@@ -17,4 +18,4 @@ const QStringList& allImages()
     return list;
 }
 
-}  // namespace ResPath
+} // namespace ResPath

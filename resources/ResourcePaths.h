@@ -6,11 +6,13 @@
 // and begins with "/", so callers write QIAnyUtil::getResourcePath() + ResPath::Pic::btn_close.
 // Names are the file names without ".png", letter case and spelling kept exactly
 // (ResPath::VEdit::btn_pause and ResPath::VEdit::btn_Pause are two files).
-namespace ResPath {
+namespace ResPath
+{
 
-#define VC_RESOURCE(group, name, path) \
-    namespace group {                   \
-    inline constexpr const char name[] = path; \
+#define VC_RESOURCE(group, name, path)                                                             \
+    namespace group                                                                                \
+    {                                                                                              \
+    inline constexpr const char name[] = path;                                                     \
     }
 #include "ResourcePathList.h"
 #undef VC_RESOURCE
@@ -32,4 +34,4 @@ QString formatIcon(const QString& icon);
 // Every image path of the registry, in registry order.
 const QStringList& allImages();
 
-}  // namespace ResPath
+} // namespace ResPath

@@ -3,7 +3,8 @@
 
 // The dark theme's colours, declared once: the widget kit styles its controls with them
 // and the resource generator (tools/resgen) draws the skin images in them.
-namespace Theme {
+namespace Theme
+{
 inline const QColor kText(214, 214, 214);         // normal text
 inline const QColor kDisabledText(105, 104, 119); // disabled text
 inline const QColor kAccent(255, 132, 65);        // accent: pressed faces, selection marks
@@ -14,4 +15,4 @@ inline const QColor kSeparator(46, 47, 58);       // separators
 inline const QColor kGroove(31, 25, 47);          // scroll grooves
 inline const QColor kHandle(73, 60, 105);         // slider and scroll handles
 inline const QColor kPrefPage(38, 31, 55);        // preference pages
-}  // namespace Theme
+} // namespace Theme

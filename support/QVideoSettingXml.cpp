@@ -340,7 +340,8 @@ void QVideoSettingXml::SaveConvertedInfo(convertedInfo* info)
     QDomElement entry = findOrAppendEntry(doc, "Path_item", "Converted_path_", info->convertedPath);
     QDomElement details = firstChildOrAppend(doc, entry, "CONVERTED_INFO_");
     if (details.isNull()) {
-        qCWarning(lcSupport) << "history: entry of" << info->convertedPath << "starts with a non-element";
+        qCWarning(lcSupport) << "history: entry of" << info->convertedPath
+                             << "starts with a non-element";
         return;
     }
     for (const HistoryText& t : kHistoryTexts) {

@@ -10,7 +10,8 @@
 #include <strings.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kMaxTagSize = 0x1000000 + 32;
 constexpr uint32_t kMaxItems = 65536;
@@ -18,8 +19,8 @@ constexpr uint32_t kHasHeader = 0x80000000u;
 constexpr uint32_t kIsHeader = 0x20000000u;
 constexpr size_t kMaxValue = 0x800000;
 
-const char* const kKeys[] = {"Title", "Artist", "Album", "Genre", "Year", "Track",
-                             "Comment", "Copyright", "Lyrics", "Cover Art (front)"};
+const char* const kKeys[] = {"Title", "Artist",  "Album",     "Genre",  "Year",
+                             "Track", "Comment", "Copyright", "Lyrics", "Cover Art (front)"};
 
 int fieldOfKey(const char* key)
 {
@@ -43,7 +44,8 @@ bool readBlock(const unsigned char* b, ApeBlock* out)
     out->size = TagIo::le32(b + 12);
     out->count = TagIo::le32(b + 16);
     out->flags = TagIo::le32(b + 20);
-    return out->version <= 2000 && out->size >= 32 && out->size <= kMaxTagSize && out->count <= kMaxItems;
+    return out->version <= 2000 && out->size >= 32 && out->size <= kMaxTagSize &&
+           out->count <= kMaxItems;
 }
 
 void putBlock(TagIo::Bytes& b, uint32_t size, uint32_t count, uint32_t flags)
@@ -56,7 +58,7 @@ void putBlock(TagIo::Bytes& b, uint32_t size, uint32_t count, uint32_t flags)
     b.zeros(8);
 }
 
-}  // namespace
+} // namespace
 
 CApeTag::CApeTag(IAudioTagStream* stream, int* result) : CTagFormatBase(stream)
 {
@@ -93,14 +95,16 @@ int CApeTag::parse()
     const int64_t end = dataEnd();
     unsigned char b[32];
     ApeBlock footer;
-    if (end < 32 || !TagIo::readAt(m_stream, end - 32, b, 32) || !readBlock(b, &footer) || (footer.flags & kIsHeader))
+    if (end < 32 || !TagIo::readAt(m_stream, end - 32, b, 32) || !readBlock(b, &footer) ||
+        (footer.flags & kIsHeader))
         return 0;
     const int64_t total = int64_t(footer.size) + ((footer.flags & kHasHeader) ? 32 : 0);
     if (total > end)
         return 0;
     if (footer.flags & kHasHeader) {
         ApeBlock header;
-        if (!TagIo::readAt(m_stream, end - total, b, 32) || !readBlock(b, &header) || !(header.flags & kIsHeader))
+        if (!TagIo::readAt(m_stream, end - total, b, 32) || !readBlock(b, &header) ||
+            !(header.flags & kIsHeader))
             return 0;
         footer.version = header.version;
         footer.size = header.size;
@@ -140,13 +144,14 @@ int CApeTag::parse()
                 if (const void* zero = std::memchr(v, 0, valueSize)) {
                     const size_t skip = size_t(static_cast<const unsigned char*>(zero) - v) + 1;
                     if (skip < valueSize)
-                        m_list->addBinary(TagSlotApe, TagFieldPicture, int32_t(valueSize - skip), v + skip);
+                        m_list->addBinary(TagSlotApe, TagFieldPicture, int32_t(valueSize - skip),
+                                          v + skip);
                 }
             } else {
                 std::vector<unsigned char> text(v, v + valueSize);
                 text.push_back(0);
-                m_list->addText(TagSlotApe, id, footer.version < 2000 ? TagTextDetect : TagTextUtf8, text.data(),
-                                text.size());
+                m_list->addText(TagSlotApe, id, footer.version < 2000 ? TagTextDetect : TagTextUtf8,
+                                text.data(), text.size());
             }
         }
         i = value + valueSize;
@@ -174,7 +179,8 @@ int CApeTag::save()
     for (int i = 0; i < m_list->count(); ++i) {
         const TagField f = m_list->get(i);
         if (f.id == TagFieldPicture) {
-            static const char* const names[] = {"", "conver.png", "conver.jpg", "conver.gif", "conver.bmp"};
+            static const char* const names[] = {"", "conver.png", "conver.jpg", "conver.gif",
+                                                "conver.bmp"};
             const char* name = names[TagSniffImage(f.data, f.len)];
             tag.le32(uint32_t(f.len) + 11);
             tag.le32(2);
@@ -183,7 +189,8 @@ int CApeTag::save()
             tag.put(f.data, size_t(f.len));
         } else {
             size_t len = 0;
-            char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
+            char* text =
+                CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
             if (!text)
                 continue;
             tag.le32(uint32_t(len));
@@ -196,7 +203,7 @@ int CApeTag::save()
     }
     tag.put(m_kept.data(), m_kept.size());
     count += m_keptCount;
-    const size_t tagSize = tag.size();  // items and footer; the header is not counted
+    const size_t tagSize = tag.size(); // items and footer; the header is not counted
     if (tagSize > kMaxTagSize)
         return -1;
     putBlock(tag, uint32_t(tagSize), count, kHasHeader);

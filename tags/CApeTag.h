@@ -1,11 +1,12 @@
 #pragma once
-#include <vector>
 #include "CTagFormatBase.h"
+#include <vector>
 
 #include <cstdint>
 
 // The APEv2 tag at the end of a file, before an ID3v1 tag when there is one.
-class CApeTag : public CTagFormatBase {
+class CApeTag : public CTagFormatBase
+{
 public:
     CApeTag(IAudioTagStream* stream, int* result);
     ~CApeTag() override;
@@ -17,8 +18,8 @@ private:
     void forget() override;
     int64_t dataEnd();
 
-    int64_t m_offset = 0;  // the tag's header, or its first item without a header
-    uint32_t m_size = 0;   // header, items and footer; 0 when the file has none
+    int64_t m_offset = 0; // the tag's header, or its first item without a header
+    uint32_t m_size = 0;  // header, items and footer; 0 when the file has none
     // Items with no field (ReplayGain and the like), as read, written back unchanged.
     std::vector<unsigned char> m_kept;
     uint32_t m_keptCount = 0;

@@ -11,29 +11,46 @@
 #include <string>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 using Guid = unsigned char[16];
-const Guid kHeader = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-const Guid kContent = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11, 0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-const Guid kExtended = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11, 0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
-const Guid kHeaderExt = {0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11, 0x8E, 0xE3, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
-const Guid kLibrary = {0x94, 0x1C, 0x23, 0x44, 0x98, 0x94, 0xD1, 0x49, 0xA1, 0x41, 0x1D, 0x13, 0x4E, 0x45, 0x70, 0x54};
-const Guid kFileProps = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11, 0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
-const Guid kExtReserved = {0x11, 0xD2, 0xD3, 0xAB, 0xBA, 0xA9, 0xCF, 0x11, 0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const Guid kHeader = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                      0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const Guid kContent = {0x33, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                       0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+const Guid kExtended = {0x40, 0xA4, 0xD0, 0xD2, 0x07, 0xE3, 0xD2, 0x11,
+                        0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50};
+const Guid kHeaderExt = {0xB5, 0x03, 0xBF, 0x5F, 0x2E, 0xA9, 0xCF, 0x11,
+                         0x8E, 0xE3, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const Guid kLibrary = {0x94, 0x1C, 0x23, 0x44, 0x98, 0x94, 0xD1, 0x49,
+                       0xA1, 0x41, 0x1D, 0x13, 0x4E, 0x45, 0x70, 0x54};
+const Guid kFileProps = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
+                         0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
+const Guid kExtReserved = {0x11, 0xD2, 0xD3, 0xAB, 0xBA, 0xA9, 0xCF, 0x11,
+                           0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
 
 constexpr size_t kMaxValue = 0x800000;
 constexpr size_t kMaxString = 0xFFFC;
-constexpr int kIdId3 = 100;  // an embedded ID3v2 tag
+constexpr int kIdId3 = 100; // an embedded ID3v2 tag
 constexpr int kIdTrackFromZero = 101;
 
 // Names read; the first of each id among 2 to 9 is the one written.
 const TagIo::KeyId kNames[] = {
-    {"WM/AlbumTitle", 2}, {"WM/Genre", 3}, {"WM/Year", 4}, {"WM/TrackNumber", 5}, {"WM/Lyrics", 8},
-    {"WM/Picture", 9},    {"WM/GenreID", 3}, {"WM/ProviderCopyright", 7}, {"WM/Track", kIdTrackFromZero},
+    {"WM/AlbumTitle", 2},
+    {"WM/Genre", 3},
+    {"WM/Year", 4},
+    {"WM/TrackNumber", 5},
+    {"WM/Lyrics", 8},
+    {"WM/Picture", 9},
+    {"WM/GenreID", 3},
+    {"WM/ProviderCopyright", 7},
+    {"WM/Track", kIdTrackFromZero},
     {"ID3", kIdId3},
     // Copies of the Content Description fields that some writers add as descriptors.
-    {"Title", TagFieldTitle}, {"Author", TagFieldArtist}, {"Copyright", TagFieldCopyright},
+    {"Title", TagFieldTitle},
+    {"Author", TagFieldArtist},
+    {"Copyright", TagFieldCopyright},
     {"Description", TagFieldComment},
 };
 
@@ -91,7 +108,7 @@ void putObject(TagIo::Bytes& out, const Guid& guid, TagIo::Bytes& body)
     out.put(body.data(), body.size());
 }
 
-}  // namespace
+} // namespace
 
 CAsfTag::CAsfTag(IAudioTagStream* stream, int* result) : CTagFormatBase(stream)
 {
@@ -229,7 +246,8 @@ void CAsfTag::readHeaderExtension(const unsigned char* p, size_t n)
                     break;
                 const int id = idOfName(r + ra, nameLen);
                 if (id < 0) {
-                    m_keptRecords.insert(m_keptRecords.end(), r + start, r + ra + nameLen + valueLen);
+                    m_keptRecords.insert(m_keptRecords.end(), r + start,
+                                         r + ra + nameLen + valueLen);
                     ++m_keptRecordCount;
                 } else if (valueLen >= 1 && valueLen <= kMaxValue) {
                     readDescriptorValue(id, false, type, r + ra + nameLen, valueLen);
@@ -241,7 +259,8 @@ void CAsfTag::readHeaderExtension(const unsigned char* p, size_t n)
     }
 }
 
-void CAsfTag::readDescriptorValue(int id, bool fromZero, int type, const unsigned char* v, size_t len)
+void CAsfTag::readDescriptorValue(int id, bool fromZero, int type, const unsigned char* v,
+                                  size_t len)
 {
     if (id == kIdTrackFromZero) {
         id = TagFieldTrack;
@@ -288,7 +307,7 @@ void CAsfTag::readDescriptorValue(int id, bool fromZero, int type, const unsigne
             return;
         const size_t dataLen = TagIo::le32(v + 1);
         size_t at = 5;
-        for (int s = 0; s < 2; ++s) {  // MIME type, then description
+        for (int s = 0; s < 2; ++s) { // MIME type, then description
             while (at + 1 < len && (v[at] || v[at + 1]))
                 at += 2;
             at += 2;
@@ -350,7 +369,8 @@ int CAsfTag::save()
 
     // Content Description.
     std::vector<unsigned char> cd[4];
-    static const int kCdIds[4] = {TagFieldTitle, TagFieldArtist, TagFieldCopyright, TagFieldComment};
+    static const int kCdIds[4] = {TagFieldTitle, TagFieldArtist, TagFieldCopyright,
+                                  TagFieldComment};
     TagIo::Bytes ecd;
     uint32_t ecdCount = 0;
     TagIo::Bytes bigPicture;

@@ -7,7 +7,8 @@
 // The tags of an ASF (WMA) file: Content Description, Extended Content Description and
 // Metadata Library objects of the header object, which a save rebuilds. Descriptors and
 // records without a field, and the rating, are kept.
-class CAsfTag : public CTagFormatBase {
+class CAsfTag : public CTagFormatBase
+{
 public:
     CAsfTag(IAudioTagStream* stream, int* result);
     ~CAsfTag() override;
@@ -15,7 +16,8 @@ public:
     int save() override;
 
     // Reads one descriptor or record value into the list.
-    void readDescriptorValue(int id, bool fromZero, int type, const unsigned char* value, size_t length);
+    void readDescriptorValue(int id, bool fromZero, int type, const unsigned char* value,
+                             size_t length);
 
 private:
     int parse() override;
@@ -25,7 +27,7 @@ private:
     void readHeaderExtension(const unsigned char* p, size_t n);
 
     int64_t m_headerSize = 0;
-    int64_t m_tagObjects = 0;  // bytes of the tag objects read
+    int64_t m_tagObjects = 0; // bytes of the tag objects read
     uint32_t m_objectCount = 0;
     std::vector<unsigned char> m_rating;          // the Content Description rating, UTF-16LE
     std::vector<unsigned char> m_keptDescriptors; // Extended Content descriptors without a field

@@ -2,8 +2,8 @@
 
 #include "CApeTag.h"
 #include "CAsfTag.h"
-#include "CId3v1Tag.h"
 #include "CFlacTag.h"
+#include "CId3v1Tag.h"
 #include "CId3v2Tag.h"
 #include "CMp4Tag.h"
 #include "COggVorbisTag.h"
@@ -15,12 +15,14 @@
 #include <cwctype>
 #include <new>
 
-namespace {
+namespace
+{
 
-const int kMainSlot[8] = {TagSlotWavInfo, TagSlotAsf, TagSlotApe, TagSlotApe,
+const int kMainSlot[8] = {TagSlotWavInfo, TagSlotAsf,       TagSlotApe, TagSlotApe,
                           TagSlotMp4,     TagSlotOggVorbis, TagSlotApe, TagSlotFlac};
-const wchar_t* const kExtensions[8] = {L".wav", L".wma", L".mp3", L".aac", L".m4a", L".ogg", L".ape", L".flac"};
-const int kFallbackOrder[8] = {TagFileWav, TagFileWma, TagFileM4a, TagFileOgg,
+const wchar_t* const kExtensions[8] = {L".wav", L".wma", L".mp3", L".aac",
+                                       L".m4a", L".ogg", L".ape", L".flac"};
+const int kFallbackOrder[8] = {TagFileWav, TagFileWma,  TagFileM4a, TagFileOgg,
                                TagFileApe, TagFileFlac, TagFileMp3, TagFileAac};
 
 int extensionType(const wchar_t* path)
@@ -39,8 +41,7 @@ int extensionType(const wchar_t* path)
     return -1;
 }
 
-template <class Handler>
-ITagFormat* make(IAudioTagStream* stream)
+template <class Handler> ITagFormat* make(IAudioTagStream* stream)
 {
     int result = -1;
     Handler* h = new (std::nothrow) Handler(stream, &result);
@@ -51,7 +52,7 @@ ITagFormat* make(IAudioTagStream* stream)
     return h;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" IAudioTagFile* CreateAudioTagFile()
 {
@@ -172,8 +173,8 @@ int CAudioTagFile::type()
 int CAudioTagFile::fieldOrder(int* slots) const
 {
     static const int kMp3Order[] = {TagSlotId3v2, TagSlotApe, TagSlotId3v1};
-    static const int kOtherOrder[] = {TagSlotWavInfo, TagSlotAsf, TagSlotMp4, TagSlotOggVorbis,
-                                      TagSlotApe, TagSlotFlac, TagSlotId3v2, TagSlotId3v1};
+    static const int kOtherOrder[] = {TagSlotWavInfo, TagSlotAsf,  TagSlotMp4,   TagSlotOggVorbis,
+                                      TagSlotApe,     TagSlotFlac, TagSlotId3v2, TagSlotId3v1};
     const bool mp3 = m_type == TagFileMp3 || m_type == TagFileAac;
     const int* order = mp3 ? kMp3Order : kOtherOrder;
     const int n = mp3 ? 3 : 8;
@@ -275,7 +276,8 @@ int CAudioTagFile::addField(TagField field)
         return -1;
     if (field.slot == -1)
         field.slot = defaultSlot();
-    if (field.slot < 0 || field.slot >= TagSlotCount || !m_handlers[field.slot] || !m_handlers[field.slot]->fields())
+    if (field.slot < 0 || field.slot >= TagSlotCount || !m_handlers[field.slot] ||
+        !m_handlers[field.slot]->fields())
         return -1;
     const int r = m_handlers[field.slot]->fields()->add(field);
     if (r == 0)
@@ -366,9 +368,10 @@ int CAudioTagFile::save()
 }
 
 int CAudioTagFile::saveHandlers()
-{    // End-of-file tags first, containers next, the tag at offset 0 last: it moves
+{ // End-of-file tags first, containers next, the tag at offset 0 last: it moves
     // everything behind it.
-    static const int kOrder[] = {TagSlotId3v1, TagSlotApe, TagSlotWavInfo, TagSlotAsf, TagSlotMp4, TagSlotOggVorbis, TagSlotFlac};
+    static const int kOrder[] = {TagSlotId3v1, TagSlotApe,       TagSlotWavInfo, TagSlotAsf,
+                                 TagSlotMp4,   TagSlotOggVorbis, TagSlotFlac};
     int result = 0;
     for (int s : kOrder) {
         if (!m_handlers[s] || !m_changed[s])

@@ -6,7 +6,8 @@ class CTagFieldList;
 
 // The facade: finds the file's format, holds one handler per tag kind it carries and
 // shows their fields as one list.
-class CAudioTagFile : public IAudioTagFile {
+class CAudioTagFile : public IAudioTagFile
+{
 public:
     CAudioTagFile();
     ~CAudioTagFile() override;
@@ -42,7 +43,7 @@ private:
 
     IAudioTagStream* m_stream = nullptr;
     bool m_ownsStream = false;
-    class CTagFileStream* m_file = nullptr;  // m_stream when opened by path
+    class CTagFileStream* m_file = nullptr; // m_stream when opened by path
     ITagFormat* m_handlers[TagSlotCount] = {};
     bool m_changed[TagSlotCount] = {};
     int m_type = -1;

@@ -7,10 +7,11 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr int kStreamInfo = 0, kComment = 4, kPicture = 6;
-constexpr int kMaxRead = 10;  // comment and picture blocks read per kind
+constexpr int kMaxRead = 10; // comment and picture blocks read per kind
 constexpr uint32_t kMaxBlock = 0xFFFFFF;
 constexpr uint32_t kMaxPicture = 0x800000;
 
@@ -22,7 +23,7 @@ void putHeader(TagIo::Bytes& b, int type, size_t length)
     b.byte(unsigned(length));
 }
 
-}  // namespace
+} // namespace
 
 CFlacTag::CFlacTag(IAudioTagStream* stream, int* result) : CTagFormatBase(stream)
 {
@@ -58,8 +59,8 @@ int CFlacTag::parse()
         }
         if (std::memcmp(b, "fLaC", 4) == 0) {
             marker = base + a;
-        } else if (std::memcmp(b, "FLAC", 4) == 0 && TagIo::readExact(m_stream, b + 4, 8) && b[4] == 1 &&
-                   std::memcmp(b + 8, "fLaC", 4) == 0) {
+        } else if (std::memcmp(b, "FLAC", 4) == 0 && TagIo::readExact(m_stream, b + 4, 8) &&
+                   b[4] == 1 && std::memcmp(b + 8, "fLaC", 4) == 0) {
             marker = base + a + 8;
         }
         break;
@@ -77,7 +78,7 @@ int CFlacTag::parse()
         const int type = h[0] & 0x7F;
         const uint32_t length = TagIo::be24(h + 1);
         if (at + 4 + int64_t(length) > size)
-            break;  // a block past the end of the file: the metadata ends before it
+            break; // a block past the end of the file: the metadata ends before it
         Block block{at, type, length, false};
         if (type == kStreamInfo) {
             unsigned char si[34];
@@ -107,7 +108,8 @@ int CFlacTag::parse()
             continue;
         if (bl.type == kComment) {
             std::string vendor;
-            if (TagParseVorbisCommentStream(m_list.get(), m_stream, TagSlotFlac, bl.length, &m_unknown, &vendor) == 0 &&
+            if (TagParseVorbisCommentStream(m_list.get(), m_stream, TagSlotFlac, bl.length,
+                                            &m_unknown, &vendor) == 0 &&
                 !m_hasVendor && !vendor.empty()) {
                 m_vendor = TagCutUtf8(vendor, 60);
                 m_hasVendor = true;
@@ -149,7 +151,8 @@ int CFlacTag::save()
     std::vector<unsigned char> comment(size_t(estimate + 4 + 64 + 8 + m_vendor.size()));
     TagIo::putLe32(comment.data(), uint32_t(m_vendor.size()));
     std::memcpy(comment.data() + 4, m_vendor.data(), m_vendor.size());
-    int64_t commentLen = TagBuildVorbisComment(m_list.get(), comment.data(), TagCommentFlac, int64_t(comment.size()), &m_unknown);
+    int64_t commentLen = TagBuildVorbisComment(m_list.get(), comment.data(), TagCommentFlac,
+                                               int64_t(comment.size()), &m_unknown);
     if (commentLen < 0) {
         TagIo::putLe32(comment.data() + 4 + m_vendor.size(), 0);
         commentLen = int64_t(4 + m_vendor.size() + 4);

@@ -8,14 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr int kTagSize = 128;
 
 bool endsInTag(IAudioTagStream* s, int64_t* size, unsigned char* tag)
 {
     *size = s->size();
-    return *size >= kTagSize && TagIo::readAt(s, *size - kTagSize, tag, kTagSize) && std::memcmp(tag, "TAG", 3) == 0;
+    return *size >= kTagSize && TagIo::readAt(s, *size - kTagSize, tag, kTagSize) &&
+           std::memcmp(tag, "TAG", 3) == 0;
 }
 
 void addLegacy(CTagFieldList* list, int id, const unsigned char* p, int width)
@@ -39,7 +41,7 @@ void putField(unsigned char* dst, int width, const char* src, size_t len, unsign
     std::memset(dst + n, fill, size_t(width) - n);
 }
 
-}  // namespace
+} // namespace
 
 CId3v1Tag::CId3v1Tag(IAudioTagStream* stream, int* result) : CTagFormatBase(stream)
 {
@@ -95,7 +97,8 @@ int CId3v1Tag::save()
     for (int i = 0; i < m_list->count(); ++i) {
         const TagField f = m_list->get(i);
         size_t len = 0;
-        char* gbk = CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextLegacy, &len);
+        char* gbk =
+            CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextLegacy, &len);
         kept = true;
         if (!gbk)
             continue;
@@ -113,12 +116,23 @@ int CId3v1Tag::save()
             }
             break;
         }
-        case TagFieldTitle: putField(t + 3, 30, gbk, len, 0); break;
-        case TagFieldArtist: putField(t + 33, 30, gbk, len, 0); break;
-        case TagFieldAlbum: putField(t + 63, 30, gbk, len, 0); break;
-        case TagFieldYear: putField(t + 93, 4, gbk, len, 0); break;
-        case TagFieldComment: putField(t + 97, t[125] == 0 ? 28 : 30, gbk, len, ' '); break;
-        default: break;
+        case TagFieldTitle:
+            putField(t + 3, 30, gbk, len, 0);
+            break;
+        case TagFieldArtist:
+            putField(t + 33, 30, gbk, len, 0);
+            break;
+        case TagFieldAlbum:
+            putField(t + 63, 30, gbk, len, 0);
+            break;
+        case TagFieldYear:
+            putField(t + 93, 4, gbk, len, 0);
+            break;
+        case TagFieldComment:
+            putField(t + 97, t[125] == 0 ? 28 : 30, gbk, len, ' ');
+            break;
+        default:
+            break;
         }
         std::free(gbk);
     }

@@ -1,9 +1,9 @@
 #pragma once
 #include "CTagFormatBase.h"
 
-
 // The fixed 128-byte ID3v1 tag at the end of a file.
-class CId3v1Tag : public CTagFormatBase {
+class CId3v1Tag : public CTagFormatBase
+{
 public:
     CId3v1Tag(IAudioTagStream* stream, int* result);
     ~CId3v1Tag() override;
@@ -13,5 +13,4 @@ public:
 private:
     int parse() override;
     void forget() override;
-
 };

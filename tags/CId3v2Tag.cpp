@@ -8,7 +8,8 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 constexpr size_t kMaxValue = 0x800000;
 constexpr uint32_t kMaxTagBody = 0x0FFFFFFF;
@@ -19,11 +20,14 @@ struct FrameName {
     int id;
 };
 const FrameName kFrames[] = {
-    {"TIT2", "TT2", TagFieldTitle},      {"TPE1", "TP1", TagFieldArtist},   {"TALB", "TAL", TagFieldAlbum},
-    {"TCON", "TCO", TagFieldGenre},      {"TYER", "TYE", TagFieldYear},     {"TDRC", nullptr, TagFieldYear},
-    {"TRCK", "TRK", TagFieldTrack},      {"COMM", "COM", TagFieldComment},  {"TCOP", "TCR", TagFieldCopyright},
-    {"USLT", "ULT", TagFieldLyrics},     {"APIC", "PIC", TagFieldPicture},  {"GEOB", "GEO", TagFieldPicture},
-    {"TPE2", "TP2", TagFieldAlbumArtist}, {"TCOM", "TCM", TagFieldComposer}, {"TPOS", "TPA", TagFieldDiscNumber},
+    {"TIT2", "TT2", TagFieldTitle},       {"TPE1", "TP1", TagFieldArtist},
+    {"TALB", "TAL", TagFieldAlbum},       {"TCON", "TCO", TagFieldGenre},
+    {"TYER", "TYE", TagFieldYear},        {"TDRC", nullptr, TagFieldYear},
+    {"TRCK", "TRK", TagFieldTrack},       {"COMM", "COM", TagFieldComment},
+    {"TCOP", "TCR", TagFieldCopyright},   {"USLT", "ULT", TagFieldLyrics},
+    {"APIC", "PIC", TagFieldPicture},     {"GEOB", "GEO", TagFieldPicture},
+    {"TPE2", "TP2", TagFieldAlbumArtist}, {"TCOM", "TCM", TagFieldComposer},
+    {"TPOS", "TPA", TagFieldDiscNumber},
 };
 
 int fieldOf(const char* id, int major)
@@ -72,23 +76,25 @@ size_t skipString(int encoding, const unsigned char* p, size_t n)
     return n;
 }
 
-bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, size_t n, bool tagUnsync,
-                     TagIo::Bytes& out);
+bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, size_t n,
+                     bool tagUnsync, TagIo::Bytes& out);
 
 // ID3v2.2 frames and their ID3v2.3 names; the bodies are the same.
 const char* const kV22Names[][2] = {
-    {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"EQU", "EQUA"}, {"ETC", "ETCO"},
-    {"GEO", "GEOB"}, {"IPL", "IPLS"}, {"LNK", "LINK"}, {"MCI", "MCDI"}, {"MLL", "MLLT"}, {"POP", "POPM"},
-    {"REV", "RVRB"}, {"RVA", "RVAD"}, {"SLT", "SYLT"}, {"STC", "SYTC"}, {"TAL", "TALB"}, {"TBP", "TBPM"},
-    {"TCM", "TCOM"}, {"TCO", "TCON"}, {"TCR", "TCOP"}, {"TDA", "TDAT"}, {"TDY", "TDLY"}, {"TEN", "TENC"},
-    {"TFT", "TFLT"}, {"TIM", "TIME"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TLE", "TLEN"}, {"TMT", "TMED"},
-    {"TOA", "TOPE"}, {"TOF", "TOFN"}, {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TOT", "TOAL"}, {"TP1", "TPE1"},
-    {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"}, {"TPA", "TPOS"}, {"TPB", "TPUB"}, {"TRC", "TSRC"},
-    {"TRD", "TRDA"}, {"TRK", "TRCK"}, {"TSI", "TSIZ"}, {"TSS", "TSSE"}, {"TT1", "TIT1"}, {"TT2", "TIT2"},
-    {"TT3", "TIT3"}, {"TXT", "TEXT"}, {"TXX", "TXXX"}, {"TYE", "TYER"}, {"UFI", "UFID"}, {"ULT", "USLT"},
-    {"WAF", "WOAF"}, {"WAR", "WOAR"}, {"WAS", "WOAS"}, {"WCM", "WCOM"}, {"WCP", "WCOP"}, {"WPB", "WPUB"},
-    {"WXX", "WXXX"}, {"TCP", "TCMP"}, {"TST", "TSOT"}, {"TSP", "TSOP"}, {"TSA", "TSOA"}, {"TS2", "TSO2"},
-    {"TSC", "TSOC"},
+    {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"EQU", "EQUA"},
+    {"ETC", "ETCO"}, {"GEO", "GEOB"}, {"IPL", "IPLS"}, {"LNK", "LINK"}, {"MCI", "MCDI"},
+    {"MLL", "MLLT"}, {"POP", "POPM"}, {"REV", "RVRB"}, {"RVA", "RVAD"}, {"SLT", "SYLT"},
+    {"STC", "SYTC"}, {"TAL", "TALB"}, {"TBP", "TBPM"}, {"TCM", "TCOM"}, {"TCO", "TCON"},
+    {"TCR", "TCOP"}, {"TDA", "TDAT"}, {"TDY", "TDLY"}, {"TEN", "TENC"}, {"TFT", "TFLT"},
+    {"TIM", "TIME"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TLE", "TLEN"}, {"TMT", "TMED"},
+    {"TOA", "TOPE"}, {"TOF", "TOFN"}, {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TOT", "TOAL"},
+    {"TP1", "TPE1"}, {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"}, {"TPA", "TPOS"},
+    {"TPB", "TPUB"}, {"TRC", "TSRC"}, {"TRD", "TRDA"}, {"TRK", "TRCK"}, {"TSI", "TSIZ"},
+    {"TSS", "TSSE"}, {"TT1", "TIT1"}, {"TT2", "TIT2"}, {"TT3", "TIT3"}, {"TXT", "TEXT"},
+    {"TXX", "TXXX"}, {"TYE", "TYER"}, {"UFI", "UFID"}, {"ULT", "USLT"}, {"WAF", "WOAF"},
+    {"WAR", "WOAR"}, {"WAS", "WOAS"}, {"WCM", "WCOM"}, {"WCP", "WCOP"}, {"WPB", "WPUB"},
+    {"WXX", "WXXX"}, {"TCP", "TCMP"}, {"TST", "TSOT"}, {"TSP", "TSOP"}, {"TSA", "TSOA"},
+    {"TS2", "TSO2"}, {"TSC", "TSOC"},
 };
 
 const char* v23NameOfV22(const char* id)
@@ -102,8 +108,8 @@ const char* v23NameOfV22(const char* id)
 // ID3v2.4 frames with no ID3v2.3 form.
 bool onlyInV24(const char* id)
 {
-    static const char* const kOnly[] = {"ASPI", "EQU2", "RVA2", "SEEK", "SIGN", "TDEN", "TDRL", "TDTG",
-                                        "TIPL", "TMCL", "TMOO", "TPRO", "TSST"};
+    static const char* const kOnly[] = {"ASPI", "EQU2", "RVA2", "SEEK", "SIGN", "TDEN", "TDRL",
+                                        "TDTG", "TIPL", "TMCL", "TMOO", "TPRO", "TSST"};
     for (const char* k : kOnly)
         if (std::strcmp(k, id) == 0)
             return true;
@@ -112,7 +118,8 @@ bool onlyInV24(const char* id)
 
 // Zero-terminated strings in ID3 text encoding `enc` from p[0, n) as UTF-16 with a
 // byte-order mark each, separated by 16-bit zeros; `count` strings at most (0: all).
-bool utf16Strings(int enc, const unsigned char* p, size_t n, size_t count, TagIo::Bytes& out, size_t* used)
+bool utf16Strings(int enc, const unsigned char* p, size_t n, size_t count, TagIo::Bytes& out,
+                  size_t* used)
 {
     static const int kEncodings[4] = {TagTextLegacy, TagTextUtf16LE, TagTextUtf16BE, TagTextUtf8};
     if (enc < 0 || enc > 3)
@@ -125,7 +132,8 @@ bool utf16Strings(int enc, const unsigned char* p, size_t n, size_t count, TagIo
         // skipString answers the whole rest both for a string ending in its terminator
         // and for one without.
         const bool terminated =
-            len < rest || (wide ? rest >= 2 && !p[at + rest - 2] && !p[at + rest - 1] : !p[at + rest - 1]);
+            len < rest ||
+            (wide ? rest >= 2 && !p[at + rest - 2] && !p[at + rest - 1] : !p[at + rest - 1]);
         std::vector<unsigned char> bytes(p + at, p + at + len);
         bytes.insert(bytes.end(), 4, 0);
         int encoding = kEncodings[enc];
@@ -138,7 +146,8 @@ bool utf16Strings(int enc, const unsigned char* p, size_t n, size_t count, TagIo
         if (one.addText(0, 0, encoding, b, bytes.size() - size_t(b - bytes.data())) != 0)
             return false;
         size_t outLen = 0;
-        char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(one.get(0).data), TagTextUtf16LE, &outLen);
+        char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(one.get(0).data),
+                                               TagTextUtf16LE, &outLen);
         if (!text)
             return false;
         if (k > 0)
@@ -152,7 +161,7 @@ bool utf16Strings(int enc, const unsigned char* p, size_t n, size_t count, TagIo
             break;
     }
     if (count > 0) {
-        out.zeros(2);  // the caller's strings are followed by more data
+        out.zeros(2); // the caller's strings are followed by more data
         if (k < count)
             return false;
     }
@@ -169,10 +178,11 @@ bool v23Body(const char* id, std::vector<unsigned char>& data)
         return true;
     const int enc = data[0];
     const bool text = id[0] == 'T';
-    const bool known = text || !std::strcmp(id, "COMM") || !std::strcmp(id, "USLT") || !std::strcmp(id, "WXXX") ||
-                       !std::strcmp(id, "APIC") || !std::strcmp(id, "GEOB");
+    const bool known = text || !std::strcmp(id, "COMM") || !std::strcmp(id, "USLT") ||
+                       !std::strcmp(id, "WXXX") || !std::strcmp(id, "APIC") ||
+                       !std::strcmp(id, "GEOB");
     if (!known)
-        return true;  // no text encoding of its own: kept as it is
+        return true; // no text encoding of its own: kept as it is
     if (enc == 0 || enc == 1)
         return true;
     if (enc != 2 && enc != 3)
@@ -229,8 +239,8 @@ void convertSubFrames(const unsigned char* p, size_t n, bool tagUnsync, TagIo::B
 
 // One ID3v2.4 frame rewritten as ID3v2.3: plain size, v2.3 flag bits, data without
 // unsynchronisation and length indicator. Compressed or encrypted frames are dropped.
-bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, size_t n, bool tagUnsync,
-                     TagIo::Bytes& out)
+bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, size_t n,
+                     bool tagUnsync, TagIo::Bytes& out)
 {
     if (flags & 0x000C)
         return false;
@@ -246,7 +256,8 @@ bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, siz
             return false;
         d += 4, n -= 4;
     }
-    std::vector<unsigned char> data = (flags & 0x0002) || tagUnsync ? deunsync(d, n) : std::vector<unsigned char>(d, d + n);
+    std::vector<unsigned char> data =
+        (flags & 0x0002) || tagUnsync ? deunsync(d, n) : std::vector<unsigned char>(d, d + n);
     if (onlyInV24(id))
         return false;
     const char* name = id;
@@ -283,8 +294,8 @@ bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, siz
     }
     if (body.size() == 0)
         return false;
-    uint32_t f3 = (flags & 0x4000 ? 0x8000 : 0) | (flags & 0x2000 ? 0x4000 : 0) | (flags & 0x1000 ? 0x2000 : 0) |
-                  (group >= 0 ? 0x0020 : 0);
+    uint32_t f3 = (flags & 0x4000 ? 0x8000 : 0) | (flags & 0x2000 ? 0x4000 : 0) |
+                  (flags & 0x1000 ? 0x2000 : 0) | (group >= 0 ? 0x0020 : 0);
     out.put(name, 4);
     out.be32(uint32_t(body.size()));
     out.be16(f3);
@@ -292,7 +303,7 @@ bool convertV24Frame(const char* id, uint32_t flags, const unsigned char* d, siz
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CId3v2Tag::CId3v2Tag(IAudioTagStream* stream, int* result) : CTagFormatBase(stream)
 {
@@ -324,7 +335,7 @@ int CId3v2Tag::parse()
         total += 10;
     const int64_t fileSize = m_stream->size();
     if (fileSize < total)
-        return 0;  // a tag that claims more than the file is not trusted with the file
+        return 0; // a tag that claims more than the file is not trusted with the file
     m_tagSize = total;
     std::vector<unsigned char> body(size);
     if (size > 0 && !TagIo::readAt(m_stream, 10, body.data(), int32_t(size)))
@@ -333,7 +344,8 @@ int CId3v2Tag::parse()
         body = deunsync(body.data(), body.size());
     size_t start = 0;
     if (major >= 3 && (flags & 0x40) && body.size() >= 4)
-        start = major == 3 ? size_t(TagIo::be32(body.data())) + 4 : size_t(TagIo::syncsafe32(body.data()));
+        start = major == 3 ? size_t(TagIo::be32(body.data())) + 4
+                           : size_t(TagIo::syncsafe32(body.data()));
     // A known encoder sets the v2.4 extended-header flag without writing one: a size that
     // is no syncsafe size of a header with one flag byte is taken as the first frame.
     if (major == 4 && (flags & 0x40) && body.size() >= 6) {
@@ -354,9 +366,11 @@ void CId3v2Tag::readFrames(const unsigned char* p, size_t len, int major, bool t
     while (i + headerLen <= len) {
         const unsigned char* h = p + i;
         if (h[0] == 0)
-            break;  // padding
+            break; // padding
         char id[5] = {char(h[0]), char(h[1]), char(h[2]), major == 2 ? '\0' : char(h[3]), 0};
-        const size_t n = major == 2 ? TagIo::be24(h + 3) : major == 3 ? TagIo::be32(h + 4) : TagIo::syncsafe32(h + 4);
+        const size_t n = major == 2   ? TagIo::be24(h + 3)
+                         : major == 3 ? TagIo::be32(h + 4)
+                                      : TagIo::syncsafe32(h + 4);
         const uint32_t flags = major == 2 ? 0 : TagIo::be16(h + 8);
         if (n > len - i - headerLen)
             break;
@@ -376,8 +390,9 @@ void CId3v2Tag::readFrames(const unsigned char* p, size_t len, int major, bool t
                 unsync = (flags & 0x0002) || tagUnsync;
             }
             if (usable && skip < n) {
-                std::vector<unsigned char> data =
-                    unsync ? deunsync(d + skip, n - skip) : std::vector<unsigned char>(d + skip, d + n);
+                std::vector<unsigned char> data = unsync
+                                                      ? deunsync(d + skip, n - skip)
+                                                      : std::vector<unsigned char>(d + skip, d + n);
                 handled = readFrame(id, data.data(), data.size(), major);
             } else {
                 handled = !usable ? false : true;
@@ -420,9 +435,9 @@ bool CId3v2Tag::readFrame(const char* frame, const unsigned char* d, size_t n, i
         if (geob) {
             if (n < 7 || strncasecmp(reinterpret_cast<const char*>(d + 1), "image/", 6) != 0)
                 return false;
-            i += skipString(0, d + i, n - i);                 // MIME type
-            i += skipString(enc, d + i, n - i);               // file name
-            i += skipString(enc, d + i, n - i);               // description
+            i += skipString(0, d + i, n - i);   // MIME type
+            i += skipString(enc, d + i, n - i); // file name
+            i += skipString(enc, d + i, n - i); // description
         } else {
             if (major == 2) {
                 i += 3;
@@ -432,7 +447,7 @@ bool CId3v2Tag::readFrame(const char* frame, const unsigned char* d, size_t n, i
                     return true;
                 i += m;
             }
-            i += 1;  // picture type
+            i += 1; // picture type
             if (i > n)
                 return true;
             i += skipString(enc, d + i, n - i);
@@ -457,17 +472,25 @@ void CId3v2Tag::readText(int id, int enc, const unsigned char* p, size_t n)
 {
     int encoding;
     switch (enc) {
-    case 0: encoding = TagTextLegacy; break;
+    case 0:
+        encoding = TagTextLegacy;
+        break;
     case 1:
-        encoding = TagTextUtf16LE;  // a missing byte-order mark means little-endian
+        encoding = TagTextUtf16LE; // a missing byte-order mark means little-endian
         if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF)
             encoding = TagTextUtf16BE, p += 2, n -= 2;
         else if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE)
             p += 2, n -= 2;
         break;
-    case 2: encoding = TagTextUtf16BE; break;
-    case 3: encoding = TagTextUtf8; break;
-    default: encoding = TagTextDetect; break;
+    case 2:
+        encoding = TagTextUtf16BE;
+        break;
+    case 3:
+        encoding = TagTextUtf8;
+        break;
+    default:
+        encoding = TagTextDetect;
+        break;
     }
     if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         encoding = TagTextUtf8, p += 3, n -= 3;
@@ -513,7 +536,8 @@ int CId3v2Tag::save()
             data.put(f.data, size_t(f.len));
         } else {
             size_t len = 0;
-            char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf16LE, &len);
+            char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data),
+                                                   TagTextUtf16LE, &len);
             if (!text)
                 continue;
             data.byte(1);

@@ -7,7 +7,8 @@
 // The ID3v2 tag at the start of a file. Reads versions 2.2 to 2.4 and writes 2.3.
 // Frames it has no field for (chapters, user texts, private data...) are kept and
 // written back unchanged.
-class CId3v2Tag : public CTagFormatBase {
+class CId3v2Tag : public CTagFormatBase
+{
 public:
     CId3v2Tag(IAudioTagStream* stream, int* result);
     ~CId3v2Tag() override;
@@ -25,5 +26,5 @@ private:
     void readText(int id, int encoding, const unsigned char* p, size_t n);
 
     int64_t m_tagSize = 0;
-    std::vector<unsigned char> m_kept;  // unhandled frames, in ID3v2.3 form
+    std::vector<unsigned char> m_kept; // unhandled frames, in ID3v2.3 form
 };

@@ -8,15 +8,45 @@
 #include <cstring>
 #include <cwchar>
 
-namespace {
+namespace
+{
 
 constexpr int64_t kMaxItem = 0x800008;
 
 // "\xA9" stands for the byte 0xA9 of an item type.
 const TagIo::KeyId kItems[] = {
-    {"\xA9nam", 0}, {"\xA9" "ART", 1}, {"\xA9" "alb", 2}, {"\xA9gen", 3}, {"\xA9" "day", 4}, {"trkn", 5},
-    {"\xA9" "cmt", 6}, {"\xA9" "cpy", 7}, {"\xA9lyr", 8}, {"covr", 9}, {"aART", 10}, {"\xA9wrt", 11},
-    {"\xA9grp", 12}, {"disk", 13}, {"\xA9" "aut", 1}, {"gnre", 3}, {"\xA9inf", 6}, {"\xA9" "des", 6},
+    {"\xA9nam", 0},
+    {"\xA9"
+     "ART",
+     1},
+    {"\xA9"
+     "alb",
+     2},
+    {"\xA9gen", 3},
+    {"\xA9"
+     "day",
+     4},
+    {"trkn", 5},
+    {"\xA9"
+     "cmt",
+     6},
+    {"\xA9"
+     "cpy",
+     7},
+    {"\xA9lyr", 8},
+    {"covr", 9},
+    {"aART", 10},
+    {"\xA9wrt", 11},
+    {"\xA9grp", 12},
+    {"disk", 13},
+    {"\xA9"
+     "aut",
+     1},
+    {"gnre", 3},
+    {"\xA9inf", 6},
+    {"\xA9"
+     "des",
+     6},
     {"cprt", 7},
 };
 
@@ -36,7 +66,7 @@ bool printable(const unsigned char* t)
 struct Atom {
     int64_t offset;
     int64_t size;
-    int header;  // 8, or 16 with a 64-bit size
+    int header; // 8, or 16 with a 64-bit size
     unsigned char type[4];
 };
 
@@ -91,7 +121,7 @@ void putItem(TagIo::Bytes& b, const char* type, int dataType, const void* value,
     b.put(value, len);
 }
 
-}  // namespace
+} // namespace
 
 CMp4Tag::CMp4Tag(IAudioTagStream* stream, int* result) : CTagFormatBase(stream)
 {
@@ -159,7 +189,7 @@ int CMp4Tag::parse()
     for (int64_t at = udta.offset + 8; at + 8 <= udtaEnd;) {
         Atom c;
         if (!readAtom(m_stream, at, udtaEnd, false, &c)) {
-            m_unkeepable = true;  // bytes we cannot walk would be lost by a rewrite
+            m_unkeepable = true; // bytes we cannot walk would be lost by a rewrite
             break;
         }
         const int id = fieldOfType(c.type);
@@ -172,7 +202,8 @@ int CMp4Tag::parse()
                     if (!readAtom(m_stream, it, ilstEnd, false, &item))
                         break;
                     std::vector<unsigned char> raw(size_t(item.size));
-                    const bool ok = item.size <= kMaxItem && TagIo::readAt(m_stream, it, raw.data(), int32_t(item.size));
+                    const bool ok = item.size <= kMaxItem &&
+                                    TagIo::readAt(m_stream, it, raw.data(), int32_t(item.size));
                     const int itemId = fieldOfType(item.type);
                     if (itemId < 0 && ok) {
                         m_ilstKept.insert(m_ilstKept.end(), raw.begin(), raw.end());
@@ -236,7 +267,8 @@ void CMp4Tag::readItemData(const unsigned char* type, int id, const unsigned cha
             std::snprintf(buf, sizeof buf, "%d/%d", number, total);
         else
             std::snprintf(buf, sizeof buf, "%d", number);
-        m_list->addText(TagSlotMp4, type[0] == 't' ? TagFieldTrack : TagFieldDiscNumber, TagTextLegacy, buf);
+        m_list->addText(TagSlotMp4, type[0] == 't' ? TagFieldTrack : TagFieldDiscNumber,
+                        TagTextLegacy, buf);
     } else if (std::memcmp(type, "cprt", 4) == 0) {
         if (n >= 2)
             text(p + 2, n - 2);
@@ -259,7 +291,7 @@ int CMp4Tag::collectTables(int64_t start, int64_t length, int64_t delta, std::ve
         if (!findChild(m_stream, trak.offset + 8, trak.offset + trak.size, "mdia", &mdia) ||
             !findChild(m_stream, mdia.offset + 8, mdia.offset + mdia.size, "minf", &minf) ||
             !findChild(m_stream, minf.offset + 8, minf.offset + minf.size, "stbl", &stbl))
-            continue;  // a track without sample tables has no chunks
+            continue; // a track without sample tables has no chunks
         Atom table{};
         bool found = false;
         for (int64_t c = stbl.offset + 8; c + 8 <= stbl.offset + stbl.size && !found;) {
@@ -293,7 +325,7 @@ int CMp4Tag::collectTables(int64_t start, int64_t length, int64_t delta, std::ve
             if (int64_t(v) > start) {
                 const int64_t moved = int64_t(v) + delta;
                 if (moved < 0 || (!t.wide && moved > int64_t(0xFFFFFFFF)))
-                    return -1;  // a 32-bit table cannot point there
+                    return -1; // a 32-bit table cannot point there
                 v = uint64_t(moved);
             }
             t.entries[i] = v;
@@ -363,7 +395,8 @@ int CMp4Tag::save()
             putItem(items, type, kTypes[TagSniffImage(f.data, f.len)], f.data, size_t(f.len));
         } else {
             size_t len = 0;
-            char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
+            char* text =
+                CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
             if (!text)
                 continue;
             putItem(items, type, 1, text, len);
@@ -391,7 +424,7 @@ int CMp4Tag::save()
     }
     int64_t newSize = int64_t(udta.size());
     if (newSize == 8)
-        newSize = 0;  // nothing left in udta: it goes
+        newSize = 0; // nothing left in udta: it goes
     if (newSize > 0xFFFFFFFFll)
         return -1;
     TagIo::putBe32(udta.data(), uint32_t(newSize));
@@ -399,11 +432,13 @@ int CMp4Tag::save()
     const int64_t moovEnd = m_moovOffset + m_moovSize;
     const int64_t newMoov = m_moovSize + d;
     if (d != 0 && (m_fragmented || (m_moovExtra == 0 && newMoov > 0xFFFFFFFFll)))
-        return -1;  // fragments address the data by other means; a 32-bit moov cannot grow past 4 GiB
+        return -1; // fragments address the data by other means; a 32-bit moov cannot grow past 4
+                   // GiB
     // Every chunk table is read and checked before anything moves.
     const int64_t bodyStart = m_moovOffset + m_moovExtra + 8;
     std::vector<Table> tables;
-    if (d != 0 && moovEnd < m_stream->size() && collectTables(bodyStart, moovEnd - bodyStart, d, &tables) != 0)
+    if (d != 0 && moovEnd < m_stream->size() &&
+        collectTables(bodyStart, moovEnd - bodyStart, d, &tables) != 0)
         return -1;
     const int64_t udtaAt = m_udtaSize ? m_udtaOffset : moovEnd;
     if (TagMoveRegion(m_stream, udtaAt, m_udtaSize, newSize) != 0)

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <ogg/ogg.h>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kFullPage = 255 * 255;
 constexpr int kContinued = 1, kLastPage = 4;
@@ -29,9 +30,13 @@ void checksum(std::vector<unsigned char>& page, size_t at, size_t headerLen, siz
 }
 
 // The libogg sync layer over the stream, with the file offset of every page.
-class PageReader {
+class PageReader
+{
 public:
-    PageReader(IAudioTagStream* s, int64_t start) : m_stream(s), m_pos(start), m_read(start) { ogg_sync_init(&m_sync); }
+    PageReader(IAudioTagStream* s, int64_t start) : m_stream(s), m_pos(start), m_read(start)
+    {
+        ogg_sync_init(&m_sync);
+    }
     ~PageReader() { ogg_sync_clear(&m_sync); }
     PageReader(const PageReader&) = delete;
     PageReader& operator=(const PageReader&) = delete;
@@ -63,8 +68,8 @@ public:
 private:
     ogg_sync_state m_sync;
     IAudioTagStream* m_stream;
-    int64_t m_pos;   // offset of the next byte the sync layer returns
-    int64_t m_read;  // offset of the next byte to read into it
+    int64_t m_pos;  // offset of the next byte the sync layer returns
+    int64_t m_read; // offset of the next byte to read into it
 };
 
 // Packet spans on one page, from its lacing values.
@@ -74,7 +79,7 @@ struct Span {
     bool complete;
 };
 
-}  // namespace
+} // namespace
 
 struct COggVorbisTag::Page {
     int64_t offset = 0;
@@ -89,7 +94,8 @@ struct COggVorbisTag::Page {
     int flags() const { return header[5]; }
 
     // A page of this header with the spans [from, to) of this page.
-    std::vector<unsigned char> withSpans(size_t from, size_t to, int flags, uint32_t sequence, bool zeroGranule) const
+    std::vector<unsigned char> withSpans(size_t from, size_t to, int flags, uint32_t sequence,
+                                         bool zeroGranule) const
     {
         std::vector<unsigned char> out(header, header + 27);
         out[5] = uint8_t(flags);
@@ -101,11 +107,13 @@ struct COggVorbisTag::Page {
         for (size_t i = from; i < to; ++i) {
             const Span& s = spans[i];
             completes = completes || s.complete;
-            out.insert(out.end(), lacing.begin() + s.lacingStart, lacing.begin() + s.lacingStart + s.lacingCount);
-            bytes.insert(bytes.end(), body.begin() + s.bodyStart, body.begin() + s.bodyStart + s.length);
+            out.insert(out.end(), lacing.begin() + s.lacingStart,
+                       lacing.begin() + s.lacingStart + s.lacingCount);
+            bytes.insert(bytes.end(), body.begin() + s.bodyStart,
+                         body.begin() + s.bodyStart + s.length);
         }
         if (!completes)
-            std::memset(out.data() + 6, 0xFF, 8);  // no packet ends here: granule position -1
+            std::memset(out.data() + 6, 0xFF, 8); // no packet ends here: granule position -1
         const size_t headerLen = out.size();
         out[26] = uint8_t(headerLen - 27);
         out.insert(out.end(), bytes.begin(), bytes.end());
@@ -158,7 +166,7 @@ int COggVorbisTag::parse()
     int got;
     while ((got = reader.next(&page, &offset)) == 1) {
         if (!ogg_page_bos(&page)) {
-            pending = true;  // the first page behind the beginning-of-stream pages
+            pending = true; // the first page behind the beginning-of-stream pages
             break;
         }
         afterHeaders = offset + page.header_len + page.body_len;
@@ -186,7 +194,7 @@ int COggVorbisTag::parse()
     for (;;) {
         const int r = ogg_stream_packetout(&os, &packet);
         if (r < 0)
-            return -1;  // a gap in the stream
+            return -1; // a gap in the stream
         if (r == 0) {
             if (!pending && (got = reader.next(&page, &offset)) != 1)
                 return got == 0 ? 0 : -1;
@@ -204,8 +212,8 @@ int COggVorbisTag::parse()
         }
         if (isHeaderPacket(packet.packet, packet.bytes, 3)) {
             std::string vendor;
-            if (TagParseVorbisComment(m_list.get(), packet.packet + 7, TagSlotOggVorbis, packet.bytes - 7, &m_unknown,
-                                      &vendor) == 0) {
+            if (TagParseVorbisComment(m_list.get(), packet.packet + 7, TagSlotOggVorbis,
+                                      packet.bytes - 7, &m_unknown, &vendor) == 0) {
                 m_vendor = TagCutUtf8(vendor, 60);
                 m_hasVendor = true;
             }
@@ -216,7 +224,7 @@ int COggVorbisTag::parse()
             return 0;
         }
         if (packet.packetno > 2)
-            return 0;  // no comment packet among the headers
+            return 0; // no comment packet among the headers
         ++before;
     }
 }
@@ -224,10 +232,12 @@ int COggVorbisTag::parse()
 int COggVorbisTag::readPage(int64_t offset, Page* page)
 {
     page->offset = offset;
-    if (!TagIo::readAt(m_stream, offset, page->header, 27) || std::memcmp(page->header, "OggS", 4) != 0)
+    if (!TagIo::readAt(m_stream, offset, page->header, 27) ||
+        std::memcmp(page->header, "OggS", 4) != 0)
         return -1;
     page->lacing.resize(page->header[26]);
-    if (!page->lacing.empty() && !TagIo::readExact(m_stream, page->lacing.data(), int32_t(page->lacing.size())))
+    if (!page->lacing.empty() &&
+        !TagIo::readExact(m_stream, page->lacing.data(), int32_t(page->lacing.size())))
         return -1;
     uint32_t bodyLen = 0;
     for (unsigned char v : page->lacing)
@@ -262,7 +272,8 @@ int COggVorbisTag::readPage(int64_t offset, Page* page)
     return 0;
 }
 
-std::vector<unsigned char> COggVorbisTag::writePacketPages(const unsigned char* header, uint32_t first, bool lastPage,
+std::vector<unsigned char> COggVorbisTag::writePacketPages(const unsigned char* header,
+                                                           uint32_t first, bool lastPage,
                                                            const std::vector<unsigned char>& packet)
 {
     const size_t L = packet.size();
@@ -277,14 +288,16 @@ std::vector<unsigned char> COggVorbisTag::writePacketPages(const unsigned char* 
         out[at + 5] = uint8_t((i > 0 ? kContinued : 0) | (final && lastPage ? kLastPage : 0));
         TagIo::putLe32(out.data() + at + 18, first + uint32_t(i));
         if (!final)
-            std::memset(out.data() + at + 6, 0xFF, 8);  // no packet ends on a full page: granule position -1
+            std::memset(out.data() + at + 6, 0xFF,
+                        8); // no packet ends on a full page: granule position -1
         std::memset(out.data() + at + 22, 0, 4);
         const size_t lacing = final ? len / 255 + 1 : 255;
         out[at + 26] = uint8_t(lacing);
         out.insert(out.end(), final ? len / 255 : 255, 255);
         if (final)
             out.push_back(uint8_t(len % 255));
-        out.insert(out.end(), packet.begin() + long(i * kFullPage), packet.begin() + long(i * kFullPage + len));
+        out.insert(out.end(), packet.begin() + long(i * kFullPage),
+                   packet.begin() + long(i * kFullPage + len));
         checksum(out, at, 27 + lacing, len);
     }
     return out;
@@ -309,13 +322,14 @@ int COggVorbisTag::save()
     std::memcpy(packet.data(), "\x03vorbis", 7);
     TagIo::putLe32(packet.data() + 7, uint32_t(m_vendor.size()));
     std::memcpy(packet.data() + 11, m_vendor.data(), m_vendor.size());
-    int64_t len = TagBuildVorbisComment(m_list.get(), packet.data() + 7, TagCommentOgg, estimate, &m_unknown);
+    int64_t len =
+        TagBuildVorbisComment(m_list.get(), packet.data() + 7, TagCommentOgg, estimate, &m_unknown);
     if (len < 0) {
         TagIo::putLe32(packet.data() + 11 + m_vendor.size(), 0);
         len = int64_t(4 + m_vendor.size() + 4);
     }
     packet.resize(size_t(7 + len));
-    packet.push_back(1);  // framing bit
+    packet.push_back(1); // framing bit
     const uint32_t F = uint32_t(packet.size() / kFullPage);
 
     std::vector<unsigned char> replacement;
@@ -367,25 +381,28 @@ int COggVorbisTag::save()
             } else {
                 const bool after = k + 1 < first.spans.size();
                 if (keepFirst)
-                    replacement = first.withSpans(0, k, first.flags() & ~kLastPage, first.sequence(), after);
+                    replacement =
+                        first.withSpans(0, k, first.flags() & ~kLastPage, first.sequence(), after);
                 std::vector<unsigned char> header(first.header, first.header + 27);
                 if (after)
                     std::memset(header.data() + 6, 0, 8);
                 const bool last = !after && (first.flags() & kLastPage);
-                const std::vector<unsigned char> pages = writePacketPages(header.data(), commentSeq, last, packet);
+                const std::vector<unsigned char> pages =
+                    writePacketPages(header.data(), commentSeq, last, packet);
                 replacement.insert(replacement.end(), pages.begin(), pages.end());
                 uint32_t lastSeq = commentSeq + F;
                 if (after) {
                     lastSeq = commentSeq + F + 1;
-                    std::vector<unsigned char> rest = first.withSpans(k + 1, first.spans.size(), first.flags() & kLastPage,
-                                                                      lastSeq, false);
+                    std::vector<unsigned char> rest = first.withSpans(
+                        k + 1, first.spans.size(), first.flags() & kLastPage, lastSeq, false);
                     replacement.insert(replacement.end(), rest.begin(), rest.end());
                 }
                 delta = int32_t(lastSeq - first.sequence());
             }
         } else {
             if (keepFirst)
-                replacement = first.withSpans(0, k, first.flags() & ~kLastPage, first.sequence(), false);
+                replacement =
+                    first.withSpans(0, k, first.flags() & ~kLastPage, first.sequence(), false);
             // Pages of other streams inside the comment's range move ahead of it.
             int64_t at = first.offset + first.size();
             while (at < m_commentEnd) {
@@ -401,13 +418,13 @@ int COggVorbisTag::save()
                 at += p.size();
             }
             Page last;
-            if (at != m_commentEnd || readPage(m_commentEnd, &last) != 0 || last.serial() != m_serial ||
-                last.spans.empty() || !last.spans[0].complete)
+            if (at != m_commentEnd || readPage(m_commentEnd, &last) != 0 ||
+                last.serial() != m_serial || last.spans.empty() || !last.spans[0].complete)
                 return -1;
             rangeEnd = last.offset + last.size();
             const bool after = last.spans.size() > 1;
-            const std::vector<unsigned char> pages =
-                writePacketPages(first.header, commentSeq, !after && (last.flags() & kLastPage), packet);
+            const std::vector<unsigned char> pages = writePacketPages(
+                first.header, commentSeq, !after && (last.flags() & kLastPage), packet);
             replacement.insert(replacement.end(), pages.begin(), pages.end());
             uint32_t lastSeq = commentSeq + F;
             if (after) {
@@ -419,7 +436,8 @@ int COggVorbisTag::save()
             delta = int32_t(lastSeq - last.sequence());
         }
     }
-    if (TagOggShiftPages(m_stream, rangeStart, rangeEnd - rangeStart, int64_t(replacement.size()), m_serial, delta) != 0)
+    if (TagOggShiftPages(m_stream, rangeStart, rangeEnd - rangeStart, int64_t(replacement.size()),
+                         m_serial, delta) != 0)
         return -1;
     if (!TagIo::writeAt(m_stream, rangeStart, replacement.data(), int64_t(replacement.size())))
         return -1;

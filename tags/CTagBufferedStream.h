@@ -4,7 +4,8 @@
 // A read-only 4096-byte read-ahead over another stream, so that byte-wise scans of a
 // tag do not reach the system per byte. It must be the inner stream's only reader
 // while it lives.
-class CTagBufferedStream : public IAudioTagStream {
+class CTagBufferedStream : public IAudioTagStream
+{
 public:
     explicit CTagBufferedStream(IAudioTagStream* inner);
     ~CTagBufferedStream() override;
@@ -23,6 +24,6 @@ public:
 private:
     IAudioTagStream* m_inner;
     unsigned char* m_buffer;
-    int32_t m_pos = 0;      // read position inside the buffer
-    int32_t m_pending = 0;  // buffered bytes not yet returned
+    int32_t m_pos = 0;     // read position inside the buffer
+    int32_t m_pending = 0; // buffered bytes not yet returned
 };

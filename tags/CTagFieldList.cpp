@@ -9,29 +9,158 @@
 #include <string>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 const char* const kGenres[148] = {
-    "Blues", "Classic Rock", "Country", "Dance", "Disco", "Funk", "Grunge", "Hip-Hop",
-    "Jazz", "Metal", "New Age", "Oldies", "Other", "Pop", "R&B", "Rap",
-    "Reggae", "Rock", "Techno", "Industrial", "Alternative", "Ska", "Death Metal", "Pranks",
-    "Soundtrack", "Euro-Techno", "Ambient", "Trip-Hop", "Vocal", "Jazz+Funk", "Fusion", "Trance",
-    "Classical", "Instrumental", "Acid", "House", "Game", "Sound Clip", "Gospel", "Noise",
-    "AlternRock", "Bass", "Soul", "Punk", "Space", "Meditative", "Instrumental Pop", "Instrumental Rock",
-    "Ethnic", "Gothic", "Darkwave", "Techno-Industrial", "Electronic", "Pop-Folk", "Eurodance", "Dream",
-    "Southern Rock", "Comedy", "Cult", "Gangsta", "Top 40", "Christian Rap", "Pop/Funk", "Jungle",
-    "Native American", "Cabaret", "New Wave", "Psychadelic", "Rave", "Showtunes", "Trailer", "Lo-Fi",
-    "Tribal", "Acid Punk", "Acid Jazz", "Polka", "Retro", "Musical", "Rock & Roll", "Hard Rock",
-    "Folk", "Folk-Rock", "National Folk", "Swing", "Fast Fusion", "Bebob", "Latin", "Revival",
-    "Celtic", "Bluegrass", "Avantgarde", "Gothic Rock", "Progressive Rock", "Psychedelic Rock",
-    "Symphonic Rock", "Slow Rock", "Big Band", "Chorus", "Easy Listening", "Acoustic", "Humour",
-    "Speech", "Chanson", "Opera", "Chamber Music", "Sonata", "Symphony", "Booty Bass", "Primus",
-    "Porn Groove", "Satire", "Slow Jam", "Club", "Tango", "Samba", "Folklore", "Ballad",
-    "Power Ballad", "Rhytmic Soul", "Freestyle", "Duet", "Punk Rock", "Drum Solo", "A capella",
-    "Euro-House", "Dance Hall", "Goa", "Drum & Bass", "Club-House", "Hardcore", "Terror", "Indie",
-    "BritPop", "Negerpunk", "Polsk Punk", "Beat", "Christian Gangsta", "Heavy Metal", "Black Metal",
-    "Crossover", "Contemporary C", "Christian Rock", "Merengue", "Salsa", "Thrash Metal", "Anime",
-    "JPop", "SynthPop",
+    "Blues",
+    "Classic Rock",
+    "Country",
+    "Dance",
+    "Disco",
+    "Funk",
+    "Grunge",
+    "Hip-Hop",
+    "Jazz",
+    "Metal",
+    "New Age",
+    "Oldies",
+    "Other",
+    "Pop",
+    "R&B",
+    "Rap",
+    "Reggae",
+    "Rock",
+    "Techno",
+    "Industrial",
+    "Alternative",
+    "Ska",
+    "Death Metal",
+    "Pranks",
+    "Soundtrack",
+    "Euro-Techno",
+    "Ambient",
+    "Trip-Hop",
+    "Vocal",
+    "Jazz+Funk",
+    "Fusion",
+    "Trance",
+    "Classical",
+    "Instrumental",
+    "Acid",
+    "House",
+    "Game",
+    "Sound Clip",
+    "Gospel",
+    "Noise",
+    "AlternRock",
+    "Bass",
+    "Soul",
+    "Punk",
+    "Space",
+    "Meditative",
+    "Instrumental Pop",
+    "Instrumental Rock",
+    "Ethnic",
+    "Gothic",
+    "Darkwave",
+    "Techno-Industrial",
+    "Electronic",
+    "Pop-Folk",
+    "Eurodance",
+    "Dream",
+    "Southern Rock",
+    "Comedy",
+    "Cult",
+    "Gangsta",
+    "Top 40",
+    "Christian Rap",
+    "Pop/Funk",
+    "Jungle",
+    "Native American",
+    "Cabaret",
+    "New Wave",
+    "Psychadelic",
+    "Rave",
+    "Showtunes",
+    "Trailer",
+    "Lo-Fi",
+    "Tribal",
+    "Acid Punk",
+    "Acid Jazz",
+    "Polka",
+    "Retro",
+    "Musical",
+    "Rock & Roll",
+    "Hard Rock",
+    "Folk",
+    "Folk-Rock",
+    "National Folk",
+    "Swing",
+    "Fast Fusion",
+    "Bebob",
+    "Latin",
+    "Revival",
+    "Celtic",
+    "Bluegrass",
+    "Avantgarde",
+    "Gothic Rock",
+    "Progressive Rock",
+    "Psychedelic Rock",
+    "Symphonic Rock",
+    "Slow Rock",
+    "Big Band",
+    "Chorus",
+    "Easy Listening",
+    "Acoustic",
+    "Humour",
+    "Speech",
+    "Chanson",
+    "Opera",
+    "Chamber Music",
+    "Sonata",
+    "Symphony",
+    "Booty Bass",
+    "Primus",
+    "Porn Groove",
+    "Satire",
+    "Slow Jam",
+    "Club",
+    "Tango",
+    "Samba",
+    "Folklore",
+    "Ballad",
+    "Power Ballad",
+    "Rhytmic Soul",
+    "Freestyle",
+    "Duet",
+    "Punk Rock",
+    "Drum Solo",
+    "A capella",
+    "Euro-House",
+    "Dance Hall",
+    "Goa",
+    "Drum & Bass",
+    "Club-House",
+    "Hardcore",
+    "Terror",
+    "Indie",
+    "BritPop",
+    "Negerpunk",
+    "Polsk Punk",
+    "Beat",
+    "Christian Gangsta",
+    "Heavy Metal",
+    "Black Metal",
+    "Crossover",
+    "Contemporary C",
+    "Christian Rock",
+    "Merengue",
+    "Salsa",
+    "Thrash Metal",
+    "Anime",
+    "JPop",
+    "SynthPop",
 };
 
 // Wide copies of the genre names, made once.
@@ -74,16 +203,15 @@ const Language kLanguages[] = {
     {"ng", "ndo"}, {"ne", "nep"}, {"no", "nor"}, {"nn", "nno"}, {"nb", "nob"}, {"ny", "nya"},
     {"oc", "oci"}, {"or", "ori"}, {"om", "orm"}, {"od", "osd"}, {"os", "oss"}, {"pa", "pan"},
     {"fa", "per"}, {"pi", "pli"}, {"pl", "pol"}, {"pt", "por"}, {"ps", "pus"}, {"qu", "que"},
-    {"", "qaa"},
-    {"rm", "roh"}, {"ro", "rum"}, {"rn", "run"}, {"ru", "rus"}, {"sg", "sag"}, {"sa", "san"},
-    {"sr", "scc"}, {"hr", "scr"}, {"si", "sin"}, {"sk", "slo"}, {"sl", "slv"}, {"se", "sme"},
-    {"sm", "smo"}, {"sn", "sna"}, {"sd", "snd"}, {"so", "som"}, {"st", "sot"}, {"es", "spa"},
-    {"sc", "srd"}, {"ss", "ssw"}, {"su", "sun"}, {"sw", "swa"}, {"sv", "swe"}, {"ty", "tah"},
-    {"ta", "tam"}, {"tt", "tat"}, {"te", "tel"}, {"tg", "tgk"}, {"tl", "tgl"}, {"th", "tha"},
-    {"bo", "tib"}, {"ti", "tir"}, {"to", "ton"}, {"tn", "tsn"}, {"ts", "tso"}, {"tr", "tur"},
-    {"tk", "tuk"}, {"tw", "twi"}, {"ug", "uig"}, {"uk", "ukr"}, {"ur", "urd"}, {"uz", "uzb"},
-    {"vi", "vie"}, {"vo", "vol"}, {"cy", "wel"}, {"wo", "wol"}, {"xh", "xho"}, {"yi", "yid"},
-    {"yo", "yor"}, {"za", "zha"}, {"zu", "zul"},
+    {"", "qaa"},   {"rm", "roh"}, {"ro", "rum"}, {"rn", "run"}, {"ru", "rus"}, {"sg", "sag"},
+    {"sa", "san"}, {"sr", "scc"}, {"hr", "scr"}, {"si", "sin"}, {"sk", "slo"}, {"sl", "slv"},
+    {"se", "sme"}, {"sm", "smo"}, {"sn", "sna"}, {"sd", "snd"}, {"so", "som"}, {"st", "sot"},
+    {"es", "spa"}, {"sc", "srd"}, {"ss", "ssw"}, {"su", "sun"}, {"sw", "swa"}, {"sv", "swe"},
+    {"ty", "tah"}, {"ta", "tam"}, {"tt", "tat"}, {"te", "tel"}, {"tg", "tgk"}, {"tl", "tgl"},
+    {"th", "tha"}, {"bo", "tib"}, {"ti", "tir"}, {"to", "ton"}, {"tn", "tsn"}, {"ts", "tso"},
+    {"tr", "tur"}, {"tk", "tuk"}, {"tw", "twi"}, {"ug", "uig"}, {"uk", "ukr"}, {"ur", "urd"},
+    {"uz", "uzb"}, {"vi", "vie"}, {"vo", "vol"}, {"cy", "wel"}, {"wo", "wol"}, {"xh", "xho"},
+    {"yi", "yid"}, {"yo", "yor"}, {"za", "zha"}, {"zu", "zul"},
 };
 static_assert(sizeof(kLanguages) / sizeof(kLanguages[0]) == 166, "language table");
 
@@ -131,7 +259,8 @@ bool isCp1252(const unsigned char* p, size_t n)
 }
 
 // iconv of a whole input; false when the converter stops before the end.
-bool convert(const char* to, const char* from, const char* in, size_t inLen, char* out, size_t outCap)
+bool convert(const char* to, const char* from, const char* in, size_t inLen, char* out,
+             size_t outCap)
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == iconv_t(-1))
@@ -144,7 +273,7 @@ bool convert(const char* to, const char* from, const char* in, size_t inLen, cha
     return r != size_t(-1) && il == 0;
 }
 
-}  // namespace
+} // namespace
 
 TagImageType TagSniffImage(const void* data, int32_t len, const char** mime)
 {
@@ -152,8 +281,8 @@ TagImageType TagSniffImage(const void* data, int32_t len, const char** mime)
     TagImageType t = TagImageNone;
     const char* m = "";
     if (p && len >= 4) {
-        if ((p[0] == 0x89 || p[0] == 0x8A) && (p[1] == 'P' || p[1] == 'M') && p[2] == 'N' && p[3] == 'G' &&
-            ((p[0] == 0x89) == (p[1] == 'P'))) {
+        if ((p[0] == 0x89 || p[0] == 0x8A) && (p[1] == 'P' || p[1] == 'M') && p[2] == 'N' &&
+            p[3] == 'G' && ((p[0] == 0x89) == (p[1] == 'P'))) {
             t = TagImagePng, m = "image/png";
         } else if (p[0] == 0xFF && p[1] == 0xD8) {
             t = TagImageJpeg, m = "image/jpeg";
@@ -192,7 +321,8 @@ bool CTagFieldList::storeData(TagField& rec, const TagField& field)
     rec.kind = field.kind;
     if (field.id == TagFieldGenre || field.kind == TagKindText) {
         // Text: never read past len, whatever terminator the caller's buffer has.
-        const size_t chars = wideLen(static_cast<const wchar_t*>(field.data), size_t(field.len) / 4);
+        const size_t chars =
+            wideLen(static_cast<const wchar_t*>(field.data), size_t(field.len) / 4);
         std::wstring text(static_cast<const wchar_t*>(field.data), chars);
         wchar_t* stored;
         if (field.id == TagFieldGenre) {
@@ -272,7 +402,8 @@ int CTagFieldList::clear()
     return 0;
 }
 
-int CTagFieldList::addText(int32_t slot, int32_t id, int encoding, const void* bytes, size_t maxBytes)
+int CTagFieldList::addText(int32_t slot, int32_t id, int encoding, const void* bytes,
+                           size_t maxBytes)
 {
     if (!bytes || encoding < 0 || encoding > 6)
         return -1;
@@ -288,7 +419,8 @@ int CTagFieldList::addText(int32_t slot, int32_t id, int encoding, const void* b
             ++n;
         const char* from = encoding == TagTextUtf8 ? "UTF-8" : isCp1252(p, n) ? "CP1252" : "GBK";
         std::vector<char> out(n * 4 + 4, 0);
-        if (!convert("UTF-32LE", from, reinterpret_cast<const char*>(p), n, out.data(), out.size() - 4))
+        if (!convert("UTF-32LE", from, reinterpret_cast<const char*>(p), n, out.data(),
+                     out.size() - 4))
             return -1;
         text = reinterpret_cast<const wchar_t*>(out.data());
         break;
@@ -296,7 +428,8 @@ int CTagFieldList::addText(int32_t slot, int32_t id, int encoding, const void* b
     case TagTextUtf16LE:
     case TagTextUtf16BE:
         for (size_t i = 0; i + 1 < maxBytes; i += 2) {
-            const wchar_t c = encoding == TagTextUtf16LE ? wchar_t(p[i] | p[i + 1] << 8) : wchar_t(p[i] << 8 | p[i + 1]);
+            const wchar_t c = encoding == TagTextUtf16LE ? wchar_t(p[i] | p[i + 1] << 8)
+                                                         : wchar_t(p[i] << 8 | p[i + 1]);
             if (!c)
                 break;
             text += c;
@@ -376,8 +509,8 @@ char* CTagFieldList::encodeText(const wchar_t* text, int encoding, size_t* outLe
         out = static_cast<char*>(std::calloc(cap, 1));
         if (!out)
             return nullptr;
-        if (!convert(encoding == TagTextUtf8 ? "UTF-8" : "GBK", "UTF-32LE", reinterpret_cast<const char*>(text),
-                     n * 4, out, cap - 1)) {
+        if (!convert(encoding == TagTextUtf8 ? "UTF-8" : "GBK", "UTF-32LE",
+                     reinterpret_cast<const char*>(text), n * 4, out, cap - 1)) {
             std::free(out);
             return nullptr;
         }
@@ -441,7 +574,8 @@ int CTagFieldList::genreIndex(const wchar_t* name)
     for (int i = 0; i < 148; ++i) {
         const std::wstring& s = g.names[i];
         size_t k = 0;
-        while (k < s.size() && name[k] && std::towlower(wint_t(name[k])) == std::towlower(wint_t(s[k])))
+        while (k < s.size() && name[k] &&
+               std::towlower(wint_t(name[k])) == std::towlower(wint_t(s[k])))
             ++k;
         if (k == s.size() && !name[k])
             return i;
@@ -513,7 +647,8 @@ wchar_t* CTagFieldList::expandGenre(const wchar_t* text)
                 out += L'(';
                 ++i;
             } else if (c == L'(' && i + 3 < n && text[i + 3] == L')' &&
-                       ((text[i + 1] == L'R' && text[i + 2] == L'X') || (text[i + 1] == L'C' && text[i + 2] == L'R'))) {
+                       ((text[i + 1] == L'R' && text[i + 2] == L'X') ||
+                        (text[i + 1] == L'C' && text[i + 2] == L'R'))) {
                 word(text[i + 1] == L'R' ? L"Remix" : L"Cover");
                 i += 3;
             } else if (c == L'(') {

@@ -9,7 +9,7 @@
 // Picture types recognised from the first bytes of picture data.
 enum TagImageType : int {
     TagImageNone = 0,
-    TagImagePng = 1,  // PNG and MNG
+    TagImagePng = 1, // PNG and MNG
     TagImageJpeg = 2,
     TagImageGif = 3,
     TagImageBmp = 4,
@@ -19,7 +19,8 @@ TagImageType TagSniffImage(const void* data, int32_t len, const char** mime = nu
 
 // A handler's fields. The list owns a copy of every field's data; text is stored as
 // zero-terminated UTF-32 and genre texts have their ID3v1 references expanded.
-class CTagFieldList {
+class CTagFieldList
+{
 public:
     explicit CTagFieldList(int capacity = 20);
     virtual ~CTagFieldList();
@@ -37,7 +38,8 @@ public:
 
     // Converts zero-terminated bytes in `encoding` (TagTextEncoding) to UTF-32 and
     // appends them as a text field. At most `maxBytes` are examined.
-    int addText(int32_t slot, int32_t id, int encoding, const void* bytes, size_t maxBytes = SIZE_MAX);
+    int addText(int32_t slot, int32_t id, int encoding, const void* bytes,
+                size_t maxBytes = SIZE_MAX);
     int addBinary(int32_t slot, int32_t id, int32_t len, const void* bytes);
     int addGenre(int32_t slot, int index);
     int addTrackNumber(int32_t slot, int n);

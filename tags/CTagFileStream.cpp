@@ -5,15 +5,16 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <fcntl.h>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 std::string wideToUtf8(const wchar_t* path)
 {
@@ -39,16 +40,23 @@ std::string wideToUtf8(const wchar_t* path)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 CTagFileStream::CTagFileStream(const wchar_t* path, int mode, int* result)
 {
     int flags = -1;
     switch (mode) {
-    case TagOpenRead: flags = O_RDONLY; break;
-    case TagOpenReadWrite: flags = O_RDWR; break;
-    case TagOpenCreate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
-    default: break;
+    case TagOpenRead:
+        flags = O_RDONLY;
+        break;
+    case TagOpenReadWrite:
+        flags = O_RDWR;
+        break;
+    case TagOpenCreate:
+        flags = O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    default:
+        break;
     }
     if (path && flags != -1) {
         const std::string p = wideToUtf8(path);
@@ -75,7 +83,8 @@ CTagFileStream::~CTagFileStream()
         ::close(m_fd);
 }
 
-namespace {
+namespace
+{
 
 constexpr size_t kWriteBuffer = 1 << 20;
 
@@ -113,7 +122,7 @@ std::string resolved(const std::string& path)
     return ::realpath(path.c_str(), buf) ? std::string(buf) : path;
 }
 
-}  // namespace
+} // namespace
 
 int32_t CTagFileStream::readFile(int64_t at, void* buffer, int32_t n)
 {
@@ -123,13 +132,14 @@ int32_t CTagFileStream::readFile(int64_t at, void* buffer, int32_t n)
         try {
             m_ahead.resize(size_t(kReadAhead));
         } catch (const std::bad_alloc&) {
-            m_ahead.clear();  // read without it
+            m_ahead.clear(); // read without it
         }
     }
     while (done < n) {
         const int64_t pos = at + done;
         if (m_aheadLength > 0 && pos >= m_aheadAt && pos < m_aheadAt + m_aheadLength) {
-            const int32_t take = int32_t(std::min<int64_t>(n - done, m_aheadAt + m_aheadLength - pos));
+            const int32_t take =
+                int32_t(std::min<int64_t>(n - done, m_aheadAt + m_aheadLength - pos));
             std::memcpy(out + done, m_ahead.data() + (pos - m_aheadAt), size_t(take));
             done += take;
             continue;
@@ -214,7 +224,8 @@ int32_t CTagFileStream::write(const void* buffer, int32_t n)
         return -1;
     if (m_mode == Mode::Direct && m_replacing && !enterPieces())
         return -1;
-    if (m_mode == Mode::Pieces && int64_t(m_added.size()) + n > kMaxPendingBytes && moveToCopy() != 0)
+    if (m_mode == Mode::Pieces && int64_t(m_added.size()) + n > kMaxPendingBytes &&
+        moveToCopy() != 0)
         return -1;
     if (m_mode != Mode::Pieces)
         return writeDirect(buffer, n);
@@ -319,7 +330,8 @@ void CTagFileStream::split(int64_t at)
         return;
     Piece& left = it->second;
     const int64_t keep = at - it->first;
-    const Piece right{left.kind, left.kind == Kind::Zero ? 0 : left.from + keep, left.length - keep};
+    const Piece right{left.kind, left.kind == Kind::Zero ? 0 : left.from + keep,
+                      left.length - keep};
     m_pieces.emplace_hint(std::next(it), at, right);
     left.length = keep;
 }
@@ -329,7 +341,8 @@ std::vector<CTagFileStream::Piece> CTagFileStream::slice(int64_t from, int64_t t
     std::vector<Piece> out;
     if (from >= to)
         return out;
-    for (auto it = std::prev(m_pieces.upper_bound(from)); it != m_pieces.end() && it->first < to; ++it) {
+    for (auto it = std::prev(m_pieces.upper_bound(from)); it != m_pieces.end() && it->first < to;
+         ++it) {
         const int64_t a = std::max(from, it->first);
         const int64_t b = std::min(to, it->first + it->second.length);
         const Piece& p = it->second;
@@ -421,9 +434,10 @@ int CTagFileStream::writeNewFile(std::string* nameOut)
     const std::string target = resolved(m_path);
     const size_t slash = target.rfind('/');
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string name = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + "." + base +
-                       ".tagsave-XXXXXX";
-    std::unique_ptr<unsigned char, FreeDeleter> buf(static_cast<unsigned char*>(std::malloc(kWriteBuffer)));
+    std::string name = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+                       "." + base + ".tagsave-XXXXXX";
+    std::unique_ptr<unsigned char, FreeDeleter> buf(
+        static_cast<unsigned char*>(std::malloc(kWriteBuffer)));
     if (!buf)
         return -1;
     const int fd = ::mkostemp(&name[0], O_CLOEXEC);
@@ -493,7 +507,7 @@ int CTagFileStream::commitReplace()
     const bool replacing = m_replacing;
     m_replacing = false;
     if (!replacing || m_mode == Mode::Direct)
-        return 0;  // nothing was changed
+        return 0; // nothing was changed
     if (m_mode == Mode::Pieces && !m_changed) {
         abortReplace();
         return 0;
@@ -508,7 +522,8 @@ int CTagFileStream::commitReplace()
     ok = ok && ::fchmod(m_fd, st.st_mode & 07777) == 0;
     struct stat mine;
     ok = ok && ::fstat(m_fd, &mine) == 0;
-    ok = ok && ((mine.st_uid == st.st_uid && mine.st_gid == st.st_gid) || ::fchown(m_fd, st.st_uid, st.st_gid) == 0);
+    ok = ok && ((mine.st_uid == st.st_uid && mine.st_gid == st.st_gid) ||
+                ::fchown(m_fd, st.st_uid, st.st_gid) == 0);
     if (ok) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ok = ::futimens(m_fd, times) == 0;

@@ -8,8 +8,8 @@
 
 enum TagOpenMode : int {
     TagOpenRead = 0,
-    TagOpenReadWrite = 1,   // the file must exist
-    TagOpenCreate = 2,      // created when missing, emptied when present
+    TagOpenReadWrite = 1, // the file must exist
+    TagOpenCreate = 2,    // created when missing, emptied when present
 };
 
 // A file opened by a wide (UTF-32) path, converted to UTF-8 for the system. Reads go
@@ -24,7 +24,8 @@ enum TagOpenMode : int {
 // original is never written, so a failure at any point leaves it as it was. A save that
 // writes more than kMaxPendingBytes is moved to the hidden copy there and then and goes on
 // in it. All of it runs on the thread that owns the stream.
-class CTagFileStream : public IAudioTagStream {
+class CTagFileStream : public IAudioTagStream
+{
 public:
     CTagFileStream(const wchar_t* path, int mode, int* result);
     ~CTagFileStream() override;
@@ -55,14 +56,14 @@ public:
 
 private:
     enum class Mode {
-        Direct,   // reads and writes reach m_fd
-        Pieces,   // replacing: m_fd is the original, changes are pieces
-        Copy,     // replacing: m_fd is the hidden copy, m_originalFd the original
+        Direct, // reads and writes reach m_fd
+        Pieces, // replacing: m_fd is the original, changes are pieces
+        Copy,   // replacing: m_fd is the hidden copy, m_originalFd the original
     };
     enum class Kind { Original, Added, Zero };
     struct Piece {
         Kind kind;
-        int64_t from;    // offset in the original (Original) or in m_added (Added)
+        int64_t from; // offset in the original (Original) or in m_added (Added)
         int64_t length;
     };
 
@@ -78,12 +79,12 @@ private:
 
     // Owned by the stream's thread, like everything here.
     int m_fd = -1;
-    int m_originalFd = -1;   // Copy mode: the original
+    int m_originalFd = -1; // Copy mode: the original
     Mode m_mode = Mode::Direct;
     bool m_replacing = false;
     int64_t m_pos = 0;
-    std::string m_path;      // UTF-8
-    std::string m_copyPath;  // Copy mode: the hidden copy
+    std::string m_path;     // UTF-8
+    std::string m_copyPath; // Copy mode: the hidden copy
 
     // Pieces mode: the file as it will be, keyed by where each piece starts.
     std::map<int64_t, Piece> m_pieces;

@@ -7,7 +7,8 @@
 class IAudioTagStream;
 
 // What every handler holds: the stream it works on (not owned) and its field list.
-class CTagFormatBase : public ITagFormat {
+class CTagFormatBase : public ITagFormat
+{
 public:
     CTagFieldList* fields() override { return m_list.get(); }
     int reload() override

@@ -3,7 +3,8 @@
 
 // A stream over a caller's buffer (not owned). Reads and writes stay inside the
 // current length, which can shrink and grow back up to the capacity.
-class CTagMemoryStream : public IAudioTagStream {
+class CTagMemoryStream : public IAudioTagStream
+{
 public:
     CTagMemoryStream(void* buffer, int64_t capacity);
 

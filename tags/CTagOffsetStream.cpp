@@ -1,6 +1,9 @@
 #include "CTagOffsetStream.h"
 
-CTagOffsetStream::CTagOffsetStream(IAudioTagStream* inner, int64_t base) : m_inner(inner), m_base(base) {}
+CTagOffsetStream::CTagOffsetStream(IAudioTagStream* inner, int64_t base)
+    : m_inner(inner), m_base(base)
+{
+}
 
 int32_t CTagOffsetStream::read(void* buffer, int32_t n)
 {

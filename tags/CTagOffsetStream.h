@@ -2,7 +2,8 @@
 #include "IAudioTagStream.h"
 
 // A window on another stream whose position 0 is `base` of the inner stream.
-class CTagOffsetStream : public IAudioTagStream {
+class CTagOffsetStream : public IAudioTagStream
+{
 public:
     CTagOffsetStream(IAudioTagStream* inner, int64_t base);
 

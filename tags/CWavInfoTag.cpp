@@ -8,18 +8,20 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kMaxValue = 0x800000;
 
 const TagIo::KeyId kKeys[] = {
-    {"INAM", TagFieldTitle}, {"IART", TagFieldArtist}, {"IPRD", TagFieldAlbum},   {"IGNR", TagFieldGenre},
-    {"ICRD", TagFieldYear},  {"IPRT", TagFieldTrack},  {"ICMT", TagFieldComment}, {"ICOP", TagFieldCopyright},
-    {"TITL", TagFieldTitle}, {"GENR", TagFieldGenre},  {"YEAR", TagFieldYear},    {"ITRK", TagFieldTrack},
-    {"TRCK", TagFieldTrack}, {"CMNT", TagFieldComment}, {"COMM", TagFieldComment},
+    {"INAM", TagFieldTitle},   {"IART", TagFieldArtist},    {"IPRD", TagFieldAlbum},
+    {"IGNR", TagFieldGenre},   {"ICRD", TagFieldYear},      {"IPRT", TagFieldTrack},
+    {"ICMT", TagFieldComment}, {"ICOP", TagFieldCopyright}, {"TITL", TagFieldTitle},
+    {"GENR", TagFieldGenre},   {"YEAR", TagFieldYear},      {"ITRK", TagFieldTrack},
+    {"TRCK", TagFieldTrack},   {"CMNT", TagFieldComment},   {"COMM", TagFieldComment},
 };
 
-}  // namespace
+} // namespace
 
 CWavInfoTag::CWavInfoTag(IAudioTagStream* stream, int* result) : CTagFormatBase(stream)
 {
@@ -40,7 +42,8 @@ int CWavInfoTag::parse()
     if (!m_stream)
         return -1;
     unsigned char h[12];
-    if (!TagIo::readAt(m_stream, 0, h, 12) || std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0)
+    if (!TagIo::readAt(m_stream, 0, h, 12) || std::memcmp(h, "RIFF", 4) != 0 ||
+        std::memcmp(h + 8, "WAVE", 4) != 0)
         return -1;
     const uint32_t riff = TagIo::le32(h + 4);
     const int64_t riffEnd = int64_t(riff) + 8;
@@ -140,7 +143,8 @@ int CWavInfoTag::save()
     for (int i = 0; i < m_list->count(); ++i) {
         const TagField f = m_list->get(i);
         size_t len = 0;
-        char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextLegacy, &len);
+        char* text =
+            CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextLegacy, &len);
         if (!text)
             continue;
         const size_t padded = (len + 1 + 1) & ~size_t(1);
@@ -155,7 +159,7 @@ int CWavInfoTag::save()
     TagIo::putLe32(list.data() + 4, uint32_t(list.size() - 8));
     const int64_t newSize = int64_t(list.size());
     if (!m_listOffset && !m_appendAt)
-        return -1;  // the chunks do not add up: no safe place for a new list
+        return -1; // the chunks do not add up: no safe place for a new list
     const int64_t at = m_listOffset ? int64_t(m_listOffset) : m_appendAt;
     const int64_t riff = int64_t(m_riffSize) + newSize - m_listSize;
     // RIFF sizes and offsets are 32-bit: a file that would pass 4 GiB is refused.

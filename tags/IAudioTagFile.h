@@ -9,7 +9,8 @@
 //
 // Typical use after a conversion: open(path); clearAll(); addField({-1, id, kind, len,
 // data}) per tag; save(); close().
-class IAudioTagFile {
+class IAudioTagFile
+{
 public:
     virtual int open(const wchar_t* path) = 0;
     // The caller keeps the stream; it must outlive the open file.

@@ -4,7 +4,8 @@ class CTagFieldList;
 
 // One tag kind's handler. Constructed on a stream (not owned) with a pointer to an int
 // that receives the parse result: 0 when the stream carries this format, -1 otherwise.
-class ITagFormat {
+class ITagFormat
+{
 public:
     virtual ~ITagFormat() = default;
     // Parses the stream again from scratch; 0 or -1.

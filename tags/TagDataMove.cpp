@@ -8,7 +8,8 @@
 #include <memory>
 #include <ogg/ogg.h>
 
-namespace {
+namespace
+{
 
 constexpr int64_t kMoveChunk = 8192;
 constexpr int32_t kMaxOggPage = 27 + 255 + 255 * 255;
@@ -22,7 +23,7 @@ bool copyChunk(IAudioTagStream* s, unsigned char* buf, int64_t from, int64_t to,
     return TagIo::readAt(s, from, buf, int32_t(n)) && TagIo::writeAt(s, to, buf, n);
 }
 
-}  // namespace
+} // namespace
 
 int TagMoveRegion(IAudioTagStream* s, int64_t offset, int64_t oldLength, int64_t newLength)
 {
@@ -40,7 +41,8 @@ int TagMoveRegion(IAudioTagStream* s, int64_t offset, int64_t oldLength, int64_t
         if (r <= 0)
             return r;
     }
-    std::unique_ptr<unsigned char, FreeDeleter> buf(static_cast<unsigned char*>(std::malloc(kMoveChunk)));
+    std::unique_ptr<unsigned char, FreeDeleter> buf(
+        static_cast<unsigned char*>(std::malloc(kMoveChunk)));
     if (!buf)
         return -1;
     const int64_t d = newLength - oldLength;
@@ -71,14 +73,15 @@ int TagMoveRegion(IAudioTagStream* s, int64_t offset, int64_t oldLength, int64_t
     return s->truncate(end + d) == end + d ? 0 : -1;
 }
 
-int TagOggShiftPages(IAudioTagStream* s, int64_t offset, int64_t oldLength, int64_t newLength, uint32_t serial,
-                     int32_t pageDelta)
+int TagOggShiftPages(IAudioTagStream* s, int64_t offset, int64_t oldLength, int64_t newLength,
+                     uint32_t serial, int32_t pageDelta)
 {
     if (TagMoveRegion(s, offset, oldLength, newLength) != 0)
         return -1;
     if (pageDelta == 0)
         return 0;
-    std::unique_ptr<unsigned char, FreeDeleter> page(static_cast<unsigned char*>(std::malloc(kMaxOggPage)));
+    std::unique_ptr<unsigned char, FreeDeleter> page(
+        static_cast<unsigned char*>(std::malloc(kMaxOggPage)));
     if (!page)
         return -1;
     unsigned char* p = page.get();
@@ -113,7 +116,7 @@ int TagOggShiftPages(IAudioTagStream* s, int64_t offset, int64_t oldLength, int6
             body += p[27 + i];
         const int32_t headerLen = 27 + segments;
         if (end - pos < headerLen + body)
-            return 0;  // a page cut by the end of the file is left alone
+            return 0; // a page cut by the end of the file is left alone
         if (TagIo::le32(p + 14) == serial) {
             if (s->read(p + headerLen, body) != body)
                 return -1;

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Kilobits per second by [table][index]: MPEG 1 Layer I, II, III; MPEG 2/2.5 Layer I,
 // Layers II and III.
@@ -15,8 +16,10 @@ const int kBitRates[5][16] = {
     {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
     {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
 };
-const int kMpegRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
-const int kAdtsRates[12] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
+const int kMpegRates[4][3] = {
+    {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+const int kAdtsRates[12] = {96000, 88200, 64000, 48000, 44100, 32000,
+                            24000, 22050, 16000, 12000, 11025, 8000};
 
 int parseMpeg(const unsigned char* b, TagAudioHeader* out, bool layer3Only)
 {
@@ -35,14 +38,15 @@ int parseMpeg(const unsigned char* b, TagAudioHeader* out, bool layer3Only)
     if ((b[3] & 3) == 2)
         return -1;
     if (!layer3Only && version == 3 && layer == 2) {
-        if (mode == 3 ? brIndex > 10 : (brIndex == 1 || brIndex == 2 || brIndex == 3 || brIndex == 5))
+        if (mode == 3 ? brIndex > 10
+                      : (brIndex == 1 || brIndex == 2 || brIndex == 3 || brIndex == 5))
             return -1;
     }
     if (version == 0 && layer == 1 && brIndex > 8)
         return -1;
     int table;
     if (version == 3)
-        table = 3 - layer;  // Layer I → 0, II → 1, III → 2
+        table = 3 - layer; // Layer I → 0, II → 1, III → 2
     else
         table = layer == 3 ? 3 : 4;
     const int sampleRate = kMpegRates[version][srIndex];
@@ -91,14 +95,15 @@ int64_t probeFrames(IAudioTagStream* s, HeaderParser parse, int headerLen, int p
         if (parse(b, &first) != 0)
             continue;
         const int64_t second = at + first.frameLength;
-        if (s->seek(second) != second || s->read(b, headerLen) != headerLen || parse(b, &next) != 0 ||
-            !sameStream(first, next))
+        if (s->seek(second) != second || s->read(b, headerLen) != headerLen ||
+            parse(b, &next) != 0 || !sameStream(first, next))
             continue;
         const int64_t third = second + next.frameLength;
         if (s->seek(third) != third)
             continue;
         const int32_t got = s->read(b, headerLen);
-        if (got < headerLen || std::memcmp(b, "TAG", 3) == 0 || std::memcmp(b, endMark, size_t(endMarkLen)) == 0)
+        if (got < headerLen || std::memcmp(b, "TAG", 3) == 0 ||
+            std::memcmp(b, endMark, size_t(endMarkLen)) == 0)
             return at;
         if (parse(b, &next) == 0 && sameStream(first, next))
             return at;
@@ -120,7 +125,7 @@ int64_t skipTaggedHeader(IAudioTagStream* s, const char* magic)
     return s->seek(offset) == offset ? offset : -1;
 }
 
-}  // namespace
+} // namespace
 
 int TagParseMpegHeader(const unsigned char* b, TagAudioHeader* out)
 {
@@ -246,7 +251,8 @@ int64_t TagLyrics3Start(IAudioTagStream* s, int64_t end)
     // The block ends in a six-digit size and "LYRICS200"; the size counts from its
     // "LYRICSBEGIN" up to the size field.
     unsigned char tail[15];
-    if (!s || end < 15 + 11 || !TagIo::readAt(s, end - 15, tail, 15) || std::memcmp(tail + 6, "LYRICS200", 9) != 0)
+    if (!s || end < 15 + 11 || !TagIo::readAt(s, end - 15, tail, 15) ||
+        std::memcmp(tail + 6, "LYRICS200", 9) != 0)
         return end;
     int64_t size = 0;
     for (int i = 0; i < 6; ++i) {
@@ -256,7 +262,8 @@ int64_t TagLyrics3Start(IAudioTagStream* s, int64_t end)
     }
     const int64_t start = end - 15 - size;
     unsigned char begin[11];
-    if (size < 11 || start < 0 || !TagIo::readAt(s, start, begin, 11) || std::memcmp(begin, "LYRICSBEGIN", 11) != 0)
+    if (size < 11 || start < 0 || !TagIo::readAt(s, start, begin, 11) ||
+        std::memcmp(begin, "LYRICSBEGIN", 11) != 0)
         return end;
     return start;
 }

@@ -7,12 +7,12 @@
 // stream's position and returns a file offset, or -1.
 
 struct TagAudioHeader {
-    int version;          // MPEG: 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5; ADTS: the ID bit
+    int version; // MPEG: 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5; ADTS: the ID bit
     int sampleRate;
     int channels;
-    int bitRate;          // bits per second
+    int bitRate; // bits per second
     int samplesPerFrame;
-    int frameLength;      // bytes, header included
+    int frameLength; // bytes, header included
 };
 
 int64_t TagSkipId3v2(IAudioTagStream* stream);

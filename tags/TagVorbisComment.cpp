@@ -7,30 +7,33 @@
 #include <cstring>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 constexpr size_t kMaxValue = 0x800000;
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const char kPictureKey[] = "METADATA_BLOCK_PICTURE";
 
 const TagIo::KeyId kKeys[] = {
-    {"TITLE", 0},   {"ARTIST", 1},    {"ALBUM", 2},   {"GENRE", 3},       {"DATE", 4},
-    {"TRACKNUMBER", 5}, {"COMMENT", 6}, {"COPYRIGHT", 7}, {"LYRICIST", 8}, {kPictureKey, 9},
-    {"AUTHOR", 1},  {"PERFORMER", 1}, {"YEAR", 4},    {"DESCRIPTION", 6},
+    {"TITLE", 0},       {"ARTIST", 1},    {"ALBUM", 2},     {"GENRE", 3},       {"DATE", 4},
+    {"TRACKNUMBER", 5}, {"COMMENT", 6},   {"COPYRIGHT", 7}, {"LYRICIST", 8},    {kPictureKey, 9},
+    {"AUTHOR", 1},      {"PERFORMER", 1}, {"YEAR", 4},      {"DESCRIPTION", 6},
 };
 
-void readEntry(CTagFieldList* list, int32_t slot, const unsigned char* e, size_t len, std::vector<std::string>* unknown)
+void readEntry(CTagFieldList* list, int32_t slot, const unsigned char* e, size_t len,
+               std::vector<std::string>* unknown)
 {
     const void* eq = std::memchr(e, '=', len);
     if (!eq)
-        return;  // not an entry: skipped, the next ones are still read
+        return; // not an entry: skipped, the next ones are still read
     const size_t keyLen = size_t(static_cast<const unsigned char*>(eq) - e);
     const unsigned char* value = e + keyLen + 1;
     const size_t valueLen = len - keyLen - 1;
     if (keyLen == 0 || valueLen == 0)
         return;
     const int id = TagIo::idOf(kKeys, [&](const char* k) {
-        return std::strlen(k) == keyLen && strncasecmp(k, reinterpret_cast<const char*>(e), keyLen) == 0;
+        return std::strlen(k) == keyLen &&
+               strncasecmp(k, reinterpret_cast<const char*>(e), keyLen) == 0;
     });
     if (id < 0) {
         if (unknown)
@@ -41,8 +44,8 @@ void readEntry(CTagFieldList* list, int32_t slot, const unsigned char* e, size_t
         return;
     if (id == 9) {
         std::vector<unsigned char> block(valueLen * 3 / 4 + 4);
-        const int64_t n = TagBase64Decode(reinterpret_cast<const char*>(value), int64_t(valueLen), block.data(),
-                                          int64_t(block.size()));
+        const int64_t n = TagBase64Decode(reinterpret_cast<const char*>(value), int64_t(valueLen),
+                                          block.data(), int64_t(block.size()));
         if (n > 0)
             TagReadPictureBlock(list, slot, block.data(), size_t(n));
         return;
@@ -53,7 +56,7 @@ void readEntry(CTagFieldList* list, int32_t slot, const unsigned char* e, size_t
     list->addText(slot, id, TagTextUtf8, text.c_str(), text.size() + 1);
 }
 
-}  // namespace
+} // namespace
 
 std::string TagCutUtf8(const std::string& text, size_t max)
 {
@@ -92,8 +95,9 @@ int TagParseVorbisComment(CTagFieldList* list, const void* buffer, int32_t slot,
     return 0;
 }
 
-int TagParseVorbisCommentStream(CTagFieldList* list, IAudioTagStream* stream, int32_t slot, int64_t length,
-                                std::vector<std::string>* unknown, std::string* vendor)
+int TagParseVorbisCommentStream(CTagFieldList* list, IAudioTagStream* stream, int32_t slot,
+                                int64_t length, std::vector<std::string>* unknown,
+                                std::string* vendor)
 {
     if (!list || !stream || length < 4 || length > 0x7FFFFFFF)
         return -1;
@@ -103,8 +107,8 @@ int TagParseVorbisCommentStream(CTagFieldList* list, IAudioTagStream* stream, in
     return TagParseVorbisComment(list, data.data(), slot, length, unknown, vendor);
 }
 
-int64_t TagBuildVorbisComment(CTagFieldList* list, unsigned char* buffer, int kind, int64_t capacity,
-                              const std::vector<std::string>* kept)
+int64_t TagBuildVorbisComment(CTagFieldList* list, unsigned char* buffer, int kind,
+                              int64_t capacity, const std::vector<std::string>* kept)
 {
     if (!buffer || capacity < 4)
         return -1;
@@ -146,11 +150,12 @@ int64_t TagBuildVorbisComment(CTagFieldList* list, unsigned char* buffer, int ki
             if (kind == TagCommentFlac)
                 continue;
             const std::vector<unsigned char> block = TagBuildPictureBlock(f.data, f.len);
-            const int64_t keyLen = int64_t(sizeof kPictureKey);  // key and "="
+            const int64_t keyLen = int64_t(sizeof kPictureKey); // key and "="
             if (at + 4 + keyLen >= capacity)
                 continue;
             char* out = reinterpret_cast<char*>(buffer + at + 4 + keyLen);
-            const int64_t n = TagBase64Encode(block.data(), int64_t(block.size()), out, capacity - at - 4 - keyLen);
+            const int64_t n = TagBase64Encode(block.data(), int64_t(block.size()), out,
+                                              capacity - at - 4 - keyLen);
             if (n < 0)
                 continue;
             TagIo::putLe32(buffer + at, uint32_t(keyLen + n));
@@ -161,7 +166,8 @@ int64_t TagBuildVorbisComment(CTagFieldList* list, unsigned char* buffer, int ki
             continue;
         }
         size_t len = 0;
-        char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
+        char* text =
+            CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
         if (!text)
             continue;
         entry(TagIo::keyOf(kKeys, f.id), text, len);
@@ -185,7 +191,8 @@ int64_t TagBase64Encode(const void* bytes, int64_t n, char* output, int64_t capa
     int64_t o = 0;
     for (int64_t i = 0; i < n; i += 3) {
         const uint32_t rest = uint32_t(n - i);
-        const uint32_t v = uint32_t(p[i]) << 16 | (rest > 1 ? uint32_t(p[i + 1]) << 8 : 0) | (rest > 2 ? p[i + 2] : 0);
+        const uint32_t v = uint32_t(p[i]) << 16 | (rest > 1 ? uint32_t(p[i + 1]) << 8 : 0) |
+                           (rest > 2 ? p[i + 2] : 0);
         output[o++] = kAlphabet[(v >> 18) & 63];
         output[o++] = kAlphabet[(v >> 12) & 63];
         output[o++] = rest > 1 ? kAlphabet[(v >> 6) & 63] : '=';
@@ -267,7 +274,8 @@ std::vector<unsigned char> TagBuildPictureBlock(const void* image, int32_t len)
     return b.v;
 }
 
-void TagImageDimensions(const unsigned char* p, size_t n, uint32_t* width, uint32_t* height, uint32_t* depth)
+void TagImageDimensions(const unsigned char* p, size_t n, uint32_t* width, uint32_t* height,
+                        uint32_t* depth)
 {
     *width = *height = *depth = 0;
     switch (TagSniffImage(p, int32_t(n > 0x7FFFFFFF ? 0x7FFFFFFF : n))) {

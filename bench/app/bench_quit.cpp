@@ -8,12 +8,12 @@
 
 #include "AppStartup.h"
 #include "MainWindow.h"
-#include "QMainDlg.h"
 #include "QCheckButton.h"
+#include "QConvertBarManager.h"
+#include "QMainDlg.h"
 #include "QShowCloseDlg.h"
 #include "QTextImageButton.h"
 #include "QZQBaseButton.h"
-#include "QConvertBarManager.h"
 #include "QZQBaseProgress.h"
 #include "VideoConvertBar.h"
 #include "ZqVideoConvertManager.h"
@@ -120,7 +120,6 @@ void startDriving()
 
 // ---- the benchmark ------------------------------------------------------------------------------
 
-
 // One program run; the seconds from OK to the process's end, negative when it failed.
 double quitOnce(const QString& self, const QString& clip, const QString& home, bool* leftFiles)
 {
@@ -149,7 +148,8 @@ double quitOnce(const QString& self, const QString& clip, const QString& home, b
     const qint64 endAt = monotonicNs();
     *leftFiles = !QDir(out).entryList(QDir::Files).isEmpty();
     if (closeAt < 0 || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "run failed (exit %d): %s\n", p.exitCode(), p.readAllStandardError().constData());
+        std::fprintf(stderr, "run failed (exit %d): %s\n", p.exitCode(),
+                     p.readAllStandardError().constData());
         return -1;
     }
     return (endAt - closeAt) / 1e9;
@@ -183,11 +183,11 @@ int main(int argc, char** argv)
     if (work.isEmpty())
         work = scratch.path();
     QDir().mkpath(work);
-    const QString clip =
-        bench::makeSource(work + "/quit_640x480_90s.mkv",
-                          {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=90", "-f", "lavfi", "-i",
-                           "sine=frequency=440:sample_rate=44100:duration=90", "-c:v", "libx264", "-preset",
-                           "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    const QString clip = bench::makeSource(
+        work + "/quit_640x480_90s.mkv",
+        {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=90", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=90", "-c:v", "libx264", "-preset",
+         "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     bench::printLoad();
     std::vector<double> seconds;
@@ -198,17 +198,20 @@ int main(int argc, char** argv)
         const double s = quitOnce(self, clip, home, &left);
         anyLeft = anyLeft || left;
         failed = failed || s < 0;
-        std::printf("run %d: %.3f s from OK to exit%s\n", i + 1, s, left ? "  [a file was left]" : "");
+        std::printf("run %d: %.3f s from OK to exit%s\n", i + 1, s,
+                    left ? "  [a file was left]" : "");
         std::fflush(stdout);
         if (s >= 0)
             seconds.push_back(s);
     }
     const double m = bench::median(seconds);
-    std::printf("quit during a conversion, OK of the close question to process end: median of %zu %.3f s\n",
-                seconds.size(), m);
+    std::printf(
+        "quit during a conversion, OK of the close question to process end: median of %zu %.3f s\n",
+        seconds.size(), m);
     if (anyLeft)
         std::printf("a run left a partial file behind\n");
     // A run that failed is no measurement: the goal cannot hold.
-    bench::goal("quit during a conversion (s / 1 s)", failed || seconds.empty() ? std::nan("") : m / 1.0, 1.0);
+    bench::goal("quit during a conversion (s / 1 s)",
+                failed || seconds.empty() ? std::nan("") : m / 1.0, 1.0);
     return failed ? 1 : 0;
 }

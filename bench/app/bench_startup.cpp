@@ -88,7 +88,8 @@ int main()
     timeToMap(VC_PROGRAM, HomeEnvironment::withHome(warmHome));
     std::vector<double> fresh, warm, bare;
     for (int i = 0; i < 5; ++i) {
-        fresh.push_back(timeToMap(VC_PROGRAM, HomeEnvironment::withHome(scratch.path() + QString("/fresh%1").arg(i))));
+        fresh.push_back(timeToMap(
+            VC_PROGRAM, HomeEnvironment::withHome(scratch.path() + QString("/fresh%1").arg(i))));
         warm.push_back(timeToMap(VC_PROGRAM, HomeEnvironment::withHome(warmHome)));
         bare.push_back(timeToMap(VC_BARE, HomeEnvironment::withHome(warmHome)));
     }

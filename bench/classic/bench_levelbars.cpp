@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // 50 ms of 44.1 kHz audio as the players hand it over: a WAV header and magnitudes.
 std::vector<unsigned char> block(int step)
@@ -26,13 +27,14 @@ std::vector<unsigned char> block(int step)
     std::vector<unsigned char> data(44 + samples * 2, 0);
     qToLittleEndian<quint32>(quint32(samples * 2), data.data() + 40);
     for (int i = 0; i < samples; ++i) {
-        const double v = std::fabs(std::sin(i * 0.01 + step * 0.2)) * (0.6 + 0.4 * std::sin(i * 0.003));
+        const double v =
+            std::fabs(std::sin(i * 0.01 + step * 0.2)) * (0.6 + 0.4 * std::sin(i * 0.003));
         qToLittleEndian<quint16>(quint16(v * 65000), data.data() + 44 + 2 * i);
     }
     return data;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -66,8 +68,8 @@ int main(int argc, char* argv[])
         auto& d = data[size_t(i) % data.size()];
         for (size_t s = 0; s < samples.size(); ++s)
             samples[s] = qFromLittleEndian<quint16>(d.data() + 44 + 2 * s);
-        TransData(samples.data(), int(samples.size() * 16000 / 44100), levels.data(), int(levels.size()),
-                  bars.levelCount(), false);
+        TransData(samples.data(), int(samples.size() * 16000 / 44100), levels.data(),
+                  int(levels.size()), bars.levelCount(), false);
         canvas.fill(Qt::black);
         QPainter p(&canvas);
         for (size_t b = 0; b < levels.size(); ++b)

@@ -8,15 +8,18 @@
 
 #include "wycodec.h"
 
-namespace bench {
+namespace bench
+{
 
 // Open, range, start, then a polling loop that sleeps between looks; true when the job
 // completed.
-inline bool runJob(bool lossless, const QString& src, const QString& out, const char* format, void* cfg)
+inline bool runJob(bool lossless, const QString& src, const QString& out, const char* format,
+                   void* cfg)
 {
     void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
-    bool ok = wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(), format, cfg) == 1 &&
-              wyc_conv_set_range(job, 0, 0) == 1 && wyc_conv_start(job) == 1;
+    bool ok =
+        wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(), format, cfg) == 1 &&
+        wyc_conv_set_range(job, 0, 0) == 1 && wyc_conv_start(job) == 1;
     while (ok && !wyc_conv_is_completed(job)) {
         if (wyc_conv_is_stopped(job))
             ok = false;
@@ -30,4 +33,4 @@ inline bool runJob(bool lossless, const QString& src, const QString& out, const 
     return ok;
 }
 
-}  // namespace bench
+} // namespace bench

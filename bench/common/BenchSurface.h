@@ -4,7 +4,8 @@
 #include "QZQVideoShowWidget.h"
 #include "wycodec.h"
 
-namespace bench {
+namespace bench
+{
 
 // Queues a frame callback's picture on the surface, BGRA or planar YUV as it came.
 inline void handOver(QZQVideoShowWidget* surface, void* frame)
@@ -24,4 +25,4 @@ inline void handOver(QZQVideoShowWidget* surface, void* frame)
     surface->showYUVImage(planes, w, h, strides);
 }
 
-}  // namespace bench
+} // namespace bench

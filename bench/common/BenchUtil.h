@@ -24,7 +24,8 @@
 #include <functional>
 #include <vector>
 
-namespace bench {
+namespace bench
+{
 
 struct Cost {
     double wall = 0;
@@ -36,7 +37,8 @@ inline double cpuSeconds(int who)
 {
     rusage u{};
     getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // Runs a program with an argument vector (no shell); false unless it exits with 0.
@@ -45,8 +47,8 @@ inline bool run(const QString& program, const QStringList& args, QByteArray* err
     QProcess p;
     p.setProcessChannelMode(errOut ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     p.start(program, args);
-    const bool ok = p.waitForStarted(-1) && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit &&
-                    p.exitCode() == 0;
+    const bool ok = p.waitForStarted(-1) && p.waitForFinished(-1) &&
+                    p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (errOut)
         *errOut = p.readAllStandardError();
     if (!ok)
@@ -76,11 +78,19 @@ inline QString makeSource(const QString& path, const QStringList& args)
 // mandelbrot (a zoom, smooth gradients) and a beeping tone, H.264 + AAC.
 inline QString mandelbrotSource(const QString& dir, int seconds)
 {
-    return makeSource(dir + QString("/mandelbrot_1080p_%1s.mp4").arg(seconds),
-                      {"-f", "lavfi", "-i", "mandelbrot=s=640x360:r=30,scale=1920:1080:flags=bicubic,format=yuv420p",
-                       "-f", "lavfi", "-i", "sine=frequency=330:beep_factor=4:sample_rate=48000", "-t",
-                       QString::number(seconds), "-c:v", "libx264", "-preset", "veryfast", "-crf", "16", "-c:a", "aac",
-                       "-b:a", "192k", "-ac", "2"});
+    return makeSource(
+        dir + QString("/mandelbrot_1080p_%1s.mp4").arg(seconds),
+        {"-f",      "lavfi",
+         "-i",      "mandelbrot=s=640x360:r=30,scale=1920:1080:flags=bicubic,format=yuv420p",
+         "-f",      "lavfi",
+         "-i",      "sine=frequency=330:beep_factor=4:sample_rate=48000",
+         "-t",      QString::number(seconds),
+         "-c:v",    "libx264",
+         "-preset", "veryfast",
+         "-crf",    "16",
+         "-c:a",    "aac",
+         "-b:a",    "192k",
+         "-ac",     "2"});
 }
 
 // The 1080p30 test card with a 440 Hz tone the editing benchmarks play, H.264 (a key frame a
@@ -88,9 +98,10 @@ inline QString mandelbrotSource(const QString& dir, int seconds)
 inline QString testCardSource(const QString& path, int seconds)
 {
     const QString d = QString::number(seconds);
-    return makeSource(path, {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + d, "-f", "lavfi", "-i",
-                             "sine=frequency=440:duration=" + d, "-c:v", "libx264", "-preset", "veryfast", "-g", "30",
-                             "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    return makeSource(path,
+                      {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=" + d, "-f",
+                       "lavfi", "-i", "sine=frequency=440:duration=" + d, "-c:v", "libx264",
+                       "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
 // The ffmpeg command line, timed with the CPU time of its process.
@@ -139,7 +150,7 @@ struct Series {
     }
     double medianWall() const { return median(wall); }
     double medianCpu() const { return median(cpu); }
-    double spread() const  // (max - min) / median of the wall times
+    double spread() const // (max - min) / median of the wall times
     {
         if (wall.empty())
             return 0;
@@ -149,8 +160,8 @@ struct Series {
 };
 
 // One warm-up of each side, then `rounds` of A then B.
-inline void interleave(int rounds, const std::function<Cost()>& a, const std::function<Cost()>& b, Series* sa,
-                       Series* sb)
+inline void interleave(int rounds, const std::function<Cost()>& a, const std::function<Cost()>& b,
+                       Series* sa, Series* sb)
 {
     a();
     b();
@@ -160,12 +171,13 @@ inline void interleave(int rounds, const std::function<Cost()>& a, const std::fu
     }
 }
 
-inline void printSides(const char* what, const char* nameA, const Series& a, const char* nameB, const Series& b)
+inline void printSides(const char* what, const char* nameA, const Series& a, const char* nameB,
+                       const Series& b)
 {
-    std::printf("%s\n  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU%s\n", what, nameA, a.medianWall(),
-                100 * a.spread(), a.medianCpu(), a.ok ? "" : "  [FAILED RUNS]");
-    std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU%s\n", nameB, b.medianWall(),
-                100 * b.spread(), b.medianCpu(), b.ok ? "" : "  [FAILED RUNS]");
+    std::printf("%s\n  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU%s\n", what, nameA,
+                a.medianWall(), 100 * a.spread(), a.medianCpu(), a.ok ? "" : "  [FAILED RUNS]");
+    std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU%s\n", nameB,
+                b.medianWall(), 100 * b.spread(), b.medianCpu(), b.ok ? "" : "  [FAILED RUNS]");
 }
 
 // Serves events until done() holds, looking every pollMs. The thread sleeps in the event loop
@@ -206,8 +218,8 @@ inline Latency latency(std::vector<double> v)
 inline bool goal(const char* name, double ratio, double limit, bool atMost = true)
 {
     const bool holds = atMost ? ratio <= limit : ratio >= limit;
-    std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s\n", name, ratio, atMost ? "<=" : ">=", limit,
-                holds ? "holds" : "MISSED");
+    std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s\n", name, ratio,
+                atMost ? "<=" : ">=", limit, holds ? "holds" : "MISSED");
     return holds;
 }
 
@@ -221,18 +233,23 @@ inline void printLoad()
 
 // Average PSNR (dB) of a video against a reference, the reference scaled to the video's
 // size first; -1 when it cannot be measured.
-inline double psnr(const QString& video, const QString& reference, int width, int height, const QString& refFilter = {})
+inline double psnr(const QString& video, const QString& reference, int width, int height,
+                   const QString& refFilter = {})
 {
     QByteArray err;
-    const QString ref = QString("[1:v]%1scale=%2:%3:flags=bicubic,format=yuv420p[r];[0:v]format=yuv420p[d];[d][r]psnr")
-                            .arg(refFilter.isEmpty() ? QString() : refFilter + ",")
-                            .arg(width)
-                            .arg(height);
-    if (!run("ffmpeg", {"-nostdin", "-hide_banner", "-loglevel", "info", "-i", video, "-i", reference,
-                        "-filter_complex", ref, "-f", "null", "-"},
+    const QString ref =
+        QString(
+            "[1:v]%1scale=%2:%3:flags=bicubic,format=yuv420p[r];[0:v]format=yuv420p[d];[d][r]psnr")
+            .arg(refFilter.isEmpty() ? QString() : refFilter + ",")
+            .arg(width)
+            .arg(height);
+    if (!run("ffmpeg",
+             {"-nostdin", "-hide_banner", "-loglevel", "info", "-i", video, "-i", reference,
+              "-filter_complex", ref, "-f", "null", "-"},
              &err))
         return -1;
-    const QRegularExpressionMatch m = QRegularExpression("average:([0-9.]+|inf)").match(QString::fromUtf8(err));
+    const QRegularExpressionMatch m =
+        QRegularExpression("average:([0-9.]+|inf)").match(QString::fromUtf8(err));
     return m.hasMatch() ? (m.captured(1) == "inf" ? 99.0 : m.captured(1).toDouble()) : -1;
 }
 
@@ -240,10 +257,10 @@ inline double psnr(const QString& video, const QString& reference, int width, in
 inline double bitRate(const QString& file, const char* stream = "v:0")
 {
     QProcess p;
-    p.start("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries", "stream=bit_rate", "-of",
-                        "default=nw=1:nk=1", file});
+    p.start("ffprobe", {"-v", "error", "-select_streams", stream, "-show_entries",
+                        "stream=bit_rate", "-of", "default=nw=1:nk=1", file});
     p.waitForFinished(-1);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed().toDouble();
 }
 
-}  // namespace bench
+} // namespace bench

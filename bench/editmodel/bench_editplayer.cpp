@@ -35,7 +35,8 @@
 #include "ZQPlayerClass.h"
 #include "ZQPlayerManager.h"
 
-namespace {
+namespace
+{
 
 QTextStream& out()
 {
@@ -47,7 +48,8 @@ double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The edits both sides apply: a crop, a quarter turn, a text watermark and a subtitle file.
@@ -163,16 +165,17 @@ struct Stage {
         original->setGeometry(0, 0, 640, 360);
         preview->setGeometry(655, 0, 640, 360);
         // Counted where the frame is handed to the surface (the library's thread).
-        QObject::connect(original->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host,
-                         [this] { ++drawnOriginal; }, Qt::DirectConnection);
+        QObject::connect(
+            original->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host,
+            [this] { ++drawnOriginal; }, Qt::DirectConnection);
         auto previewDrawn = [this] {
             ++drawnPreview;
             lastPreviewNs.store(g_clock.nsecsElapsed());
         };
-        QObject::connect(preview->m_videoElement, &QZQVideoShowWidget::emitDrawImageData, &host, previewDrawn,
-                         Qt::DirectConnection);
-        QObject::connect(preview->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host, previewDrawn,
-                         Qt::DirectConnection);
+        QObject::connect(preview->m_videoElement, &QZQVideoShowWidget::emitDrawImageData, &host,
+                         previewDrawn, Qt::DirectConnection);
+        QObject::connect(preview->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host,
+                         previewDrawn, Qt::DirectConnection);
         host.show();
         if (!QTest::qWaitForWindowExposed(&host))
             out() << "the windows were not shown\n";
@@ -212,7 +215,8 @@ void playback(const QString& clip, const Edits& e)
     m.setMediaOriginalWindow(stage.original);
     m.setMediaPreviewWindow(stage.preview);
     // The preview area refits the windows when a source opens.
-    QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m, &ZQPlayerManager::resizeVideoWindow);
+    QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m,
+                     &ZQPlayerManager::resizeVideoWindow);
     VEEditConfig config;
     config.m_outputWidth = 1280;
     config.m_outputHeight = 720;
@@ -230,8 +234,10 @@ void playback(const QString& clip, const Edits& e)
     while (!finished)
         QTest::qWait(20);
     const double windowsCpu = cpuSeconds() - cpu0;
-    out() << QString("playback 1080p30 20 s with crop, turn, text and subtitles: library into both callbacks and bare surfaces "
-                     "%1 s CPU (%2 frames); editing player into both windows %3 s CPU, ratio %4 (goal <= 1.3); "
+    out() << QString("playback 1080p30 20 s with crop, turn, text and subtitles: library into both "
+                     "callbacks and bare surfaces "
+                     "%1 s CPU (%2 frames); editing player into both windows %3 s CPU, ratio %4 "
+                     "(goal <= 1.3); "
                      "frames drawn: original %5 of 600, preview %6 of 600\n")
                  .arg(libraryCpu, 0, 'f', 2)
                  .arg(libraryFrames)
@@ -240,12 +246,13 @@ void playback(const QString& clip, const Edits& e)
                  .arg(stage.drawnOriginal.load())
                  .arg(stage.drawnPreview.load());
     out().flush();
-    bench::goal("editing player CPU (both windows / library)", libraryCpu > 0 ? windowsCpu / libraryCpu : 0, 1.3);
+    bench::goal("editing player CPU (both windows / library)",
+                libraryCpu > 0 ? windowsCpu / libraryCpu : 0, 1.3);
 }
 
 struct Stats {
     double median = 0, worst = 0;
-    int missed = 0;   // moves that brought no new picture
+    int missed = 0; // moves that brought no new picture
 };
 
 Stats stats(std::vector<double> v)
@@ -316,9 +323,12 @@ void dragging(const QString& clip, const Edits& e)
     m.setMediaOriginalWindow(stage.original);
     m.setMediaPreviewWindow(stage.preview);
     // The preview area refits the windows when a source opens.
-    QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m, &ZQPlayerManager::resizeVideoWindow);
-    QObject::connect(stage.original, &QMediaElementWindow::emitMousePressEvent, &m, &ZQPlayerManager::mousePressEvent);
-    QObject::connect(stage.original, &QMediaElementWindow::emitMouseMoveEvent, &m, &ZQPlayerManager::mouseMoveEvent);
+    QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m,
+                     &ZQPlayerManager::resizeVideoWindow);
+    QObject::connect(stage.original, &QMediaElementWindow::emitMousePressEvent, &m,
+                     &ZQPlayerManager::mousePressEvent);
+    QObject::connect(stage.original, &QMediaElementWindow::emitMouseMoveEvent, &m,
+                     &ZQPlayerManager::mouseMoveEvent);
     QObject::connect(stage.original, &QMediaElementWindow::emitMouseReleaseEvent, &m,
                      &ZQPlayerManager::mouseReleaseEvent);
     QObject::connect(stage.preview, &QMediaElementWindow::emitMousePressEvent, &m,
@@ -338,12 +348,14 @@ void dragging(const QString& clip, const Edits& e)
     QTest::qWait(300);
     auto send = [](QWidget* w, QEvent::Type type, QPointF at) {
         QMouseEvent ev(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                       Qt::NoModifier);
         QCoreApplication::sendEvent(w, &ev);
     };
     std::vector<double> ourCrop, ourMark;
     const QRectF o(stage.original->getVideoElementRect());
-    const QPointF corner(o.x() + (e.cropX + e.cropW) * o.width(), o.y() + (e.cropY + e.cropH) * o.height());
+    const QPointF corner(o.x() + (e.cropX + e.cropW) * o.width(),
+                         o.y() + (e.cropY + e.cropH) * o.height());
     send(stage.original, QEvent::MouseButtonPress, corner);
     for (int i = 0; i < moves; ++i) {
         const qint64 start = g_clock.nsecsElapsed();
@@ -367,8 +379,10 @@ void dragging(const QString& clip, const Edits& e)
 
     const Stats lc = stats(libCrop), lm = stats(libMark), oc = stats(ourCrop), om = stats(ourMark);
     auto line = [](const char* what, const Stats& ours, const Stats& lib) {
-        out() << QString("%1 drag, 300 moves on a paused 1080p picture: median %2 ms, worst %3 ms, %7 without a "
-                         "picture; library's own apply and show: median %4 ms, worst %5 ms; median ratio %6 (goal "
+        out() << QString("%1 drag, 300 moves on a paused 1080p picture: median %2 ms, worst %3 ms, "
+                         "%7 without a "
+                         "picture; library's own apply and show: median %4 ms, worst %5 ms; median "
+                         "ratio %6 (goal "
                          "<= 1.5, worst < 33 ms)\n")
                      .arg(what)
                      .arg(ours.median, 0, 'f', 2)
@@ -380,14 +394,15 @@ void dragging(const QString& clip, const Edits& e)
         out().flush();
         bench::goal(qPrintable(QString("%1 drag median (player / library)").arg(what)),
                     lib.median > 0 ? ours.median / lib.median : 0, 1.5);
-        bench::goal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0, 1.0);
+        bench::goal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0,
+                    1.0);
     };
     line("crop frame", oc, lc);
     line("watermark", om, lm);
     out().flush();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -412,7 +427,10 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int i = 0; i < 20; ++i)
-        srt.write(QString("%1\n00:00:%2,000 --> 00:00:%2,900\nLine number %1\n\n").arg(i + 1).arg(i, 2, 10, QChar('0')).toUtf8());
+        srt.write(QString("%1\n00:00:%2,000 --> 00:00:%2,900\nLine number %1\n\n")
+                      .arg(i + 1)
+                      .arg(i, 2, 10, QChar('0'))
+                      .toUtf8());
     srt.close();
     if (!args.contains("--drag-only"))
         playback(clip, e);

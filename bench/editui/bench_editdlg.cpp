@@ -44,7 +44,8 @@
 #include "VideoEditingDlgFace.h"
 #include "ZQPlayerManager.h"
 
-namespace {
+namespace
+{
 
 QTextStream& out()
 {
@@ -53,7 +54,7 @@ QTextStream& out()
 }
 
 QElapsedTimer g_clock;
-const int kBrightness = 60;   // the item's edit: a brighter picture (y offset)
+const int kBrightness = 60; // the item's edit: a brighter picture (y offset)
 
 qint64 now()
 {
@@ -61,7 +62,8 @@ qint64 now()
 }
 
 // The longest gap between the ticks of a 1 ms timer on the user-interface thread while armed.
-class StallMeter : public QObject {
+class StallMeter : public QObject
+{
 public:
     StallMeter()
     {
@@ -73,7 +75,7 @@ public:
                 m_worst = std::max(m_worst, t - m_last);
             m_last = t;
             if (m_onTick) {
-                const std::function<void()> f = m_onTick;   // it may replace itself
+                const std::function<void()> f = m_onTick; // it may replace itself
                 f();
             }
         });
@@ -125,8 +127,10 @@ void watchPreview(QVideoEditingDlg* dlg, FrameClock* clock)
 {
     auto* surface = dlg->mediaForm()->previewWindow()->findChild<QZQVideoShowWidget*>();
     auto mark = [clock] { clock->mark(); };
-    QObject::connect(surface, &QZQVideoShowWidget::emitDrawYUVImageData, dlg, mark, Qt::DirectConnection);
-    QObject::connect(surface, &QZQVideoShowWidget::emitDrawImageData, dlg, mark, Qt::DirectConnection);
+    QObject::connect(surface, &QZQVideoShowWidget::emitDrawYUVImageData, dlg, mark,
+                     Qt::DirectConnection);
+    QObject::connect(surface, &QZQVideoShowWidget::emitDrawImageData, dlg, mark,
+                     Qt::DirectConnection);
 }
 
 // Serves events until `clock` has a picture later than `since`; ms from `since`, -1 after 2 s.
@@ -190,8 +194,9 @@ LoadFigures dialogFirstFrame(const QString& clip, StallMeter& meter)
     QVideoEditingDlg* dlg = static_cast<VideoEditingDlgFace*>(face)->dialog();
     watchPreview(dlg, &preview);
     // Queued after the dialog's own completion slot: the model has the edits from here on.
-    QObject::connect(dlg, &QVideoEditingDlg::emitThreadComplete, dlg, [&] { loadedAt = now(); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        dlg, &QVideoEditingDlg::emitThreadComplete, dlg, [&] { loadedAt = now(); },
+        Qt::QueuedConnection);
     VEEditConfig config = editedConfig();
     face->setVideoFile(clip, 1920, 1080);
     face->setEditConfig(config);
@@ -225,7 +230,7 @@ LoadFigures dialogFirstFrame(const QString& clip, StallMeter& meter)
 void loading(const QString& clip, int rounds, StallMeter& meter)
 {
     std::vector<double> ours, library, stalls;
-    libraryFirstFrame(clip);   // warm-up of each side
+    libraryFirstFrame(clip); // warm-up of each side
     dialogFirstFrame(clip, meter);
     for (int i = 0; i < rounds; ++i) {
         library.push_back(libraryFirstFrame(clip));
@@ -236,8 +241,10 @@ void loading(const QString& clip, int rounds, StallMeter& meter)
     const Stats o = stats(ours), l = stats(library);
     const double reference = l.median + 100;
     const double worstStall = *std::max_element(stalls.begin(), stalls.end());
-    out() << QString("loading 1080p30 (%1 rounds): edit face to first edited picture median %2 ms (worst %3 ms, %4 "
-                     "never); library's open to first picture median %5 ms, plus 100 ms = %6 ms; ratio %7 (goal <= "
+    out() << QString("loading 1080p30 (%1 rounds): edit face to first edited picture median %2 ms "
+                     "(worst %3 ms, %4 "
+                     "never); library's open to first picture median %5 ms, plus 100 ms = %6 ms; "
+                     "ratio %7 (goal <= "
                      "1.5); longest user-interface stall while loading %8 ms (goal < 50 ms)\n")
                  .arg(rounds)
                  .arg(o.median, 0, 'f', 1)
@@ -258,17 +265,21 @@ void loading(const QString& clip, int rounds, StallMeter& meter)
 void send(QWidget* w, QEvent::Type type, QPoint at)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, at, w->window()->mapFromGlobal(w->mapToGlobal(at)), w->mapToGlobal(at), button, held,
-                  Qt::NoModifier);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w->window()->mapFromGlobal(w->mapToGlobal(at)), w->mapToGlobal(at),
+                  button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
 
-void printDrag(const char* what, int moves, const Stats& ours, const Stats& lib, const char* reference)
+void printDrag(const char* what, int moves, const Stats& ours, const Stats& lib,
+               const char* reference)
 {
     const double ratio = lib.median > 0 ? ours.median / lib.median : 0;
-    out() << QString("%1, %2 drag moves on a paused 1080p picture: median %3 ms, worst %4 ms, %5 without a picture; "
-                     "library's own %6: median %7 ms, worst %8 ms; median ratio %9 (goal <= 1.5, worst < 33 ms)\n")
+    out() << QString("%1, %2 drag moves on a paused 1080p picture: median %3 ms, worst %4 ms, %5 "
+                     "without a picture; "
+                     "library's own %6: median %7 ms, worst %8 ms; median ratio %9 (goal <= 1.5, "
+                     "worst < 33 ms)\n")
                  .arg(what)
                  .arg(moves)
                  .arg(ours.median, 0, 'f', 2)
@@ -279,8 +290,10 @@ void printDrag(const char* what, int moves, const Stats& ours, const Stats& lib,
                  .arg(lib.worst, 0, 'f', 2)
                  .arg(ratio, 0, 'f', 2);
     out().flush();
-    bench::goal(qPrintable(QString("%1 drag median (dialog / library)").arg(what)), ours.missed ? 99 : ratio, 1.5);
-    bench::goal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0, 1.0);
+    bench::goal(qPrintable(QString("%1 drag median (dialog / library)").arg(what)),
+                ours.missed ? 99 : ratio, 1.5);
+    bench::goal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0,
+                1.0);
 }
 
 void dragging(const QString& clip, int moves, StallMeter& meter)
@@ -328,7 +341,7 @@ void dragging(const QString& clip, int moves, StallMeter& meter)
         out() << "the dialog was not shown\n";
         return;
     }
-    dlg.loadingTimer();   // the 100 ms timer's slot: returns once loaded
+    dlg.loadingTimer(); // the 100 ms timer's slot: returns once loaded
     dlg.playerManager()->onPause();
     dlg.playerManager()->progressValueChange(0.5);
     QTest::qWait(300);
@@ -375,10 +388,11 @@ void dragging(const QString& clip, int moves, StallMeter& meter)
         QZQBaseButton* tab = tabs[i % 6];
         meter.arm();
         QTest::mouseClick(tab, Qt::LeftButton, Qt::NoModifier, tab->rect().center());
-        QTest::qWait(40);   // its painting and the first pictures of the new layout
+        QTest::qWait(40); // its painting and the first pictures of the new layout
         worst = std::max(worst, meter.disarm());
     }
-    out() << QString("60 tab switches over a paused 1080p picture: longest user-interface stall %1 ms (goal < 50 ms)\n")
+    out() << QString("60 tab switches over a paused 1080p picture: longest user-interface stall %1 "
+                     "ms (goal < 50 ms)\n")
                  .arg(worst, 0, 'f', 1);
     out().flush();
     bench::goal("edit dialog tab switch UI stall (ms / 50 ms)", worst / 50.0, 1.0);
@@ -386,7 +400,7 @@ void dragging(const QString& clip, int moves, StallMeter& meter)
     dlg.reject();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -37,14 +37,15 @@
 #include "ZQPlayerManager.h"
 #include "ZqVideoConvertItem.h"
 
-namespace {
+namespace
+{
 
 struct Stage {
     QWidget host;
     ZQPlayerManager player;
     QVideoEditingSettings model;
     QMediaForm* media = nullptr;
-    std::atomic<int> queued{0};   // counted on the player's presentation thread
+    std::atomic<int> queued{0}; // counted on the player's presentation thread
 
     bool open(const QString& clip, const QString& srt)
     {
@@ -112,7 +113,8 @@ Figures summarise(std::vector<double> v)
 
 QString line(const char* name, const Figures& form, const Figures& direct)
 {
-    return QString("%1: form median %2 ms, worst %3 ms (%4 without a frame); player directly median %5 ms, worst %6 ms; "
+    return QString("%1: form median %2 ms, worst %3 ms (%4 without a frame); player directly "
+                   "median %5 ms, worst %6 ms; "
                    "median ratio %7\n")
         .arg(name)
         .arg(form.median, 0, 'f', 2)
@@ -157,9 +159,10 @@ double applyToItems(const QString& clip, const QString& picture, int count)
     crop.m_aspectMode = 1;
     crop.m_cropW = 0.5;
     model->setCropSettings(crop);
-    for (QCommonButtonForm* pair : {dlg.adjustForm()->m_buttonFrom, dlg.effectForm()->m_buttonFrom,
-                                    dlg.watermarkForm()->m_buttonFrom, dlg.subtitleForm()->m_buttonFrom,
-                                    dlg.audioForm()->m_buttonFrom})
+    for (QCommonButtonForm* pair :
+         {dlg.adjustForm()->m_buttonFrom, dlg.effectForm()->m_buttonFrom,
+          dlg.watermarkForm()->m_buttonFrom, dlg.subtitleForm()->m_buttonFrom,
+          dlg.audioForm()->m_buttonFrom})
         pair->m_btnApplyToAll->click();
 
     std::vector<ZqVideoConvertItem*> list;
@@ -184,7 +187,7 @@ double applyToItems(const QString& clip, const QString& picture, int count)
     return ms;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -193,14 +196,16 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments();
     const bool quick = args.contains("--quick");
     const int at = args.indexOf("--work");
-    const QString work = at > 0 && at + 1 < args.size() ? args[at + 1] : QDir::tempPath() + "/bench_forms";
+    const QString work =
+        at > 0 && at + 1 < args.size() ? args[at + 1] : QDir::tempPath() + "/bench_forms";
     QDir().mkpath(work);
     const int keystrokes = quick ? 10 : 30, moves = quick ? 50 : 300, items = 1000;
     bench::printLoad();
-    const QString clip = bench::makeSource(
-        work + "/bench-1080p30.mp4", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi", "-i",
-                              "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p",
-                              "-c:a", "aac", "-shortest"});
+    const QString clip =
+        bench::makeSource(work + "/bench-1080p30.mp4",
+                          {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi",
+                           "-i", "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast",
+                           "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
     const QString srt = work + "/cue.srt";
     {
         QFile f(srt);
@@ -226,12 +231,14 @@ int main(int argc, char* argv[])
     std::vector<double> formTimes, directTimes;
     const QString text = "Quorvel Video Converter 2026!!";
     for (int i = 0; i < keystrokes; ++i)
-        formTimes.push_back(stage.timeToFrame([&] { QTest::keyClick(watermark.m_leAddWKText->textEdit(), text.at(i).toLatin1()); }));
+        formTimes.push_back(stage.timeToFrame(
+            [&] { QTest::keyClick(watermark.m_leAddWKText->textEdit(), text.at(i).toLatin1()); }));
     for (int i = 0; i < keystrokes; ++i) {
         VEWatermarkSettings w;
         stage.model.getWatermarkSettings(w);
         w.m_textPart.m_text = text.left(i + 1).toStdString() + "x";
-        directTimes.push_back(stage.timeToFrame([&] { stage.player.setCurrentWatermarkSettings(w, 0, true); }));
+        directTimes.push_back(
+            stage.timeToFrame([&] { stage.player.setCurrentWatermarkSettings(w, 0, true); }));
     }
     const Figures keysForm = summarise(formTimes), keysDirect = summarise(directTimes);
     out << line("watermark keystrokes", keysForm, keysDirect);
@@ -250,7 +257,8 @@ int main(int argc, char* argv[])
     directTimes.clear();
     for (int i = 0; i < moves; ++i) {
         const double f = (i % 100) / 100.0;
-        formTimes.push_back(stage.timeToFrame([&] { emit subtitle.m_sliderScale->sendProgressValue(f); }));
+        formTimes.push_back(
+            stage.timeToFrame([&] { emit subtitle.m_sliderScale->sendProgressValue(f); }));
     }
     for (int i = 0; i < moves; ++i) {
         VESubtitleSettings s;
@@ -263,8 +271,9 @@ int main(int argc, char* argv[])
 
     // A 4000 x 3000 JPEG as the watermark picture: from the chooser's OK to the form handing
     // control back, the user-interface thread does nothing else.
-    const QString big = bench::makeSource(work + "/bench-4000x3000.jpg",
-                                           {"-f", "lavfi", "-i", "testsrc2=s=4000x3000:d=1", "-frames:v", "1"});
+    const QString big =
+        bench::makeSource(work + "/bench-4000x3000.jpg",
+                          {"-f", "lavfi", "-i", "testsrc2=s=4000x3000:d=1", "-frames:v", "1"});
     subtitle.hide();
     watermark.show();
     QElapsedTimer clock;
@@ -279,7 +288,8 @@ int main(int argc, char* argv[])
     };
     QTimer::singleShot(0, answer);
     watermark.onSetAddWKImg();
-    out << "4000 x 3000 JPEG chosen as watermark: stall " << clock.elapsed() << " ms (goal < 100 ms)\n";
+    out << "4000 x 3000 JPEG chosen as watermark: stall " << clock.elapsed()
+        << " ms (goal < 100 ms)\n";
     const qint64 stall = clock.elapsed();
     // The player's part: the same picture handed to the model alone.
     VEWatermarkSettings w;
@@ -290,18 +300,24 @@ int main(int argc, char* argv[])
     clock.start();
     stage.model.setWatermarkSettings(w, true, true);
     const qint64 reload = clock.elapsed();
-    out << "  of which the editing player's reload of the picture " << reload << " ms, the form's own part (thumbnail) about "
-        << qMax<qint64>(0, stall - reload) << " ms\n";
+    out << "  of which the editing player's reload of the picture " << reload
+        << " ms, the form's own part (thumbnail) about " << qMax<qint64>(0, stall - reload)
+        << " ms\n";
 
     const double applyMs = applyToItems(clip, big, items);
-    out << QString("OK with all eight sections marked, handed to %1 items: %2 ms\n").arg(items).arg(applyMs, 0, 'f', 2);
+    out << QString("OK with all eight sections marked, handed to %1 items: %2 ms\n")
+               .arg(items)
+               .arg(applyMs, 0, 'f', 2);
     out.flush();
 
-    bench::goal("watermark keystrokes to picture (form / player, median)", ratio(keysForm, keysDirect), 1.5);
+    bench::goal("watermark keystrokes to picture (form / player, median)",
+                ratio(keysForm, keysDirect), 1.5);
     bench::goal("watermark keystrokes worst (ms / 50 ms)", keysForm.worst / 50.0, 1.0);
-    bench::goal("subtitle scale moves to picture (form / player, median)", ratio(movesForm, movesDirect), 1.5);
+    bench::goal("subtitle scale moves to picture (form / player, median)",
+                ratio(movesForm, movesDirect), 1.5);
     bench::goal("subtitle scale moves worst (ms / 50 ms)", movesForm.worst / 50.0, 1.0);
     bench::goal("4000x3000 JPEG as watermark, UI stall (ms / 100 ms)", stall / 100.0, 1.0);
-    bench::goal("Apply to all OK, 8 sections x 1000 items (ms / 100 ms)", applyMs / 100.0 * 1000.0 / items, 1.0);
+    bench::goal("Apply to all OK, 8 sections x 1000 items (ms / 100 ms)",
+                applyMs / 100.0 * 1000.0 / items, 1.0);
     return 0;
 }

@@ -21,7 +21,8 @@
 #include "QZQVideoShowWidget.h"
 #include "ZQPlayerManager.h"
 
-namespace {
+namespace
+{
 
 struct Result {
     qint64 longestStallMs = 0;
@@ -97,7 +98,7 @@ Result run(const QString& clip, bool drag)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -108,10 +109,11 @@ int main(int argc, char* argv[])
     if (w >= 0 && w + 1 < args.size())
         work = args[w + 1];
     QDir().mkpath(work);
-    const QString clip = bench::makeSource(
-        work + "/bench-1080p30.mp4", {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi", "-i",
-                                      "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt",
-                                      "yuv420p", "-c:a", "aac", "-shortest"});
+    const QString clip =
+        bench::makeSource(work + "/bench-1080p30.mp4",
+                          {"-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=30:d=10", "-f", "lavfi",
+                           "-i", "sine=duration=10", "-c:v", "libx264", "-preset", "veryfast",
+                           "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
     QTextStream out(stdout);
     if (!QFileInfo::exists(clip)) {
         out << "cannot make the 1080p30 clip\n";
@@ -120,17 +122,22 @@ int main(int argc, char* argv[])
     const Result still = run(clip, false);
     const Result dragged = run(clip, true);
     const auto line = [&](const char* name, const Result& r) {
-        out << name << ": longest stall " << r.longestStallMs << " ms (" << QString::number(r.longestStallMs / 33.3, 'f', 2)
+        out << name << ": longest stall " << r.longestStallMs << " ms ("
+            << QString::number(r.longestStallMs / 33.3, 'f', 2)
             << " frame intervals), frames queued " << r.queued << " of " << r.expected << ", lost "
             << qMax(0, r.expected - r.queued) << "\n";
     };
     line("playing", still);
     line("playing, crop handle dragged 300 moves", dragged);
-    out << "stall ratio dragged/undragged " << QString::number(double(dragged.longestStallMs) / qMax<qint64>(1, still.longestStallMs), 'f', 2)
-        << "; lost frames dragged minus undragged " << (qMax(0, dragged.expected - dragged.queued) - qMax(0, still.expected - still.queued))
+    out << "stall ratio dragged/undragged "
+        << QString::number(double(dragged.longestStallMs) / qMax<qint64>(1, still.longestStallMs),
+                           'f', 2)
+        << "; lost frames dragged minus undragged "
+        << (qMax(0, dragged.expected - dragged.queued) - qMax(0, still.expected - still.queued))
         << "\n";
     out.flush();
-    const int lost = qMax(0, dragged.expected - dragged.queued) - qMax(0, still.expected - still.queued);
+    const int lost =
+        qMax(0, dragged.expected - dragged.queued) - qMax(0, still.expected - still.queued);
     bench::goal("preview drag extra lost frames (count)", lost, 0);
     bench::goal("preview drag UI stall (ms / 66.7 ms)", dragged.longestStallMs / 66.7, 1.0);
     return 0;

@@ -31,7 +31,8 @@
 
 using namespace bench;
 
-namespace {
+namespace
+{
 
 struct Done {
     std::mutex lock;
@@ -41,7 +42,8 @@ struct Done {
     double threadCpu = 0;
     static void callback(unsigned int, void* user, convertState state)
     {
-        if (state != CONVERT_STATE_FINISHED && state != CONVERT_STATE_FAILED && state != CONVERT_STATE_STOPPED)
+        if (state != CONVERT_STATE_FINISHED && state != CONVERT_STATE_FAILED &&
+            state != CONVERT_STATE_STOPPED)
             return;
         auto* d = static_cast<Done*>(user);
         timespec t{};
@@ -60,7 +62,8 @@ ZqVideoConvertItem* probe(const QString& path)
     void* info = wyc_info_create(-1);
     ZqVideoConvertItem* item = nullptr;
     if (wyc_info_open(info, path.toUtf8().constData()) == 1)
-        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&p, info, 0, false);
+        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(
+            &p, info, 0, false);
     wyc_info_close(info);
     wyc_info_destroy(info);
     if (item) {
@@ -102,7 +105,7 @@ Cost timeTwoFfmpeg(const QStringList& a, const QStringList& b)
     return c;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -147,9 +150,12 @@ int main(int argc, char** argv)
     // The converter's settings on the command line: x264 baseline, rate cap 1.5x and
     // buffer 2x the bit rate, the bicubic scaler, AAC.
     auto cli = [&](const QString& out) {
-        return QStringList{"-i", src, "-vf", "scale=1280:720:flags=bicubic", "-c:v", "libx264", "-profile:v",
-                           "baseline", "-b:v", "2500k", "-maxrate", "3750k", "-bufsize", "5000k", "-c:a", "aac",
-                           "-b:a", "128k", "-ar", "48000", "-ac", "2", out};
+        return QStringList{"-i",       src,       "-vf",        "scale=1280:720:flags=bicubic",
+                           "-c:v",     "libx264", "-profile:v", "baseline",
+                           "-b:v",     "2500k",   "-maxrate",   "3750k",
+                           "-bufsize", "5000k",   "-c:a",       "aac",
+                           "-b:a",     "128k",    "-ar",        "48000",
+                           "-ac",      "2",       out};
     };
 
     ZqVideoConvertItem* item = probe(src);
@@ -165,8 +171,8 @@ int main(int argc, char** argv)
         return timeHere([&] {
             Done done;
             IAVConverter* conv = CreateAVConverter();
-            bool ok = conv->StartConvert(src.toUtf8().constData(), ours.constData(), &param, &done, &Done::callback,
-                                         true);
+            bool ok = conv->StartConvert(src.toUtf8().constData(), ours.constData(), &param, &done,
+                                         &Done::callback, true);
             if (ok) {
                 std::unique_lock<std::mutex> l(done.lock);
                 done.cv.wait(l, [&] { return done.finished; });
@@ -177,10 +183,12 @@ int main(int argc, char** argv)
         });
     };
     Series one, oneCli;
-    interleave(rounds, convertOne, [&] { return timeFfmpeg(cli(work + "/cli.mp4")); }, &one, &oneCli);
+    interleave(
+        rounds, convertOne, [&] { return timeFfmpeg(cli(work + "/cli.mp4")); }, &one, &oneCli);
     printSides("one conversion 1080p30 -> 720p", "converter", one, "ffmpeg", oneCli);
     std::printf("  PSNR against the source: converter %.2f dB, ffmpeg %.2f dB\n",
-                psnr(QString::fromUtf8(ours), src, 1280, 720), psnr(work + "/cli.mp4", src, 1280, 720));
+                psnr(QString::fromUtf8(ours), src, 1280, 720),
+                psnr(work + "/cli.mp4", src, 1280, 720));
     std::printf("  converter thread CPU %.4f s = %.3f %% of the job\n", threadCpu,
                 100.0 * threadCpu / qMax(one.medianCpu(), 1e-9));
     goal("one conversion wall (converter / ffmpeg)", one.medianWall() / oneCli.medianWall(), 0.95);
@@ -220,10 +228,12 @@ int main(int argc, char** argv)
         seq.add(oneAfterAnother());
     }
     printSides("two conversions at once", "two workers", two, "two ffmpeg", twoCli);
-    std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU\n", "one by one", seq.medianWall(),
-                100 * seq.spread(), seq.medianCpu());
-    goal("two at once wall (two workers / two ffmpeg)", two.medianWall() / twoCli.medianWall(), 1.0);
-    goal("two workers gain (one by one / two workers)", seq.medianWall() / two.medianWall(), 1.2, false);
+    std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU\n", "one by one",
+                seq.medianWall(), 100 * seq.spread(), seq.medianCpu());
+    goal("two at once wall (two workers / two ffmpeg)", two.medianWall() / twoCli.medianWall(),
+         1.0);
+    goal("two workers gain (one by one / two workers)", seq.medianWall() / two.medianWall(), 1.2,
+         false);
     ZqVideoConvertManager::getConvertManagerObject(nullptr)->ClearItems();
     printLoad();
     return 0;

@@ -21,7 +21,8 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // The main window's start-up calls, on a dialog of its own.
 void startUpCalls(FormatWidget& dlg)
@@ -30,7 +31,8 @@ void startUpCalls(FormatWidget& dlg)
                     QVideoSettingXml::GetItemValue(SettingKeys::FormatId), true);
     dlg.setDefaultSet();
     dlg.OnClickCustomizeFormat();
-    dlg.setDefaultQuality(QualityItem(QVideoSettingXml::GetItemValue(SettingKeys::QualityValue).toInt()));
+    dlg.setDefaultQuality(
+        QualityItem(QVideoSettingXml::GetItemValue(SettingKeys::QualityValue).toInt()));
     dlg.saveDefaultQuality();
 }
 
@@ -40,7 +42,7 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -84,8 +86,8 @@ int main(int argc, char* argv[])
                 100 * coldMs / startUpMs, startUpMs);
     std::printf("build, median of %d:           %.1f ms = %.1f %% (goal <= 20 %%)\n", rounds, build,
                 100 * build / startUpMs);
-    std::printf("tab switch, median of %zu:      %.2f ms = %.2f x the 16 ms goal\n", switches.size(), tab,
-                tab / 16.0);
+    std::printf("tab switch, median of %zu:      %.2f ms = %.2f x the 16 ms goal\n",
+                switches.size(), tab, tab / 16.0);
     bench::goal("format dialog build (share of a 0.5 s start-up)", build / startUpMs, 0.20);
     bench::goal("format tab switch (ms / 16 ms)", tab / 16.0, 1.0);
     return 0;

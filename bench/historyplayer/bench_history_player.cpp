@@ -36,13 +36,15 @@
 #include "ZQQPlayObject.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
 double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 QString makeClip(const QString& dir)
@@ -52,10 +54,13 @@ QString makeClip(const QString& dir)
         return path;
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                       "testsrc2=size=1920x1080:rate=30:duration=20", "-f", "lavfi", "-i",
-                       "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-g", "60",
-                       "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+    p.start("ffmpeg",
+            {"-nostdin", "-loglevel", "error",     "-y",
+             "-f",       "lavfi",     "-i",        "testsrc2=size=1920x1080:rate=30:duration=20",
+             "-f",       "lavfi",     "-i",        "sine=frequency=440:duration=20",
+             "-c:v",     "libx264",   "-preset",   "veryfast",
+             "-g",       "60",        "-pix_fmt",  "yuv420p",
+             "-c:a",     "aac",       "-shortest", path});
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return {};
     return path;
@@ -100,8 +105,8 @@ void libraryAlone(const QString& clip, QSize shown, double& cpu, double& firstFr
     bench::waitUntil([&] { return wyc_player_is_completed(p) != 0; });
     bench::waitUntil([&] { return surface->pendingFrames() == 0; });
     cpu = cpuSeconds() - c0;
-    std::printf("library alone: %d frames, %.2f s CPU, open to first frame %.1f ms\n", g_frames.load(), cpu,
-                firstFrameMs);
+    std::printf("library alone: %d frames, %.2f s CPU, open to first frame %.1f ms\n",
+                g_frames.load(), cpu, firstFrameMs);
     wyc_player_close(p);
     wyc_player_destroy(p);
 }
@@ -127,7 +132,7 @@ int droppedWhile(const std::function<void()>& run)
     return lines;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -170,7 +175,8 @@ int main(int argc, char** argv)
         bench::waitUntil([&] { return engine->state() == 3; });
         dlgCpu = cpuSeconds() - c0;
     });
-    std::printf("history player: %.2f s CPU, ratio %.2f (goal <= 1.5), pictures dropped by the queue: %d (goal 0)\n",
+    std::printf("history player: %.2f s CPU, ratio %.2f (goal <= 1.5), pictures dropped by the "
+                "queue: %d (goal 0)\n",
                 dlgCpu, dlgCpu / libCpu, dropped);
     bench::goal("history player CPU (dialog / library alone)", dlgCpu / libCpu, 1.5);
     bench::goal("history player pictures dropped (count)", dropped, 0);
@@ -180,10 +186,11 @@ int main(int argc, char** argv)
     t.start();
     dlg.setPlayFile(clip);
     surface = dlg.playerWidget()->videoWindow()->surface();
-    bench::waitUntil([&] { return surface->frameSize().isValid() && surface->pendingFrames() == 0; }, 1);
+    bench::waitUntil(
+        [&] { return surface->frameSize().isValid() && surface->pendingFrames() == 0; }, 1);
     const double nextMs = t.nsecsElapsed() / 1e6;
-    std::printf("next file to first picture: %.1f ms against %.1f ms, ratio %.2f (goal <= 2)\n", nextMs, libFirst,
-                nextMs / libFirst);
+    std::printf("next file to first picture: %.1f ms against %.1f ms, ratio %.2f (goal <= 2)\n",
+                nextMs, libFirst, nextMs / libFirst);
     bench::goal("history next file (first picture / library open)", nextMs / libFirst, 2.0);
 
     // 3. Dragging: 30 seeks a second for 3 s while the UI thread's stalls are measured.
@@ -208,8 +215,8 @@ int main(int argc, char** argv)
     }
     tick.stop();
     const double interval = 1000.0 / 30;
-    std::printf("drag: %d seeks, longest UI stall %.1f ms = %.2f frame intervals (goal <= 3)\n", seeks,
-                longest / 1e6, longest / 1e6 / interval);
+    std::printf("drag: %d seeks, longest UI stall %.1f ms = %.2f frame intervals (goal <= 3)\n",
+                seeks, longest / 1e6, longest / 1e6 / interval);
     bench::goal("history slider drag UI stall (frame intervals)", longest / 1e6 / interval, 3.0);
     dlg.OnBtnClose();
     return 0;

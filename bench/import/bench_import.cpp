@@ -17,10 +17,11 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <unistd.h>
 #include <cstdio>
+#include <unistd.h>
 
-namespace {
+namespace
+{
 
 bool run(const QString& program, const QStringList& args)
 {
@@ -30,7 +31,7 @@ bool run(const QString& program, const QStringList& args)
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -83,16 +84,16 @@ int main(int argc, char** argv)
         failures = f;
         done = true;
     });
-    QObject::connect(&drop, &QDropWidget::emitRecheckFileFinished, &drop, [&](bool, bool) { drop.answerRecheckFile(); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &drop, &QDropWidget::emitRecheckFileFinished, &drop,
+        [&](bool, bool) { drop.answerRecheckFile(); }, Qt::QueuedConnection);
 
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;
     QTimer ui;
     ui.setInterval(5);
-    QObject::connect(&ui, &QTimer::timeout, &app, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&ui, &QTimer::timeout, &app,
+                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
 
     QElapsedTimer clock;
     clock.start();
@@ -103,7 +104,8 @@ int main(int argc, char** argv)
         app.processEvents(QEventLoop::WaitForMoreEvents);
     const double worker = clock.elapsed() / 1000.0;
     ui.stop();
-    std::printf("import worker: %.2f s for %d items, %d failures; longest gap of the 5 ms UI timer: %lld ms\n",
+    std::printf("import worker: %.2f s for %d items, %d failures; longest gap of the 5 ms UI "
+                "timer: %lld ms\n",
                 worker, items, int(failures.size()), static_cast<long long>(longestGap));
     std::fflush(stdout);
 
@@ -119,7 +121,8 @@ int main(int argc, char** argv)
     const double ffprobe = clock.elapsed() / 1000.0;
 
     std::printf("files: %d clips + %d others; ffprobe read %d\n", clips, others, probed);
-    std::printf("import worker: %.2f s   ffprobe one by one: %.2f s   ratio %.2f (goals: < 10 s, gap <= 100 ms)\n",
+    std::printf("import worker: %.2f s   ffprobe one by one: %.2f s   ratio %.2f (goals: < 10 s, "
+                "gap <= 100 ms)\n",
                 worker, ffprobe, ffprobe > 0 ? worker / ffprobe : 0.0);
     // The goals are for 1,000 files: a smaller run is held to its share of the 10 s.
     bench::goal("import worker (s per 1000 files / 10 s)", worker * 1000.0 / clips / 10.0, 1.0);

@@ -27,10 +27,10 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-struct Row : IBaseChunk
+namespace
 {
+
+struct Row : IBaseChunk {
     QStringList texts;
 };
 
@@ -60,9 +60,10 @@ public:
 
 QStringList textsOf(int i)
 {
-    return {QStringLiteral("Clip %1.mp4").arg(i * 7919 % 1000), QStringLiteral("00:%1:%2").arg(i % 60).arg(i % 59),
-            QStringLiteral("%1.%2 MB").arg(i * 37 % 900).arg(i % 10), QStringLiteral("2026-12-%1").arg(1 + i % 28),
-            QString()};
+    return {QStringLiteral("Clip %1.mp4").arg(i * 7919 % 1000),
+            QStringLiteral("00:%1:%2").arg(i % 60).arg(i % 59),
+            QStringLiteral("%1.%2 MB").arg(i * 37 % 900).arg(i % 10),
+            QStringLiteral("2026-12-%1").arg(1 + i % 28), QString()};
 }
 
 QImage sprite()
@@ -75,8 +76,7 @@ QImage sprite()
     return image;
 }
 
-struct KitTable
-{
+struct KitTable {
     std::vector<std::unique_ptr<Row>> rows;
     std::vector<IBaseChunk*> pointers;
     QDelegateControl control{4};
@@ -117,8 +117,7 @@ struct KitTable
     }
 };
 
-struct StockTable
-{
+struct StockTable {
     QTableView view;
     QStandardItemModel model;
 
@@ -150,7 +149,8 @@ void flush()
 
 void moveTo(QAbstractItemView& view, const QPoint& p)
 {
-    QMouseEvent e(QEvent::MouseMove, p, view.viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, p, view.viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &e);
 }
 
@@ -184,20 +184,25 @@ double timeMs(const std::function<void()>& step, int rounds)
     return double(timer.nsecsElapsed()) / 1e6 / rounds;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const int n = argc > 1 ? QString(argv[1]).toInt() : 1000;
     const int rounds = argc > 2 ? QString(argv[2]).toInt() : 3;
-    std::printf("rows %d, rounds %d, platform %s\n", n, rounds, qPrintable(QApplication::platformName()));
+    std::printf("rows %d, rounds %d, platform %s\n", n, rounds,
+                qPrintable(QApplication::platformName()));
 
     KitTable kit(n);
     StockTable stock(n);
     flush();
 
-    struct Step { const char* name; std::function<void()> kit; std::function<void()> stock; };
+    struct Step {
+        const char* name;
+        std::function<void()> kit;
+        std::function<void()> stock;
+    };
     bool ascending = true;
     const Step steps[] = {
         {"scroll top to bottom", [&] { scroll(kit.view); }, [&] { scroll(stock.view); }},
@@ -228,7 +233,7 @@ int main(int argc, char* argv[])
     };
     std::printf("%-22s %12s %12s %8s\n", "step", "kit ms", "stock ms", "ratio");
     for (const Step& s : steps) {
-        s.kit();  // warm up
+        s.kit(); // warm up
         s.stock();
         const double k = timeMs(s.kit, rounds);
         const double q = timeMs(s.stock, rounds);

@@ -24,9 +24,11 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+namespace
+{
 
-class List : public QMainDlg {
+class List : public QMainDlg
+{
 protected:
     int runModal(QDialog*) override { return 0; }
     int showMessage(const QString&, int) override { return 0; }
@@ -79,7 +81,7 @@ void report(const char* step, qint64 ms, qint64 stall)
     std::printf("%-34s %8lld ms   longest stall %5lld ms\n", step, (long long)ms, (long long)stall);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -89,9 +91,10 @@ int main(int argc, char* argv[])
     QDir().mkpath(folder);
     const QString clip = folder + "/clip.mp4";
     if (!QFile::exists(clip) &&
-        !run("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=1", "-f",
-                        "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
-                        "-shortest", clip})) {
+        !run("ffmpeg",
+             {"-y", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=1",
+              "-f", "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-preset", "ultrafast",
+              "-c:a", "aac", "-shortest", clip})) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
     }
@@ -157,7 +160,8 @@ int main(int argc, char* argv[])
         }
         list.scrollArea->itemRelease();
     });
-    step("reorder first to last", [&] { list.barManager()->respondFromInsertTo(0, rows - 1, DRAG_LOWER); });
+    step("reorder first to last",
+         [&] { list.barManager()->respondFromInsertTo(0, rows - 1, DRAG_LOWER); });
     step("Delete ALL", [&] { list.barManager()->deleteAllBar(); });
     // The goals are for 1,000 items: a smaller run is held to its share of the 10 s.
     // The reference last, so that the list's own figures come out first.
@@ -168,7 +172,8 @@ int main(int argc, char* argv[])
     std::printf("%-34s %8lld ms   ratio import / ffprobe %.2f\n", "ffprobe over the same files",
                 (long long)probeMs, probeMs ? double(importMs) / double(probeMs) : 0.0);
     std::printf("goal: import of 1000 < 10 s, no stall > 100 ms\n");
-    bench::goal("list import (s per 1000 items / 10 s)", importMs / 1000.0 * 1000.0 / count / 10.0, 1.0);
+    bench::goal("list import (s per 1000 items / 10 s)", importMs / 1000.0 * 1000.0 / count / 10.0,
+                1.0);
     bench::goal("list longest UI stall (ms / 100 ms)", g_longestStall / 100.0, 1.0);
     return 0;
 }

@@ -21,13 +21,15 @@
 
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
 double cpuSeconds(int who)
 {
     rusage u{};
     getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 bool run(const QString& program, const QStringList& args)
@@ -43,20 +45,42 @@ QString clip(const QString& dir, const QString& name, int gopFrames)
     const QString path = dir + "/" + name;
     if (QFileInfo::exists(path))
         return path;
-    const bool ok = run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=20",
-                                   "-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-c:v", "libx264",
-                                   "-preset", "veryfast", "-g", QString::number(gopFrames), "-keyint_min",
-                                   QString::number(gopFrames), "-sc_threshold", "0", "-pix_fmt", "yuv420p", "-c:a",
-                                   "aac", path});
+    const bool ok = run("ffmpeg", {"-v",
+                                   "error",
+                                   "-y",
+                                   "-f",
+                                   "lavfi",
+                                   "-i",
+                                   "testsrc2=size=1920x1080:rate=30:duration=20",
+                                   "-f",
+                                   "lavfi",
+                                   "-i",
+                                   "sine=frequency=440:duration=20",
+                                   "-c:v",
+                                   "libx264",
+                                   "-preset",
+                                   "veryfast",
+                                   "-g",
+                                   QString::number(gopFrames),
+                                   "-keyint_min",
+                                   QString::number(gopFrames),
+                                   "-sc_threshold",
+                                   "0",
+                                   "-pix_fmt",
+                                   "yuv420p",
+                                   "-c:a",
+                                   "aac",
+                                   path});
     return ok ? path : QString();
 }
 
 std::atomic<int> g_frames{0};
-std::atomic<long long> g_lastFrameNs{0};  // steady clock
+std::atomic<long long> g_lastFrameNs{0}; // steady clock
 
 long long steadyNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -108,9 +132,11 @@ void playback(const QString& path)
     const double tool0 = cpuSeconds(RUSAGE_CHILDREN);
     run("ffmpeg", {"-v", "error", "-i", path, "-pix_fmt", "bgra", "-f", "null", "-"});
     const double tool = cpuSeconds(RUSAGE_CHILDREN) - tool0;
-    std::printf("playback 1080p30 20 s: frames %d of 600, CPU %.2f s vs ffmpeg %.2f s, ratio %.2f (goal <= 1.25); "
+    std::printf("playback 1080p30 20 s: frames %d of 600, CPU %.2f s vs ffmpeg %.2f s, ratio %.2f "
+                "(goal <= 1.25); "
                 "wall %.2f s for %.2f s of media, ratio %.3f (goal 1 +- 0.1)\n",
-                g_frames.load(), cpu, tool, tool > 0 ? cpu / tool : 0, wall, media, media > 0 ? wall / media : 0);
+                g_frames.load(), cpu, tool, tool > 0 ? cpu / tool : 0, wall, media,
+                media > 0 ? wall / media : 0);
     bench::goal("player CPU (library / ffmpeg decode)", tool > 0 ? cpu / tool : 0, 1.25);
     bench::goal("player wall (playback / media length)", media > 0 ? wall / media : 0, 1.1);
 }
@@ -127,7 +153,7 @@ void seeking(const QString& path)
     for (int i = 0; i < seeks; ++i) {
         const int before = g_frames.load();
         const long long start = steadyNs();
-        wyc_player_seek(p, wyc_time(3000000 + i * 1500000 + 1900000));  // late in a 2 s GOP
+        wyc_player_seek(p, wyc_time(3000000 + i * 1500000 + 1900000)); // late in a 2 s GOP
         wyc_player_show_video_frame(p);
         const double one = untilPicture(before, start);
         if (one < 0) {
@@ -149,8 +175,9 @@ void seeking(const QString& path)
     }
     // A seek or a step that brought no picture counts as a miss, not as no time.
     const double ratio = seekMs > 0 && backMs >= 0 ? backMs / seekMs : 99;
-    std::printf("seek late in a 2 s GOP: %.1f ms; ten back steps: %.1f ms = %.2f seeks (goal <= 2)\n", seekMs,
-                backMs, ratio);
+    std::printf(
+        "seek late in a 2 s GOP: %.1f ms; ten back steps: %.1f ms = %.2f seeks (goal <= 2)\n",
+        seekMs, backMs, ratio);
     bench::goal("player ten back steps (time / one seek)", ratio, 2.0);
     wyc_player_destroy(p);
 }
@@ -173,10 +200,11 @@ void drag(const QString& path)
         wyc_player_set_watermark_border_alpha(p, 0);
         wyc_player_end_settings(p);
         wyc_player_refresh_video_frame(p);
-        double sum = wyc_player_get_watermark_text_width(p) + wyc_player_get_watermark_text_height(p) +
-                     wyc_player_get_watermark_text_pos_x(p) + wyc_player_get_watermark_text_pos_y(p) +
-                     wyc_player_get_watermark_image_width(p) + wyc_player_get_watermark_image_height(p) +
-                     wyc_player_get_watermark_image_pos_x(p) + wyc_player_get_watermark_image_pos_y(p);
+        double sum =
+            wyc_player_get_watermark_text_width(p) + wyc_player_get_watermark_text_height(p) +
+            wyc_player_get_watermark_text_pos_x(p) + wyc_player_get_watermark_text_pos_y(p) +
+            wyc_player_get_watermark_image_width(p) + wyc_player_get_watermark_image_height(p) +
+            wyc_player_get_watermark_image_pos_x(p) + wyc_player_get_watermark_image_pos_y(p);
         return sum;
     };
     apply(0.1, "Quorvel Video Converter");
@@ -190,14 +218,16 @@ void drag(const QString& path)
     for (int i = 0; i < rounds; ++i)
         apply(0.1, i % 2 ? "Quorvel Video Converter" : "Quorvel Video Converter!");
     const double textMs = ms(t) / rounds;
-    std::printf("watermark drag 1080p: move round %.3f ms, text round %.3f ms, ratio %.3f (goal <= 0.2, move < 5 ms)\n",
+    std::printf("watermark drag 1080p: move round %.3f ms, text round %.3f ms, ratio %.3f (goal <= "
+                "0.2, move < 5 ms)\n",
                 moveMs, textMs, textMs > 0 ? moveMs / textMs : 0);
-    bench::goal("player watermark move (move / text change)", textMs > 0 ? moveMs / textMs : 0, 0.2);
+    bench::goal("player watermark move (move / text change)", textMs > 0 ? moveMs / textMs : 0,
+                0.2);
     bench::goal("player watermark move (ms / 5 ms)", moveMs / 5.0, 1.0);
     wyc_player_destroy(p);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

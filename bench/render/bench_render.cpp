@@ -36,9 +36,10 @@ int main(int argc, char** argv)
     wyc_global_init(1, 1);
     printLoad();
     const QString src = mandelbrotSource(work, seconds);
-    const QString mark = makeSource(work + "/mark.png", {"-f", "lavfi", "-i",
-                                                         "testsrc2=s=200x100,format=rgba,colorchannelmixer=aa=0.6",
-                                                         "-frames:v", "1"});
+    const QString mark =
+        makeSource(work + "/mark.png",
+                   {"-f", "lavfi", "-i", "testsrc2=s=200x100,format=rgba,colorchannelmixer=aa=0.6",
+                    "-frames:v", "1"});
 
     // Crop the middle 1440x1080, turn clockwise, brighten by 30 of 255, 540x720 output;
     // the watermark 100x50 at 5 % from the top left.
@@ -59,22 +60,30 @@ int main(int argc, char** argv)
     wyc_cfg_set_watermark_image_position(cfg, 0.05, 0.05);
     wyc_cfg_set_watermark_image_size(cfg, 100.0 / 540, 50.0 / 720);
 
-    const QString picture = "crop=1440:1080:240:0,transpose=clock,eq=brightness=" + QString::number(30 / 255.0, 'f', 6) +
+    const QString picture = "crop=1440:1080:240:0,transpose=clock,eq=brightness=" +
+                            QString::number(30 / 255.0, 'f', 6) +
                             ",scale=540:720:flags=bicubic,format=yuv420p";
-    const QString graph = "[0:v]" + picture + "[v];[1:v]scale=100:50[m];[v][m]overlay=27:36:format=yuv420[out]";
+    const QString graph =
+        "[0:v]" + picture + "[v];[1:v]scale=100:50[m];[v][m]overlay=27:36:format=yuv420[out]";
     const QString libOut = work + "/lib_edit.mp4", cliOut = work + "/cli_edit.mp4";
-    const QStringList cli = {"-i", src, "-i", mark, "-filter_complex", graph, "-map", "[out]", "-map", "0:a",
-                             "-c:v", "libx264", "-b:v", "2500k", "-maxrate", "3750k", "-bufsize", "5000k",
-                             "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-ar", "48000", cliOut};
+    const QStringList cli = {"-i",    src,        "-i",    mark,    "-filter_complex",
+                             graph,   "-map",     "[out]", "-map",  "0:a",
+                             "-c:v",  "libx264",  "-b:v",  "2500k", "-maxrate",
+                             "3750k", "-bufsize", "5000k", "-c:a",  "aac",
+                             "-b:a",  "128k",     "-ac",   "2",     "-ar",
+                             "48000", cliOut};
     Series lib, cmd;
-    interleave(rounds, [&] { return timeHere([&] { return runJob(false, src, libOut, "mp4", cfg); }); },
-               [&] { return timeFfmpeg(cli); }, &lib, &cmd);
-    printSides("1080p30 crop + quarter turn + brightness + PNG watermark -> 540x720", "library", lib, "ffmpeg", cmd);
+    interleave(
+        rounds, [&] { return timeHere([&] { return runJob(false, src, libOut, "mp4", cfg); }); },
+        [&] { return timeFfmpeg(cli); }, &lib, &cmd);
+    printSides("1080p30 crop + quarter turn + brightness + PNG watermark -> 540x720", "library",
+               lib, "ffmpeg", cmd);
     // Both against the source with the same picture edits and no compression; the
     // watermark corner is the same image on both and counts alike.
     const double psnrLib = psnr(libOut, src, 540, 720, picture.left(picture.indexOf(",scale")));
     const double psnrCli = psnr(cliOut, src, 540, 720, picture.left(picture.indexOf(",scale")));
-    std::printf("  PSNR against the edited source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib, psnrCli);
+    std::printf("  PSNR against the edited source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib,
+                psnrCli);
     goal("edits wall (library / ffmpeg filter chain)", lib.medianWall() / cmd.medianWall(), 0.85);
     std::printf("  CPU ratio %.3f\n", lib.medianCpu() / cmd.medianCpu());
     wyc_cfg_release(cfg);

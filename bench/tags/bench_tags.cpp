@@ -13,14 +13,19 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Counts the bytes read and written through it: what a save moved.
-class CountingStream : public IAudioTagStream {
+class CountingStream : public IAudioTagStream
+{
 public:
     explicit CountingStream(IAudioTagStream* inner) : m_inner(inner) {}
     int32_t read(void* b, int32_t n) override { return count(m_inner->read(b, n), readBytes); }
-    int32_t write(const void* b, int32_t n) override { return count(m_inner->write(b, n), writtenBytes); }
+    int32_t write(const void* b, int32_t n) override
+    {
+        return count(m_inner->write(b, n), writtenBytes);
+    }
     int64_t size() override { return m_inner->size(); }
     int64_t truncate(int64_t n) override { return m_inner->truncate(n); }
     int64_t tell() override { return m_inner->tell(); }
@@ -49,8 +54,8 @@ bool run(const QString& program, const QStringList& args)
 bool makeMp3(const QString& dir, const QString& path, qint64 bytes)
 {
     const QString seed = dir + "/seed.mp3";
-    if (!run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=20", "-b:a", "320k",
-                        "-write_xing", "0", "-id3v2_version", "0", seed}))
+    if (!run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=20", "-b:a",
+                        "320k", "-write_xing", "0", "-id3v2_version", "0", seed}))
         return false;
     QFile in(seed), out(path);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -67,7 +72,8 @@ bool makeWav(const QString& path, qint64 bytes)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     const quint32 data = quint32(bytes);
-    QByteArray h("RIFF....WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0data....", 44);
+    QByteArray h(
+        "RIFF....WAVEfmt \x10\0\0\0\x01\0\x02\0\x44\xac\0\0\x10\xb1\x02\0\x04\0\x10\0data....", 44);
     const quint32 riff = data + 36;
     for (int i = 0; i < 4; ++i) {
         h[4 + i] = char(riff >> (8 * i));
@@ -107,7 +113,8 @@ Result tag(const QString& path, int titleLength, int coverBytes)
     std::vector<unsigned char> cover(size_t(coverBytes), 0x55);
     if (coverBytes > 4) {
         cover[0] = 0xFF, cover[1] = 0xD8;
-        f.addField(TagField{-1, TagFieldPicture, TagKindBytes, int32_t(cover.size()), cover.data()});
+        f.addField(
+            TagField{-1, TagFieldPicture, TagKindBytes, int32_t(cover.size()), cover.data()});
     }
     r.rc = f.save();
     f.close();
@@ -120,17 +127,19 @@ double ffmpegCopy(const QString& in, const QString& out)
 {
     QElapsedTimer t;
     t.start();
-    if (!run("ffmpeg", {"-v", "error", "-y", "-i", in, "-map", "0", "-c", "copy", "-metadata", "title=tttt", out}))
+    if (!run("ffmpeg", {"-v", "error", "-y", "-i", in, "-map", "0", "-c", "copy", "-metadata",
+                        "title=tttt", out}))
         return -1;
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + "/bench_tags";
+    const QString dir =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + "/bench_tags";
     const qint64 mb = argc > 2 ? QString(argv[2]).toLongLong() : 200;
     QDir().mkpath(dir);
     const QString mp3 = dir + "/big.mp3", wav = dir + "/big.wav";
@@ -157,12 +166,14 @@ int main(int argc, char** argv)
         {"wav: INFO list grows", wav, 5000, 0, ffWav},
         {"wav: INFO list shrinks", wav, 3, 0, ffWav},
     };
-    std::printf("file size %lld MB; ffmpeg -c copy -metadata: mp3 %.0f ms, wav %.0f ms\n", mb, ffMp3, ffWav);
+    std::printf("file size %lld MB; ffmpeg -c copy -metadata: mp3 %.0f ms, wav %.0f ms\n", mb,
+                ffMp3, ffWav);
     std::printf("%-50s %10s %14s %12s\n", "case", "ms", "bytes moved", "vs ffmpeg");
     for (const Case& c : cases) {
         const Result r = tag(c.path, c.title, c.cover);
-        std::printf("%-50s %10.1f %14lld %11.3fx%s\n", c.name, r.ms, static_cast<long long>(r.moved),
-                    c.ffmpegMs > 0 ? r.ms / c.ffmpegMs : 0.0, r.rc == 0 ? "" : "  (save failed)");
+        std::printf("%-50s %10.1f %14lld %11.3fx%s\n", c.name, r.ms,
+                    static_cast<long long>(r.moved), c.ffmpegMs > 0 ? r.ms / c.ffmpegMs : 0.0,
+                    r.rc == 0 ? "" : "  (save failed)");
     }
     QFile::remove(mp3);
     QFile::remove(wav);

@@ -9,29 +9,32 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 QByteArray run(const QString& program, const QStringList& args, bool* ok = nullptr)
 {
     QProcess p;
     p.start(program, args);
-    const bool done = p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool done =
+        p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok)
         *ok = done;
     if (!done)
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     p.readAllStandardError().constData());
     return p.readAllStandardOutput();
 }
 
@@ -45,23 +48,40 @@ QByteArray readAll(const QString& path)
 QStringList makeFiles(const QString& dir)
 {
     const QString cover = dir + "/cover.jpg";
-    run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:duration=1", "-frames:v", "1",
-                   cover});
+    run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:duration=1",
+                   "-frames:v", "1", cover});
     const char* exts[] = {"mp3", "m4a", "ogg", "flac", "wav", "wma", "aac"};
     QStringList files;
     for (const char* ext : exts) {
         for (int v = 0; v < 8; ++v) {
             const QString path = QString("%1/f%2_%3.%4").arg(dir).arg(v).arg(ext).arg(ext);
-            QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i",
-                             QString("sine=frequency=%1:duration=%2").arg(300 + 50 * v).arg(v < 4 ? 3 : 10)};
-            const bool withCover = (v % 2 == 1) && (QString(ext) == "mp3" || QString(ext) == "m4a" ||
-                                                   QString(ext) == "flac");
+            QStringList args{
+                "-v",
+                "error",
+                "-y",
+                "-f",
+                "lavfi",
+                "-i",
+                QString("sine=frequency=%1:duration=%2").arg(300 + 50 * v).arg(v < 4 ? 3 : 10)};
+            const bool withCover =
+                (v % 2 == 1) &&
+                (QString(ext) == "mp3" || QString(ext) == "m4a" || QString(ext) == "flac");
             if (withCover)
-                args << "-i" << cover << "-map" << "0:a" << "-map" << "1:v" << "-c:v" << "mjpeg"
-                     << "-disposition:v" << "attached_pic";
+                args << "-i" << cover << "-map"
+                     << "0:a"
+                     << "-map"
+                     << "1:v"
+                     << "-c:v"
+                     << "mjpeg"
+                     << "-disposition:v"
+                     << "attached_pic";
             if (v >= 2)
-                args << "-metadata" << "title=Bench title" << "-metadata" << "artist=Bench artist"
-                     << "-metadata" << "album=Bench album";
+                args << "-metadata"
+                     << "title=Bench title"
+                     << "-metadata"
+                     << "artist=Bench artist"
+                     << "-metadata"
+                     << "album=Bench album";
             args << path;
             bool ok = false;
             run("ffmpeg", args, &ok);
@@ -148,9 +168,12 @@ double libraryRewrite(const QStringList& files, int rounds, const QByteArray& co
             const std::wstring w = path.toStdWString();
             if (f->open(w.c_str()) == 0) {
                 f->clearAll();
-                f->addField(TagField{-1, TagFieldTitle, TagKindText, int32_t(title.size() * 4), title.c_str()});
-                f->addField(TagField{-1, TagFieldArtist, TagKindText, int32_t(artist.size() * 4), artist.c_str()});
-                f->addField(TagField{-1, TagFieldPicture, TagKindBytes, int32_t(cover.size()), cover.constData()});
+                f->addField(TagField{-1, TagFieldTitle, TagKindText, int32_t(title.size() * 4),
+                                     title.c_str()});
+                f->addField(TagField{-1, TagFieldArtist, TagKindText, int32_t(artist.size() * 4),
+                                     artist.c_str()});
+                f->addField(TagField{-1, TagFieldPicture, TagKindBytes, int32_t(cover.size()),
+                                     cover.constData()});
                 if (f->save() != 0)
                     ++*failures;
             }
@@ -196,12 +219,13 @@ QStringList copies(const QStringList& files, const QString& dir)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + "/bench_tags_mutagen";
+    const QString dir =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath() + "/bench_tags_mutagen";
     const int rounds = argc > 2 ? QString(argv[2]).toInt() : 5;
     QDir().mkpath(dir + "/src");
     bench::printLoad();
@@ -220,8 +244,11 @@ int main(int argc, char** argv)
     }
     auto mutagen = [&](const char* mode, const QStringList& list, int times) {
         // The system interpreter, which has python3-mutagen.
-        const QString python = QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
-        return run(python, QStringList{script, mode, QString::number(times), coverPath} + list).trimmed().toDouble();
+        const QString python =
+            QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
+        return run(python, QStringList{script, mode, QString::number(times), coverPath} + list)
+            .trimmed()
+            .toDouble();
     };
 
     // Reads: `rounds` passes over every file per measurement; the two sides interleaved,
@@ -241,7 +268,8 @@ int main(int argc, char** argv)
     const char* exts[] = {"mp3", "m4a", "ogg", "flac", "wav", "wma", "aac"};
     int failures = 0;
     std::vector<double> libTotal(size_t(rounds), 0.0), mutTotal(size_t(rounds), 0.0);
-    std::printf("%d files; rewrite per container, median of %d interleaved runs\n", int(files.size()), rounds);
+    std::printf("%d files; rewrite per container, median of %d interleaved runs\n",
+                int(files.size()), rounds);
     std::printf("%-10s %12s %12s %10s\n", "", "library ms", "mutagen ms", "ratio");
     for (const char* ext : exts) {
         const QStringList some = files.filter(QString(".") + ext);
@@ -263,12 +291,15 @@ int main(int argc, char** argv)
     }
     const double lr = bench::median(libRead), mr = bench::median(mutRead);
     const double lw = bench::median(libTotal), mw = bench::median(mutTotal);
-    std::printf("%-10s %12.1f %12.1f %10.2f   (%d passes over the files per run)\n", "read", lr, mr, lr / mr, rounds);
+    std::printf("%-10s %12.1f %12.1f %10.2f   (%d passes over the files per run)\n", "read", lr, mr,
+                lr / mr, rounds);
     std::printf("%-10s %12.1f %12.1f %10.2f%s\n", "rewrite", lw, mw, lw / mw,
                 failures ? qPrintable(QString("  (%1 saves failed)").arg(failures)) : "");
     const double sync = fsyncMs(dir);
-    std::printf("one fsync of a new 100 KB file here: median %.2f ms; the library's rewrite makes %d of them "
-                "(%.0f ms), mutagen's none\n", sync, int(files.size()), sync * files.size());
+    std::printf("one fsync of a new 100 KB file here: median %.2f ms; the library's rewrite makes "
+                "%d of them "
+                "(%.0f ms), mutagen's none\n",
+                sync, int(files.size()), sync * files.size());
     bench::goal("tag read (library / mutagen)", lr / mr, 1.0);
     bench::goal("tag rewrite (library / mutagen)", lw / mw, 1.0);
     bench::printLoad();

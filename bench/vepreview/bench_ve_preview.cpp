@@ -25,7 +25,8 @@
 #include "ZQPlayerManager.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
 constexpr int kOpens = 10;
 
@@ -36,10 +37,31 @@ QString makeClip(const QString& dir, const QString& colour)
         return path;
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                       "testsrc2=size=640x480:rate=25:duration=10,hue=s=0:b=0,drawbox=c=" + colour + ":t=40",
-                       "-f", "lavfi", "-i", "sine=frequency=440:duration=10", "-c:v", "libx264", "-preset",
-                       "veryfast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+    p.start("ffmpeg",
+            {"-nostdin",
+             "-loglevel",
+             "error",
+             "-y",
+             "-f",
+             "lavfi",
+             "-i",
+             "testsrc2=size=640x480:rate=25:duration=10,hue=s=0:b=0,drawbox=c=" + colour + ":t=40",
+             "-f",
+             "lavfi",
+             "-i",
+             "sine=frequency=440:duration=10",
+             "-c:v",
+             "libx264",
+             "-preset",
+             "veryfast",
+             "-g",
+             "25",
+             "-pix_fmt",
+             "yuv420p",
+             "-c:a",
+             "aac",
+             "-shortest",
+             path});
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return {};
     return path;
@@ -67,8 +89,7 @@ double median(std::vector<double> v)
 }
 
 // Milliseconds from `open` to the first picture a surface reports: `drawn` tells when.
-template <class Open, class Drawn>
-double timeToFirst(Open open, Drawn drawn)
+template <class Open, class Drawn> double timeToFirst(Open open, Drawn drawn)
 {
     QElapsedTimer t;
     t.start();
@@ -78,7 +99,7 @@ double timeToFirst(Open open, Drawn drawn)
     return t.nsecsElapsed() / 1e6;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -107,10 +128,12 @@ int main(int argc, char** argv)
         if (!QTest::qWaitForWindowExposed(&w))
             return 1;
         std::atomic<int> frames{0};
-        QObject::connect(w.m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &w, [&] { ++frames; },
-                         Qt::DirectConnection);
-        QObject::connect(w.m_videoElement, &QZQVideoShowWidget::emitDrawImageData, &w, [&] { ++frames; },
-                         Qt::DirectConnection);
+        QObject::connect(
+            w.m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &w, [&] { ++frames; },
+            Qt::DirectConnection);
+        QObject::connect(
+            w.m_videoElement, &QZQVideoShowWidget::emitDrawImageData, &w, [&] { ++frames; },
+            Qt::DirectConnection);
         m.setMediaPreviewWindow(&w);
         for (int i = 0; i < kOpens; ++i) {
             const double ms = timeToFirst(
@@ -141,9 +164,8 @@ int main(int argc, char** argv)
                 [&] {
                     d.setVideoFile(clips[i % 2], edits(), 640, 480, 0);
                     QZQVideoShowWidget* s = d.playerWidget()->videoWindow()->m_videoElement;
-                    swap = QObject::connect(s, &QOpenGLWidget::frameSwapped, s, [&, s] {
-                        drawn = drawn || !s->frameSize().isEmpty();
-                    });
+                    swap = QObject::connect(s, &QOpenGLWidget::frameSwapped, s,
+                                            [&, s] { drawn = drawn || !s->frameSize().isEmpty(); });
                 },
                 [&] { return drawn; });
             QObject::disconnect(swap);
@@ -153,8 +175,9 @@ int main(int argc, char** argv)
     }
 
     const double a = median(alone), p = median(preview);
-    std::printf("next item: editing player alone %.1f ms, preview %.1f ms, ratio %.2f (goal <= 1.5)\n", a, p,
-                a > 0 ? p / a : 0.0);
+    std::printf(
+        "next item: editing player alone %.1f ms, preview %.1f ms, ratio %.2f (goal <= 1.5)\n", a,
+        p, a > 0 ? p / a : 0.0);
     bench::goal("edited preview next item (preview / player alone)", a > 0 ? p / a : 0.0, 1.5);
     return 0;
 }

@@ -20,7 +20,8 @@
 
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
 bool runTool(const QString& program, const QStringList& args)
 {
@@ -43,12 +44,14 @@ double timeTool(const QString& program, const QStringList& args)
 }
 
 // Open, range, start and the polling loop of a disc title job; wall seconds.
-double timeTitleJob(bool lossless, const QString& disc, const QString& out, const char* format, void* cfg)
+double timeTitleJob(bool lossless, const QString& disc, const QString& out, const char* format,
+                    void* cfg)
 {
     void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
     QElapsedTimer t;
     t.start();
-    if (wyc_conv_open_dvd(job, disc.toUtf8().constData(), out.toUtf8().constData(), format, cfg) != 1 ||
+    if (wyc_conv_open_dvd(job, disc.toUtf8().constData(), out.toUtf8().constData(), format, cfg) !=
+            1 ||
         wyc_conv_set_range(job, 0, 0) != 1 || wyc_conv_start(job) != 1) {
         std::fprintf(stderr, "library job failed: %s\n", wyc_conv_get_error(job));
     } else {
@@ -66,12 +69,13 @@ double timeTitleJob(bool lossless, const QString& disc, const QString& out, cons
 
 void report(const char* what, double lib, double ref, double goal)
 {
-    std::printf("%-34s library %7.3fs | reference %7.3fs | ratio %.3f (goal <= %.2f)\n", what, lib, ref, lib / ref,
-                goal);
-    bench::goal(qPrintable(QString("disc %1 (library / reference)").arg(QString(what).trimmed())), lib / ref, goal);
+    std::printf("%-34s library %7.3fs | reference %7.3fs | ratio %.3f (goal <= %.2f)\n", what, lib,
+                ref, lib / ref, goal);
+    bench::goal(qPrintable(QString("disc %1 (library / reference)").arg(QString(what).trimmed())),
+                lib / ref, goal);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -95,8 +99,9 @@ int main(int argc, char** argv)
     // 1. The disc probe on ordinary media files against open + read 64 KiB + close.
     const QString small = work + "/small.mp4";
     if (!QFileInfo::exists(small))
-        runTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:duration=1",
-                           "-f", "lavfi", "-i", "sine=duration=1", small});
+        runTool("ffmpeg",
+                {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                 "testsrc=size=160x120:duration=1", "-f", "lavfi", "-i", "sine=duration=1", small});
     QDir().mkpath(work + "/probe");
     std::vector<QByteArray> paths;
     for (int i = 0; i < files; ++i) {
@@ -132,7 +137,7 @@ int main(int argc, char** argv)
     // 2. A DVD title transcoded, against ffmpeg on the title's VOB with the same encoder.
     if (!QFileInfo::exists(work + "/LONGDVD"))
         runTool("python3", {script, "dvd-long", work, QString::number(seconds)});
-    const int threads = qMax(1, QThread::idealThreadCount() / 2);  // the library's share per encoder
+    const int threads = qMax(1, QThread::idealThreadCount() / 2); // the library's share per encoder
     void* cfg = wyc_cfg_create();
     wyc_cfg_set_program_index(cfg, 0);
     wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
@@ -143,11 +148,40 @@ int main(int argc, char** argv)
     wyc_cfg_set_audio_channels(cfg, 2);
     wyc_cfg_set_audio_sample_rate(cfg, 48000);
     const double dvdLib = timeTitleJob(false, work + "/LONGDVD", work + "/dvd_lib.mp4", "mp4", cfg);
-    const double dvdCli = timeTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "mpeg", "-i",
-                                              work + "/LONGDVD/VIDEO_TS/VTS_01_1.VOB", "-map", "0:v", "-map", "0:a",
-                                              "-c:v", "libx264", "-threads", QString::number(threads), "-b:v", "2000k",
-                                              "-maxrate", "3000k", "-bufsize", "4000k", "-s", "720x576", "-r", "25",
-                                              "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-ar", "48000",
+    const double dvdCli = timeTool("ffmpeg", {"-nostdin",
+                                              "-v",
+                                              "error",
+                                              "-y",
+                                              "-f",
+                                              "mpeg",
+                                              "-i",
+                                              work + "/LONGDVD/VIDEO_TS/VTS_01_1.VOB",
+                                              "-map",
+                                              "0:v",
+                                              "-map",
+                                              "0:a",
+                                              "-c:v",
+                                              "libx264",
+                                              "-threads",
+                                              QString::number(threads),
+                                              "-b:v",
+                                              "2000k",
+                                              "-maxrate",
+                                              "3000k",
+                                              "-bufsize",
+                                              "4000k",
+                                              "-s",
+                                              "720x576",
+                                              "-r",
+                                              "25",
+                                              "-c:a",
+                                              "aac",
+                                              "-b:a",
+                                              "128k",
+                                              "-ac",
+                                              "2",
+                                              "-ar",
+                                              "48000",
                                               work + "/dvd_cli.mp4"});
     report("DVD title transcode vs ffmpeg on VOB", dvdLib, dvdCli, 1.05);
     wyc_cfg_release(cfg);
@@ -155,10 +189,13 @@ int main(int argc, char** argv)
     // 3. A Blu-ray title copied without re-encoding, against bd_splice + ffmpeg -c copy.
     if (!QFileInfo::exists(work + "/LONGBD"))
         runTool("python3", {script, "bluray-long", work, QString::number(seconds)});
-    const double bdLib = timeTitleJob(true, work + "/LONGBD", work + "/bd_lib.ts", "mpegts", nullptr);
-    const double splice = timeTool("bd_splice", {"-p", "1", work + "/LONGBD", work + "/bd_splice.m2ts"});
-    const double copy = timeTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", work + "/bd_splice.m2ts", "-map",
-                                            "0:v", "-map", "0:a", "-c", "copy", "-f", "mpegts", work + "/bd_cli.ts"});
+    const double bdLib =
+        timeTitleJob(true, work + "/LONGBD", work + "/bd_lib.ts", "mpegts", nullptr);
+    const double splice =
+        timeTool("bd_splice", {"-p", "1", work + "/LONGBD", work + "/bd_splice.m2ts"});
+    const double copy = timeTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i",
+                                            work + "/bd_splice.m2ts", "-map", "0:v", "-map", "0:a",
+                                            "-c", "copy", "-f", "mpegts", work + "/bd_cli.ts"});
     report("BD title copy vs bd_splice + ffmpeg", bdLib, splice + copy, 1.10);
     return 0;
 }

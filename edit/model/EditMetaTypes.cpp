@@ -1,6 +1,7 @@
 #include "EditMetaTypes.h"
 
-namespace EditMetaTypes {
+namespace EditMetaTypes
+{
 
 void registerAll()
 {
@@ -13,4 +14,4 @@ void registerAll()
     (void)done;
 }
 
-}  // namespace EditMetaTypes
+} // namespace EditMetaTypes

@@ -11,7 +11,8 @@
 Q_DECLARE_METATYPE(VECropSettings)
 Q_DECLARE_METATYPE(VEWatermarkSettings)
 
-namespace EditMetaTypes {
+namespace EditMetaTypes
+{
 // Registers the types above and uint64_t under their signal spellings; cheap to repeat.
 void registerAll();
-}
+} // namespace EditMetaTypes

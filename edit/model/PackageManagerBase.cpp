@@ -3,7 +3,10 @@
 #include "PackageScan.h"
 #include "QFrameChunk.h"
 
-PackageManagerBase::PackageManagerBase(QString folder, QObject* parent) : QObject(parent), m_folder(folder) {}
+PackageManagerBase::PackageManagerBase(QString folder, QObject* parent)
+    : QObject(parent), m_folder(folder)
+{
+}
 
 PackageManagerBase::~PackageManagerBase()
 {

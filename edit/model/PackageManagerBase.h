@@ -7,7 +7,8 @@ class QFrameChunk;
 
 // What the three package managers share: the scan of one resource folder at construction,
 // the "config.xml" paths found and the packages read, which it owns.
-class PackageManagerBase : public QObject {
+class PackageManagerBase : public QObject
+{
     Q_OBJECT
 public:
     ~PackageManagerBase() override;

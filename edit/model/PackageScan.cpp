@@ -6,15 +6,16 @@
 #include "QFrameChunk.h"
 #include "QReadFrameXML.h"
 
-namespace PackageScan {
+namespace PackageScan
+{
 
 void addConfigFilePath(QStringList& paths, const QString& folder)
 {
     QDir dir(folder);
     if (!dir.exists())
         return;
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+                                                    QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
         const QString path = entry.absoluteFilePath();
         if (entry.isDir())
@@ -30,10 +31,10 @@ void readAll(const QStringList& paths, QList<QFrameChunk*>& packages)
         QFrameChunk* chunk = QReadFrameXML::readFrameChunk(p);
         if (!chunk)
             continue;
-        const QString path = p;   // "\" is a file-name character here, never a separator
+        const QString path = p; // "\" is a file-name character here, never a separator
         chunk->folder = path.left(path.lastIndexOf('/'));
         packages.append(chunk);
     }
 }
 
-}  // namespace PackageScan
+} // namespace PackageScan

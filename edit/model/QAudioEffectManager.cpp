@@ -2,7 +2,8 @@
 
 #include "VECommonClass.h"
 
-QAudioEffectManager::QAudioEffectManager(QObject* parent) : PackageManagerBase(VECommonClass::getAudioEffectsPath(), parent)
+QAudioEffectManager::QAudioEffectManager(QObject* parent)
+    : PackageManagerBase(VECommonClass::getAudioEffectsPath(), parent)
 {
     readData();
 }

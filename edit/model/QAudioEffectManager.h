@@ -2,7 +2,8 @@
 #include "PackageManagerBase.h"
 
 // The sound-effect packages ("AudioEffects"), scanned once at construction.
-class QAudioEffectManager : public PackageManagerBase {
+class QAudioEffectManager : public PackageManagerBase
+{
     Q_OBJECT
 public:
     explicit QAudioEffectManager(QObject* parent = nullptr);

@@ -8,7 +8,8 @@ class QPaintEvent;
 
 // Base of clickable list items: keeps a mouse state, fills itself with that state's
 // colour and turns Shift, Control and right clicks into signals. User-interface thread.
-class QBaseItem : public QWidget {
+class QBaseItem : public QWidget
+{
     Q_OBJECT
 public:
     enum QMouseState : int { Normal = 0, Hover = 1, Selected = 2 };

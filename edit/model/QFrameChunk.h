@@ -6,7 +6,8 @@
 #include "FrameInfoItem.h"
 
 // One effect, frame or sound-effect package as its "config.xml" describes it.
-class QFrameChunk {
+class QFrameChunk
+{
 public:
     // "%1/%2" of the package folder and the thumbnail's file name.
     QString getThumbnailImage() const;
@@ -15,7 +16,7 @@ public:
     int version = 0;
     QString name;
     QString thumbnail;
-    QString folder;                 // set by the manager
+    QString folder; // set by the manager
     QString frameSetName;
     QList<FrameInfoItem> pictures;
     QMap<double, double> equalizer; // frequency (Hz) to gain (dB)

@@ -2,7 +2,8 @@
 
 #include "VECommonClass.h"
 
-QFrameChunkManager::QFrameChunkManager(QObject* parent) : PackageManagerBase(VECommonClass::getVideoFramesPath(), parent)
+QFrameChunkManager::QFrameChunkManager(QObject* parent)
+    : PackageManagerBase(VECommonClass::getVideoFramesPath(), parent)
 {
     readData();
 }

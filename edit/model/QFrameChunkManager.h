@@ -2,7 +2,8 @@
 #include "PackageManagerBase.h"
 
 // The picture frame packages ("VideoFrames"), scanned once at construction.
-class QFrameChunkManager : public PackageManagerBase {
+class QFrameChunkManager : public PackageManagerBase
+{
     Q_OBJECT
 public:
     explicit QFrameChunkManager(QObject* parent = nullptr);

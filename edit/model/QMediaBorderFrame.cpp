@@ -6,12 +6,13 @@
 #include "QMediaDashedFrame.h"
 #include "VECommonClass.h"
 
-namespace {
+namespace
+{
 QString borderSprite()
 {
     return VECommonClass::getCustomResPath() + "/bg_border_line.png";
 }
-}  // namespace
+} // namespace
 
 QMediaBorderFrame::QMediaBorderFrame(QWidget* parent) : QZQWidget(parent)
 {

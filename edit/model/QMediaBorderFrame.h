@@ -12,7 +12,8 @@ class QPaintEvent;
 // rectangle and a list of item frames, placed on request; every press, move and release
 // that reaches it is re-emitted and goes no further. It only draws and relays; the editing
 // player does the dragging arithmetic. User-interface thread only.
-class QMediaBorderFrame : public QZQWidget {
+class QMediaBorderFrame : public QZQWidget
+{
     Q_OBJECT
 public:
     explicit QMediaBorderFrame(QWidget* parent = nullptr);
@@ -28,7 +29,10 @@ public:
     void setDashedFrameRect(QMediaDashedFrame* frame, QRect rect);
 
     QMediaDashedFrame* videoFrame() const { return m_videoFrame; }
-    QMediaDashedFrame* itemFrame(int index) const { return isValid(index) ? m_items.at(index) : nullptr; }
+    QMediaDashedFrame* itemFrame(int index) const
+    {
+        return isValid(index) ? m_items.at(index) : nullptr;
+    }
     int itemCount() const { return m_items.size(); }
 
 signals:

@@ -10,7 +10,8 @@ class QTimer;
 // squares (and optionally a centre mark) cut from a skin sprite. It draws nothing until
 // its 50 ms timer has run twice after it began waiting, so a frame shown, moved and
 // resized in one go does not flash at its old place. User-interface thread only.
-class QMediaDashedFrame : public QWidget {
+class QMediaDashedFrame : public QWidget
+{
     Q_OBJECT
 public:
     explicit QMediaDashedFrame(QWidget* parent = nullptr);

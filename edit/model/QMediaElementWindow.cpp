@@ -80,7 +80,8 @@ void QMediaElementWindow::resetOpenGl()
     m_videoElement->reset();
 }
 
-void QMediaElementWindow::showImage(unsigned char* data, unsigned int width, unsigned int height, unsigned int stride)
+void QMediaElementWindow::showImage(unsigned char* data, unsigned int width, unsigned int height,
+                                    unsigned int stride)
 {
     m_videoElement->showImage(data, width, height, stride);
 }

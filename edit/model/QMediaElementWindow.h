@@ -12,7 +12,8 @@ class QPaintEvent;
 // video's shape, centred, with black bars around it. showImage and showYUVImage may be
 // called from any thread (they touch only the surface pointer, fixed at construction);
 // everything else belongs to the user-interface thread.
-class QMediaElementWindow : public QWidget, public Ui_QMediaElementWindow {
+class QMediaElementWindow : public QWidget, public Ui_QMediaElementWindow
+{
     Q_OBJECT
 public:
     explicit QMediaElementWindow(QWidget* parent = nullptr);
@@ -25,7 +26,8 @@ public:
     void setVideoElementUpdatesEnabled(bool enabled);
     void updateRepaint();
     void resetOpenGl();
-    void showImage(unsigned char* data, unsigned int width, unsigned int height, unsigned int stride);
+    void showImage(unsigned char* data, unsigned int width, unsigned int height,
+                   unsigned int stride);
     void showYUVImage(unsigned char** planes, int width, int height, int* strides);
     void showNormal();
     void showFullScreen();

@@ -48,7 +48,8 @@ QFrameChunk* QReadFrameXML::readFrameChunk(QString path)
             const QDomNodeList points = e.childNodes();
             for (int i = 0; i < points.size(); ++i) {
                 const QDomElement point = points.at(i).toElement();
-                chunk->equalizer.insert(point.attribute("hz").toDouble(), point.attribute("db").toDouble());
+                chunk->equalizer.insert(point.attribute("hz").toDouble(),
+                                        point.attribute("db").toDouble());
             }
         } else if (tag == "Rate") {
             const QString value = e.attribute("Value");

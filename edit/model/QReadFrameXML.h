@@ -5,7 +5,8 @@
 class QFrameChunk;
 
 // Reads one package "config.xml". Stateless.
-class QReadFrameXML {
+class QReadFrameXML
+{
 public:
     // A new package owned by the caller; null when the file is missing or cannot be opened.
     static QFrameChunk* readFrameChunk(QString path);

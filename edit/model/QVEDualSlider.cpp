@@ -12,7 +12,8 @@
 #include "QBaseImageDraw.h"
 #include "QVESliderCtrlBtn.h"
 
-namespace {
+namespace
+{
 
 QPixmap* loadRatio2(QPixmap* old, const QString& path)
 {
@@ -27,7 +28,7 @@ bool usablePixmap(const QPixmap* p)
     return p && !p->isNull();
 }
 
-}  // namespace
+} // namespace
 
 QVEDualSlider::QVEDualSlider(QWidget* parent) : QWidget(parent)
 {
@@ -72,8 +73,10 @@ QVESliderCtrlBtn* QVEDualSlider::makeKnob(const QString& path)
 {
     auto* knob = new QVESliderCtrlBtn(this);
     knob->setBtnImage(path);
-    connect(knob, SIGNAL(mouseDown(QMouseEvent*, int)), this, SLOT(btnMousePress(QMouseEvent*, int)));
-    connect(knob, SIGNAL(mouseUp(QMouseEvent*, int)), this, SLOT(btnMouseRelease(QMouseEvent*, int)));
+    connect(knob, SIGNAL(mouseDown(QMouseEvent*, int)), this,
+            SLOT(btnMousePress(QMouseEvent*, int)));
+    connect(knob, SIGNAL(mouseUp(QMouseEvent*, int)), this,
+            SLOT(btnMouseRelease(QMouseEvent*, int)));
     knob->show();
     return knob;
 }
@@ -88,7 +91,8 @@ bool QVEDualSlider::setStartBtnImage(QString path, int y)
     }
     delete m_startBtn;
     m_startBtn = makeKnob(path);
-    connect(m_startBtn, SIGNAL(mouseMove(QMouseEvent*, int)), this, SLOT(btnMouseMove(QMouseEvent*, int)));
+    connect(m_startBtn, SIGNAL(mouseMove(QMouseEvent*, int)), this,
+            SLOT(btnMouseMove(QMouseEvent*, int)));
     m_S = m_startBtn->width();
     m_leftMargin = m_S;
     m_s = 0;
@@ -106,7 +110,8 @@ bool QVEDualSlider::setEndBtnImage(QString path)
     } else {
         delete m_endBtn;
         m_endBtn = makeKnob(path);
-        connect(m_endBtn, SIGNAL(mouseMove(QMouseEvent*, int)), this, SLOT(btnEndMouseMove(QMouseEvent*, int)));
+        connect(m_endBtn, SIGNAL(mouseMove(QMouseEvent*, int)), this,
+                SLOT(btnEndMouseMove(QMouseEvent*, int)));
         m_E = m_endBtn->width();
         resize(m_E + m_trackWidth + m_S, h);
         m_endBtn->move(width() - m_E, m_knobY);
@@ -119,7 +124,8 @@ bool QVEDualSlider::setProgressBtnImage(QString path, int y)
 {
     delete m_playBtn;
     m_playBtn = makeKnob(path);
-    connect(m_playBtn, SIGNAL(mouseMove(QMouseEvent*, int)), this, SLOT(btnProMouseMove(QMouseEvent*, int)));
+    connect(m_playBtn, SIGNAL(mouseMove(QMouseEvent*, int)), this,
+            SLOT(btnProMouseMove(QMouseEvent*, int)));
     m_P = m_playBtn->width();
     m_playY = y;
     m_p = float(m_S);
@@ -466,7 +472,8 @@ void QVEDualSlider::paintEvent(QPaintEvent*)
     const QRect wholeBottom(0, 0, tw, th);
     const QRect wholeTop(0, 0, m_top->width() / 2, m_top->height() / 2);
     if (!m_circle) {
-        QBaseImageDraw::drawPixmap(painter, QRect(m_S, y, W - m_S - m_E, th), wholeBottom, *m_bottom);
+        QBaseImageDraw::drawPixmap(painter, QRect(m_S, y, W - m_S - m_E, th), wholeBottom,
+                                   *m_bottom);
         if (int(m_s) > 0)
             QBaseImageDraw::drawPixmap(painter, QRect(m_S, y, int(m_s), th), wholeTop, *m_top);
         if (m_showValue) {
@@ -477,19 +484,22 @@ void QVEDualSlider::paintEvent(QPaintEvent*)
     }
     if (usablePixmap(m_btnBg)) {
         const int bw = m_btnBg->width() / 2, bh = m_btnBg->height() / 2;
-        QBaseImageDraw::drawPixmap(painter, QRect(0, (H - bh) / 2, m_S, bh), QRect(0, 0, m_S, bh), *m_btnBg);
-        QBaseImageDraw::drawPixmap(painter, QRect(W - m_E, (H - bh) / 2, m_E, bh), QRect(bw - m_E, 0, m_E, bh),
+        QBaseImageDraw::drawPixmap(painter, QRect(0, (H - bh) / 2, m_S, bh), QRect(0, 0, m_S, bh),
                                    *m_btnBg);
+        QBaseImageDraw::drawPixmap(painter, QRect(W - m_E, (H - bh) / 2, m_E, bh),
+                                   QRect(bw - m_E, 0, m_E, bh), *m_btnBg);
     }
     const int c = m_circleLength;
     QBaseImageDraw::drawPixmap(painter, QRect(m_S, y, c, th), QRect(0, 0, c, th), *m_bottom);
-    QBaseImageDraw::drawPixmap(painter, QRect(W - m_S - c, y, c, th), QRect(tw - c, 0, c, th), *m_bottom);
-    QBaseImageDraw::drawPixmap(painter, QRect(m_S + c, y, W - m_S - m_E - 2 * c, th), QRect(c, 0, tw - 2 * c, th),
+    QBaseImageDraw::drawPixmap(painter, QRect(W - m_S - c, y, c, th), QRect(tw - c, 0, c, th),
                                *m_bottom);
+    QBaseImageDraw::drawPixmap(painter, QRect(m_S + c, y, W - m_S - m_E - 2 * c, th),
+                               QRect(c, 0, tw - 2 * c, th), *m_bottom);
     if (m_startBtn && m_endBtn) {
         const int from = m_startBtn->x() + m_startBtn->width() - 1;
         const int to = m_endBtn->x();
         if (to > from)
-            QBaseImageDraw::drawPixmap(painter, QRect(from, y, to - from, th), QRect(10, 0, 1, th), *m_top);
+            QBaseImageDraw::drawPixmap(painter, QRect(from, y, to - from, th), QRect(10, 0, 1, th),
+                                       *m_top);
     }
 }

@@ -13,7 +13,8 @@ class QVESliderCtrlBtn;
 // range and a play knob marking the position. Positions are pixels along the track,
 // reported as fractions of the usable length T = W - 2S; setters take percentages and
 // never report back. User-interface thread only.
-class QVEDualSlider : public QWidget {
+class QVEDualSlider : public QWidget
+{
     Q_OBJECT
 public:
     explicit QVEDualSlider(QWidget* parent = nullptr);

@@ -10,7 +10,8 @@ class QPaintEvent;
 // One knob of the trim range slider: a push button drawn from a four-frame sprite that
 // reports its presses, moves and releases with the grab offset inside the knob.
 // User-interface thread only.
-class QVESliderCtrlBtn : public QPushButton {
+class QVESliderCtrlBtn : public QPushButton
+{
     Q_OBJECT
 public:
     explicit QVESliderCtrlBtn(QWidget* parent = nullptr);

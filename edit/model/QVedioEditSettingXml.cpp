@@ -8,7 +8,8 @@
 #include "EditModelLog.h"
 #include "QZQProjectPath.h"
 
-namespace {
+namespace
+{
 const char kRoot[] = "ROOTITEM";
 const char kGroup[] = "Screenshots";
 const char kSuffix[] = "IMG_SUFFIX";
@@ -21,7 +22,7 @@ QDomElement firstChildNamed(const QDomElement& root, const QString& name)
             return e;
     return QDomElement();
 }
-}  // namespace
+} // namespace
 
 QString QVedioEditSettingXml::filePath()
 {

@@ -5,7 +5,8 @@
 // The snapshot settings file "VedioEditDefaultSetting.xml" in the application-data folder:
 // image format and folder of the players' snapshots. Stateless; every call reads the file
 // afresh and writes it back whole. User-interface thread only.
-class QVedioEditSettingXml {
+class QVedioEditSettingXml
+{
 public:
     static QString getCaptureImgSuffix();
     static QString getCaptrueImaSavePath();
@@ -20,6 +21,6 @@ public:
 
 private:
     // The getter shared by all three; `writeDefault` puts the default into an empty attribute.
-    static QString getValue(const QString& element, const QString& attribute, const QString& defaultValue,
-                            bool writeDefault);
+    static QString getValue(const QString& element, const QString& attribute,
+                            const QString& defaultValue, bool writeDefault);
 };

@@ -33,8 +33,10 @@ void QVideoEditingSettings::setPlayerManager(ZQPlayerManager* player)
         return;
     m_player = player;
     connect(player, &ZQPlayerManager::emitPlayerChange, this, &QVideoEditingSettings::playerChange);
-    connect(player, &ZQPlayerManager::emitTrimTimeChange, this, &QVideoEditingSettings::trimTimeChange);
-    connect(player, &ZQPlayerManager::emitCropAreaChange, this, &QVideoEditingSettings::cropAreaChange);
+    connect(player, &ZQPlayerManager::emitTrimTimeChange, this,
+            &QVideoEditingSettings::trimTimeChange);
+    connect(player, &ZQPlayerManager::emitCropAreaChange, this,
+            &QVideoEditingSettings::cropAreaChange);
     connect(player, &ZQPlayerManager::emitWatermarkSettingChange, this,
             &QVideoEditingSettings::watermarkRectChange);
 }
@@ -68,8 +70,8 @@ void QVideoEditingSettings::setPlayerManagerSettings()
     m_player->setTrimTime(c.m_trimStart, c.m_trimEnd);
     m_player->setCropSettings(c.m_cropSettings);
     m_player->setEqualizeSettings(c.m_audioSettings.m_equalize);
-    m_player->setAudioEffectSettings(
-        VEAudioEffectSetting{c.m_audioSettings.m_volume, c.m_audioSettings.m_speed, c.m_audioSettings.m_rate});
+    m_player->setAudioEffectSettings(VEAudioEffectSetting{
+        c.m_audioSettings.m_volume, c.m_audioSettings.m_speed, c.m_audioSettings.m_rate});
     m_player->setVideoEffectSettings(c.m_videoEffect);
     c.m_audioBackground.m_showStart = c.m_trimStart;
     m_player->setAudioBackgroundSettingsSource(c.m_audioBackground, 0);
@@ -83,7 +85,8 @@ void QVideoEditingSettings::setPlayerManagerSettings()
     m_player->setSubtitleSettings(c.m_subtitleSettings);
 }
 
-// ---- section setters -----------------------------------------------------------------------------
+// ---- section setters
+// -----------------------------------------------------------------------------
 
 void QVideoEditingSettings::setTrimTimeNoSeekPlayer(uint64_t start, uint64_t end)
 {
@@ -132,7 +135,8 @@ void QVideoEditingSettings::setPanScanMode(PanScanMode mode)
         m_player->setPanScanMode(mode);
 }
 
-void QVideoEditingSettings::setWatermarkSettings(VEWatermarkSettings& s, bool refresh, bool reloadSource)
+void QVideoEditingSettings::setWatermarkSettings(VEWatermarkSettings& s, bool refresh,
+                                                 bool reloadSource)
 {
     if (&s != &m_config.m_watermark) {
         m_config.m_watermark = s;
@@ -175,7 +179,8 @@ void QVideoEditingSettings::setProgramValueInfo(VEProgramValueInfo& info)
         m_player->setProgramValueInfo(m_config.m_programValue);
 }
 
-void QVideoEditingSettings::setAudioBackgroundSettings(VEAudioBackgroundSettings& s, bool reloadSource)
+void QVideoEditingSettings::setAudioBackgroundSettings(VEAudioBackgroundSettings& s,
+                                                       bool reloadSource)
 {
     if (&s == &m_config.m_audioBackground)
         return;
@@ -318,7 +323,8 @@ void QVideoEditingSettings::trimTimeChange(uint64_t startTime, uint64_t endTime)
     m_config.m_trimEnd = endTime;
     if (!m_startFollowsTrim)
         return;
-    for (VEWatermarkSettings* w : {&m_config.m_watermark, &m_config.m_effectOverlay, &m_config.m_frameOverlay}) {
+    for (VEWatermarkSettings* w :
+         {&m_config.m_watermark, &m_config.m_effectOverlay, &m_config.m_frameOverlay}) {
         w->m_textPart.m_showStart = startTime;
         w->m_imagePart.m_showStart = startTime;
     }

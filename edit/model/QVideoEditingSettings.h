@@ -21,7 +21,8 @@ class ZQPlayerManager;
 // user-interface thread). setEditConfig called from another thread (the editing dialog's
 // loading thread) runs there through a blocking call, which the wait dialog's event loop
 // serves, so the replay never races the player's timers.
-class QVideoEditingSettings : public QObject {
+class QVideoEditingSettings : public QObject
+{
     Q_OBJECT
 public:
     explicit QVideoEditingSettings(QObject* parent = nullptr);
@@ -62,20 +63,32 @@ public:
     uint64_t getTrimStartTime() const { return m_config.m_trimStart; }
     uint64_t getTrimEndTime() const { return m_config.m_trimEnd; }
     void getEffectSettings(VEVideoEffectSettings& out) const { out = m_config.m_videoEffect; }
-    void getVideoEffectWkSettings(VEWatermarkSettings& out) const { out = m_config.m_effectOverlay; }
+    void getVideoEffectWkSettings(VEWatermarkSettings& out) const
+    {
+        out = m_config.m_effectOverlay;
+    }
     void getFrameWkSettings(VEWatermarkSettings& out) const { out = m_config.m_frameOverlay; }
     void getCropSettings(VECropSettings& out) const { out = m_config.m_cropSettings; }
     void getWatermarkSettings(VEWatermarkSettings& out) const { out = m_config.m_watermark; }
     void getSubtitleSettings(VESubtitleSettings& out) const { out = m_config.m_subtitleSettings; }
     void getSubtitleInfo(VESubtitleValue_Info& out) const { out = m_config.m_subtitleValue; }
     void getProgramValueInfo(VEProgramValueInfo& out) const { out = m_config.m_programValue; }
-    void getAudioBackgroundSettings(VEAudioBackgroundSettings& out) const { out = m_config.m_audioBackground; }
+    void getAudioBackgroundSettings(VEAudioBackgroundSettings& out) const
+    {
+        out = m_config.m_audioBackground;
+    }
     void getAudioSettings(VEAudioSettings& out) const { out = m_config.m_audioSettings; }
     void getSubltItemInfoList(QList<VESubltItemInfo>& out) const { out = m_config.m_subtitleItems; }
-    void getSubtitleTrackList(QList<EVSubtitleTrack>& out) const { out = m_config.m_subtitleTracks; }
+    void getSubtitleTrackList(QList<EVSubtitleTrack>& out) const
+    {
+        out = m_config.m_subtitleTracks;
+    }
     void getAudiolist(QStringList& out) const { out = m_config.m_audioList; }
     void getAudioTagInfo(VEAudioTagInfo& out) const { out = m_config.m_audioTag; }
-    QPair<int, int> getResolutionSize() const { return qMakePair(m_config.m_outputWidth, m_config.m_outputHeight); }
+    QPair<int, int> getResolutionSize() const
+    {
+        return qMakePair(m_config.m_outputWidth, m_config.m_outputHeight);
+    }
 
     // Section resets to the construction defaults; nothing is pushed.
     void setDefaultEffectSettings();

@@ -2,7 +2,8 @@
 
 #include "VECommonClass.h"
 
-QVideoEffectManager::QVideoEffectManager(QObject* parent) : PackageManagerBase(VECommonClass::getVideoEffectsPath(), parent)
+QVideoEffectManager::QVideoEffectManager(QObject* parent)
+    : PackageManagerBase(VECommonClass::getVideoEffectsPath(), parent)
 {
     readData();
 }

@@ -2,7 +2,8 @@
 #include "PackageManagerBase.h"
 
 // The video effect packages ("VideoEffects"), scanned once at construction.
-class QVideoEffectManager : public PackageManagerBase {
+class QVideoEffectManager : public PackageManagerBase
+{
     Q_OBJECT
 public:
     explicit QVideoEffectManager(QObject* parent = nullptr);

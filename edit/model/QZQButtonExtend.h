@@ -14,7 +14,8 @@ class QPixmap;
 // A skinned button that can show a picture fitted into a rectangle over a plain
 // background instead of its skin (picture wells), and a colour swatch (colour buttons).
 // User-interface thread only.
-class QZQButtonExtend : public QZQBaseButton {
+class QZQButtonExtend : public QZQBaseButton
+{
     Q_OBJECT
 public:
     explicit QZQButtonExtend(QWidget* parent = nullptr);

@@ -6,7 +6,8 @@
 #include "QZQVideoShowWidget.h"
 
 // The form of the video element window: one video surface; the first fit replaces its geometry.
-class Ui_QMediaElementWindow {
+class Ui_QMediaElementWindow
+{
 public:
     QZQVideoShowWidget* m_videoElement = nullptr;
 

@@ -6,7 +6,8 @@
 #include <array>
 #include <string>
 
-namespace Utf32Text {
+namespace Utf32Text
+{
 
 wchar_t* convert(const char* text)
 {
@@ -14,7 +15,8 @@ wchar_t* convert(const char* text)
     if (!text)
         return nullptr;
     QTextCodec::ConverterState state;
-    const QString s = QTextCodec::codecForName("UTF-8")->toUnicode(text, int(qstrlen(text)), &state);
+    const QString s =
+        QTextCodec::codecForName("UTF-8")->toUnicode(text, int(qstrlen(text)), &state);
     if (state.invalidChars > 0 || state.remainingChars > 0)
         return nullptr;
     thread_local std::array<std::wstring, 32> ring;
@@ -25,4 +27,4 @@ wchar_t* convert(const char* text)
     return slot.data();
 }
 
-}  // namespace Utf32Text
+} // namespace Utf32Text

@@ -4,7 +4,8 @@
 // Small static helpers of the editing side: where the editing windows find their skin
 // images and the package folders, revealing a file, raising a window, UTF-32 text.
 // Only its static members are used; the static strings belong to the user-interface thread.
-class VECommonClass {
+class VECommonClass
+{
 public:
     virtual ~VECommonClass() = default;
 

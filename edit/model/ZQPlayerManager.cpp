@@ -15,7 +15,8 @@
 #include "ZQInfoClass.h"
 #include "ZQPlayerClass.h"
 
-namespace {
+namespace
+{
 
 const int kScreenInterval = 50;
 const int kTimeInterval = 100;
@@ -48,7 +49,7 @@ int truncated(double v)
     return int(v);
 }
 
-}  // namespace
+} // namespace
 
 unsigned int VideoEditFrameLoop(void* user, void* frame)
 {
@@ -60,8 +61,8 @@ unsigned int VideoEditFrameLoop(void* user, void* frame)
 void PlayerEventLoop(void* user, int event, int value)
 {
     if (user && event == WYC_PLAYER_EVENT_WATERMARK_IMAGE)
-        QMetaObject::invokeMethod(static_cast<ZQPlayerManager*>(user), "watermarkImageRead", Qt::QueuedConnection,
-                                  Q_ARG(int, value));
+        QMetaObject::invokeMethod(static_cast<ZQPlayerManager*>(user), "watermarkImageRead",
+                                  Qt::QueuedConnection, Q_ARG(int, value));
 }
 
 unsigned int OrignalVideEditoFrameLoop(void* user, void* frame)
@@ -117,7 +118,8 @@ void ZQPlayerManager::setFrameCallbacks(bool on)
     if (!hasHandle())
         return;
     m_player->SetVideoFrameHandle_Player(on ? VideoEditFrameLoop : nullptr, on ? this : nullptr);
-    m_player->SetOriginalVideoFrameHandle_Player(on ? OrignalVideEditoFrameLoop : nullptr, on ? this : nullptr);
+    m_player->SetOriginalVideoFrameHandle_Player(on ? OrignalVideEditoFrameLoop : nullptr,
+                                                 on ? this : nullptr);
     m_player->SetEventHandle_Player(on ? PlayerEventLoop : nullptr, on ? this : nullptr);
 }
 
@@ -127,30 +129,35 @@ bool ZQPlayerManager::setPlayFile(QString path, VEEditConfig config, unsigned in
                                   unsigned int streamOption)
 {
     return open(Opener::PathConfig, path, nullptr, config.m_outputWidth, config.m_outputHeight,
-                config.m_bDVDSource, config.m_programValue.m_programIndex, watermarkCount, streamOption);
+                config.m_bDVDSource, config.m_programValue.m_programIndex, watermarkCount,
+                streamOption);
 }
 
 bool ZQPlayerManager::setPlayFile(void* stream, VEEditConfig config, unsigned int watermarkCount,
                                   unsigned int streamOption)
 {
-    return open(Opener::StreamConfig, QString(), stream, config.m_outputWidth, config.m_outputHeight, false,
-                config.m_programValue.m_programIndex, watermarkCount, streamOption);
+    return open(Opener::StreamConfig, QString(), stream, config.m_outputWidth,
+                config.m_outputHeight, false, config.m_programValue.m_programIndex, watermarkCount,
+                streamOption);
 }
 
 bool ZQPlayerManager::setPlayer(void* playerHandle, unsigned int width, unsigned int height,
                                 unsigned int watermarkCount)
 {
-    return open(Opener::Handle, QString(), playerHandle, int(width), int(height), false, 0, watermarkCount, 0);
+    return open(Opener::Handle, QString(), playerHandle, int(width), int(height), false, 0,
+                watermarkCount, 0);
 }
 
 bool ZQPlayerManager::setPlayFile(QString path, unsigned int width, unsigned int height,
                                   unsigned int watermarkCount)
 {
-    return open(Opener::PathSize, path, nullptr, int(width), int(height), false, 0, watermarkCount, 0);
+    return open(Opener::PathSize, path, nullptr, int(width), int(height), false, 0, watermarkCount,
+                0);
 }
 
-bool ZQPlayerManager::open(Opener kind, const QString& path, void* source, int width, int height, bool dvd,
-                           int programIndex, unsigned int watermarkCount, unsigned int streamOption)
+bool ZQPlayerManager::open(Opener kind, const QString& path, void* source, int width, int height,
+                           bool dvd, int programIndex, unsigned int watermarkCount,
+                           unsigned int streamOption)
 {
     m_outputWidth = width;
     m_outputHeight = height;
@@ -174,15 +181,18 @@ bool ZQPlayerManager::open(Opener kind, const QString& path, void* source, int w
             m_player->Stop_Player();
         switch (kind) {
         case Opener::PathConfig:
-            ok = dvd ? m_player->OpenDVD_ExPlayer(utf8.constData(), unsigned(width), unsigned(height), 0, 0)
-                     : m_player->OpenEx_Player(utf8.constData(), unsigned(width), unsigned(height), 0, 0,
-                                               streamOption);
+            ok = dvd ? m_player->OpenDVD_ExPlayer(utf8.constData(), unsigned(width),
+                                                  unsigned(height), 0, 0)
+                     : m_player->OpenEx_Player(utf8.constData(), unsigned(width), unsigned(height),
+                                               0, 0, streamOption);
             break;
         case Opener::StreamConfig:
-            ok = m_player->OpenStream_Player(source, unsigned(width), unsigned(height), 0, 0, streamOption);
+            ok = m_player->OpenStream_Player(source, unsigned(width), unsigned(height), 0, 0,
+                                             streamOption);
             break;
         default:
-            ok = m_player->OpenEx_Player(utf8.constData(), unsigned(width), unsigned(height), 0, 0, 0);
+            ok = m_player->OpenEx_Player(utf8.constData(), unsigned(width), unsigned(height), 0, 0,
+                                         0);
             break;
         }
         if (kind == Opener::PathConfig || kind == Opener::StreamConfig)
@@ -224,7 +234,8 @@ bool ZQPlayerManager::open(Opener kind, const QString& path, void* source, int w
 }
 
 // The track checks go through this handle, so it follows every open, program included.
-void ZQPlayerManager::openInfo(Opener kind, const QByteArray& path, void* source, bool dvd, int programIndex)
+void ZQPlayerManager::openInfo(Opener kind, const QByteArray& path, void* source, bool dvd,
+                               int programIndex)
 {
     if (!m_info)
         m_info = new ZQInfoClass(this);
@@ -280,7 +291,8 @@ void ZQPlayerManager::setMediaPreviewWindow(QMediaElementWindow* window)
 {
     m_previewWindow.store(window);
     if (hasHandle()) {
-        m_player->SetVideoFrameHandle_Player(window ? VideoEditFrameLoop : nullptr, window ? this : nullptr);
+        m_player->SetVideoFrameHandle_Player(window ? VideoEditFrameLoop : nullptr,
+                                             window ? this : nullptr);
         resizeVideoWindow();
     }
 }
@@ -317,7 +329,8 @@ unsigned long long ZQPlayerManager::getDuration()
 
 unsigned long long ZQPlayerManager::getResolutionSize() const
 {
-    return (unsigned long long)unsigned(m_outputWidth) | ((unsigned long long)unsigned(m_outputHeight) << 32);
+    return (unsigned long long)unsigned(m_outputWidth) |
+           ((unsigned long long)unsigned(m_outputHeight) << 32);
 }
 
 unsigned int ZQPlayerManager::DrawVideoFrame(void* frame)
@@ -697,7 +710,8 @@ void ZQPlayerManager::updateTime()
     unsigned long long pos = m_player->GetPlayTime_Player();
     if (m_isSectionPlaying && pos > m_sectionEndTime) {
         m_player->Seek_Player(m_sectionEndTime);
-        const unsigned long long offset = m_sectionEndTime > m_trimStartTime ? m_sectionEndTime - m_trimStartTime : 0;
+        const unsigned long long offset =
+            m_sectionEndTime > m_trimStartTime ? m_sectionEndTime - m_trimStartTime : 0;
         emit emitPlayProgress(progressOf(offset));
         showTime(offset);
         showTime2(offset);
@@ -843,9 +857,11 @@ void ZQPlayerManager::applyCrop(VECropSettings& s, bool recalc)
             m_player->SetVideoCrop_Player(s.m_panX, s.m_panY, s.m_panW, s.m_panH);
             m_player->SetVideoPadAndColor_Player(0, s.m_padColor);
             if (turn)
-                m_player->SetVideoAspectRatio_Player(unsigned(m_outputHeight), unsigned(m_outputWidth));
+                m_player->SetVideoAspectRatio_Player(unsigned(m_outputHeight),
+                                                     unsigned(m_outputWidth));
             else
-                m_player->SetVideoAspectRatio_Player(unsigned(m_outputWidth), unsigned(m_outputHeight));
+                m_player->SetVideoAspectRatio_Player(unsigned(m_outputWidth),
+                                                     unsigned(m_outputHeight));
         } else {
             // Without pan and scan in force the output keeps the crop rectangle at the ratio.
             m_player->SetVideoCrop_Player(s.m_cropX, s.m_cropY, s.m_cropW, s.m_cropH);
@@ -863,8 +879,8 @@ void ZQPlayerManager::setEqualizeSettings(VEEqualizeSettings eq)
     if (!hasHandle())
         return;
     // The record passed by value holds its own copies of the bands.
-    m_player->SetAudioEqualize_Player(eq.m_count ? eq.m_frequencies : nullptr, eq.m_count ? eq.m_gains : nullptr,
-                                      eq.m_count);
+    m_player->SetAudioEqualize_Player(eq.m_count ? eq.m_frequencies : nullptr,
+                                      eq.m_count ? eq.m_gains : nullptr, eq.m_count);
 }
 
 void ZQPlayerManager::setAudioEffectSettings(VEAudioEffectSetting effect)
@@ -1020,12 +1036,14 @@ void ZQPlayerManager::setCurrentWatermarkSettings(VEWatermarkSettings w, int slo
     currentWatermark(w, slot, refresh, true);
 }
 
-void ZQPlayerManager::setCurrentWatermarkSettingsNotSource(VEWatermarkSettings w, int slot, bool refresh)
+void ZQPlayerManager::setCurrentWatermarkSettingsNotSource(VEWatermarkSettings w, int slot,
+                                                           bool refresh)
 {
     currentWatermark(w, slot, refresh, false);
 }
 
-void ZQPlayerManager::currentWatermark(const VEWatermarkSettings& w, int slot, bool refresh, bool source)
+void ZQPlayerManager::currentWatermark(const VEWatermarkSettings& w, int slot, bool refresh,
+                                       bool source)
 {
     if (slot < 0)
         return;
@@ -1051,7 +1069,8 @@ void ZQPlayerManager::currentWatermark(const VEWatermarkSettings& w, int slot, b
         } else {
             t.m_drawnWidth = t.m_drawnHeight = 0;
         }
-        m_watermarkImageLoading = !i.m_imageFile.empty() && m_player->GetWatermarkImageLoading_Player();
+        m_watermarkImageLoading =
+            !i.m_imageFile.empty() && m_player->GetWatermarkImageLoading_Player();
         if (m_watermarkImageLoading) {
             // Still being read: the place stays as given until watermarkImageRead.
             i.m_drawnWidth = i.m_drawnHeight = 0;
@@ -1177,7 +1196,8 @@ void ZQPlayerManager::setSubtitleSettings(VESubtitleSettings s)
 
 // ---- crop geometry ------------------------------------------------------------------------------
 
-bool ZQPlayerManager::elementRect(QMediaElementWindow* window, int& left, int& top, int& width, int& height)
+bool ZQPlayerManager::elementRect(QMediaElementWindow* window, int& left, int& top, int& width,
+                                  int& height)
 {
     if (!window)
         return false;
@@ -1195,7 +1215,8 @@ unsigned long long ZQPlayerManager::getCropMinSize()
     if (!hasHandle() || !elementRect(m_originalWindow.load(), left, top, wv, hv))
         return 0;
     const unsigned long long size = m_player->GetVideoSize_Player();
-    const long long w = static_cast<long long>(size & 0xFFFFFFFFu), h = static_cast<long long>(size >> 32);
+    const long long w = static_cast<long long>(size & 0xFFFFFFFFu),
+                    h = static_cast<long long>(size >> 32);
     long long minW = (long long)(w * 20.0 / wv + 0.5);
     long long minH = (long long)(h * 20.0 / hv + 0.5);
     if (panScanInForce(m_cropSettings)) {
@@ -1251,7 +1272,8 @@ void ZQPlayerManager::CalcCropPanScan(VECropSettings& s)
     if (num <= 0 || den <= 0)
         return;
     const double rc = num / den;
-    const double ro = rotated(s) ? double(m_outputHeight) / m_outputWidth : double(m_outputWidth) / m_outputHeight;
+    const double ro = rotated(s) ? double(m_outputHeight) / m_outputWidth
+                                 : double(m_outputWidth) / m_outputHeight;
     double px = s.m_panX, py = s.m_panY, pw = s.m_panW, ph = s.m_panH;
     switch (m_panScanMode) {
     case PanScanCenter:
@@ -1307,7 +1329,8 @@ void ZQPlayerManager::MoveCropPanScan()
     double& y = m_cropSettings.m_cropY;
     double& w = m_cropSettings.m_cropW;
     double& h = m_cropSettings.m_cropH;
-    const double x0 = m_dragStartRect.x, y0 = m_dragStartRect.y, w0 = m_dragStartRect.w, h0 = m_dragStartRect.h;
+    const double x0 = m_dragStartRect.x, y0 = m_dragStartRect.y, w0 = m_dragStartRect.w,
+                 h0 = m_dragStartRect.h;
     if (w0 <= 0 || h0 <= 0)
         return;
     // Each anchor names the edge that stays: the bottom (else the top), the right (else the left).
@@ -1349,11 +1372,11 @@ void ZQPlayerManager::MoveCropPanScan()
     };
     struct Anchor {
         bool bottom, right;
-        int rule;   // 0: by the shape, 1: height from width, 2: width from height
+        int rule; // 0: by the shape, 1: height from width, 2: width from height
     };
-    static const Anchor anchors[] = {{false, false, -1}, {true, true, 0},   {false, true, 0},
-                                     {false, true, 1},   {true, false, 0},  {false, false, 0},
-                                     {false, false, 1},  {true, false, 2},  {false, false, 2}};
+    static const Anchor anchors[] = {{false, false, -1}, {true, true, 0},  {false, true, 0},
+                                     {false, true, 1},   {true, false, 0}, {false, false, 0},
+                                     {false, false, 1},  {true, false, 2}, {false, false, 2}};
     if (m_cropDragZone < 1 || m_cropDragZone > 8)
         return;
     const Anchor& a = anchors[m_cropDragZone];
@@ -1364,7 +1387,8 @@ void ZQPlayerManager::MoveCropPanScan()
         widthFromHeight(a.bottom, a.right);
 }
 
-int ZQPlayerManager::hitTest(const Rect& r, int mx, int my, int left, int top, int width, int height)
+int ZQPlayerManager::hitTest(const Rect& r, int mx, int my, int left, int top, int width,
+                             int height)
 {
     const int l = truncated(r.x * width + left);
     const int t = truncated(r.y * height + top);
@@ -1394,19 +1418,26 @@ void ZQPlayerManager::setZoneCursor(QObject* frame, int zone)
     QWidget* widget = qobject_cast<QWidget*>(frame);
     if (!widget)
         return;
-    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor,   Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
-                                             Qt::SizeHorCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
-                                             Qt::SizeHorCursor, Qt::SizeVerCursor,   Qt::SizeVerCursor,
-                                             Qt::SizeAllCursor};
+    static const Qt::CursorShape shapes[] = {
+        Qt::ArrowCursor,     Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+        Qt::SizeBDiagCursor, Qt::SizeFDiagCursor, Qt::SizeHorCursor,   Qt::SizeVerCursor,
+        Qt::SizeVerCursor,   Qt::SizeAllCursor};
     widget->setCursor(shapes[zone >= 0 && zone <= 9 ? zone : 0]);
 }
 
-namespace {
+namespace
+{
 
 struct Limits {
     double x0, y0, w0, h0;
-    double left(double nx) const { return nx < 0 ? 0 : (nx > x0 + w0 - kMinEdgeGap ? x0 + w0 - kMinEdgeGap : nx); }
-    double top(double ny) const { return ny < 0 ? 0 : (ny > y0 + h0 - kMinEdgeGap ? y0 + h0 - kMinEdgeGap : ny); }
+    double left(double nx) const
+    {
+        return nx < 0 ? 0 : (nx > x0 + w0 - kMinEdgeGap ? x0 + w0 - kMinEdgeGap : nx);
+    }
+    double top(double ny) const
+    {
+        return ny < 0 ? 0 : (ny > y0 + h0 - kMinEdgeGap ? y0 + h0 - kMinEdgeGap : ny);
+    }
     double right(double nx) const
     {
         return nx + w0 > 1 ? 1 - w0 : (nx < x0 - w0 + kMinEdgeGap ? x0 - w0 + kMinEdgeGap : nx);
@@ -1418,7 +1449,7 @@ struct Limits {
     static double within(double v, double hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 };
 
-}  // namespace
+} // namespace
 
 void ZQPlayerManager::mousePressEvent(QMouseEvent* event)
 {
@@ -1427,7 +1458,8 @@ void ZQPlayerManager::mousePressEvent(QMouseEvent* event)
         return;
     const bool inForce = panScanInForce(m_cropSettings);
     const VECropSettings& s = m_cropSettings;
-    const Rect r = inForce ? Rect{s.m_panX, s.m_panY, s.m_panW, s.m_panH} : Rect{s.m_cropX, s.m_cropY, s.m_cropW, s.m_cropH};
+    const Rect r = inForce ? Rect{s.m_panX, s.m_panY, s.m_panW, s.m_panH}
+                           : Rect{s.m_cropX, s.m_cropY, s.m_cropW, s.m_cropH};
     if (r.w <= kDegenerate || r.h <= kDegenerate)
         return;
     int left, top, wv, hv;
@@ -1458,7 +1490,8 @@ void ZQPlayerManager::mouseMoveEvent(QMouseEvent* event)
     VECropSettings& s = m_cropSettings;
     const bool inForce = panScanInForce(s);
     if (m_cropDragZone == 0) {
-        const Rect r = inForce ? Rect{s.m_panX, s.m_panY, s.m_panW, s.m_panH} : Rect{s.m_cropX, s.m_cropY, s.m_cropW, s.m_cropH};
+        const Rect r = inForce ? Rect{s.m_panX, s.m_panY, s.m_panW, s.m_panH}
+                               : Rect{s.m_cropX, s.m_cropY, s.m_cropW, s.m_cropH};
         if (r.w <= kDegenerate || r.h <= kDegenerate)
             return;
         if (const int zone = hitTest(r, mx, my, left, top, wv, hv))
@@ -1546,8 +1579,9 @@ void ZQPlayerManager::mouseMoveEvent(QMouseEvent* event)
     s.m_panH = s.m_cropH;
     if (s.m_aspectMode == 1 || (s.m_aspectMode == 0 && s.m_pad == 0)) {
         const unsigned long long size = hasHandle() ? m_player->GetVideoSize_Player() : 0;
-        const unsigned long long crop = ZQPlayerClass::getCropSize(s.m_cropX, s.m_cropY, s.m_cropW, s.m_cropH,
-                                                                   unsigned(size & 0xFFFFFFFFu), unsigned(size >> 32));
+        const unsigned long long crop =
+            ZQPlayerClass::getCropSize(s.m_cropX, s.m_cropY, s.m_cropW, s.m_cropH,
+                                       unsigned(size & 0xFFFFFFFFu), unsigned(size >> 32));
         s.m_cropMode = 0;
         s.m_ratioX = s.m_aspectMode == 1 ? unsigned(crop & 0xFFFFFFFFu) : 0;
         s.m_ratioY = s.m_aspectMode == 1 ? unsigned(crop >> 32) : 0;
@@ -1650,8 +1684,10 @@ bool ZQPlayerManager::watermarkDown(QMouseEvent* event, bool text)
     VEWatermarkImagePart& i = m_currentWatermark.m_imagePart;
     if (!window || !m_player || !event || (text ? t.m_border : i.m_border) == 0)
         return false;
-    const double w = text ? m_player->GetWatermarkTextWidth_Player() : m_player->GetWatermarkImageWidth_Player();
-    const double h = text ? m_player->GetWatermarkTextHeight_Player() : m_player->GetWatermarkImageHeight_Player();
+    const double w =
+        text ? m_player->GetWatermarkTextWidth_Player() : m_player->GetWatermarkImageWidth_Player();
+    const double h = text ? m_player->GetWatermarkTextHeight_Player()
+                          : m_player->GetWatermarkImageHeight_Player();
     if (w <= kDegenerate || h <= kDegenerate)
         return false;
     int left, top, wv, hv;
@@ -1685,8 +1721,10 @@ bool ZQPlayerManager::watermarkMove(QMouseEvent* event, bool text)
     const int mx = qRound(event->localPos().x()), my = qRound(event->localPos().y());
     const int zone = text ? m_textDragZone : m_imageDragZone;
     if (zone == 0) {
-        const double w = text ? m_player->GetWatermarkTextWidth_Player() : m_player->GetWatermarkImageWidth_Player();
-        const double h = text ? m_player->GetWatermarkTextHeight_Player() : m_player->GetWatermarkImageHeight_Player();
+        const double w = text ? m_player->GetWatermarkTextWidth_Player()
+                              : m_player->GetWatermarkImageWidth_Player();
+        const double h = text ? m_player->GetWatermarkTextHeight_Player()
+                              : m_player->GetWatermarkImageHeight_Player();
         setZoneCursor(frame, 0);
         if (w <= kDegenerate || h <= kDegenerate || !elementRect(window, left, top, wv, hv))
             return false;

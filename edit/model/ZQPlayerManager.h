@@ -28,7 +28,8 @@ class ZQPlayerClass;
 // except the two frame callbacks, which the codec library calls on its player thread. They
 // read only the window pointers, which are atomic; a window setter returns only after the
 // library's callback setter has, so a window replaced by null is no longer drawn into.
-class ZQPlayerManager : public QObject {
+class ZQPlayerManager : public QObject
+{
     Q_OBJECT
 public:
     struct Rect {
@@ -42,10 +43,14 @@ public:
     void setIsM4VPlayer(bool on) { m_isM4VPlayer = on; }
 
     // Opening; each returns true on success.
-    bool setPlayFile(QString path, VEEditConfig config, unsigned int watermarkCount, unsigned int streamOption);
-    bool setPlayFile(void* stream, VEEditConfig config, unsigned int watermarkCount, unsigned int streamOption);
-    bool setPlayer(void* playerHandle, unsigned int width, unsigned int height, unsigned int watermarkCount);
-    bool setPlayFile(QString path, unsigned int width, unsigned int height, unsigned int watermarkCount);
+    bool setPlayFile(QString path, VEEditConfig config, unsigned int watermarkCount,
+                     unsigned int streamOption);
+    bool setPlayFile(void* stream, VEEditConfig config, unsigned int watermarkCount,
+                     unsigned int streamOption);
+    bool setPlayer(void* playerHandle, unsigned int width, unsigned int height,
+                   unsigned int watermarkCount);
+    bool setPlayFile(QString path, unsigned int width, unsigned int height,
+                     unsigned int watermarkCount);
 
     // Windows (not owned; null allowed).
     void setMediaOriginalWindow(QMediaElementWindow* window);
@@ -133,7 +138,8 @@ signals:
     void emitTrimTimeChange(uint64_t trimStartTime, uint64_t trimEndTime);
     void emitCropAreaChange(VECropSettings settings);
     void emitWatermarkRectChange(VEWatermarkSettings watermarkSettings, int currentWatermarkIndex);
-    void emitWatermarkSettingChange(VEWatermarkSettings watermarkSettings, int currentWatermarkIndex);
+    void emitWatermarkSettingChange(VEWatermarkSettings watermarkSettings,
+                                    int currentWatermarkIndex);
     // A slot's picture, read by the library in the background, is now drawn (UI thread).
     void emitWatermarkImageReady(int slot);
 
@@ -219,7 +225,8 @@ private:
 
     // The video element rectangle (left, top, width, height) of a window; false before
     // the first layout, when there is nothing to map through.
-    static bool elementRect(QMediaElementWindow* window, int& left, int& top, int& width, int& height);
+    static bool elementRect(QMediaElementWindow* window, int& left, int& top, int& width,
+                            int& height);
     static int hitTest(const Rect& r, int mx, int my, int left, int top, int width, int height);
     static void setZoneCursor(QObject* frame, int zone);
     bool watermarkDown(QMouseEvent* event, bool text);
@@ -257,7 +264,7 @@ private:
     PanScanMode m_panScanMode = PanScanCenter;
     VEWatermarkSettings m_currentWatermark;
     int m_currentWatermarkIndex = -1;
-    bool m_watermarkImageLoading = false;  // UI thread: set until watermarkImageRead
+    bool m_watermarkImageLoading = false; // UI thread: set until watermarkImageRead
     int m_playerWatermarkIndex = 0;
     int m_imageDragZone = 0;
     int m_textDragZone = 0;

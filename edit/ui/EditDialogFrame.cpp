@@ -26,7 +26,8 @@ void EditDialogFrame::apply(QZQDialog* dialog, const QString& title)
     dialog->setGridViewInfo(corner, corner, corner, corner);
 }
 
-void EditDialogFrame::initWindowButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* max)
+void EditDialogFrame::initWindowButtons(QZQBaseButton* close, QZQBaseButton* min,
+                                        QZQBaseButton* max)
 {
     const QString root = VECommonClass::getCustomResPath();
     close->setButtonImage(root + "/btn_close_c.png", true);
@@ -36,7 +37,8 @@ void EditDialogFrame::initWindowButtons(QZQBaseButton* close, QZQBaseButton* min
     max->setEnabled(false);
 }
 
-void EditDialogFrame::placeWindowButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* max)
+void EditDialogFrame::placeWindowButtons(QZQBaseButton* close, QZQBaseButton* min,
+                                         QZQBaseButton* max)
 {
     close->move(13, 13);
     min->move(close->x() + close->width() + 8, 13);

@@ -2,7 +2,8 @@
 #include <QWidget>
 
 // The forms' layout rules count a widget's last column and row, not the one past it.
-namespace EditFormGeometry {
+namespace EditFormGeometry
+{
 
 inline int right(const QWidget* w)
 {
@@ -14,4 +15,4 @@ inline int bottom(const QWidget* w)
     return w->y() + w->height() - 1;
 }
 
-}  // namespace EditFormGeometry
+} // namespace EditFormGeometry

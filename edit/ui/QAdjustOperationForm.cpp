@@ -12,7 +12,8 @@
 #include "VECommonClass.h"
 #include "ZQPlayerManager.h"
 
-namespace {
+namespace
+{
 
 void skinned(QZQBaseButton* button, const char* image, const QString& tip)
 {
@@ -48,7 +49,7 @@ int boxValue(const QLineEdit* box)
     return ok ? v : 0;
 }
 
-}  // namespace
+} // namespace
 
 QAdjustOperationForm::QAdjustOperationForm(QWidget* parent) : QWidget(parent)
 {
@@ -76,7 +77,8 @@ void QAdjustOperationForm::initControls()
     QVEInitCtrlStyle::SetLabel(m_lblOriginalSize, tr("Original Resolution:"), 12);
     QVEInitCtrlStyle::SetLabel(m_lblAspectRatio, tr("Aspect Ratio:"), 12);
     QVEInitCtrlStyle::SetFont(m_lblOriginalSizeValue, 12);
-    QVEInitCtrlStyle::SetPalette(m_lblOriginalSizeValue, QPalette::WindowText, QColor(214, 214, 214));
+    QVEInitCtrlStyle::SetPalette(m_lblOriginalSizeValue, QPalette::WindowText,
+                                 QColor(214, 214, 214));
 
     for (QZQLineEdit* box : {m_leCropArea_W, m_leCropArea_H}) {
         QVEInitCtrlStyle::SetQZQLineEdit(box);
@@ -94,12 +96,14 @@ void QAdjustOperationForm::initControls()
     m_cbbAspectRatio->addItem(tr("16:9"));
     m_cbbAspectRatio->addItem(tr("4:3"));
     m_cbbAspectRatio->addItem(tr("Pan Scan"));
-    connect(m_cbbAspectRatio, SIGNAL(currentIndexChanged(int)), this, SLOT(aspectRatioChanged(int)));
+    connect(m_cbbAspectRatio, SIGNAL(currentIndexChanged(int)), this,
+            SLOT(aspectRatioChanged(int)));
     // No entry yet, so the first real choice always counts as a change.
     m_cbbAspectRatio->setCurrentIndex(-1);
 
     connect(m_buttonFrom, &QCommonButtonForm::emitReset, this, &QAdjustOperationForm::reset);
-    connect(m_buttonFrom, &QCommonButtonForm::emitApplyToAll, this, &QAdjustOperationForm::emitApplyToAll);
+    connect(m_buttonFrom, &QCommonButtonForm::emitApplyToAll, this,
+            &QAdjustOperationForm::emitApplyToAll);
 }
 
 QSize QAdjustOperationForm::originalResolution(const VECropSettings& s, QSize picture)
@@ -201,7 +205,9 @@ void QAdjustOperationForm::aspectRatioChanged(int index)
     s.m_cropMode = 0;
     s.m_aspectMode = unsigned(index);
     switch (index) {
-    case 0: s.m_ratioX = s.m_ratioY = 0; break;
+    case 0:
+        s.m_ratioX = s.m_ratioY = 0;
+        break;
     case 1:
         s.m_ratioX = unsigned(original.width());
         s.m_ratioY = unsigned(original.height());
@@ -212,8 +218,12 @@ void QAdjustOperationForm::aspectRatioChanged(int index)
         s.m_ratioY = unsigned(out.second);
         break;
     }
-    case 3: s.m_ratioX = 16, s.m_ratioY = 9; break;
-    case 4: s.m_ratioX = 4, s.m_ratioY = 3; break;
+    case 3:
+        s.m_ratioX = 16, s.m_ratioY = 9;
+        break;
+    case 4:
+        s.m_ratioX = 4, s.m_ratioY = 3;
+        break;
     }
     store(s);
 }
@@ -279,7 +289,7 @@ void QAdjustOperationForm::storeTypedSize(bool width, int value)
 {
     int vw, vh;
     if (!m_editSettings || !videoSize(vw, vh))
-        return;   // no picture: a fraction of 0 pixels means nothing
+        return; // no picture: a fraction of 0 pixels means nothing
     int minW, minH;
     cropMinSize(minW, minH);
     VECropSettings s;
@@ -337,7 +347,7 @@ void QAdjustOperationForm::reset()
     if (!m_editSettings)
         return;
     m_cbbAspectRatio->setCurrentIndex(0);
-    VECropSettings s;   // the section's defaults
+    VECropSettings s; // the section's defaults
     store(s);
 }
 

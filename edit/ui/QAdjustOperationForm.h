@@ -17,7 +17,8 @@ class QVideoEditingSettings;
 // pixels, the output aspect ratio or pan and scan. It edits only the crop section: read it
 // from the edit model, change fields, store it back (the model applies it to the player);
 // the player's report of what it applied refreshes the size boxes. User-interface thread only.
-class QAdjustOperationForm : public QWidget, public Ui::QAdjustOperationForm {
+class QAdjustOperationForm : public QWidget, public Ui::QAdjustOperationForm
+{
     Q_OBJECT
 public:
     explicit QAdjustOperationForm(QWidget* parent = nullptr);
@@ -64,7 +65,7 @@ private:
     bool videoSize(int& w, int& h) const;
     bool cropMinSize(int& w, int& h) const;
 
-    QVideoEditingSettings* m_editSettings = nullptr;   // not owned
+    QVideoEditingSettings* m_editSettings = nullptr; // not owned
     bool m_loaded = false;
     QTimer* m_timer = nullptr;
     bool m_lastEditedWidth = false;

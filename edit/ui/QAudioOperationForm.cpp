@@ -23,12 +23,13 @@ using EditFormGeometry::right;
 using TrackEntry::entryOf;
 using TrackEntry::roleOf;
 
-namespace {
+namespace
+{
 
 const QColor kFormColor(31, 24, 48);
 const QColor kPanelColor(44, 36, 64);
 
-}  // namespace
+} // namespace
 
 QAudioOperationForm::QAudioOperationForm(QWidget* parent) : QWidget(parent)
 {
@@ -88,7 +89,8 @@ void QAudioOperationForm::initControls()
     QVEInitCtrlStyle::SetQZQScrollBar(m_effectsScrollBar);
     m_effectsList->setHorizontalScrollBar(m_effectsScrollBar);
     m_effectsList->setBackgroundColor(kPanelColor);
-    connect(m_effectsList, SIGNAL(currentIndexChanged(int)), this, SLOT(effectsCurrentIndexChanged(int)));
+    connect(m_effectsList, SIGNAL(currentIndexChanged(int)), this,
+            SLOT(effectsCurrentIndexChanged(int)));
 
     m_listScrollBar = new QZQScrollBar(Qt::Vertical, nullptr);
     QVEInitCtrlStyle::SetQZQScrollBar(m_listScrollBar);
@@ -111,8 +113,8 @@ void QAudioOperationForm::initControls()
 
 void QAudioOperationForm::connectList(bool on)
 {
-    TrackEntry::connectList(m_cbbAudioList, this, on, SLOT(AudioCheckClick(int)), SLOT(AudioCheckChange(int, int)),
-                            SLOT(AudioSelChange(int)));
+    TrackEntry::connectList(m_cbbAudioList, this, on, SLOT(AudioCheckClick(int)),
+                            SLOT(AudioCheckChange(int, int)), SLOT(AudioSelChange(int)));
 }
 
 void QAudioOperationForm::loadingSetting()
@@ -168,8 +170,9 @@ void QAudioOperationForm::resetAudioComboxDataNoLossless(VEEditConfig config)
 void QAudioOperationForm::resetAudioComboxDataLossless(VEEditConfig config)
 {
     const VEProgramValueInfo& p = config.m_programValue;
-    TrackListFill::fillMultiCheck(m_cbbAudioList, tr("No Audio"), tr("All Audio"), config.m_audioTracks,
-                                  config.m_audioTracks.size(), p.audioType == -1, p.m_audioTrackPos);
+    TrackListFill::fillMultiCheck(m_cbbAudioList, tr("No Audio"), tr("All Audio"),
+                                  config.m_audioTracks, config.m_audioTracks.size(),
+                                  p.audioType == -1, p.m_audioTrackPos);
 }
 
 int QAudioOperationForm::comboboxSelectState(QCheckboxCombobox* list) const
@@ -196,7 +199,8 @@ void QAudioOperationForm::AudioCheckClick(int index)
         return;
     VEProgramValueInfo p;
     m_editSettings->getProgramValueInfo(p);
-    qCDebug(lcEditUi) << "audio track" << index << (m_cbbAudioList->itemCheckState(index) ? "true" : "false");
+    qCDebug(lcEditUi) << "audio track" << index
+                      << (m_cbbAudioList->itemCheckState(index) ? "true" : "false");
     // The ticks reach the tracks' flags; the choice then names the first ticked track.
     TrackEntry::cascadeClick(m_cbbAudioList, index);
     followTicks(p);
@@ -342,7 +346,8 @@ void QAudioOperationForm::effectsCurrentIndexChanged(int index)
 {
     if (!m_editSettings)
         return;
-    const QFrameChunk* package = m_audioEffectManager ? m_audioEffectManager->getFrameChunk(index) : nullptr;
+    const QFrameChunk* package =
+        m_audioEffectManager ? m_audioEffectManager->getFrameChunk(index) : nullptr;
     if (!package)
         return;
     VEAudioSettings current;
@@ -426,7 +431,8 @@ void QAudioOperationForm::resizeEvent(QResizeEvent* event)
     m_sliderBgVoice->move(199, bottom(m_lblWeight) + 10);
     m_leBgVoiceValue->move(right(m_sliderBgVoice) + 6, bottom(m_lblWeight) + 10);
     m_lblSoundEffects->move(W - 366, 12);
-    m_effectsList->setGeometry(W - 371, bottom(m_lblSoundEffects) + 8, 231, m_effectsList->height());
+    m_effectsList->setGeometry(W - 371, bottom(m_lblSoundEffects) + 8, 231,
+                               m_effectsList->height());
     m_buttonFrom->setGeometry(W - 134, 0, 134, H);
 }
 

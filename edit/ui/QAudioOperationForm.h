@@ -15,7 +15,8 @@ class QZQScrollBar;
 // any set of tracks), the volume, background music with repeat and weight, and a sound
 // effect from the audio-effect packages. Every change goes straight into the edit model.
 // Track entries carry the track's position in the model's list. User-interface thread only.
-class QAudioOperationForm : public QWidget, public Ui::QAudioOperationForm {
+class QAudioOperationForm : public QWidget, public Ui::QAudioOperationForm
+{
     Q_OBJECT
 public:
     explicit QAudioOperationForm(QWidget* parent = nullptr);
@@ -57,8 +58,8 @@ private:
     void followTicks(VEProgramValueInfo& info) const;
 
     bool m_loaded = false;
-    QZQScrollBar* m_effectsScrollBar = nullptr;   // owned by the strip's scroll area
-    QZQScrollBar* m_listScrollBar = nullptr;      // owned by the popup's list view
+    QZQScrollBar* m_effectsScrollBar = nullptr; // owned by the strip's scroll area
+    QZQScrollBar* m_listScrollBar = nullptr;    // owned by the popup's list view
     QAudioEffectManager* m_audioEffectManager = nullptr;
     QVideoEditingSettings* m_editSettings = nullptr;
 };

@@ -14,14 +14,16 @@
 
 QString QAudioTagForm::g_path;
 
-namespace {
+namespace
+{
 
 const QRect kCoverRect(0, 0, 125, 125);
 
 bool decodes(const std::string& bytes)
 {
     QImage image;
-    return !bytes.empty() && image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
+    return !bytes.empty() &&
+           image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
 }
 
 int endX(const QWidget* w)
@@ -29,7 +31,7 @@ int endX(const QWidget* w)
     return w->x() + w->width();
 }
 
-}  // namespace
+} // namespace
 
 QAudioTagForm::QAudioTagForm(QWidget* parent) : QWidget(parent)
 {
@@ -41,9 +43,9 @@ QAudioTagForm::QAudioTagForm(QWidget* parent) : QWidget(parent)
 void QAudioTagForm::initControls()
 {
     const QString root = VECommonClass::getCustomResPath();
-    const QList<QZQLineEdit*> edits = {m_editTitle, m_editAlbum, m_editArtist, m_editGrouping,
-                                       m_editComposer, m_editCopyright, m_editDisc2, m_editDisc1,
-                                       m_editTrack2, m_editTrack1, m_editYear};
+    const QList<QZQLineEdit*> edits = {
+        m_editTitle, m_editAlbum, m_editArtist, m_editGrouping, m_editComposer, m_editCopyright,
+        m_editDisc2, m_editDisc1, m_editTrack2, m_editTrack1,   m_editYear};
     for (QZQLineEdit* edit : edits)
         edit->setBackgroundImage(root + "/edit_background.png");
     m_editComments->setBackgroundImage(root + "/edit_background.png");
@@ -77,13 +79,17 @@ void QAudioTagForm::initControls()
         connect(comments, SIGNAL(textChanged()), this, SLOT(onCommentsTextChanged()));
     }
 
-    m_editGenre->addItems({QStringLiteral("Altemative"), QStringLiteral("Blues"), QStringLiteral("Books&Spoken"),
-                           QStringLiteral("Children's Music"), QStringLiteral("Classical"), QStringLiteral("Comedy"),
-                           QStringLiteral("Dance"), QStringLiteral("Electronic"), QStringLiteral("Folk"),
-                           QStringLiteral("Hip Hop/Rap"), QStringLiteral("Holiday"), QStringLiteral("House"),
-                           QStringLiteral("Industrial"), QStringLiteral("Jazz"), QStringLiteral("Metal"),
-                           QStringLiteral("Pop"), QStringLiteral("Podcast"), QStringLiteral("R&B"),
-                           QStringLiteral("Religious"), QStringLiteral("Rock"), QStringLiteral("Trance")});
+    m_editGenre->addItems({QStringLiteral("Altemative"),   QStringLiteral("Blues"),
+                           QStringLiteral("Books&Spoken"), QStringLiteral("Children's Music"),
+                           QStringLiteral("Classical"),    QStringLiteral("Comedy"),
+                           QStringLiteral("Dance"),        QStringLiteral("Electronic"),
+                           QStringLiteral("Folk"),         QStringLiteral("Hip Hop/Rap"),
+                           QStringLiteral("Holiday"),      QStringLiteral("House"),
+                           QStringLiteral("Industrial"),   QStringLiteral("Jazz"),
+                           QStringLiteral("Metal"),        QStringLiteral("Pop"),
+                           QStringLiteral("Podcast"),      QStringLiteral("R&B"),
+                           QStringLiteral("Religious"),    QStringLiteral("Rock"),
+                           QStringLiteral("Trance")});
     m_editGenre->setEditable(true);
     connect(m_editGenre, SIGNAL(editTextChanged(QString)), this, SLOT(genreTextChanged(QString)));
 
@@ -102,9 +108,10 @@ void QAudioTagForm::initControls()
     m_labGenre->setText(tr("Genre:"));
     m_labCover->setText(tr("Cover:"));
 
-    const QList<QLabel*> captions = {m_labTitle, m_labAlbum, m_labArtist, m_labComposer, m_labGrouping,
-                                     m_labCopyright, m_labComments, m_labDisc, m_labDiscOf, m_labTrackOf,
-                                     m_labTrack, m_labYear, m_labGenre, m_labCover};
+    const QList<QLabel*> captions = {m_labTitle,    m_labAlbum,     m_labArtist,   m_labComposer,
+                                     m_labGrouping, m_labCopyright, m_labComments, m_labDisc,
+                                     m_labDiscOf,   m_labTrackOf,   m_labTrack,    m_labYear,
+                                     m_labGenre,    m_labCover};
     for (QLabel* caption : captions) {
         QVEInitCtrlStyle::SetPalette(caption, QPalette::WindowText, QColor(214, 214, 214));
         QVEInitCtrlStyle::SetFont(caption, 12);
@@ -243,7 +250,8 @@ void QAudioTagForm::onCommentsTextChanged()
 void QAudioTagForm::setTagImage()
 {
     const QString start = g_path.isEmpty() ? QDir::homePath() : g_path;
-    const QString path = QFileDialog::getOpenFileName(this, QString(), start, tr("Images (*.png *.xpm *.jpg)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QString(), start, tr("Images (*.png *.xpm *.jpg)"));
     if (path.isEmpty())
         return;
     g_path = QFileInfo(path).absolutePath();
@@ -289,11 +297,12 @@ bool QAudioTagForm::audioTagInfoChange() const
     VEAudioTagInfo t;
     m_editSettings->getAudioTagInfo(t);
     const VEAudioTagInfo& l = m_loadedTagInfo;
-    return t.m_title != l.m_title || t.m_artist != l.m_artist || t.m_albumArtist != l.m_albumArtist
-           || t.m_composer != l.m_composer || t.m_album != l.m_album || t.m_genre != l.m_genre
-           || t.m_track != l.m_track || t.m_year != l.m_year || t.m_date != l.m_date
-           || t.m_grouping != l.m_grouping || t.m_comment != l.m_comment || t.m_disc != l.m_disc
-           || t.m_copyright != l.m_copyright || t.m_cover != l.m_cover || t.m_coverSize != l.m_coverSize;
+    return t.m_title != l.m_title || t.m_artist != l.m_artist ||
+           t.m_albumArtist != l.m_albumArtist || t.m_composer != l.m_composer ||
+           t.m_album != l.m_album || t.m_genre != l.m_genre || t.m_track != l.m_track ||
+           t.m_year != l.m_year || t.m_date != l.m_date || t.m_grouping != l.m_grouping ||
+           t.m_comment != l.m_comment || t.m_disc != l.m_disc || t.m_copyright != l.m_copyright ||
+           t.m_cover != l.m_cover || t.m_coverSize != l.m_coverSize;
 }
 
 void QAudioTagForm::resizeEvent(QResizeEvent* event)
@@ -305,9 +314,9 @@ void QAudioTagForm::resizeEvent(QResizeEvent* event)
     const int x0 = k - 10;
     const int r = W - k - 10;
 
-    const QList<QLabel*> captions = {m_labTitle, m_labAlbum, m_labArtist, m_labComposer,
+    const QList<QLabel*> captions = {m_labTitle,    m_labAlbum,     m_labArtist,  m_labComposer,
                                      m_labGrouping, m_labCopyright, m_labComments};
-    const QList<QWidget*> fields = {m_editTitle, m_editAlbum, m_editArtist, m_editComposer,
+    const QList<QWidget*> fields = {m_editTitle,    m_editAlbum,     m_editArtist,  m_editComposer,
                                     m_editGrouping, m_editCopyright, m_editComments};
     int captionY = y0, fieldY = y0;
     for (int i = 0; i < captions.size(); ++i) {

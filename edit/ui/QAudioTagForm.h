@@ -14,7 +14,8 @@ class QVideoEditingSettings;
 // The Tag tab: the metadata an audio output is tagged with and its cover picture. Every
 // edit goes straight into the edit model's tags; the editing dialog keeps this tab hidden.
 // User-interface thread only.
-class QAudioTagForm : public QWidget, public Ui::QAudioTagForm {
+class QAudioTagForm : public QWidget, public Ui::QAudioTagForm
+{
     Q_OBJECT
 public:
     explicit QAudioTagForm(QWidget* parent = nullptr);
@@ -33,7 +34,7 @@ public:
     bool audioTagInfoChange() const;
     QString getThumbnailPath() const { return m_coverPath; }
 
-    static QString g_path;   // folder of the last chosen cover, for the next chooser
+    static QString g_path; // folder of the last chosen cover, for the next chooser
 
 public slots:
     void onTextChanged(QString str);

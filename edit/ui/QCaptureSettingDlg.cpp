@@ -69,8 +69,9 @@ void QCaptureSettingDlg::setSavePath()
 
 void QCaptureSettingDlg::onOpenPath()
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, tr("Save to"), QDir::homePath(), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Save to"), QDir::homePath(),
+                                                             QFileDialog::ShowDirsOnly |
+                                                                 QFileDialog::DontUseNativeDialog);
     if (folder.isEmpty())
         return;
     m_strPath = folder;

@@ -9,7 +9,8 @@ class QCloseEvent;
 // "Snapshot Setting": the image format and folder of the editing players' snapshots, read
 // from the snapshot settings file when built and written back only by OK. Built for each
 // use and run modally. User-interface thread only.
-class QCaptureSettingDlg : public QZQDialog, public Ui::QCaptureSettingDlg {
+class QCaptureSettingDlg : public QZQDialog, public Ui::QCaptureSettingDlg
+{
     Q_OBJECT
 public:
     explicit QCaptureSettingDlg(QWidget* parent = nullptr);

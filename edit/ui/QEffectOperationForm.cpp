@@ -14,7 +14,8 @@
 #include "QVideoEffectManager.h"
 #include "QZQScrollBar.h"
 
-namespace {
+namespace
+{
 
 const QColor kPanel(44, 36, 64);
 const QColor kBackground(31, 24, 48);
@@ -44,7 +45,7 @@ unsigned int toContrast(int v)
     return unsigned(v <= 100 ? v : 2 * v - 100);
 }
 
-}  // namespace
+} // namespace
 
 int getTextValue(double fraction)
 {
@@ -92,7 +93,8 @@ void QEffectOperationForm::initControls()
 {
     for (QZQBaseSlider* s : {m_sliderBrightness, m_sliderContrast, m_sliderSaturation, m_sliderHue})
         initSlider(s);
-    for (QZQLineEdit* e : {m_leBrightnessValue, m_leConstrastValue, m_leSaturationValue, m_leHueValue})
+    for (QZQLineEdit* e :
+         {m_leBrightnessValue, m_leConstrastValue, m_leSaturationValue, m_leHueValue})
         initLineEdit(e);
     m_lblSaturation->setText(tr("Saturation:"));
     m_lblHue->setText(tr("Hue:"));
@@ -120,8 +122,10 @@ void QEffectOperationForm::initControls()
     connect(m_effectTag, &QVideoEditTag::emitSelectedTag, this, &QEffectOperationForm::selectedTag);
     connect(m_effectsList, &QHorizontalListFrom::currentIndexChanged, this,
             &QEffectOperationForm::effectsListIndexChanged);
-    connect(m_frameList, &QHorizontalListFrom::currentIndexChanged, this, &QEffectOperationForm::frameListIndexChanged);
-    connect(m_buttonFrom, &QCommonButtonForm::emitApplyToAll, this, &QEffectOperationForm::emitApplyToAll);
+    connect(m_frameList, &QHorizontalListFrom::currentIndexChanged, this,
+            &QEffectOperationForm::frameListIndexChanged);
+    connect(m_buttonFrom, &QCommonButtonForm::emitApplyToAll, this,
+            &QEffectOperationForm::emitApplyToAll);
     connect(m_buttonFrom, &QCommonButtonForm::emitReset, this, &QEffectOperationForm::reset);
 
     m_frameChunkManager = new QFrameChunkManager(nullptr);
@@ -251,7 +255,7 @@ void QEffectOperationForm::loadingSetting()
     m_effectsList->show();
     m_frameList->show();
     m_effectTag->setSelectedTag(0);
-    selectedTag(0);   // when tab 0 was already selected the bar reports nothing
+    selectedTag(0); // when tab 0 was already selected the bar reports nothing
 }
 
 int QEffectOperationForm::choosePicture(const QList<FrameInfoItem>& pictures, QSize size)
@@ -276,12 +280,13 @@ int QEffectOperationForm::choosePicture(const QList<FrameInfoItem>& pictures, QS
     return best;
 }
 
-void QEffectOperationForm::fillOverlay(const QFrameChunk* chunk, QSize size, VEWatermarkSettings& settings)
+void QEffectOperationForm::fillOverlay(const QFrameChunk* chunk, QSize size,
+                                       VEWatermarkSettings& settings)
 {
     VEWatermarkImagePart& image = settings.m_imagePart;
     const int at = chunk ? choosePicture(chunk->pictures, size) : -1;
     if (at < 0) {
-        image.m_imageFile.clear();   // the mix mode stays as stored
+        image.m_imageFile.clear(); // the mix mode stays as stored
         return;
     }
     const FrameInfoItem& picture = chunk->pictures[at];
@@ -306,13 +311,15 @@ void QEffectOperationForm::fillOverlay(const QFrameChunk* chunk, QSize size, VEW
             image.m_cropH = double(u) / double(Hs);
         }
     }
-    image.m_imageFile = QString("%1/%2").arg(chunk->folder, picture.fileName).toUtf8().toStdString();
+    image.m_imageFile =
+        QString("%1/%2").arg(chunk->folder, picture.fileName).toUtf8().toStdString();
     image.m_mixMode = unsigned(picture.type);
 }
 
 void QEffectOperationForm::getVideoEffectPath(int index, QSize size, VEWatermarkSettings& settings)
 {
-    fillOverlay(m_videoEffectManager ? m_videoEffectManager->getFrameChunk(index) : nullptr, size, settings);
+    fillOverlay(m_videoEffectManager ? m_videoEffectManager->getFrameChunk(index) : nullptr, size,
+                settings);
 }
 
 QString QEffectOperationForm::getVideoEffectPath(QFrameChunk* chunk, QSize size)
@@ -351,7 +358,8 @@ void QEffectOperationForm::frameListIndexChanged(int index)
     VEWatermarkSettings s;
     m_editSettings->getFrameWkSettings(s);
     const QPair<int, int> out = m_editSettings->getResolutionSize();
-    const QString path = getVideoEffectPath(m_frameChunkManager->getFrameChunk(index), QSize(out.first, out.second));
+    const QString path =
+        getVideoEffectPath(m_frameChunkManager->getFrameChunk(index), QSize(out.first, out.second));
     s.m_imagePart.m_imageFile = path.toUtf8().toStdString();
     s.m_listIndex = index;
     followTrimStart(s);

@@ -22,7 +22,8 @@ int getTextValue(double fraction);
 // with number boxes, and the video-effect and frame packages as two thumbnail strips. Every
 // change goes at once into the edit model (which applies it to the player). User-interface
 // thread only.
-class QEffectOperationForm : public QWidget, public Ui::QEffectOperationForm {
+class QEffectOperationForm : public QWidget, public Ui::QEffectOperationForm
+{
     Q_OBJECT
 public:
     explicit QEffectOperationForm(QWidget* parent = nullptr);
@@ -64,10 +65,10 @@ private:
     void iniLabel(QLabel* label);
     void followTrimStart(VEWatermarkSettings& s) const;
 
-    QFrameChunkManager* m_frameChunkManager = nullptr;     // owned, no Qt parent
-    QVideoEffectManager* m_videoEffectManager = nullptr;   // owned, child
+    QFrameChunkManager* m_frameChunkManager = nullptr;   // owned, no Qt parent
+    QVideoEffectManager* m_videoEffectManager = nullptr; // owned, child
     bool m_loaded = false;
-    QZQScrollBar* m_effectsScrollBar = nullptr;            // owned
-    QZQScrollBar* m_frameScrollBar = nullptr;              // owned
-    QVideoEditingSettings* m_editSettings = nullptr;       // not owned
+    QZQScrollBar* m_effectsScrollBar = nullptr;      // owned
+    QZQScrollBar* m_frameScrollBar = nullptr;        // owned
+    QVideoEditingSettings* m_editSettings = nullptr; // not owned
 };

@@ -13,7 +13,8 @@ class QScrollBar;
 // A one-row, horizontally scrolling strip of thumbnail items (effects, frames, sound
 // effects). A click selects one item alone and reports its index when it changes; the
 // forms set and clear the selection silently. Owns its items. User-interface thread only.
-class QHorizontalListFrom : public QWidget, public Ui::QHorizontalListFrom {
+class QHorizontalListFrom : public QWidget, public Ui::QHorizontalListFrom
+{
     Q_OBJECT
 public:
     explicit QHorizontalListFrom(QWidget* parent = nullptr);

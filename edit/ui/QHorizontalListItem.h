@@ -11,7 +11,8 @@ class QResizeEvent;
 
 // One item of a thumbnail strip: a thumbnail under a four-state cover frame that follows
 // the mouse state, with its title below (elided; whole in the tooltip). User-interface thread.
-class QHorizontalListItem : public QBaseItem, public Ui::QHorizontalListItem {
+class QHorizontalListItem : public QBaseItem, public Ui::QHorizontalListItem
+{
     Q_OBJECT
 public:
     explicit QHorizontalListItem(QWidget* parent = nullptr);

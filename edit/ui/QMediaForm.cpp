@@ -13,14 +13,15 @@
 #include "VECommonClass.h"
 #include "ZQPlayerManager.h"
 
-namespace {
+namespace
+{
 
 int rounded(double v)
 {
     return int(std::trunc(v + 0.5));
 }
 
-}  // namespace
+} // namespace
 
 QMediaForm::QMediaForm(QWidget* parent) : QWidget(parent)
 {
@@ -54,11 +55,12 @@ QMediaForm::~QMediaForm()
 
 void QMediaForm::buildChildren()
 {
-    AudioDataAttribute look;  // the players' look is the default one
+    AudioDataAttribute look; // the players' look is the default one
     m_audioDataWidget = new QAudioDataWidget(this, &look);
     m_audioDataWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_audioDataWidget->setGeometry(6, 6, 390, 230);
-    m_audioDataWidget->setAudioLogo(VECommonClass::getCustomResPath() + "/PlayerImage/bg_audio.png");
+    m_audioDataWidget->setAudioLogo(VECommonClass::getCustomResPath() +
+                                    "/PlayerImage/bg_audio.png");
     m_audioDataWidget->hide();
 
     for (QMediaElementWindow** w : {&m_originalWindow, &m_previewWindow}) {
@@ -86,13 +88,17 @@ void QMediaForm::setPlayerManager(ZQPlayerManager* player)
     if (!player)
         return;
     connect(player, SIGNAL(emitIsHaveVideo(bool)), this, SLOT(isHaveVideo(bool)));
-    connect(player, SIGNAL(emitAudioData(unsigned char*, int)), this, SLOT(audioData(unsigned char*, int)));
+    connect(player, SIGNAL(emitAudioData(unsigned char*, int)), this,
+            SLOT(audioData(unsigned char*, int)));
     connect(player, SIGNAL(emitPlayerChange()), this, SLOT(playerChange()));
-    connect(player, SIGNAL(emitCropAreaChange(VECropSettings)), this, SLOT(CropAreaChange(VECropSettings)));
+    connect(player, SIGNAL(emitCropAreaChange(VECropSettings)), this,
+            SLOT(CropAreaChange(VECropSettings)));
     connect(player, SIGNAL(emitWatermarkRectChange(VEWatermarkSettings, int)), this,
             SLOT(watermarkRectChange(VEWatermarkSettings, int)));
-    connect(m_cropFrame, SIGNAL(emitMouseMoveEvent(QMouseEvent*)), player, SLOT(mouseMoveEvent(QMouseEvent*)));
-    connect(m_cropFrame, SIGNAL(emitMousePressEvent(QMouseEvent*)), player, SLOT(mousePressEvent(QMouseEvent*)));
+    connect(m_cropFrame, SIGNAL(emitMouseMoveEvent(QMouseEvent*)), player,
+            SLOT(mouseMoveEvent(QMouseEvent*)));
+    connect(m_cropFrame, SIGNAL(emitMousePressEvent(QMouseEvent*)), player,
+            SLOT(mousePressEvent(QMouseEvent*)));
     connect(m_cropFrame, SIGNAL(emitMouseReleaseEvent(QMouseEvent*)), player,
             SLOT(mouseReleaseEvent(QMouseEvent*)));
     connect(m_watermarkFrame, SIGNAL(emitMouseMoveEvent(QMouseEvent*)), player,
@@ -233,8 +239,8 @@ void QMediaForm::setBoiderFrameRect(QRect videoRect, VEWatermarkSettings ws)
         if (shown) {
             m_watermarkFrame->setDashFrameItemShow(index, true);
             m_watermarkFrame->setDashFrameItemForList(
-                QRect(rounded(px * W + x0), rounded(py * H + y0), int(std::trunc(dw * W + 0.5 + 1.5)),
-                      int(std::trunc(dh * H + 0.5 + 1.5))),
+                QRect(rounded(px * W + x0), rounded(py * H + y0),
+                      int(std::trunc(dw * W + 0.5 + 1.5)), int(std::trunc(dh * H + 0.5 + 1.5))),
                 index);
         } else {
             m_watermarkFrame->setDashFrameItemShow(index, false);
@@ -261,7 +267,8 @@ void QMediaForm::layoutChildren()
     } else {
         m_previewWindow->setGeometry(6, 6, w - 12, h - 12);
     }
-    m_audioDataWidget->move((w - m_audioDataWidget->width()) / 2, (h - m_audioDataWidget->height()) / 2);
+    m_audioDataWidget->move((w - m_audioDataWidget->width()) / 2,
+                            (h - m_audioDataWidget->height()) / 2);
     if (m_playerManager)
         m_playerManager->resizeVideoWindow();
 }

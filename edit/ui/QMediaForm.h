@@ -23,7 +23,8 @@ class ZQPlayerManager;
 // The player is not owned and is held through a QPointer; before the windows are deleted a
 // living player is handed null windows, so its frame callbacks never draw into a deleted
 // window whatever order the owner tears things down in. User-interface thread only.
-class QMediaForm : public QWidget, private Ui::QMediaForm {
+class QMediaForm : public QWidget, private Ui::QMediaForm
+{
     Q_OBJECT
 public:
     explicit QMediaForm(QWidget* parent = nullptr);

@@ -9,7 +9,8 @@
 #include "VECommonClass.h"
 #include "rectSize.h"
 
-namespace {
+namespace
+{
 
 const int kHoldMs = 1000;
 const int kStepMs = 50;
@@ -22,7 +23,7 @@ int right(const QWidget* w)
     return w->x() + w->width() - 1;
 }
 
-}  // namespace
+} // namespace
 
 QMessageOpacityForm::QMessageOpacityForm(QWidget* parent) : QZQDialog(parent)
 {
@@ -63,7 +64,8 @@ void QMessageOpacityForm::setMessageText(QString text)
 {
     m_lblText->setText(text);
     m_lblText->adjustSize();
-    m_lblText->setGeometry(kTextMargin, height() / 2 - 5, qMax(0, width() - 2 * kTextMargin), kTextHeight);
+    m_lblText->setGeometry(kTextMargin, height() / 2 - 5, qMax(0, width() - 2 * kTextMargin),
+                           kTextHeight);
     m_lblText->setWordWrap(true);
     m_lblText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }

@@ -10,7 +10,8 @@ class QTimer;
 // A small frameless notice that stays on top, shows its text for a second and then fades
 // out by itself; hovering holds it, its close button closes it at once. One instance is
 // reused for each notice. User-interface thread only.
-class QMessageOpacityForm : public QZQDialog, public Ui::QMessageOpacityForm {
+class QMessageOpacityForm : public QZQDialog, public Ui::QMessageOpacityForm
+{
     Q_OBJECT
 public:
     explicit QMessageOpacityForm(QWidget* parent = nullptr);

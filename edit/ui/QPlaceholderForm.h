@@ -5,7 +5,8 @@ class QVideoEditingSettings;
 
 // A tab of the editing dialog whose form is not built yet: a plain widget that accepts the
 // edit model, writes nothing and is shown and hidden by its tab like the others.
-class QPlaceholderForm : public QWidget {
+class QPlaceholderForm : public QWidget
+{
     Q_OBJECT
 public:
     explicit QPlaceholderForm(QWidget* parent = nullptr) : QWidget(parent) {}
@@ -15,5 +16,5 @@ signals:
     void emitApplyToAll();
 
 private:
-    QVideoEditingSettings* m_editSettings = nullptr;   // not owned
+    QVideoEditingSettings* m_editSettings = nullptr; // not owned
 };

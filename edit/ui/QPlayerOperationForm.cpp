@@ -7,7 +7,8 @@
 #include "QVEInitCtrlStyle.h"
 #include "VECommonClass.h"
 
-namespace {
+namespace
+{
 
 void skinned(QZQBaseButton* button, const char* image, const QString& tip)
 {
@@ -20,7 +21,7 @@ int right(const QWidget* w)
     return w->x() + w->width() - 1;
 }
 
-}  // namespace
+} // namespace
 
 QPlayerOperationForm::QPlayerOperationForm(QWidget* parent) : QWidget(parent)
 {
@@ -42,9 +43,12 @@ QPlayerOperationForm::QPlayerOperationForm(QWidget* parent) : QWidget(parent)
     m_playProgress->setFormat(QString());
     m_playProgress->setEnabledPull(true);
     m_playProgress->setValue(0);
-    connect(m_playProgress, SIGNAL(sendProgressValue(double)), this, SIGNAL(emitProgressValue(double)));
-    connect(m_playProgress, SIGNAL(sendPressEvent(QMouseEvent*)), this, SLOT(sliderPressEvent(QMouseEvent*)));
-    connect(m_playProgress, SIGNAL(sendReleseEvent(QMouseEvent*)), this, SLOT(sliderReleaseEvent(QMouseEvent*)));
+    connect(m_playProgress, SIGNAL(sendProgressValue(double)), this,
+            SIGNAL(emitProgressValue(double)));
+    connect(m_playProgress, SIGNAL(sendPressEvent(QMouseEvent*)), this,
+            SLOT(sliderPressEvent(QMouseEvent*)));
+    connect(m_playProgress, SIGNAL(sendReleseEvent(QMouseEvent*)), this,
+            SLOT(sliderReleaseEvent(QMouseEvent*)));
 
     QVEInitCtrlStyle::SetLabel(m_lblTime, QStringLiteral("00:00:00 / 00:00:00"), 12);
 

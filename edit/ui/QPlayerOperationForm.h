@@ -12,7 +12,8 @@ class QShowEvent;
 // pause, stop, a progress slider, the time and two snapshot buttons. It turns clicks into
 // signals and shows what the editing player reports; which of play and pause shows is its
 // only state. User-interface thread only.
-class QPlayerOperationForm : public QWidget, public Ui::QPlayerOperationForm {
+class QPlayerOperationForm : public QWidget, public Ui::QPlayerOperationForm
+{
     Q_OBJECT
 public:
     explicit QPlayerOperationForm(QWidget* parent = nullptr);

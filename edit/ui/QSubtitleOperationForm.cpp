@@ -20,12 +20,13 @@ using EditFormGeometry::right;
 using TrackEntry::entryOf;
 using TrackEntry::roleOf;
 
-namespace {
+namespace
+{
 
 const QColor kFormColor(31, 24, 48);
 const QColor kPanelColor(44, 36, 64);
 
-}  // namespace
+} // namespace
 
 QSubtitleOperationForm::QSubtitleOperationForm(QWidget* parent) : QWidget(parent)
 {
@@ -120,8 +121,8 @@ int QSubtitleOperationForm::scaleToSlider(int scale) const
 
 void QSubtitleOperationForm::connectList(bool on)
 {
-    TrackEntry::connectList(m_cbbSubtitleList, this, on, SLOT(SubtlCheckClick(int)), SLOT(SubtlCheckChange(int, int)),
-                            SLOT(SubtlSelChange(int)));
+    TrackEntry::connectList(m_cbbSubtitleList, this, on, SLOT(SubtlCheckClick(int)),
+                            SLOT(SubtlCheckChange(int, int)), SLOT(SubtlSelChange(int)));
 }
 
 void QSubtitleOperationForm::loadingSetting()
@@ -138,7 +139,10 @@ void QSubtitleOperationForm::loadingSetting()
     m_sliderScale->setValue(scaleToSlider(int(s.m_scaleX)));
     m_leScaleValue->setText(QString::number(s.m_scaleX));
 
-    QZQRadioButton* placed = s.m_align == 0 ? m_rbtnBottom : s.m_align == 16 ? m_rbtnTop : s.m_align == 32 ? m_rbtnMiddle : nullptr;
+    QZQRadioButton* placed = s.m_align == 0    ? m_rbtnBottom
+                             : s.m_align == 16 ? m_rbtnTop
+                             : s.m_align == 32 ? m_rbtnMiddle
+                                               : nullptr;
     if (placed) {
         placed->setChecked(true);
     } else {
@@ -150,7 +154,8 @@ void QSubtitleOperationForm::loadingSetting()
     }
 
     connectList(false);
-    TrackListFill::refill(m_cbbSubtitleList, c.m_bTrackChoiceLock, [&] { resetSubtlComboxData(c); });
+    TrackListFill::refill(m_cbbSubtitleList, c.m_bTrackChoiceLock,
+                          [&] { resetSubtlComboxData(c); });
     m_leFamilyPath->setEnabled(!c.m_bLossless);
     m_btnSetFamily->setEnabled(!c.m_bLossless);
     if (c.m_programValue.subtlType == -3) {
@@ -205,8 +210,8 @@ void QSubtitleOperationForm::resetSubtlComboxDataLossless(VEEditConfig config)
     while (shown < tracks.size() && tracks[shown].m_track.m_kind != 1)
         ++shown;
     const VEProgramValueInfo& p = config.m_programValue;
-    TrackListFill::fillMultiCheck(m_cbbSubtitleList, tr("No Subtitle"), tr("All Subtitle"), tracks, shown,
-                                  p.subtlType == -1, p.m_subtitleTrackPos);
+    TrackListFill::fillMultiCheck(m_cbbSubtitleList, tr("No Subtitle"), tr("All Subtitle"), tracks,
+                                  shown, p.subtlType == -1, p.m_subtitleTrackPos);
 }
 
 int QSubtitleOperationForm::comboboxSelectState(QCheckboxCombobox* list) const
@@ -279,7 +284,8 @@ void QSubtitleOperationForm::SubtlSelChange(int index)
     }
     m_editSettings->setProgramValueInfo(p);
     reapplyStyle();
-    const QString file = single && p.subtlType == -3 ? QString::fromStdString(p.m_subtitleFile) : QString();
+    const QString file =
+        single && p.subtlType == -3 ? QString::fromStdString(p.m_subtitleFile) : QString();
     m_leFamilyPath->setText(file);
     m_leFamilyPath->setToolTip(file);
     qCDebug(lcEditUi) << "subtitle choice" << p.subtlType << p.m_subtitleTrackPos;
@@ -320,9 +326,9 @@ void QSubtitleOperationForm::onSetFamily()
     const QFileInfo info(p);
     const QString fileName = info.fileName();
     const int dot = fileName.lastIndexOf('.');
-    const QString name = QStringLiteral("%2 (%1)")
-                             .arg(dot < 0 ? QString() : fileName.mid(dot + 1).toUpper(),
-                                  dot < 0 ? fileName : fileName.left(dot));
+    const QString name =
+        QStringLiteral("%2 (%1)").arg(dot < 0 ? QString() : fileName.mid(dot + 1).toUpper(),
+                                      dot < 0 ? fileName : fileName.left(dot));
     const int n = cfg.m_subtitleTracks.size();
     EVSubtitleTrack track;
     track.m_selected = false;
@@ -344,7 +350,8 @@ void QSubtitleOperationForm::onSetFamily()
     m_editSettings->setProgramValueInfo(prog);
     QList<EVSubtitleTrack> tracks = m_editSettings->getEditConfig().m_subtitleTracks;
     m_editSettings->setSubtitleTrackList(tracks);
-    const QString file = QString::fromStdString(m_editSettings->getEditConfig().m_programValue.m_subtitleFile);
+    const QString file =
+        QString::fromStdString(m_editSettings->getEditConfig().m_programValue.m_subtitleFile);
     m_leFamilyPath->setText(file);
     m_leFamilyPath->setToolTip(file);
     reapplyStyle();

@@ -15,7 +15,8 @@ class QZQScrollBar;
 // subtitle files, and where and how the subtitle is drawn. Every change goes straight into
 // the edit model. Track entries carry the track's position in the model's list, so ticking
 // one sets that track's flag through the model. User-interface thread only.
-class QSubtitleOperationForm : public QWidget, public Ui::QSubtitleOperationForm {
+class QSubtitleOperationForm : public QWidget, public Ui::QSubtitleOperationForm
+{
     Q_OBJECT
 public:
     explicit QSubtitleOperationForm(QWidget* parent = nullptr);
@@ -57,6 +58,6 @@ private:
     int scaleToSlider(int scale) const;
 
     bool m_loaded = false;
-    QZQScrollBar* m_listScrollBar = nullptr;   // owned by the popup's list view
+    QZQScrollBar* m_listScrollBar = nullptr; // owned by the popup's list view
     QVideoEditingSettings* m_editSettings = nullptr;
 };

@@ -12,19 +12,22 @@
 using EditFormGeometry::bottom;
 using EditFormGeometry::right;
 
-namespace {
+namespace
+{
 
 QColor unpack(unsigned argb)
 {
-    return QColor(int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int((argb >> 24) & 0xFF));
+    return QColor(int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF),
+                  int((argb >> 24) & 0xFF));
 }
 
 unsigned pack(const QColor& c)
 {
-    return unsigned(c.alpha()) << 24 | unsigned(c.red()) << 16 | unsigned(c.green()) << 8 | unsigned(c.blue());
+    return unsigned(c.alpha()) << 24 | unsigned(c.red()) << 16 | unsigned(c.green()) << 8 |
+           unsigned(c.blue());
 }
 
-}  // namespace
+} // namespace
 
 QTextStyleDlg::QTextStyleDlg(QWidget* parent, int okWidth, int gap)
     : QZQDialog(parent), m_okWidth(okWidth), m_gap(gap)
@@ -145,7 +148,8 @@ void QTextStyleDlg::onFont()
     start.setUnderline(s.underline != 0);
     start.setStrikeOut(s.strikeout != 0);
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, start, this, QString(), QFontDialog::FontDialogOptions());
+    const QFont chosen =
+        QFontDialog::getFont(&ok, start, this, QString(), QFontDialog::FontDialogOptions());
     if (!ok)
         return;
     s.font = chosen.family().toStdString();
@@ -173,8 +177,9 @@ void QTextStyleDlg::onColor()
         field = &s.outlineColor;
     else
         return;
-    const QColor chosen = QColorDialog::getColor(unpack(*field), this, QString(),
-                                                 QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
+    const QColor chosen =
+        QColorDialog::getColor(unpack(*field), this, QString(),
+                               QColorDialog::ShowAlphaChannel | QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid())
         return;
     *field = pack(chosen);

@@ -17,8 +17,7 @@ struct TextStyle {
     unsigned textColor = 0, shadowColor = 0, outlineColor = 0;
     double shadowOffset = 0, outlineSize = 0, spacingH = 0, spacingV = 0;
 
-    template <class S>
-    static TextStyle from(const S& s)
+    template <class S> static TextStyle from(const S& s)
     {
         TextStyle t;
         t.font = s.m_font;
@@ -36,8 +35,7 @@ struct TextStyle {
         t.spacingV = s.m_spacingV;
         return t;
     }
-    template <class S>
-    void to(S& s) const
+    template <class S> void to(S& s) const
     {
         s.m_font = font;
         s.m_size = size;
@@ -59,7 +57,8 @@ struct TextStyle {
 // the rule that each change is stored in the edit model at once (no undo; Cancel only
 // closes). A subclass says where the style lives. The model must be set before the first
 // show. User-interface thread only; the font and colour choosers run modally inside.
-class QTextStyleDlg : public QZQDialog, public Ui_QTextStyleDlg {
+class QTextStyleDlg : public QZQDialog, public Ui_QTextStyleDlg
+{
     Q_OBJECT
 public:
     void setEditSettings(QVideoEditingSettings* settings) { m_editSettings = settings; }

@@ -12,7 +12,8 @@
 #include "QZQScrollBar.h"
 #include "VECommonClass.h"
 
-namespace {
+namespace
+{
 
 void skinned(QZQBaseButton* button, const char* image, const QString& tip)
 {
@@ -44,7 +45,7 @@ QString chapterLabel(const VEChapterInfo& entry, uint64_t start, uint64_t end)
              QTrimOperationForm::timeToString2(end));
 }
 
-}  // namespace
+} // namespace
 
 QTrimOperationForm::QTrimOperationForm(QWidget* parent) : QWidget(parent)
 {
@@ -111,9 +112,12 @@ void QTrimOperationForm::initControls()
     connect(m_btnReset, SIGNAL(clicked()), this, SLOT(onReset()));
     connect(m_btnSnapshot, SIGNAL(clicked()), this, SIGNAL(emitSnapshot()));
     connect(m_btnSnapshotMenu, SIGNAL(clicked()), this, SIGNAL(emitSnapshotMenu()));
-    connect(m_TrimDSlider, SIGNAL(sendProgressValue(double)), this, SLOT(startProgressValue(double)));
-    connect(m_TrimDSlider, SIGNAL(sendEndProgressValue(double)), this, SLOT(endProgressValue(double)));
-    connect(m_TrimDSlider, SIGNAL(sendPlayProValue(double)), this, SIGNAL(emitSliderSendPlayProToPlay(double)));
+    connect(m_TrimDSlider, SIGNAL(sendProgressValue(double)), this,
+            SLOT(startProgressValue(double)));
+    connect(m_TrimDSlider, SIGNAL(sendEndProgressValue(double)), this,
+            SLOT(endProgressValue(double)));
+    connect(m_TrimDSlider, SIGNAL(sendPlayProValue(double)), this,
+            SIGNAL(emitSliderSendPlayProToPlay(double)));
     connect(m_TrimDSlider, SIGNAL(emitMousePress()), this, SIGNAL(emitSliderMousePress()));
     connect(m_TrimDSlider, SIGNAL(emitmouseRelease()), this, SIGNAL(emitSliderMouseRelease()));
 }
@@ -186,7 +190,7 @@ void QTrimOperationForm::selectCurrentEntry(uint64_t start, uint64_t end)
 {
     if (m_cbbChater->currentIndex() != 0 && m_comboConnected) {
         m_cbbChater->setCheckState(0, true);
-        m_cbbChater->setCurrentIndex(0);   // chapterSelectedChanged(0) trims to entry 0
+        m_cbbChater->setCurrentIndex(0); // chapterSelectedChanged(0) trims to entry 0
     } else {
         emit emitTrimChapter(start, end);
     }
@@ -243,7 +247,8 @@ void QTrimOperationForm::loadingSetting()
     if (config.m_chapters.isEmpty())
         return;
     if (m_comboConnected) {
-        disconnect(m_cbbChater, SIGNAL(currentIndexChanged(int)), this, SLOT(chapterSelectedChanged(int)));
+        disconnect(m_cbbChater, SIGNAL(currentIndexChanged(int)), this,
+                   SLOT(chapterSelectedChanged(int)));
         m_comboConnected = false;
     }
     m_cbbChater->deleteAllItem();
@@ -323,7 +328,8 @@ void QTrimOperationForm::startProgressValue(double startPro)
 {
     if (!m_editSettings)
         return;
-    const uint64_t t = atFraction(m_editSettings->getTrimStartTime(), m_editSettings->getPlaylength(), startPro);
+    const uint64_t t =
+        atFraction(m_editSettings->getTrimStartTime(), m_editSettings->getPlaylength(), startPro);
     m_TrimDSlider->setStartBtnToolTip(timeToString(t));
 }
 
@@ -331,7 +337,8 @@ void QTrimOperationForm::endProgressValue(double endPro)
 {
     if (!m_editSettings)
         return;
-    const uint64_t t = atFraction(m_editSettings->getTrimStartTime(), m_editSettings->getPlaylength(), endPro);
+    const uint64_t t =
+        atFraction(m_editSettings->getTrimStartTime(), m_editSettings->getPlaylength(), endPro);
     m_TrimDSlider->setEndBtnToolTip(timeToString(t));
 }
 
@@ -406,8 +413,9 @@ void QTrimOperationForm::updateLocation()
 {
     const int W = width();
     const int H = height();
-    int R = m_btnSnapshot->width() + m_btnSnapshotMenu->width() + m_btnPrevious->width() + m_btnNext->width() +
-            m_btnTrimPause->width() + m_btnTrimStop->width() + m_btnTrim->width() + m_btnReset->width();
+    int R = m_btnSnapshot->width() + m_btnSnapshotMenu->width() + m_btnPrevious->width() +
+            m_btnNext->width() + m_btnTrimPause->width() + m_btnTrimStop->width() +
+            m_btnTrim->width() + m_btnReset->width();
     R += m_cbbChater->isHidden() ? 120 : m_cbbChater->width() + 140;
     const int x0 = (W - R) / 2;
     const int top = (H - 66) / 2;

@@ -15,7 +15,8 @@ class QZQScrollBar;
 // Trim / Reset. It never stores trim times itself: it asks the editing player to trim and
 // shows what the player reports back; only chapter entry 0 ("Current") is written here,
 // into the edit model's own list. User-interface thread only.
-class QTrimOperationForm : public QWidget, public Ui::QTrimOperationForm {
+class QTrimOperationForm : public QWidget, public Ui::QTrimOperationForm
+{
     Q_OBJECT
 public:
     explicit QTrimOperationForm(QWidget* parent = nullptr);
@@ -83,7 +84,7 @@ private:
     // Makes combo item 0 current (which trims to it) or, when it already is, trims directly.
     void selectCurrentEntry(uint64_t start, uint64_t end);
 
-    QVideoEditingSettings* m_editSettings = nullptr;   // not owned
-    QZQScrollBar* m_chapterScrollBar = nullptr;         // owned
+    QVideoEditingSettings* m_editSettings = nullptr; // not owned
+    QZQScrollBar* m_chapterScrollBar = nullptr;      // owned
     bool m_comboConnected = false;
 };

@@ -15,7 +15,8 @@
 #include "QZQScrollBar.h"
 #include "VECommonClass.h"
 
-namespace {
+namespace
+{
 
 const QColor kText(214, 214, 214);
 const QColor kDisabledText(105, 104, 119);
@@ -47,7 +48,7 @@ void textColours(QWidget* widget, const QColor& disabled)
     widget->setPalette(pal);
 }
 
-}  // namespace
+} // namespace
 
 void QVEInitCtrlStyle::SetFont(QWidget* widget, int pixelSize)
 {
@@ -140,7 +141,8 @@ void QVEInitCtrlStyle::SetRadioButton(QZQRadioButton* button)
 {
     if (!button)
         return;
-    button->setCheckImage(skin("/Edit_selections_yes.png"), skin("/Edit_selections_no.png"), false, false);
+    button->setCheckImage(skin("/Edit_selections_yes.png"), skin("/Edit_selections_no.png"), false,
+                          false);
     SetFont(button, 12);
     textColours(button, kDisabledText);
 }

@@ -20,7 +20,8 @@ class QZQScrollBar;
 // under the editing image root. Every helper returns at once for a null widget. The
 // parameters are typed widget pointers, so a caller can never hand a pointer the helper
 // would have to cast. Stateless; user-interface thread.
-class QVEInitCtrlStyle {
+class QVEInitCtrlStyle
+{
 public:
     QVEInitCtrlStyle() = default;
 

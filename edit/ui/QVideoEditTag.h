@@ -9,7 +9,8 @@ class QZQBaseButton;
 
 // The row of tab buttons at the top of the editing dialog. Exactly one button is selected;
 // it is checked and disabled, so clicking it again does nothing. User-interface thread only.
-class QVideoEditTag : public QWidget, public Ui::QVideoEditTag {
+class QVideoEditTag : public QWidget, public Ui::QVideoEditTag
+{
     Q_OBJECT
 public:
     explicit QVideoEditTag(QWidget* parent = nullptr);
@@ -36,5 +37,5 @@ private:
     QList<QZQBaseButton*> m_buttons;
     QStringList m_names;
     QZQBaseButton* m_selected = nullptr;
-    int m_selectedIndex = 0;   // the selected tab, or past the end when setSelectedTag found none
+    int m_selectedIndex = 0; // the selected tab, or past the end when setSelectedTag found none
 };

@@ -11,30 +11,31 @@
 #include "EditMetaTypes.h"
 #include "EditUiLog.h"
 #include "QAdjustOperationForm.h"
-#include "QEffectOperationForm.h"
-#include "QMediaForm.h"
 #include "QAudioOperationForm.h"
 #include "QAudioTagForm.h"
-#include "QSubtitleOperationForm.h"
-#include "QWatermarkOperationForm.h"
+#include "QEffectOperationForm.h"
+#include "QMediaForm.h"
 #include "QPlayerOperationForm.h"
 #include "QProgressIndicator.h"
+#include "QSubtitleOperationForm.h"
 #include "QTrimOperationForm.h"
 #include "QVEInitCtrlStyle.h"
 #include "QVideoEditTag.h"
 #include "QVideoEditingSettings.h"
 #include "QWaitForDlg.h"
+#include "QWatermarkOperationForm.h"
 #include "QZQMessageBox.h"
 #include "VECommonClass.h"
 #include "ZQInfoClass.h"
 #include "ZQInfoManager.h"
 #include "ZQPlayerManager.h"
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 826;
 constexpr int kHeight = 546;
-constexpr int kTop = 47;   // below the title band and the tab bar
+constexpr int kTop = 47; // below the title band and the tab bar
 
 void skinned(QZQBaseButton* button, const char* image)
 {
@@ -46,7 +47,7 @@ int right(const QWidget* w)
     return w->x() + w->width() - 1;
 }
 
-}  // namespace
+} // namespace
 
 QVideoEditingDlg::QVideoEditingDlg(QWidget* parent) : QZQDialog(parent)
 {
@@ -85,7 +86,7 @@ QVideoEditingDlg::~QVideoEditingDlg()
     Join();
     delete m_editTag;
     delete m_infoManager;
-    delete m_mediaForm;   // hands the player null windows first
+    delete m_mediaForm; // hands the player null windows first
     delete m_playerManager;
     delete m_playerOperationForm;
     delete m_trimForm;
@@ -109,7 +110,8 @@ void QVideoEditingDlg::initData()
             Qt::QueuedConnection);
     // The loader waits on m_handDone rather than on a blocking connection, so a dialog
     // deleted before the call is served can still release it.
-    connect(this, &QVideoEditingDlg::emitPlayer, this, &QVideoEditingDlg::startPlayerCon, Qt::QueuedConnection);
+    connect(this, &QVideoEditingDlg::emitPlayer, this, &QVideoEditingDlg::startPlayerCon,
+            Qt::QueuedConnection);
 }
 
 void QVideoEditingDlg::initControls()
@@ -182,14 +184,22 @@ void QVideoEditingDlg::createForms()
 QWidget* QVideoEditingDlg::tabForm(int index) const
 {
     switch (index) {
-    case 0: return m_trimForm;
-    case 1: return m_adjustForm;
-    case 2: return m_effectForm;
-    case 3: return m_watermarkForm;
-    case 4: return m_subtitleForm;
-    case 5: return m_audioForm;
-    case 6: return m_audioTagForm;
-    default: return nullptr;
+    case 0:
+        return m_trimForm;
+    case 1:
+        return m_adjustForm;
+    case 2:
+        return m_effectForm;
+    case 3:
+        return m_watermarkForm;
+    case 4:
+        return m_subtitleForm;
+    case 5:
+        return m_audioForm;
+    case 6:
+        return m_audioTagForm;
+    default:
+        return nullptr;
     }
 }
 
@@ -206,7 +216,8 @@ void QVideoEditingDlg::connectPlayer()
     connect(bar, &QPlayerOperationForm::emitPlay, p, &ZQPlayerManager::onPlay);
     connect(bar, &QPlayerOperationForm::emitPause, p, &ZQPlayerManager::onPause);
     connect(bar, &QPlayerOperationForm::emitStop, p, &ZQPlayerManager::onStop);
-    connect(bar, &QPlayerOperationForm::emitProgressValue, p, &ZQPlayerManager::progressValueChange);
+    connect(bar, &QPlayerOperationForm::emitProgressValue, p,
+            &ZQPlayerManager::progressValueChange);
     connect(bar, &QPlayerOperationForm::emitSliderPress, p, &ZQPlayerManager::beginAsyncSeek);
     connect(bar, &QPlayerOperationForm::emitSliderRelease, p, &ZQPlayerManager::endAsyncSeek);
 
@@ -215,14 +226,16 @@ void QVideoEditingDlg::connectPlayer()
     connect(p, &ZQPlayerManager::emitPlayTime2, trim, &QTrimOperationForm::setTime);
     connect(p, SIGNAL(emitPlayState(bool)), trim, SLOT(showPlayOrPause(bool)));
     connect(p, &ZQPlayerManager::emitTrimPlayState, trim, &QTrimOperationForm::showTrimPlayOrPause);
-    connect(p, &ZQPlayerManager::emitStartEndProgressValue, trim, &QTrimOperationForm::setStartEndProgressValue);
+    connect(p, &ZQPlayerManager::emitStartEndProgressValue, trim,
+            &QTrimOperationForm::setStartEndProgressValue);
     connect(p, &ZQPlayerManager::emitTrimTimeChange, trim, &QTrimOperationForm::trimTimeChange);
     connect(trim, &QTrimOperationForm::emitTrimPlay, p, &ZQPlayerManager::onTrimPlay);
     connect(trim, &QTrimOperationForm::emitPause, p, &ZQPlayerManager::onPause);
     connect(trim, &QTrimOperationForm::emitTrimPause, p, &ZQPlayerManager::onTrimPause);
     connect(trim, &QTrimOperationForm::emitStop, p, &ZQPlayerManager::onStop);
     connect(trim, &QTrimOperationForm::emitPlay, p, &ZQPlayerManager::onPlay);
-    connect(trim, &QTrimOperationForm::emitSliderSendPlayProToPlay, p, &ZQPlayerManager::progressValueChange);
+    connect(trim, &QTrimOperationForm::emitSliderSendPlayProToPlay, p,
+            &ZQPlayerManager::progressValueChange);
     connect(trim, &QTrimOperationForm::emitSliderMousePress, p, &ZQPlayerManager::beginAsyncSeek);
     connect(trim, &QTrimOperationForm::emitSliderMouseRelease, p, &ZQPlayerManager::endAsyncSeek);
     connect(trim, &QTrimOperationForm::emitPreviousStep, p, &ZQPlayerManager::onPreviousStep);
@@ -236,8 +249,8 @@ void QVideoEditingDlg::initEditTag()
 {
     m_editTag = new QVideoEditTag(this);
     m_editTag->resize(width(), 25);
-    m_editTag->createTag({tr("Trim"), tr("Adjust"), tr("Effect"), tr("Watermark"), tr("Subtitle"), tr("Audio"),
-                          tr("Tag")});
+    m_editTag->createTag({tr("Trim"), tr("Adjust"), tr("Effect"), tr("Watermark"), tr("Subtitle"),
+                          tr("Audio"), tr("Tag")});
     m_editTag->show();
     m_editTag->setSelectedTag(0);
     // Connected after the first selection: the initial state is already that of tab 0.
@@ -253,7 +266,8 @@ void QVideoEditingDlg::setVideoFile(QString path, unsigned int width, unsigned i
     m_videoHeight = height;
 }
 
-void QVideoEditingDlg::setPlayer(void* handle, QString path, unsigned int width, unsigned int height)
+void QVideoEditingDlg::setPlayer(void* handle, QString path, unsigned int width,
+                                 unsigned int height)
 {
     setVideoFile(path, width, height);
     m_playerHandle = handle;
@@ -345,10 +359,11 @@ void QVideoEditingDlg::isHaveVideo(bool flag)
 void QVideoEditingDlg::resetControlLocation()
 {
     if (!m_editTag)
-        return;   // still being built
+        return; // still being built
     const int W = width();
     const int H = height();
-    m_progressIndicator->move((W - m_progressIndicator->width()) / 2, (H - m_progressIndicator->height()) / 2);
+    m_progressIndicator->move((W - m_progressIndicator->width()) / 2,
+                              (H - m_progressIndicator->height()) / 2);
     m_btnClose->move(5, 5);
     m_btnMin->move(m_btnClose->x() + m_btnClose->width() + 8, 5);
     m_btnMax->move(m_btnMin->x() + m_btnMin->width() + 8, 5);
@@ -379,7 +394,8 @@ void QVideoEditingDlg::showEvent(QShowEvent* event)
         // No window has the focus (a window system without a manager): take the largest.
         over = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != this && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+            if (w != this && w->isVisible() && w->windowType() != Qt::Popup &&
+                w->windowType() != Qt::ToolTip &&
                 (!over || w->width() * w->height() > over->width() * over->height()))
                 over = w;
     }
@@ -446,7 +462,7 @@ void QVideoEditingDlg::loadingTimer()
     QPointer<QVideoEditingDlg> alive(this);
     m_waitDlg->exec();
     if (!alive)
-        return;   // deleted from inside the wait
+        return; // deleted from inside the wait
     delete m_waitDlg.data();
     m_waitDlg = nullptr;
     m_progressIndicator->hide();
@@ -465,8 +481,10 @@ void QVideoEditingDlg::OnExecute()
                                 m_editConfig.m_bDVDSource);
     ZQInfoClass* info = m_infoManager->getInfoClass();
     const bool haveInfo = info && info->IsCreateInfo();
-    const int height = m_videoHeight ? int(m_videoHeight) : (haveInfo ? info->GetVideoHeight_Info() : 0);
-    const int width = m_videoWidth ? int(m_videoWidth) : (haveInfo ? info->GetVideoWidth_Info() : 0);
+    const int height =
+        m_videoHeight ? int(m_videoHeight) : (haveInfo ? info->GetVideoHeight_Info() : 0);
+    const int width =
+        m_videoWidth ? int(m_videoWidth) : (haveInfo ? info->GetVideoWidth_Info() : 0);
     {
         // Written under the hand-over lock, so the user-interface thread's reads are ordered
         // after them by a lock both sides take, not only by Qt's event queue.
@@ -554,10 +572,11 @@ void QVideoEditingDlg::warnMissingSource()
 {
     if (m_hasPlayerHandle || m_videoFile.isEmpty() || QFileInfo::exists(m_videoFile))
         return;
-    QZQMessageBox::ShowMessage(this,
-                               tr("The file \"%1\" cannot be found. It may have been moved, renamed or deleted.")
-                                   .arg(QDir::toNativeSeparators(m_videoFile)),
-                               QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
+    QZQMessageBox::ShowMessage(
+        this,
+        tr("The file \"%1\" cannot be found. It may have been moved, renamed or deleted.")
+            .arg(QDir::toNativeSeparators(m_videoFile)),
+        QString(), QZQMessageBox::Warning, QZQMessageBox::OkStyle);
 }
 
 // ---- results --------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-#include <QImage>
 #include <QDateTime>
+#include <QImage>
 #include <QPointer>
 
 #include <atomic>
@@ -43,7 +43,8 @@ class ZQPlayerManager;
 // m_editConfig's output size, tags and chapters under m_handLock, and the user-interface
 // thread copies m_editConfig under m_handLock while the loader runs. The model receives the
 // loaded configuration on the user-interface thread, in threadComplete.
-class QVideoEditingDlg : public QZQDialog, public Ui::QVideoEditingDlg, public QUtilThread {
+class QVideoEditingDlg : public QZQDialog, public Ui::QVideoEditingDlg, public QUtilThread
+{
     Q_OBJECT
 public:
     explicit QVideoEditingDlg(QWidget* parent = nullptr);
@@ -59,7 +60,8 @@ public:
     // `picture` (the target's upright source picture) and `output` (its output size) give the
     // ratios of "Original Resolution" and "Full Screen"; empty, the recorded ratio is kept
     // ("Full Screen" then takes the target's stored output size, when it has one).
-    void getApplyConfig(VEEditConfig& config, QSize picture = QSize(), QSize output = QSize()) const;
+    void getApplyConfig(VEEditConfig& config, QSize picture = QSize(),
+                        QSize output = QSize()) const;
     void setHiddenTag(int index);
     QString getTrimTimeLength() const;
 
@@ -84,7 +86,8 @@ public:
     QString captureFolder() const { return m_captureFolder; }
     void showOpacityMsgDlg(QString text);
     // The snapshot file a capture at `stamp` goes to: never one that exists already.
-    static QString snapshotPath(const QString& folder, const QString& suffix, const QDateTime& stamp);
+    static QString snapshotPath(const QString& folder, const QString& suffix,
+                                const QDateTime& stamp);
     QWidget* tabForm(int index) const;
     QProgressIndicator* progressIndicator() const { return m_progressIndicator; }
     QWaitForDlg* waitDialog() const;
@@ -138,8 +141,8 @@ private:
     void initMenu();
     void ininScreenshotsInfo();
 
-    ZQPlayerManager* m_playerManager = nullptr;     // owned
-    ZQInfoManager* m_infoManager = nullptr;         // owned; the loader's while it runs
+    ZQPlayerManager* m_playerManager = nullptr; // owned
+    ZQInfoManager* m_infoManager = nullptr;     // owned; the loader's while it runs
     QVideoEditingSettings* m_editSettings = nullptr;
     QVideoEditTag* m_editTag = nullptr;
     int m_currentTag = 0;
@@ -169,7 +172,7 @@ private:
     QAction* m_openFolderAction = nullptr;
     QAction* m_settingsAction = nullptr;
     QMessageOpacityForm* m_opacityMsgDlg = nullptr;
-    VEEditConfig m_editConfig;   // m_handLock while the loader runs
+    VEEditConfig m_editConfig; // m_handLock while the loader runs
     QString m_videoFile;
     unsigned int m_videoWidth = 0;
     unsigned int m_videoHeight = 0;
@@ -188,7 +191,7 @@ private:
     // destructor releases it so a dialog deleted while loading never waits on itself.
     std::mutex m_handLock;
     std::condition_variable m_handDone;
-    bool m_playerOpened = false;   // m_handLock
-    bool m_cancelLoad = false;     // m_handLock
+    bool m_playerOpened = false; // m_handLock
+    bool m_cancelLoad = false;   // m_handLock
     std::atomic<bool> m_loaderHasPlayer{false};
 };

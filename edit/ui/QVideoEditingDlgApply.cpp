@@ -35,11 +35,13 @@ void QVideoEditingDlg::initApplyAndSnapshots()
     connect(m_playerOperationForm, SIGNAL(emitSnapshotMenu()), this, SLOT(onSnapshotMenu()));
     connect(m_trimForm, SIGNAL(emitSnapshot()), this, SLOT(onSnapshot()));
     connect(m_trimForm, SIGNAL(emitSnapshotMenu()), this, SLOT(onSnapshotMenu()));
-    for (QObject* form : {static_cast<QObject*>(m_adjustForm), static_cast<QObject*>(m_effectForm),
-                          static_cast<QObject*>(m_watermarkForm), static_cast<QObject*>(m_subtitleForm),
-                          static_cast<QObject*>(m_audioForm)})
+    for (QObject* form :
+         {static_cast<QObject*>(m_adjustForm), static_cast<QObject*>(m_effectForm),
+          static_cast<QObject*>(m_watermarkForm), static_cast<QObject*>(m_subtitleForm),
+          static_cast<QObject*>(m_audioForm)})
         connect(form, SIGNAL(emitApplyToAll()), this, SLOT(onApplyToAll()));
-    connect(m_watermarkForm, SIGNAL(emitWatermartTextSetting()), this, SLOT(onWatermartTextSetting()));
+    connect(m_watermarkForm, SIGNAL(emitWatermartTextSetting()), this,
+            SLOT(onWatermartTextSetting()));
     connect(m_subtitleForm, SIGNAL(emitAddSubtitleToCmb(QString, QString)), this,
             SIGNAL(emitAddSubtitleToCmb(QString, QString)));
     connect(m_subtitleForm, SIGNAL(emitSubtitleSetting()), this, SLOT(onSubtitleSetting()));
@@ -65,7 +67,8 @@ void QVideoEditingDlg::initMenu()
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(12);
     m_snapshotMenu->setFont(font);
-    connect(m_openFolderAction, SIGNAL(triggered()), this, SLOT(openImgPath()), Qt::QueuedConnection);
+    connect(m_openFolderAction, SIGNAL(triggered()), this, SLOT(openImgPath()),
+            Qt::QueuedConnection);
     connect(m_settingsAction, SIGNAL(triggered()), this, SLOT(showPathSettingDlg()));
 }
 
@@ -148,9 +151,11 @@ void QVideoEditingDlg::getApplyConfig(VEEditConfig& target, QSize picture, QSize
         target.m_audioSettings = m_applyConfig.m_audioSettings;
 }
 
-QString QVideoEditingDlg::snapshotPath(const QString& folder, const QString& suffix, const QDateTime& stamp)
+QString QVideoEditingDlg::snapshotPath(const QString& folder, const QString& suffix,
+                                       const QDateTime& stamp)
 {
-    const QString name = QStringLiteral("ScreenCapture_") + stamp.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    const QString name =
+        QStringLiteral("ScreenCapture_") + stamp.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
     const QString ext = suffix.toLower();
     QString path = QStringLiteral("%1/%2.%3").arg(folder, name, ext);
     // Two snapshots in one millisecond, or a file left from before: never overwrite.
@@ -165,11 +170,13 @@ void QVideoEditingDlg::onSnapshot()
         showOpacityMsgDlg(QStringLiteral("\"%1\"").arg(m_captureFolder) + tr("is not exists"));
         return;
     }
-    const QString path = snapshotPath(m_captureFolder, m_captureSuffix, QDateTime::currentDateTime());
+    const QString path =
+        snapshotPath(m_captureFolder, m_captureSuffix, QDateTime::currentDateTime());
     if (!m_playerManager || !m_mediaForm)
         return;
-    showOpacityMsgDlg(m_playerManager->captureImage(path, m_captureSuffix) ? tr("Snapshot successfully!")
-                                                                           : tr("Snapshot failed!"));
+    showOpacityMsgDlg(m_playerManager->captureImage(path, m_captureSuffix)
+                          ? tr("Snapshot successfully!")
+                          : tr("Snapshot failed!"));
 }
 
 void QVideoEditingDlg::onSnapshotMenu()

@@ -8,7 +8,8 @@ class QResizeEvent;
 // The invisible modal dialog whose event loop runs while the editing dialog's loader opens
 // the source. Escape and a close from the window manager are refused: only the owner's
 // close() ends exec(), once the loader has finished. User-interface thread only.
-class QWaitForDlg : public QDialog {
+class QWaitForDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit QWaitForDlg(QWidget* parent = nullptr);

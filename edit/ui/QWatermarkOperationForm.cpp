@@ -20,7 +20,8 @@
 using EditFormGeometry::bottom;
 using EditFormGeometry::right;
 
-namespace {
+namespace
+{
 
 const QColor kFormColor(31, 24, 48);
 const QColor kPanelColor(44, 36, 64);
@@ -56,7 +57,7 @@ QImage readThumbnail(const QString& imageFile)
     return thumb;
 }
 
-}  // namespace
+} // namespace
 
 QWatermarkOperationForm::QWatermarkOperationForm(QWidget* parent) : QWidget(parent)
 {
@@ -113,7 +114,8 @@ void QWatermarkOperationForm::initControls()
     connect(m_btnAddWKImg, SIGNAL(clicked()), this, SLOT(onSetAddWKImg()));
     connect(m_btnDelete, SIGNAL(clicked()), this, SLOT(onDeleteImage()));
     connect(m_sliderAlpha, SIGNAL(sendProgressValue(double)), this, SLOT(progressValue(double)));
-    connect(m_sliderTextAlpha, SIGNAL(sendProgressValue(double)), this, SLOT(progressValue(double)));
+    connect(m_sliderTextAlpha, SIGNAL(sendProgressValue(double)), this,
+            SLOT(progressValue(double)));
     connect(m_buttonFrom, SIGNAL(emitReset()), this, SLOT(reset()));
     connect(m_buttonFrom, SIGNAL(emitApplyToAll()), this, SIGNAL(emitApplyToAll()));
 }
@@ -160,9 +162,9 @@ void QWatermarkOperationForm::showThumbnail(const QString& imageFile)
 void QWatermarkOperationForm::onSetAddWKImg()
 {
     emit emitOpenDlg(true);
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("Open Image"), QDir::homePath(),
-        tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.heic)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open Image"), QDir::homePath(),
+                                     tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.heic)"));
     emit emitOpenDlg(false);
     if (path.isEmpty() || !m_editSettings)
         return;
@@ -292,7 +294,8 @@ void QWatermarkOperationForm::resizeEvent(QResizeEvent* event)
     m_leAlphaValue->move(right(m_sliderAlpha) + 8, m_sliderAlpha->y());
     m_lblWatermarkText->move(407, 12);
     m_leAddWKText->move(407, bottom(m_lblWatermarkText) + 10);
-    m_btnSetWKTFont->move(right(m_leAddWKText) + 8, bottom(m_leAddWKText) - m_btnSetWKTFont->height());
+    m_btnSetWKTFont->move(right(m_leAddWKText) + 8,
+                          bottom(m_leAddWKText) - m_btnSetWKTFont->height());
     m_lblTextTransparency->move(407, bottom(m_leAddWKText) + 10);
     m_sliderTextAlpha->move(m_lblTextTransparency->x() - 6, bottom(m_lblTextTransparency) + 10);
     m_leTextAlphaValue->move(right(m_sliderTextAlpha) + 8, m_sliderTextAlpha->y());

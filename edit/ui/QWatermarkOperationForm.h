@@ -13,7 +13,8 @@ class QZQScrollBar;
 // its transparency. Every change goes straight into the edit model, which pushes it to the
 // preview; position and size come from dragging on the preview. User-interface thread only;
 // the thumbnail is read on a pool thread and handed back through a future watcher.
-class QWatermarkOperationForm : public QWidget, public Ui::QWatermarkOperationForm {
+class QWatermarkOperationForm : public QWidget, public Ui::QWatermarkOperationForm
+{
     Q_OBJECT
 public:
     explicit QWatermarkOperationForm(QWidget* parent = nullptr);
@@ -46,9 +47,9 @@ protected:
 private:
     void showThumbnail(const QString& imageFile);
 
-    QString m_thumbFile;   // the picture whose thumbnail the button waits for
+    QString m_thumbFile; // the picture whose thumbnail the button waits for
     bool m_loaded = false;
-    bool m_loading = false;   // filling the text box must not write the slot back
+    bool m_loading = false; // filling the text box must not write the slot back
     QZQScrollBar* m_textScrollBar = nullptr;
     QVideoEditingSettings* m_editSettings = nullptr;
 };

@@ -47,7 +47,8 @@ int TrackEntry::cascadeClick(QCheckboxCombobox* list, int index)
     return role;
 }
 
-void TrackEntry::finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position, bool allSelected)
+void TrackEntry::finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position,
+                                  bool allSelected)
 {
     if (noTrack) {
         list->setCurrentIndex(0);

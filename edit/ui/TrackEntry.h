@@ -9,7 +9,8 @@
 // The user value of an entry of the subtitle and audio track lists: a track's position in
 // the model's own track list, or one of the special entries below. Positions stay valid
 // while the list grows or the configuration is copied; the entry's text is only shown.
-namespace TrackEntry {
+namespace TrackEntry
+{
 
 enum Special { None = -1, All = -2, Captions = -3 };
 
@@ -38,7 +39,7 @@ int cascadeClick(QCheckboxCombobox* list, int index);
 void finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position, bool allSelected);
 // Connects or disconnects the list's three signals to a form's slots (given by signature):
 // check-box click, check state change, current entry change.
-void connectList(QCheckboxCombobox* list, QObject* form, bool on, const char* clickSlot, const char* changeSlot,
-                 const char* currentSlot);
+void connectList(QCheckboxCombobox* list, QObject* form, bool on, const char* clickSlot,
+                 const char* changeSlot, const char* currentSlot);
 
-}  // namespace TrackEntry
+} // namespace TrackEntry

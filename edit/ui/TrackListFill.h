@@ -7,15 +7,15 @@
 
 // Filling the Audio and Subtitle forms' track lists, which differ only in their texts and
 // in which of the model's tracks they show.
-namespace TrackListFill {
+namespace TrackListFill
+{
 
 // Empties the list, sets its mode and starts it with its "No ..." entry.
 void start(QCheckboxCombobox* list, bool multiCheck, const QString& none);
 
 // Empties the list entry by entry (each removal is announced), refills it and enables it
 // unless the track choice is locked.
-template <class Fill>
-void refill(QCheckboxCombobox* list, bool locked, Fill fill)
+template <class Fill> void refill(QCheckboxCombobox* list, bool locked, Fill fill)
 {
     for (int i = list->count() - 1; i >= 0; --i)
         list->removeItem(i);
@@ -27,8 +27,8 @@ void refill(QCheckboxCombobox* list, bool locked, Fill fill)
 // model has tracks, then the first `shown` tracks ticked as stored, then the summary ticks
 // and current entry for the choice (`noTrack`, else the track at `position`).
 template <class Track>
-void fillMultiCheck(QCheckboxCombobox* list, const QString& none, const QString& all, const QList<Track>& tracks,
-                    int shown, bool noTrack, int position)
+void fillMultiCheck(QCheckboxCombobox* list, const QString& none, const QString& all,
+                    const QList<Track>& tracks, int shown, bool noTrack, int position)
 {
     start(list, true, none);
     if (!tracks.isEmpty()) {
@@ -45,4 +45,4 @@ void fillMultiCheck(QCheckboxCombobox* list, const QString& none, const QString&
     TrackEntry::finishMultiCheck(list, noTrack, position, allSelected);
 }
 
-}  // namespace TrackListFill
+} // namespace TrackListFill

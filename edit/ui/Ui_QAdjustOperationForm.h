@@ -10,7 +10,8 @@
 #include "QZQLineEdit.h"
 
 // The Adjust tab's form; the layout replaces every position, the sprites the button sizes.
-class Ui_QAdjustOperationForm {
+class Ui_QAdjustOperationForm
+{
 public:
     QZQBaseButton* m_btnRotate_L_90 = nullptr;
     QZQBaseButton* m_btnRotate_R_90 = nullptr;
@@ -43,7 +44,8 @@ public:
         m_leCropArea_W = make<QZQLineEdit>(form, "m_leCropArea_W", QRect(240, 50, 61, 20));
         m_leCropArea_H = make<QZQLineEdit>(form, "m_leCropArea_H", QRect(330, 50, 61, 20));
         m_lblOriginalSize = make<QLabel>(form, "m_lblOriginalSize", QRect(240, 80, 81, 16));
-        m_lblOriginalSizeValue = make<QLabel>(form, "m_lblOriginalSizeValue", QRect(330, 80, 101, 16));
+        m_lblOriginalSizeValue =
+            make<QLabel>(form, "m_lblOriginalSizeValue", QRect(330, 80, 101, 16));
         m_lblAspectRatio = make<QLabel>(form, "m_lblAspectRatio", QRect(460, 30, 81, 16));
         m_cbbAspectRatio = make<QZQComboBox>(form, "m_cbbAspectRatio", QRect(460, 60, 201, 22));
         m_buttonFrom = make<QCommonButtonForm>(form, "m_buttonFrom", QRect(690, 20, 141, 101));
@@ -59,9 +61,11 @@ public:
     }
 
 private:
-    static QString tr(const char* text) { return QCoreApplication::translate("QAdjustOperationForm", text, nullptr); }
-    template <class T>
-    static T* make(QWidget* form, const char* name, QRect geometry)
+    static QString tr(const char* text)
+    {
+        return QCoreApplication::translate("QAdjustOperationForm", text, nullptr);
+    }
+    template <class T> static T* make(QWidget* form, const char* name, QRect geometry)
     {
         auto* w = new T(form);
         w->setObjectName(QString::fromUtf8(name));
@@ -70,6 +74,9 @@ private:
     }
 };
 
-namespace Ui {
-class QAdjustOperationForm : public Ui_QAdjustOperationForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QAdjustOperationForm : public Ui_QAdjustOperationForm
+{
+};
+} // namespace Ui

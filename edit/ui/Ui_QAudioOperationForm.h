@@ -8,14 +8,15 @@
 #include "QCommonButtonForm.h"
 #include "QHorizontalListFrom.h"
 #include "QZQBaseButton.h"
-#include "UiMake.h"
 #include "QZQBaseSlider.h"
 #include "QZQCheckBox.h"
 #include "QZQLineEdit.h"
+#include "UiMake.h"
 
 // The Audio tab's form: track list, volume, background music with repeat and weight, and
 // the sound-effect strip.
-class Ui_QAudioOperationForm {
+class Ui_QAudioOperationForm
+{
 public:
     QCommonButtonForm* m_buttonFrom = nullptr;
     QZQBaseSlider* m_sliderVolume = nullptr;
@@ -62,15 +63,21 @@ public:
     {
         form->setWindowTitle(QCoreApplication::translate("QAudioOperationForm", "Form", nullptr));
         m_lblTrack->setText(QCoreApplication::translate("QAudioOperationForm", "Track:", nullptr));
-        m_lblSoundEffects->setText(QCoreApplication::translate("QAudioOperationForm", "Sound effects:", nullptr));
+        m_lblSoundEffects->setText(
+            QCoreApplication::translate("QAudioOperationForm", "Sound effects:", nullptr));
         m_lblFile->setText(QCoreApplication::translate("QAudioOperationForm", "File:", nullptr));
-        m_cbxRepeat->setText(QCoreApplication::translate("QAudioOperationForm", "CheckBox", nullptr));
-        m_lblVolume->setText(QCoreApplication::translate("QAudioOperationForm", "Volume:", nullptr));
-        m_lblWeight->setText(QCoreApplication::translate("QAudioOperationForm", "Weight:", nullptr));
+        m_cbxRepeat->setText(
+            QCoreApplication::translate("QAudioOperationForm", "CheckBox", nullptr));
+        m_lblVolume->setText(
+            QCoreApplication::translate("QAudioOperationForm", "Volume:", nullptr));
+        m_lblWeight->setText(
+            QCoreApplication::translate("QAudioOperationForm", "Weight:", nullptr));
     }
-
 };
 
-namespace Ui {
-class QAudioOperationForm : public Ui_QAudioOperationForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QAudioOperationForm : public Ui_QAudioOperationForm
+{
+};
+} // namespace Ui

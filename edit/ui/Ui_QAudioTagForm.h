@@ -5,14 +5,15 @@
 #include <QWidget>
 
 #include "QZQBaseButton.h"
-#include "UiMake.h"
 #include "QZQButtonExtend.h"
 #include "QZQComboBox.h"
 #include "QZQLineEdit.h"
 #include "QZQTextEdit.h"
+#include "UiMake.h"
 
 // The Tag tab's form: text fields, disc and track numbers, year, genre and the cover well.
-class Ui_QAudioTagForm {
+class Ui_QAudioTagForm
+{
 public:
     QLabel* m_labTrackOf = nullptr;
     QZQComboBox* m_editGenre = nullptr;
@@ -92,6 +93,9 @@ private:
     }
 };
 
-namespace Ui {
-class QAudioTagForm : public Ui_QAudioTagForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QAudioTagForm : public Ui_QAudioTagForm
+{
+};
+} // namespace Ui

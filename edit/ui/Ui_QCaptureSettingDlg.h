@@ -5,12 +5,13 @@
 #include <QMetaObject>
 
 #include "QZQBaseButton.h"
-#include "UiMake.h"
 #include "QZQComboBox.h"
 #include "QZQLineEdit.h"
+#include "UiMake.h"
 
 // The "Snapshot Setting" dialog's form: format list, folder box and chooser, OK, Cancel.
-class Ui_QCaptureSettingDlg {
+class Ui_QCaptureSettingDlg
+{
 public:
     QLabel* m_labPath = nullptr;
     QZQLineEdit* m_editPath = nullptr;
@@ -50,9 +51,11 @@ public:
         m_btnOk->setText(QCoreApplication::translate("QCaptureSettingDlg", "OK", nullptr));
         QMetaObject::connectSlotsByName(dlg);
     }
-
 };
 
-namespace Ui {
-class QCaptureSettingDlg : public Ui_QCaptureSettingDlg {};
-}  // namespace Ui
+namespace Ui
+{
+class QCaptureSettingDlg : public Ui_QCaptureSettingDlg
+{
+};
+} // namespace Ui

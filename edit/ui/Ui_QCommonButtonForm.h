@@ -6,7 +6,8 @@
 #include "QZQBaseButton.h"
 
 // The Reset / Apply-to-all pair's form; the layout places the two buttons.
-class Ui_QCommonButtonForm {
+class Ui_QCommonButtonForm
+{
 public:
     QZQBaseButton* m_btnApplyToAll = nullptr;
     QZQBaseButton* m_btnReset = nullptr;
@@ -27,6 +28,9 @@ public:
     }
 };
 
-namespace Ui {
-class QCommonButtonForm : public Ui_QCommonButtonForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QCommonButtonForm : public Ui_QCommonButtonForm
+{
+};
+} // namespace Ui

@@ -11,7 +11,8 @@
 #include "QZQLineEdit.h"
 
 // The Effect tab's form; positions, box sizes and list widths come from the layout.
-class Ui_QEffectOperationForm {
+class Ui_QEffectOperationForm
+{
 public:
     QZQBaseSlider* m_sliderBrightness = nullptr;
     QLabel* m_lblBrightness = nullptr;
@@ -35,12 +36,14 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("QEffectOperationForm"));
         form->resize(965, 281);
-        m_sliderBrightness = make<QZQBaseSlider>(form, "m_sliderBrightness", QRect(90, 20, 230, 22));
+        m_sliderBrightness =
+            make<QZQBaseSlider>(form, "m_sliderBrightness", QRect(90, 20, 230, 22));
         m_lblBrightness = label(form, "m_lblBrightness", QRect(10, 20, 74, 22));
         m_sliderHue = make<QZQBaseSlider>(form, "m_sliderHue", QRect(90, 110, 230, 22));
         m_lblSaturation = label(form, "m_lblSaturation", QRect(10, 80, 74, 22));
         m_lblContrast = label(form, "m_lblContrast", QRect(10, 50, 74, 22));
-        m_sliderSaturation = make<QZQBaseSlider>(form, "m_sliderSaturation", QRect(90, 80, 230, 22));
+        m_sliderSaturation =
+            make<QZQBaseSlider>(form, "m_sliderSaturation", QRect(90, 80, 230, 22));
         m_sliderContrast = make<QZQBaseSlider>(form, "m_sliderContrast", QRect(90, 50, 230, 22));
         m_lblHue = label(form, "m_lblHue", QRect(10, 110, 74, 22));
         m_effectTag = make<QVideoEditTag>(form, "m_effectTag", QRect(390, 10, 400, 25));
@@ -57,8 +60,7 @@ public:
     }
 
 private:
-    template <class T>
-    static T* make(QWidget* form, const char* name, QRect geometry)
+    template <class T> static T* make(QWidget* form, const char* name, QRect geometry)
     {
         auto* w = new T(form);
         w->setObjectName(QString::fromUtf8(name));
@@ -80,6 +82,9 @@ private:
     }
 };
 
-namespace Ui {
-class QEffectOperationForm : public Ui_QEffectOperationForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QEffectOperationForm : public Ui_QEffectOperationForm
+{
+};
+} // namespace Ui

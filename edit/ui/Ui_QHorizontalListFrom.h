@@ -7,7 +7,8 @@
 #include <QWidget>
 
 // The strip's form: a frameless scroll area whose content packs the items to the left.
-class Ui_QHorizontalListFrom {
+class Ui_QHorizontalListFrom
+{
 public:
     QHBoxLayout* m_mainLayout = nullptr;
     QScrollArea* m_scrollArea = nullptr;
@@ -39,7 +40,8 @@ public:
         m_listLayout->setSpacing(0);
         m_listLayout->setContentsMargins(2, 1, 2, 1);
         m_contentLayout->addLayout(m_listLayout);
-        m_contentLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        m_contentLayout->addItem(
+            new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         m_scrollArea->setWidget(m_scrollAreaWidget);
         m_mainLayout->addWidget(m_scrollArea);
         form->setWindowTitle(QCoreApplication::translate("QHorizontalListFrom", "Form", nullptr));
@@ -47,6 +49,9 @@ public:
     }
 };
 
-namespace Ui {
-class QHorizontalListFrom : public Ui_QHorizontalListFrom {};
-}  // namespace Ui
+namespace Ui
+{
+class QHorizontalListFrom : public Ui_QHorizontalListFrom
+{
+};
+} // namespace Ui

@@ -7,7 +7,8 @@
 #include "QZQWidget.h"
 
 // One thumbnail item's form: title at the bottom of the stack, thumbnail above it, cover on top.
-class Ui_QHorizontalListItem {
+class Ui_QHorizontalListItem
+{
 public:
     QLabel* m_lblTitle = nullptr;
     QZQWidget* m_wdgImage = nullptr;
@@ -34,6 +35,9 @@ public:
     }
 };
 
-namespace Ui {
-class QHorizontalListItem : public Ui_QHorizontalListItem {};
-}  // namespace Ui
+namespace Ui
+{
+class QHorizontalListItem : public Ui_QHorizontalListItem
+{
+};
+} // namespace Ui

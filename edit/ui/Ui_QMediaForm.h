@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // The preview area's form: an empty 703 x 272 area; the children are made in code.
-class Ui_QMediaForm {
+class Ui_QMediaForm
+{
 public:
     void setupUi(QWidget* form)
     {
@@ -16,6 +17,9 @@ public:
     }
 };
 
-namespace Ui {
-class QMediaForm : public Ui_QMediaForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QMediaForm : public Ui_QMediaForm
+{
+};
+} // namespace Ui

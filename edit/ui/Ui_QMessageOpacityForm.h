@@ -9,7 +9,8 @@
 
 // The toast's form: text, a check box, close / minimise / maximise / OK buttons and a
 // support link, most of them hidden by its users.
-class Ui_QMessageOpacityForm {
+class Ui_QMessageOpacityForm
+{
 public:
     QLabel* m_lblText = nullptr;
     QCheckBox* m_ckbNote = nullptr;
@@ -53,12 +54,14 @@ public:
     void retranslateUi(QDialog* form)
     {
         form->setWindowTitle(QCoreApplication::translate("QMessageOpacityForm", "Dialog", nullptr));
-        m_lblText->setText(QCoreApplication::translate("QMessageOpacityForm", "TextLabel", nullptr));
+        m_lblText->setText(
+            QCoreApplication::translate("QMessageOpacityForm", "TextLabel", nullptr));
         m_btnOk->setText(QCoreApplication::translate("QMessageOpacityForm", "Ok", nullptr));
         // A placeholder; the toast's users hide the link.
         m_lblSuppport->setText(QCoreApplication::translate(
             "QMessageOpacityForm",
-            "<html><head/><body><p><a href=\"\"><span style=\" font-size:8pt; text-decoration: underline; "
+            "<html><head/><body><p><a href=\"\"><span style=\" font-size:8pt; text-decoration: "
+            "underline; "
             "color:#0000ff;\">Click here for support!</span></a></p></body></html>",
             nullptr));
     }
@@ -73,6 +76,9 @@ private:
     }
 };
 
-namespace Ui {
-class QMessageOpacityForm : public Ui_QMessageOpacityForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QMessageOpacityForm : public Ui_QMessageOpacityForm
+{
+};
+} // namespace Ui

@@ -8,7 +8,8 @@
 #include "QZQBaseSlider.h"
 
 // The transport bar's form; the geometry is replaced by the layout on every show.
-class Ui_QPlayerOperationForm {
+class Ui_QPlayerOperationForm
+{
 public:
     QZQBaseButton* m_btnPlay = nullptr;
     QZQBaseButton* m_btnPause = nullptr;
@@ -50,6 +51,9 @@ private:
     }
 };
 
-namespace Ui {
-class QPlayerOperationForm : public Ui_QPlayerOperationForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QPlayerOperationForm : public Ui_QPlayerOperationForm
+{
+};
+} // namespace Ui

@@ -7,14 +7,15 @@
 #include "QCheckboxCombobox.h"
 #include "QCommonButtonForm.h"
 #include "QZQBaseButton.h"
-#include "UiMake.h"
 #include "QZQBaseSlider.h"
 #include "QZQLineEdit.h"
 #include "QZQRadioButton.h"
+#include "UiMake.h"
 
 // The Subtitle tab's form: track list, file box and buttons, placement, margin,
 // transparency and scale.
-class Ui_QSubtitleOperationForm {
+class Ui_QSubtitleOperationForm
+{
 public:
     QZQBaseSlider* m_sliderAlpha = nullptr;
     QZQLineEdit* m_leAlphaValue = nullptr;
@@ -54,21 +55,26 @@ public:
         m_rbtnMiddle = uiMake<QZQRadioButton>(form, "m_rbtnMiddle", QRect(0, 0, 60, 22));
         m_rbtnBottom = uiMake<QZQRadioButton>(form, "m_rbtnBottom", QRect(0, 0, 60, 22));
         m_lblTrack = uiMake<QLabel>(form, "m_lblTrack", QRect(0, 0, 40, 16));
-        m_btnSetSubtitleFont = uiMake<QZQBaseButton>(form, "m_btnSetSubtitleFont", QRect(0, 0, 31, 23));
+        m_btnSetSubtitleFont =
+            uiMake<QZQBaseButton>(form, "m_btnSetSubtitleFont", QRect(0, 0, 31, 23));
         m_leFamilyPath = uiMake<QZQLineEdit>(form, "m_leFamilyPath", QRect(0, 0, 132, 22));
         m_btnSetFamily = uiMake<QZQBaseButton>(form, "m_btnSetFamily", QRect(0, 0, 31, 23));
-        m_cbbSubtitleList = uiMake<QCheckboxCombobox>(form, "m_cbbSubtitleList", QRect(0, 0, 170, 22));
+        m_cbbSubtitleList =
+            uiMake<QCheckboxCombobox>(form, "m_cbbSubtitleList", QRect(0, 0, 170, 22));
         m_lblFile = uiMake<QLabel>(form, "m_lblFile", QRect(0, 0, 30, 16));
         m_lblMargin = uiMake<QLabel>(form, "m_lblMargin", QRect(0, 0, 50, 16));
         m_sliderScale = uiMake<QZQBaseSlider>(form, "m_sliderScale", QRect(0, 0, 155, 22));
         m_leScaleValue = uiMake<QZQLineEdit>(form, "m_leScaleValue", QRect(0, 0, 46, 22));
         m_lblScale = uiMake<QLabel>(form, "m_lblScale", QRect(0, 0, 40, 16));
-        form->setWindowTitle(QCoreApplication::translate("QSubtitleOperationForm", "Form", nullptr));
+        form->setWindowTitle(
+            QCoreApplication::translate("QSubtitleOperationForm", "Form", nullptr));
         QMetaObject::connectSlotsByName(form);
     }
-
 };
 
-namespace Ui {
-class QSubtitleOperationForm : public Ui_QSubtitleOperationForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QSubtitleOperationForm : public Ui_QSubtitleOperationForm
+{
+};
+} // namespace Ui

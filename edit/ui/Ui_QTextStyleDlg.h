@@ -5,13 +5,14 @@
 #include <QMetaObject>
 
 #include "QZQBaseButton.h"
-#include "UiMake.h"
 #include "QZQButtonExtend.h"
 #include "QZQDoubleSpinBox.h"
+#include "UiMake.h"
 
 // The "Font" dialogs' form, one for the watermark text and one for subtitles: colour
 // swatches, font button, shadow, outline and spacing boxes, Reset, OK and Cancel.
-class Ui_QTextStyleDlg {
+class Ui_QTextStyleDlg
+{
 public:
     QZQBaseButton* m_btnCancel = nullptr;
     QLabel* m_lblSpacingV = nullptr;
@@ -81,7 +82,12 @@ private:
     }
 };
 
-namespace Ui {
-class QWatermartTextSettingDlg : public Ui_QTextStyleDlg {};
-class QSubtitleSettingDlg : public Ui_QTextStyleDlg {};
-}  // namespace Ui
+namespace Ui
+{
+class QWatermartTextSettingDlg : public Ui_QTextStyleDlg
+{
+};
+class QSubtitleSettingDlg : public Ui_QTextStyleDlg
+{
+};
+} // namespace Ui

@@ -9,7 +9,8 @@
 #include "QZQBaseButton.h"
 
 // The Trim tab's form; the layout replaces every position, the sprites the button sizes.
-class Ui_QTrimOperationForm {
+class Ui_QTrimOperationForm
+{
 public:
     QZQBaseButton* m_btnPrevious = nullptr;
     QZQBaseButton* m_btnNext = nullptr;
@@ -75,6 +76,9 @@ private:
     }
 };
 
-namespace Ui {
-class QTrimOperationForm : public Ui_QTrimOperationForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QTrimOperationForm : public Ui_QTrimOperationForm
+{
+};
+} // namespace Ui

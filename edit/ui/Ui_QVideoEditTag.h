@@ -8,7 +8,8 @@
 
 // The tab bar's form: the buttons go into m_horizontalLayout, centred between two
 // expanding spacers and pushed to the top by a vertical spacer.
-class Ui_QVideoEditTag {
+class Ui_QVideoEditTag
+{
 public:
     QWidget* verticalLayoutWidget = nullptr;
     QVBoxLayout* m_verticalLayout = nullptr;
@@ -28,18 +29,24 @@ public:
         m_verticalLayout->setContentsMargins(0, 0, 0, 0);
         horizontalLayout_4 = new QHBoxLayout();
         horizontalLayout_4->setObjectName(QString::fromUtf8("horizontalLayout_4"));
-        horizontalLayout_4->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        horizontalLayout_4->addItem(
+            new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         m_horizontalLayout = new QHBoxLayout();
         m_horizontalLayout->setObjectName(QString::fromUtf8("m_horizontalLayout"));
         horizontalLayout_4->addLayout(m_horizontalLayout);
-        horizontalLayout_4->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        horizontalLayout_4->addItem(
+            new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
         m_verticalLayout->addLayout(horizontalLayout_4);
-        m_verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        m_verticalLayout->addItem(
+            new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
         form->setWindowTitle(QCoreApplication::translate("QVideoEditTag", "Form", nullptr));
         QMetaObject::connectSlotsByName(form);
     }
 };
 
-namespace Ui {
-class QVideoEditTag : public Ui_QVideoEditTag {};
-}  // namespace Ui
+namespace Ui
+{
+class QVideoEditTag : public Ui_QVideoEditTag
+{
+};
+} // namespace Ui

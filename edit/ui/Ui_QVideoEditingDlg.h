@@ -7,7 +7,8 @@
 
 // The editing dialog's form: its seven window buttons. Title and size are replaced during
 // construction, the positions by the layout.
-class Ui_QVideoEditingDlg {
+class Ui_QVideoEditingDlg
+{
 public:
     QZQBaseButton* m_btnMin = nullptr;
     QZQBaseButton* m_btnClose = nullptr;
@@ -43,6 +44,9 @@ private:
     }
 };
 
-namespace Ui {
-class QVideoEditingDlg : public Ui_QVideoEditingDlg {};
-}  // namespace Ui
+namespace Ui
+{
+class QVideoEditingDlg : public Ui_QVideoEditingDlg
+{
+};
+} // namespace Ui

@@ -6,15 +6,16 @@
 
 #include "QCommonButtonForm.h"
 #include "QZQBaseButton.h"
-#include "UiMake.h"
 #include "QZQBaseSlider.h"
 #include "QZQButtonExtend.h"
 #include "QZQLineEdit.h"
 #include "QZQTextEdit.h"
+#include "UiMake.h"
 
 // The Watermark tab's form: image well with its delete corner, text box, font button and
 // two transparency slider / box pairs.
-class Ui_QWatermarkOperationForm {
+class Ui_QWatermarkOperationForm
+{
 public:
     QLabel* m_lblWatermarkImage = nullptr;
     QZQButtonExtend* m_btnAddWKImg = nullptr;
@@ -46,16 +47,22 @@ public:
         m_btnSetWKTFont = uiMake<QZQBaseButton>(form, "m_btnSetWKTFont", QRect(640, 40, 31, 23));
         m_lblWatermarkText = uiMake<QLabel>(form, "m_lblWatermarkText", QRect(407, 12, 40, 16));
         m_leAddWKText = uiMake<QZQTextEdit>(form, "m_leAddWKText", QRect(407, 40, 220, 22));
-        m_sliderTextAlpha = uiMake<QZQBaseSlider>(form, "m_sliderTextAlpha", QRect(401, 110, 204, 22));
-        m_leTextAlphaValue = uiMake<QZQLineEdit>(form, "m_leTextAlphaValue", QRect(613, 110, 46, 22));
+        m_sliderTextAlpha =
+            uiMake<QZQBaseSlider>(form, "m_sliderTextAlpha", QRect(401, 110, 204, 22));
+        m_leTextAlphaValue =
+            uiMake<QZQLineEdit>(form, "m_leTextAlphaValue", QRect(613, 110, 46, 22));
         m_leTextAlphaValue->setText(QStringLiteral("0"));
-        m_lblTextTransparency = uiMake<QLabel>(form, "m_lblTextTransparency", QRect(407, 80, 90, 16));
-        form->setWindowTitle(QCoreApplication::translate("QWatermarkOperationForm", "Form", nullptr));
+        m_lblTextTransparency =
+            uiMake<QLabel>(form, "m_lblTextTransparency", QRect(407, 80, 90, 16));
+        form->setWindowTitle(
+            QCoreApplication::translate("QWatermarkOperationForm", "Form", nullptr));
         QMetaObject::connectSlotsByName(form);
     }
-
 };
 
-namespace Ui {
-class QWatermarkOperationForm : public Ui_QWatermarkOperationForm {};
-}  // namespace Ui
+namespace Ui
+{
+class QWatermarkOperationForm : public Ui_QWatermarkOperationForm
+{
+};
+} // namespace Ui

@@ -2,7 +2,8 @@
 #include <QObject>
 
 // Holds a reference to one decoded frame handed to a frame callback.
-class ZQFrameClass : public QObject {
+class ZQFrameClass : public QObject
+{
     Q_OBJECT
 public:
     explicit ZQFrameClass(QObject* parent = nullptr);

@@ -28,39 +28,108 @@ void ZQInfoClass::Release_Info()
 #define VC_INFO_BOOL(call) return m_info ? (call) != 0 : false
 #define VC_INFO_VALUE(call, none) return m_info ? (call) : (none)
 
-bool ZQInfoClass::Open_Info(const char* path) { VC_INFO_BOOL(wyc_info_open(m_info, path)); }
-bool ZQInfoClass::OpenDVD_Info(const char* path) { VC_INFO_BOOL(wyc_info_open_dvd(m_info, path)); }
-bool ZQInfoClass::OpenStream_Info(void* stream) { VC_INFO_BOOL(wyc_info_open_stream(m_info, stream)); }
-bool ZQInfoClass::OpenWithPlayer_Info(void* player) { VC_INFO_BOOL(wyc_info_open_with_player(m_info, player)); }
-bool ZQInfoClass::HasVideo_Info() { VC_INFO_BOOL(wyc_info_has_video(m_info)); }
-bool ZQInfoClass::HasAudio_Info() { VC_INFO_BOOL(wyc_info_has_audio(m_info)); }
-int ZQInfoClass::GetVideoWidth_Info() { VC_INFO_VALUE(wyc_info_get_video_width(m_info), 0); }
-int ZQInfoClass::GetVideoHeight_Info() { VC_INFO_VALUE(wyc_info_get_video_height(m_info), 0); }
-int ZQInfoClass::GetVideoAspectRatioX_Info() { VC_INFO_VALUE(wyc_info_get_video_aspect_ratio_x(m_info), 0); }
-int ZQInfoClass::GetVideoAspectRatioY_Info() { VC_INFO_VALUE(wyc_info_get_video_aspect_ratio_y(m_info), 0); }
-const char* ZQInfoClass::GetMetaData_Info(const char* key) { VC_INFO_VALUE(wyc_info_get_metadata(m_info, key), nullptr); }
-unsigned char* ZQInfoClass::GetVideoImage_Info(unsigned long long time, unsigned kind, unsigned a, unsigned b,
-                                               unsigned c)
+bool ZQInfoClass::Open_Info(const char* path)
+{
+    VC_INFO_BOOL(wyc_info_open(m_info, path));
+}
+bool ZQInfoClass::OpenDVD_Info(const char* path)
+{
+    VC_INFO_BOOL(wyc_info_open_dvd(m_info, path));
+}
+bool ZQInfoClass::OpenStream_Info(void* stream)
+{
+    VC_INFO_BOOL(wyc_info_open_stream(m_info, stream));
+}
+bool ZQInfoClass::OpenWithPlayer_Info(void* player)
+{
+    VC_INFO_BOOL(wyc_info_open_with_player(m_info, player));
+}
+bool ZQInfoClass::HasVideo_Info()
+{
+    VC_INFO_BOOL(wyc_info_has_video(m_info));
+}
+bool ZQInfoClass::HasAudio_Info()
+{
+    VC_INFO_BOOL(wyc_info_has_audio(m_info));
+}
+int ZQInfoClass::GetVideoWidth_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_video_width(m_info), 0);
+}
+int ZQInfoClass::GetVideoHeight_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_video_height(m_info), 0);
+}
+int ZQInfoClass::GetVideoAspectRatioX_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_video_aspect_ratio_x(m_info), 0);
+}
+int ZQInfoClass::GetVideoAspectRatioY_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_video_aspect_ratio_y(m_info), 0);
+}
+const char* ZQInfoClass::GetMetaData_Info(const char* key)
+{
+    VC_INFO_VALUE(wyc_info_get_metadata(m_info, key), nullptr);
+}
+unsigned char* ZQInfoClass::GetVideoImage_Info(unsigned long long time, unsigned kind, unsigned a,
+                                               unsigned b, unsigned c)
 {
     VC_INFO_VALUE(wyc_info_get_video_image(m_info, time, kind, a, b, c), nullptr);
 }
-bool ZQInfoClass::FreeVideoImage_Info(unsigned char* picture) { VC_INFO_BOOL(wyc_info_free_video_image(m_info, picture)); }
+bool ZQInfoClass::FreeVideoImage_Info(unsigned char* picture)
+{
+    VC_INFO_BOOL(wyc_info_free_video_image(m_info, picture));
+}
 const char* ZQInfoClass::GetProgrName_Info()
 {
     const char* name = m_info ? wyc_info_get_program_name(m_info) : nullptr;
     return name ? name : "";
 }
-unsigned ZQInfoClass::GetProgrCount_Info() { VC_INFO_VALUE(wyc_info_get_program_count(m_info), 0); }
-unsigned ZQInfoClass::GetVideoCount_Info() { VC_INFO_VALUE(wyc_info_get_video_count(m_info), 0); }
-unsigned ZQInfoClass::GetAudioCount_Info() { VC_INFO_VALUE(wyc_info_get_audio_count(m_info), 0); }
-unsigned ZQInfoClass::GetSubtlCount_Info() { VC_INFO_VALUE(wyc_info_get_subtitle_count(m_info), 0); }
-bool ZQInfoClass::SetProgrIndex_Info(unsigned i) { VC_INFO_BOOL(wyc_info_set_program_index(m_info, int(i))); }
-bool ZQInfoClass::SetAudioIndex_Info(unsigned i) { VC_INFO_BOOL(wyc_info_set_audio_index(m_info, int(i))); }
-bool ZQInfoClass::SetSubtlIndex_Info(unsigned i) { VC_INFO_BOOL(wyc_info_set_subtitle_index(m_info, int(i))); }
-bool ZQInfoClass::SetVideoIndex_Info(unsigned i) { VC_INFO_BOOL(wyc_info_set_video_index(m_info, int(i))); }
-bool ZQInfoClass::EnableClosedCaption_Info(unsigned on) { VC_INFO_BOOL(wyc_info_enable_closed_caption(m_info, int(on))); }
-bool ZQInfoClass::SetSubtlFile_Info(const char* path) { VC_INFO_BOOL(wyc_info_set_subtitle_file(m_info, path)); }
-bool ZQInfoClass::SetSubtlStream_Info(void* stream) { VC_INFO_BOOL(wyc_info_set_subtitle_stream(m_info, stream)); }
+unsigned ZQInfoClass::GetProgrCount_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_program_count(m_info), 0);
+}
+unsigned ZQInfoClass::GetVideoCount_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_video_count(m_info), 0);
+}
+unsigned ZQInfoClass::GetAudioCount_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_audio_count(m_info), 0);
+}
+unsigned ZQInfoClass::GetSubtlCount_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_subtitle_count(m_info), 0);
+}
+bool ZQInfoClass::SetProgrIndex_Info(unsigned i)
+{
+    VC_INFO_BOOL(wyc_info_set_program_index(m_info, int(i)));
+}
+bool ZQInfoClass::SetAudioIndex_Info(unsigned i)
+{
+    VC_INFO_BOOL(wyc_info_set_audio_index(m_info, int(i)));
+}
+bool ZQInfoClass::SetSubtlIndex_Info(unsigned i)
+{
+    VC_INFO_BOOL(wyc_info_set_subtitle_index(m_info, int(i)));
+}
+bool ZQInfoClass::SetVideoIndex_Info(unsigned i)
+{
+    VC_INFO_BOOL(wyc_info_set_video_index(m_info, int(i)));
+}
+bool ZQInfoClass::EnableClosedCaption_Info(unsigned on)
+{
+    VC_INFO_BOOL(wyc_info_enable_closed_caption(m_info, int(on)));
+}
+bool ZQInfoClass::SetSubtlFile_Info(const char* path)
+{
+    VC_INFO_BOOL(wyc_info_set_subtitle_file(m_info, path));
+}
+bool ZQInfoClass::SetSubtlStream_Info(void* stream)
+{
+    VC_INFO_BOOL(wyc_info_set_subtitle_stream(m_info, stream));
+}
 bool ZQInfoClass::SetSubtlFileEx_Info(const char* path, unsigned a, unsigned b)
 {
     VC_INFO_BOOL(wyc_info_set_subtitle_file_ex(m_info, path, a, b));
@@ -69,8 +138,14 @@ bool ZQInfoClass::SetSubtlStreamEx_Info(void* stream, unsigned a, unsigned b)
 {
     VC_INFO_BOOL(wyc_info_set_subtitle_stream_ex(m_info, stream, a, b));
 }
-unsigned long long ZQInfoClass::GetDuration_Info() { VC_INFO_VALUE(wyc_info_get_duration(m_info), 0); }
-unsigned ZQInfoClass::GetChapterCount_Info() { VC_INFO_VALUE(wyc_info_get_chapter_count(m_info), 0); }
+unsigned long long ZQInfoClass::GetDuration_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_duration(m_info), 0);
+}
+unsigned ZQInfoClass::GetChapterCount_Info()
+{
+    VC_INFO_VALUE(wyc_info_get_chapter_count(m_info), 0);
+}
 unsigned long long ZQInfoClass::GetChapterStartTime_Info(unsigned i)
 {
     VC_INFO_VALUE(wyc_info_get_chapter_start_time(m_info, i), 0);

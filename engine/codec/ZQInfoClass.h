@@ -3,7 +3,8 @@
 
 // Owns one media-information handle and forwards one member per query. Without a handle
 // every member returns false, 0 or null.
-class ZQInfoClass : public QObject {
+class ZQInfoClass : public QObject
+{
     Q_OBJECT
 public:
     explicit ZQInfoClass(QObject* parent = nullptr);
@@ -23,7 +24,8 @@ public:
     int GetVideoAspectRatioX_Info();
     int GetVideoAspectRatioY_Info();
     const char* GetMetaData_Info(const char* key);
-    unsigned char* GetVideoImage_Info(unsigned long long time, unsigned kind, unsigned a, unsigned b, unsigned c);
+    unsigned char* GetVideoImage_Info(unsigned long long time, unsigned kind, unsigned a,
+                                      unsigned b, unsigned c);
     bool FreeVideoImage_Info(unsigned char* picture);
     const char* GetProgrName_Info();
     unsigned GetProgrCount_Info();

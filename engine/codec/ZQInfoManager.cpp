@@ -51,7 +51,8 @@ QImage ZQInfoManager::scaleToShorterSide(const QImage& image, int size)
     const int along = int(double(size) * (double(longer) / double(shorter)));
     const QSize target = landscape ? QSize(along, size) : QSize(size, along);
     if (shorter > 4 * size) {
-        const QImage coarse = image.scaled(target * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage coarse =
+            image.scaled(target * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         return coarse.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -71,8 +72,8 @@ QImage ZQInfoManager::getThumbnail(int size)
     if (result.isNull() && m_pInfo->HasVideo_Info()) {
         unsigned char* picture = m_pInfo->GetVideoImage_Info(0, 0, 0, 0, 0);
         if (picture) {
-            const unsigned int length = unsigned(picture[2]) | unsigned(picture[3]) << 8
-                                        | unsigned(picture[4]) << 16 | unsigned(picture[5]) << 24;
+            const unsigned int length = unsigned(picture[2]) | unsigned(picture[3]) << 8 |
+                                        unsigned(picture[4]) << 16 | unsigned(picture[5]) << 24;
             QImage image;
             if (image.loadFromData(picture, int(length)))
                 result = scaleToShorterSide(image, size);
@@ -88,10 +89,18 @@ VEAudioTagInfo ZQInfoManager::getAudioTagInfo()
     if (!m_pInfo)
         return tags;
     const std::pair<const char*, std::string*> keys[] = {
-        {"title", &tags.m_title},       {"artist", &tags.m_artist},   {"album_artist", &tags.m_albumArtist},
-        {"composer", &tags.m_composer}, {"album", &tags.m_album},     {"genre", &tags.m_genre},
-        {"disc", &tags.m_disc},         {"track", &tags.m_track},     {"year", &tags.m_year},
-        {"date", &tags.m_date},         {"grouping", &tags.m_grouping}, {"comment", &tags.m_comment},
+        {"title", &tags.m_title},
+        {"artist", &tags.m_artist},
+        {"album_artist", &tags.m_albumArtist},
+        {"composer", &tags.m_composer},
+        {"album", &tags.m_album},
+        {"genre", &tags.m_genre},
+        {"disc", &tags.m_disc},
+        {"track", &tags.m_track},
+        {"year", &tags.m_year},
+        {"date", &tags.m_date},
+        {"grouping", &tags.m_grouping},
+        {"comment", &tags.m_comment},
         {"copyright", &tags.m_copyright},
     };
     for (const auto& k : keys)
@@ -148,10 +157,11 @@ QList<VEChapterInfo*> ZQInfoManager::getChapterInfo()
         const QString title = QString::fromUtf8(m_pInfo->GetChapterTitle_Info(i));
         line->m_title = title.toStdString();
         const QString number = line->m_number < 10 ? QString("  %1").arg(line->m_number)
-                                                    : QString::number(line->m_number);
-        line->m_text = QString("%1, %2-%3 (%4)")
-                           .arg(number, timeToString(line->m_start), timeToString(line->m_end), title)
-                           .toStdString();
+                                                   : QString::number(line->m_number);
+        line->m_text =
+            QString("%1, %2-%3 (%4)")
+                .arg(number, timeToString(line->m_start), timeToString(line->m_end), title)
+                .toStdString();
         list.append(line);
     }
     return list;
@@ -164,5 +174,6 @@ bool ZQInfoManager::setPlayer(void* player)
 
 bool ZQInfoManager::setAudioTag(VEAudioTagInfo tags)
 {
-    return ZQConfigManager::writeAudioTags(m_mediaPath.toUtf8().constData(), tags, nullptr, &VEHelper::ConvertCharToUtft32);
+    return ZQConfigManager::writeAudioTags(m_mediaPath.toUtf8().constData(), tags, nullptr,
+                                           &VEHelper::ConvertCharToUtft32);
 }

@@ -10,7 +10,8 @@
 class ZQInfoClass;
 
 // What the editing dialog shows about a source: thumbnail, chapter lines and tags.
-class ZQInfoManager : public QObject {
+class ZQInfoManager : public QObject
+{
     Q_OBJECT
 public:
     explicit ZQInfoManager(QObject* parent = nullptr);

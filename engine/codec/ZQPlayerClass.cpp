@@ -33,8 +33,8 @@ bool ZQPlayerClass::Reference_Player(void* player)
     return m_bOpened;
 }
 
-bool ZQPlayerClass::OpenEx_Player(const char* path, unsigned width, unsigned height, unsigned a, unsigned b,
-                                  unsigned streamOption)
+bool ZQPlayerClass::OpenEx_Player(const char* path, unsigned width, unsigned height, unsigned a,
+                                  unsigned b, unsigned streamOption)
 {
     if (streamOption == 0) {
         m_bOpened = wyc_player_open(m_player, path, width, height, a, b) != 0;
@@ -51,14 +51,15 @@ bool ZQPlayerClass::OpenEx_Player(const char* path, unsigned width, unsigned hei
     return m_bOpened;
 }
 
-bool ZQPlayerClass::OpenDVD_ExPlayer(const char* path, unsigned width, unsigned height, unsigned a, unsigned b)
+bool ZQPlayerClass::OpenDVD_ExPlayer(const char* path, unsigned width, unsigned height, unsigned a,
+                                     unsigned b)
 {
     m_bOpened = wyc_player_open_dvd(m_player, path, width, height, a, b) != 0;
     return m_bOpened;
 }
 
-bool ZQPlayerClass::OpenStream_Player(void* stream, unsigned width, unsigned height, unsigned a, unsigned b,
-                                      unsigned streamOption)
+bool ZQPlayerClass::OpenStream_Player(void* stream, unsigned width, unsigned height, unsigned a,
+                                      unsigned b, unsigned streamOption)
 {
     wyc_stream_set_option(stream, streamOption);
     m_bOpened = wyc_player_open_stream(m_player, stream, width, height, a, b) != 0;
@@ -110,8 +111,8 @@ bool ZQPlayerClass::EnableWatermarkImageBordert_Player(unsigned on)
     return m_player ? wyc_player_enable_watermark_image_border(m_player, int(on)) != 0 : false;
 }
 
-unsigned long long ZQPlayerClass::getCropSize(double x, double y, double w, double h, unsigned videoWidth,
-                                              unsigned videoHeight)
+unsigned long long ZQPlayerClass::getCropSize(double x, double y, double w, double h,
+                                              unsigned videoWidth, unsigned videoHeight)
 {
     void* crop = wyc_crop_create(videoWidth, videoHeight, x, y, w, h);
     const unsigned long long cw = wyc_crop_get_width(crop);
@@ -120,10 +121,10 @@ unsigned long long ZQPlayerClass::getCropSize(double x, double y, double w, doub
     return cw | (ch << 32);
 }
 
-namespace {
+namespace
+{
 // A library answer as the member's result: true for any non-zero int.
-template <class R, class V>
-R forwarded(V v)
+template <class R, class V> R forwarded(V v)
 {
     if constexpr (std::is_same<R, bool>::value)
         return v != 0;
@@ -132,18 +133,17 @@ R forwarded(V v)
 }
 
 // The answer without a handle: false, 0, 0.0 or null.
-template <class R>
-R none()
+template <class R> R none()
 {
     return R();
 }
-}  // namespace
+} // namespace
 
-#define ZQ_PLAYER_CALL(R, member, call, params, args) \
-    R ZQPlayerClass::member params                    \
-    {                                                 \
-        void* const h = m_player;                     \
-        return h ? forwarded<R>(wyc_player_##call args) : none<R>(); \
+#define ZQ_PLAYER_CALL(R, member, call, params, args)                                              \
+    R ZQPlayerClass::member params                                                                 \
+    {                                                                                              \
+        void* const h = m_player;                                                                  \
+        return h ? forwarded<R>(wyc_player_##call args) : none<R>();                               \
     }
 #include "ZQPlayerCalls.def"
 #undef ZQ_PLAYER_CALL

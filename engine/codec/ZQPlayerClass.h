@@ -5,7 +5,8 @@
 
 // Owns one player handle of the codec library and forwards one member per player call.
 // Without a handle every member returns false, 0 or null and calls nothing.
-class ZQPlayerClass : public QObject {
+class ZQPlayerClass : public QObject
+{
     Q_OBJECT
 public:
     explicit ZQPlayerClass(QObject* parent = nullptr);
@@ -17,7 +18,8 @@ public:
     bool Reference_Player(void* player);
     bool OpenEx_Player(const char* path, unsigned width, unsigned height, unsigned a, unsigned b,
                        unsigned streamOption);
-    bool OpenDVD_ExPlayer(const char* path, unsigned width, unsigned height, unsigned a, unsigned b);
+    bool OpenDVD_ExPlayer(const char* path, unsigned width, unsigned height, unsigned a,
+                          unsigned b);
     bool OpenStream_Player(void* stream, unsigned width, unsigned height, unsigned a, unsigned b,
                            unsigned streamOption);
     bool IsOpenPlayerSuccess() const { return m_bOpened; }
@@ -32,8 +34,8 @@ public:
     bool EnableWatermarkImageBordert_Player(unsigned on);
 
     // The crop size of a rectangle (fractions) of a video: width low, height high 32 bits.
-    static unsigned long long getCropSize(double x, double y, double w, double h, unsigned videoWidth,
-                                          unsigned videoHeight);
+    static unsigned long long getCropSize(double x, double y, double w, double h,
+                                          unsigned videoWidth, unsigned videoHeight);
 
     // One member per player call, named after it, declared from the table.
 #define ZQ_PLAYER_CALL(R, member, call, params, args) R member params;

@@ -106,26 +106,27 @@ inline Run& run()
 }
 } // namespace acceptance
 
-#define VC_ACCEPTANCE_MAIN(TestClass)                                                                           \
-    namespace                                                                                                   \
-    {                                                                                                           \
-    void vcAcceptanceDrive()                                                                                    \
-    {                                                                                                           \
-        QTimer::singleShot(0, qApp, [] {                                                                        \
-            TestClass tests;                                                                                    \
-            acceptance::run().result = QTest::qExec(&tests, acceptance::run().argc, acceptance::run().argv);    \
-            if (MainWindow* w = acceptance::mainWindow())                                                       \
-                w->close();                                                                                     \
-        });                                                                                                     \
-    }                                                                                                           \
-    }                                                                                                           \
-    Q_COREAPP_STARTUP_FUNCTION(vcAcceptanceDrive)                                                               \
-    int main(int argc, char** argv)                                                                             \
-    {                                                                                                           \
-        acceptance::run().argc = argc;                                                                          \
-        acceptance::run().argv = argv;                                                                          \
-        const int exitCode = AppStartup::run(argc, argv);                                                       \
-        if (exitCode != 0)                                                                                      \
-            qWarning("the program ended with %d", exitCode);                                                    \
-        return acceptance::run().result != 0 ? acceptance::run().result : exitCode;                            \
+#define VC_ACCEPTANCE_MAIN(TestClass)                                                              \
+    namespace                                                                                      \
+    {                                                                                              \
+    void vcAcceptanceDrive()                                                                       \
+    {                                                                                              \
+        QTimer::singleShot(0, qApp, [] {                                                           \
+            TestClass tests;                                                                       \
+            acceptance::run().result =                                                             \
+                QTest::qExec(&tests, acceptance::run().argc, acceptance::run().argv);              \
+            if (MainWindow* w = acceptance::mainWindow())                                          \
+                w->close();                                                                        \
+        });                                                                                        \
+    }                                                                                              \
+    }                                                                                              \
+    Q_COREAPP_STARTUP_FUNCTION(vcAcceptanceDrive)                                                  \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        acceptance::run().argc = argc;                                                             \
+        acceptance::run().argv = argv;                                                             \
+        const int exitCode = AppStartup::run(argc, argv);                                          \
+        if (exitCode != 0)                                                                         \
+            qWarning("the program ended with %d", exitCode);                                       \
+        return acceptance::run().result != 0 ? acceptance::run().result : exitCode;                \
     }

@@ -48,8 +48,7 @@ inline void click(QWidget* w)
 // Runs `act` on the next modal window of class `T` once it is up (from inside its own loop),
 // then closes it if `act` left it open, so a failed step never leaves a dialog waiting. The
 // flag is true once `act` ran without a failure.
-template <class T>
-std::shared_ptr<bool> answer(const char* cls, std::function<void(T*)> act)
+template <class T> std::shared_ptr<bool> answer(const char* cls, std::function<void(T*)> act)
 {
     auto done = std::make_shared<bool>(false);
     onModal(cls, [done, act](QWidget* w) {
@@ -72,7 +71,8 @@ inline bool inPreferences(MainWindow* w, std::function<void(QPreferencesDlg*)> a
     QZQMenu* menu = w->mainMenu();
     if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 10000))
         return false;
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(w->actPreferences()).center());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                      menu->actionGeometry(w->actPreferences()).center());
     return *done;
 }
 
@@ -125,7 +125,8 @@ inline bool addFiles(MainWindow* w, const QString& folder, const QStringList& na
     QString text;
     for (const QString& n : names)
         text += (text.isEmpty() ? "\"" : " \"") + n + "\"";
-    onModal("QFileDialog", [folder, text](QWidget* d) { acceptance::chooseInFileDialog(d, folder, text); });
+    onModal("QFileDialog",
+            [folder, text](QWidget* d) { acceptance::chooseInFileDialog(d, folder, text); });
     QTest::mouseClick(w->m_btnAddFile, Qt::LeftButton);
     return QTest::qWaitFor([w] { return !w->mainDlg()->isImportRunning(); }, 120000) &&
            QTest::qWaitFor([expected] { return items()->GetItemCount() == expected; }, 30000) &&
@@ -135,8 +136,9 @@ inline bool addFiles(MainWindow* w, const QString& folder, const QStringList& na
 // "Save to" with Qt's folder dialog.
 inline bool saveTo(MainWindow* w, const QString& folder)
 {
-    onModal("QFileDialog",
-            [folder](QWidget* d) { acceptance::chooseInFileDialog(d, QFileInfo(folder).absolutePath(), folder); });
+    onModal("QFileDialog", [folder](QWidget* d) {
+        acceptance::chooseInFileDialog(d, QFileInfo(folder).absolutePath(), folder);
+    });
     QTest::mouseClick(w->m_btnOutPath, Qt::LeftButton);
     return w->m_editOutPaht->text() == folder + "/";
 }
@@ -173,8 +175,14 @@ inline int historyEntries()
 // ---- another run of the program ---------------------------------------------------------
 
 // The variable naming the step a child run of this binary performs.
-inline const char* phaseVariable() { return "VC_ACCEPTANCE_PHASE"; }
-inline QByteArray phase() { return qgetenv(phaseVariable()); }
+inline const char* phaseVariable()
+{
+    return "VC_ACCEPTANCE_PHASE";
+}
+inline QByteArray phase()
+{
+    return qgetenv(phaseVariable());
+}
 
 // Runs this test binary again as a program run of its own: only `function` of the suite,
 // with `phaseName` set, on `home` (created with its XDG folders) under the same X server.

@@ -37,8 +37,8 @@ protected:
     {
         if (e->type() != QEvent::Show || !o->isWidgetType())
             return false;
-        static const char* const kinds[] = {"QZQMessageBox", "QFailurePromptedDlg", "QShowIsLosslassDlg",
-                                            "QEditTipDlg", "QCheckedDVDDlg"};
+        static const char* const kinds[] = {"QZQMessageBox", "QFailurePromptedDlg",
+                                            "QShowIsLosslassDlg", "QEditTipDlg", "QCheckedDVDDlg"};
         for (const char* kind : kinds) {
             if (!o->inherits(kind))
                 continue;
@@ -61,7 +61,8 @@ inline bool clickMenuEntry(QMenu* menu, const QString& text)
         return false;
     for (QAction* a : menu->actions()) {
         if (a->text() == text) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                              menu->actionGeometry(a).center());
             return true;
         }
     }
@@ -111,8 +112,8 @@ inline QList<QRect> cellButtons(QZQTableView* table, const QModelIndex& index)
     int start = -1;
     for (int x = cell.left(); x <= cell.right() + 1; ++x) {
         const QPoint p(x, y);
-        QMouseEvent move(QEvent::MouseMove, p, table->viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, p, table->viewport()->mapToGlobal(p), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(table->viewport(), &move);
         const bool on = x <= cell.right() && delegate->mouseInCtrlRect();
         if (on && start < 0)
@@ -129,14 +130,17 @@ inline QList<QRect> cellButtons(QZQTableView* table, const QModelIndex& index)
 inline QStringList historyPaths()
 {
     const QString file = QVideoSettingXml::historyFilePath();
-    const int n = QString::fromUtf8(TestMedia::run("xmllint", {"--xpath", "count(/*/Path_item)", file}).out)
-                      .trimmed()
-                      .toInt();
+    const int n =
+        QString::fromUtf8(TestMedia::run("xmllint", {"--xpath", "count(/*/Path_item)", file}).out)
+            .trimmed()
+            .toInt();
     QStringList paths;
     for (int i = 1; i <= n; ++i)
         paths << QString::fromUtf8(
                      TestMedia::run("xmllint",
-                                    {"--xpath", QString("string(/*/Path_item[%1]/@Converted_path_)").arg(i), file})
+                                    {"--xpath",
+                                     QString("string(/*/Path_item[%1]/@Converted_path_)").arg(i),
+                                     file})
                          .out)
                      .trimmed();
     return paths;

@@ -23,7 +23,7 @@ using namespace acceptance;
 
 namespace
 {
-const QSize kChosen(640, 360);   // the resolution picked in the panel
+const QSize kChosen(640, 360); // the resolution picked in the panel
 
 FormatItem* tileOf(FormatWidget* f, const QString& id)
 {
@@ -33,7 +33,10 @@ FormatItem* tileOf(FormatWidget* f, const QString& id)
     return nullptr;
 }
 
-QString baseName(const QString& path) { return QFileInfo(path).completeBaseName(); }
+QString baseName(const QString& path)
+{
+    return QFileInfo(path).completeBaseName();
+}
 } // namespace
 
 class TestConvert : public QObject
@@ -42,7 +45,7 @@ class TestConvert : public QObject
     UnexpectedDialogs m_unexpected;
     QString m_media;
     QString m_out;
-    QMap<QString, QString> m_sources;   // base name -> the source added
+    QMap<QString, QString> m_sources; // base name -> the source added
 
 private slots:
     void initTestCase()
@@ -51,34 +54,40 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
         m_media = TestMedia::scratchDir("media");
         const QString a = TestMedia::fixture(
-            "acc_one.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
-                            "sine=frequency=440:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                            "-shortest"});
+            "acc_one.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f",
+                            "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
+                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
         const QString b = TestMedia::fixture(
-            "acc_two.mkv", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
-                            "sine=frequency=660:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                            "-shortest"});
+            "acc_two.mkv", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f",
+                            "lavfi", "-i", "sine=frequency=660:duration=2", "-c:v", "libx264",
+                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
         const QString c = TestMedia::fixture(
-            "acc_three.avi", {"-f", "lavfi", "-i", "smptebars=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
-                              "sine=frequency=880:duration=3", "-c:v", "mpeg4", "-q:v", "4", "-c:a", "libmp3lame",
-                              "-shortest"});
+            "acc_three.avi", {"-f", "lavfi", "-i", "smptebars=size=320x240:rate=25:duration=3",
+                              "-f", "lavfi", "-i", "sine=frequency=880:duration=3", "-c:v", "mpeg4",
+                              "-q:v", "4", "-c:a", "libmp3lame", "-shortest"});
         QVERIFY(!a.isEmpty() && !b.isEmpty() && !c.isEmpty());
         QVERIFY(QDir().mkpath(m_media + "/more"));
-        m_sources = {{"one", m_media + "/one.mp4"}, {"two", m_media + "/two.mkv"}, {"three", m_media + "/more/three.avi"}};
+        m_sources = {{"one", m_media + "/one.mp4"},
+                     {"two", m_media + "/two.mkv"},
+                     {"three", m_media + "/more/three.avi"}};
         QVERIFY(QFile::copy(a, m_sources["one"]));
         QVERIFY(QFile::copy(b, m_sources["two"]));
         QVERIFY(QFile::copy(c, m_sources["three"]));
         m_out = TestMedia::scratchDir("converted");
     }
 
-    void cleanup() { QVERIFY2(m_unexpected.seen.isEmpty(), qPrintable(m_unexpected.seen.join("\n"))); }
+    void cleanup()
+    {
+        QVERIFY2(m_unexpected.seen.isEmpty(), qPrintable(m_unexpected.seen.join("\n")));
+    }
 
     // Two files with Qt's own file dialog, then a folder dropped on the list: three rows.
     void addByDialogAndDrop()
     {
         MainWindow* w = mainWindow();
         saveShot(*w, "convert_0_empty");
-        onModal("QFileDialog", [&](QWidget* d) { chooseInFileDialog(d, m_media, "\"one.mp4\" \"two.mkv\""); });
+        onModal("QFileDialog",
+                [&](QWidget* d) { chooseInFileDialog(d, m_media, "\"one.mp4\" \"two.mkv\""); });
         QTest::mouseClick(w->m_btnAddFile, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w->mainDlg()->isImportRunning(), 120000);
         QCOMPARE(rowNames(w), (QStringList{"one.mp4", "two.mkv"}));
@@ -147,7 +156,8 @@ private slots:
     void convert()
     {
         MainWindow* w = mainWindow();
-        onModal("QFileDialog", [&](QWidget* d) { chooseInFileDialog(d, QFileInfo(m_out).absolutePath(), m_out); });
+        onModal("QFileDialog",
+                [&](QWidget* d) { chooseInFileDialog(d, QFileInfo(m_out).absolutePath(), m_out); });
         QTest::mouseClick(w->m_btnOutPath, Qt::LeftButton);
         QCOMPARE(w->m_editOutPaht->text(), m_out + "/");
 
@@ -163,7 +173,8 @@ private slots:
         QCOMPARE(outputs, (QStringList{"one.mp4", "three.mp4", "two.mp4"}));
         for (const QString& name : outputs) {
             const QJsonObject p = probe(m_out + "/" + name);
-            QVERIFY2(p["format"].toObject()["format_name"].toString().contains("mp4"), qPrintable(name));
+            QVERIFY2(p["format"].toObject()["format_name"].toString().contains("mp4"),
+                     qPrintable(name));
             const QJsonObject v = streamOf(p, "video");
             QCOMPARE(v["codec_name"].toString(), QString("h264"));
             QCOMPARE(QSize(v["width"].toInt(), v["height"].toInt()), kChosen);
@@ -175,7 +186,8 @@ private slots:
         }
         QStringList recorded = historyPaths();
         recorded.sort();
-        QCOMPARE(recorded, (QStringList{m_out + "/one.mp4", m_out + "/three.mp4", m_out + "/two.mp4"}));
+        QCOMPARE(recorded,
+                 (QStringList{m_out + "/one.mp4", m_out + "/three.mp4", m_out + "/two.mp4"}));
     }
 
     // The History window lists the three; a row's play button opens the History player,
@@ -201,7 +213,7 @@ private slots:
             saveShot(*d, "convert_6_history");
 
             const QList<QRect> playRow = cellButtons(table, m->index(0, 5));
-            QCOMPARE(playRow.size(), 3);   // play, show in folder, delete
+            QCOMPARE(playRow.size(), 3); // play, show in folder, delete
             played = m->index(0, 0).data().toString();
             onModal("QPlayDlg", [&](QWidget* p) {
                 auto* player = static_cast<QPlayDlg*>(p);
@@ -212,7 +224,8 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(!surface->frameSize().isEmpty(), 60000);
                 pictureSize = surface->frameSize();
                 // The first picture may still be on its way to the surface.
-                QTRY_VERIFY_WITH_TIMEOUT((spread = greySpread(surface->grabFramebuffer())) > 20, 60000);
+                QTRY_VERIFY_WITH_TIMEOUT((spread = greySpread(surface->grabFramebuffer())) > 20,
+                                         60000);
                 surface->grabFramebuffer().save(qEnvironmentVariable("VC_BUILD_DIR") +
                                                 "/screenshots/convert_7_player_picture.png");
                 saveShot(*player, "convert_7_player");
@@ -220,11 +233,13 @@ private slots:
                 const QRect at = player->frameGeometry();
                 QGuiApplication::primaryScreen()
                     ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
-                    .save(qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots/convert_7_player_screen.png");
+                    .save(qEnvironmentVariable("VC_BUILD_DIR") +
+                          "/screenshots/convert_7_player_screen.png");
                 QVERIFY(player->m_btnClose->isVisible());
                 QTest::mouseClick(player->m_btnClose, Qt::LeftButton);
             });
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, playRow[0].center());
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              playRow[0].center());
 
             const QList<QRect> deleteRow = cellButtons(table, m->index(1, 5));
             QCOMPARE(deleteRow.size(), 3);
@@ -232,7 +247,8 @@ private slots:
             onModal("AskMessageDlg", [](QWidget* ask) {
                 QTest::mouseClick(ask->findChild<QZQBaseButton*>("m_btnDelete"), Qt::LeftButton);
             });
-            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, deleteRow[2].center());
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              deleteRow[2].center());
             rowsAfter = m->rowCount();
             saveShot(*d, "convert_8_history_after_delete");
             QTest::mouseClick(d->findChild<QZQBaseButton*>("m_btnClose"), Qt::LeftButton);

@@ -37,7 +37,10 @@ private slots:
         QVERIFY(QFileInfo(m_disc + "/VIDEO_TS/VIDEO_TS.IFO").isFile());
     }
 
-    void cleanup() { QVERIFY2(m_unexpected.seen.isEmpty(), qPrintable(m_unexpected.seen.join("\n"))); }
+    void cleanup()
+    {
+        QVERIFY2(m_unexpected.seen.isEmpty(), qPrintable(m_unexpected.seen.join("\n")));
+    }
 
     // The Load DVD menu's "Load DVD Folder", the folder, the question: the disc's four
     // titles are four rows, named after the disc.
@@ -57,14 +60,16 @@ private slots:
                     });
             },
             Qt::QueuedConnection);
-        onModal("QFileDialog", [&](QWidget* d) { chooseInFileDialog(d, QFileInfo(m_disc).absolutePath(), m_disc); });
+        onModal("QFileDialog", [&](QWidget* d) {
+            chooseInFileDialog(d, QFileInfo(m_disc).absolutePath(), m_disc);
+        });
         QTest::mouseClick(w->m_btnLoadMenu, Qt::LeftButton);
         QVERIFY(clickMenuEntry(w->dvdMenu(), "Load DVD Folder"));
         QTRY_VERIFY_WITH_TIMEOUT(!w->mainDlg()->isImportRunning(), 120000);
         disconnect(question);
         QCOMPARE(asked, 1);
-        QCOMPARE(rowNames(w), (QStringList{"MYFOLDERDVD_title_001", "MYFOLDERDVD_title_002", "MYFOLDERDVD_title_003",
-                                           "MYFOLDERDVD_title_004"}));
+        QCOMPARE(rowNames(w), (QStringList{"MYFOLDERDVD_title_001", "MYFOLDERDVD_title_002",
+                                           "MYFOLDERDVD_title_003", "MYFOLDERDVD_title_004"}));
         QTRY_VERIFY(w->m_btnConvert->isEnabled());
         saveShot(*w, "disc_2_rows");
     }
@@ -79,7 +84,8 @@ private slots:
         QCOMPARE(rowNames(w), QStringList{"MYFOLDERDVD_title_001"});
 
         const QString out = TestMedia::scratchDir("from disc");
-        onModal("QFileDialog", [&](QWidget* d) { chooseInFileDialog(d, QFileInfo(out).absolutePath(), out); });
+        onModal("QFileDialog",
+                [&](QWidget* d) { chooseInFileDialog(d, QFileInfo(out).absolutePath(), out); });
         QTest::mouseClick(w->m_btnOutPath, Qt::LeftButton);
         QCOMPARE(w->m_editOutPaht->text(), out + "/");
         QTest::mouseClick(w->m_btnConvert, Qt::LeftButton);

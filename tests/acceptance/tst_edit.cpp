@@ -42,15 +42,17 @@ QString quadrantClip()
          "color=c=0x800000:s=160x120:r=25:d=6[a];color=c=0x008000:s=160x120:r=25:d=6[b];"
          "color=c=0x000080:s=160x120:r=25:d=6[c];color=c=0x404040:s=160x120:r=25:d=6[d];"
          "[a][b]hstack[t];[c][d]hstack[u];[t][u]vstack[out0]",
-         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "libx264", "-preset",
-         "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-shortest"});
+         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "libx264",
+         "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k",
+         "-shortest"});
 }
 
 // Six seconds of 3 kHz, the background music.
 QString musicFile()
 {
     return TestMedia::fixture("walk_music_3k.wav",
-                              {"-f", "lavfi", "-i", "sine=frequency=3000:sample_rate=44100:duration=6", "-c:a",
+                              {"-f", "lavfi", "-i",
+                               "sine=frequency=3000:sample_rate=44100:duration=6", "-c:a",
                                "pcm_s16le"});
 }
 
@@ -115,16 +117,17 @@ struct Picture {
 Picture frameAt(const QString& path, double seconds, int width, int height)
 {
     const TestMedia::RunResult r =
-        TestMedia::run("ffmpeg", {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1", "-f",
-                                  "rawvideo", "-pix_fmt", "rgb24", "-"});
+        TestMedia::run("ffmpeg", {"-v", "error", "-ss", QString::number(seconds), "-i", path,
+                                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     return Picture{width, height, r.out};
 }
 
 // Mean level (dB) of the audio after `filter`, by volumedetect; 1000 when unreadable.
 double meanVolume(const QString& path, const QString& filter)
 {
-    const TestMedia::RunResult r = TestMedia::run(
-        "ffmpeg", {"-v", "info", "-i", path, "-vn", "-af", filter + ",volumedetect", "-f", "null", "-"});
+    const TestMedia::RunResult r =
+        TestMedia::run("ffmpeg", {"-v", "info", "-i", path, "-vn", "-af", filter + ",volumedetect",
+                                  "-f", "null", "-"});
     const int at = r.err.indexOf("mean_volume:");
     return at < 0 ? 1000 : r.err.mid(at + 12).trimmed().split(' ').value(0).toDouble();
 }
@@ -216,7 +219,8 @@ class TestEdit : public QObject
         QVERIFY(markText);
         markText->setFocus();
         QTest::keyClicks(markText, "QV");
-        QCOMPARE(QString::fromStdString(dlg->editSettings()->getEditConfig().m_watermark.m_textPart.m_text),
+        QCOMPARE(QString::fromStdString(
+                     dlg->editSettings()->getEditConfig().m_watermark.m_textPart.m_text),
                  QString("QV"));
         tabShot(dlg, "watermark");
 
@@ -240,8 +244,9 @@ class TestEdit : public QObject
         onModal("QFileDialog", [this](QWidget* d) { chooseInFileDialog(d, m_media, "music.wav"); });
         walk::click(audio->m_btnSetBgVoice);
         QCOMPARE(dlg->editSettings()->getEditConfig().m_audioSettings.m_volume, 50u);
-        QVERIFY(QString::fromStdString(dlg->editSettings()->getEditConfig().m_audioBackground.m_file)
-                    .endsWith("music.wav"));
+        QVERIFY(
+            QString::fromStdString(dlg->editSettings()->getEditConfig().m_audioBackground.m_file)
+                .endsWith("music.wav"));
         tabShot(dlg, "audio");
 
         // Tags: the Tag tab is hidden for good, so its form is shown through the dialog's own
@@ -318,7 +323,8 @@ private slots:
             else if (name.startsWith("plain"))
                 plain = m_out + "/" + name;
         }
-        QVERIFY2(!edited.isEmpty() && !plain.isEmpty(), qPrintable(walk::filesIn(m_out).join(", ")));
+        QVERIFY2(!edited.isEmpty() && !plain.isEmpty(),
+                 qPrintable(walk::filesIn(m_out).join(", ")));
 
         // The trimmed duration; the frame keeps the format's size (the source's) and the
         // turned crop is fitted into it.
@@ -338,7 +344,11 @@ private slots:
         // turned upright is 180 x 240.
         const QRect picture = late.content();
         QVERIFY2(qAbs(picture.width() - 180) <= 4 && qAbs(picture.height() - 240) <= 2,
-                 qPrintable(QString("%1,%2 %3x%4").arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())));
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(picture.x())
+                                .arg(picture.y())
+                                .arg(picture.width())
+                                .arg(picture.height())));
         // The turned quadrants: the source's top left (red) now at the top right, its top
         // right (green) at the bottom right, its bottom left (blue) at the top left.
         const struct {
@@ -352,7 +362,10 @@ private slots:
             const QPoint at(picture.left() + int(q.at.x() * picture.width() / 180),
                             picture.top() + int(q.at.y() * picture.height() / 240));
             QVERIFY2(near(late.at(at.x(), at.y()), q.colour),
-                     qPrintable(QString("%1,%2: %3").arg(at.x()).arg(at.y()).arg(describe(late.at(at.x(), at.y())))));
+                     qPrintable(QString("%1,%2: %3")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(describe(late.at(at.x(), at.y())))));
         }
         // Light pixels only in the watermark's box at the top left (the default text size
         // is drawn small on a 240-line picture).
@@ -377,19 +390,20 @@ private slots:
         const QString tone = "bandpass=f=440:width_type=q:w=10,bandpass=f=440:width_type=q:w=10";
         const QString music = "bandpass=f=3000:width_type=q:w=10,bandpass=f=3000:width_type=q:w=10";
         const double editedTone = meanVolume(edited, tone), plainTone = meanVolume(plain, tone);
-        QVERIFY2(qAbs(editedTone - plainTone + 6.0) <= 1.0, qPrintable(QString("%1 vs %2").arg(editedTone).arg(plainTone)));
+        QVERIFY2(qAbs(editedTone - plainTone + 6.0) <= 1.0,
+                 qPrintable(QString("%1 vs %2").arg(editedTone).arg(plainTone)));
         const double editedMusic = meanVolume(edited, music), plainMusic = meanVolume(plain, music);
         QVERIFY2(editedMusic > -50 && editedMusic > plainMusic + 30,
                  qPrintable(QString("%1 vs %2").arg(editedMusic).arg(plainMusic)));
 
         // The tags, which MP4 carries.
-        const TestMedia::RunResult r = TestMedia::run(
-            "/usr/bin/python3",
-            {"-c",
-             "import sys,json,mutagen\n"
-             "e=mutagen.File(sys.argv[1],easy=True)\n"
-             "print(json.dumps({k:(e.get(k,[''])[0] if e else '') for k in ('title','artist','album')}))\n",
-             edited});
+        const TestMedia::RunResult r =
+            TestMedia::run("/usr/bin/python3", {"-c",
+                                                "import sys,json,mutagen\n"
+                                                "e=mutagen.File(sys.argv[1],easy=True)\n"
+                                                "print(json.dumps({k:(e.get(k,[''])[0] if e else "
+                                                "'') for k in ('title','artist','album')}))\n",
+                                                edited});
         const QJsonObject tags = QJsonDocument::fromJson(r.out).object();
         QVERIFY2(!tags.isEmpty(), r.err.constData());
         QCOMPARE(tags["title"].toString(), QString("Walk Title"));

@@ -15,13 +15,33 @@ namespace
 QString clip(const QString& name, const char* picture, int seconds, int tone)
 {
     return TestMedia::fixture(
-        name, {"-f", "lavfi", "-i", QString("%1=size=320x240:rate=25:duration=%2").arg(picture).arg(seconds), "-f",
-               "lavfi", "-i", QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(tone).arg(seconds),
-               "-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
-               "96k", "-shortest"});
+        name, {"-f",
+               "lavfi",
+               "-i",
+               QString("%1=size=320x240:rate=25:duration=%2").arg(picture).arg(seconds),
+               "-f",
+               "lavfi",
+               "-i",
+               QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(tone).arg(seconds),
+               "-c:v",
+               "libx264",
+               "-preset",
+               "veryfast",
+               "-g",
+               "25",
+               "-pix_fmt",
+               "yuv420p",
+               "-c:a",
+               "aac",
+               "-b:a",
+               "96k",
+               "-shortest"});
 }
 
-QJsonObject videoOf(const QString& path) { return streamOf(probe(path), "video"); }
+QJsonObject videoOf(const QString& path)
+{
+    return streamOf(probe(path), "video");
+}
 } // namespace
 
 class TestMerge : public QObject
@@ -30,7 +50,7 @@ class TestMerge : public QObject
     UnexpectedDialogs m_unexpected;
     QString m_media;
     QString m_out;
-    QString m_lossless;   // the first merge's output
+    QString m_lossless; // the first merge's output
 
     // Opens the format dialog with its button and clicks one of its two mode buttons, then OK.
     void chooseMode(bool lossless)
@@ -40,7 +60,8 @@ class TestMerge : public QObject
         onModal("FormatWidget", [&](QWidget* d) {
             auto* f = static_cast<FormatWidget*>(d);
             QVERIFY(QTest::qWaitForWindowExposed(f));
-            QTest::mouseClick(lossless ? f->form()->m_radLosslessMode : f->form()->m_radCustomize, Qt::LeftButton);
+            QTest::mouseClick(lossless ? f->form()->m_radLosslessMode : f->form()->m_radCustomize,
+                              Qt::LeftButton);
             saveShot(*f, lossless ? "merge_1_format_lossless" : "merge_5_format_encoding");
             shown = true;
             QTest::mouseClick(f->form()->m_btnOk, Qt::LeftButton);
@@ -57,7 +78,9 @@ class TestMerge : public QObject
         MainWindow* w = mainWindow();
         const QStringList before = QDir(m_out).entryList(QDir::Files);
         QTest::mouseClick(w->m_btnConvert, Qt::LeftButton);
-        if (!QTest::qWaitFor([w, historyCount] { return w->m_btnConverted->itmeCount() == historyCount; }, 240000) ||
+        if (!QTest::qWaitFor(
+                [w, historyCount] { return w->m_btnConverted->itmeCount() == historyCount; },
+                240000) ||
             !QTest::qWaitFor([w] { return !w->m_btnConvert->isHidden(); }, 30000))
             return "the merge did not end";
         QStringList now = QDir(m_out).entryList(QDir::Files);
@@ -77,9 +100,9 @@ private slots:
         const QString a = clip("acc_merge_a.mp4", "testsrc2", 2, 440);
         const QString b = clip("acc_merge_b.mp4", "testsrc", 2, 660);
         const QString c = TestMedia::fixture(
-            "acc_merge_c.mkv", {"-f", "lavfi", "-i", "smptebars=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
-                                "sine=frequency=880:duration=3", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a",
-                                "aac", "-shortest"});
+            "acc_merge_c.mkv", {"-f", "lavfi", "-i", "smptebars=size=320x240:rate=25:duration=3",
+                                "-f", "lavfi", "-i", "sine=frequency=880:duration=3", "-c:v",
+                                "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
         QVERIFY(!a.isEmpty() && !b.isEmpty() && !c.isEmpty());
         QVERIFY(QFile::copy(a, m_media + "/first.mp4"));
         QVERIFY(QFile::copy(b, m_media + "/second.mp4"));
@@ -87,19 +110,25 @@ private slots:
         m_out = TestMedia::scratchDir("merged");
 
         MainWindow* w = mainWindow();
-        onModal("QFileDialog", [&](QWidget* d) { chooseInFileDialog(d, QFileInfo(m_out).absolutePath(), m_out); });
+        onModal("QFileDialog",
+                [&](QWidget* d) { chooseInFileDialog(d, QFileInfo(m_out).absolutePath(), m_out); });
         QTest::mouseClick(w->m_btnOutPath, Qt::LeftButton);
         QCOMPARE(w->m_editOutPaht->text(), m_out + "/");
     }
 
-    void cleanup() { QVERIFY2(m_unexpected.seen.isEmpty(), qPrintable(m_unexpected.seen.join("\n"))); }
+    void cleanup()
+    {
+        QVERIFY2(m_unexpected.seen.isEmpty(), qPrintable(m_unexpected.seen.join("\n")));
+    }
 
     // Two compatible clips in the High-Speed mode: the merged file holds the first clip's
     // video and audio packets followed by the second's, byte for byte.
     void losslessMergeCopiesTheStreams()
     {
         MainWindow* w = mainWindow();
-        onModal("QFileDialog", [&](QWidget* d) { chooseInFileDialog(d, m_media, "\"first.mp4\" \"second.mp4\""); });
+        onModal("QFileDialog", [&](QWidget* d) {
+            chooseInFileDialog(d, m_media, "\"first.mp4\" \"second.mp4\"");
+        });
         QTest::mouseClick(w->m_btnAddFile, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w->mainDlg()->isImportRunning(), 120000);
         QCOMPARE(rowNames(w), (QStringList{"first.mp4", "second.mp4"}));
@@ -111,7 +140,7 @@ private slots:
         m_lossless = mergeAndWait(1);
         QVERIFY2(m_lossless.startsWith(m_out), qPrintable(m_lossless));
         saveShot(*w, "merge_3_done_lossless");
-        QCOMPARE(rows(w).size(), 2);   // a merge leaves the list as it is
+        QCOMPARE(rows(w).size(), 2); // a merge leaves the list as it is
 
         for (const char* kind : {"v", "a"}) {
             const QStringList first = TestMedia::packetHashes(m_media + "/first.mp4", kind);

@@ -28,8 +28,14 @@ namespace
 const char kFormat[] = "4010"; // MKV Video
 
 // What the first run chose, for the second to find.
-QString choicesFile() { return QDir::homePath() + "/choices.txt"; }
-QString chosenFolder() { return QDir::homePath() + "/my videos"; }
+QString choicesFile()
+{
+    return QDir::homePath() + "/choices.txt";
+}
+QString chosenFolder()
+{
+    return QDir::homePath() + "/my videos";
+}
 
 FormatItem* tileOf(FormatWidget* f, const QString& id)
 {
@@ -95,20 +101,22 @@ private slots:
             QSKIP("runs as the first program run of choicesComeBack");
         MainWindow* w = mainWindow();
         QStringList choices;
-        const auto formatChosen = walk::answer<FormatWidget>("FormatWidget", [&choices](FormatWidget* f) {
-            FormatItem* mkv = tileOf(f, kFormat);
-            QVERIFY(mkv);
-            QTest::mouseClick(mkv, Qt::LeftButton);
-            Ui_QSettingDlg* panel = openPanel(f, mkv);
-            QVERIFY(panel);
-            QVERIFY(pickAnother(panel->m_cmbVResolution));
-            QVERIFY(pickAnother(panel->m_cmbVFrame));
-            // A change of one list may reload another: the values are read as OK finds them.
-            choices << panel->m_cmbVResolution->currentText() << panel->m_cmbVFrame->currentText();
-            QCOMPARE(f->form()->m_cmbQuality->currentText(), QString("Customized"));
-            saveShot(*f, "walk_restart_format_first");
-            QTest::mouseClick(f->form()->m_btnOk, Qt::LeftButton);
-        });
+        const auto formatChosen =
+            walk::answer<FormatWidget>("FormatWidget", [&choices](FormatWidget* f) {
+                FormatItem* mkv = tileOf(f, kFormat);
+                QVERIFY(mkv);
+                QTest::mouseClick(mkv, Qt::LeftButton);
+                Ui_QSettingDlg* panel = openPanel(f, mkv);
+                QVERIFY(panel);
+                QVERIFY(pickAnother(panel->m_cmbVResolution));
+                QVERIFY(pickAnother(panel->m_cmbVFrame));
+                // A change of one list may reload another: the values are read as OK finds them.
+                choices << panel->m_cmbVResolution->currentText()
+                        << panel->m_cmbVFrame->currentText();
+                QCOMPARE(f->form()->m_cmbQuality->currentText(), QString("Customized"));
+                saveShot(*f, "walk_restart_format_first");
+                QTest::mouseClick(f->form()->m_btnOk, Qt::LeftButton);
+            });
         QTest::mouseClick(w->m_btnFromt, Qt::LeftButton);
         QVERIFY(*formatChosen);
         QVERIFY(w->m_btnFromt->text().contains("MKV"));
@@ -142,25 +150,27 @@ private slots:
         QCOMPARE(w->m_btnOutPath->text(), QString("my videos"));
 
         // The format dialog opens on the format, "Customized", its panel showing the values.
-        const auto formatSeen = walk::answer<FormatWidget>("FormatWidget", [&choices](FormatWidget* f) {
-            QCOMPARE(f->curFormatId(), QString(kFormat));
-            QCOMPARE(f->form()->m_cmbQuality->currentText(), QString("Customized"));
-            FormatItem* mkv = tileOf(f, kFormat);
-            QVERIFY(mkv);
-            Ui_QSettingDlg* panel = openPanel(f, mkv);
-            QVERIFY(panel);
-            QCOMPARE(panel->m_cmbVResolution->currentText(), choices[0]);
-            QCOMPARE(panel->m_cmbVFrame->currentText(), choices[1]);
-            saveShot(*f, "walk_restart_format_second");
-            QTest::mouseClick(f->form()->m_btnCancel, Qt::LeftButton);
-        });
+        const auto formatSeen =
+            walk::answer<FormatWidget>("FormatWidget", [&choices](FormatWidget* f) {
+                QCOMPARE(f->curFormatId(), QString(kFormat));
+                QCOMPARE(f->form()->m_cmbQuality->currentText(), QString("Customized"));
+                FormatItem* mkv = tileOf(f, kFormat);
+                QVERIFY(mkv);
+                Ui_QSettingDlg* panel = openPanel(f, mkv);
+                QVERIFY(panel);
+                QCOMPARE(panel->m_cmbVResolution->currentText(), choices[0]);
+                QCOMPARE(panel->m_cmbVFrame->currentText(), choices[1]);
+                saveShot(*f, "walk_restart_format_second");
+                QTest::mouseClick(f->form()->m_btnCancel, Qt::LeftButton);
+            });
         QTest::mouseClick(w->m_btnFromt, Qt::LeftButton);
         QVERIFY(*formatSeen);
 
         // Preferences shows the folder on its Convert page.
         QVERIFY(walk::inPreferences(w, [](QPreferencesDlg* d) {
             walk::click(d->pageButtons().at(1));
-            QCOMPARE(d->convertPage()->m_pathTextEdit->textEdit()->toPlainText(), chosenFolder() + "/");
+            QCOMPARE(d->convertPage()->m_pathTextEdit->textEdit()->toPlainText(),
+                     chosenFolder() + "/");
             walk::click(d->m_btnCancel);
         }));
         QVERIFY(walk::closeAsUser(w));

@@ -15,10 +15,11 @@ namespace
 // Ninety seconds of 640 x 480 with a tone: its conversion outlasts the steps that stop it.
 QString longClip()
 {
-    return TestMedia::fixture("walk_long_90s.mkv",
-                              {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=90", "-f", "lavfi", "-i",
-                               "sine=frequency=440:sample_rate=44100:duration=90", "-c:v", "libx264", "-preset",
-                               "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+    return TestMedia::fixture(
+        "walk_long_90s.mkv",
+        {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=90", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=90", "-c:v", "libx264", "-preset",
+         "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
 // Sees the application told to end its event loop.

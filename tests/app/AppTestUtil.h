@@ -17,7 +17,8 @@
 #include <functional>
 
 // Records every page handed to it; nothing real opens.
-class RecordingWebPage : public PlatformWebPage {
+class RecordingWebPage : public PlatformWebPage
+{
 public:
     bool openWebPage(const QUrl& url) override
     {
@@ -37,8 +38,9 @@ struct WebPageCatcher {
 // One attribute of the settings file as xmllint reads it ("" when absent).
 inline QString storedSetting(const char* element, const char* attribute)
 {
-    const auto r = TestMedia::run("xmllint", {"--xpath", QString("string(/*/%1/@%2)").arg(element, attribute),
-                                              QVideoSettingXml::settingsFilePath()});
+    const auto r =
+        TestMedia::run("xmllint", {"--xpath", QString("string(/*/%1/@%2)").arg(element, attribute),
+                                   QVideoSettingXml::settingsFilePath()});
     return QString::fromUtf8(r.out).trimmed();
 }
 
@@ -64,8 +66,7 @@ inline void clearSettings()
 // Runs `step` once the application's modal widget is a `T` (a dialog opened by exec());
 // re-armed through the event loop until then, never by waiting for time. A dialog that
 // never opens leaves `step` unrun after a bounded number of passes.
-template <class T>
-void whenModal(std::function<void(T*)> step, int passes = 2000)
+template <class T> void whenModal(std::function<void(T*)> step, int passes = 2000)
 {
     QTimer::singleShot(0, [step, passes]() {
         if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget()); w && w->isVisible())

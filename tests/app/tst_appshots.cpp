@@ -16,14 +16,11 @@ private slots:
         const TestMedia::RunResult r =
             TestMedia::run(qEnvironmentVariable("VC_BUILD_DIR") + "/bin/appshots", {"--out", dir});
         QVERIFY2(r.exitCode == 0, r.err.constData());
-        const QList<QPair<QString, QSize>> expected{{"main-empty", {918, 648}},
-                                                    {"main-rows", {918, 648}},
-                                                    {"main-converting", {918, 648}},
-                                                    {"close-choice", {325, 170}},
-                                                    {"about", {400, 250}},
-                                                    {"preferences-general", {}},
-                                                    {"preferences-convert", {}},
-                                                    {"link-message", {}}};
+        const QList<QPair<QString, QSize>> expected{
+            {"main-empty", {918, 648}},      {"main-rows", {918, 648}},
+            {"main-converting", {918, 648}}, {"close-choice", {325, 170}},
+            {"about", {400, 250}},           {"preferences-general", {}},
+            {"preferences-convert", {}},     {"link-message", {}}};
         for (const auto& e : expected) {
             const QImage image(dir + "/" + e.first + ".png");
             QVERIFY2(!image.isNull(), qPrintable(e.first));

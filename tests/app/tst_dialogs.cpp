@@ -14,7 +14,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 const QUrl kDefaultHome("https://www.quorvel.com/");
 const QUrl kDefaultDownload("https://www.quorvel.com/download.html");
 
@@ -24,16 +25,16 @@ void clickLink(QLabel* label)
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, QPoint(12, label->height() / 2));
 }
 
-template <class Dlg>
-void showAndPaint(Dlg& dlg)
+template <class Dlg> void showAndPaint(Dlg& dlg)
 {
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.repaint();
 }
-}  // namespace
+} // namespace
 
-class TestDialogs : public QObject {
+class TestDialogs : public QObject
+{
     Q_OBJECT
 private slots:
     void init()
@@ -134,7 +135,8 @@ void TestDialogs::aboutLayoutAndFrame()
     QCOMPARE(dlg.m_labProject->font().family(), QString("helvetica neue"));
     QCOMPARE(dlg.m_labProject->font().pointSize(), 15);
     QCOMPARE(dlg.m_labHome->font().pointSize(), 13);
-    QCOMPARE(dlg.m_labProject->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(214, 214, 214));
+    QCOMPARE(dlg.m_labProject->palette().color(QPalette::Inactive, QPalette::WindowText),
+             QColor(214, 214, 214));
 
     QCOMPARE(dlg.m_labProject->pos(), QPoint(120, 82));
     QCOMPARE(dlg.m_labProjectVersion->pos(), QPoint(dlg.m_labProject->width() + 125, 80));
@@ -170,9 +172,12 @@ void TestDialogs::aboutRightsNoticeFont_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixelSize");
-    QTest::newRow("French") << "French" << "helvetica neue" << 11;
-    QTest::newRow("English") << "English" << "Tahoma" << -1;
-    QTest::newRow("German") << "German" << "Tahoma" << -1;
+    QTest::newRow("French") << "French"
+                            << "helvetica neue" << 11;
+    QTest::newRow("English") << "English"
+                             << "Tahoma" << -1;
+    QTest::newRow("German") << "German"
+                            << "Tahoma" << -1;
 }
 
 void TestDialogs::aboutRightsNoticeFont()
@@ -230,9 +235,9 @@ void TestDialogs::linkDialogMessageAndPlacement()
     }
     dlg.hide();
 
-    for (const QString& text :
-         {QString("A new version is ready."),
-          QString("This message is much wider than the dialog that shows it, so it is cut at both edges.")}) {
+    for (const QString& text : {QString("A new version is ready."),
+                                QString("This message is much wider than the dialog that shows it, "
+                                        "so it is cut at both edges.")}) {
         dlg.setMsgText(text);
         QCOMPARE(dlg.m_labMsg->text(), text);
         QCOMPARE(dlg.m_labMsg->size(), dlg.m_labMsg->sizeHint());

@@ -23,7 +23,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
-namespace {
+namespace
+{
 const char kSentinel[] = "/sentinel/folder/";
 
 QString defaultFolder()
@@ -70,15 +71,17 @@ void end(QPreferencesDlg* d, Ending how)
         click(d->m_btnClose);
         break;
     case Ending::Escape:
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
+                        Qt::Key_Escape);
         break;
     }
 }
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(Ending)
 
-class TestPreferences : public QObject {
+class TestPreferences : public QObject
+{
     Q_OBJECT
 private slots:
     void init()
@@ -187,7 +190,7 @@ void TestPreferences::frameAndPageSwitching()
     QCOMPARE(convert->m_btnReset->geometry(), QRect(410 - 67 - 20, 32, 67, 20));
     QCOMPARE(convert->m_btnChange->geometry(), QRect(410 - 67 - 20, 61, 67, 20));
     QCOMPARE(convert->m_cmbFinished->pos(), QPoint(20, 30));
-    click(convertBtn);  // disabled: no effect
+    click(convertBtn); // disabled: no effect
     QVERIFY(convert->isVisible());
     click(generalBtn);
     QVERIFY(general->isVisible() && !convert->isVisible());
@@ -219,19 +222,40 @@ void TestPreferences::generalSaveTable_data()
     QTest::addColumn<QString>("close");
     QTest::addColumn<QVariantList>("emits");
     const QVariantList none;
-    QTest::newRow("fresh, unchanged") << QString() << QString() << QStringList() << "N" << "Y" << none;
-    QTest::newRow("updates on") << "N" << "Y" << QStringList{"m_radAutoUpdate"} << "Y" << "Y" << QVariantList{true};
+    QTest::newRow("fresh, unchanged") << QString() << QString() << QStringList() << "N"
+                                      << "Y" << none;
+    QTest::newRow("updates on") << "N"
+                                << "Y" << QStringList{"m_radAutoUpdate"} << "Y"
+                                << "Y" << QVariantList{true};
     QTest::newRow("updates on and off again")
-        << "N" << "Y" << QStringList{"m_radAutoUpdate", "m_radCloseUpdate"} << "N" << "Y" << none;
-    QTest::newRow("updates off") << "Y" << "Y" << QStringList{"m_radCloseUpdate"} << "N" << "Y" << QVariantList{false};
-    QTest::newRow("same radio again") << "Y" << "Y" << QStringList{"m_radAutoUpdate"} << "Y" << "Y" << none;
-    QTest::newRow("minimise") << "N" << "Y" << QStringList{"m_radMin"} << "N" << "N" << none;
-    QTest::newRow("exit") << "N" << "N" << QStringList{"m_radExit"} << "N" << "Y" << none;
-    QTest::newRow("lower-case y is no, kept") << "y" << "y" << QStringList() << "y" << "y" << none;
+        << "N"
+        << "Y" << QStringList{"m_radAutoUpdate", "m_radCloseUpdate"} << "N"
+        << "Y" << none;
+    QTest::newRow("updates off") << "Y"
+                                 << "Y" << QStringList{"m_radCloseUpdate"} << "N"
+                                 << "Y" << QVariantList{false};
+    QTest::newRow("same radio again") << "Y"
+                                      << "Y" << QStringList{"m_radAutoUpdate"} << "Y"
+                                      << "Y" << none;
+    QTest::newRow("minimise") << "N"
+                              << "Y" << QStringList{"m_radMin"} << "N"
+                              << "N" << none;
+    QTest::newRow("exit") << "N"
+                          << "N" << QStringList{"m_radExit"} << "N"
+                          << "Y" << none;
+    QTest::newRow("lower-case y is no, kept") << "y"
+                                              << "y" << QStringList() << "y"
+                                              << "y" << none;
     QTest::newRow("lower-case y, then yes")
-        << "y" << "y" << QStringList{"m_radAutoUpdate", "m_radExit"} << "Y" << "Y" << QVariantList{true};
-    QTest::newRow("odd close value kept") << "N" << "maybe" << QStringList() << "N" << "maybe" << none;
-    QTest::newRow("odd close value, exit") << "N" << "maybe" << QStringList{"m_radExit"} << "N" << "Y" << none;
+        << "y"
+        << "y" << QStringList{"m_radAutoUpdate", "m_radExit"} << "Y"
+        << "Y" << QVariantList{true};
+    QTest::newRow("odd close value kept") << "N"
+                                          << "maybe" << QStringList() << "N"
+                                          << "maybe" << none;
+    QTest::newRow("odd close value, exit") << "N"
+                                           << "maybe" << QStringList{"m_radExit"} << "N"
+                                           << "Y" << none;
 }
 
 void TestPreferences::generalSaveTable()
@@ -256,7 +280,7 @@ void TestPreferences::generalSaveTable()
     QCOMPARE(page->m_radMin->isChecked(), !page->m_radExit->isChecked());
 
     QSignalSpy spy(&dlg, &QPreferencesDlg::emitAutoUpdate);
-    QStringList notSelected;  // checked after the dialog has closed
+    QStringList notSelected; // checked after the dialog has closed
     whenModal<QPreferencesDlg>([clicks, &notSelected](QPreferencesDlg* d) {
         for (const QString& name : clicks) {
             QZQRadioButton* radio = radioNamed(d->generalPage(), name);
@@ -407,7 +431,7 @@ void TestPreferences::resetPath()
 // "Change" through Qt's own folder chooser: only a writable folder is taken.
 void TestPreferences::changePath_data()
 {
-    QTest::addColumn<QString>("pick");  // empty: the chooser is cancelled
+    QTest::addColumn<QString>("pick"); // empty: the chooser is cancelled
     QTest::addColumn<bool>("taken");
     QTest::newRow("cancelled") << QString() << false;
     // Root may write anywhere on disk; nobody may create files in /proc.

@@ -27,7 +27,8 @@ namespace
 {
 xcb_atom_t atom(xcb_connection_t* c, const char* name)
 {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, strlen(name), name), nullptr);
     const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(r);
     return a;
@@ -47,9 +48,8 @@ qint64 windowPid(xcb_connection_t* c, xcb_window_t w)
 
 QString windowName(xcb_connection_t* c, xcb_window_t w)
 {
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-                               nullptr);
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
     QString name;
     if (r)
         name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(r)),
@@ -69,21 +69,27 @@ private slots:
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QString media = TestMedia::scratchDir("media");
-        const QString a = TestMedia::fixture("app_one.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
-                                                            "-f", "lavfi", "-i", "sine=frequency=440:duration=2",
-                                                            "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                                                            "-shortest"});
+        const QString a = TestMedia::fixture(
+            "app_one.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f",
+                            "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
+                            "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
         const QString b = TestMedia::fixture(
-            "app_two_tracks.mkv", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
-                                   "sine=frequency=440:duration=2", "-f", "lavfi", "-i",
-                                   "sine=frequency=880:duration=2", "-map", "0", "-map", "1", "-map", "2", "-c:v",
-                                   "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+            "app_two_tracks.mkv",
+            {"-f",       "lavfi",   "-i",   "testsrc2=size=320x240:rate=25:duration=2",
+             "-f",       "lavfi",   "-i",   "sine=frequency=440:duration=2",
+             "-f",       "lavfi",   "-i",   "sine=frequency=880:duration=2",
+             "-map",     "0",       "-map", "1",
+             "-map",     "2",       "-c:v", "libx264",
+             "-pix_fmt", "yuv420p", "-c:a", "aac",
+             "-shortest"});
         QVERIFY(!a.isEmpty() && !b.isEmpty());
         QVERIFY(QFile::copy(a, media + "/one.mp4"));
         QVERIFY(QFile::copy(b, media + "/two tracks.mkv"));
 
         // Add Files with Qt's own file dialog, both files at once.
-        onModal("QFileDialog", [&](QWidget* d) { chooseInFileDialog(d, media, "\"one.mp4\" \"two tracks.mkv\""); });
+        onModal("QFileDialog", [&](QWidget* d) {
+            chooseInFileDialog(d, media, "\"one.mp4\" \"two tracks.mkv\"");
+        });
         QTest::mouseClick(w->m_btnAddFile, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!w->mainDlg()->isImportRunning(), 120000);
         ZqVideoConvertManager* items = ZqVideoConvertManager::getConvertManagerObject(nullptr);
@@ -108,7 +114,8 @@ private slots:
 
         // "Save to" a folder of the test's own.
         const QString out = TestMedia::scratchDir("converted here");
-        onModal("QFileDialog", [&](QWidget* d) { chooseInFileDialog(d, QFileInfo(out).absolutePath(), out); });
+        onModal("QFileDialog",
+                [&](QWidget* d) { chooseInFileDialog(d, QFileInfo(out).absolutePath(), out); });
         QTest::mouseClick(w->m_btnOutPath, Qt::LeftButton);
         QCOMPARE(w->m_editOutPaht->text(), out + "/");
 
@@ -122,7 +129,8 @@ private slots:
         for (const QString& name : outputs) {
             QVERIFY2(name.endsWith(".mkv"), qPrintable(name));
             const QJsonObject p = probe(out + "/" + name);
-            QVERIFY2(p["format"].toObject()["format_name"].toString().contains("matroska"), qPrintable(name));
+            QVERIFY2(p["format"].toObject()["format_name"].toString().contains("matroska"),
+                     qPrintable(name));
             const QJsonObject v = streamOf(p, "video");
             QCOMPARE(v["codec_name"].toString(), QString("h264"));
             QCOMPARE(v["width"].toInt(), 320);
@@ -137,9 +145,11 @@ private slots:
         const TestMedia::RunResult history = TestMedia::run(
             "xmllint", {"--xpath", "count(/*/*)", QVideoSettingXml::historyFilePath()});
         QCOMPARE(QString::fromUtf8(history.out).trimmed(), QString("2"));
-        const QString historyText = QString::fromUtf8(TestMedia::run("cat", {QVideoSettingXml::historyFilePath()}).out);
+        const QString historyText =
+            QString::fromUtf8(TestMedia::run("cat", {QVideoSettingXml::historyFilePath()}).out);
         for (const QString& name : outputs)
-            QVERIFY2(historyText.contains(name.toHtmlEscaped()) || historyText.contains(name), qPrintable(name));
+            QVERIFY2(historyText.contains(name.toHtmlEscaped()) || historyText.contains(name),
+                     qPrintable(name));
         int historyRows = -1;
         onModal("QConvertedDlg", [&](QWidget* d) {
             for (QAbstractItemView* view : d->findChildren<QAbstractItemView*>())
@@ -172,7 +182,8 @@ private slots:
         xcb_window_t mapped = XCB_WINDOW_NONE;
         QDeadlineTimer deadline(120000);
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        while (mapped == XCB_WINDOW_NONE && !deadline.hasExpired() && program.state() == QProcess::Running) {
+        while (mapped == XCB_WINDOW_NONE && !deadline.hasExpired() &&
+               program.state() == QProcess::Running) {
             xcb_generic_event_t* e = xcb_poll_for_event(c);
             if (!e) {
                 poll(&fd, 1, int(qMin<qint64>(deadline.remainingTime(), 1000)));
@@ -204,10 +215,14 @@ private slots:
         xcb_disconnect(c);
 
         if (!program.waitForFinished(60000)) {
-            const TestMedia::RunResult bt = TestMedia::run(
-                "gdb", {"-p", QString::number(program.processId()), "-batch", "-ex", "thread apply all bt 30"}, 60000);
+            const TestMedia::RunResult bt =
+                TestMedia::run("gdb",
+                               {"-p", QString::number(program.processId()), "-batch", "-ex",
+                                "thread apply all bt 30"},
+                               60000);
             qWarning("%s", bt.out.constData());
-            qWarning("%s", TestMedia::run("xwininfo", {"-id", QString::number(mapped)}).out.constData());
+            qWarning("%s",
+                     TestMedia::run("xwininfo", {"-id", QString::number(mapped)}).out.constData());
             qWarning("%s", TestMedia::run("xwininfo", {"-root", "-tree"}).out.constData());
             QFAIL("the program did not end");
         }

@@ -2,33 +2,33 @@
 // toolbar's two states, the menus and web pages, the output folder, the disc menu on a
 // mount table the test writes, and the close choice.
 #include "AppStartup.h"
-#include "GeneralWidget.h"
-#include "PlatformUpdater.h"
-#include "QAboutDlg.h"
-#include "QPreferencesDlg.h"
-#include "QZQRadioButton.h"
 #include "AppTesting.h"
 #include "FormatWidget.h"
+#include "GeneralWidget.h"
 #include "LoadingData.h"
-#include "Ui_FormatWidget.h"
 #include "MainWindow.h"
 #include "MountTable.h"
+#include "PlatformUpdater.h"
+#include "QAboutDlg.h"
+#include "QCheckButton.h"
 #include "QConvertedDlg.h"
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
-#include "QMainDlg.h"
-#include "QShowCloseDlg.h"
-#include "QCheckButton.h"
 #include "QImageButton.h"
+#include "QMainDlg.h"
+#include "QPreferencesDlg.h"
+#include "QShowCloseDlg.h"
 #include "QTextImageButton.h"
 #include "QZQBaseButton.h"
 #include "QZQCheckBox.h"
 #include "QZQMenu.h"
 #include "QZQMessageBox.h"
+#include "QZQRadioButton.h"
 #include "SettingKey.h"
+#include "Ui_FormatWidget.h"
 
-#include <QDesktopServices>
 #include <QAbstractItemView>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +69,8 @@ void confirmDiscModalsUntil(std::function<bool()> done)
         if (done())
             return;
         if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            auto* ok = d->inherits("QDVDLoadSettingDlg") ? d->findChild<QAbstractButton*>("m_btnOK") : nullptr;
+            auto* ok = d->inherits("QDVDLoadSettingDlg") ? d->findChild<QAbstractButton*>("m_btnOK")
+                                                         : nullptr;
             if (ok)
                 ok->click();
             else
@@ -163,12 +164,23 @@ private slots:
         QTest::addColumn<QString>("attribute");
         QTest::addColumn<QString>("value");
         const QString out = QDir::homePath() + "/Documents/Quorvel Video Converter/Converted/";
-        QTest::newRow("output folder") << "OutPut_path" << "path_value" << out;
-        QTest::newRow("lossless") << "LOSSLESS_ITEM" << "Lossless_convert" << "N";
-        QTest::newRow("category") << "FormatSet" << "Format_cate" << "General Video";
-        QTest::newRow("format") << "FormatSet" << "Format_ID" << "4000";
-        QTest::newRow("quality") << "VIDEO_QUALITY_ITEM" << "quality_value" << "1";
-        QTest::newRow("updates") << "UPDATES_ITEM" << "bIsAutoUpdate" << "N";
+        QTest::newRow("output folder") << "OutPut_path"
+                                       << "path_value" << out;
+        QTest::newRow("lossless") << "LOSSLESS_ITEM"
+                                  << "Lossless_convert"
+                                  << "N";
+        QTest::newRow("category") << "FormatSet"
+                                  << "Format_cate"
+                                  << "General Video";
+        QTest::newRow("format") << "FormatSet"
+                                << "Format_ID"
+                                << "4000";
+        QTest::newRow("quality") << "VIDEO_QUALITY_ITEM"
+                                 << "quality_value"
+                                 << "1";
+        QTest::newRow("updates") << "UPDATES_ITEM"
+                                 << "bIsAutoUpdate"
+                                 << "N";
     }
     void firstRunStoresItsKeys()
     {
@@ -248,8 +260,9 @@ private slots:
         QCOMPARE(w.m_btnConverted->x(), W / 2 + A / 2 + 60);
         QCOMPARE(w.m_btnAddFile->y(), 30 + (50 - w.m_btnAddFile->height()) / 2);
         QCOMPARE(w.m_btnConverted->y(), 26 + (50 - w.m_btnConverted->height()) / 2);
-        for (QWidget* x : std::initializer_list<QWidget*>{w.m_labFormat, w.m_btnFromt, w.m_labOutput, w.m_btnOutPath,
-                                                          w.m_btnOpen, w.m_btnConvert, w.m_btnMerge})
+        for (QWidget* x : std::initializer_list<QWidget*>{
+                 w.m_labFormat, w.m_btnFromt, w.m_labOutput, w.m_btnOutPath, w.m_btnOpen,
+                 w.m_btnConvert, w.m_btnMerge})
             QVERIFY2(qAbs(centreY(x) - (H - 38)) <= 1, qPrintable(x->objectName()));
         QCOMPARE(w.m_labFormat->x(), 28);
         QCOMPARE(w.m_btnFromt->x(), right(w.m_labFormat) + 6);
@@ -319,9 +332,10 @@ private slots:
         QVERIFY(w.m_btnCancel->isHidden());
 
         const QList<QPair<QWidget*, bool>> whileConverting{
-            {w.m_btnAddFile, false}, {w.m_btnLoadDvd, false}, {w.m_btnLoadMenu, false}, {w.m_btnFromt, false},
-            {w.m_editOutPaht, false}, {w.m_btnOutPath, false}, {w.m_btnMerge, false}, {w.m_btnMenu, false},
-            {w.m_btnOpen, true}, {w.m_btnClose, true}, {w.m_btnMin, true}, {w.m_btnMax, true},
+            {w.m_btnAddFile, false},  {w.m_btnLoadDvd, false},  {w.m_btnLoadMenu, false},
+            {w.m_btnFromt, false},    {w.m_editOutPaht, false}, {w.m_btnOutPath, false},
+            {w.m_btnMerge, false},    {w.m_btnMenu, false},     {w.m_btnOpen, true},
+            {w.m_btnClose, true},     {w.m_btnMin, true},       {w.m_btnMax, true},
             {w.m_btnConverted, true}, {w.mainDlg(), true}};
         w.isStartConverter(true);
         QVERIFY(w.m_btnConvert->isHidden());
@@ -366,11 +380,13 @@ private slots:
     {
         MainWindow& w = *m_w;
         const QList<QAction*> help = w.helpMenu()->actions();
-        QCOMPARE(help, (QList<QAction*>{w.actPreferences(), w.actAbout(), w.actHelp(), w.actHome(), w.actUpdates()}));
+        QCOMPARE(help, (QList<QAction*>{w.actPreferences(), w.actAbout(), w.actHelp(), w.actHome(),
+                                        w.actUpdates()}));
         QStringList popup;
         for (QAction* a : w.mainMenu()->actions())
             popup << (a->isSeparator() ? QString("-") : a->text());
-        QCOMPARE(popup, (QStringList{"Preferences", "About", "-", "Help", "Home", "Check for Updates"}));
+        QCOMPARE(popup,
+                 (QStringList{"Preferences", "About", "-", "Help", "Home", "Check for Updates"}));
         w.retranslateUi();
         QCOMPARE(w.actPreferences()->text(), QString("Preferences"));
         QCOMPARE(w.actAbout()->text(), QString("About"));
@@ -384,12 +400,13 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("help");
-        QTest::newRow("default host") << QString()
-                                      << "https://www.quorvel.com/api/product/redirect?pid=520&page_type=home"
-                                      << "https://www.quorvel.com/api/product/redirect?pid=520&page_type=help";
-        QTest::newRow("host from the settings") << "https://example.test"
-                                                << "https://example.test/api/product/redirect?pid=520&page_type=home"
-                                                << "https://example.test/api/product/redirect?pid=520&page_type=help";
+        QTest::newRow("default host")
+            << QString() << "https://www.quorvel.com/api/product/redirect?pid=520&page_type=home"
+            << "https://www.quorvel.com/api/product/redirect?pid=520&page_type=help";
+        QTest::newRow("host from the settings")
+            << "https://example.test"
+            << "https://example.test/api/product/redirect?pid=520&page_type=home"
+            << "https://example.test/api/product/redirect?pid=520&page_type=help";
     }
     void webPages()
     {
@@ -397,8 +414,9 @@ private slots:
         QFETCH(QString, home);
         QFETCH(QString, help);
         QVideoSettingXml::GetItemValue(SettingKeys::WebHost);
-        QVideoSettingXml::SetItemValue(SettingKeys::WebHost,
-                                       host.isEmpty() ? QVideoSettingXml::defaultValue(SettingKeys::WebHost) : host);
+        QVideoSettingXml::SetItemValue(
+            SettingKeys::WebHost,
+            host.isEmpty() ? QVideoSettingXml::defaultValue(SettingKeys::WebHost) : host);
         m_urls.urls.clear();
         m_w->actHome()->trigger();
         m_w->actHelp()->trigger();
@@ -470,12 +488,21 @@ private slots:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("doubled slashes") << "/a//b/" << "/a/b/" << "b";
-        QTest::newRow("no trailing slash") << "/a/b" << "/a/b" << "b";
-        QTest::newRow("root") << "/" << "/" << "/";
-        QTest::newRow("root chosen") << "//" << "/" << "/";
-        QTest::newRow("non-ASCII") << QString::fromUtf8("/x/Vid\xc3\xa9os/") << QString::fromUtf8("/x/Vid\xc3\xa9os/")
-                                   << QString::fromUtf8("Vid\xc3\xa9os");
+        QTest::newRow("doubled slashes") << "/a//b/"
+                                         << "/a/b/"
+                                         << "b";
+        QTest::newRow("no trailing slash") << "/a/b"
+                                           << "/a/b"
+                                           << "b";
+        QTest::newRow("root") << "/"
+                              << "/"
+                              << "/";
+        QTest::newRow("root chosen") << "//"
+                                     << "/"
+                                     << "/";
+        QTest::newRow("non-ASCII")
+            << QString::fromUtf8("/x/Vid\xc3\xa9os/") << QString::fromUtf8("/x/Vid\xc3\xa9os/")
+            << QString::fromUtf8("Vid\xc3\xa9os");
     }
     void setOutPath()
     {
@@ -608,13 +635,16 @@ private slots:
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<QStringList>("entries");
         const QString a = m_dvd + "/MYFOLDERDVD", b = m_dvd + "/PROTECTEDDVD";
-        QTest::newRow("no disc") << QByteArray() << QStringList{"Load DVD Folder", "Load ISO Files"};
-        QTest::newRow("memory and disk mounts") << mountLine(30, "/run/x", "tmpfs", "tmpfs") +
-                                                       mountLine(31, "/media/u/STICK", "ext4", "/dev/sdb1")
-                                                << QStringList{"Load DVD Folder", "Load ISO Files"};
-        QTest::newRow("two discs") << mountLine(45, a, "iso9660", "/dev/sr0") + mountLine(46, b, "udf", "/dev/sr1")
-                                   << QStringList{a + " MYFOLDERDVD", b + " PROTECTEDDVD", "-", "Load DVD Folder",
-                                                  "Load ISO Files"};
+        QTest::newRow("no disc") << QByteArray()
+                                 << QStringList{"Load DVD Folder", "Load ISO Files"};
+        QTest::newRow("memory and disk mounts")
+            << mountLine(30, "/run/x", "tmpfs", "tmpfs") +
+                   mountLine(31, "/media/u/STICK", "ext4", "/dev/sdb1")
+            << QStringList{"Load DVD Folder", "Load ISO Files"};
+        QTest::newRow("two discs")
+            << mountLine(45, a, "iso9660", "/dev/sr0") + mountLine(46, b, "udf", "/dev/sr1")
+            << QStringList{a + " MYFOLDERDVD", b + " PROTECTEDDVD", "-", "Load DVD Folder",
+                           "Load ISO Files"};
         QTest::newRow("drive without a disc structure")
             << mountLine(47, TestMedia::scratchDir("empty disc"), "iso9660", "/dev/sr0")
             << QStringList{"Load DVD Folder", "Load ISO Files"};
@@ -680,7 +710,8 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!m_w->mainDlg()->isImportRunning());
         QVERIFY(m_w->dvdActList().isEmpty());
-        writeTable(mountLine(30, "/run/y", "tmpfs", "tmpfs") + mountLine(45, point, "iso9660", "/dev/sr0"));
+        writeTable(mountLine(30, "/run/y", "tmpfs", "tmpfs") +
+                   mountLine(45, point, "iso9660", "/dev/sr0"));
         QTRY_VERIFY_WITH_TIMEOUT(m_w->mainDlg()->isImportRunning(), 20000);
         confirmDiscModalsUntil([this] { return !m_w->mainDlg()->isImportRunning(); });
         QTRY_VERIFY_WITH_TIMEOUT(!m_w->mainDlg()->isImportRunning(), 60000);
@@ -704,16 +735,54 @@ private slots:
         QTest::addColumn<QString>("result"); // closed, minimised, unchanged
         QTest::addColumn<QString>("remindAfter");
         QTest::addColumn<QString>("closeAfter");
-        QTest::newRow("first click, OK") << "Y" << "Y" << "ok" << "" << false << "closed" << "Y" << "Y";
-        QTest::newRow("minimise, stop asking") << "Y" << "Y" << "ok" << "min" << true << "minimised" << "N" << "N";
-        QTest::newRow("stored minimise preselected") << "Y" << "N" << "ok" << "" << false << "minimised" << "Y"
+        QTest::newRow("first click, OK") << "Y"
+                                         << "Y"
+                                         << "ok"
+                                         << "" << false << "closed"
+                                         << "Y"
+                                         << "Y";
+        QTest::newRow("minimise, stop asking") << "Y"
+                                               << "Y"
+                                               << "ok"
+                                               << "min" << true << "minimised"
+                                               << "N"
+                                               << "N";
+        QTest::newRow("stored minimise preselected") << "Y"
+                                                     << "N"
+                                                     << "ok"
+                                                     << "" << false << "minimised"
+                                                     << "Y"
                                                      << "N";
-        QTest::newRow("exit clicked twice stays") << "Y" << "N" << "ok" << "exit2" << false << "closed" << "Y"
+        QTest::newRow("exit clicked twice stays") << "Y"
+                                                  << "N"
+                                                  << "ok"
+                                                  << "exit2" << false << "closed"
+                                                  << "Y"
                                                   << "Y";
-        QTest::newRow("close button") << "Y" << "Y" << "close" << "min" << true << "unchanged" << "Y" << "Y";
-        QTest::newRow("escape") << "Y" << "N" << "escape" << "exit" << true << "unchanged" << "Y" << "N";
-        QTest::newRow("not asked, exit") << "N" << "Y" << "" << "" << false << "closed" << "N" << "Y";
-        QTest::newRow("not asked, minimise") << "N" << "N" << "" << "" << false << "minimised" << "N" << "N";
+        QTest::newRow("close button") << "Y"
+                                      << "Y"
+                                      << "close"
+                                      << "min" << true << "unchanged"
+                                      << "Y"
+                                      << "Y";
+        QTest::newRow("escape") << "Y"
+                                << "N"
+                                << "escape"
+                                << "exit" << true << "unchanged"
+                                << "Y"
+                                << "N";
+        QTest::newRow("not asked, exit") << "N"
+                                         << "Y"
+                                         << ""
+                                         << "" << false << "closed"
+                                         << "N"
+                                         << "Y";
+        QTest::newRow("not asked, minimise") << "N"
+                                             << "N"
+                                             << ""
+                                             << "" << false << "minimised"
+                                             << "N"
+                                             << "N";
     }
     void closeChoice()
     {
@@ -780,9 +849,9 @@ private slots:
     void quittingStopsWork()
     {
         const QString clip = TestMedia::fixture(
-            "app_long.mkv", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=60", "-f", "lavfi", "-i",
-                             "sine=frequency=440:duration=60", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
-                             "aac", "-shortest"});
+            "app_long.mkv", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=60",
+                             "-f", "lavfi", "-i", "sine=frequency=440:duration=60", "-c:v",
+                             "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"});
         QVERIFY(!clip.isEmpty());
         const QString out = TestMedia::scratchDir("quit out");
         m_w->SetOutPath(out + "/");
@@ -798,7 +867,8 @@ private slots:
 
         // An import of many paths, quit at once.
         m_w.reset(new MainWindow);
-        m_w->mainDlg()->addImportFile(QStringList() << clip << clip << clip << clip << clip << clip << clip);
+        m_w->mainDlg()->addImportFile(QStringList()
+                                      << clip << clip << clip << clip << clip << clip << clip);
         QVERIFY(m_w->mainDlg()->isImportRunning());
         m_w.reset();
         QCoreApplication::processEvents();
@@ -829,9 +899,11 @@ private slots:
         QCOMPARE(m_w->dvdActList().size(), 2);
         QStringList first, second;
         importPaths([this] { QTest::mouseClick(m_w->m_btnLoadDvd, Qt::LeftButton); }, first);
-        QVERIFY2(!first.filter(a).isEmpty() && first.filter(b).isEmpty(), qPrintable(first.join(", ")));
+        QVERIFY2(!first.filter(a).isEmpty() && first.filter(b).isEmpty(),
+                 qPrintable(first.join(", ")));
         importPaths([this] { m_w->dvdActList()[1]->trigger(); }, second);
-        QVERIFY2(!second.filter(b).isEmpty() && second.filter(a).isEmpty(), qPrintable(second.join(", ")));
+        QVERIFY2(!second.filter(b).isEmpty() && second.filter(a).isEmpty(),
+                 qPrintable(second.join(", ")));
         writeTable(QByteArray());
         m_w->VolumeChanged();
     }

@@ -46,7 +46,8 @@ private:
 };
 
 // Frame colours: normal, hover, pressed, disabled.
-static const QVector<QColor> kFrames{QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200), QColor(90, 90, 90)};
+static const QVector<QColor> kFrames{QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
+                                     QColor(90, 90, 90)};
 
 static QImage shot(QWidget& w)
 {
@@ -63,7 +64,8 @@ static void send(QWidget& w, QEvent::Type type, Qt::MouseButton button = Qt::Lef
         QCoreApplication::sendEvent(&w, &e);
         return;
     }
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent e(type, QPointF(2, 2), w.mapToGlobal(QPoint(2, 2)), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &e);
 }
@@ -155,17 +157,18 @@ void TestControls::spriteFrames()
     for (QWidget* w : controls) {
         w->setEnabled(enabled);
         for (QChar c : events) {
-            const QEvent::Type type = c == 'E' ? QEvent::Enter
-                                      : c == 'L' ? QEvent::Leave
+            const QEvent::Type type = c == 'E'             ? QEvent::Enter
+                                      : c == 'L'           ? QEvent::Leave
                                       : c.toUpper() == 'P' ? QEvent::MouseButtonPress
-                                                          : QEvent::MouseButtonRelease;
+                                                           : QEvent::MouseButtonRelease;
             send(*w, type, c.isLower() ? Qt::RightButton : Qt::LeftButton);
         }
         if (checked && w == &plain)
             continue;
-        QVERIFY2(near(shot(*w).pixelColor(10, 15), kFrames[frame]),
-                 qPrintable(QString("%1 shows %2").arg(w->metaObject()->className(),
-                                                        shot(*w).pixelColor(10, 15).name())));
+        QVERIFY2(
+            near(shot(*w).pixelColor(10, 15), kFrames[frame]),
+            qPrintable(QString("%1 shows %2")
+                           .arg(w->metaObject()->className(), shot(*w).pixelColor(10, 15).name())));
     }
     if (!enabled)
         QCOMPARE(widget.btnState(), 3);
@@ -363,8 +366,10 @@ void TestControls::checkButton()
     // A 36 x 36 pixel mark: 18 x 18 at the top, the label from x = 23.
     QCheckButton marked;
     marked.resize(200, 30);
-    const QString on = KitTestImages::save(KitTestImages::filled(36, 36, Qt::red), m_dir.filePath("on.png"));
-    const QString off = KitTestImages::save(KitTestImages::filled(36, 36, Qt::blue), m_dir.filePath("off.png"));
+    const QString on =
+        KitTestImages::save(KitTestImages::filled(36, 36, Qt::red), m_dir.filePath("on.png"));
+    const QString off =
+        KitTestImages::save(KitTestImages::filled(36, 36, Qt::blue), m_dir.filePath("off.png"));
     marked.setCheckImage(on, off);
     QCOMPARE(marked.imageRect(), QRect(0, 0, 18, 18));
     QCOMPARE(marked.textRect().left(), 23);
@@ -384,8 +389,9 @@ void TestControls::checkButtonPainting()
 {
     QCheckButton box;
     box.resize(120, 30);
-    box.setCheckImage(KitTestImages::save(KitTestImages::filled(20, 20, Qt::red), m_dir.filePath("m_on.png")),
-                      KitTestImages::save(KitTestImages::filled(20, 20, Qt::blue), m_dir.filePath("m_off.png")));
+    box.setCheckImage(
+        KitTestImages::save(KitTestImages::filled(20, 20, Qt::red), m_dir.filePath("m_on.png")),
+        KitTestImages::save(KitTestImages::filled(20, 20, Qt::blue), m_dir.filePath("m_off.png")));
     box.setText(QString(12, QChar(0x2588)));
     box.setTextColor(Qt::green);
     box.setDisColor(Qt::yellow);
@@ -451,15 +457,15 @@ void TestControls::imageButtonSignals()
     QVERIFY(button->setBtnImage(sprite(40, 60)));
     button->move(30, 40);
     QSignalSpy moved(button, &QImageButton::mouseMove);
-    QMouseEvent hover(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPoint(5, 5)), Qt::NoButton,
-                      Qt::NoButton, Qt::NoModifier);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(5, 5), button->mapToGlobal(QPoint(5, 5)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(button, &hover);
     QCOMPARE(moved.count(), 0);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(7, 5), button->mapToGlobal(QPoint(7, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(7, 5), button->mapToGlobal(QPoint(7, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(button, &press);
-    QMouseEvent drag(QEvent::MouseMove, QPointF(15, 5), button->mapToGlobal(QPoint(15, 5)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(15, 5), button->mapToGlobal(QPoint(15, 5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(button, &drag);
     QCOMPARE(moved.count(), 1);
     QCOMPARE(moved.at(0).at(1).toInt(), 7);
@@ -479,7 +485,8 @@ void TestControls::textImageButton()
     QCOMPARE(button.textRect(), QRect(0, 0, 60, 20));
 
     // The icon is loaded at its pixel size; a width of 0 takes it at the first paint.
-    QVERIFY(button.setBtnIcon(KitTestImages::save(KitTestImages::filled(12, 8, Qt::white), m_dir.filePath("i.png"))));
+    QVERIFY(button.setBtnIcon(
+        KitTestImages::save(KitTestImages::filled(12, 8, Qt::white), m_dir.filePath("i.png"))));
     button.setIconRect(QRect(1, 1, 0, 0));
     shot(button);
     QCOMPARE(button.iconRect(), QRect(1, 1, 12, 8));

@@ -43,10 +43,11 @@ public:
     using QNinePointsImageDialog::m_minBtn;
 };
 
-static void mouse(QWidget& w, QEvent::Type type, QPoint global, Qt::MouseButtons held = Qt::NoButton,
-                  Qt::MouseButton button = Qt::NoButton)
+static void mouse(QWidget& w, QEvent::Type type, QPoint global,
+                  Qt::MouseButtons held = Qt::NoButton, Qt::MouseButton button = Qt::NoButton)
 {
-    QMouseEvent e(type, QPointF(w.mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(w.mapFromGlobal(global)), QPointF(global), button, held,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &e);
 }
 
@@ -143,8 +144,9 @@ void TestDialog::titleAndButtons()
     shot(dialog);
     QCOMPARE(dialog.titleRect(), QRect(0, 8, 200, 20));
 
-    const QString sprite = KitTestImages::save(
-        KitTestImages::sprite(24, 24, {Qt::red, Qt::green, Qt::blue, Qt::gray}), m_dir.filePath("close.png"));
+    const QString sprite =
+        KitTestImages::save(KitTestImages::sprite(24, 24, {Qt::red, Qt::green, Qt::blue, Qt::gray}),
+                            m_dir.filePath("close.png"));
     dialog.addCloseBtn(sprite, true);
     QPointer<QImageButton> first = dialog.m_closeBtn;
     QCOMPARE(first->geometry(), QRect(16, 13, 12, 12));
@@ -247,7 +249,7 @@ void TestDialog::resizeSteps()
     QCOMPARE(dialog.resizeZone(), 5);
     press(dialog, QPoint(297, 150));
     drag(dialog, QPoint(307, 150));
-    QCOMPARE(dialog.width(), 200);  // the first move of the dialog's life is skipped
+    QCOMPARE(dialog.width(), 200); // the first move of the dialog's life is skipped
     drag(dialog, QPoint(317, 150));
     QCOMPARE(dialog.geometry(), QRect(QPoint(100, 100), QPoint(319, 249)));
     drag(dialog, QPoint(327, 150));
@@ -270,17 +272,19 @@ void TestDialog::resizeLimits_data()
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QRect>("expected");
     // Geometry (100, 100)-(299, 249), minimum 100 x 80, grabbed exactly on the edge.
-    QTest::newRow("left, within") << QPoint(100, 150) << QPoint(90, 150) << QRect(QPoint(90, 100), QPoint(299, 249));
-    QTest::newRow("left, down to the minimum") << QPoint(100, 150) << QPoint(199, 150)
-                                               << QRect(QPoint(100, 100), QPoint(299, 249));
-    QTest::newRow("right, desktop width") << QPoint(299, 150) << QPoint(100 + screen.width() - 4, 150)
-                                          << QRect(QPoint(100, 100), QPoint(299, 249));
-    QTest::newRow("bottom, available height") << QPoint(200, 249) << QPoint(200, 100 + AH)
-                                              << QRect(QPoint(100, 100), QPoint(299, 249));
-    QTest::newRow("top, to the minimum") << QPoint(200, 100) << QPoint(200, 169)
-                                         << QRect(QPoint(100, 100), QPoint(299, 249));
-    QTest::newRow("corner, one edge at its limit") << QPoint(299, 249) << QPoint(200, 280)
-                                                   << QRect(QPoint(100, 100), QPoint(299, 280));
+    QTest::newRow("left, within") << QPoint(100, 150) << QPoint(90, 150)
+                                  << QRect(QPoint(90, 100), QPoint(299, 249));
+    QTest::newRow("left, down to the minimum")
+        << QPoint(100, 150) << QPoint(199, 150) << QRect(QPoint(100, 100), QPoint(299, 249));
+    QTest::newRow("right, desktop width")
+        << QPoint(299, 150) << QPoint(100 + screen.width() - 4, 150)
+        << QRect(QPoint(100, 100), QPoint(299, 249));
+    QTest::newRow("bottom, available height")
+        << QPoint(200, 249) << QPoint(200, 100 + AH) << QRect(QPoint(100, 100), QPoint(299, 249));
+    QTest::newRow("top, to the minimum")
+        << QPoint(200, 100) << QPoint(200, 169) << QRect(QPoint(100, 100), QPoint(299, 249));
+    QTest::newRow("corner, one edge at its limit")
+        << QPoint(299, 249) << QPoint(200, 280) << QRect(QPoint(100, 100), QPoint(299, 280));
 }
 
 void TestDialog::resizeLimits()
@@ -294,7 +298,7 @@ void TestDialog::resizeLimits()
     mouse(dialog, QEvent::MouseMove, grab);
     QVERIFY(dialog.resizeZone() != 0);
     press(dialog, grab);
-    drag(dialog, grab);  // skipped: the first step
+    drag(dialog, grab); // skipped: the first step
     drag(dialog, to);
     QCOMPARE(dialog.geometry(), expected);
 }

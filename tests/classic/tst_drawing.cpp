@@ -36,8 +36,9 @@ private:
 };
 
 // A 90 x 90 pixel picture (45 x 45 logical) of nine 30-pixel cells, each its own colour.
-static const QColor kCells[9] = {Qt::red,     Qt::green,  Qt::blue,          Qt::cyan,  Qt::magenta,
-                                 Qt::yellow,  Qt::black,  QColor(255, 128, 0), Qt::white};
+static const QColor kCells[9] = {Qt::red,   Qt::green,           Qt::blue,
+                                 Qt::cyan,  Qt::magenta,         Qt::yellow,
+                                 Qt::black, QColor(255, 128, 0), Qt::white};
 
 void TestDrawing::initTestCase()
 {
@@ -79,14 +80,27 @@ void TestDrawing::freeNames_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("isDir");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("free") << QStringList() << "" << "mp4" << "" << false << "clip.mp4";
-    QTest::newRow("taken twice") << QStringList{"clip.mp4", "clip-1.mp4"} << "" << "mp4" << "" << false
-                                 << "clip-2.mp4";
-    QTest::newRow("doubled slashes") << QStringList{"clip.mp4"} << "//" << "mp4" << "" << false << "clip-1.mp4";
-    QTest::newRow("own format") << QStringList{"clip.mp4"} << "" << "mp4" << " (%1)" << false << "clip (1).mp4";
-    QTest::newRow("no extension") << QStringList{"clip"} << "" << "" << "" << false << "clip-1";
-    QTest::newRow("folder") << QStringList{"clip/"} << "" << "" << "" << true << "clip-1";
-    QTest::newRow("a file is no folder") << QStringList{"clip"} << "" << "" << "" << true << "clip";
+    QTest::newRow("free") << QStringList() << ""
+                          << "mp4"
+                          << "" << false << "clip.mp4";
+    QTest::newRow("taken twice") << QStringList{"clip.mp4", "clip-1.mp4"} << ""
+                                 << "mp4"
+                                 << "" << false << "clip-2.mp4";
+    QTest::newRow("doubled slashes") << QStringList{"clip.mp4"} << "//"
+                                     << "mp4"
+                                     << "" << false << "clip-1.mp4";
+    QTest::newRow("own format") << QStringList{"clip.mp4"} << ""
+                                << "mp4"
+                                << " (%1)" << false << "clip (1).mp4";
+    QTest::newRow("no extension") << QStringList{"clip"} << ""
+                                  << ""
+                                  << "" << false << "clip-1";
+    QTest::newRow("folder") << QStringList{"clip/"} << ""
+                            << ""
+                            << "" << true << "clip-1";
+    QTest::newRow("a file is no folder") << QStringList{"clip"} << ""
+                                         << ""
+                                         << "" << true << "clip";
 }
 
 void TestDrawing::freeNames()
@@ -106,7 +120,8 @@ void TestDrawing::freeNames()
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
     }
-    QCOMPARE(QUiAnyUtiliy::findValidPathName(folder.path() + dir, "clip", ext, format, isDir), expected);
+    QCOMPARE(QUiAnyUtiliy::findValidPathName(folder.path() + dir, "clip", ext, format, isDir),
+             expected);
 }
 
 void TestDrawing::timesRoundTrip()
@@ -137,13 +152,13 @@ void TestDrawing::ninePatchCells_data()
     QTest::addColumn<QVector<int>>("cells");
     // Larger: corners stay 15 x 15, edges and centre stretch.
     QTest::newRow("larger") << QSize(120, 90)
-                            << QVector<QPoint>{{2, 2}, {60, 2}, {117, 2}, {2, 45}, {60, 45}, {117, 45},
-                                               {2, 87}, {60, 87}, {117, 87}}
+                            << QVector<QPoint>{{2, 2},    {60, 2}, {117, 2}, {2, 45},  {60, 45},
+                                               {117, 45}, {2, 87}, {60, 87}, {117, 87}}
                             << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
     // Smaller: corners a third of the target (10 x 6).
     QTest::newRow("smaller") << QSize(30, 18)
-                             << QVector<QPoint>{{1, 1}, {15, 1}, {28, 1}, {1, 9}, {15, 9}, {28, 9}, {1, 16},
-                                                {15, 16}, {28, 16}}
+                             << QVector<QPoint>{{1, 1},  {15, 1}, {28, 1},  {1, 9},  {15, 9},
+                                                {28, 9}, {1, 16}, {15, 16}, {28, 16}}
                              << QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
     // Under three pixels wide: corners and side edges have no width; the top edge,
     // centre and bottom edge squeeze their whole rows into the two columns.
@@ -169,7 +184,10 @@ void TestDrawing::ninePatchCells()
     widget.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     for (int i = 0; i < points.size(); ++i)
         QVERIFY2(near(shot.pixelColor(points[i]), kCells[cells[i]], 8),
-                 qPrintable(QString("cell %1 at %2,%3 is %4").arg(cells[i]).arg(points[i].x()).arg(points[i].y())
+                 qPrintable(QString("cell %1 at %2,%3 is %4")
+                                .arg(cells[i])
+                                .arg(points[i].x())
+                                .arg(points[i].y())
                                 .arg(shot.pixelColor(points[i]).name())));
 }
 
@@ -191,7 +209,8 @@ void TestDrawing::backgroundSetters()
     widget.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     QCOMPARE(shot.pixelColor(25, 20), QColor(10, 20, 30));
 
-    const QString big = KitTestImages::save(KitTestImages::filled(600, 400, Qt::red), m_dir.filePath("big.png"));
+    const QString big =
+        KitTestImages::save(KitTestImages::filled(600, 400, Qt::red), m_dir.filePath("big.png"));
     widget.setBackgroundImage(big, false);
     QCOMPARE(widget.size(), QSize(300, 200));
     QCOMPARE(widget.minimumSize(), QSize(300, 200));
@@ -210,14 +229,14 @@ void TestDrawing::grabbing()
     auto* widget = new QImageWidget(&parent);
     widget->move(5, 5);
     const auto drag = [&] {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(101, 101), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(101, 101),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &press);
-        QMouseEvent move(QEvent::MouseMove, QPointF(20, 30), QPointF(120, 130), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 30), QPointF(120, 130), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 30), QPointF(120, 130), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 30), QPointF(120, 130),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &release);
     };
     drag();

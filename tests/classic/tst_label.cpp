@@ -63,8 +63,9 @@ void TestLabel::elision()
         QVERIFY(lines(label.text()) <= label.height());
     if (kept.size() + 1 < name.size())
         QVERIFY(lines(name.left(kept.size() + 1) + "...") > label.height());
-    QCOMPARE(label.getTextWidth(), metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWrapAnywhere,
-                                                        label.text()).width());
+    QCOMPARE(
+        label.getTextWidth(),
+        metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWrapAnywhere, label.text()).width());
 }
 
 void TestLabel::tooLowIgnoresDisplay()
@@ -106,12 +107,30 @@ void TestLabel::rename_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("emitted");
-    QTest::newRow("new name") << true << "clip.mp4" << "new" << "clip" << "new.mp4" << 1;
-    QTest::newRow("unchanged") << true << "clip.mp4" << "" << "clip" << "clip.mp4" << 0;
-    QTest::newRow("no dot") << true << "clip" << "other" << "clip" << "other" << 1;
-    QTest::newRow("last dot") << true << "a.b.mkv" << "c" << "a.b" << "c.mkv" << 1;
-    QTest::newRow("whole name") << false << "clip.mp4" << "new.mkv" << "clip.mp4" << "new.mkv" << 1;
-    QTest::newRow("whole, unchanged") << false << "clip.mp4" << "" << "clip.mp4" << "clip.mp4" << 1;
+    QTest::newRow("new name") << true << "clip.mp4"
+                              << "new"
+                              << "clip"
+                              << "new.mp4" << 1;
+    QTest::newRow("unchanged") << true << "clip.mp4"
+                               << ""
+                               << "clip"
+                               << "clip.mp4" << 0;
+    QTest::newRow("no dot") << true << "clip"
+                            << "other"
+                            << "clip"
+                            << "other" << 1;
+    QTest::newRow("last dot") << true << "a.b.mkv"
+                              << "c"
+                              << "a.b"
+                              << "c.mkv" << 1;
+    QTest::newRow("whole name") << false << "clip.mp4"
+                                << "new.mkv"
+                                << "clip.mp4"
+                                << "new.mkv" << 1;
+    QTest::newRow("whole, unchanged") << false << "clip.mp4"
+                                      << ""
+                                      << "clip.mp4"
+                                      << "clip.mp4" << 1;
 }
 
 void TestLabel::rename()

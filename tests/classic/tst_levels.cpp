@@ -27,7 +27,8 @@ private slots:
 static std::vector<unsigned char> block(const std::vector<quint16>& samples, qint64 declared = -1)
 {
     std::vector<unsigned char> data(44 + samples.size() * 2, 0);
-    qToLittleEndian<quint32>(quint32(declared < 0 ? samples.size() * 2 : declared), data.data() + 40);
+    qToLittleEndian<quint32>(quint32(declared < 0 ? samples.size() * 2 : declared),
+                             data.data() + 40);
     for (size_t i = 0; i < samples.size(); ++i)
         qToLittleEndian<quint16>(samples[i], data.data() + 44 + 2 * i);
     return data;
@@ -71,7 +72,7 @@ void TestLevels::quietBlocks_data()
     QTest::addColumn<bool>("quiet");
     QTest::newRow("zeros") << 0 << QVector<int>(300, 0) << true;
     QVector<int> lone(300, 0);
-    lone[0] = 5;  // averages to 0 over its bar's ten samples
+    lone[0] = 5; // averages to 0 over its bar's ten samples
     QTest::newRow("one small value") << 0 << lone << true;
     QTest::newRow("loud") << 0 << QVector<int>(300, 4000) << false;
     QVector<int> steady(300, 30000);

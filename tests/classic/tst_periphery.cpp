@@ -58,21 +58,26 @@ private:
     QString m_track, m_range, m_knob, m_arrow;
 };
 
-static void mouse(QWidget& w, QEvent::Type type, QPoint global, Qt::MouseButtons held = Qt::NoButton,
-                  Qt::MouseButton button = Qt::NoButton)
+static void mouse(QWidget& w, QEvent::Type type, QPoint global,
+                  Qt::MouseButtons held = Qt::NoButton, Qt::MouseButton button = Qt::NoButton)
 {
-    QMouseEvent e(type, QPointF(w.mapFromGlobal(global)), QPointF(global), button, held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(w.mapFromGlobal(global)), QPointF(global), button, held,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &e);
 }
 
 void TestPeriphery::initTestCase()
 {
-    m_track = KitTestImages::save(KitTestImages::filled(400, 16, Qt::gray), m_dir.filePath("track.png"));
-    m_range = KitTestImages::save(KitTestImages::filled(200, 16, Qt::green), m_dir.filePath("range.png"));
-    m_knob = KitTestImages::save(KitTestImages::sprite(20, 20, {Qt::white, Qt::yellow, Qt::cyan, Qt::black}),
-                                 m_dir.filePath("knob.png"));
-    m_arrow = KitTestImages::save(KitTestImages::sprite(32, 22, {Qt::white, Qt::yellow, Qt::cyan, Qt::black}),
-                                  m_dir.filePath("arrow.png"));
+    m_track =
+        KitTestImages::save(KitTestImages::filled(400, 16, Qt::gray), m_dir.filePath("track.png"));
+    m_range =
+        KitTestImages::save(KitTestImages::filled(200, 16, Qt::green), m_dir.filePath("range.png"));
+    m_knob = KitTestImages::save(
+        KitTestImages::sprite(20, 20, {Qt::white, Qt::yellow, Qt::cyan, Qt::black}),
+        m_dir.filePath("knob.png"));
+    m_arrow = KitTestImages::save(
+        KitTestImages::sprite(32, 22, {Qt::white, Qt::yellow, Qt::cyan, Qt::black}),
+        m_dir.filePath("arrow.png"));
 }
 
 void TestPeriphery::rangeBounds()
@@ -136,15 +141,16 @@ void TestPeriphery::rangeKnobs()
     QSignalSpy play(slider, &QDualSlider::sendPlayProValue);
     const auto dragKnob = [](QSliderCtrlBtn* knob, int dx) {
         const QPoint grab(3, 3);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(grab), QPointF(knob->mapToGlobal(grab)), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(grab), QPointF(knob->mapToGlobal(grab)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(knob, &press);
         QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(dx, 0)),
-                         QPointF(knob->mapToGlobal(grab + QPoint(dx, 0))), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+                         QPointF(knob->mapToGlobal(grab + QPoint(dx, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(knob, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(grab), QPointF(knob->mapToGlobal(grab)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(grab),
+                            QPointF(knob->mapToGlobal(grab)), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(knob, &release);
     };
     // The play knob follows the start knob.
@@ -179,14 +185,17 @@ void TestPeriphery::rangeTrack()
     slider.setProgressBtnImage(m_knob, 0);
     QSignalSpy pressed(&slider, &QDualSlider::emitMousePress);
     QSignalSpy play(&slider, &QDualSlider::sendPlayProValue);
-    mouse(slider, QEvent::MouseButtonPress, slider.mapToGlobal(QPoint(110, 10)), Qt::LeftButton, Qt::LeftButton);
+    mouse(slider, QEvent::MouseButtonPress, slider.mapToGlobal(QPoint(110, 10)), Qt::LeftButton,
+          Qt::LeftButton);
     QCOMPARE(pressed.count(), 1);
     QCOMPARE(slider.playPos(), 100.f);
     QCOMPARE(play.last().at(0).toDouble(), 0.5);
-    mouse(slider, QEvent::MouseButtonRelease, slider.mapToGlobal(QPoint(110, 10)), Qt::NoButton, Qt::LeftButton);
+    mouse(slider, QEvent::MouseButtonRelease, slider.mapToGlobal(QPoint(110, 10)), Qt::NoButton,
+          Qt::LeftButton);
     // Pulling off: the press still reports, nothing moves.
     slider.setEnabledPull(false);
-    mouse(slider, QEvent::MouseButtonPress, slider.mapToGlobal(QPoint(60, 10)), Qt::LeftButton, Qt::LeftButton);
+    mouse(slider, QEvent::MouseButtonPress, slider.mapToGlobal(QPoint(60, 10)), Qt::LeftButton,
+          Qt::LeftButton);
     QCOMPARE(pressed.count(), 2);
     QCOMPARE(slider.playPos(), 100.f);
 
@@ -258,10 +267,14 @@ void TestPeriphery::messageStyles_data()
     QTest::addColumn<QString>("cancelText");
     QTest::addColumn<int>("okResult");
     QTest::addColumn<int>("cancelResult");
-    QTest::newRow("plain") << 0u << "OK" << "" << int(QMessageBox::Ok) << int(QMessageBox::Cancel);
-    QTest::newRow("two buttons") << 0x100u << "OK" << "Cancel" << int(QMessageBox::Ok) << int(QMessageBox::Cancel);
-    QTest::newRow("yes and no") << 0x400u << "Yes" << "No" << int(QMessageBox::Yes) << int(QMessageBox::No);
-    QTest::newRow("restart") << 0x200u << "Restart" << "Restart Later" << -1 << int(QMessageBox::Cancel);
+    QTest::newRow("plain") << 0u << "OK"
+                           << "" << int(QMessageBox::Ok) << int(QMessageBox::Cancel);
+    QTest::newRow("two buttons") << 0x100u << "OK"
+                                 << "Cancel" << int(QMessageBox::Ok) << int(QMessageBox::Cancel);
+    QTest::newRow("yes and no") << 0x400u << "Yes"
+                                << "No" << int(QMessageBox::Yes) << int(QMessageBox::No);
+    QTest::newRow("restart") << 0x200u << "Restart"
+                             << "Restart Later" << -1 << int(QMessageBox::Cancel);
 }
 
 void TestPeriphery::messageStyles()
@@ -317,8 +330,8 @@ void TestPeriphery::mainWindowMaximise()
     QSignalSpy restored(&window, &QVariableSizeWidget::emitRestoreDlg);
     window.OnBtnMax(20);
     QScreen* screen = QGuiApplication::primaryScreen();
-    QCOMPARE(window.geometry(),
-             QRect(-10, -10, screen->virtualGeometry().width() + 20, screen->availableGeometry().height()));
+    QCOMPARE(window.geometry(), QRect(-10, -10, screen->virtualGeometry().width() + 20,
+                                      screen->availableGeometry().height()));
     QVERIFY(window.isMaxSize());
     QCOMPARE(restored.count(), 0);
     window.OnBtnMax(20);
@@ -367,10 +380,13 @@ void TestPeriphery::mainWindowDragBand()
         const QPoint at(250, 100 + y);
         mouse(window, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         mouse(window, QEvent::MouseMove, at + QPoint(10, 10), Qt::LeftButton);
-        mouse(window, QEvent::MouseButtonRelease, at + QPoint(10, 10), Qt::NoButton, Qt::LeftButton);
+        mouse(window, QEvent::MouseButtonRelease, at + QPoint(10, 10), Qt::NoButton,
+              Qt::LeftButton);
         QCOMPARE(window.pos(), y == 75 ? QPoint(110, 110) : QPoint(100, 100));
-        mouse(window, QEvent::MouseButtonPress, window.pos() + QPoint(50, y), Qt::LeftButton, Qt::LeftButton);
-        mouse(window, QEvent::MouseButtonDblClick, window.pos() + QPoint(50, y), Qt::LeftButton, Qt::LeftButton);
+        mouse(window, QEvent::MouseButtonPress, window.pos() + QPoint(50, y), Qt::LeftButton,
+              Qt::LeftButton);
+        mouse(window, QEvent::MouseButtonDblClick, window.pos() + QPoint(50, y), Qt::LeftButton,
+              Qt::LeftButton);
         QCOMPARE(window.isMaxSize(), y == 75);
     }
 }
@@ -386,15 +402,16 @@ void TestPeriphery::mainWindowPainting()
     QCOMPARE(image.pixelColor(50, 10).alpha(), 100);
     QVERIFY(near(image.pixelColor(50, 10), QColor(100, 100, 100), 2));
 
-    const QString bg = KitTestImages::save(KitTestImages::filled(600, 400, Qt::blue), m_dir.filePath("main.png"));
+    const QString bg =
+        KitTestImages::save(KitTestImages::filled(600, 400, Qt::blue), m_dir.filePath("main.png"));
     window.setBackgroundImage(bg, true);
     QCOMPARE(window.size(), QSize(300, 200));
     QCOMPARE(window.minimumSize(), QSize(250, 150));
     QCOMPARE(window.corner(0).width, 100);
     window.setBackgroundImage(m_dir.filePath("missing.png"), true);
     QCOMPARE(window.size(), QSize(300, 200));
-    window.setBackgroundTile(KitTestImages::save(KitTestImages::filled(20, 20, Qt::red), m_dir.filePath("t.png")),
-                             true);
+    window.setBackgroundTile(
+        KitTestImages::save(KitTestImages::filled(20, 20, Qt::red), m_dir.filePath("t.png")), true);
     QCOMPARE(window.size(), QSize(800, 600));
     QImage tiled(window.size(), QImage::Format_ARGB32);
     window.render(&tiled);
@@ -421,7 +438,8 @@ void TestPeriphery::imageDialog()
     empty.fill(Qt::transparent);
     dialog.resize(50, 50);
     dialog.render(&empty, QPoint(), QRegion(), QWidget::DrawChildren);
-    const QString face = KitTestImages::save(KitTestImages::filled(400, 300, Qt::red), m_dir.filePath("face.png"));
+    const QString face =
+        KitTestImages::save(KitTestImages::filled(400, 300, Qt::red), m_dir.filePath("face.png"));
     QVERIFY(dialog.SetImageBackgroud(face));
     QCOMPARE(dialog.size(), QSize(200, 150));
     QCOMPARE(dialog.maximumSize(), QSize(200, 150));
@@ -471,20 +489,24 @@ void TestPeriphery::timeCarry_data()
     QTest::addColumn<int>("section");
     QTest::addColumn<bool>("up");
     QTest::addColumn<qulonglong>("emitted");
-    QTest::newRow("ms carry") << QTime(0, 0, 59, 999) << int(QDateTimeEdit::MSecSection) << true << 60000000ULL;
+    QTest::newRow("ms carry") << QTime(0, 0, 59, 999) << int(QDateTimeEdit::MSecSection) << true
+                              << 60000000ULL;
     QTest::newRow("ms carry to the hour")
         << QTime(1, 59, 59, 999) << int(QDateTimeEdit::MSecSection) << true << 7200000000ULL;
     QTest::newRow("second carry keeps ms")
         << QTime(0, 5, 59, 250) << int(QDateTimeEdit::SecondSection) << true << 360250000ULL;
-    QTest::newRow("minute carry") << QTime(0, 59, 10, 0) << int(QDateTimeEdit::MinuteSection) << true
-                                  << 3610000000ULL;
+    QTest::newRow("minute carry") << QTime(0, 59, 10, 0) << int(QDateTimeEdit::MinuteSection)
+                                  << true << 3610000000ULL;
     QTest::newRow("end of the day: the edit's own step")
         << QTime(23, 59, 59, 999) << int(QDateTimeEdit::MSecSection) << true << 86399999000ULL;
-    QTest::newRow("second borrow") << QTime(1, 0, 0, 0) << int(QDateTimeEdit::SecondSection) << false
-                                   << 3599000000ULL;
-    QTest::newRow("ms borrow") << QTime(0, 1, 0, 0) << int(QDateTimeEdit::MSecSection) << false << 59999000ULL;
-    QTest::newRow("start of the day") << QTime(0, 0, 0, 0) << int(QDateTimeEdit::SecondSection) << false << 0ULL;
-    QTest::newRow("plain step") << QTime(0, 0, 10, 0) << int(QDateTimeEdit::SecondSection) << true << 11000000ULL;
+    QTest::newRow("second borrow")
+        << QTime(1, 0, 0, 0) << int(QDateTimeEdit::SecondSection) << false << 3599000000ULL;
+    QTest::newRow("ms borrow") << QTime(0, 1, 0, 0) << int(QDateTimeEdit::MSecSection) << false
+                               << 59999000ULL;
+    QTest::newRow("start of the day")
+        << QTime(0, 0, 0, 0) << int(QDateTimeEdit::SecondSection) << false << 0ULL;
+    QTest::newRow("plain step") << QTime(0, 0, 10, 0) << int(QDateTimeEdit::SecondSection) << true
+                                << 11000000ULL;
 }
 
 void TestPeriphery::timeCarry()
@@ -571,8 +593,8 @@ void TestPeriphery::scrollBars()
     QVERIFY(sheet.contains("url(a/up.png)"));
     QVERIFY(sheet.indexOf("up2.png") > sheet.indexOf("a/up.png"));
     styled.setImageDownallow("d.png", "dh.png");
-    QVERIFY(styled.styleSheet().endsWith(
-        "QScrollBar::add-line:vertical:hover{height:9px;width:8px;border-image:url(dh.png);subcontrol-position:bottom;}"));
+    QVERIFY(styled.styleSheet().endsWith("QScrollBar::add-line:vertical:hover{height:9px;width:8px;"
+                                         "border-image:url(dh.png);subcontrol-position:bottom;}"));
 }
 
 QTEST_MAIN(TestPeriphery)

@@ -37,7 +37,8 @@ void TestSlider::initTestCase()
 {
     // Track: grey, 200 x 8 logical. Fill: 100 x 8 logical, 7-pixel caps red (left) and
     // blue (right), a green middle.
-    m_track = KitTestImages::save(KitTestImages::filled(400, 16, Qt::gray), m_dir.filePath("track.png"));
+    m_track =
+        KitTestImages::save(KitTestImages::filled(400, 16, Qt::gray), m_dir.filePath("track.png"));
     QImage fill(200, 16, QImage::Format_ARGB32);
     fill.fill(Qt::green);
     QPainter p(&fill);
@@ -45,8 +46,9 @@ void TestSlider::initTestCase()
     p.fillRect(186, 0, 14, 16, Qt::blue);
     p.end();
     m_fill = KitTestImages::save(fill, m_dir.filePath("fill.png"));
-    m_knob = KitTestImages::save(KitTestImages::sprite(20, 20, {Qt::white, Qt::yellow, Qt::cyan, Qt::black}),
-                                 m_dir.filePath("knob.png"));
+    m_knob = KitTestImages::save(
+        KitTestImages::sprite(20, 20, {Qt::white, Qt::yellow, Qt::cyan, Qt::black}),
+        m_dir.filePath("knob.png"));
 }
 
 void TestSlider::heights_data()
@@ -81,8 +83,10 @@ void TestSlider::values_data()
     QTest::newRow("above the maximum") << qint64(0) << qint64(100) << 150.f << 200.f << 100.f;
     QTest::newRow("at the minimum") << qint64(0) << qint64(100) << 0.f << 0.f << 0.f;
     QTest::newRow("half") << qint64(0) << qint64(100) << 50.f << 100.f << 50.f;
-    QTest::newRow("range 50 to 150") << qint64(50) << qint64(150) << 100.f << 100.f << float(100.0 * 100 / 150);
-    QTest::newRow("maximum 0, negative range") << qint64(-100) << qint64(0) << -50.f << 100.f << 0.f;
+    QTest::newRow("range 50 to 150")
+        << qint64(50) << qint64(150) << 100.f << 100.f << float(100.0 * 100 / 150);
+    QTest::newRow("maximum 0, negative range")
+        << qint64(-100) << qint64(0) << -50.f << 100.f << 0.f;
     QTest::newRow("empty range") << qint64(5) << qint64(5) << 5.f << 200.f << 100.f;
 }
 
@@ -113,8 +117,8 @@ void TestSlider::emptyTrack()
     slider.setValue(50);
     QCOMPARE(slider.getValue(), 0.f);
     QSignalSpy spy(&slider, &qSliderCtrl::sendProgressValue);
-    QMouseEvent move(QEvent::MouseMove, QPointF(0, 5), slider.mapToGlobal(QPoint(0, 5)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(0, 5), slider.mapToGlobal(QPoint(0, 5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&slider, &move);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toDouble(), 0.0);
@@ -178,7 +182,8 @@ void TestSlider::knob()
     QSignalSpy spy(slider, &qSliderCtrl::sendProgressValue);
     const auto knobEvent = [knob](QEvent::Type type, QPoint local, Qt::MouseButtons held) {
         QMouseEvent e(type, QPointF(local), QPointF(knob->mapToGlobal(local)),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(knob, &e);
     };
     knobEvent(QEvent::MouseButtonPress, QPoint(3, 4), Qt::LeftButton);
@@ -216,13 +221,16 @@ void TestSlider::threeSlices_data()
     QTest::addColumn<QVector<int>>("xs");
     QTest::addColumn<QVector<QColor>>("colours");
     // Track 200 long: value v% reaches p = 2v pixels.
-    QTest::newRow("p = 5, left cap start") << 2.5f << QVector<int>{2, 7} << QVector<QColor>{Qt::red, Qt::gray};
+    QTest::newRow("p = 5, left cap start")
+        << 2.5f << QVector<int>{2, 7} << QVector<QColor>{Qt::red, Qt::gray};
     QTest::newRow("p = 12, cap and right cap end")
         << 6.f << QVector<int>{3, 9, 14} << QVector<QColor>{Qt::red, Qt::blue, Qt::gray};
     QTest::newRow("p = 60, middle revealed")
-        << 30.f << QVector<int>{3, 30, 56, 65} << QVector<QColor>{Qt::red, Qt::green, Qt::blue, Qt::gray};
+        << 30.f << QVector<int>{3, 30, 56, 65}
+        << QVector<QColor>{Qt::red, Qt::green, Qt::blue, Qt::gray};
     QTest::newRow("p = 180, middle stretched")
-        << 90.f << QVector<int>{3, 120, 176, 185} << QVector<QColor>{Qt::red, Qt::green, Qt::blue, Qt::gray};
+        << 90.f << QVector<int>{3, 120, 176, 185}
+        << QVector<QColor>{Qt::red, Qt::green, Qt::blue, Qt::gray};
 }
 
 void TestSlider::threeSlices()
@@ -241,8 +249,9 @@ void TestSlider::threeSlices()
     image.fill(Qt::transparent);
     slider.render(&image);
     for (int i = 0; i < xs.size(); ++i)
-        QVERIFY2(near(image.pixelColor(xs[i], 10), colours[i], 12),
-                 qPrintable(QString("x %1: %2").arg(xs[i]).arg(image.pixelColor(xs[i], 10).name())));
+        QVERIFY2(
+            near(image.pixelColor(xs[i], 10), colours[i], 12),
+            qPrintable(QString("x %1: %2").arg(xs[i]).arg(image.pixelColor(xs[i], 10).name())));
 }
 
 void TestSlider::percentText()

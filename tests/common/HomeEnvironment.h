@@ -6,7 +6,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-namespace HomeEnvironment {
+namespace HomeEnvironment
+{
 
 // This process's environment with HOME at `home` and the XDG folders inside it (made, the
 // runtime folder private as its readers demand), so a program started with it finds no
@@ -16,7 +17,8 @@ inline QProcessEnvironment withHome(const QString& home)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* sub : {"/Documents", "/data", "/config", "/cache", "/runtime"})
         QDir().mkpath(home + sub);
-    QFile::setPermissions(home + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert("HOME", home);
     env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("XDG_CONFIG_HOME", home + "/config");
@@ -26,4 +28,4 @@ inline QProcessEnvironment withHome(const QString& home)
     return env;
 }
 
-}  // namespace HomeEnvironment
+} // namespace HomeEnvironment

@@ -10,7 +10,8 @@
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 
-namespace SourceItems {
+namespace SourceItems
+{
 
 // Program `program` of a file, or title `program` of a DVD folder when `disc`, made into an
 // item of the list's manager; null when the source does not open.
@@ -26,8 +27,8 @@ inline ZqVideoConvertItem* probe(const QString& path, int program = 0, bool disc
                                    wyc_info_set_program_index(info, program)
                              : wyc_info_open(info, utf8.constData()) == 1;
     if (opened)
-        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(&p, info, program,
-                                                                                               disc);
+        item = ZqVideoConvertManager::getConvertManagerObject(nullptr)->CreateConvertItemInfoEx(
+            &p, info, program, disc);
     wyc_info_close(info);
     wyc_info_destroy(info);
     return item;
@@ -64,4 +65,4 @@ inline ZqVideoConvertItem* probedOnce(const QString& path)
     return item;
 }
 
-}  // namespace SourceItems
+} // namespace SourceItems

@@ -45,4 +45,4 @@ void waitForEndingThreads()
 // Handlers registered later run earlier: this one runs before the sanitizer's leak check,
 // which is registered when the runtime starts.
 const int registered = std::atexit(waitForEndingThreads);
-}  // namespace
+} // namespace

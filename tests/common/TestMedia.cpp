@@ -9,7 +9,8 @@
 #include <QProcessEnvironment>
 #include <QUuid>
 
-namespace TestMedia {
+namespace TestMedia
+{
 
 RunResult run(const QString& program, const QStringList& args, int timeoutMs)
 {
@@ -39,7 +40,8 @@ QString placeAside(const QString& path, const std::function<bool(const QString& 
         return path;
     const QFileInfo info(path);
     QDir().mkpath(info.absolutePath());
-    const QString aside = info.absolutePath() + "/." + QUuid::createUuid().toString(QUuid::Id128) + "-" + info.fileName();
+    const QString aside = info.absolutePath() + "/." + QUuid::createUuid().toString(QUuid::Id128) +
+                          "-" + info.fileName();
     if (build(aside) && QDir().rename(aside, path))
         return path;
     if (QFileInfo(aside).isDir())
@@ -73,8 +75,8 @@ QString videoWithAudio(const QString& ext, int seconds)
 {
     const QString d = QString::number(seconds);
     return fixture(QString("av_%1s.%2").arg(d, ext),
-                   {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + d,
-                    "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
+                   {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + d, "-f",
+                    "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
                     "-shortest"});
 }
 
@@ -94,8 +96,8 @@ QByteArray ffprobeJson(const QString& path)
 
 QStringList packetHashes(const QString& path, const QString& kind)
 {
-    const RunResult r = run("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-map", "0:" + kind + ":0", "-c",
-                                       "copy", "-f", "framemd5", "-"});
+    const RunResult r = run("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-map",
+                                       "0:" + kind + ":0", "-c", "copy", "-f", "framemd5", "-"});
     QStringList hashes;
     for (const QByteArray& line : r.out.split('\n')) {
         // stream, dts, pts, duration, size, hash[, side data count, side data hashes]
@@ -109,7 +111,8 @@ QStringList packetHashes(const QString& path, const QString& kind)
 QString discFixtures(const QString& kind)
 {
     return placeAside(QStringLiteral(VC_FIXTURE_DIR) + "/disc-" + kind, [&](const QString& aside) {
-        const QString script = QString::fromLocal8Bit(qgetenv("VC_SOURCE_DIR")) + "/tests/common/make_disc_fixtures.py";
+        const QString script = QString::fromLocal8Bit(qgetenv("VC_SOURCE_DIR")) +
+                               "/tests/common/make_disc_fixtures.py";
         const RunResult r = run("python3", {script, kind, aside}, 300000);
         if (r.exitCode != 0)
             qWarning("disc fixtures %s failed: %s", qPrintable(kind), r.err.constData());
@@ -137,4 +140,4 @@ void pinLoadedLibraries()
         nullptr);
 }
 
-}  // namespace TestMedia
+} // namespace TestMedia

@@ -1,11 +1,12 @@
 #pragma once
 #include <QString>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 // Media fixtures made by ffmpeg when a test first needs them, cached in the build
 // tree, and small helpers to run the independent readers (ffprobe, python3).
-namespace TestMedia {
+namespace TestMedia
+{
 
 // Returns the path of fixture `name` (a file name with its extension), creating it
 // with `ffmpeg -y <args> <path>` when missing. Empty on failure.
@@ -53,4 +54,4 @@ QString scratchDir(const QString& sub = QString());
 // loaded library mapped lets the leak check name (and skip) them.
 void pinLoadedLibraries();
 
-}  // namespace TestMedia
+} // namespace TestMedia

@@ -5,10 +5,10 @@
 // back with ffmpeg and ffprobe.
 #include <QtTest>
 
+#include <QFontDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFontDialog>
 #include <QLineEdit>
 #include <QTextEdit>
 
@@ -33,11 +33,13 @@
 #include "VideoEditingDlgFace.h"
 #include "ZqVideoConvertItem.h"
 
-namespace RealRig {
+namespace RealRig
+{
 
 const int kRunMs = 240000;
 
-class FakeServices : public PlatformServices {
+class FakeServices : public PlatformServices
+{
 public:
     void revealFile(const QString&) override {}
     void suspend() override {}
@@ -47,7 +49,8 @@ public:
 // The list with its file chooser answered and its own modal windows (the lossless reminder)
 // accepted without a run; each is recorded, by class name or as "message:<text>". With
 // `tickReminder` the reminder is shown and its box ticked with a click first.
-class List : public QMainDlg {
+class List : public QMainDlg
+{
 public:
     QStringList chosen;
     QStringList ran;
@@ -64,7 +67,8 @@ protected:
                 // Unexposed, the clicks would go nowhere; the test then sees no tick.
                 if (QTest::qWaitForWindowExposed(tip))
                     for (QCheckButton* box : tip->findChildren<QCheckButton*>())
-                        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+                        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
+                                          QPoint(6, box->height() / 2));
                 tickedReminder = tip->isNoShowThisDlg();
                 tip->hide();
             }
@@ -78,7 +82,8 @@ protected:
     QStringList chooseFiles(const QString&, const QString&) override { return chosen; }
 };
 
-class Face : public EditPreviewFace {
+class Face : public EditPreviewFace
+{
 public:
     IVideoEditingDlg* createEditingDlg() override { return VideoEditingDlgFace::make(); }
     IVEPlayerDlg* createPlayerDlg(QWidget*) override { return nullptr; }
@@ -96,7 +101,12 @@ struct ShowWatcher : QObject {
                 fired = true;
                 QPointer<QVideoEditingDlg> guard(dlg);
                 QMetaObject::invokeMethod(
-                    this, [this, guard] { if (guard) act(guard); }, Qt::QueuedConnection);
+                    this,
+                    [this, guard] {
+                        if (guard)
+                            act(guard);
+                    },
+                    Qt::QueuedConnection);
             }
         return false;
     }
@@ -156,11 +166,17 @@ inline double durationOf(const QString& path)
 // One picture of a file, decoded by ffmpeg (`filter` applied after decoding, when given).
 inline QImage frameAt(const QString& path, double seconds, const QString& filter = QString())
 {
-    QStringList args = {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1"};
+    QStringList args = {"-v", "error", "-ss",       QString::number(seconds),
+                        "-i", path,    "-frames:v", "1"};
     if (!filter.isEmpty())
         args << "-vf" << filter;
-    args << "-f" << "image2pipe" << "-vcodec" << "png" << "-";
-    return QImage::fromData(TestMedia::run("ffmpeg", args).out, "PNG").convertToFormat(QImage::Format_RGB32);
+    args << "-f"
+         << "image2pipe"
+         << "-vcodec"
+         << "png"
+         << "-";
+    return QImage::fromData(TestMedia::run("ffmpeg", args).out, "PNG")
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The largest difference of one colour channel between two pictures of one size (256 when
@@ -169,7 +185,8 @@ inline int worstDifference(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.isNull())
         return 256;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    const QImage x = a.convertToFormat(QImage::Format_RGB32),
+                 y = b.convertToFormat(QImage::Format_RGB32);
     int worst = 0;
     for (int j = 0; j < x.height(); ++j)
         for (int i = 0; i < x.width(); ++i) {
@@ -187,7 +204,13 @@ inline double meanVolume(const QString& path, const QString& map = QString())
     QStringList args = {"-v", "info", "-i", path};
     if (!map.isEmpty())
         args << "-map" << map;
-    args << "-vn" << "-sn" << "-af" << "volumedetect" << "-f" << "null" << "-";
+    args << "-vn"
+         << "-sn"
+         << "-af"
+         << "volumedetect"
+         << "-f"
+         << "null"
+         << "-";
     const TestMedia::RunResult r = TestMedia::run("ffmpeg", args);
     const int at = r.err.indexOf("mean_volume:");
     return at < 0 ? 1000 : r.err.mid(at + 12).trimmed().split(' ').value(0).toDouble();
@@ -217,19 +240,22 @@ inline AttributeSetting ffv1Setting(int width = 0, int height = 0)
 }
 
 // The list in a window, a folder of outputs per test, edits through the rows' edit buttons.
-class Rig {
+class Rig
+{
 public:
     Rig()
     {
         PlatformServices::setInstance(&m_services);
         EditPreviewFace::setInstance(&m_face);
-        m_out = TestMedia::scratchDir(QString("out_%1_%2").arg(QTest::currentTestFunction(), QTest::currentDataTag())
-                                          .replace(' ', '_'));
+        m_out =
+            TestMedia::scratchDir(QString("out_%1_%2")
+                                      .arg(QTest::currentTestFunction(), QTest::currentDataTag())
+                                      .replace(' ', '_'));
         for (const QString& f : QDir(m_out).entryList(QDir::Files))
             QFile::remove(m_out + "/" + f);
         QConverterOperate::setConverterPath(m_out + "/");
         ZqVideoConvertItem::clearOutputFileList();
-        m_list.reset(new List);   // after the services it asks for
+        m_list.reset(new List); // after the services it asks for
         list().resize(820, 480);
         list().show();
     }
@@ -248,11 +274,14 @@ public:
     {
         list().chosen = paths;
         list().addImportFile();
-        return QTest::qWaitFor([this] { return !list().isImportRunning(); }, kRunMs)
-               && ListFixtures::manager()->GetItemList().size() == paths.size();
+        return QTest::qWaitFor([this] { return !list().isImportRunning(); }, kRunMs) &&
+               ListFixtures::manager()->GetItemList().size() == paths.size();
     }
 
-    ZqVideoConvertItem* item(int row) const { return ListFixtures::manager()->GetItemList().value(row); }
+    ZqVideoConvertItem* item(int row) const
+    {
+        return ListFixtures::manager()->GetItemList().value(row);
+    }
     VideoConvertBar* bar(int row) const { return list().barManager()->bars().value(row); }
 
     // Opens row `row`'s editor with its edit button and lets `act` work in the loaded dialog,
@@ -271,7 +300,7 @@ public:
                     if (!dlg->isLoaded())
                         shot(dlg, loadingShot);
                 });
-            dlg->loadingTimer();   // the 100 ms timer's slot, run at once
+            dlg->loadingTimer(); // the 100 ms timer's slot, run at once
             if (!QTest::qWaitFor([dlg] { return dlg->isLoaded(); }, kRunMs)) {
                 dlg->reject();
                 return;
@@ -279,7 +308,7 @@ public:
             act(dlg);
             acted = true;
             if (dlg->isVisible())
-                dlg->reject();   // a failed step leaves no run behind
+                dlg->reject(); // a failed step leaves no run behind
         });
         qApp->installEventFilter(&watcher);
         // The row shows its buttons while the pointer is over it.
@@ -344,4 +373,4 @@ inline QString copyOf(const QString& source, const QString& name)
     return QFile::copy(source, to) ? to : QString();
 }
 
-}  // namespace RealRig
+} // namespace RealRig

@@ -20,17 +20,18 @@
 #include "QSubtitleOperationForm.h"
 #include "QSubtitleSettingDlg.h"
 #include "QVedioEditSettingXml.h"
-#include "QVideoEditingDlg.h"
 #include "QVideoEditTag.h"
+#include "QVideoEditingDlg.h"
 #include "QVideoEditingSettings.h"
-#include "QZQBaseButton.h"
 #include "QWatermarkOperationForm.h"
 #include "QWatermartTextSettingDlg.h"
+#include "QZQBaseButton.h"
 #include "QZQMenu.h"
 
 using namespace EditFixture;
 
-class TestApply : public QObject {
+class TestApply : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -50,7 +51,8 @@ private:
     QString m_source;
 };
 
-namespace {
+namespace
+{
 
 void load(QVideoEditingDlg& dlg, const QString& source)
 {
@@ -76,7 +78,7 @@ VEEditConfig trimmedTarget()
     return t;
 }
 
-}  // namespace
+} // namespace
 
 void TestApply::init()
 {
@@ -134,14 +136,17 @@ void TestApply::applyToAll()
     target = trimmedTarget();
     dlg.getApplyConfig(target);
     QCOMPARE(target.m_videoEffect.brightness, 30);
-    QCOMPARE(QString::fromStdString(target.m_effectOverlay.m_imagePart.m_imageFile), QStringLiteral("/fx/overlay.png"));
-    QCOMPARE(target.m_effectOverlay.m_imagePart.m_showStart, 5000000ull);   // the target's own trim start
+    QCOMPARE(QString::fromStdString(target.m_effectOverlay.m_imagePart.m_imageFile),
+             QStringLiteral("/fx/overlay.png"));
+    QCOMPARE(target.m_effectOverlay.m_imagePart.m_showStart,
+             5000000ull); // the target's own trim start
     QCOMPARE(target.m_frameOverlay.m_textPart.m_showStart, 5000000ull);
     QCOMPARE(QString::fromStdString(target.m_watermark.m_textPart.m_text), QStringLiteral("QV"));
     QCOMPARE(target.m_watermark.m_textPart.m_showStart, 5000000ull);
     QCOMPARE(target.m_watermark.m_imagePart.m_showStart, 5000000ull);
     QCOMPARE(target.m_audioSettings.m_volume, 150u);
-    QCOMPARE(QString::fromStdString(target.m_audioBackground.m_file), QStringLiteral("/music/bed.mp3"));
+    QCOMPARE(QString::fromStdString(target.m_audioBackground.m_file),
+             QStringLiteral("/music/bed.mp3"));
     QCOMPARE(target.m_audioBackground.m_showStart, 5000000ull);
     QCOMPARE(target.m_subtitleSettings.m_align, 16);
     QCOMPARE(target.m_cropSettings.m_rotation, 90);
@@ -179,10 +184,10 @@ void TestApply::pressStateWins()
     QTest::keyClicks(dlg.audioForm()->m_leVolumeValue, QStringLiteral("180"));
     VEEditConfig target;
     dlg.getApplyConfig(target);
-    QCOMPARE(target.m_audioSettings.m_volume, 60u);   // as at the press
+    QCOMPARE(target.m_audioSettings.m_volume, 60u); // as at the press
     VEEditConfig own;
     dlg.getEditConfig(own);
-    QCOMPARE(own.m_audioSettings.m_volume, 180u);   // the edited item's final state
+    QCOMPARE(own.m_audioSettings.m_volume, 180u); // the edited item's final state
     // Only the Audio tab was marked.
     QCOMPARE(target.m_watermark.m_textPart.m_text, std::string());
 }
@@ -192,25 +197,30 @@ void TestApply::pressStateWins()
 void TestApply::applyRatio_data()
 {
     QTest::addColumn<QSize>("edited");
-    QTest::addColumn<int>("mode");   // the Adjust form's combo: 1 "Original Resolution", 2 "Full Screen"
+    QTest::addColumn<int>(
+        "mode"); // the Adjust form's combo: 1 "Original Resolution", 2 "Full Screen"
     QTest::addColumn<double>("cropW");
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QSize>("output");
-    QTest::addColumn<int>("storedOutputW");   // the target's stored output width (height 3/4 of it)
+    QTest::addColumn<int>("storedOutputW"); // the target's stored output width (height 3/4 of it)
     QTest::addColumn<QSize>("ratio");
 
     const QSize wide(1920, 1080), four(640, 480), none;
     QTest::newRow("16:9 to 4:3") << wide << 1 << 1.0 << four << four << 0 << QSize(640, 480);
-    QTest::newRow("4:3 to 16:9") << four << 1 << 1.0 << QSize(1280, 720) << QSize(1280, 720) << 0 << QSize(1280, 720);
+    QTest::newRow("4:3 to 16:9") << four << 1 << 1.0 << QSize(1280, 720) << QSize(1280, 720) << 0
+                                 << QSize(1280, 720);
     QTest::newRow("half width to 4:3") << wide << 1 << 0.5 << four << four << 0 << QSize(320, 480);
     // Turned by its display matrix: the upright picture counts.
-    QTest::newRow("rotated target") << wide << 1 << 1.0 << QSize(480, 640) << QSize(480, 640) << 0 << QSize(480, 640);
+    QTest::newRow("rotated target")
+        << wide << 1 << 1.0 << QSize(480, 640) << QSize(480, 640) << 0 << QSize(480, 640);
     QTest::newRow("no video") << wide << 1 << 1.0 << none << none << 0 << QSize(1920, 1080);
     QTest::newRow("Full Screen to 4:3") << wide << 2 << 1.0 << four << four << 0 << QSize(640, 480);
-    QTest::newRow("Full Screen, fixed output") << four << 2 << 1.0 << four << QSize(1280, 720) << 0
-                                               << QSize(1280, 720);
-    QTest::newRow("Full Screen, stored output") << wide << 2 << 1.0 << four << none << 800 << QSize(800, 600);
-    QTest::newRow("Full Screen, no video") << wide << 2 << 1.0 << none << none << 0 << QSize(1920, 1080);
+    QTest::newRow("Full Screen, fixed output")
+        << four << 2 << 1.0 << four << QSize(1280, 720) << 0 << QSize(1280, 720);
+    QTest::newRow("Full Screen, stored output")
+        << wide << 2 << 1.0 << four << none << 800 << QSize(800, 600);
+    QTest::newRow("Full Screen, no video")
+        << wide << 2 << 1.0 << none << none << 0 << QSize(1920, 1080);
 }
 
 void TestApply::applyRatio()
@@ -250,7 +260,7 @@ void TestApply::applyRatio()
     dlg.editSettings()->getCropSettings(crop);
     QCOMPARE(crop.m_aspectMode, unsigned(mode));
     const QSize own = mode == 1 ? QSize(int(edited.width() * cropW), edited.height()) : edited;
-    QCOMPARE(QSize(int(crop.m_ratioX), int(crop.m_ratioY)), own);   // the edited item's own ratio
+    QCOMPARE(QSize(int(crop.m_ratioX), int(crop.m_ratioY)), own); // the edited item's own ratio
     press(form->m_buttonFrom);
 
     VEEditConfig target = trimmedTarget();
@@ -273,10 +283,11 @@ void TestApply::snapshotFolderMissing()
     QVedioEditSettingXml::setCaptrueImaPath(missing);
     QVideoEditingDlg dlg;
     load(dlg, m_source);
-    QVERIFY(!QFileInfo::exists(missing));   // the dialog keeps the folder as stored
+    QVERIFY(!QFileInfo::exists(missing)); // the dialog keeps the folder as stored
     dlg.onSnapshot();
     QVERIFY(dlg.opacityMsgDlg());
-    QCOMPARE(dlg.opacityMsgDlg()->m_lblText->text(), QStringLiteral("\"%1\"is not exists").arg(missing));
+    QCOMPARE(dlg.opacityMsgDlg()->m_lblText->text(),
+             QStringLiteral("\"%1\"is not exists").arg(missing));
     QVERIFY(dlg.opacityMsgDlg()->isVisible());
     saveShot(*dlg.opacityMsgDlg(), "dialog-snapshot-toast");
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"clip.mp4"});
@@ -292,8 +303,10 @@ void TestApply::snapshotNames()
     const QString second = QVideoEditingDlg::snapshotPath(folder, "JPG", at);
     QCOMPARE(second, folder + "/ScreenCapture_20261214193005007(1).jpg");
     QFile(second).open(QIODevice::WriteOnly);
-    QCOMPARE(QVideoEditingDlg::snapshotPath(folder, "PNG", at), folder + "/ScreenCapture_20261214193005007.png");
-    QCOMPARE(QVideoEditingDlg::snapshotPath(folder, "JPG", at), folder + "/ScreenCapture_20261214193005007(2).jpg");
+    QCOMPARE(QVideoEditingDlg::snapshotPath(folder, "PNG", at),
+             folder + "/ScreenCapture_20261214193005007.png");
+    QCOMPARE(QVideoEditingDlg::snapshotPath(folder, "JPG", at),
+             folder + "/ScreenCapture_20261214193005007(2).jpg");
 }
 
 void TestApply::snapshotSettings()

@@ -24,7 +24,8 @@
 
 using namespace EditFixture;
 
-class TestDialog : public QObject {
+class TestDialog : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -44,7 +45,8 @@ private:
     QString m_source;
 };
 
-namespace {
+namespace
+{
 
 // Holds the loader inside the reader's open until released.
 struct Gate {
@@ -82,14 +84,14 @@ void load(QVideoEditingDlg& dlg)
     dlg.loadingTimer();
 }
 
-}  // namespace
+} // namespace
 
 void TestDialog::init()
 {
     QVERIFY(m_dir.isValid());
     m_source = m_dir.filePath("clip.mp4");
     QFile f(m_source);
-    QVERIFY(f.open(QIODevice::WriteOnly));   // the reader opens only files that exist
+    QVERIFY(f.open(QIODevice::WriteOnly)); // the reader opens only files that exist
     describeSource();
 }
 
@@ -97,7 +99,7 @@ void TestDialog::tabTable_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("barShown");
-    QTest::addColumn<int>("previewHeight");   // 0: hidden
+    QTest::addColumn<int>("previewHeight"); // 0: hidden
     QTest::newRow("Trim") << 0 << false << 357;
     QTest::newRow("Adjust") << 1 << true << 283;
     QTest::newRow("Effect") << 2 << true << 283;
@@ -208,7 +210,7 @@ void TestDialog::okWithoutChanges()
     QCOMPARE(out.m_outputHeight, wantHeight);
     QCOMPARE(out.m_trimStart, 40000000ULL);
     QCOMPARE(out.m_trimEnd, 100000000ULL);
-    QVERIFY(out.m_bReserved);   // trimming in force in the player
+    QVERIFY(out.m_bReserved); // trimming in force in the player
     if (ownChapters) {
         QCOMPARE(out.m_chapters.size(), 1);
         QCOMPARE(out.m_chapters[0].m_title, std::string("Mine"));
@@ -281,7 +283,7 @@ void TestDialog::closeBeforeLoading()
     QVERIFY(dlg->isVisible());
     QTest::keyClick(dlg, Qt::Key_Escape);
     QVERIFY(dlg->isVisible());
-    delete dlg;   // no loader to wait for
+    delete dlg; // no loader to wait for
     QCOMPARE(FakeCodec::count("wyc_info_open"), 0);
 }
 
@@ -309,7 +311,7 @@ void TestDialog::deleteWhileLoading()
             held->release();
             if (pastThumbnail)
                 thumbnail->wait();
-            delete dlg.data();   // releases the loader's wait and joins it
+            delete dlg.data(); // releases the loader's wait and joins it
         });
         dlg->loadingTimer();
         QVERIFY(!dlg);
@@ -319,7 +321,8 @@ void TestDialog::deleteWhileLoading()
     }
 }
 
-namespace {
+namespace
+{
 
 // Answers every message box as it shows and keeps its text.
 struct MessageCatcher : QObject {
@@ -335,7 +338,7 @@ struct MessageCatcher : QObject {
     }
 };
 
-}  // namespace
+} // namespace
 
 void TestDialog::missingSourceWarns()
 {
@@ -354,7 +357,8 @@ void TestDialog::missingSourceWarns()
     qApp->removeEventFilter(&catcher);
     QVERIFY(dlg.isLoaded());
     QCOMPARE(catcher.messages.size(), 1);
-    QVERIFY2(catcher.messages[0].contains(QDir::toNativeSeparators(gone)), qPrintable(catcher.messages[0]));
+    QVERIFY2(catcher.messages[0].contains(QDir::toNativeSeparators(gone)),
+             qPrintable(catcher.messages[0]));
     // The caller's size stands in for the unreadable source.
     VEEditConfig out;
     dlg.getEditConfig(out);

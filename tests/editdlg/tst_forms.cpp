@@ -15,7 +15,8 @@
 
 using namespace EditFixture;
 
-class TestForms : public QObject {
+class TestForms : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -48,7 +49,8 @@ private slots:
     void firstPackageSelectable();
 };
 
-namespace {
+namespace
+{
 
 // One player with its original window laid out, the model attached, a source open.
 struct Rig {
@@ -79,13 +81,16 @@ struct TrimRig : Rig {
         form.resize(814, 86);
         form.setEditSettings(&model);
         QObject::connect(&form, &QTrimOperationForm::emitTrim, &player, &ZQPlayerManager::onTrim);
-        QObject::connect(&form, &QTrimOperationForm::emitTrimChapter, &player, &ZQPlayerManager::onTrimChapter);
+        QObject::connect(&form, &QTrimOperationForm::emitTrimChapter, &player,
+                         &ZQPlayerManager::onTrimChapter);
         QObject::connect(&form, &QTrimOperationForm::emitReset, &player, &ZQPlayerManager::onReset);
-        QObject::connect(&player, &ZQPlayerManager::emitTrimTimeChange, &form, &QTrimOperationForm::trimTimeChange);
+        QObject::connect(&player, &ZQPlayerManager::emitTrimTimeChange, &form,
+                         &QTrimOperationForm::trimTimeChange);
     }
 };
 
-VEChapterInfo chapter(int number, unsigned long long start, unsigned long long end, const char* title)
+VEChapterInfo chapter(int number, unsigned long long start, unsigned long long end,
+                      const char* title)
 {
     VEChapterInfo c;
     c.m_number = number;
@@ -104,7 +109,7 @@ QList<VEChapterInfo> threeChapters()
             chapter(2, 20000000, 50000000, "Two"), chapter(3, 50000000, 100000000, "Three")};
 }
 
-}  // namespace
+} // namespace
 
 // ---- Trim ---------------------------------------------------------------------------------
 
@@ -113,11 +118,16 @@ void TestForms::timeTexts_data()
     QTest::addColumn<qulonglong>("micros");
     QTest::addColumn<QString>("full");
     QTest::addColumn<QString>("seconds");
-    QTest::newRow("zero") << 0ULL << "00:00:00.000" << "00:00:00";
-    QTest::newRow("under a ms") << 999ULL << "00:00:00.000" << "00:00:00";
-    QTest::newRow("1h 1m 1.001s") << 3661001000ULL << "01:01:01.001" << "01:01:01";
-    QTest::newRow("100 h") << 360000000000ULL << "100:00:00.000" << "100:00:00";
-    QTest::newRow("123 h 4 m") << 443040005000ULL << "123:04:00.005" << "123:04:00";
+    QTest::newRow("zero") << 0ULL << "00:00:00.000"
+                          << "00:00:00";
+    QTest::newRow("under a ms") << 999ULL << "00:00:00.000"
+                                << "00:00:00";
+    QTest::newRow("1h 1m 1.001s") << 3661001000ULL << "01:01:01.001"
+                                  << "01:01:01";
+    QTest::newRow("100 h") << 360000000000ULL << "100:00:00.000"
+                           << "100:00:00";
+    QTest::newRow("123 h 4 m") << 443040005000ULL << "123:04:00.005"
+                               << "123:04:00";
 }
 
 void TestForms::timeTexts()
@@ -142,14 +152,15 @@ void TestForms::trimKnobTimes_data()
     // A float sum would move this start by over 100 us.
     QTest::newRow("untouched, late start, open end")
         << twoHours << 3600000123ULL << 0ULL << 0.f << 1.f << 3600000123ULL << 0ULL;
-    QTest::newRow("untouched, closed end") << twoHours << 3600000123ULL << 3700000456ULL << 0.f << 1.f
-                                           << 3600000123ULL << 3700000456ULL;
+    QTest::newRow("untouched, closed end") << twoHours << 3600000123ULL << 3700000456ULL << 0.f
+                                           << 1.f << 3600000123ULL << 3700000456ULL;
     QTest::newRow("knobs at a half and three quarters of 100 s")
         << 100000000LL << 0ULL << 0ULL << 0.5f << 0.75f << 50000000ULL << 75000000ULL;
     // The knobs never meet on the track; equal times come from a source of zero length.
     QTest::newRow("zero length from a start: end one later")
         << 0LL << 5000000ULL << 0ULL << 0.f << 0.5f << 5000000ULL << 5000001ULL;
-    QTest::newRow("zero length from 0: nothing added") << 0LL << 0ULL << 0ULL << 0.f << 0.5f << 0ULL << 0ULL;
+    QTest::newRow("zero length from 0: nothing added")
+        << 0LL << 0ULL << 0ULL << 0.f << 0.5f << 0ULL << 0ULL;
 }
 
 void TestForms::trimKnobTimes()
@@ -220,9 +231,10 @@ void TestForms::chapterPreselect()
     QCOMPARE(rig.form.m_cbbChater->count(), 4);
     QCOMPARE(rig.form.m_cbbChater->currentIndex(), chosen);
     QVERIFY(rig.form.m_cbbChater->itemCheckState(chosen));
-    QCOMPARE(chapters.size(), 0);   // the initial choice trims nothing
+    QCOMPARE(chapters.size(), 0); // the initial choice trims nothing
     QCOMPARE(rig.form.m_lblStartTime->text(), QTrimOperationForm::timeToString(start));
-    QCOMPARE(rig.form.m_lblEndTime->text(), QTrimOperationForm::timeToString(end ? end : 100000000));
+    QCOMPARE(rig.form.m_lblEndTime->text(),
+             QTrimOperationForm::timeToString(end ? end : 100000000));
 }
 
 void TestForms::trimAndReset_data()
@@ -304,7 +316,7 @@ void TestForms::turns_data()
 {
     QTest::addColumn<int>("rotation");
     QTest::addColumn<uint>("mirror");
-    QTest::addColumn<QString>("steps");   // R right, L left, H flip H, V flip V
+    QTest::addColumn<QString>("steps"); // R right, L left, H flip H, V flip V
     QTest::addColumn<int>("wantRotation");
     QTest::addColumn<uint>("wantMirror");
     QTest::newRow("one right") << 0 << 0u << "R" << 90 << 0u;
@@ -387,7 +399,7 @@ void TestForms::originalResolution()
     VECropSettings s;
     s.m_cropW = cropW;
     s.m_cropH = cropH;
-    rig.model.getEditConfig().m_cropSettings = s;   // stored as is, no clamping
+    rig.model.getEditConfig().m_cropSettings = s; // stored as is, no clamping
     form.aspectRatioChanged(1);
     rig.model.getCropSettings(s);
     QCOMPARE(s.m_aspectMode, 1u);
@@ -399,7 +411,8 @@ void TestForms::originalResolution()
         int index;
         unsigned mode, x, y;
     };
-    for (const Case& c : {Case{0, 0, 0, 0}, Case{2, 2, 1280, 720}, Case{3, 3, 16, 9}, Case{4, 4, 4, 3}}) {
+    for (const Case& c :
+         {Case{0, 0, 0, 0}, Case{2, 2, 1280, 720}, Case{3, 3, 16, 9}, Case{4, 4, 4, 3}}) {
         form.aspectRatioChanged(c.index);
         rig.model.getCropSettings(s);
         QCOMPARE(s.m_aspectMode, c.mode);
@@ -449,7 +462,7 @@ void TestForms::typedSizeDebounce()
     QCOMPARE(form.debounceTimer()->interval(), 1500);
     VECropSettings s;
     rig.model.getCropSettings(s);
-    QCOMPARE(s.m_cropW, 1.0);   // nothing stored while typing
+    QCOMPARE(s.m_cropW, 1.0); // nothing stored while typing
     form.wideTimer();
     QVERIFY(!form.debounceTimer()->isActive());
     rig.model.getCropSettings(s);
@@ -548,7 +561,8 @@ void TestForms::effectSliders_data()
     QTest::newRow("saturation 0") << "Saturation" << 0.0 << 0 << 0;
 }
 
-namespace {
+namespace
+{
 
 struct EffectRig : Rig {
     QEffectOperationForm form;
@@ -576,7 +590,7 @@ struct EffectRig : Rig {
     }
 };
 
-}  // namespace
+} // namespace
 
 void TestForms::effectSliders()
 {
@@ -633,7 +647,7 @@ void TestForms::effectLoading()
     QCOMPARE(int(rig.slider("Brightness")->value()), wantBrightness);
     QCOMPARE(int(rig.slider("Hue")->value()), wantHue);
     QCOMPARE(int(rig.slider("Contrast")->value()), wantContrast);
-    QCOMPARE(log.count("wyc_player_set_video_y_offset"), 0);   // loading writes nothing back
+    QCOMPARE(log.count("wyc_player_set_video_y_offset"), 0); // loading writes nothing back
 }
 
 void TestForms::effectBoxes_data()
@@ -643,12 +657,24 @@ void TestForms::effectBoxes_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("sliderValue");
     QTest::addColumn<int>("stored");
-    QTest::newRow("leading zero dropped") << "Saturation" << "05" << "5" << 5 << 5;
-    QTest::newRow("emptied") << "Saturation" << "" << "0" << 0 << 0;
-    QTest::newRow("emptied brightness") << "Brightness" << "" << "0" << 0 << -254;
-    QTest::newRow("above 200 kept in the box") << "Saturation" << "250" << "250" << 200 << 200;
-    QTest::newRow("hue 150") << "Hue" << "150" << "150" << 150 << 90;
-    QTest::newRow("contrast 150") << "Contrast" << "150" << "150" << 150 << 200;
+    QTest::newRow("leading zero dropped") << "Saturation"
+                                          << "05"
+                                          << "5" << 5 << 5;
+    QTest::newRow("emptied") << "Saturation"
+                             << ""
+                             << "0" << 0 << 0;
+    QTest::newRow("emptied brightness") << "Brightness"
+                                        << ""
+                                        << "0" << 0 << -254;
+    QTest::newRow("above 200 kept in the box") << "Saturation"
+                                               << "250"
+                                               << "250" << 200 << 200;
+    QTest::newRow("hue 150") << "Hue"
+                             << "150"
+                             << "150" << 150 << 90;
+    QTest::newRow("contrast 150") << "Contrast"
+                                  << "150"
+                                  << "150" << 150 << 200;
 }
 
 void TestForms::effectBoxes()
@@ -685,7 +711,9 @@ void TestForms::pictureChoice()
     QCOMPARE(QEffectOperationForm::choosePicture(pictures({{1280, 720}, {1920, 1080}}), hd), 1);
     QCOMPARE(QEffectOperationForm::choosePicture(pictures({{1440, 1080}, {2520, 1080}}), hd), 0);
     QCOMPARE(QEffectOperationForm::choosePicture(pictures({{2520, 1080}, {1440, 1080}}), hd), 1);
-    QCOMPARE(QEffectOperationForm::choosePicture(pictures({{1000, 1000}, {1440, 1080}, {1500, 1080}}), hd), 2);
+    QCOMPARE(QEffectOperationForm::choosePicture(
+                 pictures({{1000, 1000}, {1440, 1080}, {1500, 1080}}), hd),
+             2);
     QCOMPARE(QEffectOperationForm::choosePicture(pictures({{0, 0}, {1440, 1080}}), hd), 1);
     QCOMPARE(QEffectOperationForm::choosePicture({}, hd), -1);
 }
@@ -737,11 +765,11 @@ void TestForms::firstPackageSelectable()
     QVERIFY2(effects->items().size() > 1, "the build's resources hold effect packages");
     QVERIFY(frames->items().size() > 1);
     rig.form.resize(814, 128);
-    rig.form.show();   // first show loads
+    rig.form.show(); // first show loads
     // A fresh item has no overlay: nothing is marked, so the first package can be clicked.
     QCOMPARE(int(effects->items()[0]->getMouseState()), int(QBaseItem::Normal));
     QCOMPARE(int(frames->items()[0]->getMouseState()), int(QBaseItem::Normal));
-    QVERIFY(!frames->isVisible());   // the effects strip is on show
+    QVERIFY(!frames->isVisible()); // the effects strip is on show
 
     // Package 0 is "None": choosing it empties the slot; package 1 holds pictures.
     QSignalSpy picked(effects, &QHorizontalListFrom::currentIndexChanged);

@@ -20,7 +20,8 @@
 using namespace ListFixtures;
 using namespace RealRig;
 
-namespace {
+namespace
+{
 
 // Six seconds, one colour a second (red, green, blue, yellow, magenta, cyan), a tone, and
 // chapters at 0, 2 and 4 s.
@@ -39,10 +40,33 @@ QString colourClip()
     for (int i = 0; i < 6; ++i)
         graph += QString("color=c=%1:s=320x240:r=25:d=1[c%2];").arg(colours[i]).arg(i);
     graph += "[c0][c1][c2][c3][c4][c5]concat=n=6:v=1:a=0[out0]";
-    return TestMedia::fixture("colours_6s_chapters.mkv",
-                              {"-f", "lavfi", "-i", graph, "-f", "lavfi", "-i", "sine=frequency=440:duration=6", "-i",
-                               meta, "-map", "0:v", "-map", "1:a", "-map_chapters", "2", "-c:v", "libx264", "-preset",
-                               "ultrafast", "-qp", "0", "-pix_fmt", "yuv444p", "-c:a", "aac", "-shortest"});
+    return TestMedia::fixture("colours_6s_chapters.mkv", {"-f",
+                                                          "lavfi",
+                                                          "-i",
+                                                          graph,
+                                                          "-f",
+                                                          "lavfi",
+                                                          "-i",
+                                                          "sine=frequency=440:duration=6",
+                                                          "-i",
+                                                          meta,
+                                                          "-map",
+                                                          "0:v",
+                                                          "-map",
+                                                          "1:a",
+                                                          "-map_chapters",
+                                                          "2",
+                                                          "-c:v",
+                                                          "libx264",
+                                                          "-preset",
+                                                          "ultrafast",
+                                                          "-qp",
+                                                          "0",
+                                                          "-pix_fmt",
+                                                          "yuv444p",
+                                                          "-c:a",
+                                                          "aac",
+                                                          "-shortest"});
 }
 
 // Quadrants red, green / blue, white of a (w x h) picture, a black 40 x 40 marker near the
@@ -57,8 +81,8 @@ QString quadrantClip(int w, int h)
             .arg(w / 2)
             .arg(h / 2);
     return TestMedia::fixture(QString("quadrants_%1x%2.mp4").arg(w).arg(h),
-                              {"-f", "lavfi", "-i", graph, "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0",
-                               "-pix_fmt", "yuv444p"});
+                              {"-f", "lavfi", "-i", graph, "-c:v", "libx264", "-preset",
+                               "ultrafast", "-qp", "0", "-pix_fmt", "yuv444p"});
 }
 
 // The quadrants of a phone held upright (360x640), stored turned a quarter with a display
@@ -72,9 +96,10 @@ QString phoneClip()
          "color=c=blue:s=180x320:r=25:d=2[c];color=c=white:s=180x320:r=25:d=2[d];"
          "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack,transpose=clock[out0]",
          "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "yuv444p"});
-    return stored.isEmpty() ? QString()
-                            : TestMedia::fixture("quadrants_phone.mp4", {"-i", stored, "-c", "copy", "-metadata:s:v:0",
-                                                                         "rotate=90"});
+    return stored.isEmpty()
+               ? QString()
+               : TestMedia::fixture("quadrants_phone.mp4",
+                                    {"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
 }
 
 bool near(QRgb c, QColor want, int tolerance = 40)
@@ -129,8 +154,9 @@ void makeEdit(QVideoEditingDlg* dlg, const QString& kind)
     }
     QAdjustOperationForm* adjust = dlg->adjustForm();
     QEffectOperationForm* effect = dlg->effectForm();
-    const bool adjusting = kind == "rotate" || kind == "flip" || kind == "phone" || kind == "crop" || kind == "4:3" ||
-                           kind == "full" || kind == "panscan" || kind == "mirror+brightness";
+    const bool adjusting = kind == "rotate" || kind == "flip" || kind == "phone" ||
+                           kind == "crop" || kind == "4:3" || kind == "full" || kind == "panscan" ||
+                           kind == "mirror+brightness";
     if (adjusting) {
         click(tabs[1]);
         QVERIFY(adjust->isVisible());
@@ -143,7 +169,7 @@ void makeEdit(QVideoEditingDlg* dlg, const QString& kind)
         adjust->m_leCropArea_W->setFocus();
         adjust->m_leCropArea_W->selectAll();
         QTest::keyClicks(adjust->m_leCropArea_W, "640");
-        adjust->wideTimer();   // the debounce's slot, as its timer would run it
+        adjust->wideTimer(); // the debounce's slot, as its timer would run it
         adjust->m_leCropArea_H->selectAll();
         QTest::keyClicks(adjust->m_leCropArea_H, "360");
     } else if (kind == "4:3" || kind == "full" || kind == "panscan") {
@@ -165,15 +191,16 @@ void makeEdit(QVideoEditingDlg* dlg, const QString& kind)
     } else if (kind == "frame") {
         click(effect->m_effectTag->buttons()[1]);
         QVERIFY(effect->m_frameList->isVisible());
-        click(effect->m_frameList->items()[1]);   // 0 is "None"
+        click(effect->m_frameList->items()[1]); // 0 is "None"
     } else {
         QFAIL(qPrintable("no such edit: " + kind));
     }
 }
 
-}  // namespace
+} // namespace
 
-class TestReal : public QObject {
+class TestReal : public QObject
+{
     Q_OBJECT
     QScopedPointer<Rig> m_rig;
 
@@ -202,7 +229,7 @@ private slots:
 
     void init()
     {
-        AttributeSetting s = mp4Setting();   // a test that changed the output left it changed
+        AttributeSetting s = mp4Setting(); // a test that changed the output left it changed
         s.VWidth = 1280;
         s.VHeight = 720;
         setOutput(s);
@@ -222,7 +249,8 @@ private slots:
         QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
         edit([this](QVideoEditingDlg* dlg) {
             const QPoint listCentre = m_rig->list().frameGeometry().center();
-            QVERIFY2((m_rig->dialogCentre - listCentre).manhattanLength() <= 4, "centred over the main window");
+            QVERIFY2((m_rig->dialogCentre - listCentre).manhattanLength() <= 4,
+                     "centred over the main window");
             shot(dlg, "edit_trim_loaded");
             makeEdit(dlg, "trim");
             QCOMPARE(dlg->editSettings()->getTrimStartTime() / 40000, 1000000ULL / 40000);
@@ -279,8 +307,10 @@ private slots:
         QCOMPARE(after.m_cropSettings.m_cropW, before.m_cropSettings.m_cropW);
         QCOMPARE(after.m_cropSettings.m_rotation, before.m_cropSettings.m_rotation);
         QCOMPARE(after.m_videoEffect.saturation, before.m_videoEffect.saturation);
-        QCOMPARE(after.m_effectOverlay.m_imagePart.m_imageFile, before.m_effectOverlay.m_imagePart.m_imageFile);
-        QCOMPARE(after.m_frameOverlay.m_imagePart.m_imageFile, before.m_frameOverlay.m_imagePart.m_imageFile);
+        QCOMPARE(after.m_effectOverlay.m_imagePart.m_imageFile,
+                 before.m_effectOverlay.m_imagePart.m_imageFile);
+        QCOMPARE(after.m_frameOverlay.m_imagePart.m_imageFile,
+                 before.m_frameOverlay.m_imagePart.m_imageFile);
         const QString out = convert();
         QVERIFY(qAbs(durationOf(out) - 6.0) <= 0.1);
     }
@@ -314,7 +344,7 @@ private:
         edit([&](QVideoEditingDlg* dlg) {
             makeEdit(dlg, kind);
             shot(dlg, "edit_adjust_" + kind);
-            click(dlg->m_btnOK);   // a typed height still waiting is committed by OK
+            click(dlg->m_btnOK); // a typed height still waiting is committed by OK
         });
         const QString out = convert();
         QVERIFY(!out.isEmpty());
@@ -324,20 +354,23 @@ private:
         if (kind == "rotate") {
             // Turned upright (405 x 720 between bars from x 437): the marker near the source's
             // top-left corner is now near the top-right one, the blue quadrant top-left.
-            QVERIFY2(near(frame.pixel(818, 22), Qt::black, 60), qPrintable(describe(frame.pixel(818, 22))));
-            QVERIFY2(near(frame.pixel(470, 40), Qt::blue), qPrintable(describe(frame.pixel(470, 40))));
+            QVERIFY2(near(frame.pixel(818, 22), Qt::black, 60),
+                     qPrintable(describe(frame.pixel(818, 22))));
+            QVERIFY2(near(frame.pixel(470, 40), Qt::blue),
+                     qPrintable(describe(frame.pixel(470, 40))));
             QVERIFY(near(frame.pixel(800, 700), QColor(0, 255, 0)));
             QVERIFY(near(frame.pixel(200, 360), Qt::black, 30));
         } else if (kind == "flip") {
             QVERIFY2(near(at(0.75, 0.25), Qt::red), qPrintable(describe(at(0.75, 0.25))));
             QVERIFY(near(at(0.25, 0.25), QColor(0, 255, 0)));
         } else if (kind == "crop") {
-            for (QPointF p : {QPointF(0.5, 0.5), QPointF(0.9, 0.9), QPointF(0.9, 0.1), QPointF(0.1, 0.9)})
+            for (QPointF p :
+                 {QPointF(0.5, 0.5), QPointF(0.9, 0.9), QPointF(0.9, 0.1), QPointF(0.1, 0.9)})
                 QVERIFY2(near(at(p.x(), p.y()), Qt::red), qPrintable(describe(at(p.x(), p.y()))));
         } else if (kind == "4:3") {
             QVERIFY2(near(at(0.06, 0.5), Qt::black, 30), qPrintable(describe(at(0.06, 0.5))));
             QVERIFY(near(at(0.94, 0.5), Qt::black, 30));
-            QVERIFY(!near(at(0.14, 0.75), Qt::black, 30));   // picture from 12.5 %
+            QVERIFY(!near(at(0.14, 0.75), Qt::black, 30)); // picture from 12.5 %
             QVERIFY(!near(at(0.86, 0.75), Qt::black, 30));
         } else if (kind == "full") {
             QVERIFY(near(at(0.01, 0.75), Qt::blue));
@@ -366,7 +399,7 @@ private slots:
         const QString source = copyOf(quadrantClip(1280, 720), "quadrants.mp4");
         QVERIFY(importAndWait({source}));
         double plainSat, plainLuma;
-        const QImage plainFrame = frameAt(source, 0.5);   // the output size already
+        const QImage plainFrame = frameAt(source, 0.5); // the output size already
         picture(plainFrame, plainSat, plainLuma);
         edit([&](QVideoEditingDlg* dlg) {
             makeEdit(dlg, kind);
@@ -382,7 +415,8 @@ private slots:
             QVERIFY2(sat < 8, qPrintable(QString::number(sat)));
             QVERIFY(plainSat > 100);
         } else if (kind == "brightness") {
-            QVERIFY2(luma > plainLuma + 20, qPrintable(QString("%1 vs %2").arg(luma).arg(plainLuma)));
+            QVERIFY2(luma > plainLuma + 20,
+                     qPrintable(QString("%1 vs %2").arg(luma).arg(plainLuma)));
         } else {
             // A border at the edges, the centre as it was.
             int changed = 0;
@@ -390,8 +424,10 @@ private slots:
                 if (!near(frame.pixel(x, 2), plainFrame.pixel(x, 2), 30))
                     ++changed;
             QVERIFY2(changed > 5, qPrintable(QString::number(changed)));
-            for (QPoint p : {QPoint(400, 260), QPoint(880, 260), QPoint(400, 460), QPoint(880, 460)})
-                QVERIFY2(near(frame.pixel(p), plainFrame.pixel(p), 12), qPrintable(describe(frame.pixel(p))));
+            for (QPoint p :
+                 {QPoint(400, 260), QPoint(880, 260), QPoint(400, 460), QPoint(880, 460)})
+                QVERIFY2(near(frame.pixel(p), plainFrame.pixel(p), 12),
+                         qPrintable(describe(frame.pixel(p))));
         }
     }
 
@@ -405,7 +441,8 @@ private slots:
     void previewEqualsOutput_data()
     {
         previewColumns();
-        QTest::newRow("trim") << "trim" << "colours";
+        QTest::newRow("trim") << "trim"
+                              << "colours";
         for (const char* kind : {"rotate", "flip", "crop"})
             QTest::newRow(kind) << QString(kind) << "quadrants";
     }
@@ -413,9 +450,12 @@ private slots:
     void previewAspectEqualsOutput_data()
     {
         previewColumns();
-        QTest::newRow("4:3") << "4:3" << "quadrants";
-        QTest::newRow("panscan") << "panscan" << "quadrants43";
-        QTest::newRow("phone flip") << "phone" << "phone";   // a source turned by its display matrix
+        QTest::newRow("4:3") << "4:3"
+                             << "quadrants";
+        QTest::newRow("panscan") << "panscan"
+                                 << "quadrants43";
+        QTest::newRow("phone flip") << "phone"
+                                    << "phone"; // a source turned by its display matrix
     }
     void previewAspectEqualsOutput() { checkPreviewEqualsOutput(); }
     void previewEffectsEqualOutput_data()
@@ -444,21 +484,23 @@ private:
         ffv1.VWidth = 1280;
         ffv1.VHeight = 720;
         setOutput(ffv1);
-        const QString source = clip == "colours" ? copyOf(colourClip(), "colours.mkv")
-                               : clip == "quadrants" ? copyOf(quadrantClip(1280, 720), "quadrants.mp4")
-                               : clip == "phone"     ? copyOf(phoneClip(), "phone.mp4")
-                                                     : copyOf(quadrantClip(640, 480), "quadrants43.mp4");
+        const QString source =
+            clip == "colours"     ? copyOf(colourClip(), "colours.mkv")
+            : clip == "quadrants" ? copyOf(quadrantClip(1280, 720), "quadrants.mp4")
+            : clip == "phone"     ? copyOf(phoneClip(), "phone.mp4")
+                                  : copyOf(quadrantClip(640, 480), "quadrants43.mp4");
         QVERIFY(importAndWait({source}));
         const bool trimmed = kind == "trim";
-        const QString snapshot = TestMedia::scratchDir("preview") + "/preview_" + QTest::currentDataTag() + ".png";
+        const QString snapshot =
+            TestMedia::scratchDir("preview") + "/preview_" + QTest::currentDataTag() + ".png";
         QFile::remove(snapshot);
         edit([&](QVideoEditingDlg* dlg) {
             makeEdit(dlg, kind);
             if (kind == "crop")
-                dlg->adjustForm()->wideTimer();   // the typed height, as its debounce commits it
+                dlg->adjustForm()->wideTimer(); // the typed height, as its debounce commits it
             ZQPlayerManager* player = dlg->playerManager();
             player->onPause();
-            player->progressValueChange(trimmed ? 0.75 : 0.5);   // a picture drawn with every edit
+            player->progressValueChange(trimmed ? 0.75 : 0.5); // a picture drawn with every edit
             QVERIFY(player->captureImage(snapshot, "PNG"));
             click(dlg->m_btnOK);
         });
@@ -470,8 +512,8 @@ private:
         QCOMPARE(preview.size(), QSize(1280, 720));
         const int frameBytes = 1280 * 720 * 4;
         const TestMedia::RunResult decoded =
-            TestMedia::run("ffmpeg", {"-v", "error", "-ss", trimmed ? "1.5" : "1", "-i", out, "-frames:v", "1", "-f",
-                                      "rawvideo", "-pix_fmt", "bgra", "-"});
+            TestMedia::run("ffmpeg", {"-v", "error", "-ss", trimmed ? "1.5" : "1", "-i", out,
+                                      "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
         QCOMPARE(decoded.out.size(), frameBytes);
         int worst = 0;
         QPoint where;
@@ -484,7 +526,10 @@ private:
                     where = QPoint(i / 4, y);
                 }
         }
-        QVERIFY2(worst <= 2, qPrintable(QString("worst difference %1 at (%2, %3)").arg(worst).arg(where.x()).arg(where.y())));
+        QVERIFY2(worst <= 2, qPrintable(QString("worst difference %1 at (%2, %3)")
+                                            .arg(worst)
+                                            .arg(where.x())
+                                            .arg(where.y())));
         // The edit is in the picture compared, so the two do not agree by both missing it.
         auto at = [&](double x, double y) { return preview.pixel(int(x * 1279), int(y * 719)); };
         QRgb c = 0;
@@ -496,13 +541,17 @@ private:
         if (kind == "trim") {
             shown = expect(at(0.5, 0.5), Qt::blue);
         } else if (kind == "rotate") {
-            shown = expect(preview.pixel(470, 40), Qt::blue) && expect(preview.pixel(818, 22), Qt::black, 60);
+            shown = expect(preview.pixel(470, 40), Qt::blue) &&
+                    expect(preview.pixel(818, 22), Qt::black, 60);
         } else if (kind == "flip") {
             shown = expect(at(0.75, 0.25), Qt::red);
         } else if (kind == "phone") {
-            // Upright between bars (405 of 1280 wide), then mirrored: green and red over blue and white.
-            shown = expect(preview.pixel(100, 360), Qt::black, 20) && expect(preview.pixel(540, 180), QColor(0, 255, 0)) &&
-                    expect(preview.pixel(740, 180), Qt::red) && expect(preview.pixel(540, 540), Qt::white) &&
+            // Upright between bars (405 of 1280 wide), then mirrored: green and red over blue and
+            // white.
+            shown = expect(preview.pixel(100, 360), Qt::black, 20) &&
+                    expect(preview.pixel(540, 180), QColor(0, 255, 0)) &&
+                    expect(preview.pixel(740, 180), Qt::red) &&
+                    expect(preview.pixel(540, 540), Qt::white) &&
                     expect(preview.pixel(740, 540), Qt::blue);
         } else if (kind == "crop") {
             shown = expect(at(0.9, 0.9), Qt::red) && expect(at(0.1, 0.9), Qt::red);
@@ -516,7 +565,7 @@ private:
             shown = sat < 8;
             c = qRgb(int(sat), int(luma), 0);
         } else if (kind == "brightness") {
-            c = at(0.25, 0.75);   // blue lifted towards white
+            c = at(0.25, 0.75); // blue lifted towards white
             shown = qBlue(c) > 200 && qRed(c) > 40 && qGreen(c) > 40;
         } else if (kind == "frame") {
             // A border along the top edge over the red and green quadrants.
@@ -528,9 +577,11 @@ private:
             c = preview.pixel(0, 2);
         } else {
             // Mirrored (green left, red right) and brighter (blue lifted).
-            const QRgb left = preview.pixel(320, 300), right = preview.pixel(960, 300), blue = preview.pixel(960, 500);
+            const QRgb left = preview.pixel(320, 300), right = preview.pixel(960, 300),
+                       blue = preview.pixel(960, 500);
             shown = qGreen(left) > 200 && qRed(left) < qGreen(left) - 100 && qRed(right) > 200 &&
-                    qGreen(right) < qRed(right) - 100 && qBlue(blue) > 200 && qRed(blue) > 40 && qGreen(blue) > 40;
+                    qGreen(right) < qRed(right) - 100 && qBlue(blue) > 200 && qRed(blue) > 40 &&
+                    qGreen(blue) > 40;
             c = blue;
         }
         QVERIFY2(shown, qPrintable(kind + " not in the preview: " + describe(c)));
@@ -547,8 +598,9 @@ private slots:
         edit([](QVideoEditingDlg* dlg) { click(dlg->m_btnOK); });
         QVERIFY(m_rig->list().ran.contains("QEditTipDlg"));
         QVERIFY(m_rig->list().tickedReminder);
-        const TestMedia::RunResult r = TestMedia::run(
-            "xmllint", {"--xpath", "string(//EDIT_REMIND_ITEM/@isEditRemind)", QVideoSettingXml::settingsFilePath()});
+        const TestMedia::RunResult r =
+            TestMedia::run("xmllint", {"--xpath", "string(//EDIT_REMIND_ITEM/@isEditRemind)",
+                                       QVideoSettingXml::settingsFilePath()});
         QCOMPARE(QString::fromUtf8(r.out).trimmed(), QString("N"));
         AttributeSetting s = mp4Setting();
         s.VWidth = 1280;

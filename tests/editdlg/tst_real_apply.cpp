@@ -17,25 +17,37 @@
 
 using namespace RealRig;
 
-namespace {
+namespace
+{
 
 // A grey picture (128) with a red 40 x 40 marker at (20, 20), so that a mirror or a turn shows
 // where it went and padding shows as black; a 1 kHz tone per audio track at the given peaks.
 QString markedClip(int w, int h, int seconds, const QList<double>& peaks)
 {
-    const QString name = QString("apply_%1x%2_%3s_%4a.mkv").arg(w).arg(h).arg(seconds).arg(peaks.size());
-    QStringList args = {"-f", "lavfi", "-i",
-                        QString("color=c=0x808080:s=%1x%2:r=25:d=%3[bg];color=c=red:s=40x40:r=25:d=%3[m];"
-                                "[bg][m]overlay=20:20[out0]")
-                            .arg(w)
-                            .arg(h)
-                            .arg(seconds)};
+    const QString name =
+        QString("apply_%1x%2_%3s_%4a.mkv").arg(w).arg(h).arg(seconds).arg(peaks.size());
+    QStringList args = {
+        "-f", "lavfi", "-i",
+        QString("color=c=0x808080:s=%1x%2:r=25:d=%3[bg];color=c=red:s=40x40:r=25:d=%3[m];"
+                "[bg][m]overlay=20:20[out0]")
+            .arg(w)
+            .arg(h)
+            .arg(seconds)};
     for (double peak : peaks)
-        args << "-f" << "lavfi" << "-i"
-             << QString("aevalsrc=%1*sin(2*PI*1000*t)|%1*sin(2*PI*1000*t):s=44100:d=%2").arg(peak).arg(seconds);
+        args << "-f"
+             << "lavfi"
+             << "-i"
+             << QString("aevalsrc=%1*sin(2*PI*1000*t)|%1*sin(2*PI*1000*t):s=44100:d=%2")
+                    .arg(peak)
+                    .arg(seconds);
     for (int i = 0; i <= peaks.size(); ++i)
         args << "-map" << QString::number(i);
-    args << "-c:v" << "ffv1" << "-c:a" << "aac" << "-b:a" << "192k";
+    args << "-c:v"
+         << "ffv1"
+         << "-c:a"
+         << "aac"
+         << "-b:a"
+         << "192k";
     return TestMedia::fixture(name, args);
 }
 
@@ -69,9 +81,10 @@ ZqVideoConvertItem* itemOf(const QString& path)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-class TestRealApply : public QObject {
+class TestRealApply : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -128,7 +141,7 @@ void TestRealApply::applyToAll()
         click(tabs[1]);
         QAdjustOperationForm* adjust = dlg->adjustForm();
         click(adjust->m_btnFlipH);
-        adjust->m_cbbAspectRatio->setCurrentIndex(1);   // "Original Resolution": 320:180 here
+        adjust->m_cbbAspectRatio->setCurrentIndex(1); // "Original Resolution": 320:180 here
         applyToAll(adjust->m_buttonFrom);
         click(tabs[2]);
         typeInto(dlg->effectForm()->m_leBrightnessValue, "130");
@@ -161,7 +174,7 @@ void TestRealApply::applyToAll()
         QString base;
         int height;
         double sourceLevel;
-        bool ownFinal;   // the edited item after OK: its final state, not the marked one
+        bool ownFinal; // the edited item after OK: its final state, not the marked one
     };
     const QList<Expect> expected = {{"wide", 180, meanVolume(wide, "0:a:0"), accept},
                                     {"four", 240, trackLevels[1], false},
@@ -177,23 +190,29 @@ void TestRealApply::applyToAll()
         // The edited item after OK is turned half round (mirror then vertical flip): its marker
         // bottom right; every other output is mirrored: top right.
         const QPoint marker(w - 40, e.ownFinal ? h - 40 : 40);
-        QVERIFY2(red(frame.pixel(marker)), qPrintable(e.base + " marker " + describe(frame.pixel(marker))));
-        QVERIFY2(!red(frame.pixel(40, 40)), qPrintable(e.base + " " + describe(frame.pixel(40, 40))));
+        QVERIFY2(red(frame.pixel(marker)),
+                 qPrintable(e.base + " marker " + describe(frame.pixel(marker))));
+        QVERIFY2(!red(frame.pixel(40, 40)),
+                 qPrintable(e.base + " " + describe(frame.pixel(40, 40))));
         // No bars: the 4:3 picture keeps its own shape under "Original Resolution".
         for (QPoint p : {QPoint(w / 2, 3), QPoint(w / 2, h - 4), QPoint(3, h / 2)})
-            QVERIFY2(luma(frame.pixel(p)) > 100, qPrintable(e.base + " edge " + describe(frame.pixel(p))));
+            QVERIFY2(luma(frame.pixel(p)) > 100,
+                     qPrintable(e.base + " edge " + describe(frame.pixel(p))));
         // Brighter than the grey 128, and the watermark's white text.
         QVERIFY2(luma(frame.pixel(w / 2, h - 30)) > 140,
                  qPrintable(e.base + " " + describe(frame.pixel(w / 2, h - 30))));
-        QVERIFY2(whitePixels(frame) > 20, qPrintable(e.base + QString(" white %1").arg(whitePixels(frame))));
+        QVERIFY2(whitePixels(frame) > 20,
+                 qPrintable(e.base + QString(" white %1").arg(whitePixels(frame))));
         // Volume 200 (+6 dB) but on the edited item after OK; the 4:3 item's second track.
         const double gain = e.ownFinal ? 0.0 : 6.0;
         const double level = meanVolume(out);
-        QVERIFY2(qAbs(level - e.sourceLevel - gain) <= 1.5,
-                 qPrintable(QString("%1: %2 dB from %3 dB").arg(e.base).arg(level).arg(e.sourceLevel)));
+        QVERIFY2(
+            qAbs(level - e.sourceLevel - gain) <= 1.5,
+            qPrintable(QString("%1: %2 dB from %3 dB").arg(e.base).arg(level).arg(e.sourceLevel)));
         QCOMPARE(streamsOf(out, "audio"), 1);
         // Three seconds each: the 8 s item trimmed from 5 s is its last three.
-        QVERIFY2(qAbs(durationOf(out) - 3.0) <= 0.15, qPrintable(e.base + " " + QString::number(durationOf(out))));
+        QVERIFY2(qAbs(durationOf(out) - 3.0) <= 0.15,
+                 qPrintable(e.base + " " + QString::number(durationOf(out))));
     }
 }
 

@@ -25,14 +25,16 @@
 
 using namespace RealRig;
 
-namespace {
+namespace
+{
 
 // A still, detailed picture: the first frame of ffmpeg's test pattern held for 4 s.
 QString stillClip()
 {
-    return TestMedia::fixture("forms_still_420.mkv", {"-f", "lavfi", "-i",
-                                                  "testsrc2=s=320x240:r=25:d=0.04,loop=loop=99:size=1:start=0",
-                                                  "-c:v", "ffv1", "-pix_fmt", "yuv420p"});
+    return TestMedia::fixture("forms_still_420.mkv",
+                              {"-f", "lavfi", "-i",
+                               "testsrc2=s=320x240:r=25:d=0.04,loop=loop=99:size=1:start=0", "-c:v",
+                               "ffv1", "-pix_fmt", "yuv420p"});
 }
 
 QString srtFile(const QString& name, const QString& cues)
@@ -46,17 +48,30 @@ QString srtFile(const QString& name, const QString& cues)
 
 // A black 320 x 240 clip of `seconds` with one 1 kHz track per peak and one SRT track per
 // cue list, all in Matroska.
-QString blackClip(const QString& name, int seconds, const QList<double>& peaks, const QStringList& subtitles)
+QString blackClip(const QString& name, int seconds, const QList<double>& peaks,
+                  const QStringList& subtitles)
 {
-    QStringList args = {"-f", "lavfi", "-i", QString("color=c=black:s=320x240:r=25:d=%1").arg(seconds)};
+    QStringList args = {"-f", "lavfi", "-i",
+                        QString("color=c=black:s=320x240:r=25:d=%1").arg(seconds)};
     for (double peak : peaks)
-        args << "-f" << "lavfi" << "-i"
-             << QString("aevalsrc=%1*sin(2*PI*1000*t)|%1*sin(2*PI*1000*t):s=44100:d=%2").arg(peak).arg(seconds);
+        args << "-f"
+             << "lavfi"
+             << "-i"
+             << QString("aevalsrc=%1*sin(2*PI*1000*t)|%1*sin(2*PI*1000*t):s=44100:d=%2")
+                    .arg(peak)
+                    .arg(seconds);
     for (int i = 0; i < subtitles.size(); ++i)
         args << "-i" << srtFile(QString("%1_%2.srt").arg(name).arg(i), subtitles[i]);
     for (int i = 0; i <= peaks.size() + subtitles.size(); ++i)
         args << "-map" << QString::number(i);
-    args << "-c:v" << "ffv1" << "-c:a" << "aac" << "-b:a" << "192k" << "-c:s" << "srt";
+    args << "-c:v"
+         << "ffv1"
+         << "-c:a"
+         << "aac"
+         << "-b:a"
+         << "192k"
+         << "-c:s"
+         << "srt";
     return TestMedia::fixture(name + ".mkv", args);
 }
 
@@ -99,9 +114,10 @@ QString boxText(const QRect& r)
     return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-}  // namespace
+} // namespace
 
-class TestRealForms : public QObject {
+class TestRealForms : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -144,7 +160,7 @@ void TestRealForms::snapshotPng()
             settings->m_cmbFormat->setCurrentIndex(1);
             click(settings->m_btnOk);
         });
-        dlg->snapshotMenu()->actions().at(1)->trigger();   // "Settings"
+        dlg->snapshotMenu()->actions().at(1)->trigger(); // "Settings"
         QCOMPARE(QVedioEditSettingXml::getCaptureImgSuffix(), QStringLiteral("PNG"));
         ZQPlayerManager* player = dlg->playerManager();
         player->onPause();
@@ -200,14 +216,15 @@ void TestRealForms::previewEqualsOutput()
         }
         ZQPlayerManager* player = dlg->playerManager();
         player->onPause();
-        player->progressValueChange(0.25);   // 1 s: inside the cue
+        player->progressValueChange(0.25); // 1 s: inside the cue
         QVERIFY(player->captureImage(capture, "PNG"));
         Rig::shot(dlg, "real-preview-" + edit);
         click(dlg->m_btnOK);
     }));
     const QString out = rig.convert().value(0);
     QVERIFY(!out.isEmpty());
-    QCOMPARE(probe(out)["streams"].toArray().at(0).toObject()["codec_name"].toString(), QString("ffv1"));
+    QCOMPARE(probe(out)["streams"].toArray().at(0).toObject()["codec_name"].toString(),
+             QString("ffv1"));
     const QImage preview(capture);
     const QImage frame = frameAt(out, 1.0);
     QRect box;
@@ -233,7 +250,8 @@ void TestRealForms::audioTrack()
     QFETCH(int, track);
     Rig rig;
     QVERIFY(rig.exposed());
-    const QString source = copyOf(blackClip("two_tracks", 2, {0.0447, 0.447}, {}), "two_tracks.mkv");
+    const QString source =
+        copyOf(blackClip("two_tracks", 2, {0.0447, 0.447}, {}), "two_tracks.mkv");
     QVERIFY(rig.importAndWait({source}));
     const double levels[2] = {meanVolume(source, "0:a:0"), meanVolume(source, "0:a:1")};
     QVERIFY2(qAbs(levels[0] + 30) <= 1.5 && qAbs(levels[1] + 10) <= 1.5,
@@ -252,13 +270,14 @@ void TestRealForms::audioTrack()
     QVERIFY(!out.isEmpty());
     QCOMPARE(streamsOf(out, "audio"), 1);
     const double level = meanVolume(out);
-    QVERIFY2(qAbs(level - levels[track]) <= 1.0, qPrintable(QString("%1 dB, want %2").arg(level).arg(levels[track])));
+    QVERIFY2(qAbs(level - levels[track]) <= 1.0,
+             qPrintable(QString("%1 dB, want %2").arg(level).arg(levels[track])));
 }
 
 void TestRealForms::losslessTracks_data()
 {
-    QTest::addColumn<QList<int>>("audio");       // positions of the ticked audio tracks
-    QTest::addColumn<QList<int>>("subtitles");   // and subtitle tracks
+    QTest::addColumn<QList<int>>("audio");     // positions of the ticked audio tracks
+    QTest::addColumn<QList<int>>("subtitles"); // and subtitle tracks
     QTest::newRow("both audio, first subtitle") << QList<int>{0, 1} << QList<int>{0};
     QTest::newRow("second audio, both subtitles") << QList<int>{1} << QList<int>{0, 1};
     QTest::newRow("first audio, no subtitle") << QList<int>{0} << QList<int>{};
@@ -272,8 +291,8 @@ void TestRealForms::losslessTracks()
     ListFixtures::setOutput(ListFixtures::mp4Setting(true));
     Rig rig;
     QVERIFY(rig.exposed());
-    const QString source =
-        copyOf(blackClip("lossless_tracks", 2, {0.0447, 0.447}, {kCue02, kCue04}), "lossless_tracks.mkv");
+    const QString source = copyOf(
+        blackClip("lossless_tracks", 2, {0.0447, 0.447}, {kCue02, kCue04}), "lossless_tracks.mkv");
     QVERIFY(rig.importAndWait({source}));
     QVERIFY(rig.edit(0, [&](QVideoEditingDlg* dlg) {
         const QList<QZQBaseButton*> tabs = dlg->editTag()->buttons();

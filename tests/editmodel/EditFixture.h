@@ -11,13 +11,14 @@
 #include "VEEditConfig.h"
 #include "ZQPlayerManager.h"
 
-namespace EditFixture {
+namespace EditFixture
+{
 
 // A source the stand-in describes: picture size, display aspect, duration, tracks.
 struct Source {
     long long width = 1920, height = 1080;
     long long aspectX = 16, aspectY = 9;
-    long long duration = 100000000;   // 100 s
+    long long duration = 100000000; // 100 s
     bool video = true, audio = true;
 };
 
@@ -117,4 +118,4 @@ struct Log {
     }
 };
 
-}  // namespace EditFixture
+} // namespace EditFixture

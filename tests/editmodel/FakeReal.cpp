@@ -3,11 +3,13 @@
 #include <map>
 #include <mutex>
 
-namespace FakeReal {
-namespace {
+namespace FakeReal
+{
+namespace
+{
 std::mutex g_lock;
 std::map<std::string, double> g_values;
-}  // namespace
+} // namespace
 
 void reset()
 {
@@ -27,4 +29,4 @@ double answer(const char* function, long long fallback)
     auto it = g_values.find(function);
     return it != g_values.end() ? it->second : double(fallback);
 }
-}  // namespace FakeReal
+} // namespace FakeReal

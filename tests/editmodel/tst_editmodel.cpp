@@ -13,7 +13,8 @@
 
 using namespace EditFixture;
 
-class TestEditModel : public QObject {
+class TestEditModel : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -30,7 +31,8 @@ private slots:
     void replayFromAnotherThread();
 };
 
-namespace {
+namespace
+{
 
 struct Rig {
     ZQPlayerManager player;
@@ -43,7 +45,7 @@ struct Rig {
     }
 };
 
-}  // namespace
+} // namespace
 
 void TestEditModel::replayOrderAndShowStarts()
 {
@@ -129,8 +131,8 @@ void TestEditModel::callerCopiesAreIndependent()
     Log log;
     rig.model.setWatermarkSettings(w, false, false);
     rig.model.setWatermarkSettings(w, false, false);
-    QCOMPARE(changed.size(), 2);   // on every call, changed or not
-    QCOMPARE(log.count("wyc_player_set_watermark_text"), 0);   // parameters only
+    QCOMPARE(changed.size(), 2);                             // on every call, changed or not
+    QCOMPARE(log.count("wyc_player_set_watermark_text"), 0); // parameters only
 
     VEVideoEffectSettings fx;
     rig.model.getEffectSettings(fx);
@@ -138,7 +140,7 @@ void TestEditModel::callerCopiesAreIndependent()
     log.restart();
     rig.model.setEffectSettings(fx);
     QCOMPARE(log.last("wyc_player_set_video_y_offset"), QString("12"));
-    fx.brightness = 99;   // the caller's copy is not the model's
+    fx.brightness = 99; // the caller's copy is not the model's
     VEVideoEffectSettings back;
     rig.model.getEffectSettings(back);
     QCOMPARE(back.brightness, 12);
@@ -168,7 +170,7 @@ void TestEditModel::trimFollow()
     rig.model.setIsWatermarkAudioStartTime(follow);
     QCOMPARE(rig.model.getIsWatermarkAudioStartTime(), follow);
     Log log;
-    rig.player.onTrim(4000000, 9000000);   // the player tells the model
+    rig.player.onTrim(4000000, 9000000); // the player tells the model
     QCOMPARE(rig.model.getTrimStartTime(), 4000000ULL);
     QCOMPARE(rig.model.getTrimEndTime(), 9000000ULL);
     VEEditConfig held;
@@ -195,7 +197,7 @@ void TestEditModel::cropAndWatermarkFromThePlayer()
     VEWatermarkSettings w;
     w.m_textPart.m_text = "From the drag";
     Log log;
-    rig.model.watermarkRectChange(w, 2);   // any index replaces slot 0
+    rig.model.watermarkRectChange(w, 2); // any index replaces slot 0
     VEWatermarkSettings slot0;
     rig.model.getWatermarkSettings(slot0);
     QCOMPARE(slot0.m_textPart.m_text, std::string("From the drag"));
@@ -206,7 +208,7 @@ void TestEditModel::cropAndWatermarkFromThePlayer()
     VECropSettings back;
     rig.model.getCropSettings(back);
     QCOMPARE(back.m_cropX, 0.25);
-    QVERIFY(log.names().isEmpty());   // neither pushes back
+    QVERIFY(log.names().isEmpty()); // neither pushes back
 }
 
 void TestEditModel::queriesWithoutPlayer()
@@ -236,7 +238,8 @@ void TestEditModel::trimTimeLength()
     struct Case {
         unsigned long long start, end, length;
     };
-    const Case cases[] = {{10000000, 30000000, 20000000}, {10000000, 0, 90000000}, {10000000, 10000000, 90000000}};
+    const Case cases[] = {
+        {10000000, 30000000, 20000000}, {10000000, 0, 90000000}, {10000000, 10000000, 90000000}};
     for (const Case& c : cases) {
         rig.model.setTrimTimeNoSeekPlayer(c.start, c.end);
         QCOMPARE(rig.model.getTrimTimeLength(), c.length);
@@ -252,13 +255,14 @@ void TestEditModel::equalizerPush()
     Log log;
     rig.model.setAudioSettings(a);
     QCOMPARE(log.last("wyc_player_set_audio_equalize"), QString("null, null, 0"));
-    QCOMPARE(log.names().indexOf("wyc_player_set_audio_volume") < log.names().indexOf("wyc_player_set_audio_equalize"),
+    QCOMPARE(log.names().indexOf("wyc_player_set_audio_volume") <
+                 log.names().indexOf("wyc_player_set_audio_equalize"),
              true);
     const double freqs[] = {60, 1000};
     const double gains[] = {6, -2};
     a.m_equalize.setBands(freqs, gains, 2);
     rig.model.setAudioSettings(a);
-    a.m_equalize.clear();   // the model keeps its own bands
+    a.m_equalize.clear(); // the model keeps its own bands
     VEAudioSettings back;
     rig.model.getAudioSettings(back);
     QCOMPARE(back.m_equalize.m_count, 2u);

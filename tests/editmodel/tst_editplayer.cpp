@@ -14,12 +14,13 @@
 
 using namespace EditFixture;
 
-namespace {
+namespace
+{
 
 QMouseEvent mouseAt(QEvent::Type type, int x, int y)
 {
-    return QMouseEvent(type, QPointF(x, y), QPointF(x, y), QPointF(x, y), Qt::LeftButton, Qt::LeftButton,
-                       Qt::NoModifier);
+    return QMouseEvent(type, QPointF(x, y), QPointF(x, y), QPointF(x, y), Qt::LeftButton,
+                       Qt::LeftButton, Qt::NoModifier);
 }
 
 // A video element of exactly (width, height) at (0, 0): a window of that size fitted to a
@@ -66,9 +67,10 @@ signals:
     void release(QMouseEvent*);
 };
 
-}  // namespace
+} // namespace
 
-class TestEditPlayer : public QObject {
+class TestEditPlayer : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -112,10 +114,14 @@ void TestEditPlayer::timeTexts_data()
     QTest::addColumn<qulonglong>("micros");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("text2");
-    QTest::newRow("zero") << 0ULL << "00:00:00" << "00:00:00.000";
-    QTest::newRow("1h2m3s456") << 3723456789ULL << "01:02:03" << "01:02:03.456";
-    QTest::newRow("100 hours") << 360000000000ULL << "100:00:00" << "100:00:00.000";
-    QTest::newRow("below a millisecond") << 999ULL << "00:00:00" << "00:00:00.000";
+    QTest::newRow("zero") << 0ULL << "00:00:00"
+                          << "00:00:00.000";
+    QTest::newRow("1h2m3s456") << 3723456789ULL << "01:02:03"
+                               << "01:02:03.456";
+    QTest::newRow("100 hours") << 360000000000ULL << "100:00:00"
+                               << "100:00:00.000";
+    QTest::newRow("below a millisecond") << 999ULL << "00:00:00"
+                                         << "00:00:00.000";
 }
 
 void TestEditPlayer::timeTexts()
@@ -158,7 +164,7 @@ void TestEditPlayer::playLength()
     QFETCH(qulonglong, length);
     describe(Source());
     ZQPlayerManager player;
-    QCOMPARE(player.getPlaylength(), 0ULL);   // no player yet
+    QCOMPARE(player.getPlaylength(), 0ULL); // no player yet
     QVERIFY(open(player));
     player.setIsTrim(trim);
     player.setTrimTime(start, end);
@@ -317,7 +323,7 @@ void TestEditPlayer::timersFollowTheState()
         connect(&player, &ZQPlayerManager::emitAudioData, this,
                 [&](unsigned char* data, int sps) { wave.append(qMakePair(data, sps)); });
         static unsigned char block[64] = {};
-        block[24] = 200;   // 200 bytes of samples
+        block[24] = 200; // 200 bytes of samples
         FakeCodec::hook("wyc_player_get_audio_wave_data",
                         [] { return (long long)reinterpret_cast<intptr_t>(block); });
         player.audioDataChanged();
@@ -345,7 +351,7 @@ void TestEditPlayer::startPlayReportsRealState()
     describe(Source());
     ZQPlayerManager player;
     QSignalSpy state(&player, SIGNAL(emitPlayState(bool)));
-    player.startPlay();   // no player at all
+    player.startPlay(); // no player at all
     QCOMPARE(state.size(), 1);
     QCOMPARE(state.last().at(0).toBool(), false);
 
@@ -511,8 +517,9 @@ void TestEditPlayer::watermarkApplies()
 
     log.restart();
     player.setWatermarkSettingsNotSource(empty, 0);
-    QCOMPARE(log.names(), (QStringList{"wyc_player_begin_settings", "wyc_player_set_watermark_index",
-                                       "wyc_player_end_settings"}));
+    QCOMPARE(log.names(),
+             (QStringList{"wyc_player_begin_settings", "wyc_player_set_watermark_index",
+                          "wyc_player_end_settings"}));
 
     // Slot -1 is refused.
     QSignalSpy rect(&player, SIGNAL(emitWatermarkRectChange(VEWatermarkSettings, int)));
@@ -549,7 +556,7 @@ void TestEditPlayer::trackChoices()
         int subtlType;
         int subtlIndex;
         bool infoAnswers;
-        const char* expected;   // the player call that selects the subtitle
+        const char* expected; // the player call that selects the subtitle
     };
     const Case cases[] = {
         {"none", -1, 3, true, "wyc_player_set_subtitle_index(p, -1)"},
@@ -597,17 +604,17 @@ void TestEditPlayer::panScan_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<double>("panY");
     QTest::addColumn<QRectF>("expected");
-    QTest::newRow("16:9 into 720x576") << 16 << 9 << 0 << int(PanScanCenter) << 0.0
-                                        << QRectF(0.1484375, 0, 0.703125, 1);
+    QTest::newRow("16:9 into 720x576")
+        << 16 << 9 << 0 << int(PanScanCenter) << 0.0 << QRectF(0.1484375, 0, 0.703125, 1);
     // Rotated: the output's shape is 576:720.
     QTest::newRow("rotated") << 16 << 9 << 90 << int(PanScanCenter) << 0.0
                              << QRectF((1 - 0.45) / 2, 0, 0.45, 1);
-    QTest::newRow("square source, centred") << 1 << 1 << 0 << int(PanScanCenter) << 0.0
-                                             << QRectF(0, 0.1, 1, 0.8);
-    QTest::newRow("fit width past the bottom") << 1 << 1 << 0 << int(PanScanFitWidth) << 0.5
-                                                << QRectF(0, 0.5, 0.625, 0.5);
-    QTest::newRow("fit height past the right") << 1 << 1 << 0 << int(PanScanFitHeight) << 0.0
-                                               << QRectF(0, 0, 1, 0.8);
+    QTest::newRow("square source, centred")
+        << 1 << 1 << 0 << int(PanScanCenter) << 0.0 << QRectF(0, 0.1, 1, 0.8);
+    QTest::newRow("fit width past the bottom")
+        << 1 << 1 << 0 << int(PanScanFitWidth) << 0.5 << QRectF(0, 0.5, 0.625, 0.5);
+    QTest::newRow("fit height past the right")
+        << 1 << 1 << 0 << int(PanScanFitHeight) << 0.0 << QRectF(0, 0, 1, 0.8);
 }
 
 void TestEditPlayer::panScan()
@@ -669,9 +676,9 @@ void TestEditPlayer::hitTestDistance()
         int x, y, zone;
     };
     // Corner at (200, 100), right edge at 700, bottom at 350.
-    const Case cases[] = {{196, 100, 1}, {195, 100, 0}, {200, 96, 1}, {200, 354, 2}, {200, 200, 3},
+    const Case cases[] = {{196, 100, 1}, {195, 100, 0}, {200, 96, 1},  {200, 354, 2}, {200, 200, 3},
                           {704, 100, 4}, {700, 350, 5}, {700, 200, 6}, {400, 100, 7}, {400, 350, 8},
-                          {400, 200, 9}, {400, 95, 0}, {800, 200, 0}};
+                          {400, 200, 9}, {400, 95, 0},  {800, 200, 0}};
     for (const Case& c : cases) {
         QMouseEvent press = mouseAt(QEvent::MouseButtonPress, c.x, c.y);
         player.mousePressEvent(&press);
@@ -686,16 +693,16 @@ void TestEditPlayer::cropDrags_data()
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QRectF>("expected");
     // Picture 1000 x 500 on screen; crop (0.2, 0.2, 0.5, 0.5) = (200, 100) to (700, 350).
-    QTest::newRow("left edge past the right") << QPoint(200, 200) << QPoint(900, 200)
-                                              << QRectF(0.68, 0.2, 0.02, 0.5);
-    QTest::newRow("left edge out of the picture") << QPoint(200, 200) << QPoint(-100, 200)
-                                                  << QRectF(0, 0.2, 0.7, 0.5);
-    QTest::newRow("top-left corner below 20 px") << QPoint(200, 100) << QPoint(690, 340)
-                                                 << QRectF(0.68, 0.66, 0.02, 0.04);
-    QTest::newRow("bottom-right corner out") << QPoint(700, 350) << QPoint(1200, 600)
-                                             << QRectF(0.2, 0.2, 0.8, 0.8);
-    QTest::newRow("move stops at the border") << QPoint(400, 200) << QPoint(900, 600)
-                                              << QRectF(0.5, 0.5, 0.5, 0.5);
+    QTest::newRow("left edge past the right")
+        << QPoint(200, 200) << QPoint(900, 200) << QRectF(0.68, 0.2, 0.02, 0.5);
+    QTest::newRow("left edge out of the picture")
+        << QPoint(200, 200) << QPoint(-100, 200) << QRectF(0, 0.2, 0.7, 0.5);
+    QTest::newRow("top-left corner below 20 px")
+        << QPoint(200, 100) << QPoint(690, 340) << QRectF(0.68, 0.66, 0.02, 0.04);
+    QTest::newRow("bottom-right corner out")
+        << QPoint(700, 350) << QPoint(1200, 600) << QRectF(0.2, 0.2, 0.8, 0.8);
+    QTest::newRow("move stops at the border")
+        << QPoint(400, 200) << QPoint(900, 600) << QRectF(0.5, 0.5, 0.5, 0.5);
     QTest::newRow("top edge") << QPoint(400, 100) << QPoint(400, 150) << QRectF(0.2, 0.3, 0.5, 0.4);
 }
 
@@ -725,12 +732,14 @@ void TestEditPlayer::cropDrags()
     const VECropSettings got = changed.last().at(0).value<VECropSettings>();
     const QRectF r(got.m_cropX, got.m_cropY, got.m_cropW, got.m_cropH);
     auto near = [](double a, double b) { return qAbs(a - b) < 1e-9; };
-    QVERIFY2(near(r.x(), expected.x()) && near(r.y(), expected.y()) && near(r.width(), expected.width()) &&
-                 near(r.height(), expected.height()),
-             qPrintable(QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+    QVERIFY2(
+        near(r.x(), expected.x()) && near(r.y(), expected.y()) &&
+            near(r.width(), expected.width()) && near(r.height(), expected.height()),
+        qPrintable(QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
     QCOMPARE(got.m_panW, got.m_cropW);
-    QCOMPARE(log.count("wyc_player_set_video_crop"), 2);   // applied at once
-    QCOMPARE(log.count("wyc_player_show_video_frame"), 1);  // and shown without waiting for the timer
+    QCOMPARE(log.count("wyc_player_set_video_crop"), 2); // applied at once
+    QCOMPARE(log.count("wyc_player_show_video_frame"),
+             1); // and shown without waiting for the timer
 
     // The release ends the drag without applying or emitting anything.
     QMouseEvent rel = mouseAt(QEvent::MouseButtonRelease, to.x(), to.y());
@@ -840,11 +849,15 @@ void TestEditPlayer::watermarkDrags_data()
     QTest::addColumn<unsigned>("scaleX");
     QTest::addColumn<unsigned>("scaleY");
     // Picture 1000 x 1000 on screen; text box (0.1, 0.1, 0.2, 0.1) = (100, 100) to (300, 200).
-    QTest::newRow("right edge by its width") << QPoint(300, 150) << QPoint(500, 150) << 0.1 << 200u << 100u;
-    QTest::newRow("left edge by half") << QPoint(100, 150) << QPoint(200, 150) << 0.2 << 50u << 100u;
-    QTest::newRow("left edge past the right") << QPoint(100, 150) << QPoint(600, 150) << 0.28 << 10u << 100u;
+    QTest::newRow("right edge by its width")
+        << QPoint(300, 150) << QPoint(500, 150) << 0.1 << 200u << 100u;
+    QTest::newRow("left edge by half")
+        << QPoint(100, 150) << QPoint(200, 150) << 0.2 << 50u << 100u;
+    QTest::newRow("left edge past the right")
+        << QPoint(100, 150) << QPoint(600, 150) << 0.28 << 10u << 100u;
     QTest::newRow("bottom edge") << QPoint(200, 200) << QPoint(200, 250) << 0.1 << 100u << 150u;
-    QTest::newRow("move out of the picture") << QPoint(200, 150) << QPoint(2000, 150) << 0.8 << 100u << 100u;
+    QTest::newRow("move out of the picture")
+        << QPoint(200, 150) << QPoint(2000, 150) << 0.8 << 100u << 100u;
 }
 
 void TestEditPlayer::watermarkDrags()
@@ -874,13 +887,15 @@ void TestEditPlayer::watermarkDrags()
     player.mouseWatermarkMoveEvent(&m);
     QCOMPARE(steps.size(), 1);
     const VEWatermarkSettings got = steps.last().at(0).value<VEWatermarkSettings>();
-    QVERIFY2(qAbs(got.m_textPart.m_posX - posX) < 1e-9, qPrintable(QString::number(got.m_textPart.m_posX)));
+    QVERIFY2(qAbs(got.m_textPart.m_posX - posX) < 1e-9,
+             qPrintable(QString::number(got.m_textPart.m_posX)));
     QCOMPARE(got.m_textPart.m_scaleX, scaleX);
     QCOMPARE(got.m_textPart.m_scaleY, scaleY);
     QCOMPARE(steps.last().at(1).toInt(), 0);
     // Applied as parameters only.
     QCOMPARE(log.count("wyc_player_set_watermark_text"), 0);
-    QCOMPARE(log.last("wyc_player_set_watermark_text_scale"), QString("%1, %2").arg(scaleX).arg(scaleY));
+    QCOMPARE(log.last("wyc_player_set_watermark_text_scale"),
+             QString("%1, %2").arg(scaleX).arg(scaleY));
 
     QMouseEvent r = mouseAt(QEvent::MouseButtonRelease, to.x(), to.y());
     player.mouseWatermarkReleaseEvent(&r);
@@ -891,12 +906,15 @@ void TestEditPlayer::watermarkTopmost()
 {
     describe(Source());
     // Text and image share the box (0.1, 0.1, 0.2, 0.1).
-    for (const char* f : {"wyc_player_get_watermark_text_width", "wyc_player_get_watermark_image_width"})
+    for (const char* f :
+         {"wyc_player_get_watermark_text_width", "wyc_player_get_watermark_image_width"})
         FakeReal::set(f, 0.2);
-    for (const char* f : {"wyc_player_get_watermark_text_height", "wyc_player_get_watermark_image_height"})
+    for (const char* f :
+         {"wyc_player_get_watermark_text_height", "wyc_player_get_watermark_image_height"})
         FakeReal::set(f, 0.1);
-    for (const char* f : {"wyc_player_get_watermark_text_pos_x", "wyc_player_get_watermark_text_pos_y",
-                          "wyc_player_get_watermark_image_pos_x", "wyc_player_get_watermark_image_pos_y"})
+    for (const char* f :
+         {"wyc_player_get_watermark_text_pos_x", "wyc_player_get_watermark_text_pos_y",
+          "wyc_player_get_watermark_image_pos_x", "wyc_player_get_watermark_image_pos_y"})
         FakeReal::set(f, 0.1);
     WindowRig rig(true, 1000, 1000);
     ZQPlayerManager& player = rig.player;
@@ -941,7 +959,8 @@ void TestEditPlayer::framePath()
     FakeCodec::hook("wyc_frame_get_video_width", [] { return 4LL; });
     FakeCodec::hook("wyc_frame_get_video_height", [] { return 4LL; });
     FakeCodec::hook("wyc_frame_get_video_stride", [] { return 16LL; });
-    FakeCodec::hook("wyc_frame_get_video_data", [] { return (long long)reinterpret_cast<intptr_t>(pixels); });
+    FakeCodec::hook("wyc_frame_get_video_data",
+                    [] { return (long long)reinterpret_cast<intptr_t>(pixels); });
     void* frame = reinterpret_cast<void*>(0x10);
     for (const int format : {30, 0, 7}) {
         FakeCodec::hook("wyc_frame_get_video_format", [=] { return (long long)format; });
@@ -993,14 +1012,15 @@ void TestEditPlayer::windowSwapsAndLifetimes()
         QVERIFY(open(*player));
         player->onPlay();
         player->setMediaPreviewWindow(b);
-        delete a;   // replaced first, so it may go
+        delete a; // replaced first, so it may go
         QVERIFY(open(*player));
         player->closePlay();
         player->setMediaOriginalWindow(b);
-        delete player;   // clears both callbacks before the windows go
+        delete player; // clears both callbacks before the windows go
         delete b;
     }
-    const std::vector<std::string> clears = FakeCodec::calls("wyc_player_set_video_frame_callback(p, 0, null");
+    const std::vector<std::string> clears =
+        FakeCodec::calls("wyc_player_set_video_frame_callback(p, 0, null");
     QVERIFY(clears.size() >= 200);
 }
 

@@ -16,7 +16,8 @@
 #include "VECommonClass.h"
 #include "VEHelper.h"
 
-namespace {
+namespace
+{
 
 QString xpath(const QString& file, const QString& expression)
 {
@@ -39,9 +40,10 @@ struct RevealRecorder : PlatformServices {
     void powerOff() override {}
 };
 
-}  // namespace
+} // namespace
 
-class TestFiles : public QObject {
+class TestFiles : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -93,17 +95,17 @@ void TestFiles::snapshotDefaults()
 void TestFiles::snapshotSetters()
 {
     const QString file = QVedioEditSettingXml::filePath();
-    QVedioEditSettingXml::setCaptureImgSuffix("PNG");   // no file: nothing happens
+    QVedioEditSettingXml::setCaptureImgSuffix("PNG"); // no file: nothing happens
     QVERIFY(!QFile::exists(file));
 
     write(file, "<ROOTITEM><Other keep=\"1\"/><Screenshots IMG_SUFFIX=\"\"/></ROOTITEM>");
-    QCOMPARE(QVedioEditSettingXml::getCaptureImgSuffix(), QString("JPG"));   // empty: default written
+    QCOMPARE(QVedioEditSettingXml::getCaptureImgSuffix(), QString("JPG")); // empty: default written
     QCOMPARE(xpath(file, "string(/ROOTITEM/Screenshots/@IMG_SUFFIX)"), QString("JPG"));
     QVedioEditSettingXml::setCaptureImgSuffix("PNG");
     QVedioEditSettingXml::setCaptrueImaPath("/shots/here/");
     QCOMPARE(QVedioEditSettingXml::getCaptureImgSuffix(), QString("PNG"));
     QCOMPARE(QVedioEditSettingXml::getCaptrueImaSavePath(), QString("/shots/here/"));
-    QCOMPARE(xpath(file, "string(/ROOTITEM/Other/@keep)"), QString("1"));   // others survive
+    QCOMPARE(xpath(file, "string(/ROOTITEM/Other/@keep)"), QString("1")); // others survive
 
     // A lower-case tag is not the group: the getter appends a second element.
     write(file, "<ROOTITEM><screenshots IMG_SUFFIX=\"PNG\"/></ROOTITEM>");
@@ -138,7 +140,8 @@ void TestFiles::generalItemValue()
 {
     const QString file = QVedioEditSettingXml::filePath();
     write(file, "<ROOTITEM><Screenshots IMG_SUFFIX=\"\"/></ROOTITEM>");
-    QCOMPARE(QVedioEditSettingXml::GetItemValue("Screenshots", "IMG_SUFFIX", "PNG"), QString("PNG"));
+    QCOMPARE(QVedioEditSettingXml::GetItemValue("Screenshots", "IMG_SUFFIX", "PNG"),
+             QString("PNG"));
     QCOMPARE(xpath(file, "string(/ROOTITEM/Screenshots/@IMG_SUFFIX)"), QString(""));
     QCOMPARE(QVedioEditSettingXml::GetItemValue("Player", "Volume", "80"), QString("80"));
     QCOMPARE(xpath(file, "string(/ROOTITEM/Player/@Volume)"), QString("80"));
@@ -157,7 +160,8 @@ void TestFiles::shippedPackages()
     QCOMPARE(fx.first()->name, QString("None"));
     QVERIFY(fx.first()->pictures.isEmpty());
     for (QFrameChunk* chunk : fx)
-        QVERIFY2(QFileInfo::exists(chunk->getThumbnailImage()), qPrintable(chunk->getThumbnailImage()));
+        QVERIFY2(QFileInfo::exists(chunk->getThumbnailImage()),
+                 qPrintable(chunk->getThumbnailImage()));
     QCOMPARE(frames.getFrameChunklist().size(), 4);
     const QList<QFrameChunk*> sounds = audio.getFrameChunklist();
     QVERIFY(sounds.size() >= 3);
@@ -187,9 +191,9 @@ void TestFiles::packageTree()
     QStringList names;
     for (const QString& p : manager.configFilePaths().mid(manager.configFilePaths().size() - 5))
         names << QFileInfo(p).dir().dirName() + "/" + QFileInfo(p).fileName();
-    QCOMPARE(names, (QStringList{"A/config.xml", "A/config.xml.bak", "deep/config.xml", "b/config.xml",
-                                 "C/config.xml"}));
-    QCOMPARE(manager.getVideoEffectlist().size(), shipped);   // read only by readData
+    QCOMPARE(names, (QStringList{"A/config.xml", "A/config.xml.bak", "deep/config.xml",
+                                 "b/config.xml", "C/config.xml"}));
+    QCOMPARE(manager.getVideoEffectlist().size(), shipped); // read only by readData
     manager.addConfigFilePath(root + "/missing");
 }
 
@@ -198,9 +202,12 @@ void TestFiles::packageContent()
     const QString root = TestMedia::scratchDir("content");
     write(root + "/two/config.xml",
           "<Pkg APPMinVersion=\"3\" Version=\"x\" Name=\"Two\" Thumbnail=\"t.png\">"
-          "<FrameInfo Name=\"first\"><Item FileName=\"a.png\" Width=\"4\" Height=\"3\" Type=\"2\"/></FrameInfo>"
-          "<FrameInfo Name=\"second\"><Item FileName=\"b.png\" Width=\"16\" Height=\"9\"/><!-- note --></FrameInfo>"
-          "<EQ><P hz=\"60\" db=\"3\"/><!-- c --><P hz=\"60\" db=\"5\"/></EQ><EQ><P hz=\"8000\" db=\"-1.5\"/></EQ>"
+          "<FrameInfo Name=\"first\"><Item FileName=\"a.png\" Width=\"4\" Height=\"3\" "
+          "Type=\"2\"/></FrameInfo>"
+          "<FrameInfo Name=\"second\"><Item FileName=\"b.png\" Width=\"16\" Height=\"9\"/><!-- "
+          "note --></FrameInfo>"
+          "<EQ><P hz=\"60\" db=\"3\"/><!-- c --><P hz=\"60\" db=\"5\"/></EQ><EQ><P hz=\"8000\" "
+          "db=\"-1.5\"/></EQ>"
           "<Rate Value=\"\"/><rate Value=\"50\"/></Pkg>");
     write(root + "/rate/config.xml", "<Pkg><Rate Value=\"fast\"/></Pkg>");
     write(root + "/broken/config.xml", "<Pkg Name=\"x\"");
@@ -214,12 +221,12 @@ void TestFiles::packageContent()
     QCOMPARE(two->pictures.size(), 2);
     QCOMPARE(two->pictures[0].fileName, QString("b.png"));
     QCOMPARE(two->pictures[0].width, 16);
-    QCOMPARE(two->pictures[1].fileName, QString());   // the comment counts
+    QCOMPARE(two->pictures[1].fileName, QString()); // the comment counts
     QCOMPARE(two->equalizer.size(), 3);
     QCOMPARE(two->equalizer.value(60), 5.0);
     QCOMPARE(two->equalizer.value(0), 0.0);
     QCOMPARE(two->equalizer.value(8000), -1.5);
-    QCOMPARE(two->rate, 100);   // empty value, and "rate" is another tag
+    QCOMPARE(two->rate, 100); // empty value, and "rate" is another tag
 
     QScopedPointer<QFrameChunk> rate(QReadFrameXML::readFrameChunk(root + "/rate/config.xml"));
     QCOMPARE(rate->rate, 0);
@@ -230,7 +237,8 @@ void TestFiles::packageContent()
     QCOMPARE(QReadFrameXML::getAPPMinVersion(root + "/two/config.xml"), 3);
     QCOMPARE(QReadFrameXML::getVersionId(root + "/none/config.xml"), -1);
 
-    // Read as a manager reads it, the folder is set: a broken package's thumbnail is its folder + "/".
+    // Read as a manager reads it, the folder is set: a broken package's thumbnail is its folder +
+    // "/".
     QList<QFrameChunk*> read;
     PackageScan::readAll({root + "/broken/config.xml", root + "/gone/config.xml"}, read);
     QCOMPARE(read.size(), 1);
@@ -253,7 +261,8 @@ void TestFiles::resourcePaths()
     QCOMPARE(VECommonClass::getCustomResPath(), resources + "/VEditSource");
     QCOMPARE(VECommonClass::getAudioEffectsPath(), resources + "/AudioEffects");
     QVERIFY(QFileInfo(VECommonClass::getCustomResPath()).isDir());
-    QCOMPARE(VECommonClass::getResourcePath(), QFileInfo(QCoreApplication::applicationDirPath()).path());
+    QCOMPARE(VECommonClass::getResourcePath(),
+             QFileInfo(QCoreApplication::applicationDirPath()).path());
 }
 
 void TestFiles::revealAndText()

@@ -10,7 +10,8 @@
 
 using namespace EditFixture;
 
-namespace {
+namespace
+{
 
 // Renderer settings present on both sides: player call, converter call.
 const std::pair<const char*, const char*> kSettings[] = {
@@ -30,9 +31,10 @@ const std::pair<const char*, const char*> kSettings[] = {
     {"wyc_player_set_watermark_text_scale", "wyc_cfg_set_watermark_text_scale"},
 };
 
-}  // namespace
+} // namespace
 
-class TestPreviewOutput : public QObject {
+class TestPreviewOutput : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -111,7 +113,8 @@ void TestPreviewOutput::settingsMatch()
         const QString shown = playerLog.last(pair.first);
         const QString written = converterLog.last(pair.second);
         QVERIFY2(!written.isEmpty(), pair.second);
-        QVERIFY2(shown == written, qPrintable(QString("%1: preview %2, output %3").arg(pair.first, shown, written)));
+        QVERIFY2(shown == written,
+                 qPrintable(QString("%1: preview %2, output %3").arg(pair.first, shown, written)));
     }
 }
 

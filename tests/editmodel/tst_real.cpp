@@ -30,9 +30,10 @@
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 
-namespace {
+namespace
+{
 
-constexpr int kWaitMs = 60000;   // generous: the machine may be busy
+constexpr int kWaitMs = 60000; // generous: the machine may be busy
 constexpr qint64 kFrameUs = 40000;
 
 // The frame number in binary along the top of a 320x240 picture: eight 16x16 blocks, white = 1.
@@ -42,64 +43,91 @@ const char* const kIndexFilter =
 
 QStringList x264()
 {
-    return {"-c:v", "libx264", "-preset", "ultrafast", "-g", "12", "-bf", "2", "-pix_fmt", "yuv420p"};
+    return {"-c:v", "libx264", "-preset", "ultrafast", "-g",
+            "12",   "-bf",     "2",       "-pix_fmt",  "yuv420p"};
 }
 
 // 4 s of indexed 4:3 picture with a 440 Hz tone.
 QString indexedClip()
 {
-    return TestMedia::fixture("edit_real_indexed.mp4",
-                              QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=4", "-f",
-                                          "lavfi", "-i", "sine=frequency=440:duration=4", "-vf", kIndexFilter} +
-                                  x264() + QStringList{"-c:a", "aac", "-shortest"});
+    return TestMedia::fixture(
+        "edit_real_indexed.mp4",
+        QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=4", "-f", "lavfi",
+                    "-i", "sine=frequency=440:duration=4", "-vf", kIndexFilter} +
+            x264() + QStringList{"-c:a", "aac", "-shortest"});
 }
 
 // Two programs: A shows the test picture with 440 Hz, B a blue picture with 880 Hz.
 QString twoProgramTs()
 {
-    return TestMedia::fixture(
-        "edit_real_two_programs.ts",
-        QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
-                    "sine=frequency=440:duration=3", "-f", "lavfi", "-i", "color=c=0x2040c0:size=320x240:rate=25:duration=3",
-                    "-f", "lavfi", "-i", "sine=frequency=880:duration=3", "-filter_complex",
-                    QString("[0:v]%1[a];[2:v]%1[b]").arg(kIndexFilter), "-map", "[a]", "-map", "1:a", "-map", "[b]",
-                    "-map", "3:a"} +
-            x264() +
-            QStringList{"-c:a", "mp2", "-program", "title=A:st=0:st=1", "-program", "title=B:st=2:st=3", "-f",
-                        "mpegts"});
+    return TestMedia::fixture("edit_real_two_programs.ts",
+                              QStringList{"-f",
+                                          "lavfi",
+                                          "-i",
+                                          "testsrc2=size=320x240:rate=25:duration=3",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=frequency=440:duration=3",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "color=c=0x2040c0:size=320x240:rate=25:duration=3",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=frequency=880:duration=3",
+                                          "-filter_complex",
+                                          QString("[0:v]%1[a];[2:v]%1[b]").arg(kIndexFilter),
+                                          "-map",
+                                          "[a]",
+                                          "-map",
+                                          "1:a",
+                                          "-map",
+                                          "[b]",
+                                          "-map",
+                                          "3:a"} +
+                                  x264() +
+                                  QStringList{"-c:a", "mp2", "-program", "title=A:st=0:st=1",
+                                              "-program", "title=B:st=2:st=3", "-f", "mpegts"});
 }
 
 // Video with two sound tracks, 440 and 660 Hz.
 QString twoTrackMkv()
 {
-    return TestMedia::fixture("edit_real_two_tracks.mkv",
-                              QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f",
-                                          "lavfi", "-i", "sine=frequency=440:duration=3", "-f", "lavfi", "-i",
-                                          "sine=frequency=660:duration=3", "-map", "0:v", "-map", "1:a", "-map",
-                                          "2:a", "-vf", kIndexFilter} +
-                                  x264() + QStringList{"-c:a", "pcm_s16le"});
+    return TestMedia::fixture(
+        "edit_real_two_tracks.mkv",
+        QStringList{"-f",   "lavfi", "-i",   "testsrc2=size=320x240:rate=25:duration=3",
+                    "-f",   "lavfi", "-i",   "sine=frequency=440:duration=3",
+                    "-f",   "lavfi", "-i",   "sine=frequency=660:duration=3",
+                    "-map", "0:v",   "-map", "1:a",
+                    "-map", "2:a",   "-vf",  kIndexFilter} +
+            x264() + QStringList{"-c:a", "pcm_s16le"});
 }
 
 // Sound only, one track of 1000 Hz; and two tracks of 550 and 990 Hz.
 QString oneTone()
 {
     return TestMedia::fixture("edit_real_one_tone.wav",
-                              {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=3", "-c:a",
+                              {"-f", "lavfi", "-i",
+                               "sine=frequency=1000:sample_rate=44100:duration=3", "-c:a",
                                "pcm_s16le"});
 }
 
 QString twoTones()
 {
     return TestMedia::fixture("edit_real_two_tones.mka",
-                              {"-f", "lavfi", "-i", "sine=frequency=550:sample_rate=44100:duration=3", "-f", "lavfi",
-                               "-i", "sine=frequency=990:sample_rate=44100:duration=3", "-map", "0:a", "-map", "1:a",
-                               "-c:a", "pcm_s16le"});
+                              {"-f", "lavfi", "-i",
+                               "sine=frequency=550:sample_rate=44100:duration=3", "-f", "lavfi",
+                               "-i", "sine=frequency=990:sample_rate=44100:duration=3", "-map",
+                               "0:a", "-map", "1:a", "-c:a", "pcm_s16le"});
 }
 
 QString stillPng()
 {
-    return TestMedia::fixture("edit_real_mark.png",
-                              {"-f", "lavfi", "-i", "testsrc2=size=96x64:rate=1:duration=1", "-frames:v", "1"});
+    return TestMedia::fixture(
+        "edit_real_mark.png",
+        {"-f", "lavfi", "-i", "testsrc2=size=96x64:rate=1:duration=1", "-frames:v", "1"});
 }
 
 // The same frame index expected in both windows.
@@ -112,7 +140,8 @@ QPoint both(int index)
 QRectF fitted(const QRectF& area, double w, double h)
 {
     const double s = std::min(area.width() / w, area.height() / h);
-    return QRectF(area.x() + (area.width() - w * s) / 2, area.y() + (area.height() - h * s) / 2, w * s, h * s);
+    return QRectF(area.x() + (area.width() - w * s) / 2, area.y() + (area.height() - h * s) / 2,
+                  w * s, h * s);
 }
 
 // Reads the index patch of a 320x240 source picture shown in `picture` (window pixels).
@@ -120,7 +149,8 @@ int readIndex(const QImage& shot, const QRectF& picture)
 {
     int n = 0;
     for (int b = 0; b < 8; ++b) {
-        const QPointF p(picture.x() + (b * 16 + 8) * picture.width() / 320, picture.y() + 8 * picture.height() / 240);
+        const QPointF p(picture.x() + (b * 16 + 8) * picture.width() / 320,
+                        picture.y() + 8 * picture.height() / 240);
         if (qGray(shot.pixel(p.toPoint())) > 128)
             n |= 1 << b;
     }
@@ -165,10 +195,12 @@ struct Stage {
         // Frames arrive from the library's thread; the surfaces draw them here, then these count.
         for (auto* w : {original, preview}) {
             int* counter = w == original ? &drawnOriginal : &drawnPreview;
-            QObject::connect(w->m_videoElement, &QZQVideoShowWidget::emitDrawImageData, &host,
-                             [counter] { ++*counter; }, Qt::QueuedConnection);
-            QObject::connect(w->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host,
-                             [counter] { ++*counter; }, Qt::QueuedConnection);
+            QObject::connect(
+                w->m_videoElement, &QZQVideoShowWidget::emitDrawImageData, &host,
+                [counter] { ++*counter; }, Qt::QueuedConnection);
+            QObject::connect(
+                w->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host,
+                [counter] { ++*counter; }, Qt::QueuedConnection);
         }
         host.show();
     }
@@ -179,7 +211,8 @@ struct Stage {
     {
         m.setMediaOriginalWindow(original);
         m.setMediaPreviewWindow(preview);
-        QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m, &ZQPlayerManager::resizeVideoWindow);
+        QObject::connect(&m, &ZQPlayerManager::emitPlayerChange, &m,
+                         &ZQPlayerManager::resizeVideoWindow);
     }
 
     // Shows the paused picture again (the screen timer's slot) and waits until both surfaces
@@ -196,7 +229,10 @@ struct Stage {
             },
             kWaitMs);
     }
-    QImage shot(QMediaElementWindow* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage shot(QMediaElementWindow* w)
+    {
+        return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
     QRectF element(QMediaElementWindow* w) { return QRectF(w->getVideoElementRect()); }
 
     // The index in the unedited window, and in the edited one where a 4:3 picture is padded
@@ -244,7 +280,8 @@ VEEditConfig outputConfig(int w = 1280, int h = 720)
 QString shotDir()
 {
     const QByteArray wanted = qgetenv("VC_SCREENSHOT_DIR");
-    const QString dir = wanted.isEmpty() ? TestMedia::scratchDir("screens") : QString::fromUtf8(wanted);
+    const QString dir =
+        wanted.isEmpty() ? TestMedia::scratchDir("screens") : QString::fromUtf8(wanted);
     QDir().mkpath(dir);
     return dir;
 }
@@ -336,9 +373,10 @@ void marks(QVideoEditingSettings& model, unsigned textSize)
     model.setWatermarkSettings(mark, true, true);
 }
 
-}  // namespace
+} // namespace
 
-class TestReal : public QObject {
+class TestReal : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -395,7 +433,8 @@ void TestReal::bothWindowsFittedAndTransport()
     QVERIFY(m.screenTimer()->isActive() && !m.timeTimer()->isActive());
     const qint64 t = qint64(m.getPlayerClass()->GetVideoTime_Player());
     QVERIFY(t > 0);
-    QCOMPARE(stage.settle(m, int((t + kFrameUs / 2) / kFrameUs)), both(int((t + kFrameUs / 2) / kFrameUs)));
+    QCOMPARE(stage.settle(m, int((t + kFrameUs / 2) / kFrameUs)),
+             both(int((t + kFrameUs / 2) / kFrameUs)));
 
     // A seek by the slider.
     m.progressValueChange(0.5);
@@ -472,7 +511,8 @@ void TestReal::waveBlocksForSoundOnly()
 {
     ZQPlayerManager m;
     WaveTap tap;
-    connect(&m, &ZQPlayerManager::emitAudioData, this, [&](unsigned char* d, int n) { tap.take(d, n); });
+    connect(&m, &ZQPlayerManager::emitAudioData, this,
+            [&](unsigned char* d, int n) { tap.take(d, n); });
     QSignalSpy video(&m, SIGNAL(emitIsHaveVideo(bool)));
     QVERIFY(m.setPlayFile(oneTone(), outputConfig(0, 0), 3, 0));
     QCOMPARE(video.last().at(0).toBool(), false);
@@ -495,7 +535,8 @@ void TestReal::waveBlocksForSoundOnly()
     QCOMPARE(video.last().at(0).toBool(), true);
     m.startPlay();
     QVERIFY(!m.waveTimer()->isActive());
-    QVERIFY(QTest::qWaitFor([&] { return m.getPlayerClass()->GetPlayTime_Player() > 300000; }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return m.getPlayerClass()->GetPlayTime_Player() > 300000; },
+                            kWaitMs));
     QVERIFY(!m.getPlayerClass()->GetAudioWaveData_Player(1));
     m.onStop();
 }
@@ -508,7 +549,8 @@ void TestReal::eachItemTakesItsOwnAudioTrack()
     QVideoEditingSettings model;
     model.setPlayerManager(&m);
     WaveTap tap;
-    connect(&m, &ZQPlayerManager::emitAudioData, this, [&](unsigned char* d, int n) { tap.take(d, n); });
+    connect(&m, &ZQPlayerManager::emitAudioData, this,
+            [&](unsigned char* d, int n) { tap.take(d, n); });
     const QList<double> tones{550, 990, 1000};
 
     VEEditConfig first = outputConfig(0, 0);
@@ -563,7 +605,8 @@ void TestReal::secondProgram()
 
     // The sound of the program, read through the wave tap the library keeps.
     WaveTap tap;
-    connect(&m, &ZQPlayerManager::emitAudioData, this, [&](unsigned char* d, int n) { tap.take(d, n); });
+    connect(&m, &ZQPlayerManager::emitAudioData, this,
+            [&](unsigned char* d, int n) { tap.take(d, n); });
     QVERIFY(listen(m, tap, 0.3));
     QCOMPARE(loudest(tap, {440, 880}), 880.0);
 }
@@ -582,7 +625,7 @@ void TestReal::snapshotAsJpg()
     QCOMPARE(image.size(), QSize(1280, 720));
     // The padded 4:3 picture at frame 50.
     QCOMPARE(readIndex(image, fitted(QRectF(0, 0, 1280, 720), 4, 3)), 50);
-    QVERIFY(qGray(image.pixel(40, 360)) < 20);   // the pad
+    QVERIFY(qGray(image.pixel(40, 360)) < 20); // the pad
     // No media: nothing is written.
     m.closePlay();
     QVERIFY(!m.captureImage(TestMedia::scratchDir("snap") + "/none.jpg", "JPG"));
@@ -597,11 +640,16 @@ void TestReal::dragsWithScreenshots()
     ZQPlayerManager& m = e.m;
     QVideoEditingSettings& model = e.model;
     // The editing dialog's wiring: the crop frame on the original, the watermark on the preview.
-    connect(stage.original, &QMediaElementWindow::emitMousePressEvent, &m, &ZQPlayerManager::mousePressEvent);
-    connect(stage.original, &QMediaElementWindow::emitMouseMoveEvent, &m, &ZQPlayerManager::mouseMoveEvent);
-    connect(stage.original, &QMediaElementWindow::emitMouseReleaseEvent, &m, &ZQPlayerManager::mouseReleaseEvent);
-    connect(stage.preview, &QMediaElementWindow::emitMousePressEvent, &m, &ZQPlayerManager::mouseWatermarkPressEvent);
-    connect(stage.preview, &QMediaElementWindow::emitMouseMoveEvent, &m, &ZQPlayerManager::mouseWatermarkMoveEvent);
+    connect(stage.original, &QMediaElementWindow::emitMousePressEvent, &m,
+            &ZQPlayerManager::mousePressEvent);
+    connect(stage.original, &QMediaElementWindow::emitMouseMoveEvent, &m,
+            &ZQPlayerManager::mouseMoveEvent);
+    connect(stage.original, &QMediaElementWindow::emitMouseReleaseEvent, &m,
+            &ZQPlayerManager::mouseReleaseEvent);
+    connect(stage.preview, &QMediaElementWindow::emitMousePressEvent, &m,
+            &ZQPlayerManager::mouseWatermarkPressEvent);
+    connect(stage.preview, &QMediaElementWindow::emitMouseMoveEvent, &m,
+            &ZQPlayerManager::mouseWatermarkMoveEvent);
     connect(stage.preview, &QMediaElementWindow::emitMouseReleaseEvent, &m,
             &ZQPlayerManager::mouseWatermarkReleaseEvent);
 
@@ -613,7 +661,7 @@ void TestReal::dragsWithScreenshots()
     crops(model, {0.25, 0.25, 0.5, 0.5}, 90, 0);
     QSignalSpy rects(&m, &ZQPlayerManager::emitWatermarkRectChange);
     marks(model, 40);
-    if (m.watermarkImageLoading()) {   // the picture is read in the background
+    if (m.watermarkImageLoading()) { // the picture is read in the background
         QSignalSpy read(&m, &ZQPlayerManager::emitWatermarkImageReady);
         QVERIFY(read.wait(kWaitMs));
     }
@@ -628,7 +676,8 @@ void TestReal::dragsWithScreenshots()
     const QImage previewBefore = stage.shot(stage.preview);
 
     auto send = [](QWidget* w, QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                      Qt::NoModifier);
         QCoreApplication::sendEvent(w, &e);
     };
     // The crop frame's bottom-right corner, 48 px left and 36 px up.
@@ -642,7 +691,8 @@ void TestReal::dragsWithScreenshots()
     QCOMPARE(m.cropDragZone(), 0);
     VECropSettings crop;
     model.getCropSettings(crop);
-    QVERIFY2(qAbs(crop.m_cropW - (0.5 - 48 / o.width())) < 1e-9, qPrintable(QString::number(crop.m_cropW)));
+    QVERIFY2(qAbs(crop.m_cropW - (0.5 - 48 / o.width())) < 1e-9,
+             qPrintable(QString::number(crop.m_cropW)));
     QVERIFY(qAbs(crop.m_cropH - (0.5 - 36 / o.height())) < 1e-9);
     QCOMPARE(crop.m_cropX, 0.25);
 
@@ -661,7 +711,8 @@ void TestReal::dragsWithScreenshots()
     send(stage.preview, QEvent::MouseMove, inText + QPointF(64, 36), Qt::LeftButton);
     send(stage.preview, QEvent::MouseButtonRelease, inText + QPointF(64, 36), Qt::NoButton);
     model.getWatermarkSettings(now);
-    QVERIFY2(qAbs(now.m_textPart.m_posX - 0.2) < 0.002, qPrintable(QString::number(now.m_textPart.m_posX)));
+    QVERIFY2(qAbs(now.m_textPart.m_posX - 0.2) < 0.002,
+             qPrintable(QString::number(now.m_textPart.m_posX)));
     QVERIFY(qAbs(now.m_textPart.m_posY - 0.2) < 0.002);
     QVERIFY(qAbs(m.getPlayerClass()->GetWatermarkTextPosX_Player() - 0.2) < 0.002);
 
@@ -672,7 +723,8 @@ void TestReal::dragsWithScreenshots()
     const QPointF imageCorner(p.x() + (0.6 + iw) * p.width(), p.y() + (0.6 + ih) * p.height());
     send(stage.preview, QEvent::MouseButtonPress, imageCorner, Qt::LeftButton);
     QCOMPARE(m.imageDragZone(), 5);
-    send(stage.preview, QEvent::MouseMove, imageCorner + QPointF(iw * p.width(), ih * p.height()), Qt::LeftButton);
+    send(stage.preview, QEvent::MouseMove, imageCorner + QPointF(iw * p.width(), ih * p.height()),
+         Qt::LeftButton);
     send(stage.preview, QEvent::MouseButtonRelease, imageCorner, Qt::NoButton);
     model.getWatermarkSettings(now);
     QCOMPARE(now.m_imagePart.m_scaleX, 200u);
@@ -716,13 +768,13 @@ void TestReal::lifetimesWhilePlaying()
     int opened = 0;
     for (int round = 0; round < 200; ++round) {
         if (round % 25 == 0)
-            m.reset(new ZQPlayerManager);   // the old one goes while it plays
+            m.reset(new ZQPlayerManager); // the old one goes while it plays
         std::unique_ptr<QMediaElementWindow> o(new QMediaElementWindow), p(new QMediaElementWindow);
         o->resize(160, 90);
         p->resize(160, 90);
         m->setMediaOriginalWindow(o.get());
         m->setMediaPreviewWindow(round % 7 == 3 ? nullptr : p.get());
-        original = std::move(o);   // the previous windows are deleted here
+        original = std::move(o); // the previous windows are deleted here
         preview = std::move(p);
         if (round % 5 == 0 || round % 25 == 1) {
             QVERIFY(m->setPlayFile(clip, outputConfig(320, 180), 3, 0));
@@ -787,7 +839,7 @@ void TestReal::previewEqualsOutput()
     AttributeSetting setting;
     setting.fileFormat = "matroska";
     setting.fileExtend = "mkv";
-    setting.VCodecsId = 34;   // FFV1
+    setting.VCodecsId = 34; // FFV1
     setting.VWidth = 640;
     setting.VHeight = 360;
     setting.ACodecsId = 0x15002;
@@ -863,16 +915,19 @@ void TestReal::previewEqualsOutput()
     // Every output picture as the ffmpeg command line decodes it, with its time.
     const int frameBytes = 640 * 360 * 4;
     const TestMedia::RunResult decoded =
-        TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-fps_mode", "passthrough", "-f",
+                                  "rawvideo", "-pix_fmt", "bgra", "-"});
     QCOMPARE(decoded.exitCode, 0);
-    const TestMedia::RunResult times = TestMedia::run(
-        "ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "frame=pts_time", "-of", "csv=p=0", out});
+    const TestMedia::RunResult times =
+        TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+                                   "frame=pts_time", "-of", "csv=p=0", out});
     const QList<QByteArray> stamps = times.out.trimmed().split('\n');
     QCOMPARE(stamps.size(), decoded.out.size() / frameBytes);
     // The output picture closest to the preview, within 2 levels.
     int match = -1, matchWorst = 256;
     for (int k = 0; k < stamps.size(); ++k) {
-        const uchar* b = reinterpret_cast<const uchar*>(decoded.out.constData()) + qsizetype(k) * frameBytes;
+        const uchar* b =
+            reinterpret_cast<const uchar*>(decoded.out.constData()) + qsizetype(k) * frameBytes;
         int worst = 0;
         for (int y = 0; y < 360 && worst <= matchWorst; ++y) {
             const uchar* a = preview.constScanLine(y);
@@ -914,7 +969,8 @@ void TestReal::previewEqualsOutput()
     // That picture is output time 1 s, counted from the first output picture (Matroska moves
     // every stream by the sound encoder's delay, so the pictures start at 23 ms).
     const qint64 firstUs = qRound64(stamps.first().toDouble() * 1e6);
-    QVERIFY2(qAbs(matchUs - firstUs - 1000000) <= 1000, qPrintable(QString("%1 %2").arg(firstUs).arg(matchUs)));
+    QVERIFY2(qAbs(matchUs - firstUs - 1000000) <= 1000,
+             qPrintable(QString("%1 %2").arg(firstUs).arg(matchUs)));
     ZqVideoConvertManager::getConvertManagerObject(nullptr)->ClearItems();
     QSettingDlg::m_attributeSetting = nullptr;
 }

@@ -7,7 +7,8 @@
 
 #include "QMediaElementWindow.h"
 
-namespace {
+namespace
+{
 
 // The GL driver is unloaded at exit with the libraries it pulled in, leaving their one-time
 // allocations without a module name; keeping every loaded library mapped lets the leak check
@@ -23,9 +24,10 @@ void pinLoadedLibraries()
         nullptr);
 }
 
-}  // namespace
+} // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -108,15 +110,17 @@ void TestWindow::clicksAndFullScreen()
     QCOMPARE(press, 1);
     QCOMPARE(playPause.size(), 1);
     QTest::mouseMove(&w, QPoint(120, 100));
-    QCOMPARE(showBtn.size(), 0);   // only in full screen
+    QCOMPARE(showBtn.size(), 0); // only in full screen
 
     QTest::mouseDClick(&w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     QCOMPARE(full.size(), 1);
     QTRY_VERIFY(w.isFullScreen());
     // Without a window manager the size may stay: the band is measured on whatever height it has.
     const int h = w.height();
-    QMouseEvent above(QEvent::MouseMove, QPointF(10, h - 80), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QMouseEvent band(QEvent::MouseMove, QPointF(10, h - 79), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent above(QEvent::MouseMove, QPointF(10, h - 80), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QMouseEvent band(QEvent::MouseMove, QPointF(10, h - 79), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(&w, &above);
     QCoreApplication::sendEvent(&w, &band);
     QCOMPARE(showBtn.size(), 2);
@@ -140,7 +144,7 @@ void TestWindow::framesReachTheSurface()
     for (int i = 0; i < pixels.size(); i += 4) {
         pixels[i] = 0;
         pixels[i + 1] = 0;
-        pixels[i + 2] = 255;   // red in blue-green-red-alpha order
+        pixels[i + 2] = 255; // red in blue-green-red-alpha order
         pixels[i + 3] = 255;
     }
     w.showImage(pixels.data(), 4, 4, 16);
@@ -149,7 +153,7 @@ void TestWindow::framesReachTheSurface()
     const QColor centre = shot.pixelColor(shot.width() / 2, shot.height() / 2);
     QVERIFY2(centre.red() > 200 && centre.green() < 50, qPrintable(centre.name()));
     const QColor corner = shot.pixelColor(2, 2);
-    QVERIFY(corner.red() < 20);   // the black bar
+    QVERIFY(corner.red() < 20); // the black bar
 }
 
 QTEST_MAIN(TestWindow)

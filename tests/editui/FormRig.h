@@ -34,8 +34,7 @@ struct FormRig {
 
 // A form of type `Form` on the model of a rig of its own, shown unless told not (a form loads
 // the model when shown). Taken apart by the tests as `auto& [rig, form] = on;`.
-template <class Form>
-struct FormOnRig {
+template <class Form> struct FormOnRig {
     FormRig rig;
     Form form;
 

@@ -3,11 +3,11 @@
 // engine, and the output read back by ffmpeg, ffprobe and mutagen.
 #include <QtTest>
 
+#include <QColorDialog>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QColorDialog>
-#include <QFileDialog>
 #include <QRegularExpression>
 #include <QTextEdit>
 
@@ -18,40 +18,44 @@
 #include "EngineFixtures.h"
 #include "QAudioEffectManager.h"
 #include "QAudioOperationForm.h"
-#include "QFrameChunk.h"
-#include "QHorizontalListItem.h"
 #include "QAudioTagForm.h"
 #include "QCaptureSettingDlg.h"
+#include "QConverterOperate.h"
+#include "QFrameChunk.h"
+#include "QHorizontalListItem.h"
 #include "QMessageOpacityForm.h"
+#include "QMultiConvertController.h"
 #include "QPlayerOperationForm.h"
+#include "QSettingDlg.h"
+#include "QSubtitleOperationForm.h"
 #include "QTrimOperationForm.h"
 #include "QVedioEditSettingXml.h"
 #include "QVideoEditingDlg.h"
-#include "ZQPlayerManager.h"
-#include "QConverterOperate.h"
-#include "QMultiConvertController.h"
-#include "QSettingDlg.h"
-#include "QSubtitleOperationForm.h"
 #include "QVideoEditingSettings.h"
 #include "QWatermarkOperationForm.h"
 #include "QWatermartTextSettingDlg.h"
 #include "SourceItems.h"
 #include "TestMedia.h"
+#include "ZQPlayerManager.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 
-namespace {
+namespace
+{
 
 const int kW = 320, kH = 240;
 
 // 4 s of black picture with a 1 kHz tone at a tenth of full scale.
 QString blackClip()
 {
-    return TestMedia::fixture("forms_black_tone.mp4",
-                              {"-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4", "-f", "lavfi",
-                               "-i", "sine=frequency=1000:sample_rate=44100:duration=4", "-af", "volume=0.1",
-                               "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                               "-b:a", "192k", "-shortest"});
+    return TestMedia::fixture(
+        "forms_black_tone.mp4",
+        {"-f",       "lavfi",      "-i",       "color=c=black:size=320x240:rate=25:duration=4",
+         "-f",       "lavfi",      "-i",       "sine=frequency=1000:sample_rate=44100:duration=4",
+         "-af",      "volume=0.1", "-c:v",     "libx264",
+         "-preset",  "ultrafast",  "-pix_fmt", "yuv420p",
+         "-c:a",     "aac",        "-b:a",     "192k",
+         "-shortest"});
 }
 
 void pickFile(const QString& path)
@@ -68,8 +72,7 @@ struct Picture {
     int at(int x, int y, int c) const { return uchar(rgb.at((y * kW + x) * 3 + c)); }
     bool valid() const { return rgb.size() == kW * kH * 3; }
     // Pixels passing `test`, and the box round them.
-    template <class F>
-    int count(F test, QRect* box = nullptr) const
+    template <class F> int count(F test, QRect* box = nullptr) const
     {
         int n = 0;
         QRect r;
@@ -88,15 +91,15 @@ struct Picture {
 Picture frameAt(const QString& path, double seconds)
 {
     const TestMedia::RunResult r =
-        TestMedia::run("ffmpeg", {"-v", "error", "-ss", QString::number(seconds), "-i", path, "-frames:v", "1", "-f",
-                                  "rawvideo", "-pix_fmt", "rgb24", "-"});
+        TestMedia::run("ffmpeg", {"-v", "error", "-ss", QString::number(seconds), "-i", path,
+                                  "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     return Picture{r.out};
 }
 
 double meanVolume(const QString& path)
 {
-    const TestMedia::RunResult r =
-        TestMedia::run("ffmpeg", {"-v", "info", "-i", path, "-vn", "-af", "volumedetect", "-f", "null", "-"});
+    const TestMedia::RunResult r = TestMedia::run(
+        "ffmpeg", {"-v", "info", "-i", path, "-vn", "-af", "volumedetect", "-f", "null", "-"});
     const int at = r.err.indexOf("mean_volume:");
     if (at < 0)
         return 1000;
@@ -120,8 +123,7 @@ bool bright(int r, int g, int b)
 
 // A list item of a source, the editing dialog's model loaded from it, and a form of type `Form`
 // on the model in a window of its own. Taken apart as `auto& [item, model, form] = on;`.
-template <class Form>
-struct FormOnItem {
+template <class Form> struct FormOnItem {
     ZqVideoConvertItem* item = nullptr;
     QVideoEditingSettings model;
     Form form;
@@ -144,9 +146,10 @@ struct FormOnItem {
     }
 };
 
-}  // namespace
+} // namespace
 
-class TestFormOutputs : public QObject {
+class TestFormOutputs : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -189,7 +192,9 @@ void TestFormOutputs::init()
 {
     useFfv1();
     QConverterOperate::setConverterPath(
-        TestMedia::scratchDir(QString("out_%1_%2").arg(QTest::currentTestFunction(), QTest::currentDataTag())) + "/");
+        TestMedia::scratchDir(
+            QString("out_%1_%2").arg(QTest::currentTestFunction(), QTest::currentDataTag())) +
+        "/");
     ZqVideoConvertItem::clearOutputFileList();
 }
 
@@ -203,7 +208,7 @@ void TestFormOutputs::useFfv1()
     m_setting = AttributeSetting();
     m_setting.fileFormat = "matroska";
     m_setting.fileExtend = "mkv";
-    m_setting.VCodecsId = 34;   // FFV1: the pictures come back as drawn
+    m_setting.VCodecsId = 34; // FFV1: the pictures come back as drawn
     m_setting.VWidth = kW;
     m_setting.VHeight = kH;
     m_setting.ACodecsId = 0x15002;
@@ -220,8 +225,8 @@ QString TestFormOutputs::convert(ZqVideoConvertItem* item, QVideoEditingSettings
     QSignalSpy finished(&driver, &QMultiConvertController::emitConverterFinishedOne);
     QSignalSpy all(&driver, &QMultiConvertController::emitConverterFinishedAll);
     driver.startConvertList({item});
-    if (!QTest::qWaitFor([&] { return all.size() > 0; }, 240000) || finished.size() != 1
-        || !finished.first().at(1).toBool())
+    if (!QTest::qWaitFor([&] { return all.size() > 0; }, 240000) || finished.size() != 1 ||
+        !finished.first().at(1).toBool())
         return QString();
     return item->getOutputPath();
 }
@@ -287,20 +292,31 @@ void TestFormOutputs::watermark()
         QVERIFY2(n > 40, qPrintable(QString::number(n)));
         // Only round the text's place: from (32, 24) on, within the left part of the frame.
         QVERIFY2(box.left() >= 28 && box.top() >= 20 && box.right() < 200 && box.bottom() < 140,
-                 qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())));
     } else if (edit == "alpha0") {
         QCOMPARE(p.count([](int r, int g, int b) { return r > 40 || g > 40 || b > 40; }), 0);
     } else if (edit == "red") {
-        const int n = p.count([](int r, int g, int b) { return r > 180 && g < 80 && b < 80; }, &box);
+        const int n =
+            p.count([](int r, int g, int b) { return r > 180 && g < 80 && b < 80; }, &box);
         QVERIFY2(n > 40, qPrintable(QString::number(n)));
         QCOMPARE(p.count(bright), 0);
     } else {
         // The library draws the picture at its own default size from the dragged place.
-        const int n = p.count([](int r, int g, int b) { return g > 180 && r < 80 && b < 80; }, &box);
-        QVERIFY2(n > 300 && n >= box.width() * box.height() * 9 / 10, qPrintable(QString::number(n)));
+        const int n =
+            p.count([](int r, int g, int b) { return g > 180 && r < 80 && b < 80; }, &box);
+        QVERIFY2(n > 300 && n >= box.width() * box.height() * 9 / 10,
+                 qPrintable(QString::number(n)));
         QVERIFY(qAbs(box.width() - box.height()) <= 2);
         QVERIFY2(qAbs(box.left() - kW / 2) <= 4 && qAbs(box.top() - kH / 2) <= 4,
-                 qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(box.x())
+                                .arg(box.y())
+                                .arg(box.width())
+                                .arg(box.height())));
     }
 }
 
@@ -366,7 +382,7 @@ void TestFormOutputs::audio()
     auto& [item, model, form] = on;
     QVERIFY(on.show());
     if (volume.isEmpty()) {
-        form.m_cbbAudioList->setCurrentIndex(0);   // "No Audio"
+        form.m_cbbAudioList->setCurrentIndex(0); // "No Audio"
     } else if (volume == "Vocal") {
         const QList<QHorizontalListItem*> items = form.m_effectsList->items();
         const QList<QFrameChunk*> packages = form.audioEffectManager()->getFrameChunklist();
@@ -393,7 +409,8 @@ void TestFormOutputs::audio()
     if (volume == "100")
         m_baseLevel = level;
     QVERIFY2(m_baseLevel < 0, "the 100 % row runs first");
-    QVERIFY2(qAbs(level - m_baseLevel - gain) <= 1.0, qPrintable(QString("%1 -> %2").arg(m_baseLevel).arg(level)));
+    QVERIFY2(qAbs(level - m_baseLevel - gain) <= 1.0,
+             qPrintable(QString("%1 -> %2").arg(m_baseLevel).arg(level)));
 }
 
 void TestFormOutputs::music_data()
@@ -409,11 +426,13 @@ void TestFormOutputs::music()
 {
     QFETCH(bool, repeat);
     const QString silent = TestMedia::fixture(
-        "forms_silent.mp4", {"-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
-                             "anullsrc=r=44100:cl=stereo", "-t", "4", "-c:v", "libx264", "-preset", "ultrafast",
-                             "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
+        "forms_silent.mp4",
+        {"-f", "lavfi", "-i", "color=c=black:size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
+         "anullsrc=r=44100:cl=stereo", "-t", "4", "-c:v", "libx264", "-preset", "ultrafast",
+         "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
     const QString tone = TestMedia::fixture(
-        "forms_3k.wav", {"-f", "lavfi", "-i", "sine=frequency=3000:sample_rate=44100:duration=1", "-c:a", "pcm_s16le"});
+        "forms_3k.wav", {"-f", "lavfi", "-i", "sine=frequency=3000:sample_rate=44100:duration=1",
+                         "-c:a", "pcm_s16le"});
     FormOnItem<QAudioOperationForm> on;
     QVERIFY(on.load(silent));
     auto& [item, model, form] = on;
@@ -427,13 +446,15 @@ void TestFormOutputs::music()
     QVERIFY(!out.isEmpty());
     for (int second = 0; second < 4; ++second) {
         const TestMedia::RunResult r = TestMedia::run(
-            "ffmpeg", {"-v", "info", "-ss", QString::number(second + 0.25), "-t", "0.5", "-i", out, "-vn", "-af",
-                       "bandpass=f=3000:width_type=q:w=2,volumedetect", "-f", "null", "-"});
+            "ffmpeg",
+            {"-v", "info", "-ss", QString::number(second + 0.25), "-t", "0.5", "-i", out, "-vn",
+             "-af", "bandpass=f=3000:width_type=q:w=2,volumedetect", "-f", "null", "-"});
         const int at = r.err.indexOf("mean_volume:");
         QVERIFY(at >= 0);
         const double level = r.err.mid(at + 12).trimmed().split(' ').value(0).toDouble();
         const bool sounds = level > -50;
-        QVERIFY2(sounds == (repeat || second == 0), qPrintable(QString("second %1: %2 dB").arg(second).arg(level)));
+        QVERIFY2(sounds == (repeat || second == 0),
+                 qPrintable(QString("second %1: %2 dB").arg(second).arg(level)));
     }
 }
 
@@ -456,7 +477,7 @@ void TestFormOutputs::tags()
     m_setting.ABitRate = 128;
     m_setting.ASampleRate = 44100;
     m_setting.AChannel = 2;
-    FormOnItem<QAudioTagForm> on;   // hidden in the dialog; shown here to be typed in
+    FormOnItem<QAudioTagForm> on; // hidden in the dialog; shown here to be typed in
     QVERIFY(on.load(ext == "m4a" ? EngineFixtures::taggedM4a() : EngineFixtures::taggedMp3()));
     auto& [item, model, form] = on;
     QVERIFY(on.show());
@@ -482,7 +503,8 @@ void TestFormOutputs::tags()
     const QJsonObject tags = QJsonDocument::fromJson(r.out).object();
     QVERIFY2(!tags.isEmpty(), r.err.constData());
     QCOMPARE(tags.value("title").toString(), QStringLiteral("Typed Title"));
-    QCOMPARE(tags.value("artist").toString(), QString::fromStdString(item->m_editConfig.m_audioTag.m_artist));
+    QCOMPARE(tags.value("artist").toString(),
+             QString::fromStdString(item->m_editConfig.m_audioTag.m_artist));
     QVERIFY(!tags.value("artist").toString().isEmpty());
     QCOMPARE(tags.value("track").toString(), QStringLiteral("3/12"));
     QVERIFY(tags.value("cover").toBool());
@@ -532,9 +554,10 @@ void TestFormOutputs::snapshots()
     QVERIFY(QRegularExpression("^ScreenCapture_\\d{17}\\.png$").match(files[0]).hasMatch());
     const QImage png(folder + "/" + files[0]);
     QCOMPARE(png.size(), QSize(320, 240));
-    QVERIFY(png.pixelColor(160, 120).value() < 30);   // the black picture shown
-    const TestMedia::RunResult xml = TestMedia::run(
-        "xmllint", {"--xpath", "string(/ROOTITEM/Screenshots/@IMG_SUFFIX)", QVedioEditSettingXml::filePath()});
+    QVERIFY(png.pixelColor(160, 120).value() < 30); // the black picture shown
+    const TestMedia::RunResult xml =
+        TestMedia::run("xmllint", {"--xpath", "string(/ROOTITEM/Screenshots/@IMG_SUFFIX)",
+                                   QVedioEditSettingXml::filePath()});
     QCOMPARE(QString::fromUtf8(xml.out).trimmed(), QStringLiteral("PNG"));
 }
 

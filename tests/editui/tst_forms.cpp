@@ -10,11 +10,11 @@
 #include <QTextEdit>
 
 #include "FormRig.h"
-#include "QComboboxCheckbox.h"
 #include "QAudioEffectManager.h"
 #include "QAudioOperationForm.h"
 #include "QAudioTagForm.h"
 #include "QCaptureSettingDlg.h"
+#include "QComboboxCheckbox.h"
 #include "QFrameChunk.h"
 #include "QSubtitleOperationForm.h"
 #include "QSubtitleSettingDlg.h"
@@ -22,7 +22,8 @@
 #include "QWatermarkOperationForm.h"
 #include "QWatermartTextSettingDlg.h"
 
-class TestForms : public QObject {
+class TestForms : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -74,15 +75,16 @@ private slots:
     void screenshots();
 };
 
-namespace {
+namespace
+{
 
 enum StyleKind { WatermarkStyle, SubtitleStyle };
-
 
 TextStyle storedStyle(FormRig& rig, StyleKind kind)
 {
     VEEditConfig c = rig.config();
-    return kind == WatermarkStyle ? TextStyle::from(c.m_watermark.m_textPart) : TextStyle::from(c.m_subtitleSettings);
+    return kind == WatermarkStyle ? TextStyle::from(c.m_watermark.m_textPart)
+                                  : TextStyle::from(c.m_subtitleSettings);
 }
 
 void storeStyle(FormRig& rig, StyleKind kind, const TextStyle& s)
@@ -103,8 +105,9 @@ void storeStyle(FormRig& rig, StyleKind kind, const TextStyle& s)
 // The style dialog of `kind` on the rig's model, shown (it loads the style when shown).
 QTextStyleDlg* showStyleDlg(FormRig& rig, StyleKind kind)
 {
-    QTextStyleDlg* dlg = kind == WatermarkStyle ? static_cast<QTextStyleDlg*>(new QWatermartTextSettingDlg)
-                                                : new QSubtitleSettingDlg;
+    QTextStyleDlg* dlg = kind == WatermarkStyle
+                             ? static_cast<QTextStyleDlg*>(new QWatermartTextSettingDlg)
+                             : new QSubtitleSettingDlg;
     dlg->setEditSettings(&rig.model);
     dlg->show();
     return dlg;
@@ -227,7 +230,7 @@ int packageIndex(QAudioOperationForm& form, const QString& name)
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(ListState)
 
@@ -263,7 +266,7 @@ void TestForms::watermarkSlider()
     emit slider->sendProgressValue(fraction);
     const VEWatermarkSettings w = rig.config().m_watermark;
     QCOMPARE(text ? w.m_textPart.m_alpha : w.m_imagePart.m_alpha, alpha);
-    QCOMPARE(text ? w.m_imagePart.m_alpha : w.m_textPart.m_alpha, 255u);   // the other stays
+    QCOMPARE(text ? w.m_imagePart.m_alpha : w.m_textPart.m_alpha, 255u); // the other stays
     QCOMPARE((text ? form.m_leTextAlphaValue : form.m_leAlphaValue)->text(), box);
 }
 
@@ -274,10 +277,14 @@ void TestForms::watermarkBox_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<uint>("alpha");
     QTest::addColumn<QString>("reloaded");
-    QTest::newRow("100") << false << "100" << "100" << 254u << "99";
-    QTest::newRow("50") << true << "50" << "50" << 127u << "49";
-    QTest::newRow("150 put back") << false << "150" << "100" << 254u << "99";
-    QTest::newRow("emptied") << true << "" << "" << 0u << "0";
+    QTest::newRow("100") << false << "100"
+                         << "100" << 254u << "99";
+    QTest::newRow("50") << true << "50"
+                        << "50" << 127u << "49";
+    QTest::newRow("150 put back") << false << "150"
+                                  << "100" << 254u << "99";
+    QTest::newRow("emptied") << true << ""
+                             << "" << 0u << "0";
 }
 
 void TestForms::watermarkBox()
@@ -302,7 +309,7 @@ void TestForms::watermarkBox()
 
 void TestForms::watermarkTextStamp()
 {
-    FormOnRig<QWatermarkOperationForm> on(VEEditConfig(), false);   // it only keeps the model
+    FormOnRig<QWatermarkOperationForm> on(VEEditConfig(), false); // it only keeps the model
     auto& [rig, form] = on;
     rig.model.setIsWatermarkAudioStartTime(true);
     rig.model.setTrimTimeNoSeekPlayer(5000000, 0);
@@ -312,7 +319,7 @@ void TestForms::watermarkTextStamp()
     VEWatermarkSettings w = rig.config().m_watermark;
     QCOMPARE(QString::fromStdString(w.m_textPart.m_text), QStringLiteral("QV"));
     QCOMPARE(w.m_textPart.m_showStart, 5000000ull);
-    QCOMPARE(pushes.count(), 2);   // every keystroke writes the slot
+    QCOMPARE(pushes.count(), 2); // every keystroke writes the slot
 
     // The same text again (a change notice without a change) writes, but stamps nothing.
     rig.model.setTrimTimeNoSeekPlayer(9000000, 0);
@@ -333,15 +340,16 @@ void TestForms::watermarkLoadKeepsText()
     form.show();
     QCOMPARE(form.m_leAddWKText->textEdit()->toPlainText(), QStringLiteral("<b>x</b>"));
     QCOMPARE(form.m_leTextAlphaValue->text(), QStringLiteral("49"));
-    QCOMPARE(pushes.count(), 0);   // showing writes nothing back
-    QCOMPARE(QString::fromStdString(rig.config().m_watermark.m_textPart.m_text), QStringLiteral("<b>x</b>"));
+    QCOMPARE(pushes.count(), 0); // showing writes nothing back
+    QCOMPARE(QString::fromStdString(rig.config().m_watermark.m_textPart.m_text),
+             QStringLiteral("<b>x</b>"));
     QVERIFY(!form.m_btnDelete->isVisible());
 }
 
 void TestForms::watermarkImageAndReset()
 {
     const QString png = writePicture(TestMedia::scratchDir("wm") + "/mark.png", Qt::green);
-    FormOnRig<QWatermarkOperationForm> on(VEEditConfig(), false);   // it only keeps the model
+    FormOnRig<QWatermarkOperationForm> on(VEEditConfig(), false); // it only keeps the model
     auto& [rig, form] = on;
     rig.model.setIsWatermarkAudioStartTime(true);
     rig.model.setTrimTimeNoSeekPlayer(2000000, 0);
@@ -350,7 +358,7 @@ void TestForms::watermarkImageAndReset()
 
     answerFileDialog(QString());
     form.onSetAddWKImg();
-    QVERIFY(rig.config().m_watermark.m_imagePart.m_imageFile.empty());   // cancelled
+    QVERIFY(rig.config().m_watermark.m_imagePart.m_imageFile.empty()); // cancelled
     QCOMPARE(opened.count(), 2);
 
     // The thumbnail is read in the background; a picture chosen meanwhile takes its place.
@@ -367,7 +375,7 @@ void TestForms::watermarkImageAndReset()
     QVERIFY(form.m_btnAddWKImg->hasTagImg());
     answerFileDialog(png);
     form.onSetAddWKImg();
-    QVERIFY(!form.m_btnAddWKImg->hasTagImg());   // the other picture's is gone at once
+    QVERIFY(!form.m_btnAddWKImg->hasTagImg()); // the other picture's is gone at once
     QVERIFY(thumbs.wait());
     QCOMPARE(thumbs.last().at(0).toString(), png);
     QVERIFY(form.m_btnAddWKImg->hasTagImg());
@@ -379,7 +387,7 @@ void TestForms::watermarkImageAndReset()
     QTest::mouseClick(form.m_btnDelete, Qt::LeftButton);
     w = rig.config().m_watermark;
     QVERIFY(w.m_imagePart.m_imageFile.empty());
-    QCOMPARE(w.m_imagePart.m_showStart, 2000000ull);   // the show times stay
+    QCOMPARE(w.m_imagePart.m_showStart, 2000000ull); // the show times stay
     QVERIFY(!form.m_btnDelete->isVisible());
 
     QTest::keyClicks(form.m_leAddWKText->textEdit(), QStringLiteral("mark"));
@@ -403,10 +411,13 @@ void TestForms::styleSpin_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<double>("start");
     QTest::addColumn<double>("set");
-    QTest::newRow("watermark 0.00 -> 0.01") << int(WatermarkStyle) << "m_dspSpacingH" << 0.0 << 0.01;
+    QTest::newRow("watermark 0.00 -> 0.01")
+        << int(WatermarkStyle) << "m_dspSpacingH" << 0.0 << 0.01;
     QTest::newRow("subtitle 0.05 -> 0.06") << int(SubtitleStyle) << "m_dspSpacingV" << 0.05 << 0.06;
-    QTest::newRow("subtitle 0.00 -> 0.02") << int(SubtitleStyle) << "m_dspOutlineSize" << 0.0 << 0.02;
-    QTest::newRow("watermark shadow 0.5 -> 0.6") << int(WatermarkStyle) << "m_dspShadowOff" << 0.5 << 0.6;
+    QTest::newRow("subtitle 0.00 -> 0.02")
+        << int(SubtitleStyle) << "m_dspOutlineSize" << 0.0 << 0.02;
+    QTest::newRow("watermark shadow 0.5 -> 0.6")
+        << int(WatermarkStyle) << "m_dspShadowOff" << 0.5 << 0.6;
 }
 
 void TestForms::styleSpin()
@@ -428,10 +439,14 @@ void TestForms::styleLoad_data()
     QTest::addColumn<double>("stored");
     QTest::addColumn<double>("shown");
     QTest::addColumn<double>("after");
-    QTest::newRow("0.123 shows 0.12, stays") << int(SubtitleStyle) << "m_dspSpacingH" << 0.123 << 0.12 << 0.123;
-    QTest::newRow("outline -1 clamped") << int(WatermarkStyle) << "m_dspOutlineSize" << -1.0 << 0.0 << 0.0;
-    QTest::newRow("spacing 150 clamped") << int(SubtitleStyle) << "m_dspSpacingV" << 150.0 << 100.0 << 100.0;
-    QTest::newRow("watermark 0.126 stays") << int(WatermarkStyle) << "m_dspShadowOff" << 0.126 << 0.13 << 0.126;
+    QTest::newRow("0.123 shows 0.12, stays")
+        << int(SubtitleStyle) << "m_dspSpacingH" << 0.123 << 0.12 << 0.123;
+    QTest::newRow("outline -1 clamped")
+        << int(WatermarkStyle) << "m_dspOutlineSize" << -1.0 << 0.0 << 0.0;
+    QTest::newRow("spacing 150 clamped")
+        << int(SubtitleStyle) << "m_dspSpacingV" << 150.0 << 100.0 << 100.0;
+    QTest::newRow("watermark 0.126 stays")
+        << int(WatermarkStyle) << "m_dspShadowOff" << 0.126 << 0.13 << 0.126;
 }
 
 void TestForms::styleLoad()
@@ -482,7 +497,7 @@ void TestForms::styleResetColourFont()
     // A shadow colour with alpha 128 from the colour chooser; cancelling changes nothing.
     onModal("QColorDialog", [](QWidget* w) {
         auto* d = static_cast<QColorDialog*>(w);
-        QCOMPARE(d->currentColor(), QColor(0, 0, 0, 128));   // opens at the stored colour
+        QCOMPARE(d->currentColor(), QColor(0, 0, 0, 128)); // opens at the stored colour
         d->setCurrentColor(QColor(255, 0, 0, 128));
         d->accept();
     });
@@ -548,14 +563,19 @@ void TestForms::subtitleList_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<ListState>("shown");
     const QString none = "No Subtitle", cc = "Video Internet CC", all = "All Subtitle";
-    QTest::newRow("none, captions") << false << 0 << false << -2 << 0 << ListState{{none, cc}, 1, {1}};
-    QTest::newRow("none, no subtitle") << false << 0 << false << -1 << 0 << ListState{{none, cc}, 0, {0}};
+    QTest::newRow("none, captions")
+        << false << 0 << false << -2 << 0 << ListState{{none, cc}, 1, {1}};
+    QTest::newRow("none, no subtitle")
+        << false << 0 << false << -1 << 0 << ListState{{none, cc}, 0, {0}};
     QTest::newRow("2+1, second track")
-        << false << 2 << true << 0 << 1 << ListState{{none, "Track 1", "Track 2", cc, "movie (SRT)"}, 2, {2}};
+        << false << 2 << true << 0 << 1
+        << ListState{{none, "Track 1", "Track 2", cc, "movie (SRT)"}, 2, {2}};
     QTest::newRow("2+1, the file")
-        << false << 2 << true << -3 << 2 << ListState{{none, "Track 1", "Track 2", cc, "movie (SRT)"}, 4, {4}};
+        << false << 2 << true << -3 << 2
+        << ListState{{none, "Track 1", "Track 2", cc, "movie (SRT)"}, 4, {4}};
     QTest::newRow("lossless 2+1, both ticked")
-        << true << 2 << true << 0 << 0 << ListState{{none, all, "Track 1", "Track 2"}, 2, {1, 2, 3}};
+        << true << 2 << true << 0 << 0
+        << ListState{{none, all, "Track 1", "Track 2"}, 2, {1, 2, 3}};
     QTest::newRow("lossless, none") << true << 0 << false << -1 << 0 << ListState{{none}, 0, {0}};
 }
 
@@ -569,7 +589,8 @@ void TestForms::subtitleList()
     QFETCH(ListState, shown);
     VEEditConfig c;
     c.m_bLossless = lossless;
-    c.m_subtitleTracks = subtitleTracks(embedded, file ? QStringList{"/subs/movie.srt"} : QStringList());
+    c.m_subtitleTracks =
+        subtitleTracks(embedded, file ? QStringList{"/subs/movie.srt"} : QStringList());
     for (int i = 0; i < embedded && lossless; ++i)
         c.m_subtitleTracks[i].m_selected = true;
     c.m_programValue.subtlType = type;
@@ -580,7 +601,8 @@ void TestForms::subtitleList()
     auto& [rig, form] = on;
     QCOMPARE(stateOf(form.m_cbbSubtitleList), shown);
     QCOMPARE(form.m_btnSetFamily->isEnabled(), !lossless);
-    QCOMPARE(form.m_leFamilyPath->text(), type == -3 ? QStringLiteral("/subs/movie.srt") : QString());
+    QCOMPARE(form.m_leFamilyPath->text(),
+             type == -3 ? QStringLiteral("/subs/movie.srt") : QString());
     // Loading leaves the choice as it was.
     QCOMPARE(rig.config().m_programValue.subtlType, type);
 }
@@ -589,7 +611,7 @@ void TestForms::subtitleChoice()
 {
     VEEditConfig c;
     c.m_subtitleTracks = subtitleTracks(2, {"/subs/movie.srt"});
-    c.m_subtitleTracks[0].m_track.m_label = "No Subtitle";   // a track may carry any name
+    c.m_subtitleTracks[0].m_track.m_label = "No Subtitle"; // a track may carry any name
     c.m_programValue.m_subtitleCount = 2;
     FormOnRig<QSubtitleOperationForm> on(c);
     auto& [rig, form] = on;
@@ -603,7 +625,7 @@ void TestForms::subtitleChoice()
     QCOMPARE(form.m_leFamilyPath->text(), QStringLiteral("/subs/movie.srt"));
     QCOMPARE(subtitleFlags(rig), (QList<bool>{false, false, true}));
 
-    list->setCurrentIndex(1);   // the track named "No Subtitle" is a track
+    list->setCurrentIndex(1); // the track named "No Subtitle" is a track
     p = rig.config().m_programValue;
     QCOMPARE(p.subtlType, 0);
     QCOMPARE(p.m_subtitleTrackPos, 0);
@@ -619,7 +641,8 @@ void TestForms::subtitleChoice()
 
 void TestForms::subtitleAddFile()
 {
-    const QString srt = writeFile(TestMedia::scratchDir("subs") + "/movie.en.srt", "1\n00:00:00,000 --> 00:00:02,000\nHi\n");
+    const QString srt = writeFile(TestMedia::scratchDir("subs") + "/movie.en.srt",
+                                  "1\n00:00:00,000 --> 00:00:02,000\nHi\n");
     VEEditConfig c;
     c.m_subtitleTracks = subtitleTracks(2);
     c.m_programValue.m_subtitleCount = 2;
@@ -700,22 +723,22 @@ void TestForms::subtitleNoneThenTick()
     QCOMPARE(subtitleFlags(rig), (QList<bool>{false, false}));
     QCOMPARE(rig.config().m_programValue.subtlType, -1);
 
-    clickTick(list, 3);   // the second track
+    clickTick(list, 3); // the second track
     QCOMPARE(ticked(list), QList<int>{3});
     QCOMPARE(subtitleFlags(rig), (QList<bool>{false, true}));
     QCOMPARE(rig.config().m_programValue.subtlType, 0);
     QCOMPARE(rig.config().m_programValue.m_subtitleTrackPos, 1);
 
     clickTick(list, 2);
-    QCOMPARE(ticked(list), (QList<int>{1, 2, 3}));   // all ticked: "All Subtitle" follows
+    QCOMPARE(ticked(list), (QList<int>{1, 2, 3})); // all ticked: "All Subtitle" follows
     QCOMPARE(rig.config().m_programValue.m_subtitleTrackPos, 0);
 
     clickTick(list, 2);
-    clickTick(list, 3);   // the last one off
+    clickTick(list, 3); // the last one off
     QCOMPARE(ticked(list), QList<int>{0});
     QCOMPARE(rig.config().m_programValue.subtlType, -1);
 
-    clickTick(list, 1);   // "All Subtitle"
+    clickTick(list, 1); // "All Subtitle"
     QCOMPARE(subtitleFlags(rig), (QList<bool>{true, true}));
     QCOMPARE(rig.config().m_programValue.subtlType, 0);
 }
@@ -727,13 +750,20 @@ void TestForms::subtitleScaleAndBoxes_data()
     QTest::addColumn<uint>("scale");
     QTest::addColumn<QString>("box");
     QTest::addColumn<double>("slider");
-    QTest::newRow("slider 49.5 %") << "slider" << "0.495" << 100u << "100" << -1.0;
-    QTest::newRow("slider right end") << "slider" << "1" << 400u << "400" << -1.0;
-    QTest::newRow("slider left end") << "slider" << "0" << 1u << "1" << -1.0;
-    QTest::newRow("slider quarter") << "slider" << "0.25" << 50u << "50" << -1.0;
-    QTest::newRow("box 250") << "box" << "250" << 250u << "250" << 150.0;
-    QTest::newRow("box 999") << "box" << "999" << 400u << "400" << 200.0;
-    QTest::newRow("box 80") << "box" << "80" << 80u << "80" << 80.0;
+    QTest::newRow("slider 49.5 %") << "slider"
+                                   << "0.495" << 100u << "100" << -1.0;
+    QTest::newRow("slider right end") << "slider"
+                                      << "1" << 400u << "400" << -1.0;
+    QTest::newRow("slider left end") << "slider"
+                                     << "0" << 1u << "1" << -1.0;
+    QTest::newRow("slider quarter") << "slider"
+                                    << "0.25" << 50u << "50" << -1.0;
+    QTest::newRow("box 250") << "box"
+                             << "250" << 250u << "250" << 150.0;
+    QTest::newRow("box 999") << "box"
+                             << "999" << 400u << "400" << 200.0;
+    QTest::newRow("box 80") << "box"
+                            << "80" << 80u << "80" << 80.0;
 }
 
 void TestForms::subtitleScaleAndBoxes()
@@ -755,7 +785,7 @@ void TestForms::subtitleScaleAndBoxes()
     QCOMPARE(form.m_leScaleValue->text(), box);
     if (slider >= 0)
         QCOMPARE(form.m_sliderScale->value(), slider);
-    form.loadingSetting();   // a stored scale loads back the same way
+    form.loadingSetting(); // a stored scale loads back the same way
     QCOMPARE(form.m_leScaleValue->text(), QString::number(scale));
 }
 
@@ -792,8 +822,10 @@ void TestForms::audioList_data()
     QTest::newRow("no tracks") << false << 0 << 0 << 0 << ListState{{"No Audio"}, 0, {0}};
     QTest::newRow("no tracks, lossless") << true << 0 << 0 << 0 << ListState{{"No Audio"}, 0, {0}};
     QTest::newRow("third track") << false << 3 << 0 << 2
-                                 << ListState{{"No Audio", "Audio 1", "Audio 2", "Audio 3"}, 3, {3}};
-    QTest::newRow("no audio") << false << 2 << -1 << 1 << ListState{{"No Audio", "Audio 1", "Audio 2"}, 0, {0}};
+                                 << ListState{
+                                        {"No Audio", "Audio 1", "Audio 2", "Audio 3"}, 3, {3}};
+    QTest::newRow("no audio") << false << 2 << -1 << 1
+                              << ListState{{"No Audio", "Audio 1", "Audio 2"}, 0, {0}};
 }
 
 void TestForms::audioList()
@@ -822,7 +854,8 @@ void TestForms::audioTickCascade()
     FormOnRig<QAudioOperationForm> on(c);
     auto& [rig, form] = on;
     QCheckboxCombobox* list = form.m_cbbAudioList;
-    QCOMPARE(entries(list), (QStringList{"No Audio", "All Audio", "Audio 1", "Audio 2", "Audio 3"}));
+    QCOMPARE(entries(list),
+             (QStringList{"No Audio", "All Audio", "Audio 1", "Audio 2", "Audio 3"}));
     QCOMPARE(ticked(list), (QList<int>{1, 2, 3, 4}));
 
     clickTick(list, 2);
@@ -859,12 +892,24 @@ void TestForms::audioVolume_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<uint>("volume");
     QTest::addColumn<uint>("weight");
-    QTest::newRow("volume box 250") << "volume box" << "250" << "200" << 200u << 50u;
-    QTest::newRow("volume box 50") << "volume box" << "50" << "50" << 50u << 50u;
-    QTest::newRow("volume slider 0.999") << "volume slider" << "0.999" << "199" << 199u << 50u;
-    QTest::newRow("volume slider 0.5") << "volume slider" << "0.5" << "100" << 100u << 50u;
-    QTest::newRow("weight box 150") << "weight box" << "150" << "100" << 100u << 100u;
-    QTest::newRow("weight slider 0.3") << "weight slider" << "0.3" << "30" << 100u << 30u;
+    QTest::newRow("volume box 250") << "volume box"
+                                    << "250"
+                                    << "200" << 200u << 50u;
+    QTest::newRow("volume box 50") << "volume box"
+                                   << "50"
+                                   << "50" << 50u << 50u;
+    QTest::newRow("volume slider 0.999") << "volume slider"
+                                         << "0.999"
+                                         << "199" << 199u << 50u;
+    QTest::newRow("volume slider 0.5") << "volume slider"
+                                       << "0.5"
+                                       << "100" << 100u << 50u;
+    QTest::newRow("weight box 150") << "weight box"
+                                    << "150"
+                                    << "100" << 100u << 100u;
+    QTest::newRow("weight slider 0.3") << "weight slider"
+                                       << "0.3"
+                                       << "30" << 100u << 30u;
 }
 
 void TestForms::audioVolume()
@@ -883,12 +928,13 @@ void TestForms::audioVolume()
     if (control.endsWith("box"))
         typeInto(isVolume ? form.m_leVolumeValue : form.m_leBgVoiceValue, input);
     else
-        emit(isVolume ? form.m_sliderVolume : form.m_sliderBgVoice)->sendProgressValue(input.toDouble());
+        emit(isVolume ? form.m_sliderVolume : form.m_sliderBgVoice)
+            ->sendProgressValue(input.toDouble());
     QCOMPARE((isVolume ? form.m_leVolumeValue : form.m_leBgVoiceValue)->text(), box);
     const VEEditConfig after = rig.config();
     if (isVolume) {
         QCOMPARE(after.m_audioSettings.m_volume, volume);
-        QCOMPARE(after.m_audioBackground.m_volume, volume);   // the music follows
+        QCOMPARE(after.m_audioBackground.m_volume, volume); // the music follows
         if (control.endsWith("box"))
             QCOMPARE(form.m_sliderVolume->value(), double(volume));
     } else {
@@ -909,7 +955,7 @@ void TestForms::audioEffectKeepsVolume()
     EditFixture::Log log;
     emit form.m_effectsList->currentIndexChanged(high);
     VEAudioSettings a = rig.config().m_audioSettings;
-    QCOMPARE(a.m_volume, 150u);   // the user's volume stays
+    QCOMPARE(a.m_volume, 150u); // the user's volume stays
     QCOMPARE(a.m_rate, 125u);
     QCOMPARE(a.m_speed, 100u);
     QCOMPARE(a.m_soundEffect, unsigned(high));
@@ -926,7 +972,7 @@ void TestForms::audioEffectKeepsVolume()
     QCOMPARE(a.m_equalize.m_gains[0], 6.0);
     QCOMPARE(a.m_equalize.m_frequencies[3], 1000.0);
 
-    emit form.m_effectsList->currentIndexChanged(99);   // no package there
+    emit form.m_effectsList->currentIndexChanged(99); // no package there
     QCOMPARE(rig.config().m_audioSettings.m_soundEffect, unsigned(bass));
 }
 
@@ -935,7 +981,7 @@ void TestForms::audioLoadMarksOnlyApplied()
     {
         FormOnRig<QAudioOperationForm> on;
         auto& [rig, form] = on;
-        QCOMPARE(form.m_effectsList->getCurrentIndex(), -1);   // nothing applied, nothing marked
+        QCOMPARE(form.m_effectsList->getCurrentIndex(), -1); // nothing applied, nothing marked
     }
     QAudioOperationForm scan;
     const int high = packageIndex(scan, "High");
@@ -1027,7 +1073,7 @@ void TestForms::tagLoadAndTyping()
     typeInto(form.m_editTrack1, "03");
     typeInto(form.m_editTrack2, "012");
     typeInto(form.m_editTitle, "A title");
-    typeInto(form.m_editYear, "2x01");   // letters are refused
+    typeInto(form.m_editYear, "2x01"); // letters are refused
     typeInto(form.m_editDisc1, "");
     form.m_editGenre->setEditText(QStringLiteral("Hip Hop/Rap"));
     QTest::keyClicks(form.m_editComments->textEdit(), QStringLiteral("two"));
@@ -1058,7 +1104,7 @@ void TestForms::tagCover()
 
     answerFileDialog(text);
     QTest::mouseClick(form.m_btnTagImg, Qt::LeftButton);
-    QCOMPARE(rig.config().m_audioTag.m_coverSize, 0u);   // no picture, nothing stored
+    QCOMPARE(rig.config().m_audioTag.m_coverSize, 0u); // no picture, nothing stored
     QVERIFY(!form.m_btnDelete->isVisible());
 
     answerFileDialog(png);
@@ -1097,7 +1143,7 @@ void TestForms::captureFormat()
     QFETCH(QString, stored);
     QFETCH(int, entry);
     QFETCH(QString, afterOk);
-    QVedioEditSettingXml::getCaptureImgSuffix();   // the file is written by its first read
+    QVedioEditSettingXml::getCaptureImgSuffix(); // the file is written by its first read
     QVedioEditSettingXml::setCaptureImgSuffix(stored);
     QCaptureSettingDlg dlg;
     QCOMPARE(dlg.m_cmbFormat->currentIndex(), entry);
@@ -1117,7 +1163,7 @@ void TestForms::captureFolder()
     {
         QCaptureSettingDlg dlg;
         QCOMPARE(dlg.m_editPath->text(), odd);
-        QVERIFY(QFileInfo(odd).isDir());   // missing: made again
+        QVERIFY(QFileInfo(odd).isDir()); // missing: made again
         QVERIFY(!QFileInfo(base + "/a/b").exists());
         QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
     }
@@ -1140,7 +1186,7 @@ void TestForms::captureFolder()
         QTest::mouseClick(dlg.m_btnCancel, Qt::LeftButton);
         QCOMPARE(closed.count(), 1);
     }
-    QCOMPARE(QVedioEditSettingXml::getCaptrueImaSavePath(), odd);   // Cancel stores nothing
+    QCOMPARE(QVedioEditSettingXml::getCaptrueImaSavePath(), odd); // Cancel stores nothing
 }
 
 // ---- Pictures --------------------------------------------------------------------------------

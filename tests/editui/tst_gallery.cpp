@@ -4,7 +4,8 @@
 
 #include "TestMedia.h"
 
-class TestEditingGallery : public QObject {
+class TestEditingGallery : public QObject
+{
     Q_OBJECT
 private slots:
     void pageShowsEveryWidget();
@@ -15,7 +16,8 @@ static bool anyPixel(const QImage& image, const QRect& area, const QColor& c, in
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor p = image.pixelColor(x, y);
-            if (qAbs(p.red() - c.red()) <= tol && qAbs(p.green() - c.green()) <= tol && qAbs(p.blue() - c.blue()) <= tol)
+            if (qAbs(p.red() - c.red()) <= tol && qAbs(p.green() - c.green()) <= tol &&
+                qAbs(p.blue() - c.blue()) <= tol)
                 return true;
         }
     return false;
@@ -27,7 +29,8 @@ void TestEditingGallery::pageShowsEveryWidget()
     QDir().mkpath(build + "/screenshots");
     const QString shot = build + "/screenshots/editing-gallery.png";
     QFile::remove(shot);
-    const TestMedia::RunResult r = TestMedia::run(build + "/bin/kitgallery", {"--page", "editing", "--grab", shot}, 90000);
+    const TestMedia::RunResult r =
+        TestMedia::run(build + "/bin/kitgallery", {"--page", "editing", "--grab", shot}, 90000);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     const QImage image(shot);
     QCOMPARE(image.size(), QSize(1040, 720));

@@ -15,9 +15,6 @@
 #include "CAVConverter.h"
 #include "CAVEncodeParam.h"
 #include "QAudioDataWidget.h"
-#include "ZqVideoConvertItem.h"
-#include "ZqVideoConvertManager.h"
-#include "wycodec.h"
 #include "QMediaBorderFrame.h"
 #include "QMediaDashedFrame.h"
 #include "QMediaElementWindow.h"
@@ -26,18 +23,37 @@
 #include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZQPlayerManager.h"
+#include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
+#include "wycodec.h"
 
-namespace {
+namespace
+{
 
 QString quadrants()
 {
     QStringList args;
     for (const char* colour : {"red", "lime", "blue", "yellow"})
-        args << "-f" << "lavfi" << "-i" << QString("color=c=%1:s=320x240:r=25:d=2").arg(colour);
-    args << "-f" << "lavfi" << "-i" << "sine=frequency=440:duration=2"
-         << "-filter_complex" << "[0][1][2][3]xstack=inputs=4:layout=0_0|w0_0|0_h0|w0_h0[v]"
-         << "-map" << "[v]" << "-map" << "4" << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p"
-         << "-c:a" << "aac" << "-shortest";
+        args << "-f"
+             << "lavfi"
+             << "-i" << QString("color=c=%1:s=320x240:r=25:d=2").arg(colour);
+    args << "-f"
+         << "lavfi"
+         << "-i"
+         << "sine=frequency=440:duration=2"
+         << "-filter_complex"
+         << "[0][1][2][3]xstack=inputs=4:layout=0_0|w0_0|0_h0|w0_h0[v]"
+         << "-map"
+         << "[v]"
+         << "-map"
+         << "4"
+         << "-c:v"
+         << "libx264"
+         << "-pix_fmt"
+         << "yuv420p"
+         << "-c:a"
+         << "aac"
+         << "-shortest";
     return TestMedia::fixture("quadrants-640x480.mp4", args);
 }
 
@@ -61,7 +77,8 @@ QColor centreOf(QMediaElementWindow* window)
 
 bool near(const QColor& a, const QColor& b, int tol)
 {
-    return qAbs(a.red() - b.red()) <= tol && qAbs(a.green() - b.green()) <= tol && qAbs(a.blue() - b.blue()) <= tol;
+    return qAbs(a.red() - b.red()) <= tol && qAbs(a.green() - b.green()) <= tol &&
+           qAbs(a.blue() - b.blue()) <= tol;
 }
 
 void keep(QWidget& w, const QString& name)
@@ -135,8 +152,8 @@ QString convertWithEdits(const QString& input, const VEEditConfig& config)
     QFile::remove(out);
     g_finalState = 0;
     CAVConverter converter;
-    if (!converter.StartConvert(input.toUtf8().constData(), out.toUtf8().constData(), &param, nullptr,
-                                &conversionReport, true))
+    if (!converter.StartConvert(input.toUtf8().constData(), out.toUtf8().constData(), &param,
+                                nullptr, &conversionReport, true))
         return QString();
     // The converter thread reports its end; the event loop runs meanwhile.
     QElapsedTimer t;
@@ -147,9 +164,10 @@ QString convertWithEdits(const QString& input, const VEEditConfig& config)
     return g_finalState == 2 ? out : QString();
 }
 
-}  // namespace
+} // namespace
 
-class TestPreview : public QObject {
+class TestPreview : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -177,10 +195,14 @@ void TestPreview::layoutPerTab()
     QVERIFY(!f.watermarkFrame()->isVisible());
     QCOMPARE(rig.player.originalWindow(), nullptr);
     keep(rig.host, "preview-trim");
-    // Tabs 1 to 5: halves with 6-pixel gaps; the crop frame on Adjust, the watermark frame on Watermark.
-    struct Row { int type; bool crop, watermark; };
-    for (const Row& r : {Row{1, true, false}, Row{2, false, false}, Row{3, false, true}, Row{4, false, false},
-                         Row{5, false, false}}) {
+    // Tabs 1 to 5: halves with 6-pixel gaps; the crop frame on Adjust, the watermark frame on
+    // Watermark.
+    struct Row {
+        int type;
+        bool crop, watermark;
+    };
+    for (const Row& r : {Row{1, true, false}, Row{2, false, false}, Row{3, false, true},
+                         Row{4, false, false}, Row{5, false, false}}) {
         f.setOperationType(r.type);
         QCOMPARE(f.originalWindow()->geometry(), QRect(6, 6, 491, 388));
         QCOMPARE(f.previewWindow()->geometry(), QRect(503, 6, 491, 388));
@@ -211,8 +233,12 @@ void TestPreview::cropFrameMapsTheModel()
     QMediaDashedFrame* frame = f.cropFrame()->videoFrame();
     QVERIFY(frame);
     QCOMPARE(frame->geometry(), QRect(0, 10, 491, 368));
-    struct Row { unsigned pad, cropMode, aspect; bool pan; };
-    for (const Row& r : {Row{1, 1, 0, true}, Row{1, 1, 2, false}, Row{0, 1, 0, false}, Row{1, 0, 0, false}}) {
+    struct Row {
+        unsigned pad, cropMode, aspect;
+        bool pan;
+    };
+    for (const Row& r :
+         {Row{1, 1, 0, true}, Row{1, 1, 2, false}, Row{0, 1, 0, false}, Row{1, 0, 0, false}}) {
         VECropSettings crop;
         crop.m_pad = r.pad;
         crop.m_cropMode = r.cropMode;
@@ -243,7 +269,8 @@ void TestPreview::dragsReachTheModel()
     QTest::mouseRelease(&rig.host, Qt::LeftButton, Qt::NoModifier, centre);
     VECropSettings crop;
     rig.model.getCropSettings(crop);
-    QVERIFY2(crop.m_cropX < 0.02 && crop.m_cropY < 0.02, qPrintable(QString("%1 %2").arg(crop.m_cropX).arg(crop.m_cropY)));
+    QVERIFY2(crop.m_cropX < 0.02 && crop.m_cropY < 0.02,
+             qPrintable(QString("%1 %2").arg(crop.m_cropX).arg(crop.m_cropY)));
     QVERIFY2(crop.m_cropX + crop.m_cropW <= 0.51 && crop.m_cropY + crop.m_cropH <= 0.51,
              qPrintable(QString("%1 x %2").arg(crop.m_cropW).arg(crop.m_cropH)));
     QVERIFY(crop.m_cropW > 0.4 && crop.m_cropH > 0.4);
@@ -254,7 +281,9 @@ void TestPreview::dragsReachTheModel()
     QTRY_VERIFY_WITH_TIMEOUT(near(centreOf(f.previewWindow()), Qt::red, 24), 30000);
     // The original keeps the whole picture: green in its top-right quarter.
     const QRect ov = f.originalWindow()->getVideoElementRect();
-    QVERIFY(near(f.originalWindow()->grab(ov).toImage().pixelColor(ov.width() * 3 / 4, ov.height() / 4), Qt::green, 24));
+    QVERIFY(
+        near(f.originalWindow()->grab(ov).toImage().pixelColor(ov.width() * 3 / 4, ov.height() / 4),
+             Qt::green, 24));
     keep(rig.host, "preview-adjust-cropped");
 
     // The text watermark "QV" dragged to the bottom right of the preview.
@@ -270,10 +299,12 @@ void TestPreview::dragsReachTheModel()
     QVERIFY(text->isVisible());
     QVERIFY(!f.watermarkFrame()->itemFrame(1)->isVisible());
     const QRect box = text->geometry();
-    QVERIFY2(box.width() > 4 && box.height() > 4, qPrintable(QString("%1 x %2").arg(box.width()).arg(box.height())));
+    QVERIFY2(box.width() > 4 && box.height() > 4,
+             qPrintable(QString("%1 x %2").arg(box.width()).arg(box.height())));
     const QRect pv = f.previewWindow()->getVideoElementRect();
     const QPoint grab = f.watermarkFrame()->mapTo(&rig.host, box.center());
-    const QPoint to = f.watermarkFrame()->mapTo(&rig.host, pv.topLeft() + QPoint(pv.width() * 3 / 4, pv.height() * 3 / 4));
+    const QPoint to = f.watermarkFrame()->mapTo(
+        &rig.host, pv.topLeft() + QPoint(pv.width() * 3 / 4, pv.height() * 3 / 4));
     QTest::mouseMove(&rig.host, grab);
     QTest::mousePress(&rig.host, Qt::LeftButton, Qt::NoModifier, grab);
     QTest::mouseMove(&rig.host, (grab + to) / 2);

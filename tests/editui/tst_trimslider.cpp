@@ -11,7 +11,8 @@
 #include "TestMedia.h"
 #include "VECommonClass.h"
 
-namespace {
+namespace
+{
 
 // Built the way the trim form builds it.
 void buildShipped(QVEDualSlider& slider, bool withTrack = true)
@@ -32,7 +33,8 @@ void buildShipped(QVEDualSlider& slider, bool withTrack = true)
 }
 
 // A shipped slider at `at` in a host of `size`, shown; the caller waits for the exposure.
-QVEDualSlider* showInHost(QWidget& host, QSize size, bool withTrack = true, QPoint at = QPoint(30, 20))
+QVEDualSlider* showInHost(QWidget& host, QSize size, bool withTrack = true,
+                          QPoint at = QPoint(30, 20))
 {
     host.resize(size);
     auto* slider = new QVEDualSlider(&host);
@@ -53,9 +55,10 @@ void dragKnob(QWidget* host, QVESliderCtrlBtn* knob, int x, QPoint grab = QPoint
     QTest::mouseRelease(host, Qt::LeftButton, Qt::NoModifier, target);
 }
 
-}  // namespace
+} // namespace
 
-class TestTrimSlider : public QObject {
+class TestTrimSlider : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -90,7 +93,7 @@ void TestTrimSlider::builtLikeTheTrimForm()
 
 void TestTrimSlider::startKnobDrag_data()
 {
-    QTest::addColumn<int>("endAt");  // end knob's x, moved first
+    QTest::addColumn<int>("endAt"); // end knob's x, moved first
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("knob");
     QTest::addColumn<float>("s");
@@ -174,7 +177,10 @@ void TestTrimSlider::playKnobDrag()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QSignalSpy play(slider, SIGNAL(sendPlayProValue(double)));
     QSignalSpy start(slider, SIGNAL(sendProgressValue(double)));
-    struct Row { int x, knob; float p; };
+    struct Row {
+        int x, knob;
+        float p;
+    };
     // h = 4: left limit S - h = 6, right limit W - 1 - h - E = 205.
     for (const Row& r : {Row{80, 80, 76}, Row{3, 6, 0}, Row{300, 205, 200}, Row{206, 205, 200}}) {
         dragKnob(&host, slider->playBtn(), r.x, QPoint(4, 10));
@@ -197,7 +203,7 @@ void TestTrimSlider::settersAreSilent()
 {
     QVEDualSlider slider;
     buildShipped(slider);
-    slider.setWidth(420);  // T = 400
+    slider.setWidth(420); // T = 400
     QCOMPARE(slider.size(), QSize(420, 40));
     QSignalSpy start(&slider, SIGNAL(sendProgressValue(double)));
     QSignalSpy end(&slider, SIGNAL(sendEndProgressValue(double)));

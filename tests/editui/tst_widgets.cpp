@@ -11,6 +11,7 @@
 #include "QBaseItem.h"
 #include "QCheckboxCombobox.h"
 #include "QCommonButtonForm.h"
+#include "QFrameChunk.h"
 #include "QHorizontalListFrom.h"
 #include "QHorizontalListItem.h"
 #include "QMediaBorderFrame.h"
@@ -30,7 +31,6 @@
 #include "QZQLineEdit.h"
 #include "QZQRadioButton.h"
 #include "QZQScrollBar.h"
-#include "QFrameChunk.h"
 #include "TestMedia.h"
 #include "VECommonClass.h"
 #include "ZQPlayerManager.h"
@@ -38,9 +38,11 @@
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
-namespace {
+namespace
+{
 
-class FakeWebPage : public PlatformWebPage {
+class FakeWebPage : public PlatformWebPage
+{
 public:
     bool openWebPage(const QUrl& url) override
     {
@@ -78,9 +80,10 @@ QStringList spied(const QList<QSignalSpy*>& spies, const QStringList& names)
     return fired;
 }
 
-}  // namespace
+} // namespace
 
-class TestWidgets : public QObject {
+class TestWidgets : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -134,7 +137,8 @@ void TestWidgets::helpersStyle()
     QCOMPARE(label.height(), 18);
     QCOMPARE(label.font().family(), QString("Tahoma"));
     QCOMPARE(label.font().pixelSize(), 12);
-    QCOMPARE(label.palette().color(QPalette::Disabled, QPalette::WindowText), QColor(214, 214, 214));
+    QCOMPARE(label.palette().color(QPalette::Disabled, QPalette::WindowText),
+             QColor(214, 214, 214));
     QVEInitCtrlStyle::SetLabel(&label, "00:00:00 / 00:00:00", 12);
     QCOMPARE(label.width(), QFontMetrics(label.font()).horizontalAdvance("00:00:00 / 00:00:00"));
 
@@ -182,7 +186,8 @@ void TestWidgets::pictureFit()
     QZQButtonExtend button;
     button.resize(120, 120);
     button.setBackgroundColor(QColor(0, 0, 255));
-    QVERIFY(button.setTagImg(QRect(10, 10, 100, 100), solid(picture.width(), picture.height(), Qt::red)));
+    QVERIFY(button.setTagImg(QRect(10, 10, 100, 100),
+                             solid(picture.width(), picture.height(), Qt::red)));
     QCOMPARE(button.pictureTarget(), target);
     button.show();
     QVERIFY(QTest::qWaitForWindowExposed(&button));
@@ -217,7 +222,8 @@ void TestWidgets::pictureSources()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     solid(10, 10, Qt::yellow).save(&buffer, "PNG");
-    QVERIFY(button.setTagImg(QRect(0, 0, 80, 40), std::string(png.constData(), size_t(png.size()))));
+    QVERIFY(
+        button.setTagImg(QRect(0, 0, 80, 40), std::string(png.constData(), size_t(png.size()))));
     QVERIFY(hasColour(button.grab().toImage(), QRect(40, 20, 1, 1), Qt::yellow));
     QVERIFY(!button.setTagImg(QRect(0, 0, 80, 40), std::string("\x89PNG not really", 15)));
     QVERIFY(!button.setTagImg(QRect(0, 0, 80, 40), std::string()));
@@ -243,7 +249,8 @@ void TestWidgets::itemClicks_data()
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<int>("end");
     QTest::addColumn<QStringList>("signalsFired");
-    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier,
+                                ctrl = Qt::ControlModifier;
     const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
     const QStringList press{"press"}, menu{"menu"}, pressMenu{"press", "menu"};
     QTest::newRow("left on normal") << 0 << none << Qt::LeftButton << 2 << press;
@@ -271,7 +278,8 @@ void TestWidgets::itemClicks()
     host.resize(120, 120);
     auto* item = new QBaseItem(&host);
     item->setGeometry(10, 10, 60, 60);
-    item->setBackgroundColor(QColor(10, 10, 10), QColor(20, 20, 20), QColor(200, 30, 30), QColor(1, 1, 1));
+    item->setBackgroundColor(QColor(10, 10, 10), QColor(20, 20, 20), QColor(200, 30, 30),
+                             QColor(1, 1, 1));
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     item->setMouseState(QBaseItem::QMouseState(start));
@@ -279,8 +287,10 @@ void TestWidgets::itemClicks()
     QSignalSpy ctrl(item, SIGNAL(emitMouseCtrlPress())), menu(item, SIGNAL(emitShowTreeMenu()));
     QTest::mouseClick(item, button, mods, QPoint(30, 30));
     QCOMPARE(int(item->getMouseState()), end);
-    QCOMPARE(spied({&press, &shift, &ctrl, &menu}, {"press", "shift", "ctrl", "menu"}), signalsFired);
-    const QColor expected = end == 2 ? QColor(200, 30, 30) : (end == 1 ? QColor(20, 20, 20) : QColor(10, 10, 10));
+    QCOMPARE(spied({&press, &shift, &ctrl, &menu}, {"press", "shift", "ctrl", "menu"}),
+             signalsFired);
+    const QColor expected =
+        end == 2 ? QColor(200, 30, 30) : (end == 1 ? QColor(20, 20, 20) : QColor(10, 10, 10));
     QVERIFY(hasColour(item->grab().toImage(), QRect(30, 30, 1, 1), expected, 1));
 }
 
@@ -305,15 +315,15 @@ static QString codedSprite(const QString& dir)
     sprite.fill(QColor(0, 0, 0, 0));
     QPainter p(&sprite);
     const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), yellow(255, 255, 0);
-    p.fillRect(0, 0, 6, 6, red);          // top left
-    p.fillRect(17, 0, 6, 6, green);       // top middle
-    p.fillRect(34, 0, 6, 6, blue);        // top right
-    p.fillRect(0, 17, 6, 6, yellow);      // middle left
-    p.fillRect(34, 17, 6, 6, QColor(0, 255, 255));  // middle right
-    p.fillRect(0, 34, 6, 6, QColor(255, 0, 255));   // bottom left
-    p.fillRect(17, 34, 6, 6, QColor(128, 0, 0));    // bottom middle
-    p.fillRect(34, 34, 6, 6, QColor(0, 128, 0));    // bottom right
-    p.fillRect(12, 12, 16, 16, QColor(0, 0, 128));  // centre
+    p.fillRect(0, 0, 6, 6, red);                   // top left
+    p.fillRect(17, 0, 6, 6, green);                // top middle
+    p.fillRect(34, 0, 6, 6, blue);                 // top right
+    p.fillRect(0, 17, 6, 6, yellow);               // middle left
+    p.fillRect(34, 17, 6, 6, QColor(0, 255, 255)); // middle right
+    p.fillRect(0, 34, 6, 6, QColor(255, 0, 255));  // bottom left
+    p.fillRect(17, 34, 6, 6, QColor(128, 0, 0));   // bottom middle
+    p.fillRect(34, 34, 6, 6, QColor(0, 128, 0));   // bottom right
+    p.fillRect(12, 12, 16, 16, QColor(0, 0, 128)); // centre
     p.end();
     const QString path = dir + "/coded.png";
     sprite.save(path);
@@ -341,20 +351,25 @@ void TestWidgets::dashedFrameDrawsAfterTwoTicks()
     QVERIFY(!frame->timer()->isActive());
     QCOMPARE(frame->paintCount(), 2);
     shot = frame->grab().toImage();
-    struct Piece { QPoint at; QColor colour; };
-    const Piece pieces[] = {{{0, 0}, QColor(255, 0, 0)},       {{47, 0}, QColor(0, 255, 0)},
-                            {{94, 0}, QColor(0, 0, 255)},      {{0, 17}, QColor(255, 255, 0)},
-                            {{94, 17}, QColor(0, 255, 255)},   {{0, 34}, QColor(255, 0, 255)},
-                            {{47, 34}, QColor(128, 0, 0)},     {{94, 34}, QColor(0, 128, 0)},
+    struct Piece {
+        QPoint at;
+        QColor colour;
+    };
+    const Piece pieces[] = {{{0, 0}, QColor(255, 0, 0)},     {{47, 0}, QColor(0, 255, 0)},
+                            {{94, 0}, QColor(0, 0, 255)},    {{0, 17}, QColor(255, 255, 0)},
+                            {{94, 17}, QColor(0, 255, 255)}, {{0, 34}, QColor(255, 0, 255)},
+                            {{47, 34}, QColor(128, 0, 0)},   {{94, 34}, QColor(0, 128, 0)},
                             {{42, 12}, QColor(0, 0, 128)}};
     for (const Piece& piece : pieces) {
         QVERIFY2(hasColour(shot, QRect(piece.at, QSize(6, 6)), piece.colour, 2),
                  qPrintable(QString("piece at %1,%2").arg(piece.at.x()).arg(piece.at.y())));
         // Each piece starts exactly there: the pixel before it is not its colour.
         if (piece.at.x() > 0)
-            QVERIFY(!hasColour(shot, QRect(piece.at.x() - 1, piece.at.y() + 2, 1, 1), piece.colour, 2));
+            QVERIFY(
+                !hasColour(shot, QRect(piece.at.x() - 1, piece.at.y() + 2, 1, 1), piece.colour, 2));
     }
-    // The right and bottom dotted edges lie on x 100 and y 40: half inside, on the last column and row.
+    // The right and bottom dotted edges lie on x 100 and y 40: half inside, on the last column and
+    // row.
     QVERIFY(hasColour(shot, QRect(99, 6, 1, 11), Qt::white, 2));
     QVERIFY(!hasColour(shot, QRect(97, 6, 1, 11), Qt::white, 2));
     QVERIFY(hasColour(shot, QRect(6, 39, 41, 1), Qt::white, 2));
@@ -473,7 +488,7 @@ void TestWidgets::tabBar()
     QTest::mouseClick(bar.buttons().at(2), Qt::LeftButton);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(spy.takeFirst().at(0).toInt(), 2);
-    QCOMPARE(bar.selectedIndex(), 2);   // a click, not only setSelectedTag, moves it
+    QCOMPARE(bar.selectedIndex(), 2); // a click, not only setSelectedTag, moves it
     QVERIFY(first->isEnabled());
     QVERIFY(!first->isChecked());
 
@@ -537,7 +552,8 @@ void TestWidgets::transportBar()
     bar.resize(900, 26);
     ZQPlayerManager player;
     connect(&player, SIGNAL(emitPlayState(bool)), &bar, SLOT(showPlayOrPause(bool)));
-    QSignalSpy play(&bar, SIGNAL(emitPlay())), pause(&bar, SIGNAL(emitPause())), stop(&bar, SIGNAL(emitStop()));
+    QSignalSpy play(&bar, SIGNAL(emitPlay())), pause(&bar, SIGNAL(emitPause())),
+        stop(&bar, SIGNAL(emitStop()));
     QSignalSpy snap(&bar, SIGNAL(emitSnapshot())), menu(&bar, SIGNAL(emitSnapshotMenu()));
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
@@ -607,7 +623,8 @@ void TestWidgets::toastText()
     QCOMPARE(toast.m_lblText->geometry(), QRect(50, 57, 251, 60));
     QVERIFY(toast.m_lblText->wordWrap());
     // A missing-folder notice with a whole path wraps inside the label.
-    const QString path = "The folder /home/someone/Documents/Quorvel Video Converter/Snapshots/2026 is missing.";
+    const QString path =
+        "The folder /home/someone/Documents/Quorvel Video Converter/Snapshots/2026 is missing.";
     toast.setMessageText(path);
     toast.setShowlink(0, 0, false);
     toast.setCheckShow(false);
@@ -712,7 +729,8 @@ void TestWidgets::toastLink()
     QMessageOpacityForm toast;
     toast.openUrl(QString());
     QCOMPARE(fake.opened.size(), 0);
-    QMetaObject::invokeMethod(toast.m_lblSuppport, "linkActivated", Q_ARG(QString, "https://example.org/help"));
+    QMetaObject::invokeMethod(toast.m_lblSuppport, "linkActivated",
+                              Q_ARG(QString, "https://example.org/help"));
     QCOMPARE(fake.opened.size(), 1);
     QCOMPARE(fake.opened.at(0), QUrl("https://example.org/help"));
     PlatformWebPage::setInstance(nullptr);
@@ -763,7 +781,7 @@ void TestWidgets::stripOnShippedEffects()
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.takeFirst().at(0).toInt(), 1);
     QCOMPARE(int(items.at(1)->getMouseState()), 2);
-    QCOMPARE(strip.getCurrentIndex(), -1);  // clicks leave the index alone
+    QCOMPARE(strip.getCurrentIndex(), -1); // clicks leave the index alone
     click(1);
     QCOMPARE(changed.size(), 0);
     click(2);
@@ -802,10 +820,12 @@ void TestWidgets::stripOnShippedEffects()
     QList<QImage> covers;
     for (int state : {0, 1, 2}) {
         item->setMouseState(QBaseItem::QMouseState(state));
-        const QImage cover = item->m_wdgCoverImage->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage frame = sprite.copy(q * state, 0, q, sprite.height())
-                                 .scaled(cover.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                 .convertToFormat(QImage::Format_ARGB32);
+        const QImage cover =
+            item->m_wdgCoverImage->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage frame =
+            sprite.copy(q * state, 0, q, sprite.height())
+                .scaled(cover.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_ARGB32);
         int opaque = 0, matching = 0;
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); ++x) {
@@ -814,11 +834,14 @@ void TestWidgets::stripOnShippedEffects()
                     continue;
                 ++opaque;
                 const QColor c = cover.pixelColor(x, y);
-                if (qAbs(c.red() - f.red()) + qAbs(c.green() - f.green()) + qAbs(c.blue() - f.blue()) < 40)
+                if (qAbs(c.red() - f.red()) + qAbs(c.green() - f.green()) +
+                        qAbs(c.blue() - f.blue()) <
+                    40)
                     ++matching;
             }
         QVERIFY2(opaque > 20, "the cover frame has a border");
-        QVERIFY2(matching * 10 >= opaque * 9, qPrintable(QString("state %1: %2 of %3").arg(state).arg(matching).arg(opaque)));
+        QVERIFY2(matching * 10 >= opaque * 9,
+                 qPrintable(QString("state %1: %2 of %3").arg(state).arg(matching).arg(opaque)));
         covers << cover;
     }
     QVERIFY(covers.at(0) != covers.at(1));

@@ -2,7 +2,8 @@
 #include <QString>
 
 // Media made by ffmpeg for the conversion-core suites (cached by TestMedia).
-namespace EngineFixtures {
+namespace EngineFixtures
+{
 
 QString coverPng();
 // H.264 + two AAC tracks (English "Director", untagged) + an English subtitle titled
@@ -18,4 +19,4 @@ QString taggedM4a();
 // A copy of `path` cut to `bytes` bytes, in the scratch folder.
 QString truncatedCopy(const QString& path, qint64 bytes, const QString& name);
 
-}  // namespace EngineFixtures
+} // namespace EngineFixtures

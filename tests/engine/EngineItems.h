@@ -8,7 +8,8 @@
 #include "AttributeSetting.h"
 #include "TestMedia.h"
 
-namespace EngineItems {
+namespace EngineItems
+{
 
 // MP4 with H.264 and 128 kb/s stereo AAC at 44.1 kHz, quality 50.
 inline AttributeSetting mp4Setting()
@@ -36,4 +37,4 @@ inline double durationOf(const QJsonObject& probe)
     return probe.value("format").toObject().value("duration").toString().toDouble();
 }
 
-}  // namespace EngineItems
+} // namespace EngineItems

@@ -6,8 +6,10 @@
 #include <map>
 #include <mutex>
 
-namespace FakeCodec {
-namespace {
+namespace FakeCodec
+{
+namespace
+{
 
 std::mutex g_lock;
 std::vector<std::string> g_calls;
@@ -31,7 +33,7 @@ bool isCreate(const std::string& f)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void reset()
 {
@@ -71,7 +73,8 @@ int count(const std::string& function)
     return n;
 }
 
-namespace detail {
+namespace detail
+{
 
 long long call(const char* function, std::initializer_list<std::string> args)
 {
@@ -131,5 +134,5 @@ std::string num(long long n)
     return std::to_string(n);
 }
 
-}  // namespace detail
-}  // namespace FakeCodec
+} // namespace detail
+} // namespace FakeCodec

@@ -7,18 +7,19 @@
 #include <thread>
 
 #include "CAVConverter.h"
+#include "CAVEncodeParam.h"
+#include "FakeCodec.h"
 #include "QConverterOperate.h"
 #include "QNewConvertObject.h"
 #include "TestMedia.h"
-#include "ZqVideoConvertItem.h"
-#include "CAVEncodeParam.h"
-#include "FakeCodec.h"
 #include "ZQConfigManager.h"
 #include "ZQFrameClass.h"
 #include "ZQInfoClass.h"
 #include "ZQPlayerClass.h"
+#include "ZqVideoConvertItem.h"
 
-namespace {
+namespace
+{
 
 struct Report {
     unsigned percent;
@@ -83,7 +84,8 @@ void scriptRunningJob(int polls, long long duration = 1000)
 {
     auto n = std::make_shared<std::atomic<int>>(0);
     FakeCodec::hook("wyc_conv_get_duration", [duration] { return duration; });
-    FakeCodec::hook("wyc_conv_get_position", [n, duration, polls] { return duration * (++*n) / (polls + 1); });
+    FakeCodec::hook("wyc_conv_get_position",
+                    [n, duration, polls] { return duration * (++*n) / (polls + 1); });
     FakeCodec::hook("wyc_conv_is_completed", [n, polls] { return *n >= polls ? 1LL : 0LL; });
 }
 
@@ -104,9 +106,10 @@ QStringList formatsOpened()
     return out;
 }
 
-}  // namespace
+} // namespace
 
-class TestConverterPaths : public QObject {
+class TestConverterPaths : public QObject
+{
     Q_OBJECT
 private slots:
     void init() { FakeCodec::reset(); }
@@ -129,7 +132,8 @@ private slots:
         unsigned last = 0;
         for (size_t i = 1; i + 1 < reports.size(); ++i) {
             QCOMPARE(reports[i].state, 5);
-            QVERIFY2(reports[i].percent > last && reports[i].percent <= 99, qPrintable(describe(reports)));
+            QVERIFY2(reports[i].percent > last && reports[i].percent <= 99,
+                     qPrintable(describe(reports)));
             last = reports[i].percent;
         }
         QVERIFY(last >= 90);
@@ -140,7 +144,7 @@ private slots:
     // The output is complete either way; a tag write that fails is kept for the driver.
     void tagWriteFailureIsKept_data()
     {
-        QTest::addColumn<int>("riffSize");  // -1: the file as written; -2: no file at all
+        QTest::addColumn<int>("riffSize"); // -1: the file as written; -2: no file at all
         QTest::addColumn<bool>("failed");
         QTest::newRow("tagged") << -1 << false;
         QTest::newRow("not a tag file") << -2 << false;
@@ -155,8 +159,9 @@ private slots:
         QFile::remove(out);
         QByteArray wav;
         if (riffSize != -2) {
-            QFile plain(TestMedia::fixture("tagfail_plain.wav", {"-f", "lavfi", "-i", "sine=duration=1",
-                                                                 "-fflags", "+bitexact"}));
+            QFile plain(
+                TestMedia::fixture("tagfail_plain.wav", {"-f", "lavfi", "-i", "sine=duration=1",
+                                                         "-fflags", "+bitexact"}));
             QVERIFY(plain.open(QIODevice::ReadOnly));
             wav = plain.readAll();
             if (riffSize >= 0)
@@ -170,15 +175,16 @@ private slots:
         CAVEncodeParam p = param("wav");
         p.m_editConfig.m_audioTag.m_title = "Tagged";
         CAVConverter* c = static_cast<CAVConverter*>(CreateAVConverter());
-        QVERIFY(c->StartConvert("/in.mp4", out.toUtf8().constData(), &p, &rec, &Recorder::callback, true));
+        QVERIFY(c->StartConvert("/in.mp4", out.toUtf8().constData(), &p, &rec, &Recorder::callback,
+                                true));
         QVERIFY(waitFinal(rec));
-        QCOMPARE(rec.take().back().state, 2);  // finished: the file itself is valid
+        QCOMPARE(rec.take().back().state, 2); // finished: the file itself is valid
         QCOMPARE(c->TagWriteFailed(), failed);
         DestroyAVConverter(c);
         QFile f(out);
         if (riffSize == 0) {
             QVERIFY(f.open(QIODevice::ReadOnly));
-            QCOMPARE(f.readAll(), wav);  // the refused save left it alone
+            QCOMPARE(f.readAll(), wav); // the refused save left it alone
         } else if (riffSize == -1) {
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY(f.readAll().contains("Tagged"));
@@ -187,7 +193,7 @@ private slots:
 
     void quickJobAndZeroDurationGiveNoProgress()
     {
-        FakeCodec::script("wyc_conv_is_completed", {0, 0, 0, 1});   // duration stays 0
+        FakeCodec::script("wyc_conv_is_completed", {0, 0, 0, 1}); // duration stays 0
         Recorder rec;
         CAVEncodeParam p = param("mp4");
         IAVConverter* c = CreateAVConverter();
@@ -236,12 +242,12 @@ private slots:
         QTest::addColumn<QString>("opens");
         QTest::newRow("first try") << "mp4" << QList<int>{1} << true << "mp4";
         QTest::newRow("without subtitle tracks") << "mp4" << QList<int>{0, 1} << true << "mp4 mp4";
-        QTest::newRow("without subtitle index") << "matroska" << QList<int>{0, 0, 1} << true
-                                                << "matroska matroska matroska";
+        QTest::newRow("without subtitle index")
+            << "matroska" << QList<int>{0, 0, 1} << true << "matroska matroska matroska";
         QTest::newRow("as mov") << "mp4" << QList<int>{0, 0, 0, 1} << true << "mp4 mp4 mp4 mov";
         QTest::newRow("m4a as mov") << "m4a" << QList<int>{0, 0, 0, 1} << true << "m4a m4a m4a mov";
-        QTest::newRow("no mov for mkv") << "matroska" << QList<int>{0, 0, 0} << false
-                                        << "matroska matroska matroska";
+        QTest::newRow("no mov for mkv")
+            << "matroska" << QList<int>{0, 0, 0} << false << "matroska matroska matroska";
         QTest::newRow("all fail") << "3gp" << QList<int>{0, 0, 0, 0} << false << "3gp 3gp 3gp mov";
     }
     void losslessFallbackChain()
@@ -357,7 +363,8 @@ private slots:
             if (name == "wyc_conv_start" || name == "wyc_conv_stop" || name == "wyc_conv_close")
                 order << name;
         }
-        QCOMPARE(order, QStringList({"wyc_conv_stop", "wyc_conv_start", "wyc_conv_stop", "wyc_conv_close"}));
+        QCOMPARE(order, QStringList({"wyc_conv_stop", "wyc_conv_start", "wyc_conv_stop",
+                                     "wyc_conv_close"}));
         QCOMPARE(describe(rec.take()), QString("1/3 100/1"));
         DestroyAVConverter(c);
     }
@@ -373,9 +380,11 @@ private slots:
             << QStringList{"0, 5000000, \"Intro\"", "10000000, 10000000, \"Chapter 3\"",
                            "16000000, 4000000, \"Chapter 4\""};
         QTest::newRow("10 s to 25 s")
-            << 10 * s << 15 * s << QStringList{"0, 5000000, \"Intro\"", "10000000, 5000000, \"Chapter 3\""};
+            << 10 * s << 15 * s
+            << QStringList{"0, 5000000, \"Intro\"", "10000000, 5000000, \"Chapter 3\""};
         QTest::newRow("whole") << 0ULL << 0ULL
-                               << QStringList{"0, 15000000, \"Intro\"", "5000000, 3000000, \"Chapter 2\"",
+                               << QStringList{"0, 15000000, \"Intro\"",
+                                              "5000000, 3000000, \"Chapter 2\"",
                                               "20000000, 10000000, \"Chapter 3\"",
                                               "26000000, 4000000, \"Chapter 4\""};
     }
@@ -389,7 +398,8 @@ private slots:
         FakeCodec::script("wyc_info_get_chapter_start_time", {0, 5 * s, 20 * s, 26 * s});
         FakeCodec::script("wyc_info_get_chapter_duration", {15 * s, 3 * s, 10 * s, 4 * s});
         static const char intro[] = "Intro";
-        FakeCodec::script("wyc_info_get_chapter_title", {reinterpret_cast<long long>(intro), 0, 0, 0});
+        FakeCodec::script("wyc_info_get_chapter_title",
+                          {reinterpret_cast<long long>(intro), 0, 0, 0});
         FakeCodec::script("wyc_conv_is_completed", {1});
         Recorder rec;
         CAVEncodeParam p = param("mp4");
@@ -401,7 +411,9 @@ private slots:
         DestroyAVConverter(c);
         QStringList got;
         for (const std::string& call : FakeCodec::calls("wyc_cfg_add_chapter("))
-            got << QString::fromStdString(call).mid(QString("wyc_cfg_add_chapter(p, ").size()).chopped(1);
+            got << QString::fromStdString(call)
+                       .mid(QString("wyc_cfg_add_chapter(p, ").size())
+                       .chopped(1);
         QCOMPARE(got, added);
     }
 
@@ -441,7 +453,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("h264") << false << 28
-                              << QStringList{"wyc_cfg_op3(p, 2)", "wyc_cfg_set_video_profile(p, 66)",
+                              << QStringList{"wyc_cfg_op3(p, 2)",
+                                             "wyc_cfg_set_video_profile(p, 66)",
                                              "wyc_cfg_set_video_size(p, 640, 360)",
                                              "wyc_cfg_set_frame_rate(p, 30000, 1001)",
                                              "wyc_cfg_set_video_bitrate(p, 1500000)",
@@ -518,7 +531,7 @@ private slots:
     void mergeStopWaitsForRunningTask()
     {
         auto stopped = std::make_shared<std::atomic<bool>>(false);
-        FakeCodec::script("wyc_merge_is_completed", {1});   // first task completes at once
+        FakeCodec::script("wyc_merge_is_completed", {1}); // first task completes at once
         FakeCodec::hook("wyc_merge_is_completed", [] { return 0LL; });
         FakeCodec::hook("wyc_merge_stop", [stopped] {
             *stopped = true;
@@ -586,7 +599,8 @@ private slots:
         ZQConfigManager::setEditConfig(reinterpret_cast<void*>(0x10), cfg);
         const auto subtitleChoice = FakeCodec::calls("wyc_cfg_set_subtitle_index");
         QCOMPARE(subtitleChoice.size(), size_t(1));
-        QCOMPARE(QString::fromStdString(subtitleChoice[0]), QString("wyc_cfg_set_subtitle_index(p, -1)"));
+        QCOMPARE(QString::fromStdString(subtitleChoice[0]),
+                 QString("wyc_cfg_set_subtitle_index(p, -1)"));
         QCOMPARE(FakeCodec::count("wyc_cfg_set_subtitle_file"), 0);
         QCOMPARE(FakeCodec::count("wyc_cfg_enable_closed_caption"), 0);
         QCOMPARE(FakeCodec::calls("wyc_cfg_set_audio_index(p, -1)").size(), size_t(1));
@@ -611,8 +625,12 @@ private slots:
         QTest::addColumn<QString>("mask");
         QTest::addColumn<QString>("codec");
         // Tracks: 0 captions (selected), 1 text (selected), 2 text (not), 3 an external file.
-        QTest::newRow("mov keeps captions") << "mov" << "3" << "wyc_cfg_set_subtitle_codec(p, 94213)";
-        QTest::newRow("mkv drops captions") << "matroska" << "2" << "wyc_cfg_set_subtitle_codec(p, 94210)";
+        QTest::newRow("mov keeps captions") << "mov"
+                                            << "3"
+                                            << "wyc_cfg_set_subtitle_codec(p, 94213)";
+        QTest::newRow("mkv drops captions") << "matroska"
+                                            << "2"
+                                            << "wyc_cfg_set_subtitle_codec(p, 94210)";
     }
     void applierLosslessSubtitles()
     {
@@ -656,9 +674,12 @@ private slots:
         ZQConfigManager::setEditConfig(reinterpret_cast<void*>(0x10), cfg);
         QCOMPARE(QString::fromStdString(FakeCodec::calls("wyc_cfg_set_video_aspect_ratio")[0]),
                  QString("wyc_cfg_set_video_aspect_ratio(p, 9, 16)"));
-        QCOMPARE(FakeCodec::calls("wyc_cfg_set_video_pad_and_color(p, 0, 4278190080)").size(), size_t(1));
-        QCOMPARE(FakeCodec::calls("wyc_cfg_set_watermark_text_font(p, \"Tahoma\")").size(), size_t(1));
-        QCOMPARE(FakeCodec::calls("wyc_cfg_set_subtitle_text_font(p, \"Serif\")").size(), size_t(1));
+        QCOMPARE(FakeCodec::calls("wyc_cfg_set_video_pad_and_color(p, 0, 4278190080)").size(),
+                 size_t(1));
+        QCOMPARE(FakeCodec::calls("wyc_cfg_set_watermark_text_font(p, \"Tahoma\")").size(),
+                 size_t(1));
+        QCOMPARE(FakeCodec::calls("wyc_cfg_set_subtitle_text_font(p, \"Serif\")").size(),
+                 size_t(1));
         QCOMPARE(FakeCodec::count("wyc_cfg_set_watermark_max_count"), 0);
         // Slots without image or text only select their index.
         QCOMPARE(FakeCodec::count("wyc_cfg_set_watermark_index"), 3);
@@ -666,7 +687,6 @@ private slots:
         QCOMPARE(FakeCodec::count("wyc_cfg_set_watermark_image_file"), 0);
         QCOMPARE(FakeCodec::count("wyc_cfg_set_audio_background_file"), 0);
     }
-
 
     // Without a handle the wrappers answer false, 0 or null and never call the library.
     void wrappersWithoutHandle()
@@ -700,7 +720,8 @@ private slots:
             QString member, call;
         };
         const std::vector<Row> rows = {
-#define ZQ_PLAYER_CALL(R, member, call, params, args) {QStringLiteral(#member), QStringLiteral(#call)},
+#define ZQ_PLAYER_CALL(R, member, call, params, args)                                              \
+    {QStringLiteral(#member), QStringLiteral(#call)},
 #include "ZQPlayerCalls.def"
 #undef ZQ_PLAYER_CALL
         };
@@ -737,7 +758,7 @@ private slots:
         player.Create_Player(true);
         QCOMPARE(FakeCodec::calls("wyc_player_create(-1)").size(), size_t(1));
         FakeCodec::reset();
-        player.Create_Player(false);   // the held handle is released first
+        player.Create_Player(false); // the held handle is released first
         QStringList order;
         for (const std::string& c : FakeCodec::calls("wyc_player_"))
             order << QString::fromStdString(c).section('(', 0, 0);
@@ -781,7 +802,6 @@ private slots:
         QCOMPARE(unsigned(crop >> 32), 360u);
         QCOMPARE(FakeCodec::count("wyc_crop_free"), 1);
     }
-
 
     // Whole-run progress of the sequential driver: the second of four items at 50 % is
     // 25 x 0.5 + 1 x 25 = 37.5.
@@ -840,7 +860,8 @@ private slots:
         ZQConfigManager::setConfigCropSettings(reinterpret_cast<void*>(0x10), crop, 1280, 720);
         const auto ratios = FakeCodec::calls("wyc_cfg_set_video_aspect_ratio");
         QCOMPARE(ratios.size(), size_t(2));
-        QCOMPARE(QString::fromStdString(ratios[1]), QString("wyc_cfg_set_video_aspect_ratio(p, 720, 1280)"));
+        QCOMPARE(QString::fromStdString(ratios[1]),
+                 QString("wyc_cfg_set_video_aspect_ratio(p, 720, 1280)"));
         QCOMPARE(FakeCodec::calls("wyc_cfg_set_video_crop(p, 0.25, 0, 1, 1)").size(), size_t(1));
         FakeCodec::reset();
         ZQConfigManager::setEditConfig(nullptr, VEEditConfig());

@@ -15,7 +15,8 @@
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 
-namespace {
+namespace
+{
 
 const int kRunTimeoutMs = 180000;
 
@@ -37,8 +38,9 @@ ZqVideoConvertItem* titleItem(const QString& disc, int title)
 // The tone of the first audio track, from its zero crossings.
 double toneOf(const QString& path)
 {
-    const TestMedia::RunResult r = TestMedia::run(
-        "ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "8000", "-f", "s16le", "-"});
+    const TestMedia::RunResult r =
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar",
+                                  "8000", "-f", "s16le", "-"});
     const auto* s = reinterpret_cast<const qint16*>(r.out.constData());
     const int n = r.out.size() / 2;
     int crossings = 0;
@@ -47,9 +49,10 @@ double toneOf(const QString& path)
     return n > 0 ? crossings / 2.0 / (n / 8000.0) : 0;
 }
 
-}  // namespace
+} // namespace
 
-class TestDiscTitles : public QObject {
+class TestDiscTitles : public QObject
+{
     Q_OBJECT
     AttributeSetting m_setting;
     QString m_out;
@@ -78,8 +81,10 @@ private slots:
     {
         QTest::addColumn<QString>("disc");
         QTest::addColumn<QString>("name");
-        QTest::newRow("image") << dvdDir() + "/testdvd.iso" << "TESTDVD";
-        QTest::newRow("folder") << dvdDir() + "/MYFOLDERDVD" << "MYFOLDERDVD";
+        QTest::newRow("image") << dvdDir() + "/testdvd.iso"
+                               << "TESTDVD";
+        QTest::newRow("folder") << dvdDir() + "/MYFOLDERDVD"
+                                << "MYFOLDERDVD";
     }
 
     void itemsFromEachTitle()
@@ -90,7 +95,8 @@ private slots:
         for (int t = 0; t < 4; ++t) {
             ZqVideoConvertItem* item = titleItem(disc, t);
             QVERIFY(item);
-            QCOMPARE(item->m_displayName, QString("%1_title_%2").arg(name).arg(t + 1, 3, 10, QChar('0')));
+            QCOMPARE(item->m_displayName,
+                     QString("%1_title_%2").arg(name).arg(t + 1, 3, 10, QChar('0')));
             QVERIFY(item->m_editConfig.m_bDVDSource);
             QCOMPARE(item->m_editConfig.m_programValue.m_programIndex, t);
             QVERIFY(qAbs(item->m_duration / 1e6 - seconds[t]) < 0.05);
@@ -107,14 +113,18 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         const auto clip = [](const char* name, const char* size, const char* sar) {
-            return TestMedia::fixture(name, {"-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=25:duration=1").arg(size),
-                                             "-vf", QString("setsar=%1").arg(sar), "-c:v", "libx264", "-pix_fmt",
-                                             "yuv420p"});
+            return TestMedia::fixture(
+                name,
+                {"-f", "lavfi", "-i", QString("testsrc2=size=%1:rate=25:duration=1").arg(size),
+                 "-vf", QString("setsar=%1").arg(sar), "-c:v", "libx264", "-pix_fmt", "yuv420p"});
         };
         QTest::newRow("DVD title, 16:9") << dvdDir() + "/MYFOLDERDVD" << true << 1024 << 576;
-        QTest::newRow("wide pixels, 16:9") << clip("engine_sar_wide.mp4", "720x576", "64/45") << false << 1024 << 576;
-        QTest::newRow("narrow pixels, 4:3") << clip("engine_sar_43.mp4", "720x576", "16/15") << false << 768 << 576;
-        QTest::newRow("square pixels") << clip("engine_sar_square.mp4", "320x240", "1") << false << 320 << 240;
+        QTest::newRow("wide pixels, 16:9")
+            << clip("engine_sar_wide.mp4", "720x576", "64/45") << false << 1024 << 576;
+        QTest::newRow("narrow pixels, 4:3")
+            << clip("engine_sar_43.mp4", "720x576", "16/15") << false << 768 << 576;
+        QTest::newRow("square pixels")
+            << clip("engine_sar_square.mp4", "320x240", "1") << false << 320 << 240;
     }
 
     void originalSizeKeepsTheShape()
@@ -164,7 +174,8 @@ private slots:
         first->m_trimEnd = 1800000;
         QNewConvertObject driver;
         QStringList order;
-        connect(&driver, &QNewConvertObject::emitConvertedFinished, [&](bool ok) { order << (ok ? "ok" : "no"); });
+        connect(&driver, &QNewConvertObject::emitConvertedFinished,
+                [&](bool ok) { order << (ok ? "ok" : "no"); });
         connect(&driver, &QNewConvertObject::emitConvertTotalFinished, [&] { order << "total"; });
         driver.AddConvertItem(QList<ZqVideoConvertItem*>{first, second});
         driver.OnStartToConvert();
@@ -203,7 +214,8 @@ private slots:
         scrambled->m_filePath = disc;
         QNewConvertObject driver;
         QStringList order;
-        connect(&driver, &QNewConvertObject::emitConvertedFinished, [&](bool ok) { order << (ok ? "ok" : "no"); });
+        connect(&driver, &QNewConvertObject::emitConvertedFinished,
+                [&](bool ok) { order << (ok ? "ok" : "no"); });
         connect(&driver, &QNewConvertObject::emitConvertTotalFinished, [&] { order << "total"; });
         driver.AddConvertItem(QList<ZqVideoConvertItem*>{scrambled, plain});
         driver.OnStartToConvert();

@@ -17,7 +17,8 @@
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 
-namespace {
+namespace
+{
 
 const int kRunTimeoutMs = 120000;
 
@@ -46,7 +47,8 @@ QJsonObject mutagenTags(const QString& path)
          "f=mutagen.File(sys.argv[1])\n"
          "out={}\n"
          "for k,v in (f.tags or {}).items():\n"
-         "    out[str(k)]=[len(x.data) if hasattr(x,'data') else (len(x) if isinstance(x,bytes) else str(x)) for x in (v if isinstance(v,list) else [v])]\n"
+         "    out[str(k)]=[len(x.data) if hasattr(x,'data') else (len(x) if isinstance(x,bytes) "
+         "else str(x)) for x in (v if isinstance(v,list) else [v])]\n"
          "print(json.dumps(out))\n",
          path});
     return QJsonDocument::fromJson(r.out).object();
@@ -56,9 +58,9 @@ QJsonObject mutagenTags(const QString& path)
 QString longSource()
 {
     return TestMedia::fixture("long_640x480_40s.mp4",
-                              {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=40", "-f", "lavfi",
-                               "-i", "sine=frequency=440:duration=40", "-c:v", "libx264", "-preset", "ultrafast",
-                               "-c:a", "aac", "-shortest"});
+                              {"-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25:duration=40",
+                               "-f", "lavfi", "-i", "sine=frequency=440:duration=40", "-c:v",
+                               "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"});
 }
 
 QString copyTo(const QString& from, const QString& name)
@@ -68,17 +70,15 @@ QString copyTo(const QString& from, const QString& name)
     return QFile::copy(from, to) ? to : QString();
 }
 
-}  // namespace
+} // namespace
 
-class TestDrivers : public QObject {
+class TestDrivers : public QObject
+{
     Q_OBJECT
     AttributeSetting m_setting;
     QString m_out;
 
-    void useMp4()
-    {
-        m_setting = EngineItems::mp4Setting();
-    }
+    void useMp4() { m_setting = EngineItems::mp4Setting(); }
 
 private slots:
     void initTestCase()
@@ -120,8 +120,10 @@ private slots:
         QSignalSpy progress(&driver, &QMultiConvertController::emitOneProgress);
         QStringList order;
         connect(&driver, &QMultiConvertController::emitStopConverter, [&] { order << "stop"; });
-        connect(&driver, &QMultiConvertController::emitSumProgress, [&](int p) { order << QString("sum%1").arg(p); });
-        connect(&driver, &QMultiConvertController::emitConverterFinishedAll, [&] { order << "all"; });
+        connect(&driver, &QMultiConvertController::emitSumProgress,
+                [&](int p) { order << QString("sum%1").arg(p); });
+        connect(&driver, &QMultiConvertController::emitConverterFinishedAll,
+                [&] { order << "all"; });
         QHash<ZqVideoConvertItem*, QList<int>> states;
         connect(&driver, &QMultiConvertController::emitConvertStateChanged,
                 [&](ZqVideoConvertItem* i) { states[i] << int(i->getConvertState()); });
@@ -131,10 +133,11 @@ private slots:
         QSet<ZqVideoConvertItem*> reported;
         connect(&driver, &QMultiConvertController::emitOneProgress,
                 [&](ZqVideoConvertItem* i, int) { reported.insert(i); });
-        connect(&driver, &QMultiConvertController::emitConverterFinishedOne, [&](ZqVideoConvertItem*, bool) {
-            if (runningAtFirstEnd.isEmpty())
-                runningAtFirstEnd = reported;
-        });
+        connect(&driver, &QMultiConvertController::emitConverterFinishedOne,
+                [&](ZqVideoConvertItem*, bool) {
+                    if (runningAtFirstEnd.isEmpty())
+                        runningAtFirstEnd = reported;
+                });
 
         driver.startConvertList({trimmed, whole, doomed});
         QCOMPARE(trimmed->getConvertState(), QCONVERT_CONVERTING);
@@ -166,14 +169,16 @@ private slots:
         QCOMPARE(lastTrimmed, 100);
 
         const QJsonObject t = probeJson(trimmed->getOutputPath());
-        QCOMPARE(t.value("format").toObject().value("format_name").toString(), QString("mov,mp4,m4a,3gp,3g2,mj2"));
+        QCOMPARE(t.value("format").toObject().value("format_name").toString(),
+                 QString("mov,mp4,m4a,3gp,3g2,mj2"));
         QCOMPARE(codecsOf(t).mid(0, 2), (QStringList{"h264", "aac"}));
         QVERIFY2(qAbs(durationOf(t) - 2.0) < 0.25, qPrintable(QString::number(durationOf(t))));
         // Chapters clipped to the range and moved to its start: Intro 0-0.5 s, Main 0.5-2 s.
         const QJsonArray chapters = t.value("chapters").toArray();
         QCOMPARE(chapters.size(), 2);
         QVERIFY(qAbs(chapters[0].toObject().value("end_time").toString().toDouble() - 0.5) < 0.05);
-        QCOMPARE(chapters[1].toObject().value("tags").toObject().value("title").toString(), QString("Main"));
+        QCOMPARE(chapters[1].toObject().value("tags").toObject().value("title").toString(),
+                 QString("Main"));
 
         const QJsonObject w = probeJson(whole->getOutputPath());
         QVERIFY(qAbs(durationOf(w) - 4.0) < 0.25);
@@ -181,7 +186,8 @@ private slots:
         QCOMPARE(wv.value("width").toInt(), 320);
         QCOMPARE(w.value("chapters").toArray().size(), 2);
         // The source's title went into the output through the tag library.
-        QCOMPARE(w.value("format").toObject().value("tags").toObject().value("title").toString(), QString("Movie"));
+        QCOMPARE(w.value("format").toObject().value("tags").toObject().value("title").toString(),
+                 QString("Movie"));
     }
 
     void audioOutputsCarryTagsAndCover_data()
@@ -229,7 +235,8 @@ private slots:
         bool composer = false;
         for (const QString& key : mutagen.keys()) {
             if (key.startsWith(coverKey))
-                cover = mutagen.value(key).toArray().at(0).toInt() == int(item->m_editConfig.m_audioTag.m_coverSize);
+                cover = mutagen.value(key).toArray().at(0).toInt() ==
+                        int(item->m_editConfig.m_audioTag.m_coverSize);
             for (const QJsonValue& v : mutagen.value(key).toArray())
                 composer = composer || v.toString() == QString("Composer Ü");
         }
@@ -250,12 +257,14 @@ private slots:
         QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
         QSignalSpy progress(&driver, &QMultiConvertController::emitOneProgress);
         driver.startConvertList(items);
-        QTRY_VERIFY_WITH_TIMEOUT([&] {
-            for (const QList<QVariant>& a : progress)
-                if (a[1].toInt() >= 2 && a[1].toInt() < 50)
-                    return true;
-            return false;
-        }(), kRunTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QList<QVariant>& a : progress)
+                    if (a[1].toInt() >= 2 && a[1].toInt() < 50)
+                        return true;
+                return false;
+            }(),
+            kRunTimeoutMs);
         driver.stopConvert();
         QVERIFY(driver.isStoppedByUser());
         QCOMPARE(items[2]->getConvertState(), QCONVERT_IDLE);
@@ -273,14 +282,14 @@ private slots:
         QVERIFY(QDir(m_out).entryList(QDir::Files).isEmpty());
     }
 
-
     // One program of a transport stream, a source cut short, and a lossless copy that keeps
     // the source's own container.
     void programsTruncatedAndLossless()
     {
         ZqVideoConvertItem* sport = probeItem(EngineFixtures::threeProgramTs(), 1);
-        const QString cut = EngineFixtures::truncatedCopy(EngineFixtures::movieMkv(),
-                                                          QFileInfo(EngineFixtures::movieMkv()).size() / 2, "cut.mkv");
+        const QString cut = EngineFixtures::truncatedCopy(
+            EngineFixtures::movieMkv(), QFileInfo(EngineFixtures::movieMkv()).size() / 2,
+            "cut.mkv");
         ZqVideoConvertItem* truncated = probeItem(cut);
         QVERIFY(sport && truncated);
         QCOMPARE(sport->m_displayName, QString("Sport"));
@@ -314,7 +323,8 @@ private slots:
         QVERIFY(done[0][1].toBool());
         QVERIFY(copy->getOutputPath().endsWith(".mkv"));
         const QJsonObject c = probeJson(copy->getOutputPath());
-        QCOMPARE(c.value("format").toObject().value("format_name").toString(), QString("matroska,webm"));
+        QCOMPARE(c.value("format").toObject().value("format_name").toString(),
+                 QString("matroska,webm"));
         // Stream copy: the source's codecs, both audio tracks and the subtitle kept.
         QCOMPARE(codecsOf(c).mid(0, 4), (QStringList{"h264", "aac", "aac", "subrip"}));
 
@@ -328,7 +338,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(programDone.count(), 1, kRunTimeoutMs);
         QVERIFY(programDone[0][1].toBool());
         QCOMPARE(program->getOutputPath(), m_out + "Sport.ts");
-        QCOMPARE(probeJson(program->getOutputPath()).value("format").toObject().value("format_name").toString(),
+        QCOMPARE(probeJson(program->getOutputPath())
+                     .value("format")
+                     .toObject()
+                     .value("format_name")
+                     .toString(),
                  QString("mpegts"));
     }
 
@@ -352,7 +366,8 @@ private slots:
         connect(&driver, &QNewConvertObject::emitConvertStateChanged,
                 [&](ZqVideoConvertItem* i) { states[i] << int(i->getConvertState()); });
         QStringList order;
-        connect(&driver, &QNewConvertObject::emitConvertedFinished, [&](bool ok) { order << (ok ? "ok" : "no"); });
+        connect(&driver, &QNewConvertObject::emitConvertedFinished,
+                [&](bool ok) { order << (ok ? "ok" : "no"); });
         connect(&driver, &QNewConvertObject::emitStopConverter, [&] { order << "stop"; });
         connect(&driver, &QNewConvertObject::emitConvertTotalFinished, [&] { order << "total"; });
         QSignalSpy total(&driver, &QNewConvertObject::emitConvertTotalPro);
@@ -388,7 +403,8 @@ private slots:
         bool decodedBeforeTotal = false;
         connect(&driver, &QNewConvertObject::emitMergerTotalFinished, [&] {
             // The merger has finished: only now is the file whole.
-            const TestMedia::RunResult r = TestMedia::run("ffmpeg", {"-v", "error", "-i", merged, "-f", "null", "-"});
+            const TestMedia::RunResult r =
+                TestMedia::run("ffmpeg", {"-v", "error", "-i", merged, "-f", "null", "-"});
             decodedBeforeTotal = r.exitCode == 0 && r.err.trimmed().isEmpty();
         });
         connect(&driver, &QNewConvertObject::emitStopConverter, [&] { order << "stop"; });
@@ -397,19 +413,26 @@ private slots:
         driver.setMergerOptputPath(merged);
         driver.AddConvertItem(items);
         driver.OnStartToMerger();
-        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total") || order.contains("failed"), kRunTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total") || order.contains("failed"),
+                                 kRunTimeoutMs);
         QCOMPARE(order, (QStringList{"merged", "merged", "merged", "stop", "total"}));
         // Each source lands in the one file as it is written (buffered, so it grows in
         // steps); the file is whole, and larger, only once the merger has finished.
         QCOMPARE(sizes.size(), 3);
-        const QString grown = QString("%1 %2 %3 %4").arg(sizes[0]).arg(sizes[1]).arg(sizes[2]).arg(QFileInfo(merged).size());
-        QVERIFY2(sizes[0] > 0 && sizes[0] <= sizes[1] && sizes[1] <= sizes[2] && sizes[2] < QFileInfo(merged).size(),
+        const QString grown = QString("%1 %2 %3 %4")
+                                  .arg(sizes[0])
+                                  .arg(sizes[1])
+                                  .arg(sizes[2])
+                                  .arg(QFileInfo(merged).size());
+        QVERIFY2(sizes[0] > 0 && sizes[0] <= sizes[1] && sizes[1] <= sizes[2] &&
+                     sizes[2] < QFileInfo(merged).size(),
                  qPrintable(grown));
         QVERIFY(decodedBeforeTotal);
         for (const QList<QVariant>& a : one)
             QVERIFY(a[0].toFloat() <= 100.0f);
         const QJsonObject probe = probeJson(merged);
-        QVERIFY2(qAbs(durationOf(probe) - 12.0) < 0.5, qPrintable(QString::number(durationOf(probe))));
+        QVERIFY2(qAbs(durationOf(probe) - 12.0) < 0.5,
+                 qPrintable(QString::number(durationOf(probe))));
         QCOMPARE(codecsOf(probe).mid(0, 2), (QStringList{"h264", "aac"}));
         for (ZqVideoConvertItem* i : items)
             QCOMPARE(i->getConvertState(), QCONVERT_DONE);
@@ -438,7 +461,8 @@ private slots:
     // and its file goes.
     void lateFinishedAfterStopEndsTheMergeAsStopped()
     {
-        QList<ZqVideoConvertItem*> items{probeItem(EngineFixtures::movieMp4()), probeItem(longSource())};
+        QList<ZqVideoConvertItem*> items{probeItem(EngineFixtures::movieMp4()),
+                                         probeItem(longSource())};
         QVERIFY(!items.contains(nullptr));
         const QString merged = m_out + "merged.mp4";
         QNewConvertObject driver;
@@ -451,7 +475,8 @@ private slots:
         QVERIFY(finished[0][0].toBool());
         // The second source's report is queued before the stop is handled.
         QVERIFY(QMetaObject::invokeMethod(&driver, "UpdataConvertPro", Qt::QueuedConnection,
-                                          Q_ARG(unsigned int, 100u), Q_ARG(convertState, CONVERT_STATE_FINISHED)));
+                                          Q_ARG(unsigned int, 100u),
+                                          Q_ARG(convertState, CONVERT_STATE_FINISHED)));
         driver.OnStopConvert();
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 20000);
         QCoreApplication::processEvents();
@@ -470,10 +495,11 @@ private slots:
         for (int i = 0; i < 3; ++i)
             items << probeItem(EngineFixtures::movieMp4());
         QVERIFY(!items.contains(nullptr));
-        QConverterOperate::setConverterPath(QString());  // no output folder: nothing can start
+        QConverterOperate::setConverterPath(QString()); // no output folder: nothing can start
         QNewConvertObject driver;
         QStringList order;
-        connect(&driver, &QNewConvertObject::emitConvertedFinished, [&](bool ok) { order << (ok ? "ok" : "no"); });
+        connect(&driver, &QNewConvertObject::emitConvertedFinished,
+                [&](bool ok) { order << (ok ? "ok" : "no"); });
         connect(&driver, &QNewConvertObject::emitConvertTotalFinished, [&] { order << "total"; });
         const QStringList cwdBefore = QDir::current().entryList(QDir::Files | QDir::Hidden);
         driver.AddConvertItem(items);
@@ -497,14 +523,14 @@ private slots:
         ZqVideoConvertItem* first = probeItem(EngineFixtures::movieMp4());
         ZqVideoConvertItem* second = probeItem(EngineFixtures::movieMp4());
         QVERIFY(first && second);
-        QConverterOperate::setConverterPath(QString());  // the converter never starts
+        QConverterOperate::setConverterPath(QString()); // the converter never starts
         QMultiConvertItem worker;
         QSignalSpy shown(&worker, &QMultiConvertItem::emitProgress);
         auto prepare = [&](ZqVideoConvertItem* item) {
             worker.startConvertItem(item);
             worker.setConvertProgress(0, CONVERT_STATE_PREPARING);
             for (int i = 0; i < 5; ++i)
-                worker.analySisProTimer();  // the preparing timer's ticks
+                worker.analySisProTimer(); // the preparing timer's ticks
             QCOMPARE(shown.last()[1].toInt(), 5);
         };
         prepare(first);
@@ -521,8 +547,8 @@ private slots:
 
     void stopMergeAfterFirstSource()
     {
-        QList<ZqVideoConvertItem*> items{probeItem(EngineFixtures::movieMp4()), probeItem(longSource()),
-                                         probeItem(longSource())};
+        QList<ZqVideoConvertItem*> items{probeItem(EngineFixtures::movieMp4()),
+                                         probeItem(longSource()), probeItem(longSource())};
         QVERIFY(!items.contains(nullptr));
         const QString merged = m_out + "merged.mp4";
         QNewConvertObject driver;

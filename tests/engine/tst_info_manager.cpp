@@ -11,7 +11,8 @@
 #include "ZQInfoClass.h"
 #include "ZQInfoManager.h"
 
-class TestInfoManager : public QObject {
+class TestInfoManager : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { wyc_global_init(1, 1); }
@@ -19,7 +20,7 @@ private slots:
     void missingPathIsStoredAndRefused()
     {
         ZQInfoManager m;
-        QVERIFY(!m.setMediaFile("/nowhere/x.mp4", 0, false));   // no handle yet
+        QVERIFY(!m.setMediaFile("/nowhere/x.mp4", 0, false)); // no handle yet
         m.createrPlayer();
         QVERIFY(m.getInfoClass() && m.getInfoClass()->IsCreateInfo());
         ZQInfoClass* first = m.getInfoClass();

@@ -13,7 +13,8 @@
 #include "ZqVideoConvertManager.h"
 #include "convertedInfo.h"
 
-namespace {
+namespace
+{
 
 // Probes `path` the way the import worker does: its own handle, kept by the caller.
 std::unique_ptr<ZqVideoConvertItem> probe(const QString& path, int program = 0)
@@ -49,9 +50,10 @@ AttributeSetting mp4Setting()
     return s;
 }
 
-}  // namespace
+} // namespace
 
-class TestItems : public QObject {
+class TestItems : public QObject
+{
     Q_OBJECT
     AttributeSetting m_setting;
     QString m_out;
@@ -96,9 +98,10 @@ private slots:
         QCOMPARE(item->m_audioList[0], QString("English(Director)"));
         QCOMPARE(item->m_audioList[1], QString("(aac)"));
         QCOMPARE(names(item->m_subltList),
-                 (QStringList{"No Subtitle", "English (Forced)(subrip)", "Video Internal CC", "(movie)[SRT]",
-                              "(movie)[VOBSUB]"}));
-        QCOMPARE(item->m_subltList[3]->m_path, (TestMedia::scratchDir("movie") + "/movie.srt").toStdString());
+                 (QStringList{"No Subtitle", "English (Forced)(subrip)", "Video Internal CC",
+                              "(movie)[SRT]", "(movie)[VOBSUB]"}));
+        QCOMPARE(item->m_subltList[3]->m_path,
+                 (TestMedia::scratchDir("movie") + "/movie.srt").toStdString());
 
         QCOMPARE(item->m_videoTracks.size(), 1);
         QCOMPARE(item->m_videoTracks[0].m_codecName, std::string("h264"));
@@ -179,7 +182,9 @@ private slots:
         QCOMPARE(t.m_comment, std::string("Nice"));
         QVERIFY(t.m_coverSize > 0);
         QCOMPARE(size_t(t.m_coverSize), t.m_cover.size());
-        QVERIFY(QImage::fromData(reinterpret_cast<const uchar*>(t.m_cover.data()), int(t.m_cover.size())).width() == 64);
+        QVERIFY(QImage::fromData(reinterpret_cast<const uchar*>(t.m_cover.data()),
+                                 int(t.m_cover.size()))
+                    .width() == 64);
         QVERIFY(item->m_pCoverImage && item->m_pCoverImage->width() == 64);
     }
 
@@ -195,7 +200,8 @@ private slots:
     {
         ZqVideoConvertManager* m = ZqVideoConvertManager::getConvertManagerObject(nullptr);
         const int before = m->GetItemCount();
-        const QString bad = EngineFixtures::truncatedCopy(EngineFixtures::movieMp4(), 64, "cut.mp4");
+        const QString bad =
+            EngineFixtures::truncatedCopy(EngineFixtures::movieMp4(), 64, "cut.mp4");
         QString path = bad;
         void* info = wyc_info_create(-1);
         wyc_info_open(info, bad.toUtf8().constData());
@@ -222,7 +228,8 @@ private slots:
             QCOMPARE(i->getConverOutputDir(), m_out);
             got << i->getConverPath();
         }
-        QCOMPARE(got, (QStringList{m_out + "clip(1).mp4", m_out + "clip(2).mp4", m_out + "clip(3).mp4"}));
+        QCOMPARE(got, (QStringList{m_out + "clip(1).mp4", m_out + "clip(2).mp4",
+                                   m_out + "clip(3).mp4"}));
         QCOMPARE(c.getOutputPath(), m_out + "clip(3).mp4");
 
         ZqVideoConvertItem disc;
@@ -290,9 +297,9 @@ private slots:
             const char* sourceExt;
             const char* expected;
         } cases[] = {
-            {"mpegts", "mp4", "ts"}, {"mpegts", "m2ts", "m2ts"}, {"mpegts", "5", "ts"},
-            {"matroska", "mkv", "mkv"}, {"webm", "webm", "webm"}, {"mov", "MOV", "MOV"},
-            {"mp4", "m4v", "m4v"}, {"avi", "mp4", "avi"},
+            {"mpegts", "mp4", "ts"},    {"mpegts", "m2ts", "m2ts"}, {"mpegts", "5", "ts"},
+            {"matroska", "mkv", "mkv"}, {"webm", "webm", "webm"},   {"mov", "MOV", "MOV"},
+            {"mp4", "m4v", "m4v"},      {"avi", "mp4", "avi"},
         };
         for (const auto& c : cases) {
             item.m_containerName = c.container;
@@ -356,7 +363,7 @@ private slots:
         item.m_displayName = "song.mp3";
         item.m_width = 640;
         item.m_height = 480;
-        item.m_duration = 90ULL * 3600 * 1000000;   // 90 h
+        item.m_duration = 90ULL * 3600 * 1000000; // 90 h
         m_setting.bOnlyAudio = true;
         m_setting.fileFormat = "mp3";
         m_setting.fileExtend = "mp3";
@@ -368,7 +375,7 @@ private slots:
         f.close();
         convertedInfo info;
         info.title = "kept";
-        item.m_editConfig.m_audioSettings.m_rate = 0;   // not a valid speed: ignored
+        item.m_editConfig.m_audioSettings.m_rate = 0; // not a valid speed: ignored
         item.getConvertedInfo(info);
         QCOMPARE(info.convertedPath, m_out + "song.mp3");
         QCOMPARE(info.resolution, QString("0*0"));
@@ -401,7 +408,7 @@ private slots:
         QVERIFY(m->OrginalItemInsert(0, 3));
         QVERIFY(!m->OrginalItemInsert(0, 4));
         QCOMPARE(m->GetItem(3), items[0]);
-        m->RemoveOne(m->GetItem(1));   // "2"
+        m->RemoveOne(m->GetItem(1)); // "2"
         m->RemoveOne(nullptr);
         QCOMPARE(m->GetItemCount(), 3);
         QStringList order;
@@ -458,7 +465,7 @@ private slots:
         QVERIFY(audio.m_configSize > 0);
         audio.m_configData[0] ^= 1;
         QVERIFY(!m->IsLosslessMerger());
-        second->m_editConfig.m_programValue.audioType = -1;   // audio not compared
+        second->m_editConfig.m_programValue.audioType = -1; // audio not compared
         QVERIFY(m->IsLosslessMerger());
         second->m_editConfig.m_programValue.audioType = 0;
         audio.m_configData[0] ^= 1;

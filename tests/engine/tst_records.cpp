@@ -12,7 +12,8 @@
 #include "VideoTrackInfo.h"
 #include "ZQAVCodecAnalysis.h"
 
-namespace {
+namespace
+{
 
 QString langName(const char* code)
 {
@@ -32,15 +33,17 @@ SubtitleTrackInfo subtitleWithBytes(int n)
     return t;
 }
 
-class Body : public QUtilThread {
+class Body : public QUtilThread
+{
 public:
     std::atomic<int> runs{0};
     void OnExecute() override { runs++; }
 };
 
-}  // namespace
+} // namespace
 
-class TestRecords : public QObject {
+class TestRecords : public QObject
+{
     Q_OBJECT
 private slots:
     void setDefaultsKeepsSourceFacts()
@@ -102,7 +105,8 @@ private slots:
         src->m_audioSettings.m_equalize.setBands(f, g, 10);
         src->m_subtitleTracks.append({true, subtitleWithBytes(40)});
         src->m_audioTracks.append(EVAudioTrack());
-        src->m_audioTracks[0].m_track.setConfigBytes(reinterpret_cast<const unsigned char*>("\x11\x90"), 2);
+        src->m_audioTracks[0].m_track.setConfigBytes(
+            reinterpret_cast<const unsigned char*>("\x11\x90"), 2);
 
         VEEditConfig copy(*src);
         VEEditConfig assigned;
@@ -121,8 +125,8 @@ private slots:
             QCOMPARE(t.m_label, std::string("English (Forced)"));
             QCOMPARE(c->m_audioTracks[0].m_track.m_configSize, 2u);
         }
-        QVERIFY(copy.m_subtitleTracks[0].m_track.m_configData
-                != assigned.m_subtitleTracks[0].m_track.m_configData);
+        QVERIFY(copy.m_subtitleTracks[0].m_track.m_configData !=
+                assigned.m_subtitleTracks[0].m_track.m_configData);
     }
 
     void trackResetFreesBytes()
@@ -176,20 +180,29 @@ private slots:
     {
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("container");
-        QTest::newRow("DivX") << "DivX" << "avi";
-        QTest::newRow("divx unchanged") << "divx" << "divx";
-        QTest::newRow("mkv") << "mkv" << "matroska";
-        QTest::newRow("ts") << "ts" << "mpegts";
-        QTest::newRow("mp4 passes") << "mp4" << "mp4";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("m4r") << "m4r" << "mp4";
-        QTest::newRow("aac") << "aac" << "adts";
+        QTest::newRow("DivX") << "DivX"
+                              << "avi";
+        QTest::newRow("divx unchanged") << "divx"
+                                        << "divx";
+        QTest::newRow("mkv") << "mkv"
+                             << "matroska";
+        QTest::newRow("ts") << "ts"
+                            << "mpegts";
+        QTest::newRow("mp4 passes") << "mp4"
+                                    << "mp4";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("m4r") << "m4r"
+                             << "mp4";
+        QTest::newRow("aac") << "aac"
+                             << "adts";
     }
     void containers()
     {
         QFETCH(QString, ext);
         QFETCH(QString, container);
-        QCOMPARE(QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(ext.toStdString())), container);
+        QCOMPARE(QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(ext.toStdString())),
+                 container);
     }
 
     void frameRates_data()
@@ -224,27 +237,46 @@ private slots:
         QTest::addColumn<QString>("brand");
         QTest::addColumn<QString>("container");
         const QString mov = "mov,mp4,m4a,3gp,3g2,mj2";
-        QTest::newRow("qt") << mov << "qt  " << "mov";
-        QTest::newRow("f4v") << mov << "f4v " << "f4v";
-        QTest::newRow("3gp5") << mov << "3gp5" << "3gp";
-        QTest::newRow("3g2a") << mov << "3g2a" << "3g2";
-        QTest::newRow("short 3g") << mov << "3g" << "mp4";
-        QTest::newRow("isom") << mov << "isom" << "mp4";
-        QTest::newRow("empty brand") << mov << "" << "mp4";
-        QTest::newRow("mkv webm") << "matroska,webm" << "webm" << "webm";
-        QTest::newRow("mkv other") << "matroska,webm" << "" << "mp4";
-        QTest::newRow("DVD") << "DVD" << "isom" << "vob";
-        QTest::newRow("Bluray") << "Bluray" << "" << "mpegts";
-        QTest::newRow("ACD") << "ACD" << "" << "wav";
-        QTest::newRow("avi") << "avi" << "" << "avi";
+        QTest::newRow("qt") << mov << "qt  "
+                            << "mov";
+        QTest::newRow("f4v") << mov << "f4v "
+                             << "f4v";
+        QTest::newRow("3gp5") << mov << "3gp5"
+                              << "3gp";
+        QTest::newRow("3g2a") << mov << "3g2a"
+                              << "3g2";
+        QTest::newRow("short 3g") << mov << "3g"
+                                  << "mp4";
+        QTest::newRow("isom") << mov << "isom"
+                              << "mp4";
+        QTest::newRow("empty brand") << mov << ""
+                                     << "mp4";
+        QTest::newRow("mkv webm") << "matroska,webm"
+                                  << "webm"
+                                  << "webm";
+        QTest::newRow("mkv other") << "matroska,webm"
+                                   << ""
+                                   << "mp4";
+        QTest::newRow("DVD") << "DVD"
+                             << "isom"
+                             << "vob";
+        QTest::newRow("Bluray") << "Bluray"
+                                << ""
+                                << "mpegts";
+        QTest::newRow("ACD") << "ACD"
+                             << ""
+                             << "wav";
+        QTest::newRow("avi") << "avi"
+                             << ""
+                             << "avi";
     }
     void probedContainers()
     {
         QFETCH(QString, format);
         QFETCH(QString, brand);
         QFETCH(QString, container);
-        QCOMPARE(QString::fromStdString(ZQAVCodecAnalysis::formatForFormatName(format.toStdString(),
-                                                                               brand.toStdString())),
+        QCOMPARE(QString::fromStdString(ZQAVCodecAnalysis::formatForFormatName(
+                     format.toStdString(), brand.toStdString())),
                  container);
     }
 
@@ -262,20 +294,34 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("und") << "und" << "Undefined";
-        QTest::newRow("UND") << "UND" << "Undefined";
-        QTest::newRow("fre") << "fre" << "French";
-        QTest::newRow("fra") << "fra" << "French";
-        QTest::newRow("en") << "en" << "English";
-        QTest::newRow("EN is exact") << "EN" << "<null>";
-        QTest::newRow("xx") << "xx" << "<null>";
-        QTest::newRow("gre") << "gre" << "Greek, Modern ()";
-        QTest::newRow("ell") << "ell" << "Greek, Modern ()";
-        QTest::newRow("gla") << "gla" << "Gaelic (Scots)";
-        QTest::newRow("qaa") << "qaa" << "Original audio";
-        QTest::newRow("empty") << "" << "<null>";
-        QTest::newRow("four letters") << "engl" << "<null>";
-        QTest::newRow("zu last row") << "zul" << "Zulu";
+        QTest::newRow("und") << "und"
+                             << "Undefined";
+        QTest::newRow("UND") << "UND"
+                             << "Undefined";
+        QTest::newRow("fre") << "fre"
+                             << "French";
+        QTest::newRow("fra") << "fra"
+                             << "French";
+        QTest::newRow("en") << "en"
+                            << "English";
+        QTest::newRow("EN is exact") << "EN"
+                                     << "<null>";
+        QTest::newRow("xx") << "xx"
+                            << "<null>";
+        QTest::newRow("gre") << "gre"
+                             << "Greek, Modern ()";
+        QTest::newRow("ell") << "ell"
+                             << "Greek, Modern ()";
+        QTest::newRow("gla") << "gla"
+                             << "Gaelic (Scots)";
+        QTest::newRow("qaa") << "qaa"
+                             << "Original audio";
+        QTest::newRow("empty") << ""
+                               << "<null>";
+        QTest::newRow("four letters") << "engl"
+                                      << "<null>";
+        QTest::newRow("zu last row") << "zul"
+                                     << "Zulu";
     }
     void languages()
     {

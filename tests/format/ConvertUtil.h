@@ -29,7 +29,8 @@ struct Final {
     static void callback(unsigned int, void* user, convertState state)
     {
         auto* f = static_cast<Final*>(user);
-        if (state != CONVERT_STATE_FINISHED && state != CONVERT_STATE_FAILED && state != CONVERT_STATE_STOPPED)
+        if (state != CONVERT_STATE_FINISHED && state != CONVERT_STATE_FAILED &&
+            state != CONVERT_STATE_STOPPED)
             return;
         std::lock_guard<std::mutex> l(f->lock);
         f->state = state;
@@ -41,11 +42,11 @@ struct Final {
 // frames prove codecs, sizes, rates and containers, and keep each row quick under load.
 inline QString source()
 {
-    return TestMedia::fixture("format_source_0.2s.mp4",
-                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.2,noise=alls=60:allf=t",
-                               "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.2",
-                               "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac",
-                               "-ac", "2"});
+    return TestMedia::fixture(
+        "format_source_0.2s.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.2,noise=alls=60:allf=t",
+         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=0.2", "-c:v",
+         "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2"});
 }
 
 // Converts the source with the current program-wide setting into `dir`/`name`.<ext>;
@@ -65,8 +66,8 @@ inline QString convert(const QString& input, const QString& dir, const QString& 
     IAVConverter* converter = CreateAVConverter();
     if (!converter)
         return "!no converter";
-    if (!converter->StartConvert(input.toUtf8().constData(), output.toUtf8().constData(), &param, &final,
-                                 &Final::callback, true)) {
+    if (!converter->StartConvert(input.toUtf8().constData(), output.toUtf8().constData(), &param,
+                                 &final, &Final::callback, true)) {
         DestroyAVConverter(converter);
         return "!not started";
     }
@@ -82,7 +83,10 @@ inline QString convert(const QString& input, const QString& dir, const QString& 
     return output;
 }
 
-inline QJsonObject probe(const QString& path) { return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object(); }
+inline QJsonObject probe(const QString& path)
+{
+    return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
+}
 
 inline QJsonObject streamOf(const QJsonObject& info, const QString& type)
 {
@@ -98,9 +102,10 @@ inline ProfileSamples::Sample sampleOf(const AttributeSetting& a)
     ProfileSamples::Sample s;
     s.profile = QJsonObject{{"baseinfo", QJsonObject{{"ext", a.fileExtend}}}};
     if (!a.bOnlyAudio)
-        s.video = QJsonObject{{"fourcc", a.VCodecs},
-                              {"resolution", a.VWidth > 0 ? QString("%1*%2").arg(a.VWidth).arg(a.VHeight)
-                                                          : QString("Original")}};
+        s.video =
+            QJsonObject{{"fourcc", a.VCodecs},
+                        {"resolution", a.VWidth > 0 ? QString("%1*%2").arg(a.VWidth).arg(a.VHeight)
+                                                    : QString("Original")}};
     s.audio = QJsonObject{{"fourcc", a.AEncoder},
                           {"channel", QString::number(a.AChannel)},
                           {"samplerate", QJsonObject{{"default", QString::number(a.ASampleRate)}}}};
@@ -125,7 +130,9 @@ inline QString checkEncoded(const QString& output, const AttributeSetting& a)
         faults << "container " + info["format"].toObject()["format_name"].toString();
     if (!a.bOnlyAudio && a.VFrameRate_fps > 0) {
         const QStringList rate = streamOf(info, "video")["avg_frame_rate"].toString().split('/');
-        const double got = rate.size() == 2 && rate[1].toDouble() > 0 ? rate[0].toDouble() / rate[1].toDouble() : 0;
+        const double got = rate.size() == 2 && rate[1].toDouble() > 0
+                               ? rate[0].toDouble() / rate[1].toDouble()
+                               : 0;
         const double want = double(a.VFrameRate_fps) / a.VFrameRate_scale;
         if (qAbs(got - want) > want * 0.02)
             faults << QString("frame rate %1, not %2").arg(got).arg(want);
@@ -136,8 +143,9 @@ inline QString checkEncoded(const QString& output, const AttributeSetting& a)
 // The MD5 of one kind of stream decoded ("v" or "a"), to compare copies with their source.
 inline QByteArray decodedHash(const QString& path, const char* kind)
 {
-    const auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", QString("0:%1:0").arg(kind),
-                                             "-f", "hash", "-hash", "md5", "-"});
+    const auto r =
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", QString("0:%1:0").arg(kind),
+                                  "-f", "hash", "-hash", "md5", "-"});
     return r.exitCode == 0 ? r.out.trimmed() : QByteArray();
 }
 } // namespace FormatConvert

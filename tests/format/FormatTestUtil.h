@@ -100,7 +100,8 @@ inline FormatWidget* mainWindowCalls(bool startUp)
                          QVideoSettingXml::GetItemValue(SettingKeys::FormatId), true);
     else
         dlg->setFormatIdLossLess(QVideoSettingXml::GetItemValue(SettingKeys::FormatCateLossless),
-                                 QVideoSettingXml::GetItemValue(SettingKeys::FormatIdLossless), true);
+                                 QVideoSettingXml::GetItemValue(SettingKeys::FormatIdLossless),
+                                 true);
     dlg->setDefaultSet();
     if (!startUp)
         dlg->OnShowSettingDlg(false);
@@ -108,11 +109,18 @@ inline FormatWidget* mainWindowCalls(bool startUp)
         dlg->OnClickCustomizeFormat();
     else
         dlg->OnClickLossless();
-    dlg->setDefaultQuality(QualityItem(QVideoSettingXml::GetItemValue(SettingKeys::QualityValue).toInt()));
+    dlg->setDefaultQuality(
+        QualityItem(QVideoSettingXml::GetItemValue(SettingKeys::QualityValue).toInt()));
     if (startUp)
         dlg->saveDefaultQuality();
     return dlg;
 }
-inline FormatWidget* startUp() { return mainWindowCalls(true); }
-inline FormatWidget* formatButton() { return mainWindowCalls(false); }
+inline FormatWidget* startUp()
+{
+    return mainWindowCalls(true);
+}
+inline FormatWidget* formatButton()
+{
+    return mainWindowCalls(false);
+}
 } // namespace FormatTest

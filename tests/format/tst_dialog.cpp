@@ -24,11 +24,15 @@ namespace
 {
 QString shotDir()
 {
-    const QString dir = qEnvironmentVariable("VC_BUILD_DIR", QDir::tempPath()) + "/screenshots/format";
+    const QString dir =
+        qEnvironmentVariable("VC_BUILD_DIR", QDir::tempPath()) + "/screenshots/format";
     QDir().mkpath(dir);
     return dir;
 }
-void shoot(QWidget* w, const QString& name) { QVERIFY(w->grab().save(shotDir() + "/" + name + ".png")); }
+void shoot(QWidget* w, const QString& name)
+{
+    QVERIFY(w->grab().save(shotDir() + "/" + name + ".png"));
+}
 
 // Answers every skinned message box as soon as it shows, counting them.
 class BoxAnswerer : public QObject
@@ -108,7 +112,8 @@ private slots:
         QStringList tabs;
         for (QTextImageButton* t : m_dlg->typeButtons())
             tabs << t->getBtnText();
-        QCOMPARE(tabs, QStringList({"General Video", "HD Video", "Web Video", "Devices", "General Audio"}));
+        QCOMPARE(tabs, QStringList(
+                           {"General Video", "HD Video", "Web Video", "Devices", "General Audio"}));
         clickTab("Devices");
         FormatItemWidget* grid = m_dlg->form()->m_formatItemDlg;
         QCOMPARE(grid->items().size(), 9);
@@ -280,8 +285,10 @@ private slots:
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("id");
-        QTest::newRow("unknown id") << "Devices" << "9999";
-        QTest::newRow("unknown category") << "Träume" << "1100";
+        QTest::newRow("unknown id") << "Devices"
+                                    << "9999";
+        QTest::newRow("unknown category") << "Träume"
+                                          << "1100";
     }
     void missingStoredFormat()
     {

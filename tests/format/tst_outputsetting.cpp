@@ -10,7 +10,10 @@
 
 namespace
 {
-QString fromStd(const std::string& s) { return QString::fromStdString(s); }
+QString fromStd(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
 
 // The panel's picks as a fresh fill leaves them: the profile's chosen resolution, every
 // other combo on the profile's own choice ("Auto" where it offers one).
@@ -32,7 +35,10 @@ FormatAllInfo profileOf(const QString& category, const QString& id)
     return info ? *info : FormatAllInfo{};
 }
 
-const AttributeSetting& built() { return *QSettingDlg::m_attributeSetting; }
+const AttributeSetting& built()
+{
+    return *QSettingDlg::m_attributeSetting;
+}
 } // namespace
 
 class TestOutputSetting : public QObject
@@ -63,25 +69,28 @@ private slots:
                 const QString id = s.profile["baseinfo"].toObject()["id"].toString();
                 const QString where = c.toString() + "/" + id;
                 const FormatAllInfo info = profileOf(c.toString(), id);
-                QSettingDlg::buildAttributeSetting(autoPicks(info.noVideo, fromStd(info.resolution)),
-                                                   2, c.toString(), id);
+                QSettingDlg::buildAttributeSetting(
+                    autoPicks(info.noVideo, fromStd(info.resolution)), 2, c.toString(), id);
                 const AttributeSetting& a = built();
                 QCOMPARE(a.fileExtend, s.ext());
-                QVERIFY2(a.fileFormat == ProfileSamples::containerOf(s.ext()), qPrintable(where + " " + a.fileFormat));
+                QVERIFY2(a.fileFormat == ProfileSamples::containerOf(s.ext()),
+                         qPrintable(where + " " + a.fileFormat));
                 QCOMPARE(a.bOnlyAudio, s.video.isEmpty());
                 if (s.video.isEmpty()) {
                     QCOMPARE(a.VCodecsId, -1);
                     QVERIFY(a.VCodecs.isEmpty());
                 } else {
                     QVERIFY2(a.VCodecs == s.videoCode(), qPrintable(where + " " + a.VCodecs));
-                    QCOMPARE(a.VCodecsId, ZQAVCodecAnalysis::codecIDOfFourcc(s.videoCode().toStdString()));
+                    QCOMPARE(a.VCodecsId,
+                             ZQAVCodecAnalysis::codecIDOfFourcc(s.videoCode().toStdString()));
                     QVERIFY2(a.VCodecsId > 0, qPrintable(where));
                     const bool original = !s.video["resolution"].toString().contains('*');
                     QCOMPARE(a.VWidth, original ? 0 : s.width());
                     QCOMPARE(a.VHeight, original ? 0 : s.height());
                     unsigned num = 0, den = 0;
                     ZQAVCodecAnalysis::GetVideoFrameRate(s.fps().toDouble(), num, den);
-                    QVERIFY2(a.VFrameRate_fps == num && a.VFrameRate_scale == den, qPrintable(where + " " + s.fps()));
+                    QVERIFY2(a.VFrameRate_fps == num && a.VFrameRate_scale == den,
+                             qPrintable(where + " " + s.fps()));
                     QVERIFY2(a.VFrameRate_fps > 0 || s.fps().toDouble() == 0, qPrintable(where));
                     QVERIFY2(a.VBitRate == s.videoKbps(), qPrintable(where));
                 }
@@ -97,7 +106,8 @@ private slots:
                     break;
                 }
                 if (!matched)
-                    QVERIFY2(a.AChannel > 0 && a.ASampleRate > 0 && a.ABitRate > 0, qPrintable(where));
+                    QVERIFY2(a.AChannel > 0 && a.ASampleRate > 0 && a.ABitRate > 0,
+                             qPrintable(where));
                 ++profiles;
             }
         }
@@ -117,14 +127,38 @@ private slots:
         QTest::addColumn<uint>("scale");
         QTest::addColumn<int>("hz");
         QTest::addColumn<int>("channels");
-        QTest::newRow("full size") << "1920*1080" << "25 fps" << "44100 HZ" << "2" << 1920 << 1080 << 25u << 1u << 44100 << 2;
-        QTest::newRow("original size") << "Original" << "23.976 fps" << "48000 HZ" << "1" << 0 << 0 << 24000u << 1001u << 48000 << 1;
-        QTest::newRow("auto size") << "Auto" << "29.97 fps" << "32000 HZ" << "6" << 0 << 0 << 30000u << 1001u << 32000 << 6;
-        QTest::newRow("width only") << "1280*" << "59.94 fps" << " 22050 HZ" << "0" << 1280 << 0 << 60000u << 1001u << 22050 << 0;
-        QTest::newRow("lower bound") << "640*480" << "23.5 fps" << "44100" << "x" << 640 << 480 << 23u << 1u << 0 << 0;
-        QTest::newRow("upper bound") << "640*480" << "23.99 fps" << "HZ" << "2" << 640 << 480 << 24u << 1u << 0 << 2;
-        QTest::newRow("half rate") << "320 * 240" << "12.5 fps" << "8000 HZ" << "2" << 320 << 240 << 12u << 1u << 8000 << 2;
-        QTest::newRow("no number") << "abc*def" << "fast" << "8000 HZ" << "2" << 0 << 0 << 0u << 1u << 8000 << 2;
+        QTest::newRow("full size") << "1920*1080"
+                                   << "25 fps"
+                                   << "44100 HZ"
+                                   << "2" << 1920 << 1080 << 25u << 1u << 44100 << 2;
+        QTest::newRow("original size") << "Original"
+                                       << "23.976 fps"
+                                       << "48000 HZ"
+                                       << "1" << 0 << 0 << 24000u << 1001u << 48000 << 1;
+        QTest::newRow("auto size") << "Auto"
+                                   << "29.97 fps"
+                                   << "32000 HZ"
+                                   << "6" << 0 << 0 << 30000u << 1001u << 32000 << 6;
+        QTest::newRow("width only") << "1280*"
+                                    << "59.94 fps"
+                                    << " 22050 HZ"
+                                    << "0" << 1280 << 0 << 60000u << 1001u << 22050 << 0;
+        QTest::newRow("lower bound") << "640*480"
+                                     << "23.5 fps"
+                                     << "44100"
+                                     << "x" << 640 << 480 << 23u << 1u << 0 << 0;
+        QTest::newRow("upper bound") << "640*480"
+                                     << "23.99 fps"
+                                     << "HZ"
+                                     << "2" << 640 << 480 << 24u << 1u << 0 << 2;
+        QTest::newRow("half rate") << "320 * 240"
+                                   << "12.5 fps"
+                                   << "8000 HZ"
+                                   << "2" << 320 << 240 << 12u << 1u << 8000 << 2;
+        QTest::newRow("no number") << "abc*def"
+                                   << "fast"
+                                   << "8000 HZ"
+                                   << "2" << 0 << 0 << 0u << 1u << 8000 << 2;
     }
 
     void parsing()
@@ -181,8 +215,12 @@ private slots:
         picks.VFrameRate = picks.VBitRate = picks.ASampleRate = picks.ABitRate = special;
         QSettingDlg::buildAttributeSetting(picks, quality, "General Video", "4000");
         const AttributeSetting& a = built();
-        const std::string& vbr = quality == 0 ? info.vbrLow : quality == 1 ? info.vbrHigh : info.vbrDefault;
-        const std::string& abr = quality == 0 ? info.abrLow : quality == 1 ? info.abrHigh : info.abrDefault;
+        const std::string& vbr = quality == 0   ? info.vbrLow
+                                 : quality == 1 ? info.vbrHigh
+                                                : info.vbrDefault;
+        const std::string& abr = quality == 0   ? info.abrLow
+                                 : quality == 1 ? info.abrHigh
+                                                : info.abrDefault;
         QCOMPARE(a.VBitRate, fromStd(vbr).section(' ', 0, 0).toInt());
         QCOMPARE(a.ABitRate, fromStd(abr).section(' ', 0, 0).toInt());
         QVERIFY(a.VBitRate > 0 && a.ABitRate > 0);
@@ -191,7 +229,8 @@ private slots:
         QCOMPARE(a.AChannel, fromStd(info.channel).toInt());
         QCOMPARE(a.ASampleRate, fromStd(info.rateDefault).section(' ', 0, 0).toInt());
         unsigned num = 0, den = 0;
-        ZQAVCodecAnalysis::GetVideoFrameRate(fromStd(info.fpsDefault).section(' ', 0, 0).toDouble(), num, den);
+        ZQAVCodecAnalysis::GetVideoFrameRate(fromStd(info.fpsDefault).section(' ', 0, 0).toDouble(),
+                                             num, den);
         QCOMPARE(a.VFrameRate_fps, num);
         QCOMPARE(a.VFrameRate_scale, den);
         QTEST(a.nQuality, "nQuality");
@@ -308,11 +347,16 @@ private slots:
         QTest::addColumn<bool>("lossless");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("id");
-        QTest::newRow("unknown id") << false << "General Video" << "99999";
-        QTest::newRow("unknown category") << false << "Old Devices" << "4000";
-        QTest::newRow("non-ascii category") << false << QString::fromUtf8("Vidéo générale") << "4000";
-        QTest::newRow("empty") << false << "" << "";
-        QTest::newRow("lossless unknown id") << true << "General Video" << "4000";
+        QTest::newRow("unknown id") << false << "General Video"
+                                    << "99999";
+        QTest::newRow("unknown category") << false << "Old Devices"
+                                          << "4000";
+        QTest::newRow("non-ascii category")
+            << false << QString::fromUtf8("Vidéo générale") << "4000";
+        QTest::newRow("empty") << false << ""
+                               << "";
+        QTest::newRow("lossless unknown id") << true << "General Video"
+                                             << "4000";
         QTest::newRow("lossless non-ascii") << true << QString::fromUtf8("Général") << "3000";
     }
 
@@ -321,7 +365,8 @@ private slots:
         QFETCH(bool, lossless);
         QFETCH(QString, category);
         QFETCH(QString, id);
-        const SettingKey& cateKey = lossless ? SettingKeys::FormatCateLossless : SettingKeys::FormatCate;
+        const SettingKey& cateKey =
+            lossless ? SettingKeys::FormatCateLossless : SettingKeys::FormatCate;
         const SettingKey& idKey = lossless ? SettingKeys::FormatIdLossless : SettingKeys::FormatId;
         QVideoSettingXml::SetItemValue(cateKey, category);
         QVideoSettingXml::SetItemValue(idKey, id);
@@ -369,13 +414,20 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("name");
-        QTest::newRow("auto") << "Auto" << "Auto";
-        QTest::newRow("zero") << "0" << "Auto";
-        QTest::newRow("mono") << "1" << "Mono";
-        QTest::newRow("stereo") << "2" << "Stereo";
-        QTest::newRow("surround") << "6" << "5.1 Surround";
-        QTest::newRow("other") << "4" << "4";
-        QTest::newRow("case") << "auto" << "auto";
+        QTest::newRow("auto") << "Auto"
+                              << "Auto";
+        QTest::newRow("zero") << "0"
+                              << "Auto";
+        QTest::newRow("mono") << "1"
+                              << "Mono";
+        QTest::newRow("stereo") << "2"
+                                << "Stereo";
+        QTest::newRow("surround") << "6"
+                                  << "5.1 Surround";
+        QTest::newRow("other") << "4"
+                               << "4";
+        QTest::newRow("case") << "auto"
+                              << "auto";
     }
 
     void channelNames()

@@ -145,11 +145,16 @@ private slots:
         QTest::addColumn<int>("quality");
         QTest::addColumn<QString>("videoRate");
         QTest::addColumn<QString>("audioRate");
-        QTest::newRow("small size") << "100" << 0 << "1000 kbps" << "192 kbps";
-        QTest::newRow("high quality") << "100" << 1 << "3000 kbps" << "192 kbps";
-        QTest::newRow("customized without values") << "100" << 2 << "3000 kbps" << "192 kbps";
-        QTest::newRow("auto small") << "101" << 0 << "Auto" << "Auto";
-        QTest::newRow("auto high") << "101" << 1 << "Auto" << "Auto";
+        QTest::newRow("small size") << "100" << 0 << "1000 kbps"
+                                    << "192 kbps";
+        QTest::newRow("high quality") << "100" << 1 << "3000 kbps"
+                                      << "192 kbps";
+        QTest::newRow("customized without values") << "100" << 2 << "3000 kbps"
+                                                   << "192 kbps";
+        QTest::newRow("auto small") << "101" << 0 << "Auto"
+                                    << "Auto";
+        QTest::newRow("auto high") << "101" << 1 << "Auto"
+                                   << "Auto";
     }
     void presets()
     {
@@ -228,8 +233,8 @@ private slots:
         QCOMPARE(texts(m_ui->m_cmbASample), QStringList({"32000 HZ", "44100 HZ"}));
 
         // Frame rate, bit rates and sample rate: the same items stay (no reload).
-        for (QCustomComboBox* c : {m_ui->m_cmbVFrame, m_ui->m_cmbVBitRate, m_ui->m_cmbASample,
-                                   m_ui->m_cmbABitRate}) {
+        for (QCustomComboBox* c :
+             {m_ui->m_cmbVFrame, m_ui->m_cmbVBitRate, m_ui->m_cmbASample, m_ui->m_cmbABitRate}) {
             const auto actionsBefore = c->menu()->actions();
             const auto others = m_ui->m_cmbVEncoder->menu()->actions();
             QVERIFY(c->count() > 1 || c == m_ui->m_cmbVBitRate);
@@ -368,8 +373,13 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("name");
-        for (auto [raw, name] : {std::pair{"0", "Auto"}, {"Auto", "Auto"}, {"1", "Mono"},
-                                 {"2", "Stereo"}, {"6", "5.1 Surround"}, {"4", "4"}, {"auto", "auto"}})
+        for (auto [raw, name] : {std::pair{"0", "Auto"},
+                                 {"Auto", "Auto"},
+                                 {"1", "Mono"},
+                                 {"2", "Stereo"},
+                                 {"6", "5.1 Surround"},
+                                 {"4", "4"},
+                                 {"auto", "auto"}})
             QTest::newRow(raw) << raw << name;
     }
     void channelNames()

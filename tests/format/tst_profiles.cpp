@@ -64,14 +64,16 @@ private slots:
         QVERIFY(a.bLossless);
         QCOMPARE(a.ACodecsId, 0);
         QVERIFY(a.VCodecsId == 0 || (a.bOnlyAudio && a.VCodecsId == -1));
-        const QString out = convert(source(), m_dir, QString("lossless_%1_%2").arg(category).arg(index).replace(' ', '_'));
+        const QString out = convert(
+            source(), m_dir, QString("lossless_%1_%2").arg(category).arg(index).replace(' ', '_'));
         QVERIFY2(!out.startsWith('!'), qPrintable(out));
         const QJsonObject in = probe(source()), got = probe(out);
         const QString format = got["format"].toObject()["format_name"].toString();
         if (a.fileFormat == "Original")
             QCOMPARE(format, in["format"].toObject()["format_name"].toString());
         else
-            QVERIFY2(format.split(',').contains(ProfileSamples::containerOf(a.fileExtend)), qPrintable(format));
+            QVERIFY2(format.split(',').contains(ProfileSamples::containerOf(a.fileExtend)),
+                     qPrintable(format));
         for (const char* kind : {"video", "audio"}) {
             const QJsonObject s = streamOf(in, kind), o = streamOf(got, kind);
             if (QByteArray(kind) == "video" && a.bOnlyAudio) {
@@ -102,11 +104,13 @@ private:
             expect = samples.first();
         } else {
             // Audio only: the audio entry of the default codec and channel count.
-            const QString codec = profile["audioencoders"].toObject()["default"].toString().trimmed();
+            const QString codec =
+                profile["audioencoders"].toObject()["default"].toString().trimmed();
             const QString channel = profile["channels"].toObject()["default"].toString().trimmed();
             for (const auto& entry : profile["audioparams"].toArray()) {
                 const QJsonObject e = entry.toObject();
-                if (e["fourcc"].toString().trimmed() == codec && e["channel"].toString().trimmed() == channel)
+                if (e["fourcc"].toString().trimmed() == codec &&
+                    e["channel"].toString().trimmed() == channel)
                     expect.audio = e;
             }
         }
@@ -138,16 +142,21 @@ private:
             // the codec library's own suite converts those profiles (tst_resource_codeclib).
             if (!a.bOnlyAudio && qMax(a.VWidth, 320) * qMax(a.VHeight, 240) > 640 * 480)
                 continue;
-            const QString out = convert(source(), m_dir, QString("%1_%2_%3").arg(category).arg(index).arg(p).replace(' ', '_'));
+            const QString out =
+                convert(source(), m_dir,
+                        QString("%1_%2_%3").arg(category).arg(index).arg(p).replace(' ', '_'));
             QVERIFY2(!out.startsWith('!'), qPrintable(out));
             const QString faults = checkEncoded(out, a);
             QVERIFY2(faults.isEmpty(), qPrintable(faults));
             outputs[p] = out;
         }
-        if (!outputs[0].isEmpty() && !built[0].bOnlyAudio && built[1].VBitRate < built[0].VBitRate) {
+        if (!outputs[0].isEmpty() && !built[0].bOnlyAudio &&
+            built[1].VBitRate < built[0].VBitRate) {
             const int high = probe(outputs[0])["format"].toObject()["bit_rate"].toString().toInt();
             const int low = probe(outputs[1])["format"].toObject()["bit_rate"].toString().toInt();
-            QVERIFY2(low < high, qPrintable(QString("Small Size %1 bit/s, High Quality %2").arg(low).arg(high)));
+            QVERIFY2(
+                low < high,
+                qPrintable(QString("Small Size %1 bit/s, High Quality %2").arg(low).arg(high)));
         }
     }
 
@@ -156,7 +165,8 @@ private:
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<int>("index");
-        QPlistRead* reader = lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
+        QPlistRead* reader =
+            lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
         int n = 0;
         for (const std::string& c : reader->getCategories()) {
             const auto* infos = reader->getCategoriesInfoList(c);
@@ -164,7 +174,9 @@ private:
             for (const FormatBaseInfo* info : *infos) {
                 const QString category = QString::fromStdString(c);
                 if (share < 0 || n % 2 == share)
-                    QTest::newRow(qPrintable(rowName(category, k, QString::fromStdString(info->title)))) << category << k;
+                    QTest::newRow(
+                        qPrintable(rowName(category, k, QString::fromStdString(info->title))))
+                        << category << k;
                 ++k;
                 ++n;
             }

@@ -31,7 +31,10 @@ void finishSlide(FormatWidget* dlg)
 struct Picks {
     QString resolution, frameRate, channel, audioBitRate;
 };
-QString picksFile() { return TestMedia::scratchDir("restart") + "/picks.txt"; }
+QString picksFile()
+{
+    return TestMedia::scratchDir("restart") + "/picks.txt";
+}
 } // namespace
 
 class TestRestart : public QObject
@@ -99,7 +102,9 @@ private slots:
         QCOMPARE(setting("VIDEO_QUALITY_ITEM", "quality_value"), QString("2"));
         QFile f(picksFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringList({picks.resolution, picks.frameRate, picks.channel, picks.audioBitRate}).join('\n').toUtf8());
+        f.write(QStringList({picks.resolution, picks.frameRate, picks.channel, picks.audioBitRate})
+                    .join('\n')
+                    .toUtf8());
     }
 
     void secondRun()
@@ -142,7 +147,8 @@ private slots:
         dlg->OnBtnCancel();
 
         // A conversion carries them.
-        const QString out = FormatConvert::convert(FormatConvert::source(), TestMedia::scratchDir("restart"), "custom");
+        const QString out = FormatConvert::convert(FormatConvert::source(),
+                                                   TestMedia::scratchDir("restart"), "custom");
         QVERIFY2(!out.startsWith('!'), qPrintable(out));
         const QString faults = FormatConvert::checkEncoded(out, a);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));

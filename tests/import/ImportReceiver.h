@@ -11,7 +11,8 @@
 #include "LoadingData.h"
 #include "QDropWidget.h"
 
-class ImportReceiver : public QObject {
+class ImportReceiver : public QObject
+{
     Q_OBJECT
 public:
     explicit ImportReceiver(QDropWidget* drop) : m_drop(drop)

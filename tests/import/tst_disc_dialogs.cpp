@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "DialogTesting.h"
 #include "QCheckedDVDDlg.h"
 #include "QDVDLoadSettingDlg.h"
 #include "QDVDPluginsTipDlg.h"
@@ -15,10 +16,10 @@
 #include "QZQBaseButton.h"
 #include "QZQCheckBox.h"
 #include "QZQRadioButton.h"
-#include "DialogTesting.h"
 #include "TestMedia.h"
 
-namespace {
+namespace
+{
 
 QString attr(const QString& name)
 {
@@ -34,12 +35,11 @@ void resetSettings()
 
 void store(const char* name, const QString& value)
 {
-    QVideoSettingXml::GetItemValue("DVD_Setting_Item", name, QString());   // makes the element
+    QVideoSettingXml::GetItemValue("DVD_Setting_Item", name, QString()); // makes the element
     QVideoSettingXml::SetItemValue("DVD_Setting_Item", name, value);
 }
 
-template <class T>
-T* child(QWidget& w, const char* name)
+template <class T> T* child(QWidget& w, const char* name)
 {
     T* c = w.findChild<T*>(name);
     if (!c)
@@ -47,7 +47,7 @@ T* child(QWidget& w, const char* name)
     return c;
 }
 
-}  // namespace
+} // namespace
 
 class TestDiscDialogs : public QObject
 {
@@ -69,8 +69,9 @@ private slots:
         QTest::addColumn<int>("dy");
         QTest::addColumn<QSize>("size");
         QTest::newRow("no prompt") << QString() << -40 << QSize(420, 210);
-        QTest::newRow("prompt") << QString("Are you sure you want to load the following DVD? \nName: MOVIE") << 0
-                                << QSize(420, 250);
+        QTest::newRow("prompt")
+            << QString("Are you sure you want to load the following DVD? \nName: MOVIE") << 0
+            << QSize(420, 250);
     }
     void loadModeLayout()
     {
@@ -94,8 +95,10 @@ private slots:
             QCOMPARE(child<QWidget>(dlg, "m_chkFilter")->width(), 351);
             QCOMPARE(child<QWidget>(dlg, "m_teditTime")->geometry(), QRect(221, 134 + dy, 52, 21));
             QCOMPARE(child<QWidget>(dlg, "m_chkMuteFilter")->pos(), QPoint(78, 157 + dy));
-            QCOMPARE(child<QWidget>(dlg, "m_btnCancel")->geometry(), QRect(317, size.height() - 45, 80, 24));
-            QCOMPARE(child<QWidget>(dlg, "m_btnOK")->geometry(), QRect(222, size.height() - 45, 80, 24));
+            QCOMPARE(child<QWidget>(dlg, "m_btnCancel")->geometry(),
+                     QRect(317, size.height() - 45, 80, 24));
+            QCOMPARE(child<QWidget>(dlg, "m_btnOK")->geometry(),
+                     QRect(222, size.height() - 45, 80, 24));
             // More events from the window system move nothing.
             dlg.hide();
             dlg.show();
@@ -122,7 +125,7 @@ private slots:
         store("IsAllMovie", "N");
         store("IsTimeFilter", "Y");
         store("TimeLength", "3900000");
-        store("IsMuteFilter", "y");   // only "Y" counts
+        store("IsMuteFilter", "y"); // only "Y" counts
         QDVDLoadSettingDlg dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -153,14 +156,30 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("cleared") << "" << "0" << "0";
-        QTest::newRow("007") << "007" << "7" << "7000000";
-        QTest::newRow("50") << "50" << "50" << "50000000";
-        QTest::newRow("single 0") << "0" << "0" << "0";
-        QTest::newRow("one day") << "86400" << "86400" << "86400000000";
-        QTest::newRow("past a day") << "86401" << "8640" << "8640000000";
-        QTest::newRow("20 digits") << "99999999999999999999" << "9999" << "9999000000";
-        QTest::newRow("letters and signs") << "-1a2.5" << "125" << "125000000";
+        QTest::newRow("cleared") << ""
+                                 << "0"
+                                 << "0";
+        QTest::newRow("007") << "007"
+                             << "7"
+                             << "7000000";
+        QTest::newRow("50") << "50"
+                            << "50"
+                            << "50000000";
+        QTest::newRow("single 0") << "0"
+                                  << "0"
+                                  << "0";
+        QTest::newRow("one day") << "86400"
+                                 << "86400"
+                                 << "86400000000";
+        QTest::newRow("past a day") << "86401"
+                                    << "8640"
+                                    << "8640000000";
+        QTest::newRow("20 digits") << "99999999999999999999"
+                                   << "9999"
+                                   << "9999000000";
+        QTest::newRow("letters and signs") << "-1a2.5"
+                                           << "125"
+                                           << "125000000";
     }
     void seconds()
     {
@@ -238,7 +257,8 @@ private slots:
         QCOMPARE(child<QWidget>(dlg, "m_btnClose")->pos(), QPoint(18, 13));
         QCOMPARE(child<QWidget>(dlg, "m_reminders")->pos(), QPoint(40, 70));
         // The double-density picture at its logical size, left of the text.
-        QCOMPARE(child<QWidget>(dlg, "m_reminders")->size(), QImage(QIAnyUtil::getResourcePath() + "/pic/warning.png").size() / 2);
+        QCOMPARE(child<QWidget>(dlg, "m_reminders")->size(),
+                 QImage(QIAnyUtil::getResourcePath() + "/pic/warning.png").size() / 2);
         QVERIFY(child<QWidget>(dlg, "m_reminders")->geometry().right() < 110);
         QCOMPARE(child<QWidget>(dlg, "m_lblContent")->geometry(), QRect(110, 70, 331, 71));
         QCOMPARE(child<QWidget>(dlg, "m_btnDownload")->geometry(), QRect(282, 155, 80, 24));
@@ -248,7 +268,8 @@ private slots:
         QTest::mouseClick(download, Qt::LeftButton);
         QTest::mouseClick(download, Qt::LeftButton);
         QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened[0].toString(), QString("https://www.quorvel.com/api/product/plugins?pid=520"));
+        QCOMPARE(opened[0].toString(),
+                 QString("https://www.quorvel.com/api/product/plugins?pid=520"));
         QVERIFY(dlg.isVisible());
 
         QVideoSettingXml::GetItemValue("WEB_ITEM", "Web_host", "https://www.quorvel.com");
@@ -256,8 +277,10 @@ private slots:
             const char* stored;
             const char* url;
         } hosts[] = {
-            {"https://mirror.example.org", "https://mirror.example.org/api/product/plugins?pid=520"},
-            {"https://mirror.example.org/other/path?pid=1&x=2#f", "https://mirror.example.org/api/product/plugins?pid=520"},
+            {"https://mirror.example.org",
+             "https://mirror.example.org/api/product/plugins?pid=520"},
+            {"https://mirror.example.org/other/path?pid=1&x=2#f",
+             "https://mirror.example.org/api/product/plugins?pid=520"},
             {"http://plain.example.org", "https://www.quorvel.com/api/product/plugins?pid=520"},
             {"file:///etc/passwd", "https://www.quorvel.com/api/product/plugins?pid=520"},
             {"not a url", "https://www.quorvel.com/api/product/plugins?pid=520"},

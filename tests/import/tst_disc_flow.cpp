@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "DVDFilter.h"
+#include "DialogTesting.h"
 #include "ImportReceiver.h"
 #include "QCheckedDVDDlg.h"
 #include "QDVDLoadSettingDlg.h"
@@ -16,11 +17,11 @@
 #include "QZQCheckBox.h"
 #include "QZQRadioButton.h"
 #include "SettingKey.h"
-#include "DialogTesting.h"
 #include "TestMedia.h"
 #include "ZqVideoConvertItem.h"
 
-namespace {
+namespace
+{
 
 void click(QWidget* w, const char* name)
 {
@@ -44,7 +45,7 @@ DVDFilter storedFilter()
     return f;
 }
 
-}  // namespace
+} // namespace
 
 // Answers the worker's disc question with the dialogs, as the main list does.
 class DiscFlow : public QObject
@@ -53,17 +54,18 @@ class DiscFlow : public QObject
 public:
     explicit DiscFlow(QDropWidget* drop) : m_drop(drop)
     {
-        connect(drop, &QDropWidget::emitRecheckFileFinished, this, &DiscFlow::question, Qt::QueuedConnection);
+        connect(drop, &QDropWidget::emitRecheckFileFinished, this, &DiscFlow::question,
+                Qt::QueuedConnection);
     }
 
-    QList<bool> plugin;              // the answers of the plug-in check, in order
+    QList<bool> plugin; // the answers of the plug-in check, in order
     int pluginChecks = 0;
     int notices = 0;
     int tips = 0;
-    QString loadModeWay = "m_btnOK";  // how the load-mode dialog is left
+    QString loadModeWay = "m_btnOK"; // how the load-mode dialog is left
     bool mainMovie = true;
-    QString noticeWay = "m_btnOK";    // how the protected-disc notice is left ("" Esc)
-    bool tick = false;                // tick "Don't show this window again"
+    QString noticeWay = "m_btnOK"; // how the protected-disc notice is left ("" Esc)
+    bool tick = false;             // tick "Don't show this window again"
 
 public slots:
     void question(bool includeDVD, bool encrypted)
@@ -161,7 +163,7 @@ private slots:
         QFETCH(QString, way);
         QDropWidget drop;
         ImportReceiver rx(&drop);
-        rx.onQuestion = [](bool, bool) { return false; };   // the flow answers
+        rx.onQuestion = [](bool, bool) { return false; }; // the flow answers
         DiscFlow flow(&drop);
         flow.noticeWay = way;
         flow.plugin = {false, false};
@@ -181,7 +183,7 @@ private slots:
     {
         QDropWidget drop;
         ImportReceiver rx(&drop);
-        rx.onQuestion = [](bool, bool) { return false; };   // the flow answers
+        rx.onQuestion = [](bool, bool) { return false; }; // the flow answers
         DiscFlow flow(&drop);
         flow.plugin = {false, true};
         flow.tick = true;
@@ -197,13 +199,13 @@ private slots:
     {
         QDropWidget drop;
         ImportReceiver rx(&drop);
-        rx.onQuestion = [](bool, bool) { return false; };   // the flow answers
+        rx.onQuestion = [](bool, bool) { return false; }; // the flow answers
         DiscFlow flow(&drop);
         flow.plugin = {true, true, true};
         QVERIFY(rx.run({m_dvd + "/PROTECTEDDVD"}, 240000));
         QCOMPARE(flow.tips, 1);
-        QCOMPARE(pluginTip(), QString());   // read with its default, never stored
-        QVideoSettingXml::SetItemValue(SettingKeys::IsPluginTip, "y");   // only "Y" counts
+        QCOMPARE(pluginTip(), QString()); // read with its default, never stored
+        QVideoSettingXml::SetItemValue(SettingKeys::IsPluginTip, "y"); // only "Y" counts
         flow.tick = true;
         QVERIFY(rx.run({m_dvd + "/PROTECTEDDVD"}, 240000));
         QCOMPARE(flow.tips, 2);
@@ -221,7 +223,7 @@ private slots:
         const QString plain = m_dvd + "/MYFOLDERDVD";
         QDropWidget drop;
         ImportReceiver rx(&drop);
-        rx.onQuestion = [](bool, bool) { return false; };   // the flow answers
+        rx.onQuestion = [](bool, bool) { return false; }; // the flow answers
         DiscFlow flow(&drop);
         QVERIFY(rx.run({plain}, 240000));
         QCOMPARE(rx.items.size(), 1);

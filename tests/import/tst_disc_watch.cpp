@@ -14,7 +14,8 @@ namespace
 const char* const kRoot = "22 1 254:1 / / rw,relatime shared:1 - ext4 /dev/vda1 rw\n";
 const char* const kTmp = "30 22 0:25 / /tmp rw,nosuid shared:12 - tmpfs tmpfs rw,size=100k\n";
 const char* const kUsb = "41 22 8:17 / /media/u/STICK rw - vfat /dev/sdb1 rw\n";
-const char* const kDvd = "45 22 11:0 / /media/u/MY\\040DISC ro,relatime shared:30 - iso9660 /dev/sr0 ro\n";
+const char* const kDvd =
+    "45 22 11:0 / /media/u/MY\\040DISC ro,relatime shared:30 - iso9660 /dev/sr0 ro\n";
 const char* const kBd = "46 22 11:1 / /media/u/BD\\134ROM ro - udf /dev/sr1 ro,iocharset=utf8\n";
 
 void writeTable(const QString& path, const QByteArray& text)
@@ -23,7 +24,7 @@ void writeTable(const QString& path, const QByteArray& text)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(text), qint64(text.size()));
 }
-}  // namespace
+} // namespace
 
 class TestDiscWatch : public QObject
 {
@@ -41,7 +42,8 @@ private slots:
 
     void parsesKernelLines()
     {
-        const QList<MountEntry> e = MountTable::parse(QByteArray(kRoot) + kTmp + kDvd + kBd + "garbage line\n\n");
+        const QList<MountEntry> e =
+            MountTable::parse(QByteArray(kRoot) + kTmp + kDvd + kBd + "garbage line\n\n");
         QCOMPARE(e.size(), 4);
         QCOMPARE(e[0].mountPoint, QString("/"));
         QCOMPARE(e[0].fsType, QString("ext4"));
@@ -49,7 +51,8 @@ private slots:
         QCOMPARE(e[2].mountPoint, QString("/media/u/MY DISC"));
         // "\" is a file-name character: its escape decodes to itself, never to "/".
         QCOMPARE(e[3].mountPoint, QString("/media/u/BD\\ROM"));
-        QCOMPARE(MountTable::decodeField("a\\303\\251b\\04"), QString::fromUtf8("a\xc3\xa9" "b\\04"));
+        QCOMPARE(MountTable::decodeField("a\\303\\251b\\04"), QString::fromUtf8("a\xc3\xa9"
+                                                                                "b\\04"));
         // The process's own table reads and holds the root.
         MountTable::setPath(QString());
         bool root = false;
@@ -64,13 +67,20 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("optical");
         QTest::addColumn<bool>("dvdType");
-        QTest::newRow("iso9660") << "iso9660" << "/dev/sr0" << true << true;
-        QTest::newRow("udf on a loop") << "udf" << "/dev/loop3" << true << true;
-        QTest::newRow("UDF upper") << "UDF" << "/dev/loop3" << true << true;
-        QTest::newRow("cdfs") << "cdfs" << "x" << false << true;
-        QTest::newRow("drive, other type") << "auto" << "/dev/sr1" << true << false;
-        QTest::newRow("ext4") << "ext4" << "/dev/sda1" << false << false;
-        QTest::newRow("tmpfs") << "tmpfs" << "tmpfs" << false << false;
+        QTest::newRow("iso9660") << "iso9660"
+                                 << "/dev/sr0" << true << true;
+        QTest::newRow("udf on a loop") << "udf"
+                                       << "/dev/loop3" << true << true;
+        QTest::newRow("UDF upper") << "UDF"
+                                   << "/dev/loop3" << true << true;
+        QTest::newRow("cdfs") << "cdfs"
+                              << "x" << false << true;
+        QTest::newRow("drive, other type") << "auto"
+                                           << "/dev/sr1" << true << false;
+        QTest::newRow("ext4") << "ext4"
+                              << "/dev/sda1" << false << false;
+        QTest::newRow("tmpfs") << "tmpfs"
+                               << "tmpfs" << false << false;
     }
     void opticalVolumes()
     {
@@ -109,7 +119,8 @@ private slots:
         QVERIFY(watcher);
 
         // A USB disk and another memory file system: nothing.
-        writeTable(m_table, QByteArray(kRoot) + kTmp + kUsb + "50 22 0:40 / /run/x rw - tmpfs tmpfs rw\n");
+        writeTable(m_table,
+                   QByteArray(kRoot) + kTmp + kUsb + "50 22 0:40 / /run/x rw - tmpfs tmpfs rw\n");
         watcher->rescan();
         QCOMPARE(arrivedPath.count() + arrived.count() + removed.count() + changed.count(), 0);
 

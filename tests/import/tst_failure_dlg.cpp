@@ -13,7 +13,8 @@
 #include "QZQScrollBar.h"
 #include "QZQTextEdit.h"
 
-class TestFailureDlg : public QObject {
+class TestFailureDlg : public QObject
+{
     Q_OBJECT
 
     static QString shownText(QFailurePromptedDlg& dlg)
@@ -42,7 +43,8 @@ private slots:
         QCOMPARE(shownText(dlg), text);
         QTextEdit* edit = dlg.findChild<QZQTextEdit*>("m_teContent")->textEdit();
         QVERIFY(!edit->toHtml().contains("<img"));
-        QCOMPARE(dlg.findChild<QLabel*>("m_lblError")->text(), QString("Failed to import the following file(s)."));
+        QCOMPARE(dlg.findChild<QLabel*>("m_lblError")->text(),
+                 QString("Failed to import the following file(s)."));
     }
 
     void layout()
@@ -56,7 +58,8 @@ private slots:
         QVERIFY(!dlg.findChild<QWidget*>("m_btnMin")->isEnabled());
         QVERIFY(!dlg.findChild<QWidget*>("m_btnMax")->isEnabled());
         QCOMPARE(dlg.findChild<QWidget*>("m_reminders")->pos(), QPoint(33, 43));
-        QVERIFY(dlg.findChild<QWidget*>("m_reminders")->geometry().right() < 85);   // left of the title
+        QVERIFY(dlg.findChild<QWidget*>("m_reminders")->geometry().right() <
+                85); // left of the title
         QCOMPARE(dlg.findChild<QWidget*>("m_lblError")->geometry(), QRect(85, 43, 291, 16));
         QCOMPARE(dlg.findChild<QWidget*>("m_groupBox")->geometry(), QRect(85, 63, 338, 134));
         QCOMPARE(dlg.findChild<QWidget*>("m_teContent")->geometry(), QRect(2, 2, 334, 130));
@@ -91,7 +94,8 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("open");
         QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
-        QTest::newRow("Ctrl+Shift+W") << int(Qt::Key_W) << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+        QTest::newRow("Ctrl+Shift+W")
+            << int(Qt::Key_W) << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
         QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier) << false;
     }
     void keys()
@@ -117,7 +121,8 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&dlg));
             QTest::mouseClick(dlg.findChild<QZQBaseButton*>(name), Qt::LeftButton);
             QVERIFY(!dlg.isVisible());
-            QCOMPARE(dlg.result(), QByteArray(name) == "m_btnOk" ? int(QDialog::Accepted) : int(QDialog::Rejected));
+            QCOMPARE(dlg.result(), QByteArray(name) == "m_btnOk" ? int(QDialog::Accepted)
+                                                                 : int(QDialog::Rejected));
         }
     }
 };

@@ -5,16 +5,17 @@
 
 #include <QDomDocument>
 
-#include "QConverterOperate.h"
 #include "QConvertedDlg.h"
+#include "QConverterOperate.h"
 #include "QMusicChunk.h"
 #include "QMusicModel.h"
 #include "QVideoSettingXml.h"
 #include "TestMedia.h"
 
-namespace {
+namespace
+{
 
-QString g_root;   // the scratch tree of the current case
+QString g_root; // the scratch tree of the current case
 
 QString at(const QString& relative)
 {
@@ -43,7 +44,8 @@ void record(const QString& path, const QString& outFolder)
     QFile f(QVideoSettingXml::historyFilePath());
     QVERIFY(f.open(QIODevice::ReadOnly) && doc.setContent(&f));
     f.close();
-    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement()) {
         if (e.attribute("Converted_path_") == path)
             e.firstChildElement().removeAttribute("preferencePath_");
     }
@@ -63,7 +65,7 @@ QStringList historyPaths()
     return paths;
 }
 
-}  // namespace
+} // namespace
 
 class TestHistoryRows : public QObject
 {
@@ -74,11 +76,13 @@ private slots:
     {
         QMusicChunk c;
         for (const std::string& text :
-             {c.GetFileSize(), c.GetFileSuffix(), c.GetFileName(), c.GetFilePath(), c.GetPlayListName(),
-              c.GetCreateTime(), c.GetTrackID(), c.GetArtist(), c.GetAlbum(), c.getAlbumArtist(), c.getComposer(),
-              c.getComments(), c.getGrouping(), c.GetGenre(), c.GetImage(), c.GetYear(), c.GetTrack(),
-              c.GetLyrics(), c.getPlayTime(), c.GetPathMd5(), c.getSeason(), c.getCover(), c.getResolution(),
-              c.getFormat(), c.getItemImage(), c.GetTitle()})
+             {c.GetFileSize(),     c.GetFileSuffix(),  c.GetFileName(),   c.GetFilePath(),
+              c.GetPlayListName(), c.GetCreateTime(),  c.GetTrackID(),    c.GetArtist(),
+              c.GetAlbum(),        c.getAlbumArtist(), c.getComposer(),   c.getComments(),
+              c.getGrouping(),     c.GetGenre(),       c.GetImage(),      c.GetYear(),
+              c.GetTrack(),        c.GetLyrics(),      c.getPlayTime(),   c.GetPathMd5(),
+              c.getSeason(),       c.getCover(),       c.getResolution(), c.getFormat(),
+              c.getItemImage(),    c.GetTitle()})
             QVERIFY(text.empty());
         QCOMPARE(c.getTrackNumber() + c.getTrackCount() + c.getDiscNumber() + c.getDiscCount(), 0u);
         QVERIFY(!c.getDrmProtected() && !c.getIdentifyState());
@@ -86,7 +90,7 @@ private slots:
         QCOMPARE(c.GetAudioTime(), quint64(18446744073709551615ULL));
         QVERIFY(!c.isDeleted());
         QVERIFY(c.getColumnEnable(0) && c.getColumnEnable(31));
-        IBaseChunk& base = c;   // the record's own image fields answer through the base
+        IBaseChunk& base = c; // the record's own image fields answer through the base
         base.setImage("cover.png");
         base.SetImageLen(7);
         QCOMPARE(c.GetImage(), std::string("cover.png"));
@@ -111,7 +115,8 @@ private slots:
         m.setDatas(&rows);
         QCOMPARE(m.columnCount(), 6);
         QCOMPARE(m.rowCount(), 2);
-        const QStringList row0{QString::fromUtf8("Ünïcödé 名前"), "00:01:02", "1920*1080", "MKV", "1.5 MB"};
+        const QStringList row0{QString::fromUtf8("Ünïcödé 名前"), "00:01:02", "1920*1080", "MKV",
+                               "1.5 MB"};
         for (int c = 0; c < 5; ++c)
             QCOMPARE(m.index(0, c).data().toString(), row0[c]);
         QCOMPARE(m.index(1, 0).data().toString(), QString("movie.final"));
@@ -123,7 +128,8 @@ private slots:
         QCOMPARE(font.pixelSize(), 12);
         QVERIFY(!m.index(0, 0).data(Qt::CheckStateRole).isValid());
         QVERIFY(!m.index(0, 0).data(Qt::BackgroundRole).isValid());
-        QCOMPARE(m.index(1, 3).data(Qt::UserRole).value<void*>(), static_cast<void*>(static_cast<IBaseChunk*>(&untitled)));
+        QCOMPARE(m.index(1, 3).data(Qt::UserRole).value<void*>(),
+                 static_cast<void*>(static_cast<IBaseChunk*>(&untitled)));
         QCOMPARE(m.index(0, 4).data(Qt::EditRole).toBool(), true);
         QCOMPARE(m.headerData(2, Qt::Horizontal).toString(), QString("Reslution"));
         QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
@@ -148,41 +154,47 @@ private slots:
         QTest::addColumn<QStringList>("history");
 
         QTest::newRow("move keeps every file")
-            << QStringList{"f:out/a/c.mp4"} << QStringList{"out/a/c.mp4|out"} << QStringList{"out/a/c.mp4"} << 1
-            << QStringList{} << QStringList{"out/a/c.mp4"} << QStringList{} << QStringList{};
+            << QStringList{"f:out/a/c.mp4"} << QStringList{"out/a/c.mp4|out"}
+            << QStringList{"out/a/c.mp4"} << 1 << QStringList{} << QStringList{"out/a/c.mp4"}
+            << QStringList{} << QStringList{};
         QTest::newRow("nested only file: folders up to the output folder")
             << QStringList{"f:out/a/b/c.mp4", "f:side.txt"} << QStringList{"out/a/b/c.mp4|out/"}
             << QStringList{"out/a/b/c.mp4"} << 2 << QStringList{"out/a/b/c.mp4", "out/a/b", "out/a"}
             << QStringList{"out", "side.txt"} << QStringList{} << QStringList{};
         QTest::newRow("a folder holding a hidden file stays, and so does its parent")
-            << QStringList{"f:out/a/b/c.mp4", "f:out/a/b/.hidden"} << QStringList{"out/a/b/c.mp4|out"}
-            << QStringList{"out/a/b/c.mp4"} << 2 << QStringList{"out/a/b/c.mp4"}
-            << QStringList{"out/a/b/.hidden", "out/a"} << QStringList{} << QStringList{};
+            << QStringList{"f:out/a/b/c.mp4", "f:out/a/b/.hidden"}
+            << QStringList{"out/a/b/c.mp4|out"} << QStringList{"out/a/b/c.mp4"} << 2
+            << QStringList{"out/a/b/c.mp4"} << QStringList{"out/a/b/.hidden", "out/a"}
+            << QStringList{} << QStringList{};
         QTest::newRow("a sibling keeps the folder")
-            << QStringList{"f:out/a/c.mp4", "f:out/a/d.mp4"} << QStringList{"out/a/c.mp4|out", "out/a/d.mp4|out"}
-            << QStringList{"out/a/c.mp4"} << 2 << QStringList{"out/a/c.mp4"} << QStringList{"out/a/d.mp4"}
-            << QStringList{} << QStringList{"out/a/d.mp4"};
+            << QStringList{"f:out/a/c.mp4", "f:out/a/d.mp4"}
+            << QStringList{"out/a/c.mp4|out", "out/a/d.mp4|out"} << QStringList{"out/a/c.mp4"} << 2
+            << QStringList{"out/a/c.mp4"} << QStringList{"out/a/d.mp4"} << QStringList{}
+            << QStringList{"out/a/d.mp4"};
         QTest::newRow("an entry outside its output folder is kept")
-            << QStringList{"f:home/Documents/x.mp4", "d:out"} << QStringList{"home/Documents/x.mp4|out"}
-            << QStringList{"home/Documents/x.mp4"} << 2 << QStringList{}
-            << QStringList{"home/Documents/x.mp4", "home/Documents", "out"} << QStringList{"home/Documents/x.mp4"}
-            << QStringList{};
+            << QStringList{"f:home/Documents/x.mp4", "d:out"}
+            << QStringList{"home/Documents/x.mp4|out"} << QStringList{"home/Documents/x.mp4"} << 2
+            << QStringList{} << QStringList{"home/Documents/x.mp4", "home/Documents", "out"}
+            << QStringList{"home/Documents/x.mp4"} << QStringList{};
         QTest::newRow("a climb out through \"..\" is outside")
             << QStringList{"f:home/x.mp4", "d:out/a"} << QStringList{"out/a/../../home/x.mp4|out"}
-            << QStringList{"out/a/../../home/x.mp4"} << 2 << QStringList{} << QStringList{"home/x.mp4", "out/a"}
-            << QStringList{"out/a/../../home/x.mp4"} << QStringList{};
-        QTest::newRow("a link whose target is inside: neither goes")
-            << QStringList{"f:out/real.mp4", "l:out/link.mp4>real.mp4"} << QStringList{"out/link.mp4|out"}
-            << QStringList{"out/link.mp4"} << 2 << QStringList{} << QStringList{"out/real.mp4", "out/link.mp4"}
-            << QStringList{"out/link.mp4"} << QStringList{};
-        QTest::newRow("a link whose target is outside: neither goes")
-            << QStringList{"f:home/t.mp4", "l:out/s/link.mp4>../../home/t.mp4"} << QStringList{"out/s/link.mp4|out"}
-            << QStringList{"out/s/link.mp4"} << 2 << QStringList{}
-            << QStringList{"home/t.mp4", "out/s/link.mp4", "out/s"} << QStringList{"out/s/link.mp4"}
+            << QStringList{"out/a/../../home/x.mp4"} << 2 << QStringList{}
+            << QStringList{"home/x.mp4", "out/a"} << QStringList{"out/a/../../home/x.mp4"}
             << QStringList{};
+        QTest::newRow("a link whose target is inside: neither goes")
+            << QStringList{"f:out/real.mp4", "l:out/link.mp4>real.mp4"}
+            << QStringList{"out/link.mp4|out"} << QStringList{"out/link.mp4"} << 2 << QStringList{}
+            << QStringList{"out/real.mp4", "out/link.mp4"} << QStringList{"out/link.mp4"}
+            << QStringList{};
+        QTest::newRow("a link whose target is outside: neither goes")
+            << QStringList{"f:home/t.mp4", "l:out/s/link.mp4>../../home/t.mp4"}
+            << QStringList{"out/s/link.mp4|out"} << QStringList{"out/s/link.mp4"} << 2
+            << QStringList{} << QStringList{"home/t.mp4", "out/s/link.mp4", "out/s"}
+            << QStringList{"out/s/link.mp4"} << QStringList{};
         QTest::newRow("a file under a linked folder that leads out")
-            << QStringList{"f:home/v/x.mp4", "l:out/lnk>../home/v"} << QStringList{"out/lnk/x.mp4|out"}
-            << QStringList{"out/lnk/x.mp4"} << 2 << QStringList{} << QStringList{"home/v/x.mp4", "out/lnk"}
+            << QStringList{"f:home/v/x.mp4", "l:out/lnk>../home/v"}
+            << QStringList{"out/lnk/x.mp4|out"} << QStringList{"out/lnk/x.mp4"} << 2
+            << QStringList{} << QStringList{"home/v/x.mp4", "out/lnk"}
             << QStringList{"out/lnk/x.mp4"} << QStringList{};
         QTest::newRow("the output folder reached through a link bounds the climb")
             << QStringList{"f:real/a/c.mp4", "l:out>real"} << QStringList{"out/a/c.mp4|out"}
@@ -190,27 +202,33 @@ private slots:
             << QStringList{"real", "out"} << QStringList{} << QStringList{};
         QTest::newRow("a folder named as an entry is not deleted")
             << QStringList{"f:out/dir.mp4/inner.mp4"} << QStringList{"out/dir.mp4|out"}
-            << QStringList{"out/dir.mp4"} << 2 << QStringList{} << QStringList{"out/dir.mp4/inner.mp4"}
-            << QStringList{"out/dir.mp4"} << QStringList{};
+            << QStringList{"out/dir.mp4"} << 2 << QStringList{}
+            << QStringList{"out/dir.mp4/inner.mp4"} << QStringList{"out/dir.mp4"} << QStringList{};
         QTest::newRow("no output folder recorded: the current one bounds it")
-            << QStringList{"f:cur/a/c.mp4"} << QStringList{"cur/a/c.mp4|-"} << QStringList{"cur/a/c.mp4"} << 2
-            << QStringList{"cur/a/c.mp4", "cur/a"} << QStringList{"cur"} << QStringList{} << QStringList{};
+            << QStringList{"f:cur/a/c.mp4"} << QStringList{"cur/a/c.mp4|-"}
+            << QStringList{"cur/a/c.mp4"} << 2 << QStringList{"cur/a/c.mp4", "cur/a"}
+            << QStringList{"cur"} << QStringList{} << QStringList{};
         QTest::newRow("no output folder recorded, outside the current one")
-            << QStringList{"f:out/c.mp4", "d:cur"} << QStringList{"out/c.mp4|-"} << QStringList{"out/c.mp4"} << 2
-            << QStringList{} << QStringList{"out/c.mp4"} << QStringList{"out/c.mp4"} << QStringList{};
+            << QStringList{"f:out/c.mp4", "d:cur"} << QStringList{"out/c.mp4|-"}
+            << QStringList{"out/c.mp4"} << 2 << QStringList{} << QStringList{"out/c.mp4"}
+            << QStringList{"out/c.mp4"} << QStringList{};
         QTest::newRow("a recorded output folder that is gone keeps the file")
-            << QStringList{"f:other/c.mp4"} << QStringList{"other/c.mp4|gone"} << QStringList{"other/c.mp4"} << 2
-            << QStringList{} << QStringList{"other/c.mp4"} << QStringList{"other/c.mp4"} << QStringList{};
+            << QStringList{"f:other/c.mp4"} << QStringList{"other/c.mp4|gone"}
+            << QStringList{"other/c.mp4"} << 2 << QStringList{} << QStringList{"other/c.mp4"}
+            << QStringList{"other/c.mp4"} << QStringList{};
         QTest::newRow("\"\\\" is a name character: only that file and entry go")
-            << QStringList{"f:out/a\\b.mp4", "f:out/a/b.mp4"} << QStringList{"out/a\\b.mp4|out", "out/a/b.mp4|out"}
-            << QStringList{"out/a\\b.mp4"} << 2 << QStringList{"out/a\\b.mp4"} << QStringList{"out/a/b.mp4"}
-            << QStringList{} << QStringList{"out/a/b.mp4"};
+            << QStringList{"f:out/a\\b.mp4", "f:out/a/b.mp4"}
+            << QStringList{"out/a\\b.mp4|out", "out/a/b.mp4|out"} << QStringList{"out/a\\b.mp4"}
+            << 2 << QStringList{"out/a\\b.mp4"} << QStringList{"out/a/b.mp4"} << QStringList{}
+            << QStringList{"out/a/b.mp4"};
         QTest::newRow("a file already gone: the entry goes")
-            << QStringList{"d:out/a"} << QStringList{"out/a/c.mp4|out"} << QStringList{"out/a/c.mp4"} << 2
-            << QStringList{} << QStringList{"out/a"} << QStringList{} << QStringList{};
-        QTest::newRow("nothing to remove") << QStringList{"f:out/c.mp4"} << QStringList{"out/c.mp4|out"}
-                                           << QStringList{} << 2 << QStringList{} << QStringList{"out/c.mp4"}
-                                           << QStringList{} << QStringList{"out/c.mp4"};
+            << QStringList{"d:out/a"} << QStringList{"out/a/c.mp4|out"}
+            << QStringList{"out/a/c.mp4"} << 2 << QStringList{} << QStringList{"out/a"}
+            << QStringList{} << QStringList{};
+        QTest::newRow("nothing to remove")
+            << QStringList{"f:out/c.mp4"} << QStringList{"out/c.mp4|out"} << QStringList{} << 2
+            << QStringList{} << QStringList{"out/c.mp4"} << QStringList{}
+            << QStringList{"out/c.mp4"};
     }
     void dispose()
     {

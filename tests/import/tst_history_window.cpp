@@ -9,20 +9,21 @@
 #include <QLineEdit>
 
 #include "AskMessageDlg.h"
+#include "DialogTesting.h"
 #include "HistoryPlayer.h"
 #include "PlatformServices.h"
-#include "QConverterOperate.h"
 #include "QConvertedDlg.h"
+#include "QConverterOperate.h"
 #include "QVideoSettingXml.h"
 #include "QZQBaseButton.h"
 #include "QZQBaseSortModel.h"
 #include "QZQMenu.h"
 #include "QZQMessageBox.h"
 #include "QZQTableView.h"
-#include "DialogTesting.h"
 #include "TestMedia.h"
 
-namespace {
+namespace
+{
 
 struct FakeServices : PlatformServices {
     void revealFile(const QString& path) override { revealed << path; }
@@ -42,7 +43,10 @@ struct PlayerLog {
 class FakePlayer : public HistoryPlayer
 {
 public:
-    FakePlayer(PlayerLog* log, Step previous, Step next) : m_log(log), m_previous(previous), m_next(next) {}
+    FakePlayer(PlayerLog* log, Step previous, Step next)
+        : m_log(log), m_previous(previous), m_next(next)
+    {
+    }
     void setPlayFileName(const QString& title) override { m_log->titles << title; }
     void setPlayFile(const QString& path) override { m_log->files << path; }
     int exec() override
@@ -77,9 +81,11 @@ QStringList historyPaths()
     if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f))
         return {};
     // Read back with an independent tool as well.
-    const auto r = TestMedia::run("xmllint", {"--xpath", "count(//Path_item)", QVideoSettingXml::historyFilePath()});
+    const auto r = TestMedia::run(
+        "xmllint", {"--xpath", "count(//Path_item)", QVideoSettingXml::historyFilePath()});
     QStringList paths;
-    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
         paths << e.attribute("Converted_path_");
     if (QString::fromUtf8(r.out).trimmed().toInt() != paths.size())
         return {"xmllint disagrees"};
@@ -92,7 +98,8 @@ void setDetail(const QString& path, const QString& attribute, const QString& val
     QFile f(QVideoSettingXml::historyFilePath());
     QVERIFY(f.open(QIODevice::ReadOnly) && doc.setContent(&f));
     f.close();
-    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement()) {
         if (e.attribute("Converted_path_") == path)
             e.firstChildElement().setAttribute(attribute, value);
     }
@@ -100,26 +107,28 @@ void setDetail(const QString& path, const QString& attribute, const QString& val
     f.write(doc.toByteArray());
 }
 
-}  // namespace
+} // namespace
 
 class TestHistoryWindow : public QObject
 {
     Q_OBJECT
 
     QString m_out;
-    QStringList m_files;   // in history order; the last one is missing
+    QStringList m_files; // in history order; the last one is missing
     PlayerLog m_log;
     FakeServices m_services;
 
-    template <class T>
-    static T* child(QWidget& w, const char* name)
+    template <class T> static T* child(QWidget& w, const char* name)
     {
         T* c = w.findChild<T*>(name);
         if (!c)
             qFatal("no %s", name);
         return c;
     }
-    static QZQTableView* table(QConvertedDlg& dlg) { return child<QZQTableView>(dlg, "m_tableView"); }
+    static QZQTableView* table(QConvertedDlg& dlg)
+    {
+        return child<QZQTableView>(dlg, "m_tableView");
+    }
     static QAbstractItemModel* rows(QConvertedDlg& dlg) { return table(dlg)->model(); }
     static QStringList column(QConvertedDlg& dlg, int c)
     {
@@ -142,8 +151,9 @@ class TestHistoryWindow : public QObject
         const QString mp4 = TestMedia::videoWithAudio("mp4", 1);
         const QString mkv = TestMedia::videoWithAudio("mkv", 1);
         QVERIFY(!mp4.isEmpty() && !mkv.isEmpty());
-        m_files = QStringList{m_out + "/movie.final.mp4", m_out + "/sub/clip.mkv", m_out + QString::fromUtf8("/Vidéo ü 名.mp4"),
-                   m_out + "/a\\b.mp4", m_out + "/gone.mp4"};
+        m_files = QStringList{m_out + "/movie.final.mp4", m_out + "/sub/clip.mkv",
+                              m_out + QString::fromUtf8("/Vidéo ü 名.mp4"), m_out + "/a\\b.mp4",
+                              m_out + "/gone.mp4"};
         const char* sizes[] = {"30 KB", "9 KB", "200 KB", "1 MB", "5 KB"};
         for (int i = 0; i < m_files.size(); ++i) {
             if (i < 4) {
@@ -166,9 +176,10 @@ private slots:
     void initTestCase()
     {
         PlatformServices::setInstance(&m_services);
-        HistoryPlayer::setFactory([this](QWidget*, HistoryPlayer::Step previous, HistoryPlayer::Step next) {
-            return std::unique_ptr<HistoryPlayer>(new FakePlayer(&m_log, previous, next));
-        });
+        HistoryPlayer::setFactory(
+            [this](QWidget*, HistoryPlayer::Step previous, HistoryPlayer::Step next) {
+                return std::unique_ptr<HistoryPlayer>(new FakePlayer(&m_log, previous, next));
+            });
     }
     void cleanupTestCase()
     {
@@ -195,7 +206,8 @@ private slots:
         QCOMPARE(child<QWidget>(dlg, "m_btnClose")->pos(), QPoint(18, 13));
         QVERIFY(!child<QWidget>(dlg, "m_btnCancel")->isVisible());
         QVERIFY(table(dlg)->isVisible());
-        QCOMPARE(column(dlg, 0), (QStringList{"movie.final", "Concert Live", QString::fromUtf8("Vidéo ü 名"), "a\\b"}));
+        QCOMPARE(column(dlg, 0), (QStringList{"movie.final", "Concert Live",
+                                              QString::fromUtf8("Vidéo ü 名"), "a\\b"}));
         QCOMPARE(column(dlg, 1), (QStringList{"00:00:01", "00:00:02", "00:00:03", "00:00:04"}));
         QCOMPARE(column(dlg, 2), (QStringList{"320*240", "320*240", "320*240", "320*240"}));
         QCOMPARE(column(dlg, 3), (QStringList{"MP4", "MKV", "MP4", "MP4"}));
@@ -220,7 +232,8 @@ private slots:
         auto* nothing = child<QLabel>(dlg, "m_labNothing");
         QVERIFY(nothing->isVisible());
         QCOMPARE(nothing->text(), QString("Nothing here yet!"));
-        QCOMPARE(nothing->pos(), QPoint((726 - nothing->width()) / 2, (472 - nothing->height()) / 2 + 60));
+        QCOMPARE(nothing->pos(),
+                 QPoint((726 - nothing->width()) / 2, (472 - nothing->height()) / 2 + 60));
         QTest::keyClicks(child<QLineEdit>(dlg, "m_editSearch"), "(");
         QVERIFY(child<QZQBaseSortModel>(dlg, "m_sortModel")->filterRegExp().isEmpty());
         // Delete All asks nothing: were a question shown, this call would not return.
@@ -238,11 +251,15 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("mp4 in any column, any case")
             << "mp4" << QStringList{"movie.final", QString::fromUtf8("Vidéo ü 名"), "a\\b"};
-        QTest::newRow("period") << "." << QStringList{"movie.final", "Concert Live", QString::fromUtf8("Vidéo ü 名"), "a\\b"};
+        QTest::newRow("period") << "."
+                                << QStringList{"movie.final", "Concert Live",
+                                               QString::fromUtf8("Vidéo ü 名"), "a\\b"};
         QTest::newRow("open parenthesis") << "(" << QStringList{};
         QTest::newRow("title") << "CONCERT" << QStringList{"Concert Live"};
-        QTest::newRow("non-ASCII") << QString::fromUtf8("ü 名") << QStringList{QString::fromUtf8("Vidéo ü 名")};
-        QTest::newRow("size column") << "KB" << QStringList{"movie.final", "Concert Live", QString::fromUtf8("Vidéo ü 名")};
+        QTest::newRow("non-ASCII")
+            << QString::fromUtf8("ü 名") << QStringList{QString::fromUtf8("Vidéo ü 名")};
+        QTest::newRow("size column")
+            << "KB" << QStringList{"movie.final", "Concert Live", QString::fromUtf8("Vidéo ü 名")};
     }
     void search()
     {
@@ -250,7 +267,7 @@ private slots:
         QFETCH(QStringList, names);
         QConvertedDlg dlg;
         dlg.show();
-        child<QLineEdit>(dlg, "m_editSearch")->setText(text);   // keyClicks types ASCII only
+        child<QLineEdit>(dlg, "m_editSearch")->setText(text); // keyClicks types ASCII only
         QCOMPARE(column(dlg, 0), names);
         child<QLineEdit>(dlg, "m_editSearch")->clear();
         QCOMPARE(rows(dlg)->rowCount(), 4);
@@ -265,12 +282,14 @@ private slots:
         QHeaderView* header = table(dlg)->horizontalHeader();
         const QPoint name(header->sectionViewportPosition(0) + 20, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, name);
-        QCOMPARE(column(dlg, 0), (QStringList{"Concert Live", QString::fromUtf8("Vidéo ü 名"), "a\\b", "movie.final"}));
+        QCOMPARE(column(dlg, 0), (QStringList{"Concert Live", QString::fromUtf8("Vidéo ü 名"),
+                                              "a\\b", "movie.final"}));
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, name);
-        QCOMPARE(column(dlg, 0), (QStringList{"movie.final", "a\\b", QString::fromUtf8("Vidéo ü 名"), "Concert Live"}));
+        QCOMPARE(column(dlg, 0), (QStringList{"movie.final", "a\\b",
+                                              QString::fromUtf8("Vidéo ü 名"), "Concert Live"}));
         const QPoint size(header->sectionViewportPosition(4) + 20, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, size);
-        QCOMPARE(column(dlg, 4), (QStringList{"1 MB", "200 KB", "30 KB", "9 KB"}));   // as text
+        QCOMPARE(column(dlg, 4), (QStringList{"1 MB", "200 KB", "30 KB", "9 KB"})); // as text
     }
 
     void reveal()
@@ -293,7 +312,8 @@ private slots:
         QTest::newRow("next on the last row") << "" << 3 << "n" << QList<int>{3, 0} << 0;
         QTest::newRow("previous on the first row") << "" << 0 << "p" << QList<int>{0, 3} << 3;
         QTest::newRow("next then previous") << "" << 1 << "np" << QList<int>{1, 2, 1} << 1;
-        QTest::newRow("filtered: wraps over visible rows") << "mp4" << 2 << "npp" << QList<int>{3, 0, 3, 2} << 1;
+        QTest::newRow("filtered: wraps over visible rows")
+            << "mp4" << 2 << "npp" << QList<int>{3, 0, 3, 2} << 1;
         QTest::newRow("one row") << "concert" << 0 << "npn" << QList<int>{1} << 0;
     }
     void previousNext()
@@ -314,7 +334,8 @@ private slots:
         QCOMPARE(m_log.files, files);
         QCOMPARE(m_log.runs, 1);
         QCOMPARE(dlg.currentPlayIndex(), last);
-        const QStringList names{"movie.final", "Concert Live", QString::fromUtf8("Vidéo ü 名"), "a\\b"};
+        const QStringList names{"movie.final", "Concert Live", QString::fromUtf8("Vidéo ü 名"),
+                                "a\\b"};
         for (int i = 0; i < played.size(); ++i)
             QCOMPARE(m_log.titles[i], names[played[i]]);
         // Each play after the first run makes a new player.
@@ -344,16 +365,16 @@ private slots:
         QCOMPARE(acts.size(), 3);
         QCOMPARE(acts[0]->text(), QString("Play"));
         QCOMPARE(acts[2]->text(), QString("Delete ALL"));
-        dlg.ClickItemView(QModelIndex());   // a press below the last row
+        dlg.ClickItemView(QModelIndex()); // a press below the last row
         dlg.showTableMenu(QPoint());
         QVERIFY(menu->isVisible());
         QVERIFY(!acts[0]->isEnabled() && !acts[1]->isEnabled() && acts[2]->isEnabled());
         menu->hide();
-        dlg.ClickItemView(rows(dlg)->index(1, 0));   // the right button went down on a row
+        dlg.ClickItemView(rows(dlg)->index(1, 0)); // the right button went down on a row
         dlg.showTableMenu(QPoint());
         QVERIFY(acts[0]->isEnabled() && acts[1]->isEnabled() && acts[2]->isEnabled());
         menu->hide();
-        dlg.showTableMenu(QPoint());   // the press was used up
+        dlg.showTableMenu(QPoint()); // the press was used up
         QVERIFY(!acts[0]->isEnabled());
         menu->hide();
     }
@@ -390,7 +411,8 @@ private slots:
             dlg.show();
             answer("m_btnMove");
             dlg.DeleteItemFile(rows(dlg)->index(3, 5));
-            QCOMPARE(column(dlg, 0), (QStringList{"movie.final", "Concert Live", QString::fromUtf8("Vidéo ü 名")}));
+            QCOMPARE(column(dlg, 0),
+                     (QStringList{"movie.final", "Concert Live", QString::fromUtf8("Vidéo ü 名")}));
             QVERIFY(QFile::exists(m_files[3]));
             QCOMPARE(historyPaths(), (QStringList{m_files[0], m_files[1], m_files[2], m_files[4]}));
         }
@@ -407,7 +429,8 @@ private slots:
         QItemSelectionModel* sel = table(dlg)->selectionModel();
         sel->clearSelection();
         for (int r : {0, 1, 3})
-            sel->select(rows(dlg)->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            sel->select(rows(dlg)->index(r, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         int questions = 0;
         onModal("AskMessageDlg", [&](QWidget* w) {
             ++questions;
@@ -463,7 +486,8 @@ private slots:
         QItemSelectionModel* sel = table(dlg)->selectionModel();
         sel->clearSelection();
         for (int r : {0, 4, 5})
-            sel->select(rows(dlg)->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            sel->select(rows(dlg)->index(r, 0),
+                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QString message;
         int messages = 0;
         onModal("AskMessageDlg", [&](QWidget* w) {
@@ -477,7 +501,8 @@ private slots:
         });
         dlg.ActDeleteFile();
         QCOMPARE(messages, 1);
-        QVERIFY2(message.contains(outside) && message.contains(link) && !message.contains(m_files[0]),
+        QVERIFY2(message.contains(outside) && message.contains(link) &&
+                     !message.contains(m_files[0]),
                  qPrintable(message));
         QVERIFY(!QFile::exists(m_files[0]));
         QVERIFY(QFile::exists(outside));
@@ -524,7 +549,8 @@ private slots:
         QFETCH(int, font);
         QConverterOperate::setLanguageType(language);
         AskMessageDlg ask;
-        ask.setMsgText("Do you want to delete the seleted files or just move the \nfiles from the list?");
+        ask.setMsgText(
+            "Do you want to delete the seleted files or just move the \nfiles from the list?");
         ask.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ask));
         QCOMPARE(ask.size(), QSize(390, 175));

@@ -13,7 +13,8 @@
 #include "ImportReceiver.h"
 #include "QDropWidget.h"
 
-namespace {
+namespace
+{
 
 struct Title {
     quint64 duration = 5000000;
@@ -24,10 +25,10 @@ struct Title {
 
 struct Source {
     bool disc = false;
-    QByteArray format;          // empty: no name
-    QByteArray scramble;        // empty: no value
+    QByteArray format;   // empty: no name
+    QByteArray scramble; // empty: no value
     unsigned programs = 1;
-    QVector<Title> titles;      // by program index
+    QVector<Title> titles; // by program index
     bool opens = true;
 };
 
@@ -35,7 +36,7 @@ std::mutex g_modelLock;
 QMap<QString, Source> g_sources;
 QString g_current;
 int g_program = 0;
-QByteArray g_text;   // the last returned text stays valid until the next call
+QByteArray g_text; // the last returned text stays valid until the next call
 
 QString lastPath(const std::string& function)
 {
@@ -127,7 +128,8 @@ Source file(unsigned programs, bool opens = true)
 }
 
 // Records the items asked for instead of making them; hands out marker pointers.
-class RecordingDrop : public QDropWidget {
+class RecordingDrop : public QDropWidget
+{
 public:
     bool nullItems = false;
     QStringList requests() const
@@ -141,14 +143,15 @@ protected:
     {
         std::lock_guard<std::mutex> l(m_lock);
         m_requests << QString("%1#%2%3").arg(path).arg(programIndex).arg(isDisc ? "d" : "");
-        return nullItems ? nullptr : reinterpret_cast<ZqVideoConvertItem*>(quintptr(0x1000 + 8 * m_requests.size()));
+        return nullItems ? nullptr
+                         : reinterpret_cast<ZqVideoConvertItem*>(
+                               quintptr(0x1000 + 8 * m_requests.size()));
     }
 
 private:
     mutable std::mutex m_lock;
     QStringList m_requests;
 };
-
 
 // The search timer's count when the loading phase began (the last "Searching..." record).
 double searchCount(const ImportReceiver& rx)
@@ -162,12 +165,13 @@ void onUiThread(QObject* context, std::function<void()> f)
     QMetaObject::invokeMethod(context, std::move(f), Qt::BlockingQueuedConnection);
 }
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(QVector<Title>)
 Q_DECLARE_METATYPE(DVDFilter)
 
-class TestImportWorkerFake : public QObject {
+class TestImportWorkerFake : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -190,7 +194,7 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const DVDFilter all{true, false, 0, false};
-        const DVDFilter main{false, true, 9000000, true};   // filters do not apply to the main title
+        const DVDFilter main{false, true, 9000000, true}; // filters do not apply to the main title
         DVDFilter timed = all;
         timed.timeFilter = true;
         timed.timeLength = 3000000;
@@ -214,23 +218,29 @@ private slots:
         Title t7;
         t7.duration = 7000000;
 
-        QTest::newRow("all: count - 6 titles") << QByteArray("DVD") << 9 << QVector<Title>{t5, t5, t5} << all << "0,1,2";
-        QTest::newRow("all: six programs, no title") << QByteArray("DVD") << 6 << QVector<Title>{t5} << all << "";
-        QTest::newRow("main: six programs gives title 0") << QByteArray("Bluray") << 6 << QVector<Title>{} << main << "0";
-        QTest::newRow("time filter at the length and 1 us less") << QByteArray("DVD") << 9
-            << QVector<Title>{exact, shorter, t5} << timed << "0,2";
-        QTest::newRow("main: first of two longest") << QByteArray("DVD") << 10
-            << QVector<Title>{t2, t7, t5, t7} << main << "1";
-        QTest::newRow("main: unselectable title passed over") << QByteArray("DVD") << 8
-            << QVector<Title>{unselectable, t2} << main << "1";
-        QTest::newRow("all: unselectable title taken unfiltered") << QByteArray("Bluray") << 8
-            << QVector<Title>{unselectable, shorter} << DVDFilter{true, true, 3000000, true} << "0";
-        QTest::newRow("mute filter: no audio, no video") << QByteArray("DVD") << 9
-            << QVector<Title>{silent, blank, t5} << mute << "2";
-        QTest::newRow("without mute filter all stay") << QByteArray("DVD") << 9
-            << QVector<Title>{silent, blank, t5} << all << "0,1,2";
-        QTest::newRow("audio CD: one item") << QByteArray("ACD") << 12 << QVector<Title>{} << all << "0";
-        QTest::newRow("other format: nothing") << QByteArray("VCD") << 9 << QVector<Title>{} << all << "";
+        QTest::newRow("all: count - 6 titles")
+            << QByteArray("DVD") << 9 << QVector<Title>{t5, t5, t5} << all << "0,1,2";
+        QTest::newRow("all: six programs, no title")
+            << QByteArray("DVD") << 6 << QVector<Title>{t5} << all << "";
+        QTest::newRow("main: six programs gives title 0")
+            << QByteArray("Bluray") << 6 << QVector<Title>{} << main << "0";
+        QTest::newRow("time filter at the length and 1 us less")
+            << QByteArray("DVD") << 9 << QVector<Title>{exact, shorter, t5} << timed << "0,2";
+        QTest::newRow("main: first of two longest")
+            << QByteArray("DVD") << 10 << QVector<Title>{t2, t7, t5, t7} << main << "1";
+        QTest::newRow("main: unselectable title passed over")
+            << QByteArray("DVD") << 8 << QVector<Title>{unselectable, t2} << main << "1";
+        QTest::newRow("all: unselectable title taken unfiltered")
+            << QByteArray("Bluray") << 8 << QVector<Title>{unselectable, shorter}
+            << DVDFilter{true, true, 3000000, true} << "0";
+        QTest::newRow("mute filter: no audio, no video")
+            << QByteArray("DVD") << 9 << QVector<Title>{silent, blank, t5} << mute << "2";
+        QTest::newRow("without mute filter all stay")
+            << QByteArray("DVD") << 9 << QVector<Title>{silent, blank, t5} << all << "0,1,2";
+        QTest::newRow("audio CD: one item")
+            << QByteArray("ACD") << 12 << QVector<Title>{} << all << "0";
+        QTest::newRow("other format: nothing")
+            << QByteArray("VCD") << 9 << QVector<Title>{} << all << "";
     }
     void discTitles()
     {
@@ -272,7 +282,8 @@ private slots:
         RecordingDrop drop;
         ImportReceiver rx(&drop);
         QVERIFY(rx.run({"/m/nodot", "/m/three.ts", "/m/bad.mkv", "/m/one.mp4", "/m.d/x"}));
-        QCOMPARE(drop.requests(), (QStringList{"/m/three.ts#0", "/m/three.ts#1", "/m/three.ts#2", "/m/one.mp4#0"}));
+        QCOMPARE(drop.requests(),
+                 (QStringList{"/m/three.ts#0", "/m/three.ts#1", "/m/three.ts#2", "/m/one.mp4#0"}));
         QCOMPARE(rx.finishes.size(), 1);
         // Search-phase failures first, then those of the loading phase; a dot in a folder
         // name passes the suffix test.
@@ -349,14 +360,15 @@ private slots:
         ImportReceiver rx(&drop);
         drop.setDVDFilterInfo({true, false, 0, false});
         QVERIFY(rx.run({"/m/three.ts", "/m/DISC"}));
-        const double c = searchCount(rx);   // 0 unless the 2 s timer ticked meanwhile
+        const double c = searchCount(rx); // 0 unless the 2 s timer ticked meanwhile
         const double s = (100 - c) / 2;
         const QList<double> a = rx.progressOf("/m/three.ts");
         QCOMPARE(a.size(), 4);
         QCOMPARE(a[0], c);
         QVERIFY(qAbs(a[1] - (c + s / 3)) < 1e-9);
         QVERIFY(qAbs(a[3] - (c + s)) < 1e-9);
-        QCOMPARE(rx.progressOf("/m/DISC"), (QList<double>{c + double(int(100 - c)) / 2, c + s + s / 2, c + s + s}));
+        QCOMPARE(rx.progressOf("/m/DISC"),
+                 (QList<double>{c + double(int(100 - c)) / 2, c + s + s / 2, c + s + s}));
     }
 
     // The question: once per import whatever the discs, the answers' flags cleared after.
@@ -374,7 +386,10 @@ private slots:
         drop.setDVDFilterInfo({true, false, 0, false});
 
         // Declined: the discs take the file road; a folder that does not open as a file fails.
-        rx.onQuestion = [&](bool, bool) { drop.setFilterDVD(true); return true; };
+        rx.onQuestion = [&](bool, bool) {
+            drop.setFilterDVD(true);
+            return true;
+        };
         {
             std::lock_guard<std::mutex> l(g_modelLock);
             g_sources["/m/A"].opens = false;
@@ -384,8 +399,8 @@ private slots:
         QCOMPARE(FakeCodec::count("wyc_info_open_dvd"), 0);
         QCOMPARE(rx.finishes[0], QStringList{"/m/A"});
         // As a file the second disc shows all its seven programs.
-        QCOMPARE(drop.requests(), (QStringList{"/m/B#0", "/m/B#1", "/m/B#2", "/m/B#3", "/m/B#4", "/m/B#5",
-                                               "/m/B#6", "/m/c.mp4#0"}));
+        QCOMPARE(drop.requests(), (QStringList{"/m/B#0", "/m/B#1", "/m/B#2", "/m/B#3", "/m/B#4",
+                                               "/m/B#5", "/m/B#6", "/m/c.mp4#0"}));
 
         // Next import, no answer given: the disc road again (the flag was cleared).
         rx.onQuestion = nullptr;
@@ -399,7 +414,10 @@ private slots:
         QCOMPARE(drop.requests().mid(8), (QStringList{"/m/A#0d", "/m/B#0d"}));
 
         // The protected disc left out silently; the flag is cleared for the next import.
-        rx.onQuestion = [&](bool, bool) { drop.setFilterEncryptDVD(true); return true; };
+        rx.onQuestion = [&](bool, bool) {
+            drop.setFilterEncryptDVD(true);
+            return true;
+        };
         QVERIFY(rx.run({"/m/A", "/m/B"}));
         QCOMPARE(drop.requests().mid(10), QStringList{"/m/A#0d"});
         QCOMPARE(rx.finishes[2], QStringList());
@@ -423,7 +441,7 @@ private slots:
         QVERIFY(!drop.isImporting());
 
         rx.onQuestion = [&](bool, bool) {
-            drop.StartTraversalThread({"/m/b.mp4"});   // refused: the first still runs
+            drop.StartTraversalThread({"/m/b.mp4"}); // refused: the first still runs
             return true;
         };
         QVERIFY(rx.run({"/m/a.mp4"}));
@@ -467,7 +485,10 @@ private slots:
         installModel();
 
         // Asking: the dialog is cancelled while the question is open; nothing is loaded.
-        rx.onQuestion = [&](bool, bool) { drop.StopTraversalThread(); return true; };
+        rx.onQuestion = [&](bool, bool) {
+            drop.StopTraversalThread();
+            return true;
+        };
         QVERIFY(rx.run({"/m/a.mp4", "/m/DISC"}));
         QCOMPARE(rx.questions.size(), 2);
         QCOMPARE(rx.finishes.size(), 2);
@@ -477,7 +498,8 @@ private slots:
         // Loading, inside a disc's titles: the title being handled ends, the next is not.
         drop.setDVDFilterInfo({true, false, 0, false});
         FakeCodec::hook("wyc_info_set_program_index", [&] {
-            if (lastNumber("wyc_info_set_program_index") == 1 && FakeCodec::count("wyc_info_set_program_index") == 2)
+            if (lastNumber("wyc_info_set_program_index") == 1 &&
+                FakeCodec::count("wyc_info_set_program_index") == 2)
                 onUiThread(&drop, [&] { drop.StopTraversalThread(); });
             return 1LL;
         });
@@ -547,7 +569,7 @@ private slots:
             if (phase != "question")
                 return true;
             entered = true;
-            return false;   // the dialog stays open
+            return false; // the dialog stays open
         };
         drop->StartTraversalThread({"/m/a.mp4"});
         QTRY_VERIFY_WITH_TIMEOUT(entered, 60000);
@@ -579,8 +601,10 @@ private slots:
                       QUrl::fromLocalFile(QString::fromUtf8("/m/\\ü.mkv"))});
         QMimeData text;
         text.setText("/m/a.mp4");
-        QDragEnterEvent enterUris(QPoint(1, 1), Qt::CopyAction, &uris, Qt::LeftButton, Qt::NoModifier);
-        QDragEnterEvent enterText(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enterUris(QPoint(1, 1), Qt::CopyAction, &uris, Qt::LeftButton,
+                                  Qt::NoModifier);
+        QDragEnterEvent enterText(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton,
+                                  Qt::NoModifier);
         target.dragEnterEvent(&enterUris);
         target.dragEnterEvent(&enterText);
         QVERIFY(enterUris.isAccepted());
@@ -591,7 +615,8 @@ private slots:
         web.setUrls({QUrl("https://example.org/x.mp4")});
         QDropEvent dropWeb(QPointF(1, 1), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
         target.dropEvent(&dropWeb);
-        QCOMPARE(target.started, (QList<QStringList>{{"/m/a b.mp4", QString::fromUtf8("/m/\\ü.mkv")}}));
+        QCOMPARE(target.started,
+                 (QList<QStringList>{{"/m/a b.mp4", QString::fromUtf8("/m/\\ü.mkv")}}));
         // The dragging side learns whether its files were taken.
         QVERIFY(drop.isAccepted());
         QVERIFY(!dropWeb.isAccepted());

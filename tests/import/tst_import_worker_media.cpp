@@ -8,8 +8,8 @@
 #include "TestMedia.h"
 #include "ZqVideoConvertItem.h"
 
-namespace {
-
+namespace
+{
 
 QStringList pathsOf(const QList<ZqVideoConvertItem*>& items)
 {
@@ -31,9 +31,10 @@ QString dvdDir()
     return dir;
 }
 
-}  // namespace
+} // namespace
 
-class TestImportWorkerMedia : public QObject {
+class TestImportWorkerMedia : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -44,13 +45,20 @@ private slots:
         const QString mp4 = TestMedia::videoWithAudio("mp4", 1);
         const QString mkv = TestMedia::videoWithAudio("mkv", 1);
         const QString mp3 = TestMedia::audioOnly("mp3", 1);
-        const QString ts = TestMedia::fixture("three_programs.ts",
-            {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=1",
-             "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=1",
-             "-f", "lavfi", "-i", "smptebars=size=160x120:rate=10:duration=1",
-             "-map", "0:v", "-map", "1:v", "-map", "2:v", "-c:v", "mpeg2video",
-             "-program", "program_num=1:title=one:st=0", "-program", "program_num=2:title=two:st=1",
-             "-program", "program_num=3:title=three:st=2"});
+        const QString ts = TestMedia::fixture(
+            "three_programs.ts", {"-f",       "lavfi",
+                                  "-i",       "testsrc=size=160x120:rate=10:duration=1",
+                                  "-f",       "lavfi",
+                                  "-i",       "testsrc2=size=160x120:rate=10:duration=1",
+                                  "-f",       "lavfi",
+                                  "-i",       "smptebars=size=160x120:rate=10:duration=1",
+                                  "-map",     "0:v",
+                                  "-map",     "1:v",
+                                  "-map",     "2:v",
+                                  "-c:v",     "mpeg2video",
+                                  "-program", "program_num=1:title=one:st=0",
+                                  "-program", "program_num=2:title=two:st=1",
+                                  "-program", "program_num=3:title=three:st=2"});
         QVERIFY(!mp4.isEmpty() && !mkv.isEmpty() && !mp3.isEmpty() && !ts.isEmpty());
 
         const QString root = TestMedia::scratchDir("tree");
@@ -98,7 +106,8 @@ private slots:
         QCOMPARE(pathsOf(rx.items), expected);
         QCOMPARE(QSet<QString>(expected.begin(), expected.end()),
                  (QSet<QString>{root + "/a.mp4", root + "/one/b.mkv", root + "/one/two/three.ts",
-                                root + "/one/two/song.mp3", root + QString::fromUtf8("/one/two/Café ünï 视频.mp4")}));
+                                root + "/one/two/song.mp3",
+                                root + QString::fromUtf8("/one/two/Café ünï 视频.mp4")}));
         // Failures: the folder's file without a dot, the given path without one, then what
         // the codec library could not open, in entry order.
         QCOMPARE(rx.finishes.size(), 1);
@@ -120,11 +129,16 @@ private slots:
         QTest::addColumn<bool>("encrypted");
         const QString dvd = dvdDir();
         const QString bd = TestMedia::discFixtures("bluray");
-        QTest::newRow("dvd folder") << dvd + "/MYFOLDERDVD" << "DVD" << false;
-        QTest::newRow("dvd image") << dvd + "/testdvd.iso" << "DVD" << false;
-        QTest::newRow("protected dvd") << dvd + "/PROTECTEDDVD" << "DVD" << true;
-        QTest::newRow("blu-ray folder") << bd + "/TESTBDFOLDER" << "Bluray" << false;
-        QTest::newRow("aacs blu-ray") << bd + "/AACSBD" << "Bluray" << true;
+        QTest::newRow("dvd folder") << dvd + "/MYFOLDERDVD"
+                                    << "DVD" << false;
+        QTest::newRow("dvd image") << dvd + "/testdvd.iso"
+                                   << "DVD" << false;
+        QTest::newRow("protected dvd") << dvd + "/PROTECTEDDVD"
+                                       << "DVD" << true;
+        QTest::newRow("blu-ray folder") << bd + "/TESTBDFOLDER"
+                                        << "Bluray" << false;
+        QTest::newRow("aacs blu-ray") << bd + "/AACSBD"
+                                      << "Bluray" << true;
     }
     void probe()
     {
@@ -150,7 +164,7 @@ private slots:
     void discs_data()
     {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<int>("allTitles");   // items in All Movie with the 3 s filter
+        QTest::addColumn<int>("allTitles"); // items in All Movie with the 3 s filter
         const QString bd = TestMedia::discFixtures("bluray");
         QTest::newRow("dvd folder") << dvdDir() + "/MYFOLDERDVD" << 3;
         QTest::newRow("dvd image") << dvdDir() + "/testdvd.iso" << 3;
@@ -188,7 +202,10 @@ private slots:
         rx.items.clear();
 
         if (QFileInfo(path).isDir()) {
-            rx.onQuestion = [&](bool, bool) { drop.setFilterDVD(true); return true; };
+            rx.onQuestion = [&](bool, bool) {
+                drop.setFilterDVD(true);
+                return true;
+            };
             QVERIFY(rx.run({path}, 240000));
             QVERIFY(rx.items.isEmpty());
             QCOMPARE(rx.finishes.last(), QStringList{path});

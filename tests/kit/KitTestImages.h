@@ -10,7 +10,8 @@
 
 // Small skin images made by the tests themselves, in memory or as double-density PNGs
 // in the test's scratch folder.
-namespace KitTestImages {
+namespace KitTestImages
+{
 
 // A sprite of four frames side by side, each frameW x h pixels filled with its colour.
 inline QImage sprite(int frameW, int h, const QVector<QColor>& colors)
@@ -84,4 +85,4 @@ inline QString missing()
     return TestMedia::scratchDir("skins") + "/no-such-image.png";
 }
 
-}  // namespace KitTestImages
+} // namespace KitTestImages

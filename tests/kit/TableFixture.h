@@ -10,12 +10,15 @@
 #include <vector>
 
 // Row records and a model over them, as a window of the program derives its own.
-namespace TableFixture {
+namespace TableFixture
+{
 
 class Row : public IBaseChunk
 {
 public:
-    explicit Row(const QString& name, const QString& size = QString()) : m_name(name), m_size(size) {}
+    explicit Row(const QString& name, const QString& size = QString()) : m_name(name), m_size(size)
+    {
+    }
     QString m_name;
     QString m_size;
 };
@@ -45,8 +48,7 @@ public:
 };
 
 // Owns the records; `rows` is the vector the model is given.
-struct Rows
-{
+struct Rows {
     std::vector<std::unique_ptr<Row>> owned;
     std::vector<IBaseChunk*> rows;
 
@@ -58,4 +60,4 @@ struct Rows
     }
 };
 
-}  // namespace TableFixture
+} // namespace TableFixture

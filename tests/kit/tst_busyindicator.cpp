@@ -3,7 +3,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 using KitTestImages::snap;
 
@@ -12,9 +13,10 @@ int alphaAt(const QImage& img, int x, int y)
     return qAlpha(img.pixel(x, y));
 }
 
-}  // namespace
+} // namespace
 
-class TestBusyIndicator : public QObject {
+class TestBusyIndicator : public QObject
+{
     Q_OBJECT
 private slots:
     void sizeHints()
@@ -49,9 +51,9 @@ private slots:
         QTest::addColumn<QList<QPoint>>("filled");
         QTest::addColumn<QList<QPoint>>("empty");
         // 20: R 9, r 4, l 5, capsule width 1 at x 9, rows 0..4
-        QTest::newRow("capsule 20") << 20 << int(QProgressIndicator::CapsuleSpokes)
-                                    << QList<QPoint>{{9, 0}, {9, 2}, {9, 4}}
-                                    << QList<QPoint>{{9, 6}, {11, 2}, {9, 9}};
+        QTest::newRow("capsule 20")
+            << 20 << int(QProgressIndicator::CapsuleSpokes) << QList<QPoint>{{9, 0}, {9, 2}, {9, 4}}
+            << QList<QPoint>{{9, 6}, {11, 2}, {9, 9}};
         // 40: the 0.23 factor gives width 2 at x 18..19, rows 0..9 (R 19, r 9)
         QTest::newRow("capsule 40") << 40 << int(QProgressIndicator::CapsuleSpokes)
                                     << QList<QPoint>{{18, 1}, {19, 5}, {19, 8}}
@@ -74,9 +76,11 @@ private slots:
         w.setDisplayedWhenStopped(true);
         const QImage img = snap(w);
         for (const QPoint& p : filled)
-            QVERIFY2(alphaAt(img, p.x(), p.y()) > 200, qPrintable(QString("filled %1,%2").arg(p.x()).arg(p.y())));
+            QVERIFY2(alphaAt(img, p.x(), p.y()) > 200,
+                     qPrintable(QString("filled %1,%2").arg(p.x()).arg(p.y())));
         for (const QPoint& p : empty)
-            QVERIFY2(alphaAt(img, p.x(), p.y()) < 60, qPrintable(QString("empty %1,%2").arg(p.x()).arg(p.y())));
+            QVERIFY2(alphaAt(img, p.x(), p.y()) < 60,
+                     qPrintable(QString("empty %1,%2").arg(p.x()).arg(p.y())));
     }
 
     // The wheel turns while animated, a second start restarts it at 0 without a

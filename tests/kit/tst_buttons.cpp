@@ -11,7 +11,8 @@
 
 using namespace KitTestImages;
 
-static const QVector<QColor> kFrames = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200), QColor(90, 90, 90)};
+static const QVector<QColor> kFrames = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
+                                        QColor(90, 90, 90)};
 
 static QColor centre(QWidget& w)
 {
@@ -100,7 +101,7 @@ void TestButtons::spriteSetterKeepsCallersImage()
     button.setButtonImage(mine, true, false);
     QCOMPARE(mine->devicePixelRatio(), 1.0);
     QPainter(mine).fillRect(mine->rect(), Qt::white);
-    delete mine;  // the button must not depend on it
+    delete mine; // the button must not depend on it
     QCOMPARE(button.size(), QSize(10, 10));
     QVERIFY(near(centre(button), kFrames[0]));
 }
@@ -149,13 +150,17 @@ void TestButtons::pressReleaseSignalsAndOrder()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QStringList order;
     int downX = -1;
-    connect(&button, &QZQBaseButton::mouseDown, this, [&](QMouseEvent*, int x) { downX = x; order << "down"; });
-    connect(&button, &QZQBaseButton::mouseRelease, this, [&](QMouseEvent*, int) { order << "release"; });
+    connect(&button, &QZQBaseButton::mouseDown, this, [&](QMouseEvent*, int x) {
+        downX = x;
+        order << "down";
+    });
+    connect(&button, &QZQBaseButton::mouseRelease, this,
+            [&](QMouseEvent*, int) { order << "release"; });
     connect(&button, &QZQBaseButton::mouseMove, this, [&](QMouseEvent*, int) { order << "move"; });
     connect(&button, &QAbstractButton::clicked, this, [&] { order << "clicked"; });
     QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(7, 5));
-    QMouseEvent move(QEvent::MouseMove, QPointF(8, 5), button.mapToGlobal(QPoint(8, 5)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(8, 5), button.mapToGlobal(QPoint(8, 5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&button, &move);
     QTest::mouseRelease(&button, Qt::LeftButton, Qt::NoModifier, QPoint(7, 5));
     QCOMPARE(order, QStringList({"down", "move", "release", "clicked"}));
@@ -184,7 +189,7 @@ void TestButtons::checkedShowsPressedFrame()
     QVERIFY(near(centre(button), kFrames[2]));
     QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QVERIFY(!button.isChecked());
-    QCOMPARE(button.getBtnState(), 1);  // was checked before this release
+    QCOMPARE(button.getBtnState(), 1); // was checked before this release
 }
 
 void TestButtons::staticButtonKeepsOwnersState()
@@ -205,7 +210,7 @@ void TestButtons::staticButtonKeepsOwnersState()
     button.setBtnState(7);
     const QImage shot = button.grab().toImage();
     QVERIFY(near(shot.pixelColor(5, 10), kFrames[0]));
-    QVERIFY(near(shot.pixelColor(15, 10), kFrames[0]));  // frame 0 is 20 logical wide
+    QVERIFY(near(shot.pixelColor(15, 10), kFrames[0])); // frame 0 is 20 logical wide
 }
 
 void TestButtons::textRectCompletedAtFirstPaint()
@@ -233,7 +238,7 @@ void TestButtons::iconCentredOnceAndKept()
     QImage image = sprite(40, 40, kFrames);
     button.setButtonImage(image, true);
     button.resize(40, 20);
-    button.setBtnIcon(filled(20, 10, Qt::white));  // logical 10 x 5
+    button.setBtnIcon(filled(20, 10, Qt::white)); // logical 10 x 5
     button.setIconRect(QRect(-1, -1, 0, 0));
     QImage shot = button.grab().toImage();
     QVERIFY(near(shot.pixelColor(15, 7), Qt::white));
@@ -307,7 +312,7 @@ void TestButtons::flickerAlternatesFrames()
     QImage image = sprite(40, 40, kFrames);
     button.setButtonImage(image, true);
     button.startFlicker(15);
-    QVERIFY(near(centre(button), kFrames[2]));  // phase 0: pressed frame
+    QVERIFY(near(centre(button), kFrames[2])); // phase 0: pressed frame
     bool sawHover = false;
     for (int i = 0; i < 40 && !sawHover; ++i) {
         QTest::qWait(10);
@@ -425,7 +430,8 @@ void TestButtons::checkBoxDisabledHalfAndText()
 void TestButtons::checkBoxMissingPictures()
 {
     QZQCheckBox box;
-    box.setCheckImage(QStringLiteral("/nonexistent/on.png"), QStringLiteral("/nonexistent/off.png"), QString(), false);
+    box.setCheckImage(QStringLiteral("/nonexistent/on.png"), QStringLiteral("/nonexistent/off.png"),
+                      QString(), false);
     QVERIFY(!box.isCustomDraw());
     // An unchecked picture that fails to load still makes a custom box that draws
     // nothing for the unchecked state.
@@ -474,7 +480,7 @@ void TestButtons::radioButtonModeInvertsOnPress()
     first.adjustSize();
     QCOMPARE(first.size(), QSize(20, 20));
     QTest::mousePress(&first, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    QVERIFY(first.isChecked());  // checked already at the press
+    QVERIFY(first.isChecked()); // checked already at the press
     QTest::mouseRelease(&first, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QVERIFY(first.isChecked());
     QVERIFY(near(centre(first), kFrames[2]));

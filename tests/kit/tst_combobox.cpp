@@ -10,7 +10,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 QString faceImage()
 {
@@ -43,9 +44,10 @@ int count(const QString& haystack, const QString& needle)
     return haystack.count(needle);
 }
 
-}  // namespace
+} // namespace
 
-class TestComboBox : public QObject {
+class TestComboBox : public QObject
+{
     Q_OBJECT
 private slots:
     void plainModeWithoutFace()
@@ -131,11 +133,13 @@ private slots:
         QCOMPARE(count(sheet, "QListView::item:hover {background: "), 1);
         QVERIFY(sheet.contains("QListView::item:hover {background: #010203;}"));
         QCOMPARE(count(sheet, "border: "), 1);
-        QVERIFY(sheet.contains("QComboBox QAbstractItemView{background-color:gray; border: 2px solid #19112d}"));
+        QVERIFY(sheet.contains(
+            "QComboBox QAbstractItemView{background-color:gray; border: 2px solid #19112d}"));
         QVERIFY(sheet.contains("QListView::item {background: #2c2440;}"));
         QVERIFY(sheet.contains("QListView::item:selected{background-color: #2c2440;}"));
         QCOMPARE(count(sheet, "min-width"), 1);
-        QVERIFY(sheet.endsWith("QComboBox QAbstractItemView { min-height: 10px; min-width: 160px}"));
+        QVERIFY(
+            sheet.endsWith("QComboBox QAbstractItemView { min-height: 10px; min-width: 160px}"));
         QVERIFY(sheet.startsWith("QComboBox {background-color:transparent;border:none}"));
     }
 
@@ -185,7 +189,7 @@ private slots:
         QZQComboBoxItem* current = box.itemRow(0);
         QZQComboBoxItem* other = box.itemRow(1);
         box.listWidget()->setCurrentRow(0);
-        const QPoint spot(95, 10);  // clear of the text
+        const QPoint spot(95, 10); // clear of the text
         QCOMPARE(pixelOf(current, spot), QColor(255, 255, 255));
         enter(other, true);
         QCOMPARE(pixelOf(other, spot), QColor(205, 232, 255));
@@ -269,7 +273,8 @@ private slots:
     }
 };
 
-class TestCheckboxCombobox : public QObject {
+class TestCheckboxCombobox : public QObject
+{
     Q_OBJECT
     QCheckboxCombobox* box = nullptr;
 
@@ -279,7 +284,8 @@ private slots:
         box = new QCheckboxCombobox;
         box->resize(120, 22);
         box->setBackgroundImage(faceImage());
-        box->setCheckImage(checkImage("on.png", QColor(255, 132, 65)), checkImage("off.png", QColor(73, 60, 105)));
+        box->setCheckImage(checkImage("on.png", QColor(255, 132, 65)),
+                           checkImage("off.png", QColor(73, 60, 105)));
         box->addItems({"English", "French", "German"});
         box->show();
     }
@@ -300,7 +306,7 @@ private slots:
         QCOMPARE(box->toolTip(), QString("French;German"));
         box->setCheckAll(false);
         QCOMPARE(box->drawText(), QString());
-        box->setCheckState(3, true);  // no such row
+        box->setCheckState(3, true); // no such row
         box->setCheckState(-1, true);
         QVERIFY(!box->itemCheckState(3));
         QCOMPARE(box->drawText(), QString());

@@ -35,7 +35,8 @@ void TestGallery::screenshotShowsEveryPart()
     const QString build = qEnvironmentVariable("VC_BUILD_DIR");
     const QString shot = build + "/kit-gallery.png";
     QFile::remove(shot);
-    const TestMedia::RunResult r = TestMedia::run(build + "/bin/kitgallery", {"--grab", shot}, 90000);
+    const TestMedia::RunResult r =
+        TestMedia::run(build + "/bin/kitgallery", {"--grab", shot}, 90000);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QImage image(shot);
     QVERIFY(!image.isNull());

@@ -43,7 +43,8 @@ void TestImageDraw::sourceIsDoubledIntoImagePixels()
     }
     // Logical (0, 0, 10, 10) is pixels (0, 0, 20, 20): all red, no blue at the edges.
     for (QPoint pt : {QPoint(0, 0), QPoint(9, 9), QPoint(9, 0), QPoint(5, 5)})
-        QVERIFY2(near(canvas.pixelColor(pt), Qt::red), qPrintable(QString("at %1,%2").arg(pt.x()).arg(pt.y())));
+        QVERIFY2(near(canvas.pixelColor(pt), Qt::red),
+                 qPrintable(QString("at %1,%2").arg(pt.x()).arg(pt.y())));
 }
 
 void TestImageDraw::pixmapSourceIsDoubled()
@@ -81,10 +82,10 @@ void TestImageDraw::nineGridKeepsCornersAndStretchesEdges()
     // Corners stay 10 x 10 red; the centre is stretched green.
     QVERIFY(near(canvas.pixelColor(5, 5), Qt::red));
     QVERIFY(near(canvas.pixelColor(194, 94), Qt::red));
-    QVERIFY(near(canvas.pixelColor(100, 5), Qt::red));   // top edge band
-    QVERIFY(near(canvas.pixelColor(5, 50), Qt::red));    // left edge band
+    QVERIFY(near(canvas.pixelColor(100, 5), Qt::red)); // top edge band
+    QVERIFY(near(canvas.pixelColor(5, 50), Qt::red));  // left edge band
     QVERIFY(near(canvas.pixelColor(100, 50), Qt::green));
-    QVERIFY(near(canvas.pixelColor(12, 12), Qt::green));  // just inside the corner
+    QVERIFY(near(canvas.pixelColor(12, 12), Qt::green)); // just inside the corner
 }
 
 void TestImageDraw::nineGridCornersShrinkWithSmallTarget()
@@ -93,7 +94,7 @@ void TestImageDraw::nineGridCornersShrinkWithSmallTarget()
     QImage frame = filled(40, 24, Qt::green);
     {
         QPainter p(&frame);
-        p.fillRect(0, 0, 12, 8, Qt::red);  // its own top-left corner, 6 x 4 logical
+        p.fillRect(0, 0, 12, 8, Qt::red); // its own top-left corner, 6 x 4 logical
     }
     frame.setDevicePixelRatio(2);
     QImage canvas = filled(30, 12, Qt::white);
@@ -108,7 +109,7 @@ void TestImageDraw::nineGridCornersShrinkWithSmallTarget()
 
 void TestImageDraw::wholeFrameScaledWithoutGrid()
 {
-    QImage frame = quadrantImage();  // red top-left quarter
+    QImage frame = quadrantImage(); // red top-left quarter
     frame.setDevicePixelRatio(2);
     QImage canvas = filled(100, 100, Qt::white);
     {

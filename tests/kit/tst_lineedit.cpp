@@ -8,7 +8,8 @@
 
 using namespace KitTestImages;
 
-static const QVector<QColor> kFrames = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200), QColor(90, 90, 90)};
+static const QVector<QColor> kFrames = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
+                                        QColor(90, 90, 90)};
 
 // A plain widget painted by the rectangle mixin, as the combo box rows are.
 class RectWidget : public QWidget, public QZQBaseRectImageDraw
@@ -68,13 +69,16 @@ void TestLineEdit::numbersOnly()
 
 void TestLineEdit::backgroundMakesEditTransparent()
 {
-    const QString path = save(filled(80, 44, QColor(20, 20, 120)), QDir(TestMedia::scratchDir()).filePath("edit.png"));
+    const QString path = save(filled(80, 44, QColor(20, 20, 120)),
+                              QDir(TestMedia::scratchDir()).filePath("edit.png"));
     QZQLineEdit edit;
     edit.resize(120, 22);
     edit.setBackgroundImage(path);
     QVERIFY(edit.isCustomDraw());
-    QCOMPARE(edit.styleSheet(),
-             QStringLiteral("QLineEdit {background-color:transparent;border:none; padding: 0px 0px 1px -2px}"));
+    QCOMPARE(
+        edit.styleSheet(),
+        QStringLiteral(
+            "QLineEdit {background-color:transparent;border:none; padding: 0px 0px 1px -2px}"));
     QCOMPARE(edit.textMargins(), QMargins(3, 0, 2, 0));
     // The face shows through the transparent edit.
     const QImage shot = edit.grab().toImage();
@@ -151,7 +155,7 @@ void TestLineEdit::defaultIconPlacement()
     RectWidget widget;
     widget.resize(60, 30);
     widget.setBackgroundImage(filled(40, 40, Qt::black));
-    QVERIFY(widget.setRectIcon(filled(20, 10, Qt::white)));  // logical 10 x 5
+    QVERIFY(widget.setRectIcon(filled(20, 10, Qt::white))); // logical 10 x 5
     QVERIFY(!widget.setRectIcon(QImage()));
     QVERIFY(widget.setRectIcon(filled(20, 10, Qt::white)));
     const QImage shot = widget.grab().toImage();
@@ -175,13 +179,15 @@ void TestLineEdit::buttonModeStates()
     QEvent enter(QEvent::Enter);
     widget.enterEventDraw(&enter);
     QVERIFY(near(centre(), kFrames[1]));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QVERIFY(widget.mousePressEventDraw(&press));
-    QVERIFY(!widget.mousePressEventDraw(&press));  // already pressed
+    QVERIFY(!widget.mousePressEventDraw(&press)); // already pressed
     QVERIFY(near(centre(), kFrames[2]));
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     widget.mouseReleaseEventDraw(&release);
-    QVERIFY(near(centre(), kFrames[0]));  // back to normal although still over it
+    QVERIFY(near(centre(), kFrames[0])); // back to normal although still over it
     widget.setCheckState(true);
     QVERIFY(near(centre(), kFrames[2]));
     QCOMPARE(widget.drawTextColor(), QColor(Qt::cyan));

@@ -38,7 +38,8 @@ static QImage grabMenu(QMenu& menu)
     return menu.grab().toImage();
 }
 
-static bool hasColour(const QImage& image, const QRect& area, const QColor& color, int tolerance = 3)
+static bool hasColour(const QImage& image, const QRect& area, const QColor& color,
+                      int tolerance = 3)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -59,25 +60,31 @@ void TestMenuScrollBar::menuDefaultsDrawn()
     const QRect openRect = menu.actionGeometry(open);
     const QRect goneRect = menu.actionGeometry(gone);
     // Highlighted item: blue background with white text.
-    QVERIFY(near(shot.pixelColor(openRect.left() + 2, openRect.center().y()), QColor(144, 200, 246)));
+    QVERIFY(
+        near(shot.pixelColor(openRect.left() + 2, openRect.center().y()), QColor(144, 200, 246)));
     QVERIFY(hasColour(shot, openRect, Qt::white, 40));
     // Disabled item: grey background, grey text.
-    QVERIFY(near(shot.pixelColor(goneRect.left() + 2, goneRect.center().y()), QColor(225, 225, 225)));
+    QVERIFY(
+        near(shot.pixelColor(goneRect.left() + 2, goneRect.center().y()), QColor(225, 225, 225)));
     QVERIFY(hasColour(shot, goneRect, QColor(109, 109, 109), 30));
     // The separator line is cyan; the 3-pixel frame is light grey.
-    QVERIFY(hasColour(shot, QRect(0, openRect.bottom() + 1, shot.width(), goneRect.top() - openRect.bottom() - 1),
-                      QColor(0, 223, 223)));
+    QVERIFY(hasColour(
+        shot, QRect(0, openRect.bottom() + 1, shot.width(), goneRect.top() - openRect.bottom() - 1),
+        QColor(0, 223, 223)));
     QVERIFY(near(shot.pixelColor(1, 1), QColor(225, 225, 225)));
     // After the dark skin the same menu takes the new colours.
     menu.setItemSelectColor(QColor(255, 132, 65));
     menu.setItemColor(QColor(44, 34, 64));
     const QImage dark = grabMenu(menu);
-    QVERIFY(near(dark.pixelColor(openRect.left() + 2, openRect.center().y()), QColor(255, 132, 65)));
-    QVERIFY(near(dark.pixelColor(goneRect.left() + 2, goneRect.center().y()), QColor(225, 225, 225)));
+    QVERIFY(
+        near(dark.pixelColor(openRect.left() + 2, openRect.center().y()), QColor(255, 132, 65)));
+    QVERIFY(
+        near(dark.pixelColor(goneRect.left() + 2, goneRect.center().y()), QColor(225, 225, 225)));
 }
 
-static QStyleOptionMenuItem itemOption(const QString& text, int maxIcon, bool checkable,
-                                       QStyleOptionMenuItem::MenuItemType type = QStyleOptionMenuItem::Normal)
+static QStyleOptionMenuItem
+itemOption(const QString& text, int maxIcon, bool checkable,
+           QStyleOptionMenuItem::MenuItemType type = QStyleOptionMenuItem::Normal)
 {
     QStyleOptionMenuItem option;
     option.text = text;
@@ -98,7 +105,8 @@ void TestMenuScrollBar::menuItemSize_data()
     QTest::newRow("shortcut") << "Open\tCtrl+O" << 0 << false << false << 100 + 32 + 52;
     QTest::newRow("icons") << "Open" << 16 << false << false << 100 + 16 + 6 + 2 + 52;
     QTest::newRow("checkable") << "Open" << 0 << true << false << 100 + 20 + 2 + 52;
-    QTest::newRow("checkable with icons") << "Open" << 16 << true << false << 100 + 16 + 6 + 4 + 2 + 52;
+    QTest::newRow("checkable with icons")
+        << "Open" << 16 << true << false << 100 + 16 + 6 + 4 + 2 + 52;
     QTest::newRow("wide icons") << "Open" << 24 << true << false << 100 + 24 + 6 + 2 + 52;
     QTest::newRow("separator") << "" << 0 << false << true << 10 + 52;
 }
@@ -112,9 +120,11 @@ void TestMenuScrollBar::menuItemSize()
     QFETCH(int, width);
     QZQMenu menu;
     menu.setItemHeight(25);
-    QStyleOptionMenuItem option = itemOption(
-        text, maxIcon, checkable, separator ? QStyleOptionMenuItem::Separator : QStyleOptionMenuItem::Normal);
-    const QSize size = menu.style()->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(100, 16), &menu);
+    QStyleOptionMenuItem option =
+        itemOption(text, maxIcon, checkable,
+                   separator ? QStyleOptionMenuItem::Separator : QStyleOptionMenuItem::Normal);
+    const QSize size =
+        menu.style()->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(100, 16), &menu);
     QCOMPARE(size, QSize(width, 25));
 }
 
@@ -126,7 +136,8 @@ void TestMenuScrollBar::menuFixedSizes()
     QStyle* style = menu.style();
     // Without a fixed size the base style decides.
     QCOMPARE(style->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(100, 16), &menu),
-             QApplication::style()->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(100, 16), &menu));
+             QApplication::style()->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(100, 16),
+                                                     &menu));
     menu.setItemWidth(180);
     QCOMPARE(style->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(100, 16), &menu),
              QSize(180, menu.fontMetrics().height() + 8));
@@ -193,7 +204,8 @@ void TestMenuScrollBar::disabledReadsDisabledOnDarkMenu()
     const QImage shot = grabMenu(menu);
     const int enabled = brightest(shot, menu.actionGeometry(on));
     const int disabled = brightest(shot, menu.actionGeometry(off));
-    QVERIFY2(disabled < enabled, qPrintable(QStringLiteral("disabled %1, enabled %2").arg(disabled).arg(enabled)));
+    QVERIFY2(disabled < enabled,
+             qPrintable(QStringLiteral("disabled %1, enabled %2").arg(disabled).arg(enabled)));
     QVERIFY(disabled <= QColor(105, 104, 119).lightness() + 8);
 
     // On the light default menu the etched look stays: grey text with a light copy.
@@ -210,9 +222,12 @@ void TestMenuScrollBar::mergedColors_data()
     QTest::addColumn<QColor>("b");
     QTest::addColumn<int>("factor");
     QTest::addColumn<QColor>("expected");
-    QTest::newRow("half") << QColor(44, 34, 64) << QColor(255, 132, 65) << 50 << QColor(149, 83, 64);
-    QTest::newRow("all a") << QColor(10, 20, 30) << QColor(200, 200, 200) << 100 << QColor(10, 20, 30);
-    QTest::newRow("keeps alpha of a") << QColor(0, 0, 0, 100) << QColor(101, 101, 101) << 0 << QColor(101, 101, 101, 100);
+    QTest::newRow("half") << QColor(44, 34, 64) << QColor(255, 132, 65) << 50
+                          << QColor(149, 83, 64);
+    QTest::newRow("all a") << QColor(10, 20, 30) << QColor(200, 200, 200) << 100
+                           << QColor(10, 20, 30);
+    QTest::newRow("keeps alpha of a")
+        << QColor(0, 0, 0, 100) << QColor(101, 101, 101) << 0 << QColor(101, 101, 101, 100);
 }
 
 void TestMenuScrollBar::mergedColors()
@@ -253,7 +268,7 @@ void TestMenuScrollBar::subMenusAreChildren()
         QVERIFY(sub->testAttribute(Qt::WA_TranslucentBackground));
         QCOMPARE(menu.actions().size(), 1);
         QCOMPARE(menu.actions().first()->menu(), sub.data());
-        menu.InitMenu();  // a fresh style with the default record
+        menu.InitMenu(); // a fresh style with the default record
         QCOMPARE(menu.styleAttribute()->m_frameWidth, 3);
     }
     QVERIFY(sub.isNull());
@@ -316,7 +331,8 @@ void TestMenuScrollBar::handleRadiusAndInset()
     option.maximum = 100;
     option.pageStep = 100;
     option.subControls = QStyle::SC_All;
-    const QRect handle = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar);
+    const QRect handle = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                     QStyle::SC_ScrollBarSlider, &bar);
     QImage shot = bar.grab().toImage();
     // Radius 5 on a 10-pixel bar: the handle's corner pixel is not handle colour,
     // its middle is, across the full width.
@@ -354,16 +370,18 @@ void TestMenuScrollBar::alwaysExpandedDrawsRoundGroove()
 void TestMenuScrollBar::arrowImages()
 {
     QZQScrollBarStyle style;
-    const QImage left = style.createImage(QSize(20, 20), QZQScrollBarStyle::ArrowLeft, Qt::red, false);
+    const QImage left =
+        style.createImage(QSize(20, 20), QZQScrollBarStyle::ArrowLeft, Qt::red, false);
     QCOMPARE(left.size(), QSize(20, 20));
     QVERIFY(left.pixelColor(12, 10).alpha() > 200);
     QCOMPARE(left.pixelColor(2, 10).alpha(), 0);
     QCOMPARE(left.pixelColor(18, 10).alpha(), 0);
     const QImage up = style.createImage(QSize(20, 20), QZQScrollBarStyle::ArrowUp, Qt::red, true);
     QVERIFY(up.pixelColor(10, 12).alpha() > 200);
-    QVERIFY(up.pixelColor(0, 2).alpha() > 0);  // the border
+    QVERIFY(up.pixelColor(0, 2).alpha() > 0); // the border
     QCOMPARE(up.pixelColor(10, 3).alpha(), 0);
-    const QImage none = style.createImage(QSize(8, 8), QZQScrollBarStyle::arrowDirection(9), Qt::red, false);
+    const QImage none =
+        style.createImage(QSize(8, 8), QZQScrollBarStyle::arrowDirection(9), Qt::red, false);
     QCOMPARE(none.pixelColor(4, 4).alpha(), 0);
 }
 

@@ -1,6 +1,6 @@
 #include "KitTestImages.h"
-#include "QBaseImageDraw.h"
 #include "MessageBoxOptionCallback.h"
+#include "QBaseImageDraw.h"
 #include "QZQBaseButton.h"
 #include "QZQMessageBox.h"
 #include "TestMedia.h"
@@ -71,7 +71,8 @@ void TestMessageBox::initTestCase()
 {
     s_pictures = TestMedia::scratchDir(QStringLiteral("pic"));
     save(filled(320, 320, QColor(44, 36, 64)), s_pictures + "/bg_msg.png");
-    save(sprite(160, 48, {Qt::gray, Qt::lightGray, Qt::darkGray, Qt::black}), s_pictures + "/btn_common.png");
+    save(sprite(160, 48, {Qt::gray, Qt::lightGray, Qt::darkGray, Qt::black}),
+         s_pictures + "/btn_common.png");
     save(sprite(24, 24, {Qt::red, Qt::red, Qt::red, Qt::red}), s_pictures + "/btn_close.png");
     save(filled(96, 96, Qt::yellow), s_pictures + "/warning.png");
 }
@@ -112,7 +113,8 @@ void TestMessageBox::productOptions()
     QCOMPARE(option.m_titleFont.family(), QStringLiteral("Tahoma"));
     QCOMPARE(option.m_titleFont.pixelSize(), 12);
     QCOMPARE(option.m_messageFont.pixelSize(), 12);
-    QCOMPARE(option.m_palette.color(QPalette::Disabled, QPalette::WindowText), QColor(255, 255, 255));
+    QCOMPARE(option.m_palette.color(QPalette::Disabled, QPalette::WindowText),
+             QColor(255, 255, 255));
     QCOMPARE(option.m_palette.color(QPalette::Active, QPalette::Text), QColor(214, 214, 214));
     QCOMPARE(option.m_iconOffsetY, -7);
     QCOMPARE(option.m_transparentMargins, QMargins(8, 8, 8, 8));
@@ -149,8 +151,8 @@ void TestMessageBox::wrapping_data()
     QTest::newRow("short") << QStringLiteral("Invalid path");
     QTest::newRow("many words") << QString("word ").repeated(120).trimmed();
     QTest::newRow("one long word") << QString(300, QLatin1Char('x'));
-    QTest::newRow("long word between words") << QStringLiteral("start ") + QString(200, QLatin1Char('y')) +
-                                                    QStringLiteral(" end");
+    QTest::newRow("long word between words")
+        << QStringLiteral("start ") + QString(200, QLatin1Char('y')) + QStringLiteral(" end");
 }
 
 void TestMessageBox::wrapping()
@@ -158,7 +160,9 @@ void TestMessageBox::wrapping()
     QFETCH(QString, message);
     QZQMessageBox box;
     const QFontMetrics metrics(box.messageFont());
-    auto width = [&](const QString& s) { return metrics.boundingRect(QRect(), Qt::TextSingleLine, s).width(); };
+    auto width = [&](const QString& s) {
+        return metrics.boundingRect(QRect(), Qt::TextSingleLine, s).width();
+    };
     const QString wrapped = box.splitStringline(message);
     const QStringList lines = wrapped.split(QLatin1Char('\n'));
     // Nothing is lost or added except the breaks, every line fits, and no line could
@@ -168,10 +172,12 @@ void TestMessageBox::wrapping()
         QVERIFY2(width(lines[i]) <= 500, qPrintable(lines[i]));
         if (i + 1 < lines.size()) {
             const QString next = lines[i + 1];
-            const bool brokenWord = !message.contains(lines[i] + QLatin1Char(' ') + next.section(' ', 0, 0)) &&
-                                    message.contains(lines[i] + next.left(1));
-            const QString extended = brokenWord ? lines[i] + next.left(1)
-                                                : lines[i] + QLatin1Char(' ') + next.section(' ', 0, 0);
+            const bool brokenWord =
+                !message.contains(lines[i] + QLatin1Char(' ') + next.section(' ', 0, 0)) &&
+                message.contains(lines[i] + next.left(1));
+            const QString extended = brokenWord
+                                         ? lines[i] + next.left(1)
+                                         : lines[i] + QLatin1Char(' ') + next.section(' ', 0, 0);
             QVERIFY2(width(extended) > 500, qPrintable(extended));
         }
     }
@@ -186,7 +192,8 @@ void TestMessageBox::keepsLineBreaks()
     const QFontMetrics metrics(box.messageFont());
     box.setMessage(QStringLiteral("First\n\nThird"));
     QCOMPARE(box.getMessage(), QStringLiteral("First\n\nThird"));
-    const int oneLine = metrics.boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("First")).height();
+    const int oneLine =
+        metrics.boundingRect(QRect(), Qt::TextSingleLine, QStringLiteral("First")).height();
     box.setButtonStyle(QZQMessageBox::OkStyle);
     box.calcBoxRect();
     // Three lines high: the empty line counts with a line's height. Lines are a pitch of
@@ -261,7 +268,8 @@ void TestMessageBox::buttonLayout()
     QCOMPARE(yes->geometry().right(), no->x() - 15 - 1);
     const int bandTop = box.height() - 8 - 50;
     QCOMPARE(no->y(), bandTop + (50 - 24) / 2);
-    QCOMPARE(box.getBtnRect(), QRect(QPoint(8, bandTop), QPoint(box.width() - 9, box.height() - 9)));
+    QCOMPARE(box.getBtnRect(),
+             QRect(QPoint(8, bandTop), QPoint(box.width() - 9, box.height() - 9)));
     QZQBaseButton* close = nullptr;
     for (QZQBaseButton* b : box.findChildren<QZQBaseButton*>())
         if (b->text().isEmpty())
@@ -327,7 +335,8 @@ void TestMessageBox::placementAndStayOnTop()
     });
     QVERIFY(!onTop);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(pos, QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2));
+    QCOMPARE(pos,
+             QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2));
 }
 
 QTEST_MAIN(TestMessageBox)

@@ -6,7 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 using KitTestImages::snap;
 
@@ -31,9 +32,10 @@ void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held = Qt:
 const QColor kHighlight(6, 176, 37);
 const QColor kWindow(230, 230, 230);
 
-}  // namespace
+} // namespace
 
-class TestProgress : public QObject {
+class TestProgress : public QObject
+{
     Q_OBJECT
 private slots:
     void valueIsClampedAndAnnounced()
@@ -42,7 +44,7 @@ private slots:
         QSignalSpy spy(&bar, &QZQBaseProgress::valueChanged);
         bar.setValue(150.0);
         QCOMPARE(bar.value(), 100.0);
-        bar.setValue(150);  // clamps back to the same value and still announces it
+        bar.setValue(150); // clamps back to the same value and still announces it
         QCOMPARE(spy.count(), 2);
         QCOMPARE(spy.last().at(0).toDouble(), 100.0);
         bar.setValue(100.0);
@@ -94,7 +96,7 @@ private slots:
         bar.setRange(0, max);
         bar.setFormat(format);
         bar.setDecimals(decimals);
-        bar.setDecimals(-1);  // ignored
+        bar.setDecimals(-1); // ignored
         bar.setValue(value);
         QCOMPARE(bar.getFormatValue(), text);
     }
@@ -103,7 +105,7 @@ private slots:
     {
         QZQBaseProgress bar;
         bar.resize(100, 20);
-        QCOMPARE(bar.getDefaultCircle(), 10);  // half of the bar's height
+        QCOMPARE(bar.getDefaultCircle(), 10); // half of the bar's height
         bar.setCircleLenght(7);
         QVERIFY(bar.setBottomImage(image("track10.png", 40, 10, Qt::darkGray)));
         QCOMPARE(bar.getDefaultCircle(), 5);
@@ -212,7 +214,7 @@ private slots:
         ring.resize(40, 40);
         QImage empty = snap(ring);
         QCOMPARE(qAlpha(empty.pixel(30, 10)), 0);
-        ring.setValue(25.0);  // a quarter, clockwise from the top
+        ring.setValue(25.0); // a quarter, clockwise from the top
         const QImage img = snap(ring);
         QCOMPARE(img.pixelColor(28, 12), kHighlight);
         QCOMPARE(qAlpha(img.pixel(12, 28)), 0);
@@ -220,7 +222,8 @@ private slots:
     }
 };
 
-class TestSlider : public QObject {
+class TestSlider : public QObject
+{
     Q_OBJECT
     QZQBaseSlider* slider = nullptr;
 
@@ -259,7 +262,7 @@ private slots:
         QSignalSpy fractions(slider, &QZQBaseSlider::sendProgressValue);
         QSignalSpy presses(slider, &QZQBaseSlider::sendPressEvent);
         QSignalSpy releases(slider, &QZQBaseSlider::sendReleseEvent);
-        mouse(slider, QEvent::MouseButtonPress, QPoint(60, 10));  // track is 10..90
+        mouse(slider, QEvent::MouseButtonPress, QPoint(60, 10)); // track is 10..90
         QCOMPARE(presses.count(), 1);
         QCOMPARE(slider->value(), 62.5);
         QCOMPARE(fractions.last().at(0).toDouble(), 0.625);
@@ -333,7 +336,7 @@ private slots:
     {
         slider->setValue(50.0);
         snap(*slider);
-        QCOMPARE(slider->getButton()->pos(), QPoint(39, 0));  // trunc(10 + 80 * 0.5 - 1) - 10
+        QCOMPARE(slider->getButton()->pos(), QPoint(39, 0)); // trunc(10 + 80 * 0.5 - 1) - 10
         slider->setBtnOffset(3);
         slider->setValue(0.0);
         snap(*slider);

@@ -9,7 +9,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // The hold-to-repeat timer of a spin box (its only 100 ms timer), or 0.
 int repeatTimer(QObject* box)
@@ -32,17 +33,17 @@ void tick(QObject* box, int n)
     }
 }
 
-template <class Box>
-void skin(Box& box, bool keepSize = true)
+template <class Box> void skin(Box& box, bool keepSize = true)
 {
     box.setBackgroundImage(KitTestImages::face("spin_bg.png", 20, 20));
-    box.setUpAndDownBtnImage(KitTestImages::sprite("spin_up.png", 14, 14), KitTestImages::sprite("spin_down.png", 14, 14),
-                             keepSize);
+    box.setUpAndDownBtnImage(KitTestImages::sprite("spin_up.png", 14, 14),
+                             KitTestImages::sprite("spin_down.png", 14, 14), keepSize);
 }
 
-}  // namespace
+} // namespace
 
-class TestSpinBoxes : public QObject {
+class TestSpinBoxes : public QObject
+{
     Q_OBJECT
 private slots:
     void buttonLayout_data()
@@ -52,16 +53,16 @@ private slots:
         QTest::addColumn<QList<int>>("margins");
         QTest::addColumn<QRect>("up");
         QTest::addColumn<QRect>("down");
-        QTest::newRow("keep size") << true << QSize(100, 28) << QList<int>{-1, 0, 0, 0} << QRect(86, 0, 14, 14)
-                                   << QRect(86, 14, 14, 14);
+        QTest::newRow("keep size") << true << QSize(100, 28) << QList<int>{-1, 0, 0, 0}
+                                   << QRect(86, 0, 14, 14) << QRect(86, 14, 14, 14);
         QTest::newRow("keep size, margins") << true << QSize(100, 30) << QList<int>{-1, 1, 2, 1}
                                             << QRect(84, 1, 14, 14) << QRect(84, 15, 14, 14);
-        QTest::newRow("shared column") << false << QSize(100, 28) << QList<int>{-1, 0, 0, 0} << QRect(86, 0, 14, 14)
-                                       << QRect(86, 14, 14, 14);
+        QTest::newRow("shared column") << false << QSize(100, 28) << QList<int>{-1, 0, 0, 0}
+                                       << QRect(86, 0, 14, 14) << QRect(86, 14, 14, 14);
         QTest::newRow("shared odd column") << false << QSize(100, 29) << QList<int>{-1, 0, 0, 0}
                                            << QRect(86, 0, 14, 14) << QRect(86, 14, 14, 15);
-        QTest::newRow("fixed left") << false << QSize(100, 30) << QList<int>{70, 2, 4, 2} << QRect(70, 2, 26, 13)
-                                    << QRect(70, 15, 26, 13);
+        QTest::newRow("fixed left") << false << QSize(100, 30) << QList<int>{70, 2, 4, 2}
+                                    << QRect(70, 2, 26, 13) << QRect(70, 15, 26, 13);
     }
     void buttonLayout()
     {
@@ -98,15 +99,18 @@ private slots:
     void missingUpSpriteLeavesNoButtons()
     {
         QZQDoubleSpinBox box;
-        box.setUpAndDownBtnImage(KitTestImages::missing(), KitTestImages::sprite("spin_down.png", 14, 14), true);
+        box.setUpAndDownBtnImage(KitTestImages::missing(),
+                                 KitTestImages::sprite("spin_down.png", 14, 14), true);
         QVERIFY(!box.upButton());
         QVERIFY(!box.downButton());
         QVERIFY(box.styleSheet().isEmpty());
         box.setBackgroundImage(KitTestImages::face("spin_bg.png", 20, 20));
-        QCOMPARE(box.styleSheet(), QString("QDoubleSpinBox {background-color:transparent;border:none}"));
+        QCOMPARE(box.styleSheet(),
+                 QString("QDoubleSpinBox {background-color:transparent;border:none}"));
         QZQSpinBox ints;
         ints.setBackgroundImage(KitTestImages::face("spin_bg.png", 20, 20));
-        QCOMPARE(ints.styleSheet(), QString("QZQSpinBox {background-color:transparent;border:none}"));
+        QCOMPARE(ints.styleSheet(),
+                 QString("QZQSpinBox {background-color:transparent;border:none}"));
     }
 
     // Holding for just over a second: the first six ticks only count, the next four
@@ -192,7 +196,7 @@ private slots:
         edit.setCurrentSection(QDateTimeEdit::HourSection);
         QSignalSpy spy(&edit, &QZQDateTimeEdit::emitTimeEdited);
 
-        edit.setTime(QTime(0, 0, 0));  // by program: silent
+        edit.setTime(QTime(0, 0, 0)); // by program: silent
         QCOMPARE(spy.count(), 0);
 
         QTest::mouseClick(edit.upButton(), Qt::LeftButton, {}, QPoint(3, 3));

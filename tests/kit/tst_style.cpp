@@ -19,7 +19,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 const QColor kText(214, 214, 214);
 const QColor kDisabled(105, 104, 119);
@@ -36,9 +37,11 @@ void checkFont(QWidget* w, int pixelSize)
     QCOMPARE(w->font().pixelSize(), pixelSize);
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
+void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
 {
-    QMouseEvent e(type, QPointF(local), QPointF(local), w->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(local), QPointF(local), w->mapToGlobal(local), button, buttons,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -47,7 +50,8 @@ bool drags(QZQDialog& dialog, int y)
     const QPoint start = dialog.pos();
     sendMouse(&dialog, QEvent::MouseButtonPress, QPoint(100, y), Qt::LeftButton, Qt::LeftButton);
     sendMouse(&dialog, QEvent::MouseMove, QPoint(120, y + 10), Qt::NoButton, Qt::LeftButton);
-    sendMouse(&dialog, QEvent::MouseButtonRelease, QPoint(120, y + 10), Qt::LeftButton, Qt::NoButton);
+    sendMouse(&dialog, QEvent::MouseButtonRelease, QPoint(120, y + 10), Qt::LeftButton,
+              Qt::NoButton);
     const bool moved = dialog.pos() != start;
     dialog.move(start);
     return moved;
@@ -59,20 +63,21 @@ bool drawsColour(QWidget& w, QColor colour, int fromX)
 {
     QImage img(w.size(), QImage::Format_ARGB32);
     img.fill(Qt::black);
-    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);  // no background to blend with
+    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren); // no background to blend with
     for (int y = 0; y < img.height(); ++y)
         for (int x = fromX; x < img.width(); ++x) {
             const QColor c = img.pixelColor(x, y);
-            if (qAbs(c.red() - colour.red()) < 6 && qAbs(c.green() - colour.green()) < 6
-                && qAbs(c.blue() - colour.blue()) < 6)
+            if (qAbs(c.red() - colour.red()) < 6 && qAbs(c.green() - colour.green()) < 6 &&
+                qAbs(c.blue() - colour.blue()) < 6)
                 return true;
         }
     return false;
 }
 
-}  // namespace
+} // namespace
 
-class TestStyle : public QObject {
+class TestStyle : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -134,14 +139,16 @@ private slots:
         QFETCH(int, which);
         QFETCH(QString, image);
         QZQDialog dialog;
-        void (*init[])(void*) = {QInitCtrlStyle::InitBg1, QInitCtrlStyle::InitBg2, QInitCtrlStyle::InitBg3};
+        void (*init[])(void*) = {QInitCtrlStyle::InitBg1, QInitCtrlStyle::InitBg2,
+                                 QInitCtrlStyle::InitBg3};
         init[which - 1](&dialog);
         const QSize size = logicalSize(image.toUtf8().constData());
         QCOMPARE(dialog.minimumSize(), size);
         QCOMPARE(dialog.size(), size);
         QVERIFY(dialog.testAttribute(Qt::WA_TranslucentBackground));
         QCOMPARE(dialog.windowFlags(), Qt::Dialog | Qt::FramelessWindowHint);
-        QCOMPARE(dialog.palette().color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(dialog.palette().color(QPalette::Disabled, QPalette::WindowText),
+                 QColor(Qt::white));
         QCOMPARE(dialog.alignment(), Qt::AlignCenter);
         checkFont(&dialog, 12);
         dialog.move(300, 300);
@@ -149,8 +156,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(drags(dialog, 29));
         QVERIFY(!drags(dialog, 31));
-        sendMouse(&dialog, QEvent::MouseMove, QPoint(dialog.width() - 2, dialog.height() / 2), Qt::NoButton,
-                  Qt::NoButton);
+        sendMouse(&dialog, QEvent::MouseMove, QPoint(dialog.width() - 2, dialog.height() / 2),
+                  Qt::NoButton, Qt::NoButton);
         QCOMPARE(dialog.cursorAndState(), 0);
     }
 
@@ -165,9 +172,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(drags(dialog, 21));
         QVERIFY(!drags(dialog, 23));
-        sendMouse(&dialog, QEvent::MouseMove, QPoint(dialog.width() - 2, dialog.height() / 2), Qt::NoButton,
-                  Qt::NoButton);
-        QVERIFY(dialog.cursorAndState() != 0);  // still resizable
+        sendMouse(&dialog, QEvent::MouseMove, QPoint(dialog.width() - 2, dialog.height() / 2),
+                  Qt::NoButton, Qt::NoButton);
+        QVERIFY(dialog.cursorAndState() != 0); // still resizable
     }
 
     void buttons()
@@ -209,7 +216,8 @@ private slots:
         QInitCtrlStyle::InitSearchEdit(&search);
         QCOMPARE(search.size(), QSize(175, 25));
         QCOMPARE(search.textMargins(), QMargins(22, 0, 0, 0));
-        QCOMPARE(search.palette().color(QPalette::Active, QPalette::Text), QColor(73, 60, 105));  // placeholder on
+        QCOMPARE(search.palette().color(QPalette::Active, QPalette::Text),
+                 QColor(73, 60, 105)); // placeholder on
         search.setText("typed");
         checkFont(&search, 11);
 
@@ -225,7 +233,7 @@ private slots:
         checkFont(text.textEdit(), 11);
         QCOMPARE(text.textEdit()->palette().color(QPalette::Active, QPalette::Text), kText);
         text.setBaseTextEdit(nullptr);
-        QInitCtrlStyle::InitTextEdit(&text);  // without an inner editor
+        QInitCtrlStyle::InitTextEdit(&text); // without an inner editor
     }
 
     // Disabled check boxes and radio buttons write their text in the disabled colour.
@@ -297,7 +305,8 @@ private slots:
         QTest::addColumn<QString>("background");
         QTest::addColumn<bool>("skinned");
         QTest::newRow("default face") << QString() << true;
-        QTest::newRow("given face") << QIAnyUtil::getResourcePath() + ResPath::CommonBg::bg_combobox1 << true;
+        QTest::newRow("given face")
+            << QIAnyUtil::getResourcePath() + ResPath::CommonBg::bg_combobox1 << true;
         QTest::newRow("given but missing") << QString("/nowhere/face.png") << false;
     }
     void comboBoxFace()

@@ -63,7 +63,10 @@ void TestSystem::clearFolderEmptiesHiddenAndNested()
     QUiCommonInterface::clearFolder(root, removeSelf);
     QCOMPARE(QFileInfo::exists(root), !removeSelf);
     if (!removeSelf)
-        QVERIFY(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+        QVERIFY(
+            QDir(root)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty());
 }
 
 void TestSystem::clearFolderNeverFollowsLinks()
@@ -77,7 +80,9 @@ void TestSystem::clearFolderNeverFollowsLinks()
     QVERIFY(QFile::link(root + "/missing", root + "/dangling"));
     QUiCommonInterface::clearFolder(root, false);
     QVERIFY(QFile::exists(outside + "/keep.txt"));
-    QVERIFY(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    QVERIFY(QDir(root)
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty());
     // A link given as the folder itself is removed, not emptied.
     const QString linkRoot = TestMedia::scratchDir(QStringLiteral("linkroot")) + "/link";
     QVERIFY(QFile::link(outside, linkRoot));
@@ -107,7 +112,7 @@ void TestSystem::clocksAndSleep()
     const unsigned long long before = QUiCommonInterface::getSystemTime();
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(QUiCommonInterface::Sleep(1200000), 0);  // longer than usleep may take
+    QCOMPARE(QUiCommonInterface::Sleep(1200000), 0); // longer than usleep may take
     QVERIFY(timer.elapsed() >= 1199);
     QVERIFY(QUiCommonInterface::getSystemTime() - before >= 1200000ULL);
     QCOMPARE(QUiCommonInterface::Sleep(-5), -1);

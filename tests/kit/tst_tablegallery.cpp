@@ -35,7 +35,8 @@ void TestTableGallery::tablePageShowsEveryPart()
     const QString build = qEnvironmentVariable("VC_BUILD_DIR");
     const QString shot = build + "/kit-gallery-table.png";
     QFile::remove(shot);
-    const TestMedia::RunResult r = TestMedia::run(build + "/bin/kitgallery", {"--table", "--grab", shot}, 90000);
+    const TestMedia::RunResult r =
+        TestMedia::run(build + "/bin/kitgallery", {"--table", "--grab", shot}, 90000);
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QImage image(shot);
     QVERIFY(!image.isNull());
@@ -44,12 +45,14 @@ void TestTableGallery::tablePageShowsEveryPart()
     // 1.9 GB, 120.9 MB (deleted, selected), 3.2 GB (hovered), 412.6 MB, 640.0 MB
     // (selected), 88.4 MB.
     const QRect table(20, 40, 660, 25 + 6 * 27);
-    auto row = [&](int r) { return QRect(table.left(), table.top() + 25 + r * 27, table.width(), 26); };
+    auto row = [&](int r) {
+        return QRect(table.left(), table.top() + 25 + r * 27, table.width(), 26);
+    };
     auto background = [&](int r) { return image.pixelColor(235, row(r).top() + 3); };
     QVERIFY(near(background(0), QColor(31, 24, 48), 2));
-    QVERIFY(near(background(2), QColor(44, 36, 64), 2));  // hovered
+    QVERIFY(near(background(2), QColor(44, 36, 64), 2)); // hovered
     QVERIFY(near(background(3), QColor(36, 29, 55), 2));
-    QVERIFY(near(background(4), QColor(71, 53, 117), 2));  // selected
+    QVERIFY(near(background(4), QColor(71, 53, 117), 2)); // selected
     QVERIFY(near(background(5), QColor(36, 29, 55), 2));
     // The deleted row keeps its accent text while selected; the other selected row is white.
     QVERIFY(countPixels(image, row(1), QColor(255, 132, 65), 30) > 20);

@@ -50,23 +50,38 @@ void TestTableModels::bagReadsOnlyWhatWasStored_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("getter");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("missing int") << "none" << "int" << QVariant(0);
-    QTest::newRow("missing int64") << "none" << "int64" << QVariant(0LL);
-    QTest::newRow("missing bool") << "none" << "bool" << QVariant(false);
-    QTest::newRow("missing double") << "none" << "double" << QVariant(0.0);
-    QTest::newRow("missing string") << "none" << "string" << QVariant(QString());
-    QTest::newRow("int") << "int" << "int" << QVariant(-123456);
-    QTest::newRow("int64") << "int64" << "int64" << QVariant(1LL << 40);
-    QTest::newRow("bool") << "bool" << "bool" << QVariant(true);
-    QTest::newRow("double") << "double" << "double" << QVariant(2.5);
+    QTest::newRow("missing int") << "none"
+                                 << "int" << QVariant(0);
+    QTest::newRow("missing int64") << "none"
+                                   << "int64" << QVariant(0LL);
+    QTest::newRow("missing bool") << "none"
+                                  << "bool" << QVariant(false);
+    QTest::newRow("missing double") << "none"
+                                    << "double" << QVariant(0.0);
+    QTest::newRow("missing string") << "none"
+                                    << "string" << QVariant(QString());
+    QTest::newRow("int") << "int"
+                         << "int" << QVariant(-123456);
+    QTest::newRow("int64") << "int64"
+                           << "int64" << QVariant(1LL << 40);
+    QTest::newRow("bool") << "bool"
+                          << "bool" << QVariant(true);
+    QTest::newRow("double") << "double"
+                            << "double" << QVariant(2.5);
     // Shorter than the getter's type: the default, never bytes past the value.
-    QTest::newRow("2-char string as int") << "short" << "int" << QVariant(0);
-    QTest::newRow("int as int64") << "int" << "int64" << QVariant(0LL);
-    QTest::newRow("bool as double") << "bool" << "double" << QVariant(0.0);
-    QTest::newRow("empty string as bool") << "empty" << "bool" << QVariant(false);
+    QTest::newRow("2-char string as int") << "short"
+                                          << "int" << QVariant(0);
+    QTest::newRow("int as int64") << "int"
+                                  << "int64" << QVariant(0LL);
+    QTest::newRow("bool as double") << "bool"
+                                    << "double" << QVariant(0.0);
+    QTest::newRow("empty string as bool") << "empty"
+                                          << "bool" << QVariant(false);
     // Long enough: the leading bytes, as documented.
-    QTest::newRow("int64 as int") << "int64" << "int" << QVariant(0);
-    QTest::newRow("int as bool") << "int" << "bool" << QVariant(true);
+    QTest::newRow("int64 as int") << "int64"
+                                  << "int" << QVariant(0);
+    QTest::newRow("int as bool") << "int"
+                                 << "bool" << QVariant(true);
 }
 
 void TestTableModels::bagReadsOnlyWhatWasStored()
@@ -175,7 +190,7 @@ void TestTableModels::mutexAndChunkControl()
     locked.Lock();
     locked.UnLock();
     IBaseChunk plain(false);
-    plain.Lock();  // no mutex: nothing to do, no crash
+    plain.Lock(); // no mutex: nothing to do, no crash
     plain.UnLock();
 
     QChunkControl* control = plain.getChunkControl();
@@ -192,7 +207,7 @@ void TestTableModels::mutexAndChunkControl()
     QCOMPARE(first->m_value, 0LL);
     QVERIFY(!first->m_bState);
     QVERIFY(first->m_bVisible);
-    control->addControl(&a, controlType(4));  // replaces the entry (the old one is freed)
+    control->addControl(&a, controlType(4)); // replaces the entry (the old one is freed)
     QCOMPARE(int(control->getControlAttribute(&a)->m_type), 4);
     QCOMPARE(control->getControlAttribute(&b), nullptr);
 }
@@ -209,8 +224,10 @@ void TestTableModels::modelsPassTesterOverChangingVector()
     QZQBaseSortModel proxy;
     proxy.setSourceModel(&source);
     proxy.setFilterKeyColumn(0);
-    QAbstractItemModelTester sourceTester(&source, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester sourceTester(&source,
+                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester proxyTester(&proxy,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
     proxy.sort(0, Qt::AscendingOrder);
     QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("a"));
 
@@ -224,7 +241,7 @@ void TestTableModels::modelsPassTesterOverChangingVector()
     data.add("f");
     source.insertRefeshLastRow();
     QCOMPARE(source.rowCount(), 6);
-    source.insertRefeshLastRow();  // nothing new: no announcement
+    source.insertRefeshLastRow(); // nothing new: no announcement
     QCOMPARE(source.rowCount(), 6);
 
     // A row taken out before the refresh is never read past the vector's end.
@@ -303,11 +320,11 @@ void TestTableModels::sourceFlagsRolesAndHeader()
 {
     Model model;
     QSignalSpy checks(&model, SIGNAL(itemCheckChange(int)));
-    model.OnItemStateChange();  // no vector: nothing to summarise
+    model.OnItemStateChange(); // no vector: nothing to summarise
     QCOMPARE(checks.count(), 0);
     Rows data;
     model.setDatas(&data.rows);
-    model.refreshCheckState();  // an empty vector counts as all checked
+    model.refreshCheckState(); // an empty vector counts as all checked
     QCOMPARE(checks.count(), 1);
     QCOMPARE(checks.at(0).at(0).toInt(), 2);
 
@@ -325,7 +342,8 @@ void TestTableModels::sourceFlagsRolesAndHeader()
     QCOMPARE(QBaseDetailsModel::chunkOf(model.index(0, 2)), static_cast<IBaseChunk*>(row));
     QCOMPARE(model.index(0, 2).data(Qt::UserRole + 4).toBool(), true);
     QCOMPARE(model.index(0, 0).data(Qt::FontRole).value<QFont>().pixelSize(), 12);
-    QCOMPARE(model.index(0, 0).data(Qt::FontRole).value<QFont>().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(model.index(0, 0).data(Qt::FontRole).value<QFont>().family(),
+             QStringLiteral("Tahoma"));
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
     QCOMPARE(model.headerData(3, Qt::Horizontal), QVariant());
     QCOMPARE(model.headerData(1, Qt::Vertical), QVariant());
@@ -358,8 +376,12 @@ void TestTableModels::rowColoursAndParity()
     data.owned[3]->setIsDeleted(true);
     Model model;
     model.setDatas(&data.rows);
-    auto bg = [&](int row) { return model.index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color(); };
-    auto fg = [&](int row) { return model.index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color(); };
+    auto bg = [&](int row) {
+        return model.index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color();
+    };
+    auto fg = [&](int row) {
+        return model.index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color();
+    };
     // The defaults: every row alike.
     QCOMPARE(bg(0), bg(1));
     QCOMPARE(fg(0), fg(2));
@@ -367,12 +389,17 @@ void TestTableModels::rowColoursAndParity()
     QCOMPARE(fg(0), QColor(205, 196, 180));
     QCOMPARE(fg(3), QColor(255, 140, 71));
 
-    const QColor a(10, 20, 30), b(40, 50, 60), hoverBg(1, 2, 3), hoverText(4, 5, 6), deleted(7, 8, 9);
+    const QColor a(10, 20, 30), b(40, 50, 60), hoverBg(1, 2, 3), hoverText(4, 5, 6),
+        deleted(7, 8, 9);
     model.setItemBgColor(a, b);
     model.setItemTextColor(a, b);
     model.setHoverBgColor(hoverBg, hoverText);
     model.setItemDeleteTextColor(deleted);
-    struct Case { int row; QColor background; QColor text; };
+    struct Case {
+        int row;
+        QColor background;
+        QColor text;
+    };
     const Case cases[] = {{0, a, b}, {1, b, a}, {2, a, b}, {3, b, deleted}};
     for (const Case& c : cases) {
         QCOMPARE(bg(c.row), c.background);
@@ -383,7 +410,7 @@ void TestTableModels::rowColoursAndParity()
     QCOMPARE(fg(2), hoverText);
     model.setHoverRow(3);
     QCOMPARE(bg(3), hoverBg);
-    QCOMPARE(fg(3), deleted);  // deleted wins over hover
+    QCOMPARE(fg(3), deleted); // deleted wins over hover
     model.setItemSize(QSize(10, 20));
     QCOMPARE(model.itemSize(), QSize(10, 20));
     QFont font("Serif");
@@ -405,8 +432,12 @@ void TestTableModels::proxyColoursFollowVisibleRows()
     proxy.setItemBgColor(a, b);
     proxy.setItemTextColor(a, b);
     proxy.sort(0, Qt::AscendingOrder);
-    auto bg = [&](int row) { return proxy.index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color(); };
-    auto fg = [&](int row) { return proxy.index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color(); };
+    auto bg = [&](int row) {
+        return proxy.index(row, 0).data(Qt::BackgroundRole).value<QBrush>().color();
+    };
+    auto fg = [&](int row) {
+        return proxy.index(row, 0).data(Qt::ForegroundRole).value<QBrush>().color();
+    };
     // By position after sorting, not by source row; "c" (deleted) is now last.
     QCOMPARE(bg(0), a);
     QCOMPARE(bg(1), b);
@@ -468,7 +499,7 @@ void TestTableModels::filterIds()
     QSignalSpy reset(&proxy, SIGNAL(modelReset()));
     proxy.setFilterIdSet("12,13");
     QCOMPARE(reset.count(), 1);
-    proxy.setFilterIdSet("12,13");  // unchanged: no reset
+    proxy.setFilterIdSet("12,13"); // unchanged: no reset
     QCOMPARE(reset.count(), 1);
     QCOMPARE(proxy.rowCount(), shown ? 2 : 1);
     proxy.setFilterIdSet(QString());
@@ -522,11 +553,11 @@ void TestTableModels::proxyCheckAllAndSummary()
     QSignalSpy checks(&proxy, SIGNAL(itemCheckChange(int)));
     QCOMPARE(proxy.getItemChangeState(), 0);
     proxy.setAllItemCheck(true);
-    QCOMPARE(checks.count(), 0);  // check-all sends no summary itself
+    QCOMPARE(checks.count(), 0); // check-all sends no summary itself
     QCOMPARE(data.owned[0]->GetCheck(), 2);
     QCOMPARE(data.owned[1]->GetCheck(), 2);
-    QCOMPARE(data.owned[2]->GetCheck(), 0);  // check disabled
-    QCOMPARE(data.owned[3]->GetCheck(), 0);  // not visible
+    QCOMPARE(data.owned[2]->GetCheck(), 0); // check disabled
+    QCOMPARE(data.owned[3]->GetCheck(), 0); // not visible
     QCOMPARE(proxy.getItemChangeState(), 1);
     proxy.itemCheckStateChanged(proxy.index(0, 0), 0);
     QCOMPARE(data.owned[0]->GetCheck(), 0);

@@ -19,11 +19,14 @@
 
 using namespace TableFixture;
 
-namespace {
+namespace
+{
 
 // Sprite frames: normal, hover, pressed, disabled; the selected-row sprite has its own.
-const QColor kFrames[4] = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200), QColor(120, 120, 120)};
-const QColor kSelFrames[4] = {QColor(200, 200, 0), QColor(0, 200, 200), QColor(200, 0, 200), QColor(60, 60, 60)};
+const QColor kFrames[4] = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
+                           QColor(120, 120, 120)};
+const QColor kSelFrames[4] = {QColor(200, 200, 0), QColor(0, 200, 200), QColor(200, 0, 200),
+                              QColor(60, 60, 60)};
 const QColor kRowBg(35, 35, 35);
 const QColor kSelectedBg(254, 202, 113);
 const QColor kSelectedText(38, 38, 38);
@@ -86,8 +89,7 @@ protected:
 
 // A table as the history window builds one: source model, sort model, delegate with
 // three buttons in the last column, the check header, in a shown window.
-struct Table
-{
+struct Table {
     // The rows and the column control outlive the window that shows them.
     Rows data;
     QDelegateControl control{2};
@@ -101,7 +103,8 @@ struct Table
 
     explicit Table(int rows = 5)
     {
-        static const char* names[] = {"alpha.mp4", "<b>x</b>", "gamma.mkv", "delta.mov", "epsilon.avi"};
+        static const char* names[] = {"alpha.mp4", "<b>x</b>", "gamma.mkv", "delta.mov",
+                                      "epsilon.avi"};
         for (int i = 0; i < rows; ++i)
             data.add(names[i % 5], QString::number(i));
         view = new QZQTableView(&window);
@@ -137,13 +140,20 @@ struct Table
     }
 
     QWidget* viewport() const { return view->viewport(); }
-    QRect cell(int row, int column) const { return view->visualRect(view->model()->index(row, column)); }
-    QVector<QRect> buttonRects(int row) const { return QZQBaseStyleDelegate::buttonRects(control, cell(row, 2)); }
+    QRect cell(int row, int column) const
+    {
+        return view->visualRect(view->model()->index(row, column));
+    }
+    QVector<QRect> buttonRects(int row) const
+    {
+        return QZQBaseStyleDelegate::buttonRects(control, cell(row, 2));
+    }
     QPoint buttonCentre(int row, int i) const { return buttonRects(row).at(i).center(); }
 
     void move(const QPoint& p)
     {
-        QMouseEvent e(QEvent::MouseMove, p, viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseMove, p, viewport()->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
         QApplication::sendEvent(viewport(), &e);
     }
     void leave()
@@ -182,7 +192,7 @@ QString shownToolTip()
     return document.toPlainText();
 }
 
-}  // namespace
+} // namespace
 
 class TestTableView : public QObject
 {
@@ -275,7 +285,7 @@ void TestTableView::deletedModelsAndDelegateAreSkipped()
     t.view->SetToolTipShowTime(0);
     t.move(t.cell(0, 0).center());
     t.view->OnToolTipTimer();
-    QCOMPARE(shownToolTip(), QStringLiteral("alpha.mp4"));  // from the source model alone
+    QCOMPARE(shownToolTip(), QStringLiteral("alpha.mp4")); // from the source model alone
     const QPoint second = t.cell(1, 0).center();
     delete t.source;
     t.move(second);
@@ -297,7 +307,7 @@ void TestTableView::toolTipOncePerCellAfterDelay()
     t.view->SetToolTipShowTime(3600 * 1000);
     t.move(t.cell(2, 0).center());
     t.view->OnToolTipTimer();
-    QVERIFY(!toolTipLabel());  // the delay has not passed
+    QVERIFY(!toolTipLabel()); // the delay has not passed
     t.view->SetToolTipShowTime(0);
     t.view->OnToolTipTimer();
     QCOMPARE(shownToolTip(), QStringLiteral("gamma.mkv"));
@@ -363,7 +373,7 @@ void TestTableView::returnAndCurrentRow()
     t.view->setFocus();
     QTest::keyClick(t.view, Qt::Key_Return);
     QCOMPARE(enter.count(), 0);
-    QCOMPARE(t.window.keys, 0);  // swallowed, not passed on
+    QCOMPARE(t.window.keys, 0); // swallowed, not passed on
     t.view->selectRow(1);
     QCOMPARE(current.count(), 1);
     QCOMPARE(current.at(0).at(0).value<QModelIndex>().row(), 1);
@@ -410,7 +420,7 @@ void TestTableView::buttonLayout()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(rects.at(i).left() - cell.left(), lefts.at(i));
         QCOMPARE(rects.at(i).size(), QSize(20, 30));
-        QCOMPARE(rects.at(i).top(), 55);  // centred across the cell
+        QCOMPARE(rects.at(i).top(), 55); // centred across the cell
     }
     if (alignment & Qt::AlignRight)
         QCOMPARE(rects.at(2).right(), cell.right());
@@ -548,7 +558,8 @@ void TestTableView::checkColumnBox()
     QVERIFY(QTest::qWaitForWindowExposed(&t.window));
     const QColor off(10, 200, 90), partial(90, 10, 200), on(230, 230, 10);
     t.delegate->setCheckInColumn(0);
-    t.delegate->setCheckboxImage(saveFilled(28, 28, off, "off.png"), saveFilled(28, 28, partial, "partial.png"),
+    t.delegate->setCheckboxImage(saveFilled(28, 28, off, "off.png"),
+                                 saveFilled(28, 28, partial, "partial.png"),
                                  saveFilled(28, 28, on, "on.png"));
     QCOMPARE(t.delegate->checkboxWidth(), 14);
     QCOMPARE(t.delegate->checkboxHeight(), 14);
@@ -565,7 +576,7 @@ void TestTableView::checkColumnBox()
     QCOMPARE(requests.count(), 1);
     QCOMPARE(requests.at(0).at(1).toInt(), 2);
     QCOMPARE(t.data.owned[1]->GetCheck(), 2);
-    QCOMPARE(t.header->getCheckState(), Qt::Unchecked);  // one of five
+    QCOMPARE(t.header->getCheckState(), Qt::Unchecked); // one of five
     QVERIFY(near(t.shot().pixelColor(box), on));
     QTest::mouseClick(t.viewport(), Qt::LeftButton, Qt::NoModifier, box);
     QCOMPARE(requests.at(1).at(1).toInt(), 0);
@@ -604,16 +615,16 @@ void TestTableView::headerSkinAndCheckAll()
     QVERIFY(t.header->setSlipImage(saveFilled(1, 15, slip, "slip.png")));
     t.header->setTextColor(text);
     QCOMPARE(t.header->getTextColor(), text);
-    t.header->setCheckImage(saveFilled(28, 28, Qt::green, "hon.png"), saveFilled(28, 28, Qt::blue, "hoff.png"),
-                            QString());
-    t.window.resize(421, 220);  // relayout with the new header height
+    t.header->setCheckImage(saveFilled(28, 28, Qt::green, "hon.png"),
+                            saveFilled(28, 28, Qt::blue, "hoff.png"), QString());
+    t.window.resize(421, 220); // relayout with the new header height
     QApplication::processEvents();
     QImage image = t.header->grab().toImage();
     QCOMPARE(image.height(), 30);
     const int s1 = t.header->sectionViewportPosition(1);
     QVERIFY(near(image.pixelColor(s1 + 50, 3), bg));
-    QVERIFY(near(image.pixelColor(s1 - 1, 15), slip));  // separator on section 0's last column
-    QVERIFY(near(image.pixelColor(s1 - 1, 3), bg));      // 15 high, centred
+    QVERIFY(near(image.pixelColor(s1 - 1, 15), slip)); // separator on section 0's last column
+    QVERIFY(near(image.pixelColor(s1 - 1, 3), bg));    // 15 high, centred
     QVERIFY(anyPixel(image, QRect(s1 + 8, 5, 40, 20), text, 30));
     // The box sits in the check column at x 5, centred, and the text starts after it.
     QZQCheckBox* box = t.header->checkBox();
@@ -629,7 +640,7 @@ void TestTableView::headerSkinAndCheckAll()
     // Check-all: a partly checked box clicked becomes checked and says so.
     QSignalSpy all(t.header, SIGNAL(checkChange(bool)));
     QVERIFY(!t.header->isTristate());
-    t.header->OnStateChanged(1);  // not tristate: partly reads as unchecked
+    t.header->OnStateChanged(1); // not tristate: partly reads as unchecked
     QCOMPARE(t.header->getCheckState(), Qt::Unchecked);
     t.header->setTristate(true);
     t.header->OnStateChanged(1);
@@ -716,7 +727,8 @@ void TestTableView::styleButtonImages()
     QVERIFY(!button.setButtonImage(bad, QString(), true));
     QVERIFY(button.styleWidget()->sprite().isNull());
     // Without a selected sprite the normal one serves selected rows too.
-    QVERIFY(button.setButtonImage(saveSprite(kFrames, 48, 44, "b24.png"), scratch("none.png"), false));
+    QVERIFY(
+        button.setButtonImage(saveSprite(kFrames, 48, 44, "b24.png"), scratch("none.png"), false));
     QCOMPARE(button.size(), QSize(24, 22));
     QCOMPARE(button.styleWidget()->buttonRect(), QRect(0, 0, 24, 22));
     QVERIFY(!button.styleWidget()->nineGrid());
@@ -734,7 +746,10 @@ void TestTableView::styleButtonImages()
     // Each state of the option picks its frame.
     QVERIFY(button.setButtonImage(saveSprite(kFrames, 40, 40, "b20.png"), QString(), true));
     button.SetBgSelected(false);
-    struct Case { QStyle::State state; QColor colour; };
+    struct Case {
+        QStyle::State state;
+        QColor colour;
+    };
     const Case cases[] = {{QStyle::State_Enabled | QStyle::State_MouseOver, kFrames[1]},
                           {QStyle::State_Enabled | QStyle::State_Sunken, kFrames[2]},
                           {QStyle::State_Enabled, kFrames[0]},

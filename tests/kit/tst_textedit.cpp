@@ -1,16 +1,17 @@
-#include "QBaseImageDraw.h"
 #include "KitTestImages.h"
+#include "QBaseImageDraw.h"
 #include "QZQBaseTextEdit.h"
 #include "QZQTextEdit.h"
 
-#include <QLineEdit>
 #include <QAbstractTextDocumentLayout>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtTest>
 
-class TestTextEdit : public QObject {
+class TestTextEdit : public QObject
+{
     Q_OBJECT
 private slots:
     void textChangedCarriesWholeText()
@@ -43,7 +44,7 @@ private slots:
         w->textEdit()->setFocus();
         QTRY_COMPARE(start.count(), 1);
         QCOMPARE(end.count(), 0);
-        other->setFocus();  // unchanged text still ends the editing
+        other->setFocus(); // unchanged text still ends the editing
         QTRY_COMPARE(end.count(), 1);
         QCOMPARE(start.count(), 1);
     }
@@ -73,7 +74,8 @@ private slots:
         QZQTextEdit skinned;
         skinned.setBackgroundImage(KitTestImages::face("edit.png", 20, 20));
         QVERIFY(skinned.isCustomDraw());
-        QCOMPARE(skinned.textEdit()->styleSheet(), QString("QTextEdit {background-color:transparent;border:none}"));
+        QCOMPARE(skinned.textEdit()->styleSheet(),
+                 QString("QTextEdit {background-color:transparent;border:none}"));
     }
 
     // Paragraphs and wrapped lines stand a multi-line pitch apart (the bundled Tahoma's own
@@ -95,7 +97,7 @@ private slots:
         QVERIFY(!doc->isModified());
         QVERIFY(!doc->isUndoAvailable());
         auto top = [doc](int block) {
-            doc->documentLayout()->documentSize();  // lays the whole text out
+            doc->documentLayout()->documentSize(); // lays the whole text out
             return doc->documentLayout()->blockBoundingRect(doc->findBlockByNumber(block)).top();
         };
         QCOMPARE(doc->blockCount(), 3);

@@ -10,7 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Rgb {
     int r, g, b;
@@ -35,7 +36,7 @@ Rgb patternAt(int x, int y, int height, int boundary)
 
 std::vector<unsigned char> bgraFrame(int width, int height, int stride, int boundary)
 {
-    std::vector<unsigned char> buf(size_t(stride) * height, 0x55);  // padding shows nothing
+    std::vector<unsigned char> buf(size_t(stride) * height, 0x55); // padding shows nothing
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             Rgb c = patternAt(x, y, height, boundary);
@@ -57,7 +58,7 @@ YuvFrame yuvFrame(int width, int height, int boundary, int pad)
     f.lines[0] = width + pad;
     f.lines[1] = f.lines[2] = cw + pad;
     f.planes[0].assign(size_t(f.lines[0]) * height, 0xEE);
-    f.planes[1].assign(size_t(f.lines[1]) * ch, 0xEE);  // padding full of colour
+    f.planes[1].assign(size_t(f.lines[1]) * ch, 0xEE); // padding full of colour
     f.planes[2].assign(size_t(f.lines[2]) * ch, 0xEE);
     int y, u, v;
     for (int row = 0; row < height; ++row)
@@ -74,16 +75,24 @@ void expectColour(const QImage& img, double fx, double fy, Rgb want, const char*
 {
     const QColor got = img.pixelColor(int(fx * img.width()), int(fy * img.height()));
     const int tol = 14;
-    if (qAbs(got.red() - want.r) > tol || qAbs(got.green() - want.g) > tol || qAbs(got.blue() - want.b) > tol)
+    if (qAbs(got.red() - want.r) > tol || qAbs(got.green() - want.g) > tol ||
+        qAbs(got.blue() - want.b) > tol)
         QFAIL(qPrintable(QString("%1 at (%2, %3): got (%4,%5,%6), want (%7,%8,%9)")
-                             .arg(where).arg(fx).arg(fy)
-                             .arg(got.red()).arg(got.green()).arg(got.blue())
-                             .arg(want.r).arg(want.g).arg(want.b)));
+                             .arg(where)
+                             .arg(fx)
+                             .arg(fy)
+                             .arg(got.red())
+                             .arg(got.green())
+                             .arg(got.blue())
+                             .arg(want.r)
+                             .arg(want.g)
+                             .arg(want.b)));
 }
 
 // Collects the kit's traces (category "vc.kit", switched on for the capture), one line
 // each; the producer thread writes them, so the collection is locked.
-class LogCapture {
+class LogCapture
+{
 public:
     LogCapture()
     {
@@ -112,17 +121,14 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+} // namespace
 
-}  // namespace
-
-class TestVideoSurface : public QObject {
+class TestVideoSurface : public QObject
+{
     Q_OBJECT
     QZQVideoShowWidget* w = nullptr;
 
-    void waitDrained()
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(w->pendingFrames(), 0, 10000);
-    }
+    void waitDrained() { QTRY_COMPARE_WITH_TIMEOUT(w->pendingFrames(), 0, 10000); }
 
 private slots:
     void init()
@@ -141,7 +147,8 @@ private slots:
 
     void textureDimensions()
     {
-        const int cases[][2] = {{0, 128}, {1, 128}, {128, 128}, {129, 256}, {1080, 2048}, {1920, 2048}};
+        const int cases[][2] = {{0, 128},   {1, 128},     {128, 128},
+                                {129, 256}, {1080, 2048}, {1920, 2048}};
         for (auto& c : cases)
             QCOMPARE(QZQVideoShowWidget::textureDimension(c[0]), c[1]);
     }
@@ -178,7 +185,8 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
         });
-        QTRY_VERIFY_WITH_TIMEOUT(w->frameSize() == QSize(width, height) && w->pendingFrames() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w->frameSize() == QSize(width, height) && w->pendingFrames() == 0,
+                                 10000);
         producer.join();
         waitDrained();
         const QImage img = w->grabFramebuffer();
@@ -195,7 +203,8 @@ private slots:
         std::thread producer([&] {
             for (int k = 0; k < 4; ++k) {
                 YuvFrame f = yuvFrame(width, height, 20 + 20 * k, 7);
-                unsigned char* planes[3] = {f.planes[0].data(), f.planes[1].data(), f.planes[2].data()};
+                unsigned char* planes[3] = {f.planes[0].data(), f.planes[1].data(),
+                                            f.planes[2].data()};
                 w->showYUVImage(planes, width, height, f.lines);
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -216,9 +225,10 @@ private slots:
     void mixedKindsDrawTheLastUploaded()
     {
         const int width = 64, height = 64;
-        std::vector<unsigned char> rgb = bgraFrame(width, height, width * 4, 64);  // all red below
-        YuvFrame yuv = yuvFrame(width, height, 0, 0);                              // all blue below
-        unsigned char* planes[3] = {yuv.planes[0].data(), yuv.planes[1].data(), yuv.planes[2].data()};
+        std::vector<unsigned char> rgb = bgraFrame(width, height, width * 4, 64); // all red below
+        YuvFrame yuv = yuvFrame(width, height, 0, 0);                             // all blue below
+        unsigned char* planes[3] = {yuv.planes[0].data(), yuv.planes[1].data(),
+                                    yuv.planes[2].data()};
         std::thread producer([&] {
             w->showImage(rgb.data(), width, height, width * 4);
             w->showYUVImage(planes, width, height, yuv.lines);
@@ -258,7 +268,7 @@ private slots:
         unsigned char* planes[3] = {f.planes[0].data(), f.planes[1].data(), f.planes[2].data()};
         std::vector<unsigned char> rgb = bgraFrame(16, 16, 64, 8);
         LogCapture capture;
-        std::thread producer([&] {  // the user-interface thread is not drawing meanwhile
+        std::thread producer([&] { // the user-interface thread is not drawing meanwhile
             for (int k = 0; k < 12; ++k) {
                 if (yuv)
                     w->showYUVImage(planes, 16, 16, f.lines);
@@ -272,7 +282,7 @@ private slots:
         });
         producer.join();
         const QByteArray out = capture.finish();
-        QCOMPARE(w->pendingFrames(), 10);  // nine with data and the empty one
+        QCOMPARE(w->pendingFrames(), 10); // nine with data and the empty one
         const QByteArray line = yuv ? "showYUVImage too slow...\n" : "showImage too slow...\n";
         QCOMPARE(out, line + line + line);
         waitDrained();

@@ -1,12 +1,12 @@
 #include "KitTestImages.h"
-#include "TestMedia.h"
+#include "NativeWindow.h"
 #include "QBaseDrawGeometry.h"
 #include "QDialogColseAnimation.h"
 #include "QZQDialog.h"
 #include "QZQMainWindow.h"
 #include "QZQWidget.h"
+#include "TestMedia.h"
 #include "ZqMacosInterface.h"
-#include "NativeWindow.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -40,7 +40,8 @@ protected:
     }
 };
 
-static void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
+static void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
 {
     const QPointF global = w->mapToGlobal(local);
     QMouseEvent e(type, QPointF(local), QPointF(local), global, button, buttons, Qt::NoModifier);
@@ -108,7 +109,8 @@ void TestWindow::hitTest_data()
     QTest::newRow("vertical only, left edge") << 2 << 0 << QPoint(100, 200) << int(G::None);
     QTest::newRow("shadow is not an edge") << 3 << 8 << QPoint(100, 200) << int(G::None);
     QTest::newRow("edge inside shadow") << 3 << 8 << QPoint(108, 200) << int(G::Left);
-    QTest::newRow("bottom corner below its zone") << 3 << 8 << QPoint(110, 399) << int(G::BottomLeft);
+    QTest::newRow("bottom corner below its zone")
+        << 3 << 8 << QPoint(110, 399) << int(G::BottomLeft);
     QTest::newRow("bottom below its zone") << 3 << 8 << QPoint(300, 399) << int(G::None);
 }
 
@@ -119,7 +121,8 @@ void TestWindow::hitTest()
     QFETCH(QPoint, point);
     QFETCH(int, state);
     const QRect geometry(100, 100, 400, 300);
-    QCOMPARE(G::hitTest(geometry, point, 4, policy, QMargins(margin, margin, margin, margin)), state);
+    QCOMPARE(G::hitTest(geometry, point, 4, policy, QMargins(margin, margin, margin, margin)),
+             state);
 }
 
 void TestWindow::resizeStopsAtLimits_data()
@@ -129,22 +132,24 @@ void TestWindow::resizeStopsAtLimits_data()
     QTest::addColumn<QPoint>("pointer");
     QTest::addColumn<QSize>("expected");
     // Minimum 200 x 150, screen width 1920, available height 1040.
-    QTest::newRow("shrink to min + 2") << int(G::BottomRight) << QRect(100, 100, 203, 300) << QPoint(301, 251)
-                                       << QSize(202, 152);
-    QTest::newRow("no further than min + 2") << int(G::BottomRight) << QRect(100, 100, 202, 152)
-                                             << QPoint(299, 250) << QSize(202, 152);
-    QTest::newRow("jump past minimum ignored") << int(G::Right) << QRect(100, 100, 400, 300) << QPoint(150, 200)
-                                               << QSize(400, 300);
-    QTest::newRow("grow to screen - 4") << int(G::Right) << QRect(0, 100, 400, 300) << QPoint(1915, 200)
-                                        << QSize(1916, 300);
-    QTest::newRow("not past screen - 4") << int(G::Right) << QRect(0, 100, 400, 300) << QPoint(1916, 200)
-                                         << QSize(400, 300);
-    QTest::newRow("grow to available height") << int(G::Bottom) << QRect(0, 0, 400, 300) << QPoint(200, 1039)
-                                              << QSize(400, 1040);
-    QTest::newRow("not past available height") << int(G::Bottom) << QRect(0, 0, 400, 300) << QPoint(200, 1040)
-                                               << QSize(400, 300);
-    QTest::newRow("left edge") << int(G::Left) << QRect(100, 100, 400, 300) << QPoint(50, 200) << QSize(450, 300);
-    QTest::newRow("top edge") << int(G::Top) << QRect(100, 100, 400, 300) << QPoint(200, 150) << QSize(400, 250);
+    QTest::newRow("shrink to min + 2")
+        << int(G::BottomRight) << QRect(100, 100, 203, 300) << QPoint(301, 251) << QSize(202, 152);
+    QTest::newRow("no further than min + 2")
+        << int(G::BottomRight) << QRect(100, 100, 202, 152) << QPoint(299, 250) << QSize(202, 152);
+    QTest::newRow("jump past minimum ignored")
+        << int(G::Right) << QRect(100, 100, 400, 300) << QPoint(150, 200) << QSize(400, 300);
+    QTest::newRow("grow to screen - 4")
+        << int(G::Right) << QRect(0, 100, 400, 300) << QPoint(1915, 200) << QSize(1916, 300);
+    QTest::newRow("not past screen - 4")
+        << int(G::Right) << QRect(0, 100, 400, 300) << QPoint(1916, 200) << QSize(400, 300);
+    QTest::newRow("grow to available height")
+        << int(G::Bottom) << QRect(0, 0, 400, 300) << QPoint(200, 1039) << QSize(400, 1040);
+    QTest::newRow("not past available height")
+        << int(G::Bottom) << QRect(0, 0, 400, 300) << QPoint(200, 1040) << QSize(400, 300);
+    QTest::newRow("left edge") << int(G::Left) << QRect(100, 100, 400, 300) << QPoint(50, 200)
+                               << QSize(450, 300);
+    QTest::newRow("top edge") << int(G::Top) << QRect(100, 100, 400, 300) << QPoint(200, 150)
+                              << QSize(400, 250);
 }
 
 void TestWindow::resizeStopsAtLimits()
@@ -161,7 +166,8 @@ void TestWindow::cornerMovesOneEdgeAtItsLimit()
 {
     // Width already at its minimum + 2; the height still shrinks.
     const QRect start(100, 100, 202, 300);
-    const QRect next = G::resized(start, G::BottomRight, QPoint(250, 300), QPoint(0, 0), QSize(200, 150), 1920, 1040);
+    const QRect next = G::resized(start, G::BottomRight, QPoint(250, 300), QPoint(0, 0),
+                                  QSize(200, 150), 1920, 1040);
     QCOMPARE(next.width(), 202);
     QCOMPARE(next.bottom(), 300);
     // The grab offset keeps the pointer's distance from the grabbed edge.
@@ -172,9 +178,11 @@ void TestWindow::cornerMovesOneEdgeAtItsLimit()
 
 void TestWindow::maximisedPutsMarginsOffScreen()
 {
-    QCOMPARE(G::maximised(1920, QRect(0, 0, 1920, 1040), QMargins(8, 8, 8, 8)), QRect(-8, -8, 1936, 1056));
+    QCOMPARE(G::maximised(1920, QRect(0, 0, 1920, 1040), QMargins(8, 8, 8, 8)),
+             QRect(-8, -8, 1936, 1056));
     // A panel above the available area is not covered.
-    QCOMPARE(G::maximised(1920, QRect(0, 30, 1920, 1050), QMargins(0, 0, 0, 0)), QRect(0, 30, 1920, 1050));
+    QCOMPARE(G::maximised(1920, QRect(0, 30, 1920, 1050), QMargins(0, 0, 0, 0)),
+             QRect(0, 30, 1920, 1050));
 }
 
 void TestWindow::dropKeepsBandAboveBottom_data()
@@ -199,7 +207,8 @@ void TestWindow::centring_data()
     QTest::addColumn<QSize>("dialog");
     QTest::addColumn<QPoint>("expected");
     QTest::newRow("centred") << QRect(100, 100, 400, 300) << QSize(200, 100) << QPoint(200, 200);
-    QTest::newRow("both axes clamp") << QRect(10, 10, 100, 100) << QSize(300, 300) << QPoint(50, 50);
+    QTest::newRow("both axes clamp")
+        << QRect(10, 10, 100, 100) << QSize(300, 300) << QPoint(50, 50);
     QTest::newRow("zero clamps") << QRect(0, 100, 200, 300) << QSize(200, 100) << QPoint(50, 200);
     QTest::newRow("one axis") << QRect(10, 300, 100, 100) << QSize(300, 50) << QPoint(50, 325);
 }
@@ -301,8 +310,9 @@ void TestWindow::shadowBandWithoutCompositing()
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 400, 300).toImage();
     screen.save(qEnvironmentVariable("VC_BUILD_DIR") + "/kit-shadow-band.png");
     const QPoint origin = dialog.geometry().topLeft();
-    QVERIFY(near(screen.pixelColor(origin + QPoint(4, 4)), Qt::white, 8));                 // band: what lies below
-    QVERIFY(near(screen.pixelColor(origin + QPoint(100, 75)), QColor(44, 36, 64), 12));   // inside: the window
+    QVERIFY(near(screen.pixelColor(origin + QPoint(4, 4)), Qt::white, 8)); // band: what lies below
+    QVERIFY(near(screen.pixelColor(origin + QPoint(100, 75)), QColor(44, 36, 64),
+                 12)); // inside: the window
 }
 
 void TestWindow::fillColourWithoutBackground()
@@ -381,9 +391,11 @@ void TestWindow::dragsOnlyInsideTopBand()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QPoint start = dialog.pos();
-    sendMouse(&dialog, QEvent::MouseButtonPress, QPoint(100, pressY), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&dialog, QEvent::MouseButtonPress, QPoint(100, pressY), Qt::LeftButton,
+              Qt::LeftButton);
     sendMouse(&dialog, QEvent::MouseMove, QPoint(130, pressY + 20), Qt::NoButton, Qt::LeftButton);
-    sendMouse(&dialog, QEvent::MouseButtonRelease, QPoint(130, pressY + 20), Qt::LeftButton, Qt::NoButton);
+    sendMouse(&dialog, QEvent::MouseButtonRelease, QPoint(130, pressY + 20), Qt::LeftButton,
+              Qt::NoButton);
     QCOMPARE(dialog.pos(), moves ? start + QPoint(30, 20) : start);
     // The window system has the window there too, and a second drag starts from it.
     QTRY_COMPARE(ZqMacosInterface::getWindowPos(&dialog), dialog.pos());
@@ -434,7 +446,8 @@ void TestWindow::fixedDialogNeitherResizesNorMaximises()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     sendMouse(&dialog, QEvent::MouseMove, QPoint(1, 100), Qt::NoButton, Qt::NoButton);
     QCOMPARE(dialog.cursorAndState(), 0);
-    sendMouse(&dialog, QEvent::MouseButtonDblClick, QPoint(100, 10), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&dialog, QEvent::MouseButtonDblClick, QPoint(100, 10), Qt::LeftButton,
+              Qt::LeftButton);
     QVERIFY(!dialog.isMaxSize());
     QCOMPARE(dialog.geometry(), QRect(200, 200, 300, 200));
     // It still drags by its top band.
@@ -470,13 +483,16 @@ void TestWindow::doubleClickMaximisesAndRestores()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen->availableGeometry();
-    sendMouse(&window, QEvent::MouseButtonDblClick, QPoint(200, 150), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&window, QEvent::MouseButtonDblClick, QPoint(200, 150), Qt::LeftButton,
+              Qt::LeftButton);
     QVERIFY(window.isMaxSize());
-    QCOMPARE(window.geometry(), QRect(-8, available.top() - 8, screen->geometry().width() + 16, available.height() + 16));
+    QCOMPARE(window.geometry(), QRect(-8, available.top() - 8, screen->geometry().width() + 16,
+                                      available.height() + 16));
     // While maximised it neither drags nor changes its cursor.
     sendMouse(&window, QEvent::MouseMove, QPoint(8, 300), Qt::NoButton, Qt::NoButton);
     QCOMPARE(window.cursorAndState(), 0);
-    sendMouse(&window, QEvent::MouseButtonDblClick, QPoint(200, 150), Qt::LeftButton, Qt::LeftButton);
+    sendMouse(&window, QEvent::MouseButtonDblClick, QPoint(200, 150), Qt::LeftButton,
+              Qt::LeftButton);
     QVERIFY(!window.isMaxSize());
     QCOMPARE(window.geometry(), QRect(100, 100, 400, 300));
 }

@@ -12,7 +12,8 @@
 #include <QImage>
 #include <QString>
 
-namespace ListFixtures {
+namespace ListFixtures
+{
 
 inline ZqVideoConvertManager* manager()
 {
@@ -26,9 +27,9 @@ struct Tracks {
 };
 
 // An item as the probe leaves it, appended to the item manager.
-inline ZqVideoConvertItem* makeItem(const QString& path, const QString& display, int w = 1920, int h = 1080,
-                                    unsigned long long duration = 5000000, Tracks tracks = Tracks(),
-                                    const QImage* cover = nullptr)
+inline ZqVideoConvertItem* makeItem(const QString& path, const QString& display, int w = 1920,
+                                    int h = 1080, unsigned long long duration = 5000000,
+                                    Tracks tracks = Tracks(), const QImage* cover = nullptr)
 {
     auto* item = new ZqVideoConvertItem;
     item->m_filePath = path;
@@ -72,8 +73,8 @@ inline ZqVideoConvertItem* makeItem(const QString& path, const QString& display,
 inline AttributeSetting* useCatalogueFormat(const QString& category, const QString& id)
 {
     QSettingDlg::setFormatMode(false);
-    const FormatAllInfo* info =
-        QSettingDlg::normalCatalogue()->GetFormatInfoForPlist(category.toStdString(), id.toStdString(), "", "", "", "");
+    const FormatAllInfo* info = QSettingDlg::normalCatalogue()->GetFormatInfoForPlist(
+        category.toStdString(), id.toStdString(), "", "", "", "");
     QualitySet p;
     if (info) {
         p.bOnlyAudio = info->noVideo;
@@ -103,4 +104,4 @@ inline AttributeSetting mp4Setting(bool lossless = false)
     return s;
 }
 
-}  // namespace ListFixtures
+} // namespace ListFixtures

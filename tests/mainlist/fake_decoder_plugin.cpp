@@ -5,10 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-class Info final : public DecoderPlugin::DecoderInfo {
+namespace
+{
+class Info final : public DecoderPlugin::DecoderInfo
+{
 public:
-    uint32_t Answer(uint32_t challenge) override { return DecoderPlugin::expectedAnswer(challenge, PLUGIN_CONSTANT); }
+    uint32_t Answer(uint32_t challenge) override
+    {
+        return DecoderPlugin::expectedAnswer(challenge, PLUGIN_CONSTANT);
+    }
 };
 Info g_info;
 
@@ -21,7 +26,7 @@ __attribute__((constructor)) void markLoaded()
         }
     }
 }
-}  // namespace
+} // namespace
 
 extern "C" __attribute__((visibility("default"))) DecoderPlugin::DecoderInfo* GetDecoderInfo()
 {

@@ -31,10 +31,12 @@
 
 using namespace ListFixtures;
 
-namespace {
+namespace
+{
 
 // The list with its modal steps recorded: each dialog it would run is noted and answered.
-class ScriptedList : public QMainDlg {
+class ScriptedList : public QMainDlg
+{
 public:
     QStringList ran;
     int answer = QDialog::Rejected;
@@ -75,10 +77,11 @@ protected:
 struct Log {
     QStringList calls;
     unsigned long long trimSeenStart = 0, trimSeenEnd = 0;
-    QStringList applySizes;   // "picture / output" of each getApplyConfig
+    QStringList applySizes; // "picture / output" of each getApplyConfig
 };
 
-class StandInEditor : public IVideoEditingDlg {
+class StandInEditor : public IVideoEditingDlg
+{
 public:
     Log& log;
     int result;
@@ -120,10 +123,11 @@ public:
     }
 };
 
-class StandInPlayer : public IVEPlayerDlg {
+class StandInPlayer : public IVEPlayerDlg
+{
 public:
     QStringList& shown;
-    QStringList script;   // "next" / "prev" / "remove:<index>" run inside exec
+    QStringList script; // "next" / "prev" / "remove:<index>" run inside exec
     std::function<void()> next, prev;
     std::function<void(int)> remove;
     unsigned long long trimSeen = 0;
@@ -154,7 +158,8 @@ public:
     }
 };
 
-class StandInFace : public EditPreviewFace {
+class StandInFace : public EditPreviewFace
+{
 public:
     Log log;
     int editResult = QDialog::Accepted;
@@ -171,9 +176,10 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
-class TestDialogs : public QObject {
+class TestDialogs : public QObject
+{
     Q_OBJECT
     StandInFace m_face;
 
@@ -204,7 +210,8 @@ private slots:
         saving.setSaveFilename(path);
         const QString b = saving.m_lblSavefile2->text();
         for (const QString& shown : {a, b}) {
-            QVERIFY2(shown.startsWith("/home/") && shown.endsWith("last part.mp4") && shown.contains(QChar(0x2026)),
+            QVERIFY2(shown.startsWith("/home/") && shown.endsWith("last part.mp4") &&
+                         shown.contains(QChar(0x2026)),
                      qPrintable(shown));
             QVERIFY(shown.size() < path.size());
         }
@@ -260,14 +267,15 @@ private slots:
 
     void reminderResults_data()
     {
-        QTest::addColumn<int>("kind");   // 0 edit tip, 1 merge reminder
+        QTest::addColumn<int>("kind"); // 0 edit tip, 1 merge reminder
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("open");
         for (int kind = 0; kind < 2; ++kind) {
             const QString k = kind ? "merge " : "edit ";
             QTest::newRow(qPrintable(k + "OK")) << kind << "ok" << int(QDialog::Accepted) << false;
-            QTest::newRow(qPrintable(k + "close button")) << kind << "close" << int(QDialog::Rejected) << false;
+            QTest::newRow(qPrintable(k + "close button"))
+                << kind << "close" << int(QDialog::Rejected) << false;
         }
         QTest::newRow("edit Escape") << 0 << "escape" << int(QDialog::Rejected) << false;
         QTest::newRow("merge Escape stays") << 1 << "escape" << -1 << true;
@@ -320,11 +328,15 @@ private slots:
         QTest::addColumn<bool>("tick");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("not lossless") << false << false << int(QDialog::Accepted) << true << false << "Y";
+        QTest::newRow("not lossless")
+            << false << false << int(QDialog::Accepted) << true << false << "Y";
         QTest::newRow("joinable") << true << true << int(QDialog::Accepted) << true << false << "Y";
-        QTest::newRow("OK, ticked") << true << false << int(QDialog::Accepted) << true << true << "N";
-        QTest::newRow("OK, not ticked") << true << false << int(QDialog::Accepted) << false << true << "Y";
-        QTest::newRow("closed, ticked") << true << false << int(QDialog::Rejected) << true << true << "Y";
+        QTest::newRow("OK, ticked")
+            << true << false << int(QDialog::Accepted) << true << true << "N";
+        QTest::newRow("OK, not ticked")
+            << true << false << int(QDialog::Accepted) << false << true << "Y";
+        QTest::newRow("closed, ticked")
+            << true << false << int(QDialog::Rejected) << true << true << "Y";
     }
     void mergeReminderStoring()
     {
@@ -340,9 +352,12 @@ private slots:
         list.showIsLosslassDlg(&list, lossless, joinable);
         QFETCH(bool, shown);
         QCOMPARE(list.ran.contains("QShowIsLosslassDlg"), shown);
-        QTEST(QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y"), "stored");
+        QTEST(
+            QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y"),
+            "stored");
         // Once silenced it stays away.
-        const bool on = QVideoSettingXml::GetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y") == "Y";
+        const bool on = QVideoSettingXml::GetItemValue("IsLossless_Remind_Item",
+                                                       "IsLossless_Remind_show", "Y") == "Y";
         list.ran.clear();
         list.showIsLosslassDlg(&list, true, false);
         QCOMPARE(list.ran.contains("QShowIsLosslassDlg"), on);
@@ -362,7 +377,7 @@ private slots:
         for (ZqVideoConvertItem* item : made)
             emit list.emitConvertItem(item);
         emit list.emitConvertItem(nullptr);
-        manager()->RemoveOne(made.takeAt(17));   // freed while queued
+        manager()->RemoveOne(made.takeAt(17)); // freed while queued
         int rowsAtEnd = -1;
         list.script = [&](QDialog*) {
             rowsAtEnd = list.barManager()->bars().size();
@@ -396,14 +411,15 @@ private slots:
         QCOMPARE(m_face.log.trimSeenEnd, 3000000ULL);
         QCOMPARE(a->m_trimStart, 2000000ULL);
         QCOMPARE(a->m_trimEnd, 4000000ULL);
-        QCOMPARE(m_face.log.calls,
-                 (QStringList{"setVideoFile /media/a.mp4 1280x720", "setEditConfig", "isHaveVideo 1", "follow 1",
-                              "exec", "hideMediaForm", "getApplyConfig", "getEditConfig"}));
+        QCOMPARE(
+            m_face.log.calls,
+            (QStringList{"setVideoFile /media/a.mp4 1280x720", "setEditConfig", "isHaveVideo 1",
+                         "follow 1", "exec", "hideMediaForm", "getApplyConfig", "getEditConfig"}));
         // "Apply to all" reached the other item only; the row shows the new audio choice.
         QCOMPARE(b->m_editConfig.m_outputWidth, 640);
         QCOMPARE(a->m_editConfig.m_outputWidth, 0);
         QCOMPARE(list.barManager()->bars()[0]->m_cmbAudio->currentIndex(), 2);
-        QVERIFY(list.ran.isEmpty());   // no reminder outside lossless mode
+        QVERIFY(list.ran.isEmpty()); // no reminder outside lossless mode
     }
 
     // Each item gets "Apply to all" with its own picture and output size; one without video
@@ -446,7 +462,7 @@ private slots:
         QTest::addColumn<bool>("lossless");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("tick");
-        QTest::addColumn<int>("shownTimes");   // over two accepted edits
+        QTest::addColumn<int>("shownTimes"); // over two accepted edits
         QTest::newRow("normal mode never") << false << int(QDialog::Accepted) << true << 0;
         QTest::newRow("OK ticked silences") << true << int(QDialog::Accepted) << true << 1;
         QTest::newRow("OK unticked") << true << int(QDialog::Accepted) << false << 2;
@@ -494,10 +510,10 @@ private slots:
                                         << QStringList{"1.mp4", "0.mp4", "2.mp4", "1.mp4"};
         QTest::newRow("one item") << 1 << 0 << QStringList{"next", "prev"}
                                   << QStringList{"0.mp4", "0.mp4", "0.mp4"};
-        QTest::newRow("previewed gone, next") << 3 << 1 << QStringList{"remove:1", "next"}
-                                              << QStringList{"1.mp4", "0.mp4"};
-        QTest::newRow("previewed gone, previous") << 3 << 1 << QStringList{"remove:1", "prev"}
-                                                  << QStringList{"1.mp4", "2.mp4"};
+        QTest::newRow("previewed gone, next")
+            << 3 << 1 << QStringList{"remove:1", "next"} << QStringList{"1.mp4", "0.mp4"};
+        QTest::newRow("previewed gone, previous")
+            << 3 << 1 << QStringList{"remove:1", "prev"} << QStringList{"1.mp4", "2.mp4"};
     }
     void previewNavigation()
     {
@@ -506,7 +522,8 @@ private slots:
         QFETCH(QStringList, script);
         ScriptedList list;
         for (int i = 0; i < items; ++i)
-            list.addConvertItem(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
+            list.addConvertItem(
+                makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
         manager()->GetItem(start)->m_trimStart = 1500000;
         m_face.playerScript = script;
         m_face.remove = [&list](int index) {
@@ -543,7 +560,8 @@ private slots:
         QTest::mousePress(&list, Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
         QVERIFY(list.menu()->isVisible());
         QCOMPARE(list.menu()->actions().first(), list.actConvert());
-        for (QAction* a : {list.actConvert(), list.actDeleteAll(), list.actImport(), list.actClearInvalid()})
+        for (QAction* a :
+             {list.actConvert(), list.actDeleteAll(), list.actImport(), list.actClearInvalid()})
             QVERIFY(a->isEnabled());
         for (QAction* a : {list.actRename(), list.actOpenFile(), list.actDelete()})
             QVERIFY(!a->isEnabled());
@@ -570,7 +588,8 @@ private slots:
         list.actImport()->trigger();
         QCOMPARE(list.ran, QStringList{"chooseFiles /media/earlier"});
         QVERIFY(!list.isImportRunning());
-        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."), QString("/media/earlier"));
+        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."),
+                 QString("/media/earlier"));
     }
 
     // ---- decoder plug-in ----------------------------------------------------------------
@@ -591,7 +610,8 @@ private slots:
         QTest::newRow("group-writable") << good << fixed << 0664 << false << false << false;
         QTest::newRow("world-writable") << good << fixed << 0646 << false << false << false;
         QTest::newRow("symbolic link") << good << fixed << 0644 << true << false << false;
-        QTest::newRow("any other name is never loaded") << good << "other.so" << 0644 << false << false << false;
+        QTest::newRow("any other name is never loaded")
+            << good << "other.so" << 0644 << false << false << false;
     }
     void pluginCheck()
     {
@@ -599,8 +619,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, mode);
         QFETCH(bool, link);
-        const QString folder = TestMedia::scratchDir(QString("plugins_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
-        const QString mark = TestMedia::scratchDir() + "/plugin_mark_" + QString(QTest::currentDataTag()).replace(' ', '_');
+        const QString folder = TestMedia::scratchDir(
+            QString("plugins_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        const QString mark = TestMedia::scratchDir() + "/plugin_mark_" +
+                             QString(QTest::currentDataTag()).replace(' ', '_');
         QFile::remove(mark);
         qputenv("VC_PLUGIN_MARK", mark.toLocal8Bit());
         const QString target = folder + "/" + name;
@@ -630,32 +652,38 @@ private slots:
     void discQuestions_data()
     {
         QTest::addColumn<bool>("disc");
-        QTest::addColumn<bool>("confirm");   // OK in the load-mode dialog, else Cancel
+        QTest::addColumn<bool>("confirm"); // OK in the load-mode dialog, else Cancel
         QTest::addColumn<bool>("encrypted");
-        QTest::addColumn<QString>("plugin");  // none, present, installed (by the notice)
+        QTest::addColumn<QString>("plugin"); // none, present, installed (by the notice)
         QTest::addColumn<QString>("tipStored");
         QTest::addColumn<bool>("tick");
         QTest::addColumn<QStringList>("ran");
         QTest::addColumn<QString>("tipAfter");
-        const QString load = "QDVDLoadSettingDlg", css = "QCheckedDVDDlg", tip = "QDVDPluginsTipDlg";
-        QTest::newRow("no disc asks nothing") << false << true << true << "none" << "N" << false << QStringList()
-                                              << "N";
+        const QString load = "QDVDLoadSettingDlg", css = "QCheckedDVDDlg",
+                      tip = "QDVDPluginsTipDlg";
+        QTest::newRow("no disc asks nothing") << false << true << true << "none"
+                                              << "N" << false << QStringList() << "N";
         QTest::newRow("cancelled load mode stops there")
-            << true << false << true << "none" << "N" << false << QStringList{load} << "N";
-        QTest::newRow("plain disc: load mode only") << true << true << false << "none" << "N" << false
-                                                    << QStringList{load} << "N";
+            << true << false << true << "none"
+            << "N" << false << QStringList{load} << "N";
+        QTest::newRow("plain disc: load mode only") << true << true << false << "none"
+                                                    << "N" << false << QStringList{load} << "N";
         QTest::newRow("protected, no plug-in: notice, asked again")
-            << true << true << true << "none" << "N" << false << QStringList{load, css} << "N";
+            << true << true << true << "none"
+            << "N" << false << QStringList{load, css} << "N";
         QTest::newRow("protected, plug-in installed from the notice")
-            << true << true << true << "installed" << "N" << false << QStringList{load, css, tip} << "N";
+            << true << true << true << "installed"
+            << "N" << false << QStringList{load, css, tip} << "N";
         QTest::newRow("plug-in present, not ticked: shown again next time")
-            << true << true << true << "present" << "N" << false << QStringList{load, tip} << "N";
-        QTest::newRow("plug-in present, ticked: stored") << true << true << true << "present" << "N" << true
-                                                         << QStringList{load, tip} << "Y";
-        QTest::newRow("plug-in present, silenced") << true << true << true << "present" << "Y" << false
-                                                   << QStringList{load} << "Y";
-        QTest::newRow("lower-case y still shows") << true << true << true << "present" << "y" << false
-                                                  << QStringList{load, tip} << "y";
+            << true << true << true << "present"
+            << "N" << false << QStringList{load, tip} << "N";
+        QTest::newRow("plug-in present, ticked: stored")
+            << true << true << true << "present"
+            << "N" << true << QStringList{load, tip} << "Y";
+        QTest::newRow("plug-in present, silenced") << true << true << true << "present"
+                                                   << "Y" << false << QStringList{load} << "Y";
+        QTest::newRow("lower-case y still shows") << true << true << true << "present"
+                                                  << "y" << false << QStringList{load, tip} << "y";
     }
     void discQuestions()
     {
@@ -669,13 +697,14 @@ private slots:
         QVideoSettingXml::SetItemValue("DVD_Setting_Item", "IsAllMovie", "Y");
         QVideoSettingXml::SetItemValue("DVD_Setting_Item", "TimeLength", "3000000");
         QVideoSettingXml::SetItemValue("DVD_Setting_Item", "IsPluginTip", tipStored);
-        const QString folder =
-            TestMedia::scratchDir(QString("disc_plugins_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        const QString folder = TestMedia::scratchDir(
+            QString("disc_plugins_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
         const QString target = folder + "/" + DecoderPlugin::kFileName;
         QFile::remove(target);
         // The check refuses a group-writable file, whatever the umask made of the copy.
         const auto install = [&] {
-            return QFile::copy(PLUGIN_GOOD, target) && ::chmod(target.toLocal8Bit().constData(), 0644) == 0;
+            return QFile::copy(PLUGIN_GOOD, target) &&
+                   ::chmod(target.toLocal8Bit().constData(), 0644) == 0;
         };
         if (plugin == "present")
             QVERIFY(install());
@@ -688,7 +717,8 @@ private slots:
             parentedToList = parentedToList && d->parentWidget() == &list;
             const QString kind = d->metaObject()->className();
             if (kind == "QDVDLoadSettingDlg") {
-                prompt = d->findChild<QLabel*>("m_lblDVDPrompt")->isVisibleTo(d) ? "shown" : "hidden";
+                prompt =
+                    d->findChild<QLabel*>("m_lblDVDPrompt")->isVisibleTo(d) ? "shown" : "hidden";
                 // Main Movie and a 7 s limit: OK must store them before it accepts.
                 d->findChild<QAbstractButton*>("m_rbtnMainMove")->click();
                 auto* edit = d->findChild<QLineEdit*>("m_teditTime");

@@ -6,8 +6,8 @@
 
 #include "ListFixtures.h"
 #include "PlatformServices.h"
-#include "QConvertBarManager.h"
 #include "QCheckedDVDDlg.h"
+#include "QConvertBarManager.h"
 #include "QConverterOperate.h"
 #include "QDVDLoadSettingDlg.h"
 #include "QFailurePromptedDlg.h"
@@ -17,9 +17,9 @@
 #include "QNewConvertObject.h"
 #include "QSaveFileDlg.h"
 #include "QScrollAreaFrameSelection.h"
+#include "QVideoSettingXml.h"
 #include "QZQBaseButton.h"
 #include "QZQBaseProgress.h"
-#include "QVideoSettingXml.h"
 #include "TestMedia.h"
 #include "VideoConvertBar.h"
 #include "ZqVideoConvertItem.h"
@@ -36,11 +36,13 @@
 
 using namespace ListFixtures;
 
-namespace {
+namespace
+{
 
 const int kRunMs = 240000;
 
-class FakeServices : public PlatformServices {
+class FakeServices : public PlatformServices
+{
 public:
     QStringList calls;
     void revealFile(const QString& path) override { calls << "reveal " + path; }
@@ -48,12 +50,13 @@ public:
     void powerOff() override { calls << "power off"; }
 };
 
-class List : public QMainDlg {
+class List : public QMainDlg
+{
 public:
-    QStringList ran;          // modal steps: dialog classes, messages
-    QStringList failureText;  // the failure list's text
-    QStringList chosen;       // what the file dialog answers
-    QString plugins;          // the decoder plug-in folder
+    QStringList ran;         // modal steps: dialog classes, messages
+    QStringList failureText; // the failure list's text
+    QStringList chosen;      // what the file dialog answers
+    QString plugins;         // the decoder plug-in folder
     // When set, answers the dialog itself (through its own buttons).
     std::function<int(QDialog*)> script;
 
@@ -73,7 +76,10 @@ protected:
         return 0;
     }
     QStringList chooseFiles(const QString&, const QString&) override { return chosen; }
-    QString pluginFolder() const override { return plugins.isEmpty() ? QMainDlg::pluginFolder() : plugins; }
+    QString pluginFolder() const override
+    {
+        return plugins.isEmpty() ? QMainDlg::pluginFolder() : plugins;
+    }
 };
 
 QString copyOf(const QString& source, const QString& name)
@@ -86,9 +92,9 @@ QString copyOf(const QString& source, const QString& name)
 QString longClip()
 {
     return TestMedia::fixture("long_160x120_120s.mp4",
-                              {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=120", "-f", "lavfi", "-i",
-                               "sine=frequency=440:duration=120", "-c:v", "libx264", "-preset", "ultrafast", "-c:a",
-                               "aac", "-shortest"});
+                              {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=120",
+                               "-f", "lavfi", "-i", "sine=frequency=440:duration=120", "-c:v",
+                               "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"});
 }
 
 QJsonObject probe(const QString& path)
@@ -137,9 +143,10 @@ QStringList outputs(const QString& folder)
     return out;
 }
 
-}  // namespace
+} // namespace
 
-class TestList : public QObject {
+class TestList : public QObject
+{
     Q_OBJECT
     FakeServices m_services;
     QString m_out;
@@ -162,7 +169,8 @@ class TestList : public QObject {
     bool runAndWait()
     {
         m_list->OnConvert();
-        return QTest::qWaitFor([this] { return !m_list->isConverting() && !m_list->saveFileDlg(); }, kRunMs);
+        return QTest::qWaitFor([this] { return !m_list->isConverting() && !m_list->saveFileDlg(); },
+                               kRunMs);
     }
     void shot(QWidget* w, const QString& name)
     {
@@ -216,7 +224,8 @@ private slots:
         QCOMPARE(rowNames(), (QStringList{"alpha.mp4", "beta.mkv"}));
         QVERIFY(hasRows.count() >= 1 && hasRows.last().at(0).toBool());
         QVERIFY(m_list->scrollArea->isVisible());
-        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."), QFileInfo(a).absolutePath());
+        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."),
+                 QFileInfo(a).absolutePath());
         for (VideoConvertBar* row : m_list->barManager()->bars()) {
             const ZqVideoConvertItem* item = row->getVideoItemInfo();
             if (item->m_pCoverImage && !item->m_pCoverImage->isNull())
@@ -236,16 +245,19 @@ private slots:
         t.close();
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(other), QUrl::fromLocalFile(text)});
-        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
         QCoreApplication::sendEvent(m_list.data(), &enter);
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(m_list.data(), &drop);
         QVERIFY(QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kRunMs));
         QCOMPARE(rowNames(), (QStringList{"alpha.mp4", "beta.mkv", "gamma.mp4"}));
-        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."), QFileInfo(a).absolutePath());
+        QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."),
+                 QFileInfo(a).absolutePath());
         QCOMPARE(m_list->ran, QStringList{"QFailurePromptedDlg"});
-        QVERIFY2(m_list->failureText.join("|").contains("1." + text), qPrintable(m_list->failureText.join("|")));
+        QVERIFY2(m_list->failureText.join("|").contains("1." + text),
+                 qPrintable(m_list->failureText.join("|")));
         QVERIFY(!m_list->loadingDlg());
         shot(m_list.data(), "list_rows_idle");
     }
@@ -401,7 +413,8 @@ private slots:
         QMimeData mime;
         mime.setData("application/x-dnditemdata", QByteArray("x"));
         mime.setText("0");
-        QDragEnterEvent enter(QPoint(30, 60), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(30, 60), Qt::MoveAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
         QCoreApplication::sendEvent(bars[2], &enter);
         QDragMoveEvent over(QPoint(30, 60), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(bars[2], &over);
@@ -492,7 +505,8 @@ private slots:
             if (qobject_cast<QDVDLoadSettingDlg*>(d)) {
                 auto* label = d->findChild<QLabel*>("m_lblDVDPrompt");
                 prompt = label->isVisibleTo(d) ? label->text() : QString();
-                d->findChild<QAbstractButton*>(mainOnly ? "m_rbtnMainMove" : "m_rbtnAllMove")->click();
+                d->findChild<QAbstractButton*>(mainOnly ? "m_rbtnMainMove" : "m_rbtnAllMove")
+                    ->click();
                 d->findChild<QAbstractButton*>(cancel ? "m_btnCancel" : "m_btnOK")->click();
                 return d->result();
             }

@@ -5,10 +5,10 @@
 #include "ListFixtures.h"
 #include "QConvertBarManager.h"
 #include "QIAnyUtil.h"
+#include "QInitCtrlStyle.h"
 #include "QScrollAreaFrameSelection.h"
 #include "TestMedia.h"
 #include "VideoConvertBar.h"
-#include "QInitCtrlStyle.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -20,7 +20,8 @@
 
 using namespace ListFixtures;
 
-namespace {
+namespace
+{
 
 QMimeData* rowDrag(int fromIndex)
 {
@@ -57,10 +58,7 @@ struct List {
         QObject::connect(&area, &QScrollAreaFrameSelection::emitScrollBarShow,
                          [this](bool shown) { scrollBarReports << shown; });
     }
-    ~List()
-    {
-        area.takeWidget();
-    }
+    ~List() { area.takeWidget(); }
     VideoConvertBar* add(ZqVideoConvertItem* item)
     {
         auto* bar = new VideoConvertBar(&content);
@@ -116,9 +114,10 @@ QString sourceFile(const QString& name)
     return path;
 }
 
-}  // namespace
+} // namespace
 
-class TestRows : public QObject {
+class TestRows : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -149,10 +148,18 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("resolution");
-        QTest::newRow("two dots") << "a.b.c" << false << false << "a.b" << "MP4" << "1920x1080";
-        QTest::newRow("no dot") << "clip" << false << false << "clip" << "MP4" << "1920x1080";
-        QTest::newRow("lossless") << "clip.mov" << true << false << "clip" << "MKV (Lossless)" << "1280x720";
-        QTest::newRow("audio only") << "song.mov" << false << true << "song" << "MP4" << "0x0";
+        QTest::newRow("two dots") << "a.b.c" << false << false << "a.b"
+                                  << "MP4"
+                                  << "1920x1080";
+        QTest::newRow("no dot") << "clip" << false << false << "clip"
+                                << "MP4"
+                                << "1920x1080";
+        QTest::newRow("lossless") << "clip.mov" << true << false << "clip"
+                                  << "MKV (Lossless)"
+                                  << "1280x720";
+        QTest::newRow("audio only") << "song.mov" << false << true << "song"
+                                    << "MP4"
+                                    << "0x0";
     }
     void texts()
     {
@@ -182,9 +189,11 @@ private slots:
         const QString path = QString::fromUtf8("/media/Überfahrt clip.mp4");
         ZqVideoConvertItem* a = makeItem(path, "a.mp4", 64, 36, 1000000, Tracks(), &cover);
         const TestMedia::RunResult md5 = TestMedia::run(
-            "/usr/bin/python3", {"-c", "import hashlib,sys;print(hashlib.md5(sys.argv[1].encode()).hexdigest())", path});
-        const QString expected =
-            QIAnyUtil::getAppDataPath() + "/Temp/" + QString::fromLatin1(md5.out.trimmed()) + ".JPG";
+            "/usr/bin/python3",
+            {"-c", "import hashlib,sys;print(hashlib.md5(sys.argv[1].encode()).hexdigest())",
+             path});
+        const QString expected = QIAnyUtil::getAppDataPath() + "/Temp/" +
+                                 QString::fromLatin1(md5.out.trimmed()) + ".JPG";
         QFile::remove(expected);
         {
             VideoConvertBar bar;
@@ -233,9 +242,10 @@ private slots:
         bar->setConvertState(state == 1 ? QCONVERT_IDLE : QCONVERT_CONVERTING);
         bar->setConvertState(QConvertState(state));
         QTEST(bar->m_progressBar->isVisibleTo(bar), "overlay");
-        for (QWidget* w : {static_cast<QWidget*>(bar->m_btnClose), static_cast<QWidget*>(bar->m_btnPlayer),
-                           static_cast<QWidget*>(bar->m_btnEditName), static_cast<QWidget*>(bar->m_btnEdit),
-                           static_cast<QWidget*>(bar->m_cmbAudio), static_cast<QWidget*>(bar->m_cmbSubtitle)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(bar->m_btnClose), static_cast<QWidget*>(bar->m_btnPlayer),
+              static_cast<QWidget*>(bar->m_btnEditName), static_cast<QWidget*>(bar->m_btnEdit),
+              static_cast<QWidget*>(bar->m_cmbAudio), static_cast<QWidget*>(bar->m_cmbSubtitle)})
             QTEST(w->isEnabled(), "controls");
         QTEST(bar->m_videoIconWidget->isEnabled(), "thumbnail");
         QVERIFY(!bar->m_converterState->isVisibleTo(bar));
@@ -268,17 +278,17 @@ private slots:
         for (const auto& c : cases) {
             QScopedPointer<QMimeData> mime(rowDrag(a->Index()));
             // The enter makes the row the drag's target; moves and the drop go to it.
-            QDragEnterEvent enter(QPoint(10, c.y), Qt::CopyAction | Qt::MoveAction, mime.data(), Qt::LeftButton,
-                                  Qt::NoModifier);
+            QDragEnterEvent enter(QPoint(10, c.y), Qt::CopyAction | Qt::MoveAction, mime.data(),
+                                  Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(rowB, &enter);
             QVERIFY(enter.isAccepted());
-            QDragMoveEvent over(QPoint(10, c.y), Qt::CopyAction | Qt::MoveAction, mime.data(), Qt::LeftButton,
-                                Qt::NoModifier);
+            QDragMoveEvent over(QPoint(10, c.y), Qt::CopyAction | Qt::MoveAction, mime.data(),
+                                Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(rowB, &over);
             QVERIFY(over.isAccepted());
             QCOMPARE(rowB->dragState(), c.state);
-            QDropEvent drop(QPointF(10, c.y), Qt::CopyAction | Qt::MoveAction, mime.data(), Qt::LeftButton,
-                            Qt::NoModifier);
+            QDropEvent drop(QPointF(10, c.y), Qt::CopyAction | Qt::MoveAction, mime.data(),
+                            Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(rowB, &drop);
             QCOMPARE(moved.last().at(2).value<QDragMouseState>(), c.state);
             QCOMPARE(moved.last().at(0).toInt(), 0);
@@ -288,7 +298,8 @@ private slots:
         QCOMPARE(released.count(), 4);
         // Over its own row, and foreign data: no marker, no move.
         QScopedPointer<QMimeData> own(rowDrag(b->Index()));
-        QDragMoveEvent self(QPoint(10, 5), Qt::MoveAction, own.data(), Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent self(QPoint(10, 5), Qt::MoveAction, own.data(), Qt::LeftButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(rowB, &self);
         QCOMPARE(rowB->dragState(), DRAG_NONE);
         QMimeData text;
@@ -303,11 +314,21 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("display");
-        QTest::newRow("plain") << "holiday" << "holiday" << "holiday.mov";
-        QTest::newRow("spaces kept") << " two words " << " two words " << " two words .mov";
-        QTest::newRow("only spaces restore") << "   " << "clip" << "clip.mov";
-        QTest::newRow("empty restores") << "" << "clip" << "clip.mov";
-        QTest::newRow("a slash is refused") << "a/b" << "clip" << "clip.mov";
+        QTest::newRow("plain") << "holiday"
+                               << "holiday"
+                               << "holiday.mov";
+        QTest::newRow("spaces kept") << " two words "
+                                     << " two words "
+                                     << " two words .mov";
+        QTest::newRow("only spaces restore") << "   "
+                                             << "clip"
+                                             << "clip.mov";
+        QTest::newRow("empty restores") << ""
+                                        << "clip"
+                                        << "clip.mov";
+        QTest::newRow("a slash is refused") << "a/b"
+                                            << "clip"
+                                            << "clip.mov";
     }
     void rename()
     {
@@ -335,19 +356,23 @@ private slots:
         QTest::addColumn<QList<int>>("audioChecked");
         QTest::addColumn<QStringList>("subtitleRows");
         QTest::addColumn<QList<int>>("subtitleChecked");
-        QTest::newRow("normal") << false << 2 << QStringList{"No Audio", "Audio 1", "Audio 2"} << QList<int>{1}
-                                << QStringList{"No Subtitle", "Sub 1", "Sub 2", "Video Internet CC", "extra.srt"}
+        QTest::newRow("normal") << false << 2 << QStringList{"No Audio", "Audio 1", "Audio 2"}
+                                << QList<int>{1}
+                                << QStringList{"No Subtitle", "Sub 1", "Sub 2", "Video Internet CC",
+                                               "extra.srt"}
                                 << QList<int>{0};
-        QTest::newRow("lossless") << true << 2 << QStringList{"No Audio", "All Audio", "Audio 1", "Audio 2"}
-                                  << QList<int>{1, 2, 3} << QStringList{"No Subtitle", "All Subtitle", "Sub 1", "Sub 2"}
+        QTest::newRow("lossless") << true << 2
+                                  << QStringList{"No Audio", "All Audio", "Audio 1", "Audio 2"}
+                                  << QList<int>{1, 2, 3}
+                                  << QStringList{"No Subtitle", "All Subtitle", "Sub 1", "Sub 2"}
                                   << QList<int>{1, 2, 3};
-        QTest::newRow("normal, no audio") << false << 0 << QStringList{"No Audio"} << QList<int>{0}
-                                          << QStringList{"No Subtitle", "Sub 1", "Sub 2", "Video Internet CC",
-                                                         "extra.srt"}
-                                          << QList<int>{0};
-        QTest::newRow("lossless, no audio") << true << 0 << QStringList{"No Audio"} << QList<int>{}
-                                            << QStringList{"No Subtitle", "All Subtitle", "Sub 1", "Sub 2"}
-                                            << QList<int>{1, 2, 3};
+        QTest::newRow("normal, no audio")
+            << false << 0 << QStringList{"No Audio"} << QList<int>{0}
+            << QStringList{"No Subtitle", "Sub 1", "Sub 2", "Video Internet CC", "extra.srt"}
+            << QList<int>{0};
+        QTest::newRow("lossless, no audio")
+            << true << 0 << QStringList{"No Audio"} << QList<int>{}
+            << QStringList{"No Subtitle", "All Subtitle", "Sub 1", "Sub 2"} << QList<int>{1, 2, 3};
     }
     void trackLists()
     {
@@ -388,9 +413,11 @@ private slots:
         QCOMPARE(b.subtlType, a.subtlType);
         QCOMPARE(b.m_subtitleTrackPos, a.m_subtitleTrackPos);
         for (int i = 0; i < before.m_audioTracks.size(); ++i)
-            QCOMPARE(item->m_editConfig.m_audioTracks[i].m_selected, before.m_audioTracks[i].m_selected);
+            QCOMPARE(item->m_editConfig.m_audioTracks[i].m_selected,
+                     before.m_audioTracks[i].m_selected);
         for (int i = 0; i < before.m_subtitleTracks.size(); ++i)
-            QCOMPARE(item->m_editConfig.m_subtitleTracks[i].m_selected, before.m_subtitleTracks[i].m_selected);
+            QCOMPARE(item->m_editConfig.m_subtitleTracks[i].m_selected,
+                     before.m_subtitleTracks[i].m_selected);
     }
 
     // Normal mode: the file row gives -3 with its path, the closed-caption row -2, a track 0.
@@ -438,27 +465,27 @@ private slots:
         QList<EVAudioTrack>& tracks = item->m_editConfig.m_audioTracks;
         VEProgramValueInfo& p = item->m_editConfig.m_programValue;
         const auto click = [&](int row, bool checked) {
-            box->setCheckState(row, checked);   // the box's own state change first
+            box->setCheckState(row, checked); // the box's own state change first
             emit box->emitClickCheckbox(row);
         };
-        click(0, true);   // "No Audio"
+        click(0, true); // "No Audio"
         QCOMPARE(p.audioType, -1);
         QVERIFY(!tracks[0].m_selected && !tracks[1].m_selected);
         QVERIFY(!box->itemCheckState(1));
-        click(1, true);   // "All Audio"
+        click(1, true); // "All Audio"
         QVERIFY(tracks[0].m_selected && tracks[1].m_selected);
         QVERIFY(!box->itemCheckState(0));
         QCOMPARE(p.audioType, 0);
-        click(2, false);  // uncheck the first track
+        click(2, false); // uncheck the first track
         QVERIFY(!tracks[0].m_selected && tracks[1].m_selected);
         QVERIFY(!box->itemCheckState(1) && !box->itemCheckState(0));
         QCOMPARE(p.audioType, 0);
         QCOMPARE(p.m_audioTrackPos, 1);
-        click(3, false);  // and the last one
+        click(3, false); // and the last one
         QVERIFY(box->itemCheckState(0));
         QCOMPARE(p.audioType, -1);
         click(2, true);
-        click(3, true);   // all tracks again: All comes back
+        click(3, true); // all tracks again: All comes back
         QVERIFY(box->itemCheckState(1) && !box->itemCheckState(0));
         QCOMPARE(VideoConvertBar::comboboxSelectState(box), 1);
     }
@@ -469,7 +496,9 @@ private slots:
         QInitCtrlStyle::InitZQCheckCombox(&box, 140, 23);
         box.setCheckMode(true);
         QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 0);
-        const auto add = [&box](const char* text) { box.addItem(static_cast<const QImage*>(nullptr), text); };
+        const auto add = [&box](const char* text) {
+            box.addItem(static_cast<const QImage*>(nullptr), text);
+        };
         add("No");
         QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 0);
         add("All");
@@ -497,12 +526,14 @@ private slots:
         setOutput(mp4Setting(true));
         bar.UpdateDataCombox();
         QVERIFY(item->m_editConfig.m_bLossless);
-        QVERIFY(item->m_editConfig.m_audioTracks[0].m_selected && item->m_editConfig.m_audioTracks[1].m_selected);
+        QVERIFY(item->m_editConfig.m_audioTracks[0].m_selected &&
+                item->m_editConfig.m_audioTracks[1].m_selected);
         QCOMPARE(item->m_editConfig.m_programValue.subtlType, 0);
         QCOMPARE(bar.m_cmbAudio->itemText(1), QString("All Audio"));
         setOutput(mp4Setting(false));
         bar.UpdateDataCombox();
-        QVERIFY(item->m_editConfig.m_audioTracks[0].m_selected && !item->m_editConfig.m_audioTracks[1].m_selected);
+        QVERIFY(item->m_editConfig.m_audioTracks[0].m_selected &&
+                !item->m_editConfig.m_audioTracks[1].m_selected);
         QCOMPARE(item->m_editConfig.m_programValue.subtlType, -1);
         QCOMPARE(bar.m_cmbAudio->currentIndex(), 1);
     }
@@ -527,15 +558,18 @@ private slots:
         QPainter p(&picture);
         if (wide) {
             p.fillRect(0, 0, size.width() / 16, size.height(), Qt::red);
-            p.fillRect(size.width() - size.width() / 16, 0, size.width() / 16, size.height(), Qt::red);
+            p.fillRect(size.width() - size.width() / 16, 0, size.width() / 16, size.height(),
+                       Qt::red);
         } else {
             p.fillRect(0, 0, size.width(), size.height() / 16, Qt::red);
-            p.fillRect(0, size.height() - size.height() / 16, size.width(), size.height() / 16, Qt::red);
+            p.fillRect(0, size.height() - size.height() / 16, size.width(), size.height() / 16,
+                       Qt::red);
         }
         p.end();
         MouseImageWidget w;
         w.setFixedSize(76, 55);
-        w.setAllImage(QIAnyUtil::getResourcePath() + "/image/videodisplay/Video_icon.png", &picture, "");
+        w.setAllImage(QIAnyUtil::getResourcePath() + "/image/videodisplay/Video_icon.png", &picture,
+                      "");
         const QImage shot = w.grab().toImage().scaled(76, 55);
         int red = 0;
         for (int y = 0; y < 55; ++y)
@@ -619,7 +653,8 @@ private slots:
                 b->setMouseState(VideoConvertBar::MOUSE_SELECTED);
                 list.manager.deleteSelectedBar();
             } else if (op == 3) {
-                list.manager.deleteConvertBar(list.manager.bars()[int(rng.bounded(n))]->getVideoItemInfo());
+                list.manager.deleteConvertBar(
+                    list.manager.bars()[int(rng.bounded(n))]->getVideoItemInfo());
             } else {
                 list.manager.respondFromInsertTo(int(rng.bounded(n)), int(rng.bounded(n)),
                                                  QDragMouseState(1 + rng.bounded(2)));
@@ -681,17 +716,20 @@ private slots:
         QSignalSpy band(&list.area, &QScrollAreaFrameSelection::emitSelectPtChange);
         QCursor::setPos(list.area.mapToGlobal(QPoint(10, 580)));
         list.area.itemPressStart();
-        QMouseEvent move(QEvent::MouseMove, QPointF(10, 2 * h + 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 2 * h + 10), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(list.area.viewport(), &move);
         QVERIFY(band.count() >= 1);
         QCOMPARE(band.last().at(1).toPoint().y(), 2 * h + 10);
         // A move that keeps the content y reports nothing.
         const int reports = band.count();
-        QMouseEvent same(QEvent::MouseMove, QPointF(40, 2 * h + 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent same(QEvent::MouseMove, QPointF(40, 2 * h + 10), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(list.area.viewport(), &same);
         QCOMPARE(band.count(), reports);
         // Beyond the edges the end is held at the area's top.
-        QMouseEvent above(QEvent::MouseMove, QPointF(10, -40), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent above(QEvent::MouseMove, QPointF(10, -40), Qt::NoButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(list.area.viewport(), &above);
         QCOMPARE(band.last().at(1).toPoint().y(), 0);
         list.area.itemRelease();
@@ -710,12 +748,13 @@ private slots:
         QScrollBar* bar = list.area.verticalScrollBar();
         QVERIFY(!bar->isVisible());
         list.area.itemPressStart();
-        QMouseEvent bottom(QEvent::MouseMove, QPointF(10, 290), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent bottom(QEvent::MouseMove, QPointF(10, 290), Qt::NoButton, Qt::LeftButton,
+                           Qt::NoModifier);
         QCoreApplication::sendEvent(list.area.viewport(), &bottom);
         QVERIFY(list.area.isAutoScrolling());
         QVERIFY(!list.area.scrollsUp());
         list.area.mouseChangeSliderTimer();
-        QCOMPARE(bar->value(), 0);   // no visible bar: nothing scrolls
+        QCOMPARE(bar->value(), 0); // no visible bar: nothing scrolls
         for (int i = 0; i < 10; ++i)
             list.add(makeItem(QString("/media/x%1.mp4").arg(i), QString("x%1.mp4").arg(i)));
         list.settle();
@@ -726,10 +765,12 @@ private slots:
         QCOMPARE(bar->value(), 40);
         QCOMPARE(band.count(), 2);
         QCOMPARE(band.last().at(1).toPoint().y(), 290 + 40);
-        QMouseEvent middle(QEvent::MouseMove, QPointF(10, 150), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent middle(QEvent::MouseMove, QPointF(10, 150), Qt::NoButton, Qt::LeftButton,
+                           Qt::NoModifier);
         QCoreApplication::sendEvent(list.area.viewport(), &middle);
         QVERIFY(!list.area.isAutoScrolling());
-        QMouseEvent top(QEvent::MouseMove, QPointF(10, 19), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent top(QEvent::MouseMove, QPointF(10, 19), Qt::NoButton, Qt::LeftButton,
+                        Qt::NoModifier);
         QCoreApplication::sendEvent(list.area.viewport(), &top);
         QVERIFY(list.area.isAutoScrolling() && list.area.scrollsUp());
         list.area.mouseChangeSliderTimer();

@@ -9,7 +9,8 @@
 
 #include "TestMedia.h"
 
-namespace PlayerFixtures {
+namespace PlayerFixtures
+{
 
 QString secondsClip()
 {
@@ -17,18 +18,20 @@ QString secondsClip()
         "player_seconds.mp4",
         {"-f", "lavfi", "-i", "color=c=black:s=320x180:r=10:d=10", "-f", "lavfi", "-i",
          "sine=frequency=440:sample_rate=44100:duration=10", "-vf",
-         "format=yuv420p,geq=lum='if(lt(X,W/2),20+20*floor(T),20+20*mod(N,10))':cb=128:cr=128", "-c:v",
-         "libx264", "-preset", "ultrafast", "-g", "10", "-c:a", "aac", "-shortest"});
+         "format=yuv420p,geq=lum='if(lt(X,W/2),20+20*floor(T),20+20*mod(N,10))':cb=128:cr=128",
+         "-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-c:a", "aac", "-shortest"});
 }
 
 QString otherClip()
 {
-    return TestMedia::fixture("player_other.mkv", {"-f", "lavfi", "-i", "testsrc2=size=256x144:rate=25:duration=2",
-                                                   "-f", "lavfi", "-i", "sine=frequency=660:duration=2", "-c:v",
-                                                   "libx264", "-preset", "ultrafast", "-shortest"});
+    return TestMedia::fixture("player_other.mkv",
+                              {"-f", "lavfi", "-i", "testsrc2=size=256x144:rate=25:duration=2",
+                               "-f", "lavfi", "-i", "sine=frequency=660:duration=2", "-c:v",
+                               "libx264", "-preset", "ultrafast", "-shortest"});
 }
 
-namespace {
+namespace
+{
 
 QByteArray pts(quint64 p)
 {
@@ -44,8 +47,8 @@ QByteArray pts(quint64 p)
 // A VobSub pair with one tiny picture: ffmpeg copies it into a dvd_subtitle track.
 bool writeVobSub(const QString& base)
 {
-    const unsigned char ctrl[] = {0, 0, 0, 8, 0x01, 0x05, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x01,
-                                  0x06, 0x00, 0x04, 0x00, 0x06, 0xFF};
+    const unsigned char ctrl[] = {0,    0,    0,    8,    0x01, 0x05, 0x00, 0x00, 0x0F,
+                                  0x00, 0x00, 0x01, 0x06, 0x00, 0x04, 0x00, 0x06, 0xFF};
     QByteArray body(4, 0);
     body.append(reinterpret_cast<const char*>(ctrl), sizeof(ctrl));
     QByteArray spu(4, 0);
@@ -73,14 +76,16 @@ bool writeVobSub(const QString& base)
     QString palette;
     for (int i = 0; i < 16; ++i)
         palette += QString(i ? ", " : "") + (i % 2 ? "ffffff" : "000000");
-    idx.write(QStringLiteral("# VobSub index file, v7 (do not modify this line!)\nsize: 320x240\npalette: %1\n\n"
-                             "id: fr, index: 0\ntimestamp: 00:00:00:500, filepos: 000000000\n")
-                  .arg(palette)
-                  .toUtf8());
+    idx.write(
+        QStringLiteral(
+            "# VobSub index file, v7 (do not modify this line!)\nsize: 320x240\npalette: %1\n\n"
+            "id: fr, index: 0\ntimestamp: 00:00:00:500, filepos: 000000000\n")
+            .arg(palette)
+            .toUtf8());
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QString subtitleFolder()
 {
@@ -88,13 +93,51 @@ QString subtitleFolder()
     return TestMedia::placeAside(base + "/player_subtitles", [](const QString& work) {
         QDir().mkpath(work);
         bool built = writeVobSub(work + "/vob");
-        const auto r = !built ? TestMedia::RunResult() : TestMedia::run(
-            "ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
-                       "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-f", "lavfi", "-i",
-                       "sine=frequency=880:duration=2", "-i", work + "/vob.idx", "-map", "0:v", "-map", "1:a", "-map", "2:a",
-                       "-map", "3:s", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "copy",
-                       "-metadata:s:a:0", "language=eng", "-metadata:s:a:1", "language=jpn", "-metadata:s:a:1",
-                       "title=Commentary", "-metadata:s:s:0", "language=fre", work + "/clip.mkv"});
+        const auto r = !built
+                           ? TestMedia::RunResult()
+                           : TestMedia::run("ffmpeg", {"-nostdin",
+                                                       "-loglevel",
+                                                       "error",
+                                                       "-y",
+                                                       "-f",
+                                                       "lavfi",
+                                                       "-i",
+                                                       "testsrc2=size=320x240:rate=25:duration=2",
+                                                       "-f",
+                                                       "lavfi",
+                                                       "-i",
+                                                       "sine=frequency=440:duration=2",
+                                                       "-f",
+                                                       "lavfi",
+                                                       "-i",
+                                                       "sine=frequency=880:duration=2",
+                                                       "-i",
+                                                       work + "/vob.idx",
+                                                       "-map",
+                                                       "0:v",
+                                                       "-map",
+                                                       "1:a",
+                                                       "-map",
+                                                       "2:a",
+                                                       "-map",
+                                                       "3:s",
+                                                       "-c:v",
+                                                       "libx264",
+                                                       "-preset",
+                                                       "ultrafast",
+                                                       "-c:a",
+                                                       "aac",
+                                                       "-c:s",
+                                                       "copy",
+                                                       "-metadata:s:a:0",
+                                                       "language=eng",
+                                                       "-metadata:s:a:1",
+                                                       "language=jpn",
+                                                       "-metadata:s:a:1",
+                                                       "title=Commentary",
+                                                       "-metadata:s:s:0",
+                                                       "language=fre",
+                                                       work + "/clip.mkv"});
         built = built && r.exitCode == 0;
         if (!built && !r.err.isEmpty())
             qWarning("ffmpeg: %s", r.err.constData());
@@ -114,15 +157,18 @@ QString noSubtitleClip()
     const QString clip = otherClip();
     const QFileInfo info(clip);
     const QString srt = info.absolutePath() + "/" + info.completeBaseName() + ".srt";
-    return TestMedia::placeFile(srt, "1\n00:00:00,000 --> 00:00:01,000\nHello\n").isEmpty() ? QString() : clip;
+    return TestMedia::placeFile(srt, "1\n00:00:00,000 --> 00:00:01,000\nHello\n").isEmpty()
+               ? QString()
+               : clip;
 }
 
 QString twoTrackAudio()
 {
     return TestMedia::fixture("player_two_tracks.mka",
-                              {"-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-f", "lavfi", "-i",
-                               "sine=frequency=440:duration=20", "-map", "0:a", "-map", "1:a", "-filter:a:0",
-                               "volume=0.002", "-filter:a:1", "volume=8", "-c:a", "pcm_s16le"});
+                              {"-f", "lavfi", "-i", "sine=frequency=440:duration=20", "-f", "lavfi",
+                               "-i", "sine=frequency=440:duration=20", "-map", "0:a", "-map", "1:a",
+                               "-filter:a:0", "volume=0.002", "-filter:a:1", "volume=8", "-c:a",
+                               "pcm_s16le"});
 }
 
 QString truncatedClip()
@@ -159,4 +205,4 @@ int frameIn(const QImage& picture)
     return indexForGrey(qGray(picture.pixel(picture.width() * 3 / 4, picture.height() / 2)));
 }
 
-}  // namespace PlayerFixtures
+} // namespace PlayerFixtures

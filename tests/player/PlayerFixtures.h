@@ -3,7 +3,8 @@
 #include <QString>
 
 // Clips for the History player tests, made by ffmpeg once and cached in the build tree.
-namespace PlayerFixtures {
+namespace PlayerFixtures
+{
 
 // 10 s at 10 fps, 320x180 (16:9), with a tone. Left half grey level 20 + 20 x second,
 // right half 20 + 20 x (frame within the second).
@@ -26,4 +27,4 @@ int indexForGrey(int grey);
 int secondIn(const QImage& picture);
 int frameIn(const QImage& picture);
 
-}  // namespace PlayerFixtures
+} // namespace PlayerFixtures

@@ -4,7 +4,8 @@
 #include "PlatformServices.h"
 
 // Desktop services that only record what they are asked to reveal.
-class RecordingServices : public PlatformServices {
+class RecordingServices : public PlatformServices
+{
 public:
     QStringList revealed;
     void revealFile(const QString& path) override { revealed << path; }

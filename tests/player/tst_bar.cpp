@@ -6,7 +6,8 @@
 
 #include "PlayBtnWidget.h"
 
-namespace {
+namespace
+{
 
 struct Sizes {
     int W;
@@ -14,11 +15,12 @@ struct Sizes {
     int playH;
 };
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(Sizes)
 
-class TestBar : public QObject {
+class TestBar : public QObject
+{
     Q_OBJECT
 private slots:
     void playPauseToggle();
@@ -160,8 +162,9 @@ void TestBar::fullScreenButton()
     QSignalSpy track(&bar, &PlayBtnWidget::emitBtnTrack);
     QSignalSpy back(&bar, &PlayBtnWidget::emitBtnBack);
     QSignalSpy fast(&bar, &PlayBtnWidget::emitBtnFast);
-    for (QZQBaseButton* b : {bar.m_btnFullScreen, bar.m_btnNormalScreen, bar.m_btnPreVideo, bar.m_btnNextVideo,
-                             bar.m_btnSnapshoot, bar.m_btnTrack, bar.m_btnBack, bar.m_btnFast})
+    for (QZQBaseButton* b :
+         {bar.m_btnFullScreen, bar.m_btnNormalScreen, bar.m_btnPreVideo, bar.m_btnNextVideo,
+          bar.m_btnSnapshoot, bar.m_btnTrack, bar.m_btnBack, bar.m_btnFast})
         b->click();
     for (QSignalSpy* s : {&enter, &leave, &prev, &next, &snap, &track, &back, &fast})
         QCOMPARE(s->count(), 1);
@@ -176,8 +179,9 @@ void TestBar::hiddenAbout()
     bar.setProcessValue(0.5);
     bar.setTimeLabel("00:00:05 / 00:00:10");
     bar.setHiddenAbout(true);
-    for (QWidget* w : {static_cast<QWidget*>(bar.m_videoProSlider), static_cast<QWidget*>(bar.m_timeLabel),
-                       static_cast<QWidget*>(bar.m_btnFast), static_cast<QWidget*>(bar.m_btnBack)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(bar.m_videoProSlider), static_cast<QWidget*>(bar.m_timeLabel),
+          static_cast<QWidget*>(bar.m_btnFast), static_cast<QWidget*>(bar.m_btnBack)})
         QVERIFY(w->isHidden());
     QVERIFY(!bar.m_btnPlay->isHidden());
     QVERIFY(bar.m_btnPause->isHidden());
@@ -193,7 +197,8 @@ void TestBar::hiddenAbout()
 void TestBar::windowFlags()
 {
     PlayBtnWidget bar;
-    const Qt::WindowFlags expected = Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    const Qt::WindowFlags expected =
+        Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     QCOMPARE(bar.windowFlags() & expected, expected);
     bar.setDialogWindow(false);
     QCOMPARE(bar.windowFlags() & expected, expected);
@@ -201,8 +206,10 @@ void TestBar::windowFlags()
     QCOMPARE(bar.m_timeLabel->size(), QSize(110, 12));
     QCOMPARE(bar.m_timeLabel->text(), QString("00:00:00 / 00:00:00"));
     QCOMPARE(bar.m_timeLabel->font().pixelSize(), 11);
-    QCOMPARE(bar.m_timeLabel->palette().color(QPalette::Active, QPalette::WindowText), QColor(214, 214, 214));
-    QCOMPARE(bar.m_timeLabel->palette().color(QPalette::Disabled, QPalette::WindowText), QColor(105, 104, 119));
+    QCOMPARE(bar.m_timeLabel->palette().color(QPalette::Active, QPalette::WindowText),
+             QColor(214, 214, 214));
+    QCOMPARE(bar.m_timeLabel->palette().color(QPalette::Disabled, QPalette::WindowText),
+             QColor(105, 104, 119));
     QVERIFY(bar.m_btnSnapshotMenu->isHidden());
     bar.SetSnapShootMenuBtnHidden(false);
     QVERIFY(!bar.m_btnSnapshotMenu->isHidden());
@@ -238,13 +245,14 @@ void TestBar::layoutChain_data()
     // slider, full screen, scale, wh, track (wh hidden), track (wh shown).
     QTest::addColumn<QVector<int>>("xs");
     QTest::addColumn<int>("bandY");
-    QTest::newRow("shipped widths") << Sizes{570, 31, 31, 25, 25, 25, 25, 31, 16, 25, 25, 25, 25, 25, 23}
-                                    << QVector<int>{269, 269, 224, 319, 179, 363, 128, 159, 407, 436, 535, 500, 475,
-                                                    500, 440}
-                                    << 8;
-    QTest::newRow("form sizes") << Sizes{600, 75, 41, 41, 61, 41, 41, 31, 16, 75, 41, 41, 41, 71, 27}
-                                << QVector<int>{262, 279, 201, 356, 140, 436, 89, 120, 496, 575, 549, 498, 457, 468,
-                                                376}
+    QTest::newRow("shipped widths")
+        << Sizes{570, 31, 31, 25, 25, 25, 25, 31, 16, 25, 25, 25, 25, 25, 23}
+        << QVector<int>{269, 269, 224, 319, 179, 363, 128, 159, 407, 436, 535, 500, 475, 500, 440}
+        << 8;
+    QTest::newRow("form sizes") << Sizes{600, 75, 41, 41, 61, 41, 41, 31,
+                                         16,  75, 41, 41, 41, 71, 27}
+                                << QVector<int>{262, 279, 201, 356, 140, 436, 89, 120,
+                                                496, 575, 549, 498, 457, 468, 376}
                                 << 6;
 }
 
@@ -255,11 +263,14 @@ void TestBar::layoutChain()
     QFETCH(int, bandY);
     PlayBtnWidget bar;
     const QList<QPair<QZQBaseButton*, int>> widths = {
-        {bar.m_btnPlay, sizes.play},       {bar.m_btnPause, sizes.pause},   {bar.m_btnBack, sizes.back},
-        {bar.m_btnFast, sizes.fast},       {bar.m_btnPreVideo, sizes.prev}, {bar.m_btnNextVideo, sizes.next},
-        {bar.m_btnSnapshoot, sizes.snap},  {bar.m_btnSnapshotMenu, sizes.menu}, {bar.m_btnVolume, sizes.volume},
-        {bar.m_btnMute, sizes.volume},     {bar.m_btnFullScreen, sizes.full}, {bar.m_btnNormalScreen, sizes.full},
-        {bar.m_btnScale, sizes.scale},     {bar.m_btnWHSize, sizes.wh},     {bar.m_btnTrack, sizes.track}};
+        {bar.m_btnPlay, sizes.play},       {bar.m_btnPause, sizes.pause},
+        {bar.m_btnBack, sizes.back},       {bar.m_btnFast, sizes.fast},
+        {bar.m_btnPreVideo, sizes.prev},   {bar.m_btnNextVideo, sizes.next},
+        {bar.m_btnSnapshoot, sizes.snap},  {bar.m_btnSnapshotMenu, sizes.menu},
+        {bar.m_btnVolume, sizes.volume},   {bar.m_btnMute, sizes.volume},
+        {bar.m_btnFullScreen, sizes.full}, {bar.m_btnNormalScreen, sizes.full},
+        {bar.m_btnScale, sizes.scale},     {bar.m_btnWHSize, sizes.wh},
+        {bar.m_btnTrack, sizes.track}};
     for (const auto& w : widths)
         w.first->resize(w.second, w.first == bar.m_btnPlay ? sizes.playH : 23);
     bar.resize(sizes.W, 50);
@@ -267,22 +278,24 @@ void TestBar::layoutChain()
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     QCOMPARE(bar.width(), sizes.W);
 
-    const QList<QWidget*> order = {bar.m_btnPlay,      bar.m_btnPause,        bar.m_btnBack,     bar.m_btnFast,
-                                   bar.m_btnPreVideo,  bar.m_btnNextVideo,    bar.m_btnSnapshoot, bar.m_btnSnapshotMenu,
-                                   bar.m_btnVolume,    bar.m_volumeSlider,    bar.m_btnFullScreen, bar.m_btnScale,
+    const QList<QWidget*> order = {bar.m_btnPlay,      bar.m_btnPause,        bar.m_btnBack,
+                                   bar.m_btnFast,      bar.m_btnPreVideo,     bar.m_btnNextVideo,
+                                   bar.m_btnSnapshoot, bar.m_btnSnapshotMenu, bar.m_btnVolume,
+                                   bar.m_volumeSlider, bar.m_btnFullScreen,   bar.m_btnScale,
                                    bar.m_btnWHSize,    bar.m_btnTrack};
     for (int i = 0; i < order.size(); ++i)
         QVERIFY2(order[i]->x() == xs[i], qPrintable(QString("%1 at %2, not %3")
-                                                         .arg(order[i]->objectName())
-                                                         .arg(order[i]->x())
-                                                         .arg(xs[i])));
+                                                        .arg(order[i]->objectName())
+                                                        .arg(order[i]->x())
+                                                        .arg(xs[i])));
     QCOMPARE(bar.m_btnMute->x(), bar.m_btnVolume->x());
     QCOMPARE(bar.m_btnNormalScreen->pos(), bar.m_btnFullScreen->pos());
     QCOMPARE(bar.m_btnPlay->y(), bandY);
     QCOMPARE(bar.m_btnBack->y(), 8);
     QCOMPARE(bar.m_timeLabel->geometry(), QRect(10, 14, 110, 12));
     QCOMPARE(bar.m_volumeSlider->geometry(), QRect(xs[9], 15, 70, 10));
-    QCOMPARE(bar.m_videoProSlider->geometry(), QRect(10, bandY + sizes.playH + 4, sizes.W - 20, 12));
+    QCOMPARE(bar.m_videoProSlider->geometry(),
+             QRect(10, bandY + sizes.playH + 4, sizes.W - 20, 12));
 
     // The track button follows the aspect buttons only at the next layout.
     bar.setScaleShow(true);

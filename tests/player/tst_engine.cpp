@@ -7,18 +7,19 @@
 #include <QActionGroup>
 #include <QDateTime>
 
+#include "LanguageLookup.h"
 #include "PlayBtnWidget.h"
 #include "PlayerFixtures.h"
 #include "QConverterOperate.h"
 #include "QPlayerWidget.h"
 #include "QZQMenu.h"
-#include "LanguageLookup.h"
 #include "TestMedia.h"
 #include "VideoImageWindow.h"
 #include "ZQQPlayObject.h"
 #include "wycodec.h"
 
-class TestEngine : public QObject {
+class TestEngine : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -61,7 +62,8 @@ void TestEngine::timeText_data()
     QTest::newRow("zero") << 0ull << 0ull << "00:00:00 / 00:00:00";
     QTest::newRow("minutes and hours") << 61200000ull << 3723500000ull << "00:01:01 / 01:02:03";
     QTest::newRow("just under a second") << 999999ull << 10000000ull << "00:00:00 / 00:00:10";
-    QTest::newRow("a hundred hours") << 360000000000ull << 360000000000ull << "100:00:00 / 100:00:00";
+    QTest::newRow("a hundred hours")
+        << 360000000000ull << 360000000000ull << "100:00:00 / 100:00:00";
     QTest::newRow("half of ten seconds") << 5000000ull << 10000000ull << "00:00:05 / 00:00:10";
 }
 
@@ -89,7 +91,7 @@ void TestEngine::showTimeWithoutMedia()
 void TestEngine::languageNames_data()
 {
     QTest::addColumn<QByteArray>("code");
-    QTest::addColumn<QString>("name");  // null: no row
+    QTest::addColumn<QString>("name"); // null: no row
     QTest::newRow("en") << QByteArray("en") << "English";
     QTest::newRow("eng") << QByteArray("eng") << "English";
     QTest::newRow("ger") << QByteArray("ger") << "German";
@@ -137,14 +139,16 @@ void TestEngine::trackLists()
         paths << QString::fromStdString(s->m_path);
     }
     qDeleteAll(subtitles);
-    QCOMPARE(names, QStringList({"No Subtitle", "French (dvd_subtitle)", "(clip)[ASS]", "(clip)[SRT]"}));
+    QCOMPARE(names,
+             QStringList({"No Subtitle", "French (dvd_subtitle)", "(clip)[ASS]", "(clip)[SRT]"}));
     QCOMPARE(paths, QStringList({"", "", dir + "/clip.ass", dir + "/clip.srt"}));
 }
 
 void TestEngine::noEmbeddedSubtitles()
 {
     const QString clip = PlayerFixtures::noSubtitleClip();
-    QVERIFY(QFileInfo::exists(QFileInfo(clip).absolutePath() + "/" + QFileInfo(clip).completeBaseName() + ".srt"));
+    QVERIFY(QFileInfo::exists(QFileInfo(clip).absolutePath() + "/" +
+                              QFileInfo(clip).completeBaseName() + ".srt"));
     ZQQPlayObject engine;
     QList<subltItemInfo*> subtitles;
     QStringList audios;
@@ -244,8 +248,9 @@ void TestEngine::waveTimerOnlyForAudio()
     QVERIFY(engine.isAudioOnly());
     engine.StartPlay();
     QVERIFY(engine.waveTimer()->isActive());
-    QList<bool> levels;  // whether each block had data
-    connect(&engine, &ZQQPlayObject::emitAudioData, this, [&](unsigned char* data, int) { levels << (data != nullptr); });
+    QList<bool> levels; // whether each block had data
+    connect(&engine, &ZQQPlayObject::emitAudioData, this,
+            [&](unsigned char* data, int) { levels << (data != nullptr); });
     engine.OnPauseVideo();
     QVERIFY(!engine.waveTimer()->isActive());
     // The level display is told to fall silent.
@@ -265,16 +270,20 @@ void TestEngine::trackChoice()
     QVERIFY(area.PlayVideoFile(dir + "/clip.mkv"));
     QStringList texts;
     for (QAction* a : area.trackMenu()->actions())
-        texts << (a->isSeparator() ? "--" : a->text() + (a->isEnabled() ? "" : "!") + (a->isChecked() ? "*" : ""));
-    QCOMPARE(texts, QStringList({"Audio Track!", "English(aac)*", "Japanese(Commentary)", "--", "Subtitle Track!",
-                                 "No Subtitle*", "French (dvd_subtitle)", "(clip)[ASS]", "(clip)[SRT]"}));
+        texts << (a->isSeparator()
+                      ? "--"
+                      : a->text() + (a->isEnabled() ? "" : "!") + (a->isChecked() ? "*" : ""));
+    QCOMPARE(texts, QStringList({"Audio Track!", "English(aac)*", "Japanese(Commentary)", "--",
+                                 "Subtitle Track!", "No Subtitle*", "French (dvd_subtitle)",
+                                 "(clip)[ASS]", "(clip)[SRT]"}));
 
     struct Row {
         int action;
         int choice;
         QString file;
     };
-    const Row rows[] = {{2, 2, dir + "/clip.ass"}, {1, 1, ""}, {0, 0, ""}, {3, 3, dir + "/clip.srt"}};
+    const Row rows[] = {
+        {2, 2, dir + "/clip.ass"}, {1, 1, ""}, {0, 0, ""}, {3, 3, dir + "/clip.srt"}};
     for (const Row& r : rows) {
         area.subtitleActions()[r.action]->trigger();
         QCOMPARE(area.trackChoice().m_subtitleChoice, r.choice);
@@ -312,12 +321,15 @@ void TestEngine::volumeAndMute_data()
     QTest::newRow("start") << QStringList() << 100.0f << 50.0 << 100 << false;
     QTest::newRow("slider to a quarter") << QStringList({"s0.25"}) << 50.0f << 25.0 << 50 << false;
     QTest::newRow("slider to 0 shows mute") << QStringList({"s0"}) << 0.0f << 0.0 << 0 << true;
-    QTest::newRow("mute keeps the level") << QStringList({"s0.75", "m"}) << 150.0f << 0.0 << 0 << true;
-    QTest::newRow("unmute restores it") << QStringList({"s0.75", "m", "m"}) << 150.0f << 75.0 << 150 << false;
+    QTest::newRow("mute keeps the level")
+        << QStringList({"s0.75", "m"}) << 150.0f << 0.0 << 0 << true;
+    QTest::newRow("unmute restores it")
+        << QStringList({"s0.75", "m", "m"}) << 150.0f << 75.0 << 150 << false;
     // Muted while at 0 and on again: back at the middle (the bar's buttons are the owner's).
-    QTest::newRow("mute at 0, unmute") << QStringList({"s0", "M", "U"}) << 100.0f << 50.0 << 100 << true;
-    QTest::newRow("slider to 0, click the muted speaker") << QStringList({"s0", "m"}) << 200.0f << 100.0 << 200
-                                                          << false;
+    QTest::newRow("mute at 0, unmute")
+        << QStringList({"s0", "M", "U"}) << 100.0f << 50.0 << 100 << true;
+    QTest::newRow("slider to 0, click the muted speaker")
+        << QStringList({"s0", "m"}) << 200.0f << 100.0 << 200 << false;
 }
 
 void TestEngine::volumeAndMute()
@@ -374,10 +386,13 @@ void TestEngine::letterbox_data()
     QTest::addColumn<QSize>("proportions");
     QTest::addColumn<QSize>("window");
     QTest::addColumn<QRect>("surface");
-    QTest::newRow("16:9 in the normal window") << QSize(16, 9) << QSize(592, 394) << QRect(0, 30, 592, 333);
-    QTest::newRow("1920x1080 pixels") << QSize(1920, 1080) << QSize(592, 394) << QRect(0, 30, 592, 333);
+    QTest::newRow("16:9 in the normal window")
+        << QSize(16, 9) << QSize(592, 394) << QRect(0, 30, 592, 333);
+    QTest::newRow("1920x1080 pixels")
+        << QSize(1920, 1080) << QSize(592, 394) << QRect(0, 30, 592, 333);
     QTest::newRow("4:3 pillarboxed") << QSize(4, 3) << QSize(592, 394) << QRect(33, 0, 525, 394);
-    QTest::newRow("same proportions") << QSize(592, 394) << QSize(592, 394) << QRect(0, 0, 592, 394);
+    QTest::newRow("same proportions")
+        << QSize(592, 394) << QSize(592, 394) << QRect(0, 0, 592, 394);
     QTest::newRow("tall") << QSize(9, 16) << QSize(1920, 1080) << QRect(656, 0, 607, 1080);
 }
 
@@ -386,7 +401,8 @@ void TestEngine::letterbox()
     QFETCH(QSize, proportions);
     QFETCH(QSize, window);
     QFETCH(QRect, surface);
-    QCOMPARE(VideoImageWindow::fitRect(proportions.width(), proportions.height(), window.width(), window.height()),
+    QCOMPARE(VideoImageWindow::fitRect(proportions.width(), proportions.height(), window.width(),
+                                       window.height()),
              surface);
     VideoImageWindow w;
     w.resize(window);

@@ -6,14 +6,15 @@
 #include <QAction>
 
 #include "FakeCodec.h"
-#include "RecordingServices.h"
 #include "PlayBtnWidget.h"
 #include "QConverterOperate.h"
 #include "QPlayerWidget.h"
+#include "RecordingServices.h"
 #include "TestMedia.h"
 #include "ZQQPlayObject.h"
 
-namespace {
+namespace
+{
 
 QStringList calls(const std::string& prefix)
 {
@@ -23,9 +24,10 @@ QStringList calls(const std::string& prefix)
     return out;
 }
 
-}  // namespace
+} // namespace
 
-class TestFake : public QObject {
+class TestFake : public QObject
+{
     Q_OBJECT
 private slots:
     void init() { FakeCodec::reset(); }
@@ -42,8 +44,10 @@ void TestFake::openStopsBeforeTheWindowIsReplaced()
 {
     ZQQPlayObject engine;
     QList<int> stopsAtRefresh;
-    connect(&engine, &ZQQPlayObject::emitRefreshPlayView, this,
-            [&] { stopsAtRefresh << FakeCodec::count("wyc_player_stop") << FakeCodec::count("wyc_player_open"); });
+    connect(&engine, &ZQQPlayObject::emitRefreshPlayView, this, [&] {
+        stopsAtRefresh << FakeCodec::count("wyc_player_stop")
+                       << FakeCodec::count("wyc_player_open");
+    });
     QVERIFY(engine.SetPlayFile("a.mp4", 0, 0));
     // The first open stops nothing and asks for the window before the library opens.
     QCOMPARE(stopsAtRefresh, QList<int>({0, 0}));
@@ -53,7 +57,8 @@ void TestFake::openStopsBeforeTheWindowIsReplaced()
     QCOMPARE(stopsAtRefresh, QList<int>({0, 0, 1, 1}));
     const QStringList order = calls("wyc_player_");
     const int open = order.lastIndexOf(QRegularExpression("wyc_player_open\\(.*"));
-    const int callback = order.lastIndexOf(QRegularExpression("wyc_player_set_video_frame_callback\\(.*"));
+    const int callback =
+        order.lastIndexOf(QRegularExpression("wyc_player_set_video_frame_callback\\(.*"));
     QVERIFY(open >= 0 && callback > open);
     QVERIFY(order.contains("wyc_player_set_time_interval(p, 50000)"));
     QVERIFY(order.contains("wyc_player_set_audio_volume(p, 100)"));
@@ -90,7 +95,8 @@ void TestFake::positionWithoutLength()
     QList<double> progress;
     QStringList texts;
     connect(&engine, &ZQQPlayObject::emitPlayPro, this, [&](double p) { progress << p; });
-    connect(&engine, QOverload<QString>::of(&ZQQPlayObject::emitPlayTime), this, [&](QString t) { texts << t; });
+    connect(&engine, QOverload<QString>::of(&ZQQPlayObject::emitPlayTime), this,
+            [&](QString t) { texts << t; });
     engine.UpdateTime();
     QCOMPARE(progress, QList<double>({0.0}));
     QCOMPARE(texts, QStringList({"00:00:05 / 00:00:00"}));
@@ -108,8 +114,10 @@ void TestFake::trackChoice_data()
     QTest::addColumn<QString>("subtitleCall");
     QTest::newRow("no subtitle") << 0 << 0 << 2 << "wyc_player_set_subtitle_index(p, -1)";
     QTest::newRow("second embedded") << 1 << 2 << 2 << "wyc_player_set_subtitle_index(p, 1)";
-    QTest::newRow("first external file") << 0 << 3 << 2 << "wyc_player_set_subtitle_file(p, \"/m/clip.ass\")";
-    QTest::newRow("file without embedded") << 2 << 1 << 0 << "wyc_player_set_subtitle_file(p, \"/m/clip.ass\")";
+    QTest::newRow("first external file")
+        << 0 << 3 << 2 << "wyc_player_set_subtitle_file(p, \"/m/clip.ass\")";
+    QTest::newRow("file without embedded")
+        << 2 << 1 << 0 << "wyc_player_set_subtitle_file(p, \"/m/clip.ass\")";
 }
 
 void TestFake::trackChoice()
@@ -146,8 +154,8 @@ void TestFake::audioChoiceSentOnce()
     }
     FakeCodec::reset();
     area.subtitleActions()[1]->trigger();
-    QCOMPARE(calls("wyc_player_set_"),
-             QStringList({"wyc_player_set_audio_index(p, 0)", "wyc_player_set_subtitle_index(p, 0)"}));
+    QCOMPARE(calls("wyc_player_set_"), QStringList({"wyc_player_set_audio_index(p, 0)",
+                                                    "wyc_player_set_subtitle_index(p, 0)"}));
 }
 
 void TestFake::unwrittenSnapshotIsNotRevealed()

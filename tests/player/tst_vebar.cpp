@@ -7,7 +7,8 @@
 #include "PlayBtnWidget.h"
 #include "QVEPlayBtnWidget.h"
 
-namespace {
+namespace
+{
 
 struct Sizes {
     int W;
@@ -24,11 +25,12 @@ QStringList visibleControls(PlayControlBar& bar)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(Sizes)
 
-class TestVEBar : public QObject {
+class TestVEBar : public QObject
+{
     Q_OBJECT
 private slots:
     void visibleSet();
@@ -43,9 +45,9 @@ private slots:
 // History bar keeps its frame steps and track button.
 void TestVEBar::visibleSet()
 {
-    const QStringList edited = {"m_btnFullScreen", "m_btnNextVideo", "m_btnPlay",      "m_btnPreVideo",
-                                "m_btnSnapshoot",  "m_btnVolume",    "m_timeLabel",    "m_videoProSlider",
-                                "m_volumeSlider"};
+    const QStringList edited = {"m_btnFullScreen", "m_btnNextVideo",   "m_btnPlay",
+                                "m_btnPreVideo",   "m_btnSnapshoot",   "m_btnVolume",
+                                "m_timeLabel",     "m_videoProSlider", "m_volumeSlider"};
     QVEPlayBtnWidget bar;
     QCOMPARE(bar.objectName(), QString("QVEPlayBtnWidget"));
     QCOMPARE(visibleControls(bar), edited);
@@ -69,8 +71,8 @@ void TestVEBar::layoutChain_data()
     QTest::addColumn<Sizes>("sizes");
     // x of: play, previous, next, snapshot, volume, volume slider, full screen.
     QTest::addColumn<QVector<int>>("xs");
-    QTest::newRow("shipped widths") << Sizes{570, 31, 25, 25, 31, 25, 25}
-                                    << QVector<int>{269, 224, 319, 173, 363, 392, 535};
+    QTest::newRow("shipped widths")
+        << Sizes{570, 31, 25, 25, 31, 25, 25} << QVector<int>{269, 224, 319, 173, 363, 392, 535};
     QTest::newRow("form sizes") << Sizes{600, 75, 41, 41, 31, 75, 41}
                                 << QVector<int>{262, 201, 356, 150, 416, 495, 549};
 }
@@ -84,21 +86,24 @@ void TestVEBar::layoutChain()
     QVEPlayBtnWidget bar;
     const QPoint backAt = bar.m_btnBack->pos(), fastAt = bar.m_btnFast->pos();
     const QList<QPair<QZQBaseButton*, int>> widths = {
-        {bar.m_btnPlay, sizes.play},       {bar.m_btnPause, sizes.play},    {bar.m_btnPreVideo, sizes.prev},
-        {bar.m_btnNextVideo, sizes.next},  {bar.m_btnSnapshoot, sizes.snap}, {bar.m_btnVolume, sizes.volume},
-        {bar.m_btnMute, sizes.volume},     {bar.m_btnFullScreen, sizes.full}, {bar.m_btnNormalScreen, sizes.full}};
+        {bar.m_btnPlay, sizes.play},        {bar.m_btnPause, sizes.play},
+        {bar.m_btnPreVideo, sizes.prev},    {bar.m_btnNextVideo, sizes.next},
+        {bar.m_btnSnapshoot, sizes.snap},   {bar.m_btnVolume, sizes.volume},
+        {bar.m_btnMute, sizes.volume},      {bar.m_btnFullScreen, sizes.full},
+        {bar.m_btnNormalScreen, sizes.full}};
     for (const auto& w : widths)
         w.first->resize(w.second, 23);
     bar.resize(sizes.W, 50);
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
-    const QList<QWidget*> order = {bar.m_btnPlay,   bar.m_btnPreVideo,    bar.m_btnNextVideo, bar.m_btnSnapshoot,
-                                   bar.m_btnVolume, bar.m_volumeSlider, bar.m_btnFullScreen};
+    const QList<QWidget*> order = {bar.m_btnPlay,      bar.m_btnPreVideo, bar.m_btnNextVideo,
+                                   bar.m_btnSnapshoot, bar.m_btnVolume,   bar.m_volumeSlider,
+                                   bar.m_btnFullScreen};
     for (int i = 0; i < order.size(); ++i)
         QVERIFY2(order[i]->x() == xs[i], qPrintable(QString("%1 at %2, not %3")
-                                                         .arg(order[i]->objectName())
-                                                         .arg(order[i]->x())
-                                                         .arg(xs[i])));
+                                                        .arg(order[i]->objectName())
+                                                        .arg(order[i]->x())
+                                                        .arg(xs[i])));
     QCOMPARE(bar.m_btnPreVideo->x() + bar.m_btnPreVideo->width() + 20, bar.m_btnPlay->x());
     QCOMPARE(bar.m_btnPlay->x() + bar.m_btnPlay->width() + 19, bar.m_btnNextVideo->x());
     QCOMPARE(bar.m_btnPause->x(), bar.m_btnPlay->x());

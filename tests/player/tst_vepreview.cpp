@@ -34,21 +34,24 @@
 #include "TestMedia.h"
 #include "VEPlayerPreview.h"
 #include "VideoConvertBar.h"
-#include "ZqVideoConvertItem.h"
 #include "ZQPlayerManager.h"
+#include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
 constexpr int kWait = 40000;
 
 // The frame number in binary along the top of the picture: eight 32x32 blocks, white = 1.
 QString indexed(const QString& base, int w, int h, int seconds)
 {
-    return QString("%1:s=%2x%3:r=25:d=%4,format=yuv420p,"
-                   "geq=lum='if(lt(Y,32)*lt(X,256),if(mod(floor(N/pow(2,floor(X/32))),2),235,16),lum(X,Y))':"
-                   "cb='if(lt(Y,16)*lt(X,128),128,cb(X,Y))':cr='if(lt(Y,16)*lt(X,128),128,cr(X,Y))'")
+    return QString(
+               "%1:s=%2x%3:r=25:d=%4,format=yuv420p,"
+               "geq=lum='if(lt(Y,32)*lt(X,256),if(mod(floor(N/pow(2,floor(X/"
+               "32))),2),235,16),lum(X,Y))':"
+               "cb='if(lt(Y,16)*lt(X,128),128,cb(X,Y))':cr='if(lt(Y,16)*lt(X,128),128,cr(X,Y))'")
         .arg(base)
         .arg(w)
         .arg(h)
@@ -57,7 +60,8 @@ QString indexed(const QString& base, int w, int h, int seconds)
 
 QStringList x264()
 {
-    return {"-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"};
+    return {"-c:v",     "libx264", "-preset", "ultrafast", "-g",       "25",
+            "-pix_fmt", "yuv420p", "-c:a",    "aac",       "-shortest"};
 }
 
 // A: 10 s of 640x480, blue left half, green right half, the index, a tone.
@@ -65,10 +69,12 @@ QString clipA()
 {
     return TestMedia::fixture(
         "vepreview_a.mp4",
-        QStringList{"-f", "lavfi", "-i",
-                    indexed("color=c=blue", 640, 480, 10).replace(
-                        "format=yuv420p,", "drawbox=x=320:y=0:w=320:h=480:color=green:t=fill,format=yuv420p,"),
-                    "-f", "lavfi", "-i", "sine=frequency=440:duration=10"} +
+        QStringList{
+            "-f", "lavfi", "-i",
+            indexed("color=c=blue", 640, 480, 10)
+                .replace("format=yuv420p,",
+                         "drawbox=x=320:y=0:w=320:h=480:color=green:t=fill,format=yuv420p,"),
+            "-f", "lavfi", "-i", "sine=frequency=440:duration=10"} +
             x264());
 }
 
@@ -76,15 +82,16 @@ QString clipA()
 QString clipB()
 {
     return TestMedia::fixture("vepreview_b.mp4",
-                              QStringList{"-f", "lavfi", "-i", indexed("color=c=red", 1280, 720, 6), "-f", "lavfi",
-                                          "-i", "sine=frequency=660:duration=6"} +
+                              QStringList{"-f", "lavfi", "-i", indexed("color=c=red", 1280, 720, 6),
+                                          "-f", "lavfi", "-i", "sine=frequency=660:duration=6"} +
                                   x264());
 }
 
 QString tone()
 {
-    return TestMedia::fixture("vepreview_tone.mp3",
-                              {"-f", "lavfi", "-i", "sine=frequency=880:duration=6", "-c:a", "libmp3lame"});
+    return TestMedia::fixture(
+        "vepreview_tone.mp3",
+        {"-f", "lavfi", "-i", "sine=frequency=880:duration=6", "-c:a", "libmp3lame"});
 }
 
 QString copyOf(const QString& source, const QString& name)
@@ -141,8 +148,8 @@ int greenPixels(const QImage& shot)
 int whitePixels(const QImage& shot, QRectF part)
 {
     const QImage img = shot.convertToFormat(QImage::Format_RGB32);
-    const QRect r(int(part.x() * img.width()), int(part.y() * img.height()), int(part.width() * img.width()),
-                  int(part.height() * img.height()));
+    const QRect r(int(part.x() * img.width()), int(part.y() * img.height()),
+                  int(part.width() * img.width()), int(part.height() * img.height()));
     int n = 0;
     for (int y = r.top(); y <= r.bottom() && y < img.height(); ++y)
         for (int x = r.left(); x <= r.right() && x < img.width(); ++x) {
@@ -158,7 +165,8 @@ int brightest(const QImage& shot)
     int m = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            m = qMax(m, qMax(qRed(img.pixel(x, y)), qMax(qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y)))));
+            m = qMax(m, qMax(qRed(img.pixel(x, y)),
+                             qMax(qGreen(img.pixel(x, y)), qBlue(img.pixel(x, y)))));
     return m;
 }
 
@@ -185,14 +193,16 @@ void settle(QWidget* w)
         QCoreApplication::processEvents();
 }
 
-class Services : public PlatformServices {
+class Services : public PlatformServices
+{
 public:
     void revealFile(const QString&) override {}
     void suspend() override {}
     void powerOff() override {}
 };
 
-class List : public QMainDlg {
+class List : public QMainDlg
+{
 protected:
     int runModal(QDialog*) override { return QDialog::Accepted; }
     int showMessage(const QString&, int) override { return 0; }
@@ -200,31 +210,34 @@ protected:
 
 // The real maker behind the list's face; each new dialog is handed to the test before the
 // list opens its first item, so that the first picture of every open can be caught.
-class Face : public EditPreviewFace {
+class Face : public EditPreviewFace
+{
 public:
     std::function<void(QVEPlayerDlg*)> created;
     IVideoEditingDlg* createEditingDlg() override { return nullptr; }
     IVEPlayerDlg* createPlayerDlg(QWidget* parent) override
     {
         IVEPlayerDlg* player = createVEPlayerPreview(parent);
-        const auto dialogs = parent->findChildren<QVEPlayerDlg*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto dialogs =
+            parent->findChildren<QVEPlayerDlg*>(QString(), Qt::FindDirectChildrenOnly);
         if (created && !dialogs.isEmpty())
             created(dialogs.last());
         return player;
     }
 };
 
-}  // namespace
+} // namespace
 
-#define CHECK(cond)                                                                          \
-    do {                                                                                     \
-        if (!(cond)) {                                                                       \
-            m_failures << QString("line %1: %2").arg(__LINE__).arg(#cond);                   \
-            return;                                                                          \
-        }                                                                                    \
+#define CHECK(cond)                                                                                \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            m_failures << QString("line %1: %2").arg(__LINE__).arg(#cond);                         \
+            return;                                                                                \
+        }                                                                                          \
     } while (0)
 
-class TestVEPreview : public QObject {
+class TestVEPreview : public QObject
+{
     Q_OBJECT
 
     Services m_services;
@@ -238,16 +251,21 @@ class TestVEPreview : public QObject {
 
     static QVEPlayerWidget* area(QVEPlayerDlg* d) { return d->playerWidget(); }
     static QVEPlayBtnWidget* bar(QVEPlayerDlg* d) { return d->playerWidget()->getPlayBtnWidget(); }
-    static QZQVideoShowWidget* surface(QVEPlayerDlg* d) { return d->playerWidget()->videoWindow()->m_videoElement; }
+    static QZQVideoShowWidget* surface(QVEPlayerDlg* d)
+    {
+        return d->playerWidget()->videoWindow()->m_videoElement;
+    }
     static QImage picture(QVEPlayerDlg* d) { return surface(d)->grabFramebuffer(); }
 
     ZqVideoConvertItem* importOne(const QString& path)
     {
-        const int before = ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItemList().size();
+        const int before =
+            ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItemList().size();
         m_list->addImportFile(QStringList{path});
         if (!QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kWait))
             return nullptr;
-        const QList<ZqVideoConvertItem*> items = ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItemList();
+        const QList<ZqVideoConvertItem*> items =
+            ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItemList();
         return items.size() == before + 1 ? items.last() : nullptr;
     }
 
@@ -274,8 +292,11 @@ class TestVEPreview : public QObject {
     {
         QTimer::singleShot(0, this, [this, script] {
             QVEPlayerDlg* d = nullptr;
-            (void)QTest::qWaitFor(  // `d` says whether it came
-                [&] { return (d = qobject_cast<QVEPlayerDlg*>(QApplication::activeModalWidget())) != nullptr; },
+            (void)QTest::qWaitFor( // `d` says whether it came
+                [&] {
+                    return (d = qobject_cast<QVEPlayerDlg*>(QApplication::activeModalWidget())) !=
+                           nullptr;
+                },
                 kWait);
             if (!d) {
                 m_failures << "no preview dialog";
@@ -469,7 +490,8 @@ void TestVEPreview::walkTheList()
         // Next: B from its own start, fitted 16:9.
         bar(d)->m_btnNextVideo->click();
         CHECK(d->getDlgTitle() == "B.mp4");
-        CHECK(QTest::qWaitFor([&] { return m_firsts.size() == 2 && !m_firsts[1].isNull(); }, kWait));
+        CHECK(
+            QTest::qWaitFor([&] { return m_firsts.size() == 2 && !m_firsts[1].isNull(); }, kWait));
         // A busy machine may drop a picture or two before the first paint; the fault would
         // show A's trim start (frame 50).
         const int bIndex = readIndex(m_firsts[1], 'r', 1280, 720);
@@ -492,7 +514,8 @@ void TestVEPreview::walkTheList()
         bar(d)->m_btnNextVideo->click();
         CHECK(d->getDlgTitle() == "A.mp4");
         CHECK(area(d)->levelDisplay()->isHidden() && !area(d)->videoWindow()->isHidden());
-        CHECK(QTest::qWaitFor([&] { return m_firsts.size() == 4 && !m_firsts[3].isNull(); }, kWait));
+        CHECK(
+            QTest::qWaitFor([&] { return m_firsts.size() == 4 && !m_firsts[3].isNull(); }, kWait));
         const int again = readIndex(m_firsts[3], 'b', 320, 480);
         if (again < 50 || again > 60)
             m_failures << QString("A again shows frame %1 first").arg(again);
@@ -546,8 +569,9 @@ void TestVEPreview::snapshotMatchesTheOutput()
 
     const QImage snap = QImage(m_snapshot).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(snap.size(), QSize(640, 480));
-    const TestMedia::RunResult decoded = TestMedia::run(
-        "ffmpeg", {"-v", "error", "-i", out, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
+    const TestMedia::RunResult decoded =
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-frames:v", "1", "-f", "rawvideo",
+                                  "-pix_fmt", "bgra", "-"});
     QCOMPARE(decoded.exitCode, 0);
     QCOMPARE(decoded.out.size(), 640 * 480 * 4);
     int worst = 0;
@@ -575,7 +599,8 @@ void TestVEPreview::oneItemReopensAtItsTrimStart()
         emit bar(d)->sendProgressValue(0.5);
         CHECK(waitIndex(d, 'b', 320, 480, 80, 95));
         bar(d)->m_btnNextVideo->click();
-        CHECK(QTest::qWaitFor([&] { return m_firsts.size() == 2 && !m_firsts[1].isNull(); }, kWait));
+        CHECK(
+            QTest::qWaitFor([&] { return m_firsts.size() == 2 && !m_firsts[1].isNull(); }, kWait));
         const int index = readIndex(m_firsts[1], 'b', 320, 480);
         if (index < 50 || index > 60)
             m_failures << QString("reopened at frame %1").arg(index);

@@ -9,7 +9,8 @@
 
 using namespace EditFixture;
 
-namespace {
+namespace
+{
 
 VEEditConfig itemWithVolume(unsigned volume)
 {
@@ -26,9 +27,10 @@ void drag(PlayControlBar* bar, double f)
     emit bar->m_volumeSlider->sendProgressValue(f);
 }
 
-}  // namespace
+} // namespace
 
-class TestVEVolume : public QObject {
+class TestVEVolume : public QObject
+{
     Q_OBJECT
 private slots:
     void levelSurvivesSteps_data();
@@ -38,8 +40,8 @@ private slots:
 
 void TestVEVolume::levelSurvivesSteps_data()
 {
-    QTest::addColumn<double>("slider");   // < 0: the mute button instead
-    QTest::addColumn<QString>("level");   // the output level, on A and after the step to B
+    QTest::addColumn<double>("slider"); // < 0: the mute button instead
+    QTest::addColumn<QString>("level"); // the output level, on A and after the step to B
     QTest::newRow("half") << 0.25 << "50";
     QTest::newRow("full") << 1.0 << "200";
     QTest::newRow("slider at 0") << 0.0 << "0";
@@ -60,7 +62,7 @@ void TestVEVolume::levelSurvivesSteps()
     else
         drag(bar, slider);
     QCOMPARE(onA.last("wyc_player_set_audio_renderer_volume"), level);
-    QCOMPARE(onA.count("wyc_player_set_audio_volume"), 0);   // A's own 150 stays
+    QCOMPARE(onA.count("wyc_player_set_audio_volume"), 0); // A's own 150 stays
 
     Log onB;
     QVERIFY(area.setVideoFile(QStringLiteral("/media/b.mp4"), itemWithVolume(80), 640, 480, 0));

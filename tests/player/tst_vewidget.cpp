@@ -14,11 +14,13 @@
 #include "QVedioEditSettingXml.h"
 #include "TestMedia.h"
 
-namespace {
+namespace
+{
 
 void moveTo(QWidget* w, QPoint p)
 {
-    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
 
@@ -31,9 +33,10 @@ void storeSnapshotSettings(const QString& suffix, const QString& folder)
     QVedioEditSettingXml::setCaptrueImaPath(folder);
 }
 
-}  // namespace
+} // namespace
 
-class TestVEWidget : public QObject {
+class TestVEWidget : public QObject
+{
     Q_OBJECT
 private slots:
     void barBand_data();
@@ -52,8 +55,8 @@ private slots:
 
 void TestVEWidget::barBand_data()
 {
-    QTest::addColumn<int>("dx");  // from the left edge (>= 0) or the right edge (< 0)
-    QTest::addColumn<int>("dy");  // from the bottom edge
+    QTest::addColumn<int>("dx"); // from the left edge (>= 0) or the right edge (< 0)
+    QTest::addColumn<int>("dy"); // from the bottom edge
     QTest::addColumn<bool>("shown");
     QTest::newRow("x 2") << 2 << 50 << false;
     QTest::newRow("x 3") << 3 << 50 << true;
@@ -137,7 +140,8 @@ void TestVEWidget::levelViewAboveCentre()
     area->IsHaveVideo(false);
     QVERIFY(!area->levelDisplay()->isHidden());
     QVERIFY(area->videoWindow()->isHidden());
-    QCOMPARE(area->levelDisplay()->geometry(), QRect((601 - 390) / 2, (401 - 230 - 50) / 2, 390, 230));
+    QCOMPARE(area->levelDisplay()->geometry(),
+             QRect((601 - 390) / 2, (401 - 230 - 50) / 2, 390, 230));
     area->resize(800, 600);
     QCOMPARE(area->levelDisplay()->pos(), QPoint((800 - 390) / 2, (600 - 230 - 50) / 2));
     area->IsHaveVideo(true);
@@ -181,13 +185,20 @@ void TestVEWidget::snapshotFormat_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("used");
-    QTest::newRow("JPG") << "JPG" << "JPG";
-    QTest::newRow("PNG") << "PNG" << "PNG";
-    QTest::newRow("lower case") << "png" << "png";
-    QTest::newRow("bmp") << "Bmp" << "Bmp";
-    QTest::newRow("unknown") << "xyz" << "JPG";
-    QTest::newRow("a path") << "png/../x" << "JPG";
-    QTest::newRow("empty") << "" << "JPG";
+    QTest::newRow("JPG") << "JPG"
+                         << "JPG";
+    QTest::newRow("PNG") << "PNG"
+                         << "PNG";
+    QTest::newRow("lower case") << "png"
+                                << "png";
+    QTest::newRow("bmp") << "Bmp"
+                         << "Bmp";
+    QTest::newRow("unknown") << "xyz"
+                             << "JPG";
+    QTest::newRow("a path") << "png/../x"
+                            << "JPG";
+    QTest::newRow("empty") << ""
+                           << "JPG";
 }
 
 // The stored suffix becomes the extension and the image format: only a format Qt writes.
@@ -217,7 +228,8 @@ void TestVEWidget::snapshotNames()
         QCOMPARE(QVEPlayerWidget::snapshotPath(folder, "JPG", at), expected);
     }
     // A folder stored with its trailing "/" doubles it; the file system accepts that.
-    QCOMPARE(QVEPlayerWidget::snapshotPath("/x/", "PNG", at), QString("/x//ScreenCapture_20260304050607089.png"));
+    QCOMPARE(QVEPlayerWidget::snapshotPath("/x/", "PNG", at),
+             QString("/x//ScreenCapture_20260304050607089.png"));
 }
 
 void TestVEWidget::snapshotFolderMissing_data()
@@ -249,11 +261,13 @@ void TestVEWidget::snapshotFolderMissing()
     QMessageOpacityForm* notice = area.notice();
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
-    const QString expected = kind == "folder" ? QString("Snapshot failed!") : "\"" + folder + "\"is not exists";
+    const QString expected =
+        kind == "folder" ? QString("Snapshot failed!") : "\"" + folder + "\"is not exists";
     QCOMPARE(notice->m_lblText->text(), expected);
     QCOMPARE(notice->size(), QSize(351, 125));
     QCOMPARE(notice->pos().y(), 10);
-    const QStringList left = QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList left =
+        QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     // Nothing written, and a missing folder not made.
     QCOMPARE(left, kind == "missing" ? QStringList() : QStringList{"Shots\\2026"});
     if (kind == "folder")
@@ -272,7 +286,8 @@ void TestVEWidget::dialogLayoutAndFullScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QCOMPARE(d.size(), QSize(600, 422));
     QCOMPARE(d.minimumSize(), QSize(600, 422));
-    QCOMPARE(d.windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint), Qt::Dialog | Qt::FramelessWindowHint);
+    QCOMPARE(d.windowFlags() & (Qt::Dialog | Qt::FramelessWindowHint),
+             Qt::Dialog | Qt::FramelessWindowHint);
     QVEPlayerWidget* area = d.playerWidget();
     QCOMPARE(area->geometry(), QRect(3, 22, 594, 397));
     QCOMPARE(area->videoWindow()->geometry(), QRect(2, 2, 590, 393));

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QScreen>
 
-#include "RecordingServices.h"
 #include "PlayBtnWidget.h"
 #include "PlayerFixtures.h"
 #include "QAudioDataWidget.h"
@@ -18,6 +17,7 @@
 #include "QZQMenu.h"
 #include "QZQMessageBox.h"
 #include "QZQVideoShowWidget.h"
+#include "RecordingServices.h"
 #include "TestMedia.h"
 #include "VideoImageWindow.h"
 #include "ZQQPlayObject.h"
@@ -25,7 +25,8 @@
 
 using namespace PlayerFixtures;
 
-namespace {
+namespace
+{
 
 constexpr int kWait = 30000;
 
@@ -82,9 +83,10 @@ int maxLevel(const QAudioDataWidget* w)
     return m;
 }
 
-}  // namespace
+} // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public QObject
+{
     Q_OBJECT
 
     RecordingServices m_services;
@@ -176,7 +178,8 @@ void TestWindow::playPauseSeekStepSnapshot()
     QVERIFY(d.setPlayFile(secondsClip()));
     QVERIFY(!bar->m_btnPause->isHidden());
     // Playing: the time text and the slider advance.
-    QTRY_VERIFY_WITH_TIMEOUT(timeText(d) != "00:00:00 / 00:00:10" && bar->m_videoProSlider->value() > 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        timeText(d) != "00:00:00 / 00:00:10" && bar->m_videoProSlider->value() > 0, kWait);
     QCOMPARE(timeText(d).right(8), QString("00:00:10"));
 
     // Pause holds the position and the picture.
@@ -222,9 +225,11 @@ void TestWindow::playPauseSeekStepSnapshot()
     bar->m_btnSnapshoot->click();
     QCOMPARE(m_services.revealed.size(), 1);
     const QString shot = m_services.revealed.first();
-    QVERIFY2(shot.startsWith(m_output + "/Screenshots/ScreenCapture_") && shot.endsWith(".png"), qPrintable(shot));
-    const auto probe = TestMedia::run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height",
-                                                  "-of", "csv=p=0", shot});
+    QVERIFY2(shot.startsWith(m_output + "/Screenshots/ScreenCapture_") && shot.endsWith(".png"),
+             qPrintable(shot));
+    const auto probe =
+        TestMedia::run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,width,height",
+                                   "-of", "csv=p=0", shot});
     QCOMPARE(probe.out.trimmed(), QByteArray("png,320,180"));
     const QImage written(shot);
     QCOMPARE(secondIn(written), 5);
@@ -279,8 +284,8 @@ void TestWindow::audioOnlyFeedsTheLevels()
     area->audioActions()[1]->trigger();
     QCOMPARE(area->trackChoice().m_audioIndex, 1);
     level = 0;
-    QTRY_VERIFY2_WITH_TIMEOUT(level > quiet + 3, qPrintable(QString("quiet %1, loud %2").arg(quiet).arg(level)),
-                              kWait);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        level > quiet + 3, qPrintable(QString("quiet %1, loud %2").arg(quiet).arg(level)), kWait);
     showBar(d);
     screenshot("player_audio.png");
 
@@ -297,7 +302,8 @@ void TestWindow::unplayableFileIsReported()
     QString message;
     QTimer::singleShot(0, this, [&] {
         QZQMessageBox* box = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((box = qobject_cast<QZQMessageBox*>(QApplication::activeModalWidget())), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (box = qobject_cast<QZQMessageBox*>(QApplication::activeModalWidget())), kWait);
         message = box->getMessage();
         QCOMPARE(box->getMessageIcon(), QZQMessageBox::Warning);
         settle(box);
@@ -367,7 +373,8 @@ void TestWindow::manyOpensThenCloseWhilePlaying()
         QVERIFY(d->setPlayFile(even ? secondsClip() : otherClip()));
         QCOMPARE(d->playerWidget()->getPlay()->state(), 1);
         // Pictures arrive from the player's thread while the next open replaces the window.
-        QTRY_VERIFY_WITH_TIMEOUT(surfaceOf(*d)->frameSize() == (even ? QSize(320, 180) : QSize(256, 144)), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            surfaceOf(*d)->frameSize() == (even ? QSize(320, 180) : QSize(256, 144)), kWait);
     }
     d->OnBtnClose();
     QVERIFY(d->isHidden());

@@ -5,12 +5,25 @@
 
 #include "TestMedia.h"
 
-namespace ProfileSamples {
+namespace ProfileSamples
+{
 
-QString resourcesDir() { return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources"; }
-QString normalPath() { return resourcesDir() + "/profile/profiles_mac.plist"; }
-QString losslessPath() { return resourcesDir() + "/profile/profiles_mac_Lossless.plist"; }
-QString checker() { return qEnvironmentVariable("VC_SOURCE_DIR") + "/tests/resources/check_catalogues.py"; }
+QString resourcesDir()
+{
+    return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources";
+}
+QString normalPath()
+{
+    return resourcesDir() + "/profile/profiles_mac.plist";
+}
+QString losslessPath()
+{
+    return resourcesDir() + "/profile/profiles_mac_Lossless.plist";
+}
+QString checker()
+{
+    return qEnvironmentVariable("VC_SOURCE_DIR") + "/tests/resources/check_catalogues.py";
+}
 
 QJsonObject catalogues()
 {
@@ -35,30 +48,45 @@ QStringList entries(const QString& list)
 const QMap<QString, Encoder>& encoders()
 {
     static const QMap<QString, Encoder> m{
-        {"H264", {"libx264", "h264", nullptr}},       {"H265", {"libx265", "hevc", nullptr}},
-        {"MP4V", {"mpeg4", "mpeg4", nullptr}},        {"Xvid", {"libxvid", "mpeg4", "XVID"}},
-        {"DIVX", {"mpeg4", "mpeg4", "DX50"}},         {"mp43", {"msmpeg4", "msmpeg4v3", nullptr}},
-        {"WMV1", {"wmv1", "wmv1", nullptr}},          {"WMV2", {"wmv2", "wmv2", nullptr}},
-        {"flv1", {"flv", "flv1", nullptr}},           {"H263", {"h263", "h263", nullptr}},
-        {"MJPG", {"mjpeg", "mjpeg", nullptr}},        {"mpg1", {"mpeg1video", "mpeg1video", nullptr}},
-        {"mp2v", {"mpeg2video", "mpeg2video", nullptr}}, {"VP8", {"libvpx", "vp8", nullptr}},
-        {"VP9", {"libvpx-vp9", "vp9", nullptr}},      {"OGV", {"libtheora", "theora", nullptr}},
-        {"AAC", {"aac", "aac", nullptr}},             {"MP3", {"libmp3lame", "mp3", nullptr}},
-        {"AC3", {"ac3", "ac3", nullptr}},             {"OGG", {"libvorbis", "vorbis", nullptr}},
-        {"flac", {"flac", "flac", nullptr}},          {"alac", {"alac", "alac", nullptr}},
-        {"PCM", {"pcm_s16le", "pcm_s16le", nullptr}}, {"pcmb", {"pcm_s16be", "pcm_s16be", nullptr}},
-        {"in24", {"pcm_s24be", "pcm_s24be", nullptr}}, {"wma1", {"wmav1", "wmav1", nullptr}},
-        {"wma2", {"wmav2", "wmav2", nullptr}},        {"MP2A", {"mp2", "mp2", nullptr}},
+        {"H264", {"libx264", "h264", nullptr}},
+        {"H265", {"libx265", "hevc", nullptr}},
+        {"MP4V", {"mpeg4", "mpeg4", nullptr}},
+        {"Xvid", {"libxvid", "mpeg4", "XVID"}},
+        {"DIVX", {"mpeg4", "mpeg4", "DX50"}},
+        {"mp43", {"msmpeg4", "msmpeg4v3", nullptr}},
+        {"WMV1", {"wmv1", "wmv1", nullptr}},
+        {"WMV2", {"wmv2", "wmv2", nullptr}},
+        {"flv1", {"flv", "flv1", nullptr}},
+        {"H263", {"h263", "h263", nullptr}},
+        {"MJPG", {"mjpeg", "mjpeg", nullptr}},
+        {"mpg1", {"mpeg1video", "mpeg1video", nullptr}},
+        {"mp2v", {"mpeg2video", "mpeg2video", nullptr}},
+        {"VP8", {"libvpx", "vp8", nullptr}},
+        {"VP9", {"libvpx-vp9", "vp9", nullptr}},
+        {"OGV", {"libtheora", "theora", nullptr}},
+        {"AAC", {"aac", "aac", nullptr}},
+        {"MP3", {"libmp3lame", "mp3", nullptr}},
+        {"AC3", {"ac3", "ac3", nullptr}},
+        {"OGG", {"libvorbis", "vorbis", nullptr}},
+        {"flac", {"flac", "flac", nullptr}},
+        {"alac", {"alac", "alac", nullptr}},
+        {"PCM", {"pcm_s16le", "pcm_s16le", nullptr}},
+        {"pcmb", {"pcm_s16be", "pcm_s16be", nullptr}},
+        {"in24", {"pcm_s24be", "pcm_s24be", nullptr}},
+        {"wma1", {"wmav1", "wmav1", nullptr}},
+        {"wma2", {"wmav2", "wmav2", nullptr}},
+        {"MP2A", {"mp2", "mp2", nullptr}},
     };
     return m;
 }
 
 QString containerOf(const QString& ext)
 {
-    static const QMap<QString, QString> m{{"m4v", "mp4"}, {"m4a", "mp4"}, {"m4b", "mp4"}, {"m4r", "mp4"},
-                                          {"wmv", "asf"}, {"wma", "asf"},   {"mkv", "matroska"},
-                                          {"mka", "matroska"}, {"mpg", "mpeg"}, {"ts", "mpegts"},
-                                          {"trp", "mpegts"}, {"ogv", "ogg"}, {"aac", "adts"}, {"alac", "mov"}};
+    static const QMap<QString, QString> m{{"m4v", "mp4"},      {"m4a", "mp4"},      {"m4b", "mp4"},
+                                          {"m4r", "mp4"},      {"wmv", "asf"},      {"wma", "asf"},
+                                          {"mkv", "matroska"}, {"mka", "matroska"}, {"mpg", "mpeg"},
+                                          {"ts", "mpegts"},    {"trp", "mpegts"},   {"ogv", "ogg"},
+                                          {"aac", "adts"},     {"alac", "mov"}};
     return m.value(ext, ext);
 }
 
@@ -74,7 +102,8 @@ int Sample::height() const
     return r.contains('*') ? r.section('*', 1).toInt() : 240;
 }
 
-namespace {
+namespace
+{
 
 QJsonObject videoEntry(const QJsonObject& profile, const QString& codec, const QString& resolution)
 {
@@ -120,7 +149,8 @@ QJsonObject audioEntry(const QJsonObject& profile, const QString& codec, const Q
             continue;
         if (first.isEmpty())
             first = e;
-        if (widest.isEmpty() || e["channel"].toString().toInt() > widest["channel"].toString().toInt())
+        if (widest.isEmpty() ||
+            e["channel"].toString().toInt() > widest["channel"].toString().toInt())
             widest = e;
         if (!channel.isEmpty() && e["channel"].toString() == channel)
             return e;
@@ -139,13 +169,13 @@ QStringList filterGroup(const QString& filter, const QString& video)
 Sample sample(const QJsonObject& profile, const QJsonObject& video, const QJsonObject& audio)
 {
     Sample s{{}, profile, video, audio};
-    s.name = profile["baseinfo"].toObject()["id"].toString() + " " + video["fourcc"].toString() + " "
-             + video["resolution"].toString() + " " + audio["fourcc"].toString() + " " + audio["channel"].toString()
-             + "ch";
+    s.name = profile["baseinfo"].toObject()["id"].toString() + " " + video["fourcc"].toString() +
+             " " + video["resolution"].toString() + " " + audio["fourcc"].toString() + " " +
+             audio["channel"].toString() + "ch";
     return s;
 }
 
-}  // namespace
+} // namespace
 
 QList<Sample> samplesOf(const QJsonObject& profile)
 {
@@ -160,13 +190,15 @@ QList<Sample> samplesOf(const QJsonObject& profile)
     }
     const QString vdef = ve["default"].toString().trimmed();
     const QString adef = filterGroup(filter, vdef).value(0);
-    out << sample(profile, videoEntry(profile, vdef, profile["resolution"].toObject()["default"].toString()),
+    out << sample(profile,
+                  videoEntry(profile, vdef, profile["resolution"].toObject()["default"].toString()),
                   audioEntry(profile, adef, channelDefault));
     QStringList audioDone{adef};
     for (const QString& v : entries(ve["supports"].toString())) {
         const QStringList group = filterGroup(filter, v);
         if (v != vdef)
-            out << sample(profile, smallestEntry(profile, v), audioEntry(profile, group.value(0), channelDefault));
+            out << sample(profile, smallestEntry(profile, v),
+                          audioEntry(profile, group.value(0), channelDefault));
         for (const QString& a : group) {
             if (audioDone.contains(a))
                 continue;
@@ -225,4 +257,4 @@ QString probeSample(const QString& output, const Sample& s)
     return faults.join(", ");
 }
 
-}  // namespace ProfileSamples
+} // namespace ProfileSamples

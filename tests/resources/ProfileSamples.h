@@ -6,7 +6,8 @@
 
 // The catalogues as the rule checker prints them, and the settings of each profile that
 // the conversion tests try, with what the output must then hold.
-namespace ProfileSamples {
+namespace ProfileSamples
+{
 
 QString resourcesDir();
 QString normalPath();
@@ -20,9 +21,9 @@ QJsonObject catalogues();
 QStringList entries(const QString& list);
 
 struct Encoder {
-    const char* ffmpegName;  // encoder
-    const char* probeName;   // codec name ffprobe reports
-    const char* tag;         // stream tag, or null
+    const char* ffmpegName; // encoder
+    const char* probeName;  // codec name ffprobe reports
+    const char* tag;        // stream tag, or null
 };
 // The codec codes of the catalogues and the FFmpeg encoders behind them.
 const QMap<QString, Encoder>& encoders();
@@ -38,8 +39,8 @@ struct Sample {
     QString ext() const { return profile["baseinfo"].toObject()["ext"].toString(); }
     QString videoCode() const { return video["fourcc"].toString(); }
     QString audioCode() const { return audio["fourcc"].toString(); }
-    int width() const;   // the source's 320 for "Original"
-    int height() const;  // the source's 240 for "Original"
+    int width() const;  // the source's 320 for "Original"
+    int height() const; // the source's 240 for "Original"
     QString fps() const { return video["framerate"].toObject()["default"].toString(); }
     int videoKbps() const { return video["videobitrate"].toObject()["default"].toString().toInt(); }
     int channels() const { return audio["channel"].toString().toInt(); }
@@ -57,4 +58,4 @@ QList<Sample> normalSamples();
 // Checks an output with ffprobe against the sample; empty when it holds what was asked.
 QString probeSample(const QString& output, const Sample& s);
 
-}  // namespace ProfileSamples
+} // namespace ProfileSamples

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <string>
 
+#include "ProfileSamples.h"
 #include "QPlistRead.h"
 #include "QVideoSettingXml.h"
-#include "ProfileSamples.h"
 #include "TestMedia.h"
 
 extern "C" {
@@ -21,7 +21,8 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
-namespace {
+namespace
+{
 
 using namespace ProfileSamples;
 
@@ -103,18 +104,26 @@ Job encodeJob(const Sample& s, const QString& dir)
     Job j;
     j.name = s.name;
     j.expect = s;
-    j.output = QString("%1/%2.%3").arg(dir, QString(s.name).replace(' ', '_').replace('*', 'x'), s.ext());
+    j.output =
+        QString("%1/%2.%3").arg(dir, QString(s.name).replace(' ', '_').replace('*', 'x'), s.ext());
     if (!s.video.isEmpty()) {
         const Encoder enc = encoders().value(s.videoCode());
-        j.args << "-map" << "0:v:0" << "-c:v" << enc.ffmpegName;
+        j.args << "-map"
+               << "0:v:0"
+               << "-c:v" << enc.ffmpegName;
         if (enc.tag)
             j.args << "-tag:v" << enc.tag;
         if (s.videoCode() == "H264" || s.videoCode() == "H265")
-            j.args << "-preset" << "ultrafast";
+            j.args << "-preset"
+                   << "ultrafast";
         if (s.videoCode() == "H265")
-            j.args << "-x265-params" << "log-level=none";
+            j.args << "-x265-params"
+                   << "log-level=none";
         if (s.videoCode() == "VP8" || s.videoCode() == "VP9")
-            j.args << "-deadline" << "realtime" << "-cpu-used" << "8";
+            j.args << "-deadline"
+                   << "realtime"
+                   << "-cpu-used"
+                   << "8";
         if (s.video["resolution"].toString().contains('*'))
             j.args << "-s" << QString("%1x%2").arg(s.width()).arg(s.height());
         if (s.fps() != "0")
@@ -123,7 +132,9 @@ Job encodeJob(const Sample& s, const QString& dir)
     } else {
         j.args << "-vn";
     }
-    j.args << "-map" << "0:a:0" << "-c:a" << encoders().value(s.audioCode()).ffmpegName << "-ac"
+    j.args << "-map"
+           << "0:a:0"
+           << "-c:a" << encoders().value(s.audioCode()).ffmpegName << "-ac"
            << QString::number(s.channels()) << "-ar" << QString::number(s.sampleRate());
     if (s.audioKbps())
         j.args << "-b:a" << QString::number(s.audioKbps()) + "k";
@@ -141,7 +152,8 @@ QStringList runJobs(const QString& input, const QList<Job>& jobs)
     auto finish = [&](QProcess* p, const Job* j) {
         p->waitForFinished(600000);
         if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
-            failures << j->name + ": ffmpeg failed: " + QString::fromUtf8(p->readAllStandardError()).left(400);
+            failures << j->name + ": ffmpeg failed: " +
+                            QString::fromUtf8(p->readAllStandardError()).left(400);
         else if (const QString f = probeSample(j->output, j->expect); !f.isEmpty())
             failures << j->name + ": " + f;
         delete p;
@@ -153,7 +165,8 @@ QStringList runJobs(const QString& input, const QList<Job>& jobs)
             env.remove("LD_PRELOAD");
             p->setProcessEnvironment(env);
             const Job& j = jobs[next++];
-            QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", input, "-t", "1"};
+            QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                             "-i",       input,          "-t",        "1"};
             p->start("ffmpeg", args + j.args);
             running << qMakePair(p, &j);
         }
@@ -163,9 +176,10 @@ QStringList runJobs(const QString& input, const QList<Job>& jobs)
     return failures;
 }
 
-}  // namespace
+} // namespace
 
-class TestResourceCatalogues : public QObject {
+class TestResourceCatalogues : public QObject
+{
     Q_OBJECT
 
     // Carried from row to row: settings already opened, and their count over the whole catalogue.
@@ -188,7 +202,8 @@ class TestResourceCatalogues : public QObject {
             for (int i = 0; i < profiles.size(); ++i) {
                 const QJsonObject p = profiles[i].toObject();
                 const QJsonObject base = p["baseinfo"].toObject();
-                const QString name = c.toString() + " " + base["id"].toString() + " " + base["title"].toString();
+                const QString name =
+                    c.toString() + " " + base["id"].toString() + " " + base["title"].toString();
                 const bool lastProfile = c == categories.last() && i == profiles.size() - 1;
                 if (!settings) {
                     if (share < 0 || n % 2 == share)
@@ -199,7 +214,10 @@ class TestResourceCatalogues : public QObject {
                 const QJsonArray video = p["videoparams"].toArray();
                 for (int k = 0; k < video.size(); ++k) {
                     const QJsonObject e = video[k].toObject();
-                    const QString row = QString("%1 %2 %3 #%4").arg(name, e["fourcc"].toString(), e["resolution"].toString()).arg(k);
+                    const QString row =
+                        QString("%1 %2 %3 #%4")
+                            .arg(name, e["fourcc"].toString(), e["resolution"].toString())
+                            .arg(k);
                     QTest::newRow(qPrintable(row)) << p << k << false;
                 }
                 QTest::newRow(qPrintable(name + " audio")) << p << -1 << lastProfile;
@@ -222,12 +240,24 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("message");
-        QTest::newRow("device default missing") << "<string>1136</string>" << "<string>1137</string>" << "default profile 1136 missing";
-        QTest::newRow("id twice") << "<string>4010</string>" << "<string>4000</string>" << "id 4000 used twice";
-        QTest::newRow("filter group missing") << "H264:AAC,MP3,AC3|H265:AAC,AC3|MP4V" << "H264:AAC,MP3,AC3|MP4V" << "filter has no group for H265";
-        QTest::newRow("long title") << "<string>MP4 Video</string>" << "<string>MP4 Video Container</string>" << "longer than 15";
-        QTest::newRow("not ASCII") << "<string>H.264</string>" << QString::fromUtf8("<string>H\u00b7264</string>") << "not plain ASCII";
-        QTest::newRow("codec without encoder") << "<string>H264,H265,MP4V</string>" << "<string>H264,H265,WMV3</string>" << "WMV3 cannot be encoded";
+        QTest::newRow("device default missing") << "<string>1136</string>"
+                                                << "<string>1137</string>"
+                                                << "default profile 1136 missing";
+        QTest::newRow("id twice") << "<string>4010</string>"
+                                  << "<string>4000</string>"
+                                  << "id 4000 used twice";
+        QTest::newRow("filter group missing") << "H264:AAC,MP3,AC3|H265:AAC,AC3|MP4V"
+                                              << "H264:AAC,MP3,AC3|MP4V"
+                                              << "filter has no group for H265";
+        QTest::newRow("long title") << "<string>MP4 Video</string>"
+                                    << "<string>MP4 Video Container</string>"
+                                    << "longer than 15";
+        QTest::newRow("not ASCII")
+            << "<string>H.264</string>" << QString::fromUtf8("<string>H\u00b7264</string>")
+            << "not plain ASCII";
+        QTest::newRow("codec without encoder") << "<string>H264,H265,MP4V</string>"
+                                               << "<string>H264,H265,WMV3</string>"
+                                               << "WMV3 cannot be encoded";
     }
     void checkerRejectsFaults()
     {
@@ -257,8 +287,9 @@ private slots:
         QPlistRead* lossless = QPlistRead::getPlistLosslessRead(losslessPath().toStdString());
         QVERIFY(normal->isLoaded());
         QVERIFY(lossless->isLoaded());
-        const QList<QPair<QPlistRead*, QJsonObject>> both{{normal, catalogues()["normal"].toObject()},
-                                                          {lossless, catalogues()["lossless"].toObject()}};
+        const QList<QPair<QPlistRead*, QJsonObject>> both{
+            {normal, catalogues()["normal"].toObject()},
+            {lossless, catalogues()["lossless"].toObject()}};
         int profiles = 0;
         for (const auto& [reader, json] : both) {
             const std::vector<std::string> cats = reader->getCategories();
@@ -270,45 +301,62 @@ private slots:
                 QCOMPARE(int(infos->size()), list.size());
                 for (const FormatBaseInfo* bi : *infos) {
                     ++profiles;
-                    QVERIFY(QFile::exists(resourcesDir() + "/image/Format/icon_" + QString::fromStdString(bi->icon) + ".png"));
+                    QVERIFY(QFile::exists(resourcesDir() + "/image/Format/icon_" +
+                                          QString::fromStdString(bi->icon) + ".png"));
                     const std::string id = bi->id;
-                    const FormatAllInfo* fi = reader->GetFormatInfoForPlist(cat, id, "", "", "", "");
+                    const FormatAllInfo* fi =
+                        reader->GetFormatInfoForPlist(cat, id, "", "", "", "");
                     QVERIFY(fi);
                     const QString where = QString::fromStdString(cat + "/" + id);
-                    QVERIFY2(!fi->audioCodecs.empty() && !fi->audioCodec.empty(), qPrintable(where));
-                    QVERIFY2(!fi->channel.empty() && !fi->rateDefault.empty(), qPrintable(where));
-                    QVERIFY2(std::count(fi->audioBitrates.begin(), fi->audioBitrates.end(), fi->abrHigh) == 1
-                                 || fi->abrHigh == "Auto kbps" || fi->abrHigh == "0 kbps",
+                    QVERIFY2(!fi->audioCodecs.empty() && !fi->audioCodec.empty(),
                              qPrintable(where));
-                    QVERIFY2(std::count(fi->sampleRates.begin(), fi->sampleRates.end(), fi->rateDefault) == 1
-                                 || fi->rateDefault == "0 HZ",
+                    QVERIFY2(!fi->channel.empty() && !fi->rateDefault.empty(), qPrintable(where));
+                    QVERIFY2(std::count(fi->audioBitrates.begin(), fi->audioBitrates.end(),
+                                        fi->abrHigh) == 1 ||
+                                 fi->abrHigh == "Auto kbps" || fi->abrHigh == "0 kbps",
+                             qPrintable(where));
+                    QVERIFY2(std::count(fi->sampleRates.begin(), fi->sampleRates.end(),
+                                        fi->rateDefault) == 1 ||
+                                 fi->rateDefault == "0 HZ",
                              qPrintable(where));
                     QCOMPARE(fi->noVideo, cat == "General Audio");
                     if (fi->noVideo)
                         continue;
-                    QVERIFY2(!fi->resolutions.empty() && !fi->frameRates.empty(), qPrintable(where));
+                    QVERIFY2(!fi->resolutions.empty() && !fi->frameRates.empty(),
+                             qPrintable(where));
                     // High Quality and Small Size select these; they must be offered.
                     if (fi->vbrHigh != "0 kbps") {
-                        QVERIFY2(std::count(fi->videoBitrates.begin(), fi->videoBitrates.end(), fi->vbrHigh) == 1, qPrintable(where));
-                        QVERIFY2(std::count(fi->videoBitrates.begin(), fi->videoBitrates.end(), fi->vbrLow) == 1, qPrintable(where));
+                        QVERIFY2(std::count(fi->videoBitrates.begin(), fi->videoBitrates.end(),
+                                            fi->vbrHigh) == 1,
+                                 qPrintable(where));
+                        QVERIFY2(std::count(fi->videoBitrates.begin(), fi->videoBitrates.end(),
+                                            fi->vbrLow) == 1,
+                                 qPrintable(where));
                     }
                     // Every offered video codec brings its own audio list.
                     const std::vector<std::string> vcodecs = fi->videoCodecs;
                     for (const std::string& v : vcodecs) {
-                        const FormatAllInfo* per = reader->GetFormatInfoForPlist(cat, id, v, "", "", "");
-                        QVERIFY2(!per->audioCodecs.empty() && !per->resolutions.empty(), qPrintable(where + " " + QString::fromStdString(v)));
+                        const FormatAllInfo* per =
+                            reader->GetFormatInfoForPlist(cat, id, v, "", "", "");
+                        QVERIFY2(!per->audioCodecs.empty() && !per->resolutions.empty(),
+                                 qPrintable(where + " " + QString::fromStdString(v)));
                         QCOMPARE(per->videoCodec, v);
                         for (const std::string& a : per->audioCodecs)
-                            QVERIFY2(reader->getCodecsForKey(a) != (a.size() == 3 ? a + " " : a) || a == "Original",
-                                     qPrintable("no display name for " + QString::fromStdString(a)));
+                            QVERIFY2(
+                                reader->getCodecsForKey(a) != (a.size() == 3 ? a + " " : a) ||
+                                    a == "Original",
+                                qPrintable("no display name for " + QString::fromStdString(a)));
                     }
                 }
             }
         }
         QCOMPARE(profiles, 47);
-        QCOMPARE(normal->getFormatInfoForKey("General Video", "4000", "title"), std::string("MP4 Video"));
-        QCOMPARE(normal->getFormatInfoForKey("Devices", "1136", "title"), std::string("Phone 1080p"));
-        QCOMPARE(lossless->getFormatInfoForKey("General Video", "3000", "title"), std::string("Original"));
+        QCOMPARE(normal->getFormatInfoForKey("General Video", "4000", "title"),
+                 std::string("MP4 Video"));
+        QCOMPARE(normal->getFormatInfoForKey("Devices", "1136", "title"),
+                 std::string("Phone 1080p"));
+        QCOMPARE(lossless->getFormatInfoForKey("General Video", "3000", "title"),
+                 std::string("Original"));
         QCOMPARE(lossless->getFormatInfoForKey("General Video", "3000", "ext"), std::string());
         QCOMPARE(normal->getCodecsForKey("AAC"), std::string("AAC"));
         QCOMPARE(normal->getCodecsForKey("H265"), std::string("H.265 (HEVC)"));
@@ -334,7 +382,7 @@ private slots:
         QFETCH(bool, last);
         QStringList failures;
         int& opened = m_opened;
-        QSet<QString>& tried = m_tried;  // many profiles share settings; open each once
+        QSet<QString>& tried = m_tried; // many profiles share settings; open each once
         auto firstTime = [&tried](const QStringList& key) {
             const QString k = key.join('|');
             if (tried.contains(k))
@@ -348,25 +396,30 @@ private slots:
         // listed rate and bit rate at the smallest size the profile lists for the codec.
         auto sizeOf = [](const QJsonObject& e) {
             const QString res = e["resolution"].toString();
-            return res.contains('*') ? QSize(res.section('*', 0, 0).toInt(), res.section('*', 1).toInt())
-                                     : QSize(1280, 720);
+            return res.contains('*')
+                       ? QSize(res.section('*', 0, 0).toInt(), res.section('*', 1).toInt())
+                       : QSize(1280, 720);
         };
-        QHash<QString, QJsonObject> smallest;  // codec -> its entry of the smallest size
+        QHash<QString, QJsonObject> smallest; // codec -> its entry of the smallest size
         for (const auto& ev : profile["videoparams"].toArray()) {
             const QJsonObject e = ev.toObject();
             const QString code = e["fourcc"].toString();
             const QSize size = sizeOf(e);
-            if (!smallest.contains(code) || size.width() * size.height() < sizeOf(smallest[code]).width() * sizeOf(smallest[code]).height())
+            if (!smallest.contains(code) ||
+                size.width() * size.height() <
+                    sizeOf(smallest[code]).width() * sizeOf(smallest[code]).height())
                 smallest[code] = e;
         }
-        auto tryVideo = [&](const QString& code, const QJsonObject& at, const QString& fps, const QString& kbps,
-                            const QString& what) {
+        auto tryVideo = [&](const QString& code, const QJsonObject& at, const QString& fps,
+                            const QString& kbps, const QString& what) {
             const QString res = at["resolution"].toString();
             if (!firstTime({code, res, fps, kbps}))
                 return;
             ++opened;
             const QSize size = sizeOf(at);
-            if (const QString why = openVideo(code, size.width(), size.height(), rateOf(fps), kbps.toInt()); !why.isEmpty())
+            if (const QString why =
+                    openVideo(code, size.width(), size.height(), rateOf(fps), kbps.toInt());
+                !why.isEmpty())
                 failures << QString("%1 %2 %3 %4: %5").arg(id, code, res, what, why);
         };
         if (entry >= 0) {
@@ -391,19 +444,25 @@ private slots:
                 if (!firstTime({code, QString::number(ch), rate, ab["default"].toString()}))
                     continue;
                 ++opened;
-                if (const QString why = openAudio(code, ch, rate.toInt(), ab["default"].toString().toInt()); !why.isEmpty())
-                    failures << QString("%1 %2 %3ch %4 Hz: %5").arg(id, code).arg(ch).arg(rate, why);
+                if (const QString why =
+                        openAudio(code, ch, rate.toInt(), ab["default"].toString().toInt());
+                    !why.isEmpty())
+                    failures
+                        << QString("%1 %2 %3ch %4 Hz: %5").arg(id, code).arg(ch).arg(rate, why);
             }
             for (const QString& kbps : entries(ab["supports"].toString())) {
                 if (!firstTime({code, QString::number(ch), sr["default"].toString(), kbps}))
                     continue;
                 ++opened;
-                if (const QString why = openAudio(code, ch, sr["default"].toString().toInt(), kbps.toInt()); !why.isEmpty())
-                    failures << QString("%1 %2 %3ch %4 kbps: %5").arg(id, code).arg(ch).arg(kbps, why);
+                if (const QString why =
+                        openAudio(code, ch, sr["default"].toString().toInt(), kbps.toInt());
+                    !why.isEmpty())
+                    failures
+                        << QString("%1 %2 %3ch %4 kbps: %5").arg(id, code).arg(ch).arg(kbps, why);
             }
         }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
-        if (last)  // the rows before opened the rest
+        if (last) // the rows before opened the rest
             QVERIFY2(opened > 1000, qPrintable(QString::number(opened)));
     }
 
@@ -437,16 +496,24 @@ private slots:
                 const QJsonObject base = pv.toObject()["baseinfo"].toObject();
                 const bool audioOnly = !pv.toObject().contains("videoencoders");
                 // "Original" keeps the source's container and extension.
-                const QString ext = base["title"].toString() == "Original" ? QFileInfo(input).suffix() : base["ext"].toString();
+                const QString ext = base["title"].toString() == "Original"
+                                        ? QFileInfo(input).suffix()
+                                        : base["ext"].toString();
                 Job j;
                 j.name = base["id"].toString();
                 j.output = QString("%1/%2.%3").arg(dir, j.name, ext);
-                j.args << (audioOnly ? QStringList{"-vn"} : QStringList{"-map", "0:v:0", "-c:v", "copy"})
-                       << "-map" << "0:a:0" << "-c:a" << "copy" << "-f" << containerOf(ext) << j.output;
+                j.args << (audioOnly ? QStringList{"-vn"}
+                                     : QStringList{"-map", "0:v:0", "-c:v", "copy"})
+                       << "-map"
+                       << "0:a:0"
+                       << "-c:a"
+                       << "copy"
+                       << "-f" << containerOf(ext) << j.output;
                 // The source's own streams: H.264 320x240 and mono AAC at 44.1 kHz.
                 if (!audioOnly)
                     j.expect.video = QJsonObject{{"fourcc", "H264"}, {"resolution", "Original"}};
-                j.expect.audio = QJsonObject{{"fourcc", "AAC"}, {"channel", "1"},
+                j.expect.audio = QJsonObject{{"fourcc", "AAC"},
+                                             {"channel", "1"},
                                              {"samplerate", QJsonObject{{"default", "44100"}}}};
                 jobs << j;
             }

@@ -23,7 +23,8 @@
 
 using namespace ProfileSamples;
 
-namespace {
+namespace
+{
 
 struct Conversion {
     QString name, output;
@@ -41,14 +42,16 @@ AttributeSetting settingOf(const Sample& s)
     a.fileExtend = s.ext();
     a.fileFormat = QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(s.ext().toStdString()));
     a.VCodecs = s.videoCode();
-    a.VCodecsId = a.bOnlyAudio ? -1 : ZQAVCodecAnalysis::codecIDOfFourcc(s.videoCode().toStdString());
+    a.VCodecsId =
+        a.bOnlyAudio ? -1 : ZQAVCodecAnalysis::codecIDOfFourcc(s.videoCode().toStdString());
     if (!a.bOnlyAudio) {
         if (s.video["resolution"].toString().contains('*')) {
             a.VWidth = s.width();
             a.VHeight = s.height();
         }
         if (s.fps() != "0")
-            ZQAVCodecAnalysis::GetVideoFrameRate(s.fps().toDouble(), a.VFrameRate_fps, a.VFrameRate_scale);
+            ZQAVCodecAnalysis::GetVideoFrameRate(s.fps().toDouble(), a.VFrameRate_fps,
+                                                 a.VFrameRate_scale);
         a.VBitRate = s.videoKbps();
     }
     a.AEncoder = s.audioCode();
@@ -76,7 +79,8 @@ void* convertSettings(const Conversion& c, const QString& input, QString* format
 }
 
 // Runs the conversions a few at a time; returns the failures.
-QStringList runAll(const QString& input, QList<Conversion> list, const std::function<void*(const Conversion&)>& create)
+QStringList runAll(const QString& input, QList<Conversion> list,
+                   const std::function<void*(const Conversion&)>& create)
 {
     QStringList failures;
     QList<Conversion*> running;
@@ -89,11 +93,13 @@ QStringList runAll(const QString& input, QList<Conversion> list, const std::func
             c.job = create(c);
             QString format;
             void* cfg = convertSettings(c, input, &format);
-            const bool opened = wyc_conv_open(c.job, input.toUtf8().constData(), c.output.toUtf8().constData(),
-                                              format.toUtf8().constData(), cfg) == 1;
+            const bool opened =
+                wyc_conv_open(c.job, input.toUtf8().constData(), c.output.toUtf8().constData(),
+                              format.toUtf8().constData(), cfg) == 1;
             wyc_cfg_release(cfg);
             if (!opened || wyc_conv_set_range(c.job, 0, 0) != 1 || wyc_conv_start(c.job) != 1) {
-                failures << c.name + ": cannot open or start: " + QString::fromUtf8(wyc_conv_get_error(c.job));
+                failures << c.name + ": cannot open or start: " +
+                                QString::fromUtf8(wyc_conv_get_error(c.job));
                 wyc_conv_close(c.job);
                 wyc_conv_destroy(c.job);
                 continue;
@@ -126,10 +132,11 @@ QStringList runAll(const QString& input, QList<Conversion> list, const std::func
 // A short source: a few frames are enough to prove the codecs, sizes and containers.
 QString shortSource()
 {
-    return TestMedia::fixture("codeclib_source_0.2s.mp4",
-                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.2", "-f", "lavfi",
-                               "-i", "sine=frequency=440:sample_rate=44100:duration=0.2", "-c:v", "libx264",
-                               "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1"});
+    return TestMedia::fixture(
+        "codeclib_source_0.2s.mp4",
+        {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=0.2", "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=0.2", "-c:v", "libx264", "-preset",
+         "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1"});
 }
 
 // The samples of profiles [from, to) of one category of the normal catalogue (all of
@@ -153,7 +160,8 @@ QStringList convertCategory(const QString& category, int from = 0, int to = -1, 
             const Sample& s = samples[j];
             Conversion c;
             c.name = s.name;
-            c.output = QString("%1/%2.%3").arg(dir, QString(s.name).replace(' ', '_').replace('*', 'x'), s.ext());
+            c.output = QString("%1/%2.%3")
+                           .arg(dir, QString(s.name).replace(' ', '_').replace('*', 'x'), s.ext());
             c.expect = s;
             c.setting = settingOf(s);
             list << c;
@@ -164,9 +172,10 @@ QStringList convertCategory(const QString& category, int from = 0, int to = -1, 
     return runAll(input, list, [](const Conversion&) { return wyc_conv_create(-1); });
 }
 
-}  // namespace
+} // namespace
 
-class TestResourceCodecLib : public QObject {
+class TestResourceCodecLib : public QObject
+{
     Q_OBJECT
 
     // One row per sample of each profile of the group: each row runs on its own clock,
@@ -180,7 +189,8 @@ class TestResourceCodecLib : public QObject {
             const QString title = profiles[k].toObject()["baseinfo"].toObject()["title"].toString();
             const QList<Sample> samples = samplesOf(profiles[k].toObject());
             for (int j = 0; j < samples.size(); ++j)
-                QTest::newRow(qPrintable(QString("%1 %2: %3").arg(k).arg(title, samples[j].name))) << k << j;
+                QTest::newRow(qPrintable(QString("%1 %2: %3").arg(k).arg(title, samples[j].name)))
+                    << k << j;
         }
     }
 
@@ -200,7 +210,8 @@ private slots:
         QStringList groups;
         for (const auto& c : catalogues()["normal"].toObject()["Categories"].toArray())
             groups << c.toString();
-        QCOMPARE(groups, (QStringList{"General Video", "HD Video", "Web Video", "Devices", "General Audio"}));
+        QCOMPARE(groups, (QStringList{"General Video", "HD Video", "Web Video", "Devices",
+                                      "General Audio"}));
     }
 
     void generalVideo_data() { profileRows("General Video"); }
@@ -233,9 +244,10 @@ private slots:
                 conv.name = base["id"].toString();
                 // "Original" keeps the source's container; the item names its extension.
                 conv.setting.bLossless = true;
-                conv.setting.fileFormat = original ? QString("Original")
-                                                   : QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(
-                                                         base["ext"].toString().toStdString()));
+                conv.setting.fileFormat =
+                    original ? QString("Original")
+                             : QString::fromStdString(ZQAVCodecAnalysis::formatOfFourCC(
+                                   base["ext"].toString().toStdString()));
                 conv.setting.fileExtend = base["ext"].toString();
                 conv.setting.bOnlyAudio = !pv.toObject().contains("videoencoders");
                 // "Original" is no codec of the table: id 0 copies the source's stream.
@@ -250,13 +262,15 @@ private slots:
                 conv.expect.profile = QJsonObject{{"baseinfo", QJsonObject{{"ext", ext}}}};
                 if (!conv.setting.bOnlyAudio)
                     conv.expect.video = QJsonObject{{"fourcc", "H264"}, {"resolution", "Original"}};
-                conv.expect.audio = QJsonObject{{"fourcc", "AAC"}, {"channel", "1"},
+                conv.expect.audio = QJsonObject{{"fourcc", "AAC"},
+                                                {"channel", "1"},
                                                 {"samplerate", QJsonObject{{"default", "44100"}}}};
                 list << conv;
             }
         }
         QCOMPARE(list.size(), 7);
-        const QStringList failures = runAll(input, list, [](const Conversion&) { return wyc_conv_create_lossless(-1); });
+        const QStringList failures =
+            runAll(input, list, [](const Conversion&) { return wyc_conv_create_lossless(-1); });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     }
 };

@@ -8,18 +8,23 @@
 
 #include "AppFonts.h"
 
-namespace {
+namespace
+{
 
-QString resourcesDir() { return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources"; }
+QString resourcesDir()
+{
+    return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources";
+}
 
 bool tahomaKnown()
 {
     return QFontDatabase().families().contains("Tahoma", Qt::CaseInsensitive);
 }
 
-}  // namespace
+} // namespace
 
-class TestResourceFonts : public QObject {
+class TestResourceFonts : public QObject
+{
     Q_OBJECT
 
 private slots:

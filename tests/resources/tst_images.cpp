@@ -14,10 +14,17 @@
 #include "SkinManifest.h"
 #include "TestMedia.h"
 
-namespace {
+namespace
+{
 
-QString sourceDir() { return qEnvironmentVariable("VC_SOURCE_DIR"); }
-QString resourcesDir() { return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources"; }
+QString sourceDir()
+{
+    return qEnvironmentVariable("VC_SOURCE_DIR");
+}
+QString resourcesDir()
+{
+    return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources";
+}
 
 const SkinManifest& manifest()
 {
@@ -82,9 +89,10 @@ bool regionTransparent(const QImage& img, const QRect& r)
     return true;
 }
 
-}  // namespace
+} // namespace
 
-class TestResourceImages : public QObject {
+class TestResourceImages : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -98,7 +106,8 @@ private slots:
             paths.insert(e.path);
         }
         // Names that differ only in case are distinct files.
-        QVERIFY(paths.contains("VEditSource/btn_pause.png") && paths.contains("VEditSource/btn_Pause.png"));
+        QVERIFY(paths.contains("VEditSource/btn_pause.png") &&
+                paths.contains("VEditSource/btn_Pause.png"));
     }
 
     void parserRejectsBadLines_data()
@@ -134,7 +143,8 @@ private slots:
         const QString file = resourcesDir() + "/" + e.path;
         // Exact letter case: the folder listing must hold the very name.
         const QFileInfo fi(file);
-        QVERIFY2(QDir(fi.absolutePath()).entryList(QDir::Files).contains(fi.fileName()), qPrintable(file));
+        QVERIFY2(QDir(fi.absolutePath()).entryList(QDir::Files).contains(fi.fileName()),
+                 qPrintable(file));
         const auto ct = pngColourTypeAndDepth(file);
         QCOMPARE(ct.first, 6);
         QCOMPARE(ct.second, 8);
@@ -166,7 +176,8 @@ private slots:
             break;
         }
         if (e.options.contains("maxh"))
-            QVERIFY2(img.height() <= e.option("maxh").toInt(), qPrintable(QString::number(img.height())));
+            QVERIFY2(img.height() <= e.option("maxh").toInt(),
+                     qPrintable(QString::number(img.height())));
         if (e.option("opaque") == "1")
             QVERIFY2(allOpaque(img), "window image must be opaque");
         if (e.option("face") == "mask") {
@@ -180,9 +191,12 @@ private slots:
             const int fh = img.height() / e.rows();
             for (int row = 0; row < e.rows(); ++row) {
                 const QRect normal(0, row * fh, fw, fh);
-                QVERIFY2(!sameRegion(img, normal, normal.translated(fw, 0)), "hover frame equals normal");
-                QVERIFY2(!sameRegion(img, normal, normal.translated(2 * fw, 0)), "pressed frame equals normal");
-                QVERIFY2(!sameRegion(img, normal, normal.translated(3 * fw, 0)), "disabled frame equals normal");
+                QVERIFY2(!sameRegion(img, normal, normal.translated(fw, 0)),
+                         "hover frame equals normal");
+                QVERIFY2(!sameRegion(img, normal, normal.translated(2 * fw, 0)),
+                         "pressed frame equals normal");
+                QVERIFY2(!sameRegion(img, normal, normal.translated(3 * fw, 0)),
+                         "disabled frame equals normal");
             }
         }
     }
@@ -193,8 +207,9 @@ private slots:
         // The dashed frame copies 6x6 handles and a 16x16 centre mark from fixed places.
         const QImage border = load("VEditSource/bg_border_line.png");
         const int w = border.width(), h = border.height();
-        const QList<QPoint> handles{{0, 0}, {(w - 6) / 2, 0}, {w - 6, 0}, {0, (h - 6) / 2}, {w - 6, (h - 6) / 2},
-                                    {0, h - 6}, {(w - 6) / 2, h - 6}, {w - 6, h - 6}};
+        const QList<QPoint> handles{
+            {0, 0},     {(w - 6) / 2, 0},     {w - 6, 0},    {0, (h - 6) / 2}, {w - 6, (h - 6) / 2},
+            {0, h - 6}, {(w - 6) / 2, h - 6}, {w - 6, h - 6}};
         for (const QPoint& at : handles) {
             QCOMPARE(border.pixel(at + QPoint(3, 3)), qRgba(255, 255, 255, 255));
             QCOMPARE(qAlpha(border.pixel(at + QPoint(0, 0))), 255);
@@ -212,7 +227,8 @@ private slots:
         // The trim range is drawn by stretching logical column 10 of the fill.
         const QImage fill = load("VEditSource/slider_top.png");
         const QColor mid = QColor::fromRgba(fill.pixel(20, fill.height() / 2));
-        QVERIFY2(qAbs(mid.red() - 255) < 20 && qAbs(mid.green() - 132) < 30 && qAbs(mid.blue() - 65) < 30,
+        QVERIFY2(qAbs(mid.red() - 255) < 20 && qAbs(mid.green() - 132) < 30 &&
+                     qAbs(mid.blue() - 65) < 30,
                  qPrintable(mid.name()));
         // The row background is stretched across the row, so it must be horizontally uniform.
         const QImage row = load("image/videodisplay/Videoprogress_bg.png");
@@ -231,7 +247,8 @@ private slots:
         for (const QString& p : registry)
             QVERIFY2(listed.contains(p), qPrintable("registry path not drawn: " + p));
         for (const QString& p : listed)
-            QVERIFY2(registry.contains(p), qPrintable("drawn image missing from the registry: " + p));
+            QVERIFY2(registry.contains(p),
+                     qPrintable("drawn image missing from the registry: " + p));
         QCOMPARE(QString(ResPath::VEdit::btn_Pause), QString("/VEditSource/btn_Pause.png"));
         QCOMPARE(QString(ResPath::Pic::Success), QString("/pic/Success.png"));
         QVERIFY(entryFor(ResPath::formatIcon("mp4").mid(1)));
@@ -250,7 +267,8 @@ private slots:
         while (it.hasNext()) {
             const QString file = it.next();
             const QString rel = file.mid(sourceDir().size());
-            if (std::any_of(skip.begin(), skip.end(), [&](const QString& s) { return rel.startsWith(s) || rel.contains(s); }))
+            if (std::any_of(skip.begin(), skip.end(),
+                            [&](const QString& s) { return rel.startsWith(s) || rel.contains(s); }))
                 continue;
             QFile f(file);
             if (!f.open(QIODevice::ReadOnly))
@@ -264,7 +282,7 @@ private slots:
                     missing << rel + ": " + path;
             }
         }
-        QVERIFY(found >= 181);  // the registry alone names every image
+        QVERIFY(found >= 181); // the registry alone names every image
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n')));
     }
 
@@ -275,13 +293,14 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
         p.setProcessEnvironment(env);
-        p.start(qEnvironmentVariable("VC_BUILD_DIR") + "/tools/resgen/resgen",
-                {"--manifest", sourceDir() + "/resources/skin-manifest.txt", "--contact-sheet", out});
+        p.start(
+            qEnvironmentVariable("VC_BUILD_DIR") + "/tools/resgen/resgen",
+            {"--manifest", sourceDir() + "/resources/skin-manifest.txt", "--contact-sheet", out});
         QVERIFY(p.waitForFinished(120000));
         QCOMPARE(p.exitCode(), 0);
         const QImage sheet(out);
         QVERIFY(!sheet.isNull());
-        QVERIFY(sheet.height() > 30 * 140);  // one cell per image, six to a row
+        QVERIFY(sheet.height() > 30 * 140); // one cell per image, six to a row
     }
 };
 

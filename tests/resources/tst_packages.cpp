@@ -6,9 +6,13 @@
 #include <QImage>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
-QString resourcesDir() { return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources"; }
+QString resourcesDir()
+{
+    return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources";
+}
 
 QDomElement rootOf(const QString& file)
 {
@@ -25,9 +29,10 @@ QStringList packageFolders(const QString& folder)
         .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
 
-}  // namespace
+} // namespace
 
-class TestResourcePackages : public QObject {
+class TestResourcePackages : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -35,10 +40,13 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("video effects") << "VideoEffects" << QStringList{"None", "Old Film", "Leak", "Vignette", "Snow"};
-        QTest::newRow("frames") << "VideoFrames" << QStringList{"None", "Border", "Rounded", "Film"};
-        QTest::newRow("sound effects") << "AudioEffects"
-                                       << QStringList{"None", "Bass", "Treble", "Vocal", "Radio", "High", "Low"};
+        QTest::newRow("video effects")
+            << "VideoEffects" << QStringList{"None", "Old Film", "Leak", "Vignette", "Snow"};
+        QTest::newRow("frames") << "VideoFrames"
+                                << QStringList{"None", "Border", "Rounded", "Film"};
+        QTest::newRow("sound effects")
+            << "AudioEffects"
+            << QStringList{"None", "Bass", "Treble", "Vocal", "Radio", "High", "Low"};
     }
     void packagesAreComplete()
     {
@@ -54,7 +62,7 @@ private slots:
             QVERIFY2(!root.isNull(), qPrintable(dir));
             const QString name = root.attribute("Name");
             found << name;
-            QVERIFY2(name.size() <= 8, qPrintable(name));  // fits the 56-wide label
+            QVERIFY2(name.size() <= 8, qPrintable(name)); // fits the 56-wide label
             const QImage thumb(dir + "/" + root.attribute("Thumbnail"));
             QCOMPARE(thumb.size(), QSize(100, 100));
             const QDomElement frames = root.firstChildElement("FrameInfo");
@@ -86,7 +94,8 @@ private slots:
                 const QDomElement item = n.toElement();
                 const QImage pic(dir + "/" + item.attribute("FileName"));
                 // The crop is computed from the declared size, so it must be the file's.
-                QCOMPARE(pic.size(), QSize(item.attribute("Width").toInt(), item.attribute("Height").toInt()));
+                QCOMPARE(pic.size(),
+                         QSize(item.attribute("Width").toInt(), item.attribute("Height").toInt()));
                 QVERIFY(pic.hasAlphaChannel());
                 const int type = item.attribute("Type").toInt();
                 QVERIFY(type >= 0 && type <= 2);
@@ -102,25 +111,35 @@ private slots:
     void overlaysCoverWhatTheyShould_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QPointF>("at");  // share of width and height
+        QTest::addColumn<QPointF>("at"); // share of width and height
         QTest::addColumn<bool>("clear");
-        QTest::newRow("vignette centre") << "VideoEffects/03_Vignette/vignette_169.png" << QPointF(0.5, 0.5) << true;
-        QTest::newRow("vignette corner") << "VideoEffects/03_Vignette/vignette_169.png" << QPointF(0.0, 0.0) << false;
-        QTest::newRow("border centre") << "VideoFrames/01_Border/border_43.png" << QPointF(0.5, 0.5) << true;
-        QTest::newRow("border edge") << "VideoFrames/01_Border/border_43.png" << QPointF(0.5, 0.005) << false;
-        QTest::newRow("rounded centre") << "VideoFrames/02_Rounded/rounded_169.png" << QPointF(0.5, 0.5) << true;
-        QTest::newRow("rounded corner") << "VideoFrames/02_Rounded/rounded_169.png" << QPointF(0.0, 0.0) << false;
-        QTest::newRow("film centre") << "VideoFrames/03_Film/film_169.png" << QPointF(0.5, 0.5) << true;
-        QTest::newRow("film strip") << "VideoFrames/03_Film/film_43.png" << QPointF(0.01, 0.5) << false;
+        QTest::newRow("vignette centre")
+            << "VideoEffects/03_Vignette/vignette_169.png" << QPointF(0.5, 0.5) << true;
+        QTest::newRow("vignette corner")
+            << "VideoEffects/03_Vignette/vignette_169.png" << QPointF(0.0, 0.0) << false;
+        QTest::newRow("border centre")
+            << "VideoFrames/01_Border/border_43.png" << QPointF(0.5, 0.5) << true;
+        QTest::newRow("border edge")
+            << "VideoFrames/01_Border/border_43.png" << QPointF(0.5, 0.005) << false;
+        QTest::newRow("rounded centre")
+            << "VideoFrames/02_Rounded/rounded_169.png" << QPointF(0.5, 0.5) << true;
+        QTest::newRow("rounded corner")
+            << "VideoFrames/02_Rounded/rounded_169.png" << QPointF(0.0, 0.0) << false;
+        QTest::newRow("film centre")
+            << "VideoFrames/03_Film/film_169.png" << QPointF(0.5, 0.5) << true;
+        QTest::newRow("film strip")
+            << "VideoFrames/03_Film/film_43.png" << QPointF(0.01, 0.5) << false;
     }
     void overlaysCoverWhatTheyShould()
     {
         QFETCH(QString, file);
         QFETCH(QPointF, at);
         QFETCH(bool, clear);
-        const QImage img = QImage(resourcesDir() + "/" + file).convertToFormat(QImage::Format_ARGB32);
+        const QImage img =
+            QImage(resourcesDir() + "/" + file).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!img.isNull());
-        const QPoint px(qMin(img.width() - 1, int(at.x() * img.width())), qMin(img.height() - 1, int(at.y() * img.height())));
+        const QPoint px(qMin(img.width() - 1, int(at.x() * img.width())),
+                        qMin(img.height() - 1, int(at.y() * img.height())));
         QCOMPARE(qAlpha(img.pixel(px)) == 0, clear);
     }
 

@@ -110,7 +110,8 @@ void TestPaths::installedResources()
 {
     QFETCH(bool, tree);
     QFETCH(bool, installed);
-    const QString prefix = QDir::homePath() + "/prefix_" + QString(QTest::currentDataTag()).replace(' ', '_') + "/";
+    const QString prefix =
+        QDir::homePath() + "/prefix_" + QString(QTest::currentDataTag()).replace(' ', '_') + "/";
     QDir(prefix).removeRecursively();
     QVERIFY(QDir().mkpath(prefix + "bin"));
     if (tree)

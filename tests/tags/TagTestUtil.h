@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace TagTest {
+namespace TagTest
+{
 
 inline std::wstring wide(const QString& s)
 {
@@ -75,8 +76,11 @@ inline QByteArray decodedMd5(const QString& path, bool withVideo = false)
 {
     QStringList args{"-v", "error", "-nostdin", "-i", path, "-map", "0:a"};
     if (withVideo)
-        args << "-map" << "0:V";  // video, not attached cover pictures
-    args << "-f" << "md5" << "-";
+        args << "-map"
+             << "0:V"; // video, not attached cover pictures
+    args << "-f"
+         << "md5"
+         << "-";
     const TestMedia::RunResult r = TestMedia::run("ffmpeg", args);
     return r.exitCode == 0 ? r.out.trimmed() : QByteArray("ffmpeg failed: " + r.err);
 }
@@ -89,10 +93,13 @@ inline QJsonObject ffprobeTags(const QString& path)
 
 // A stream whose writes fail once a budget of bytes is spent, or whose resizes fail,
 // as on a full disk.
-class FailingStream : public IAudioTagStream {
+class FailingStream : public IAudioTagStream
+{
 public:
     FailingStream(IAudioTagStream* inner, int64_t writeBudget, bool failTruncate)
-        : m_inner(inner), m_budget(writeBudget), m_failTruncate(failTruncate) {}
+        : m_inner(inner), m_budget(writeBudget), m_failTruncate(failTruncate)
+    {
+    }
     int32_t read(void* b, int32_t n) override { return m_inner->read(b, n); }
     int32_t write(const void* b, int32_t n) override
     {
@@ -114,7 +121,7 @@ private:
 
 struct Tag {
     int id;
-    QString text;         // empty for a picture
+    QString text; // empty for a picture
     QByteArray picture;
 };
 
@@ -132,7 +139,8 @@ inline int writeLikeConverter(const QString& path, const std::vector<Tag>& tags)
                 const std::wstring w = wide(t.text);
                 f->addField(TagField{-1, t.id, TagKindText, int32_t(w.size() * 4), w.c_str()});
             } else {
-                f->addField(TagField{-1, t.id, TagKindBytes, int32_t(t.picture.size()), t.picture.constData()});
+                f->addField(TagField{-1, t.id, TagKindBytes, int32_t(t.picture.size()),
+                                     t.picture.constData()});
             }
         }
         result = f->save();
@@ -171,9 +179,10 @@ inline QStringList readFields(const QString& path, int* type = nullptr)
             *type = f->type();
         for (int i = 0; i < f->fieldCount(); ++i) {
             const TagField t = f->getField(i);
-            const QString value = t.kind == TagKindText
-                                      ? QString::fromWCharArray(static_cast<const wchar_t*>(t.data), t.len / 4)
-                                      : QString("<%1 bytes>").arg(t.len);
+            const QString value =
+                t.kind == TagKindText
+                    ? QString::fromWCharArray(static_cast<const wchar_t*>(t.data), t.len / 4)
+                    : QString("<%1 bytes>").arg(t.len);
             out << QString("%1:%2:%3").arg(t.slot).arg(t.id).arg(value);
         }
     } else if (type) {
@@ -190,8 +199,8 @@ inline QByteArray jpegCover(int approxBytes = 4000)
     const int side = approxBytes > 20000 ? 640 : 160;
     const QString name = QString("cover_%1.jpg").arg(approxBytes);
     const QString path = TestMedia::fixture(
-        name, {"-f", "lavfi", "-i", QString("testsrc2=size=%1x%1:duration=1").arg(side), "-frames:v", "1",
-               "-q:v", QString::number(q)});
+        name, {"-f", "lavfi", "-i", QString("testsrc2=size=%1x%1:duration=1").arg(side),
+               "-frames:v", "1", "-q:v", QString::number(q)});
     return readAll(path);
 }
 
@@ -218,8 +227,8 @@ inline const std::vector<Tag>& converterTags()
 
 inline QByteArray pngCover()
 {
-    return readAll(TestMedia::fixture("cover.png", {"-f", "lavfi", "-i", "testsrc2=size=64x48:duration=1",
-                                                    "-frames:v", "1"}));
+    return readAll(TestMedia::fixture(
+        "cover.png", {"-f", "lavfi", "-i", "testsrc2=size=64x48:duration=1", "-frames:v", "1"}));
 }
 
-}  // namespace TagTest
+} // namespace TagTest

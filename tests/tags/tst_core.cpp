@@ -17,7 +17,8 @@
 
 using namespace TagTest;
 
-namespace {
+namespace
+{
 
 QString wideText(const TagField& f)
 {
@@ -25,7 +26,8 @@ QString wideText(const TagField& f)
 }
 
 // Counts the bytes the data mover reads, to show how much of a file a change moves.
-class CountingStream : public IAudioTagStream {
+class CountingStream : public IAudioTagStream
+{
 public:
     explicit CountingStream(IAudioTagStream* inner) : m_inner(inner) {}
     int32_t read(void* b, int32_t n) override
@@ -54,9 +56,10 @@ QByteArray pattern(int n)
     return b;
 }
 
-}  // namespace
+} // namespace
 
-class TstTagCore : public QObject {
+class TstTagCore : public QObject
+{
     Q_OBJECT
 private slots:
     void textReading_data();
@@ -85,18 +88,26 @@ void TstTagCore::textReading_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("text");
-    QTest::newRow("detect utf-8") << 0 << QByteArray("M\xC3\xBC") << 0 << QString::fromUtf8("M\xC3\xBC");
+    QTest::newRow("detect utf-8") << 0 << QByteArray("M\xC3\xBC") << 0
+                                  << QString::fromUtf8("M\xC3\xBC");
     QTest::newRow("detect gbk rejects lone lead") << 0 << QByteArray("M\xFC") << -1 << QString();
-    QTest::newRow("detect cp1252") << 0 << QByteArray("A\xA9" "B") << 0 << QString::fromUtf8("A\xC2\xA9" "B");
-    QTest::newRow("legacy gbk") << 1 << QByteArray("\xA8\xA6") << 0 << QString::fromUtf8("\xC3\xA9");
-    QTest::newRow("four-byte utf-8 is legacy") << 0 << QByteArray("\xF0\x9F\x98\x80") << 0
-                                               << QString::fromWCharArray(L"\x9983\x69be");
+    QTest::newRow("detect cp1252") << 0
+                                   << QByteArray("A\xA9"
+                                                 "B")
+                                   << 0
+                                   << QString::fromUtf8("A\xC2\xA9"
+                                                        "B");
+    QTest::newRow("legacy gbk") << 1 << QByteArray("\xA8\xA6") << 0
+                                << QString::fromUtf8("\xC3\xA9");
+    QTest::newRow("four-byte utf-8 is legacy")
+        << 0 << QByteArray("\xF0\x9F\x98\x80") << 0 << QString::fromWCharArray(L"\x9983\x69be");
     QTest::newRow("utf-8 invalid") << 2 << QByteArray("a\xC3") << -1 << QString();
     QTest::newRow("utf-16le") << 3 << QByteArray("A\0B\0\0\0", 6) << 0 << QString("AB");
     QTest::newRow("utf-16be") << 4 << QByteArray("\0A\0B\0\0", 6) << 0 << QString("AB");
     QTest::newRow("utf-16 surrogates stay units") << 3 << QByteArray("\x3D\xD8\x00\xDE\0\0", 6) << 0
                                                   << QString::fromWCharArray(L"\xD83D\xDE00");
-    QTest::newRow("be16 in 32") << 6 << QByteArray("\0A\0\0\0B\0\0\0\0\0\0", 12) << 0 << QString("AB");
+    QTest::newRow("be16 in 32") << 6 << QByteArray("\0A\0\0\0B\0\0\0\0\0\0", 12) << 0
+                                << QString("AB");
     QTest::newRow("empty") << 2 << QByteArray("", 1) << -1 << QString();
     QTest::newRow("bad encoding") << 7 << QByteArray("a") << -1 << QString();
 }
@@ -142,7 +153,7 @@ void TstTagCore::encodeText()
     char* utf8 = CTagFieldList::encodeText(L"\U0001F600x", TagTextUtf8, &len);
     QCOMPARE(QByteArray(utf8), QByteArray("\xF0\x9F\x98\x80x"));
     std::free(utf8);
-    QVERIFY(!CTagFieldList::encodeText(L"\U0001F600", TagTextLegacy));  // not in GBK
+    QVERIFY(!CTagFieldList::encodeText(L"\U0001F600", TagTextLegacy)); // not in GBK
     QVERIFY(!CTagFieldList::encodeText(L"a", TagTextDetect));
     QVERIFY(!CTagFieldList::encodeText(nullptr, TagTextUtf8));
 }
@@ -163,7 +174,8 @@ void TstTagCore::listStorage()
     // Bytes are copied and zero-padded.
     const char bytes[3] = {1, 2, 3};
     QCOMPARE(list.addBinary(1, 9, 3, bytes), 0);
-    QCOMPARE(QByteArray(static_cast<const char*>(list.get(2).data), 10), QByteArray("\1\2\3\0\0\0\0\0\0\0", 10));
+    QCOMPARE(QByteArray(static_cast<const char*>(list.get(2).data), 10),
+             QByteArray("\1\2\3\0\0\0\0\0\0\0", 10));
     // Growth doubles the capacity and keeps earlier data where it was.
     const void* first = list.get(0).data;
     while (list.count() < 21)
@@ -198,16 +210,26 @@ void TstTagCore::genres_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("ref") << "(17)" << "Rock";
-    QTest::newRow("ref then text") << "(17)Rock" << "Rock Rock";
-    QTest::newRow("text then ref") << "Rock (17)" << "Rock  Rock";
-    QTest::newRow("remix cover") << "(RX)(CR)" << "Remix  Cover";
-    QTest::newRow("escaped paren") << "((Live)" << "(Live)";
-    QTest::newRow("too big") << "(999)" << "(999)";
-    QTest::newRow("open group") << "(1" << "";
-    QTest::newRow("empty group") << "()" << "Blues";
-    QTest::newRow("word in parens") << "(Live)" << "(Live)";
-    QTest::newRow("plain") << "Jazz" << "Jazz";
+    QTest::newRow("ref") << "(17)"
+                         << "Rock";
+    QTest::newRow("ref then text") << "(17)Rock"
+                                   << "Rock Rock";
+    QTest::newRow("text then ref") << "Rock (17)"
+                                   << "Rock  Rock";
+    QTest::newRow("remix cover") << "(RX)(CR)"
+                                 << "Remix  Cover";
+    QTest::newRow("escaped paren") << "((Live)"
+                                   << "(Live)";
+    QTest::newRow("too big") << "(999)"
+                             << "(999)";
+    QTest::newRow("open group") << "(1"
+                                << "";
+    QTest::newRow("empty group") << "()"
+                                 << "Blues";
+    QTest::newRow("word in parens") << "(Live)"
+                                    << "(Live)";
+    QTest::newRow("plain") << "Jazz"
+                           << "Jazz";
 }
 
 void TstTagCore::genres()
@@ -281,7 +303,11 @@ void TstTagCore::fileStreamPaths()
     const QString dir = TestMedia::scratchDir(QString::fromWCharArray(L"emoji \U0001F600 folder"));
     const std::wstring path = (dir + "/new.bin").toStdWString();
     int result = 0;
-    { CTagFileStream s(path.c_str(), TagOpenReadWrite, &result); QCOMPARE(result, -1); QCOMPARE(s.size(), int64_t(-1)); }
+    {
+        CTagFileStream s(path.c_str(), TagOpenReadWrite, &result);
+        QCOMPARE(result, -1);
+        QCOMPARE(s.size(), int64_t(-1));
+    }
     {
         CTagFileStream s(path.c_str(), TagOpenCreate, &result);
         QCOMPARE(result, 0);
@@ -291,14 +317,29 @@ void TstTagCore::fileStreamPaths()
         QCOMPARE(s.tell(), int64_t(8));
     }
     QCOMPARE(readAll(dir + "/new.bin"), QByteArray("hello\0\0\0", 8));
-    { CTagFileStream s(path.c_str(), 9, &result); QCOMPARE(result, -1); }
-    { CTagFileStream s(dir.toStdWString().c_str(), TagOpenReadWrite, &result); QCOMPARE(result, -1); }
-    { CTagFileStream s(dir.toStdWString().c_str(), TagOpenRead, &result); QCOMPARE(result, -1); }
+    {
+        CTagFileStream s(path.c_str(), 9, &result);
+        QCOMPARE(result, -1);
+    }
+    {
+        CTagFileStream s(dir.toStdWString().c_str(), TagOpenReadWrite, &result);
+        QCOMPARE(result, -1);
+    }
+    {
+        CTagFileStream s(dir.toStdWString().c_str(), TagOpenRead, &result);
+        QCOMPARE(result, -1);
+    }
     // A FIFO neither blocks the open nor counts as a file.
     const QByteArray fifo = (dir + "/fifo").toUtf8();
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-    { CTagFileStream s(QString(fifo).toStdWString().c_str(), TagOpenReadWrite, &result); QCOMPARE(result, -1); }
-    { CTagFileStream s(QString(fifo).toStdWString().c_str(), TagOpenRead, &result); QCOMPARE(result, -1); }
+    {
+        CTagFileStream s(QString(fifo).toStdWString().c_str(), TagOpenReadWrite, &result);
+        QCOMPARE(result, -1);
+    }
+    {
+        CTagFileStream s(QString(fifo).toStdWString().c_str(), TagOpenRead, &result);
+        QCOMPARE(result, -1);
+    }
     {
         CTagFileStream s(path.c_str(), TagOpenRead, &result);
         QCOMPARE(result, 0);
@@ -403,11 +444,12 @@ void TstTagCore::replacementMatchesDirectEdits_data()
 {
     QTest::addColumn<uint>("seed");
     QTest::addColumn<bool>("commit");
-    QTest::addColumn<int>("bigWrite");  // bytes written in one go, past the pending limit
+    QTest::addColumn<int>("bigWrite"); // bytes written in one go, past the pending limit
     QTest::newRow("commit") << 1u << true << 0;
     QTest::newRow("commit, other edits") << 7u << true << 0;
     QTest::newRow("abort") << 3u << false << 0;
-    QTest::newRow("commit after moving to the copy") << 5u << true << int(CTagFileStream::kMaxPendingBytes + 4096);
+    QTest::newRow("commit after moving to the copy")
+        << 5u << true << int(CTagFileStream::kMaxPendingBytes + 4096);
 }
 
 // The same random writes, resizes and region moves through a replacement and straight
@@ -453,7 +495,8 @@ void TstTagCore::replacementMatchesDirectEdits()
             const int64_t offset = rnd(size + 1);
             const int64_t oldLength = rnd(std::min<int64_t>(size - offset, 20000) + 1);
             const int64_t newLength = rnd(20000);
-            QCOMPARE(TagMoveRegion(&s, offset, oldLength, newLength), TagMoveRegion(&d, offset, oldLength, newLength));
+            QCOMPARE(TagMoveRegion(&s, offset, oldLength, newLength),
+                     TagMoveRegion(&d, offset, oldLength, newLength));
         } else {
             const int64_t at = rnd(size + 100);
             const int32_t n = int32_t(1 + rnd(100000));
@@ -461,7 +504,8 @@ void TstTagCore::replacementMatchesDirectEdits()
             QCOMPARE(s.seek(at), d.seek(at));
             const int32_t got = s.read(a.data(), n);
             QCOMPARE(got, d.read(b.data(), n));
-            QVERIFY2(a == b, qPrintable(QString("read of %1 at %2, step %3").arg(n).arg(at).arg(step)));
+            QVERIFY2(a == b,
+                     qPrintable(QString("read of %1 at %2, step %3").arg(n).arg(at).arg(step)));
             QCOMPARE(s.tell(), d.tell());
         }
         if (step == 150 && bigWrite > 0) {
@@ -506,13 +550,15 @@ void TstTagCore::moveRegionFailures()
 void TstTagCore::oggShiftPages()
 {
     // Two interleaved logical streams: only the given serial is renumbered.
-    const QString ogg = TestMedia::fixture(
-        "two_streams.ogg", {"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-f", "lavfi", "-i",
-                            "sine=frequency=880:duration=2", "-map", "0", "-map", "1", "-c:a", "libvorbis"});
+    const QString ogg =
+        TestMedia::fixture("two_streams.ogg", {"-f", "lavfi", "-i", "sine=frequency=440:duration=2",
+                                               "-f", "lavfi", "-i", "sine=frequency=880:duration=2",
+                                               "-map", "0", "-map", "1", "-c:a", "libvorbis"});
     QVERIFY(!ogg.isEmpty());
     const QString path = copyOf(ogg, "shift.ogg");
     const QByteArray before = readAll(path);
-    const uint32_t serial = TagIo::le32(reinterpret_cast<const unsigned char*>(before.constData()) + 14);
+    const uint32_t serial =
+        TagIo::le32(reinterpret_cast<const unsigned char*>(before.constData()) + 14);
     {
         int result = -1;
         const std::wstring w = path.toStdWString();
@@ -526,7 +572,8 @@ void TstTagCore::oggShiftPages()
         "  r=0\n"
         "  for x in b:\n"
         "    r^=x<<24\n"
-        "    for _ in range(8): r=((r<<1)^0x04C11DB7)&0xFFFFFFFF if r&0x80000000 else (r<<1)&0xFFFFFFFF\n"
+        "    for _ in range(8): r=((r<<1)^0x04C11DB7)&0xFFFFFFFF if r&0x80000000 else "
+        "(r<<1)&0xFFFFFFFF\n"
         "  return r\n"
         "p=0;bad=0;seq={}\n"
         "while p<len(d):\n"
@@ -541,7 +588,8 @@ void TstTagCore::oggShiftPages()
     const QList<QByteArray> orig = pythonRun(code, {ogg}).trimmed().split(' ');
     QCOMPARE(out.size(), 3);
     // One stream starts at 2, the other still at 0.
-    QVERIFY((out[1].startsWith("2,3") && out[2].startsWith("0,1")) || (out[2].startsWith("2,3") && out[1].startsWith("0,1")));
+    QVERIFY((out[1].startsWith("2,3") && out[2].startsWith("0,1")) ||
+            (out[2].startsWith("2,3") && out[1].startsWith("0,1")));
     QVERIFY(orig[1].startsWith("0,1") && orig[2].startsWith("0,1"));
 }
 
@@ -593,10 +641,14 @@ void TstTagCore::probes()
 {
     const QByteArray mp3 = readAll(TestMedia::audioOnly("mp3"));
     const QByteArray adts = readAll(TestMedia::audioOnly("aac"));
-    const QByteArray wav = readAll(TestMedia::fixture("silence.wav", {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo",
-                                                                      "-t", "1", "-fflags", "+bitexact"}));
+    const QByteArray wav = readAll(
+        TestMedia::fixture("silence.wav", {"-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t",
+                                           "1", "-fflags", "+bitexact"}));
     QVERIFY(!mp3.isEmpty() && !adts.isEmpty() && !wav.isEmpty());
-    const int audio = mp3.startsWith("ID3") ? 10 + int(TagIo::syncsafe32(reinterpret_cast<const unsigned char*>(mp3.constData()) + 6)) : 0;
+    const int audio = mp3.startsWith("ID3")
+                          ? 10 + int(TagIo::syncsafe32(
+                                     reinterpret_cast<const unsigned char*>(mp3.constData()) + 6))
+                          : 0;
     const QByteArray frames = mp3.mid(audio);
     // An ID3v2 tag of size 1000 in front: frames found at 1010.
     QByteArray tagged("ID3\x03\x00\x00\x00\x00\x07\x68", 10);
@@ -621,12 +673,17 @@ void TstTagCore::probes()
         {"wav is not mp3", wav, TagProbeMpegAudio, -1},
         {"adts", adts, TagProbeAdts, 0},
         {"mp3 is not adts", frames, TagProbeAdts, -1},
-        {"ape 3990", QByteArray("MAC \x96\x0f", 6) + QByteArray("\0\0\x34\0\0\0\x18\0\0\0", 10) +
-                         QByteArray(52, 0) + QByteArray("\x10\0\x02\0\x44\xac\0\0", 8) + QByteArray(64, 0),
+        {"ape 3990",
+         QByteArray("MAC \x96\x0f", 6) + QByteArray("\0\0\x34\0\0\0\x18\0\0\0", 10) +
+             QByteArray(52, 0) + QByteArray("\x10\0\x02\0\x44\xac\0\0", 8) + QByteArray(64, 0),
          TagProbeApe, 0},
-        {"ape old 3950", QByteArray(5, 'j') + QByteArray("MAC \x6e\x0f", 6) + QByteArray("\0\0\0\0\x02\0\x44\xac\0\0", 10),
+        {"ape old 3950",
+         QByteArray(5, 'j') + QByteArray("MAC \x6e\x0f", 6) +
+             QByteArray("\0\0\0\0\x02\0\x44\xac\0\0", 10),
          TagProbeApe, 5},
-        {"ape 9 channels", QByteArray("MAC \x6e\x0f", 6) + QByteArray("\0\0\0\0\x09\0\x44\xac\0\0", 10), TagProbeApe, -1},
+        {"ape 9 channels",
+         QByteArray("MAC \x6e\x0f", 6) + QByteArray("\0\0\0\0\x09\0\x44\xac\0\0", 10), TagProbeApe,
+         -1},
         {"empty", QByteArray(), TagProbeMpegAudio, -1},
     };
     for (Case& c : cases) {
@@ -636,7 +693,8 @@ void TstTagCore::probes()
     QCOMPARE(TagProbeMpegAudio(nullptr), int64_t(-1));
     CTagMemoryStream mp3Stream(tagged.data(), tagged.size());
     QCOMPARE(TagProbeMpegLayer3(&mp3Stream), int64_t(1010));
-    QByteArray oma = QByteArray("ea3\x03\0\0\0\0\0\x10", 10) + QByteArray(16, 0) + QByteArray("EA3\x01\0\x60", 6);
+    QByteArray oma = QByteArray("ea3\x03\0\0\0\0\0\x10", 10) + QByteArray(16, 0) +
+                     QByteArray("EA3\x01\0\x60", 6);
     CTagMemoryStream s(oma.data(), oma.size());
     QCOMPARE(TagProbeOma(&s), int64_t(26));
 }

@@ -11,7 +11,8 @@
 
 using namespace TagTest;
 
-namespace {
+namespace
+{
 
 QByteArray id3Frame(int major, const QByteArray& id, const QByteArray& data, int flags = 0)
 {
@@ -47,7 +48,8 @@ QByteArray unsync(const QByteArray& in)
     QByteArray out;
     for (int i = 0; i < in.size(); ++i) {
         out += in[i];
-        if (uchar(in[i]) == 0xFF && (i + 1 == in.size() || (uchar(in[i + 1]) & 0xE0) == 0xE0 || in[i + 1] == 0))
+        if (uchar(in[i]) == 0xFF &&
+            (i + 1 == in.size() || (uchar(in[i + 1]) & 0xE0) == 0xE0 || in[i + 1] == 0))
             out += char(0);
     }
     return out;
@@ -57,7 +59,8 @@ QByteArray mp3Audio()
 {
     const QByteArray mp3 = readAll(TestMedia::audioOnly("mp3"));
     const int skip = mp3.startsWith("ID3")
-                         ? 10 + int(TagIo::syncsafe32(reinterpret_cast<const unsigned char*>(mp3.constData()) + 6))
+                         ? 10 + int(TagIo::syncsafe32(
+                                    reinterpret_cast<const unsigned char*>(mp3.constData()) + 6))
                          : 0;
     return mp3.mid(skip);
 }
@@ -65,12 +68,15 @@ QByteArray mp3Audio()
 QString fieldText(IAudioTagFile* f, int i)
 {
     const TagField t = f->getField(i);
-    return t.kind == TagKindText ? QString::fromWCharArray(static_cast<const wchar_t*>(t.data), t.len / 4) : QString();
+    return t.kind == TagKindText
+               ? QString::fromWCharArray(static_cast<const wchar_t*>(t.data), t.len / 4)
+               : QString();
 }
 
-}  // namespace
+} // namespace
 
-class TstTagFiles : public QObject {
+class TstTagFiles : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -180,7 +186,8 @@ void TstTagFiles::facadeOperations()
     // After the ID3v2 tag grew, the APE field is still found at its new place.
     QCOMPARE(f->open(w.c_str()), 0);
     QCOMPARE(f->fieldCount(), 3);
-    QCOMPARE(f->addField(TagField{-1, 6, 0, int32_t(4 * 3000), std::wstring(3000, L'c').c_str()}), 0);
+    QCOMPARE(f->addField(TagField{-1, 6, 0, int32_t(4 * 3000), std::wstring(3000, L'c').c_str()}),
+             0);
     QCOMPARE(f->save(), 0);
     QCOMPARE(fieldText(f, 2), QString("AB"));
     QCOMPARE(f->getField(2).slot, int(TagSlotApe));
@@ -225,7 +232,7 @@ void TstTagFiles::mp3ConverterSequence()
     QCOMPARE(apic.value("mime").toString(), QString("image/jpeg"));
     QCOMPARE(apic.value("type").toInt(), 3);
     QCOMPARE(apic.value("len").toInt(), converterTags()[8].picture.size());
-    QVERIFY(!frames.contains("TIT1"));  // grouping has no ID3v2 frame
+    QVERIFY(!frames.contains("TIT1")); // grouping has no ID3v2 frame
     // Text frames use encoding 1 with a byte-order mark.
     const int at = raw.indexOf("TIT2");
     QCOMPARE(raw.mid(at + 10, 3), QByteArray("\x01\xFF\xFE"));
@@ -241,7 +248,8 @@ void TstTagFiles::mp3ConverterSequence()
     QCOMPARE(decodedMd5(path), md5);
     // Only the encoder frame, which has no field, is left in the tag.
     QVERIFY(readAll(path).endsWith(mp3Audio()));
-    QCOMPARE(mutagenRead(path, "id3").object().value("frames").toObject().keys(), QStringList{"TSSE"});
+    QCOMPARE(mutagenRead(path, "id3").object().value("frames").toObject().keys(),
+             QStringList{"TSSE"});
 }
 
 void TstTagFiles::mp3AllThreeTags()
@@ -253,14 +261,15 @@ void TstTagFiles::mp3AllThreeTags()
               "from mutagen.id3 import ID3,TIT2,TALB\n"
               "from mutagen.apev2 import APEv2\n"
               "a=APEv2();a['Title']='ape title';a['Artist']='ape artist';a.save(sys.argv[1])\n"
-              "t=ID3();t.add(TIT2(encoding=3,text='v2 title'));t.add(TALB(encoding=3,text='v2 album'));t.save(sys.argv[1],v2_version=4,v1=2)\n",
+              "t=ID3();t.add(TIT2(encoding=3,text='v2 title'));t.add(TALB(encoding=3,text='v2 "
+              "album'));t.save(sys.argv[1],v2_version=4,v1=2)\n",
               {path});
     QVERIFY(readAll(path).startsWith("ID3\x04"));
     QVERIFY(readAll(path).contains("APETAGEX"));
     QVERIFY(readAll(path).right(128).startsWith("TAG"));
     const QStringList fields = readFields(path);
-    QCOMPARE(fields, (QStringList{"1:0:v2 title", "1:2:v2 album", "6:0:ape title", "6:1:ape artist", "0:0:v2 title",
-                                  "0:2:v2 album"}));
+    QCOMPARE(fields, (QStringList{"1:0:v2 title", "1:2:v2 album", "6:0:ape title", "6:1:ape artist",
+                                  "0:0:v2 title", "0:2:v2 album"}));
     const QByteArray md5 = decodedMd5(path);
     // The APE tag is rewritten in front of the ID3v1 tag.
     IAudioTagFile* f = CreateAudioTagFile();
@@ -284,42 +293,65 @@ void TstTagFiles::id3v2Layouts_data()
     QTest::addColumn<QStringList>("fields");
     const QByteArray jpeg("\xFF\xD8\xFF\xE0 jpeg data \xFF\x00 more", 23);
     const QByteArray utf16Title = QByteArray("\x01\xFF\xFET\0i\0t\0l\0e\0\0\0", 15);
-    QTest::newRow("v2.2") << id3Tag(2, 0, id3Frame(2, "TT2", QByteArray("\0Old title", 10)) +
-                                               id3Frame(2, "COM", QByteArray("\0eng\0note", 9)) +
-                                               id3Frame(2, "PIC", QByteArray("\0JPG\x03\0", 6) + jpeg) +
-                                               id3Frame(2, "TCO", QByteArray("\0(17)", 5)))
+    QTest::newRow("v2.2") << id3Tag(2, 0,
+                                    id3Frame(2, "TT2", QByteArray("\0Old title", 10)) +
+                                        id3Frame(2, "COM", QByteArray("\0eng\0note", 9)) +
+                                        id3Frame(2, "PIC", QByteArray("\0JPG\x03\0", 6) + jpeg) +
+                                        id3Frame(2, "TCO", QByteArray("\0(17)", 5)))
                           << QStringList{"1:0:Old title", "1:6:note", "1:9:<23 bytes>", "1:3:Rock"};
     QTest::newRow("v2.3 extended header")
-        << id3Tag(3, 0x40, QByteArray("\0\0\0\x06\0\0\0\0\0\0", 10) + id3Frame(3, "TIT2", utf16Title) +
-                               QByteArray(64, 0))
+        << id3Tag(3, 0x40,
+                  QByteArray("\0\0\0\x06\0\0\0\0\0\0", 10) + id3Frame(3, "TIT2", utf16Title) +
+                      QByteArray(64, 0))
         << QStringList{"1:0:Title"};
     QTest::newRow("v2.4 syncsafe sizes and TDRC")
-        << id3Tag(4, 0, id3Frame(4, "TIT2", QByteArray(1, 3) + QByteArray(200, 'a')) +
-                            id3Frame(4, "TDRC", QByteArray("\x03" "2020-05-06", 11)))
+        << id3Tag(4, 0,
+                  id3Frame(4, "TIT2", QByteArray(1, 3) + QByteArray(200, 'a')) +
+                      id3Frame(4, "TDRC",
+                               QByteArray("\x03"
+                                          "2020-05-06",
+                                          11)))
         << QStringList{"1:0:" + QString(200, 'a'), "1:4:2020-05-06"};
     QTest::newRow("v2.4 extended header")
-        << id3Tag(4, 0x40, QByteArray("\0\0\0\x06\x01\0", 6) + id3Frame(4, "TPE1", QByteArray("\x00" "Art", 4)))
+        << id3Tag(4, 0x40,
+                  QByteArray("\0\0\0\x06\x01\0", 6) + id3Frame(4, "TPE1",
+                                                               QByteArray("\x00"
+                                                                          "Art",
+                                                                          4)))
         << QStringList{"1:1:Art"};
     QTest::newRow("v2.3 unsynchronised tag")
-        << id3Tag(3, 0x80, unsync(id3Frame(3, "APIC", QByteArray("\0image/jpeg\0\x03\0", 14) + jpeg) +
-                                  id3Frame(3, "TIT2", QByteArray("\x01\xFF\xFE\xFF\0\0\0", 7))))
+        << id3Tag(3, 0x80,
+                  unsync(id3Frame(3, "APIC", QByteArray("\0image/jpeg\0\x03\0", 14) + jpeg) +
+                         id3Frame(3, "TIT2", QByteArray("\x01\xFF\xFE\xFF\0\0\0", 7))))
         << QStringList{"1:9:<23 bytes>", QString::fromUtf8("1:0:\xC3\xBF")};
     QTest::newRow("v2.4 frame unsync and length indicator")
-        << id3Tag(4, 0, id3Frame(4, "APIC", QByteArray("\0\0\0\x22", 4) + unsync(QByteArray("\0image/jpeg\0\x03\0", 14) + jpeg), 0x0003))
+        << id3Tag(4, 0,
+                  id3Frame(4, "APIC",
+                           QByteArray("\0\0\0\x22", 4) +
+                               unsync(QByteArray("\0image/jpeg\0\x03\0", 14) + jpeg),
+                           0x0003))
         << QStringList{"1:9:<23 bytes>"};
     QTest::newRow("utf-16 without byte-order mark is little-endian")
-        << id3Tag(3, 0, id3Frame(3, "COMM", QByteArray("\x01" "eng" "\0\0" "A\0b\0c\0", 12)))
+        << id3Tag(3, 0,
+                  id3Frame(3, "COMM",
+                           QByteArray("\x01"
+                                      "eng"
+                                      "\0\0"
+                                      "A\0b\0c\0",
+                                      12)))
         << QStringList{"1:6:Abc"};
     QTest::newRow("utf-16 big-endian mark")
         << id3Tag(3, 0, id3Frame(3, "TALB", QByteArray("\x01\xFE\xFF\0A\0B", 7)))
         << QStringList{"1:2:AB"};
     QTest::newRow("GEOB image and non-image")
-        << id3Tag(3, 0, id3Frame(3, "GEOB", QByteArray("\0image/jpeg\0f.jpg\0desc\0", 23) + jpeg) +
-                            id3Frame(3, "GEOB", QByteArray("\0application/octet-stream\0f\0d\0xyz", 32)))
+        << id3Tag(3, 0,
+                  id3Frame(3, "GEOB", QByteArray("\0image/jpeg\0f.jpg\0desc\0", 23) + jpeg) +
+                      id3Frame(3, "GEOB", QByteArray("\0application/octet-stream\0f\0d\0xyz", 32)))
         << QStringList{"1:9:<23 bytes>"};
-    QTest::newRow("bad frames stop the walk")
-        << id3Tag(3, 0, id3Frame(3, "TIT2", QByteArray("\0ok", 3)) + QByteArray("TPE1\x7F\0\0\0\0\0xx", 12))
-        << QStringList{"1:0:ok"};
+    QTest::newRow("bad frames stop the walk") << id3Tag(3, 0,
+                                                        id3Frame(3, "TIT2", QByteArray("\0ok", 3)) +
+                                                            QByteArray("TPE1\x7F\0\0\0\0\0xx", 12))
+                                              << QStringList{"1:0:ok"};
 }
 
 void TstTagFiles::id3v2Layouts()
@@ -334,7 +366,7 @@ void TstTagFiles::id3v2Layouts()
     IAudioTagFile* f = CreateAudioTagFile();
     const std::wstring w = wide(path);
     QCOMPARE(f->open(w.c_str()), 0);
-    QCOMPARE(f->addField(TagField{-1, 12, 0, 4, L"g"}), 0);  // no frame: dropped on save
+    QCOMPARE(f->addField(TagField{-1, 12, 0, 4, L"g"}), 0); // no frame: dropped on save
     QCOMPARE(f->save(), 0);
     DestroyAudioTagFile(f);
     QStringList expected = fields;
@@ -343,7 +375,8 @@ void TstTagFiles::id3v2Layouts()
     const QJsonObject id3 = mutagenRead(path, "id3").object();
     QCOMPARE(id3.value("version").toArray().at(1).toInt(), 3);
     const QByteArray raw = readAll(path);
-    QCOMPARE(raw.mid(int(10 + TagIo::syncsafe32(reinterpret_cast<const unsigned char*>(raw.constData()) + 6))),
+    QCOMPARE(raw.mid(int(10 + TagIo::syncsafe32(
+                                  reinterpret_cast<const unsigned char*>(raw.constData()) + 6))),
              mp3Audio());
 }
 
@@ -359,12 +392,14 @@ void TstTagFiles::id3v2KeepsChapters()
     QFETCH(int, version);
     // ffmpeg writes chapters of an mp3 as CHAP/CTOC frames; tagging must not erase them.
     const QString meta = TestMedia::scratchDir("tags") + "/chapters.txt";
-    writeAll(meta, ";FFMETADATA1\ntitle=Source\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
-                   "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Two \xC3\xA9\n");
+    writeAll(
+        meta,
+        ";FFMETADATA1\ntitle=Source\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
+        "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Two \xC3\xA9\n");
     const QString source = TestMedia::fixture(
         QString("chapters_v%1.mp3").arg(version),
-        {"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-i", meta, "-map_metadata", "1", "-map_chapters",
-         "1", "-id3v2_version", QString::number(version), "-write_xing", "0"});
+        {"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-i", meta, "-map_metadata", "1",
+         "-map_chapters", "1", "-id3v2_version", QString::number(version), "-write_xing", "0"});
     const QString path = copyOf(source, "chapters.mp3");
     const QByteArray md5 = decodedMd5(path);
     QCOMPARE(writeLikeConverter(path, {{0, "New title", {}}, {9, {}, jpegCover(4000)}}), 0);
@@ -374,10 +409,12 @@ void TstTagFiles::id3v2KeepsChapters()
     const QJsonArray chaps = frames.value("CHAP").toArray();
     QCOMPARE(chaps.size(), 2);
     QCOMPARE(chaps.at(1).toObject().value("start").toInt(), 1000);
-    QCOMPARE(chaps.at(1).toObject().value("sub").toArray().at(0).toString(), QString::fromUtf8("Two \xC3\xA9"));
+    QCOMPARE(chaps.at(1).toObject().value("sub").toArray().at(0).toString(),
+             QString::fromUtf8("Two \xC3\xA9"));
     QCOMPARE(frames.value("CTOC").toArray().at(0).toObject().value("children").toArray().size(), 2);
-    QVERIFY(frames.contains("TSSE"));  // the encoder frame, not ours either
-    const QJsonArray probed = QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object().value("chapters").toArray();
+    QVERIFY(frames.contains("TSSE")); // the encoder frame, not ours either
+    const QJsonArray probed =
+        QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object().value("chapters").toArray();
     QCOMPARE(probed.size(), 2);
 }
 
@@ -389,22 +426,38 @@ void TstTagFiles::id3v1Layout()
     struct Case {
         const char* name;
         std::vector<Tag> tags;
-        QByteArray expected;  // the 125 bytes after "TAG"
+        QByteArray expected; // the 125 bytes after "TAG"
     };
-    auto bytes = [](const QByteArray& title, const QByteArray& artist, const QByteArray& album, const QByteArray& year,
-                    const QByteArray& comment30, uchar genre) {
+    auto bytes = [](const QByteArray& title, const QByteArray& artist, const QByteArray& album,
+                    const QByteArray& year, const QByteArray& comment30, uchar genre) {
         auto pad = [](QByteArray b, int n) { return b.leftJustified(n, '\0', true); };
-        return pad(title, 30) + pad(artist, 30) + pad(album, 30) + pad(year, 4) + comment30 + char(genre);
+        return pad(title, 30) + pad(artist, 30) + pad(album, 30) + pad(year, 4) + comment30 +
+               char(genre);
     };
     const QString title29 = QString(29, 'T') + QString::fromUtf8("\xE4\xB8\xAD");
     const Case cases[] = {
-        {"all fields", {{0, "T", {}}, {1, "A", {}}, {2, "B", {}}, {4, "1999", {}}, {6, "c", {}}, {5, "7/12", {}}, {3, "Rock", {}}},
-         bytes("T", "A", "B", "1999", QByteArray("c") + QByteArray(27, ' ') + QByteArray("\0\x07", 2), 17)},
-        {"track first cuts comment to 28", {{5, "9", {}}, {6, QString(30, 'x'), {}}},
+        {"all fields",
+         {{0, "T", {}},
+          {1, "A", {}},
+          {2, "B", {}},
+          {4, "1999", {}},
+          {6, "c", {}},
+          {5, "7/12", {}},
+          {3, "Rock", {}}},
+         bytes("T", "A", "B", "1999",
+               QByteArray("c") + QByteArray(27, ' ') + QByteArray("\0\x07", 2), 17)},
+        {"track first cuts comment to 28",
+         {{5, "9", {}}, {6, QString(30, 'x'), {}}},
          bytes("", "", "", "", QByteArray(28, 'x') + QByteArray("\0\x09", 2), 255)},
-        {"30-char comment without track", {{6, QString(30, 'y'), {}}}, bytes("", "", "", "", QByteArray(30, 'y'), 255)},
-        {"track 0 and unknown genre", {{5, "0", {}}, {3, "Not a genre", {}}}, bytes("", "", "", "", QByteArray(30, 0), 12)},
-        {"two-byte character not split", {{0, title29, {}}}, bytes(QByteArray(29, 'T'), "", "", "", QByteArray(30, 0), 255)},
+        {"30-char comment without track",
+         {{6, QString(30, 'y'), {}}},
+         bytes("", "", "", "", QByteArray(30, 'y'), 255)},
+        {"track 0 and unknown genre",
+         {{5, "0", {}}, {3, "Not a genre", {}}},
+         bytes("", "", "", "", QByteArray(30, 0), 12)},
+        {"two-byte character not split",
+         {{0, title29, {}}},
+         bytes(QByteArray(29, 'T'), "", "", "", QByteArray(30, 0), 255)},
     };
     for (const Case& c : cases) {
         IAudioTagFile* f = CreateAudioTagFile();
@@ -413,7 +466,8 @@ void TstTagFiles::id3v1Layout()
         f->clearAll();
         for (const Tag& t : c.tags) {
             const std::wstring v = wide(t.text);
-            QCOMPARE(f->addField(TagField{TagSlotId3v1, t.id, 0, int32_t(v.size() * 4), v.c_str()}), 0);
+            QCOMPARE(f->addField(TagField{TagSlotId3v1, t.id, 0, int32_t(v.size() * 4), v.c_str()}),
+                     0);
         }
         QCOMPARE(f->save(), 0);
         DestroyAudioTagFile(f);
@@ -422,8 +476,11 @@ void TstTagFiles::id3v1Layout()
         QVERIFY2(raw.right(128) == "TAG" + c.expected, c.name);
     }
     // Read back as written (the track of case 1 is found again).
-    writeAll(path, mp3Audio() + "TAG" + bytes("T", "A", "B", "1999", QByteArray("c") + QByteArray(27, ' ') + QByteArray("\0\x07", 2), 17));
-    QCOMPARE(readFields(path), (QStringList{"0:0:T", "0:1:A", "0:2:B", "0:4:1999", "0:5:7", "0:6:c", "0:3:Rock"}));
+    writeAll(path, mp3Audio() + "TAG" +
+                       bytes("T", "A", "B", "1999",
+                             QByteArray("c") + QByteArray(27, ' ') + QByteArray("\0\x07", 2), 17));
+    QCOMPARE(readFields(path),
+             (QStringList{"0:0:T", "0:1:A", "0:2:B", "0:4:1999", "0:5:7", "0:6:c", "0:3:Rock"}));
     const QJsonObject frames = mutagenRead(path, "id3").object().value("frames").toObject();
     QCOMPARE(frames.value("TIT2").toArray().at(0).toString(), QString("T"));
     QCOMPARE(frames.value("TRCK").toArray().at(0).toString(), QString("7"));
@@ -448,23 +505,27 @@ void TstTagFiles::apeLayout()
         return QByteArray(reinterpret_cast<const char*>(b), 32);
     };
     const QByteArray jpeg("\xFF\xD8\xFF\xE0 picture", 12);
-    const QByteArray items = apeItem("TITLE", "A\xA9") + apeItem("Cover Art (back)", QByteArray("b.jpg\0", 6) + jpeg, 2) +
+    const QByteArray items = apeItem("TITLE", "A\xA9") +
+                             apeItem("Cover Art (back)", QByteArray("b.jpg\0", 6) + jpeg, 2) +
                              apeItem("Album Artist", "dropped") + apeItem("Artist", "Someone");
     struct Case {
         const char* name;
         QByteArray tail;
         QStringList fields;
     } cases[] = {
-        {"v1 footer only, cp1252", items + apeBlock(1000, uint32_t(items.size() + 32), 4, 0),
+        {"v1 footer only, cp1252",
+         items + apeBlock(1000, uint32_t(items.size() + 32), 4, 0),
          {QString::fromUtf8("6:0:A\xC2\xA9"), "6:9:<12 bytes>", "6:1:Someone"}},
         {"v2 with header: bytes are not utf-8",
-         apeBlock(2000, uint32_t(items.size() + 32), 4, 0xA0000000) + items + apeBlock(2000, uint32_t(items.size() + 32), 4, 0x80000000),
+         apeBlock(2000, uint32_t(items.size() + 32), 4, 0xA0000000) + items +
+             apeBlock(2000, uint32_t(items.size() + 32), 4, 0x80000000),
          {"6:9:<12 bytes>", "6:1:Someone"}},
         {"version 2001 ignored", items + apeBlock(2001, uint32_t(items.size() + 32), 4, 0), {}},
         {"65537 items ignored", items + apeBlock(2000, uint32_t(items.size() + 32), 65537, 0), {}},
         {"size too large ignored", items + apeBlock(2000, 0x1000000 + 33, 4, 0), {}},
         {"size past start of file", items + apeBlock(2000, 0x100000, 4, 0), {}},
-        {"huge item count reads what fits", items + apeBlock(2000, uint32_t(items.size() + 32), 65536, 0),
+        {"huge item count reads what fits",
+         items + apeBlock(2000, uint32_t(items.size() + 32), 65536, 0),
          {"6:9:<12 bytes>", "6:1:Someone"}},
     };
     for (const Case& c : cases) {
@@ -496,7 +557,8 @@ void TstTagFiles::apeLayout()
     QCOMPARE(ape.value("Album Artist").toString(), QString("dropped"));
     QCOMPARE(ape.value("Title").toString(), QString::fromUtf8("A\xC2\xA9"));
     QCOMPARE(ape.value("Artist").toString(), QString("Someone"));
-    QCOMPARE(ape.value("Cover Art (front)").toObject().value("name").toString(), QString("conver.jpg"));
+    QCOMPARE(ape.value("Cover Art (front)").toObject().value("name").toString(),
+             QString("conver.jpg"));
     QCOMPARE(ape.value("Cover Art (front)").toObject().value("len").toInt(), jpeg.size());
     // Clearing removes every field; the kept item stays, alone in its tag.
     QCOMPARE(writeLikeConverter(path, {}), 0);
@@ -514,7 +576,7 @@ void TstTagFiles::aacConverterSequence()
     int type = -1;
     const QStringList fields = readFields(path, &type);
     QCOMPARE(type, int(TagFileAac));
-    QCOMPARE(fields.size(), 12);  // all but grouping, in ID3v2
+    QCOMPARE(fields.size(), 12); // all but grouping, in ID3v2
     QCOMPARE(ffprobeTags(path).value("title").toString(), converterTags()[0].text);
     QCOMPARE(writeLikeConverter(path, {}), 0);
     QCOMPARE(readAll(path), readAll(TestMedia::audioOnly("aac")));
@@ -525,7 +587,8 @@ void TstTagFiles::apeFileConverterSequence()
     // A Monkey's Audio stream header (version 3990, 2 channels, 44.1 kHz, 16 bits) and
     // payload bytes standing in for the frames.
     QByteArray mac("MAC \x96\x0f\0\0\x34\0\0\0", 12);
-    mac += QByteArray(40, 0) + QByteArray("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\0\x02\0\x44\xac\0\0", 24);
+    mac += QByteArray(40, 0) +
+           QByteArray("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\0\x02\0\x44\xac\0\0", 24);
     QByteArray payload(5000, 0);
     for (int i = 0; i < payload.size(); ++i)
         payload[i] = char(i * 13);
@@ -533,28 +596,31 @@ void TstTagFiles::apeFileConverterSequence()
     writeAll(path, mac + payload);
     QCOMPARE(writeLikeConverter(path, converterTags()), 0);
     int type = -1;
-    QCOMPARE(readFields(path, &type).size(), 9);  // the APE handler keeps ids 0-9
+    QCOMPARE(readFields(path, &type).size(), 9); // the APE handler keeps ids 0-9
     QCOMPARE(type, int(TagFileApe));
     QVERIFY(readAll(path).startsWith(mac + payload));
     const QJsonObject ape = mutagenRead(path, "ape").object();
     QCOMPARE(ape.value("Title").toString(), converterTags()[0].text);
     QCOMPARE(ape.value("Track").toString(), QString("3/12"));
-    QCOMPARE(ape.value("Cover Art (front)").toObject().value("len").toInt(), converterTags()[8].picture.size());
+    QCOMPARE(ape.value("Cover Art (front)").toObject().value("len").toInt(),
+             converterTags()[8].picture.size());
     QCOMPARE(writeLikeConverter(path, {}), 0);
     QCOMPARE(readAll(path), mac + payload);
 }
 
 void TstTagFiles::wavInfo()
 {
-    const QString source = TestMedia::fixture("plain.wav", {"-f", "lavfi", "-i", "sine=duration=1", "-fflags", "+bitexact"});
+    const QString source = TestMedia::fixture(
+        "plain.wav", {"-f", "lavfi", "-i", "sine=duration=1", "-fflags", "+bitexact"});
     const QString path = copyOf(source, "conv.wav");
     const QByteArray md5 = decodedMd5(path);
     QCOMPARE(writeLikeConverter(path, converterTags()), 0);
     QCOMPARE(decodedMd5(path), md5);
     const QByteArray raw = readAll(path);
-    QCOMPARE(int(TagIo::le32(reinterpret_cast<const unsigned char*>(raw.constData()) + 4)), raw.size() - 8);
+    QCOMPARE(int(TagIo::le32(reinterpret_cast<const unsigned char*>(raw.constData()) + 4)),
+             raw.size() - 8);
     const QByteArray original = readAll(source);
-    QCOMPARE(raw.mid(8, original.size() - 8), original.mid(8));  // the list goes behind the data
+    QCOMPARE(raw.mid(8, original.size() - 8), original.mid(8)); // the list goes behind the data
     const QJsonObject tags = ffprobeTags(path);
     // INFO texts are written in the legacy GBK code page, which readers see as bytes.
     QVERIFY(raw.contains(QByteArray("INAM\x10\0\0\0Title \xA8\xA6t\xA8\xA6 \xD6\xD0\0\0", 24)));
@@ -566,8 +632,9 @@ void TstTagFiles::wavInfo()
     QCOMPARE(tags.value("comment").toString(), QString("A comment"));
     QCOMPARE(tags.value("copyright").toString(), QString("(c) Someone"));
     // Sub-chunk sizes: text, zero byte, pad to even.
-    QCOMPARE(raw.mid(raw.indexOf("IART") + 4, 4), QByteArray("\x08\0\0\0", 4));  // "Artist" + 0 + pad
-    QCOMPARE(raw.mid(raw.indexOf("ICRD") + 4, 4), QByteArray("\x06\0\0\0", 4));  // "2021" + 0 + pad
+    QCOMPARE(raw.mid(raw.indexOf("IART") + 4, 4),
+             QByteArray("\x08\0\0\0", 4)); // "Artist" + 0 + pad
+    QCOMPARE(raw.mid(raw.indexOf("ICRD") + 4, 4), QByteArray("\x06\0\0\0", 4)); // "2021" + 0 + pad
     QCOMPARE(readFields(path).size(), 8);
     QCOMPARE(writeLikeConverter(path, {{0, "Short", {}}}), 0);
     QCOMPARE(decodedMd5(path), md5);
@@ -585,8 +652,13 @@ void TstTagFiles::wavEdges()
         return QByteArray("RIFF") + QByteArray(reinterpret_cast<const char*>(s), 4) + "WAVE" + body;
     };
     const QByteArray oddData = QByteArray("data\x03\0\0\0\x80\x81\x82\0", 12);
-    const QByteArray info = QByteArray("LIST\x1c\0\0\0INFO", 12) + QByteArray("ITRK\x02\0\0\0" "3\0", 10) +
-                            QByteArray("INAM\x05\0\0\0" "Name\0\0", 14);
+    const QByteArray info = QByteArray("LIST\x1c\0\0\0INFO", 12) +
+                            QByteArray("ITRK\x02\0\0\0"
+                                       "3\0",
+                                       10) +
+                            QByteArray("INAM\x05\0\0\0"
+                                       "Name\0\0",
+                                       14);
     const QString path = TestMedia::scratchDir("tags") + "/edge.wav";
     // An INFO list behind an odd data chunk and its pad byte is found and rewritten in place.
     writeAll(path, riff(fmt + oddData + info));
@@ -594,21 +666,25 @@ void TstTagFiles::wavEdges()
     QCOMPARE(writeLikeConverter(path, {{0, "Other", {}}}), 0);
     QByteArray raw = readAll(path);
     QCOMPARE(raw.left(12 + fmt.size() + oddData.size()).mid(12), fmt + oddData);
-    QCOMPARE(raw.mid(12 + fmt.size() + oddData.size()), QByteArray("LIST\x12\0\0\0INFOINAM\x06\0\0\0Other\0", 26));
-    QCOMPARE(int(TagIo::le32(reinterpret_cast<const unsigned char*>(raw.constData()) + 4)), raw.size() - 8);
+    QCOMPARE(raw.mid(12 + fmt.size() + oddData.size()),
+             QByteArray("LIST\x12\0\0\0INFOINAM\x06\0\0\0Other\0", 26));
+    QCOMPARE(int(TagIo::le32(reinterpret_cast<const unsigned char*>(raw.constData()) + 4)),
+             raw.size() - 8);
     // Trailing bytes behind the RIFF data stay behind the new list.
     writeAll(path, riff(fmt + oddData) + "TRAILER");
     QCOMPARE(writeLikeConverter(path, {{1, "Me", {}}}), 0);
     raw = readAll(path);
     QVERIFY(raw.endsWith("TRAILER"));
     QCOMPARE(raw.mid(12 + fmt.size() + oddData.size(), 4), QByteArray("LIST"));
-    QCOMPARE(int(TagIo::le32(reinterpret_cast<const unsigned char*>(raw.constData()) + 4)), raw.size() - 8 - 7);
+    QCOMPARE(int(TagIo::le32(reinterpret_cast<const unsigned char*>(raw.constData()) + 4)),
+             raw.size() - 8 - 7);
     // A RIFF size claiming more than the file: the list cannot go behind it.
     writeAll(path, riff(fmt + oddData, 1000));
     QCOMPARE(writeLikeConverter(path, {{1, "Me", {}}}), -1);
     QCOMPARE(readAll(path), riff(fmt + oddData, 1000));
     // A RIFF file whose size would pass 4 GiB is refused and left alone.
-    writeAll(path, riff(fmt + oddData, int(0xFFFFFFF0u - uint32_t(fmt.size() + oddData.size() + 4))));
+    writeAll(path,
+             riff(fmt + oddData, int(0xFFFFFFF0u - uint32_t(fmt.size() + oddData.size() + 4))));
     {
         const QByteArray before = readAll(path);
         IAudioTagFile* f = CreateAudioTagFile();
@@ -631,10 +707,15 @@ void TstTagFiles::hostileInput()
     } cases[] = {
         {"empty", QByteArray()},
         {"id3 size past end", QByteArray("ID3\x03\0\0\x7F\x7F\x7F\x7F", 10) + mp3.left(2000)},
-        {"id3 frame size past end", id3Tag(3, 0, QByteArray("TIT2\x7F\xFF\xFF\xFF\0\0abc", 13)) + mp3.left(4000)},
+        {"id3 frame size past end",
+         id3Tag(3, 0, QByteArray("TIT2\x7F\xFF\xFF\xFF\0\0abc", 13)) + mp3.left(4000)},
         {"truncated mp3", mp3.left(700)},
-        {"ape footer only", mp3.left(3000) + QByteArray("APETAGEX\xD0\x07\0\0\xFF\xFF\xFF\0\xFF\xFF\xFF\xFF\0\0\0\0", 24) + QByteArray(8, 0)},
-        {"riff chunk sizes past end", QByteArray("RIFF\xFF\xFF\xFF\xFFWAVELIST\xF0\xFF\xFF\xFFINFOINAM\xFF\xFF\xFF\x7F", 32)},
+        {"ape footer only",
+         mp3.left(3000) +
+             QByteArray("APETAGEX\xD0\x07\0\0\xFF\xFF\xFF\0\xFF\xFF\xFF\xFF\0\0\0\0", 24) +
+             QByteArray(8, 0)},
+        {"riff chunk sizes past end",
+         QByteArray("RIFF\xFF\xFF\xFF\xFFWAVELIST\xF0\xFF\xFF\xFFINFOINAM\xFF\xFF\xFF\x7F", 32)},
         {"truncated wav", wav.left(30)},
         {"id3 only", id3Tag(4, 0x40, QByteArray("\x7F\x7F\x7F\x7F", 4))},
     };
@@ -675,7 +756,10 @@ void TstTagFiles::failedWritesReported()
 void TstTagFiles::paddingDropped()
 {
     // The written tag carries no padding: the same fields in a padded tag shrink the file.
-    const QByteArray frames = id3Frame(3, "TIT2", QByteArray("\x01\xFF\xFE" "a\0", 5));
+    const QByteArray frames = id3Frame(3, "TIT2",
+                                       QByteArray("\x01\xFF\xFE"
+                                                  "a\0",
+                                                  5));
     const QString path = copyOf(TestMedia::audioOnly("mp3"), "padded.mp3");
     writeAll(path, id3Tag(3, 0, frames + QByteArray(2048, 0)) + mp3Audio());
     const int before = int(QFileInfo(path).size());
@@ -693,24 +777,35 @@ void TstTagFiles::id3v2KeepsFramesWithoutAField_data()
 {
     QTest::addColumn<QByteArray>("tag");
     QTest::addColumn<QString>("title");    // what the tag reads as
-    QTest::addColumn<QString>("expected");  // frames after the rewrite, as mutagen lists them
-    const QByteArray utf8Title("\x03" "Caf\xC3\xA9", 6);
+    QTest::addColumn<QString>("expected"); // frames after the rewrite, as mutagen lists them
+    const QByteArray utf8Title("\x03"
+                               "Caf\xC3\xA9",
+                               6);
     const QByteArray priv("PRIV", 4);
     const QByteArray privData = QByteArray("owner@example\0", 14) + QByteArray("\x01\x02\x03", 3);
     QTest::newRow("v2.2 frames under their v2.3 names")
-        << id3Tag(2, 0, id3Frame(2, "TT2", QByteArray("\0Title", 6)) + id3Frame(2, "TT1", QByteArray("\0Group", 6)) +
-                            id3Frame(2, "TXX", QByteArray("\0key\0value", 10)) + id3Frame(2, "CRM", QByteArray("x\0\0abc", 6)))
-        << "Title" << "TIT1=Group;TXXX=value";
+        << id3Tag(2, 0,
+                  id3Frame(2, "TT2", QByteArray("\0Title", 6)) +
+                      id3Frame(2, "TT1", QByteArray("\0Group", 6)) +
+                      id3Frame(2, "TXX", QByteArray("\0key\0value", 10)) +
+                      id3Frame(2, "CRM", QByteArray("x\0\0abc", 6)))
+        << "Title"
+        << "TIT1=Group;TXXX=value";
     QTest::newRow("v2.4 extended-header flag without the header")
         << id3Tag(4, 0x40, id3Frame(4, "TIT2", utf8Title) + id3Frame(4, priv, privData))
         << QString::fromUtf8("Caf\xC3\xA9") << "PRIV=" + QString(privData.toBase64());
     QTest::newRow("v2.4 frames in their v2.3 form")
-        << id3Tag(4, 0, id3Frame(4, "TIT2", utf8Title) + id3Frame(4, "TIT1", QByteArray("\x03Gr\xC3\xBCppe", 9)) +
-                            id3Frame(4, "TXXX", QByteArray("\x03k\xC3\xA9y\0v\xC3\xA4lue", 13)) +
-                            id3Frame(4, "TPE3", QByteArray("\x02\0C\0o\0n", 7)) +
-                            id3Frame(4, "TDOR", QByteArray("\x03" "2001-02-03", 11)) +
-                            id3Frame(4, "RVA2", QByteArray("track\0\x01\0\0\0", 10)) +
-                            id3Frame(4, "TSST", QByteArray("\x03Sub", 4)))
+        << id3Tag(4, 0,
+                  id3Frame(4, "TIT2", utf8Title) +
+                      id3Frame(4, "TIT1", QByteArray("\x03Gr\xC3\xBCppe", 9)) +
+                      id3Frame(4, "TXXX", QByteArray("\x03k\xC3\xA9y\0v\xC3\xA4lue", 13)) +
+                      id3Frame(4, "TPE3", QByteArray("\x02\0C\0o\0n", 7)) +
+                      id3Frame(4, "TDOR",
+                               QByteArray("\x03"
+                                          "2001-02-03",
+                                          11)) +
+                      id3Frame(4, "RVA2", QByteArray("track\0\x01\0\0\0", 10)) +
+                      id3Frame(4, "TSST", QByteArray("\x03Sub", 4)))
         << QString::fromUtf8("Caf\xC3\xA9")
         << QString::fromUtf8("TIT1=Gr\xC3\xBCppe;TORY=2001;TPE3=Con;TXXX=v\xC3\xA4lue");
 }
@@ -742,9 +837,11 @@ void TstTagFiles::id3v2KeepsFramesWithoutAField()
     QCOMPARE(others.join(';'), expected);
     // No v2.3 text frame keeps a v2.4-only encoding (2 UTF-16BE, 3 UTF-8).
     const QByteArray raw = readAll(path);
-    const uint32_t size = TagIo::syncsafe32(reinterpret_cast<const unsigned char*>(raw.constData()) + 6);
+    const uint32_t size =
+        TagIo::syncsafe32(reinterpret_cast<const unsigned char*>(raw.constData()) + 6);
     for (int at = 10; at + 10 < int(size) + 10 && raw[at] != 0;) {
-        const uint32_t n = TagIo::be32(reinterpret_cast<const unsigned char*>(raw.constData()) + at + 4);
+        const uint32_t n =
+            TagIo::be32(reinterpret_cast<const unsigned char*>(raw.constData()) + at + 4);
         if (raw[at] == 'T')
             QVERIFY2(uchar(raw[at + 10]) < 2, raw.mid(at, 4).constData());
         at += 10 + int(n);
@@ -764,13 +861,17 @@ void TstTagFiles::lyrics3GoesWithId3v1()
         TagIo::putLe32(p + 16, 1);
         return item + b;
     }();
-    const QByteArray lyricsBody = QByteArray("LYRICSBEGIN") + "IND00002" + "10" + "LYR00005" + "la la";
-    const QByteArray lyrics = lyricsBody + QByteArray::number(lyricsBody.size()).rightJustified(6, '0') + "LYRICS200";
-    const QByteArray v1 = "TAG" + QByteArray("Old title").leftJustified(30, '\0') + QByteArray(94, '\0') + char(255);
+    const QByteArray lyricsBody =
+        QByteArray("LYRICSBEGIN") + "IND00002" + "10" + "LYR00005" + "la la";
+    const QByteArray lyrics =
+        lyricsBody + QByteArray::number(lyricsBody.size()).rightJustified(6, '0') + "LYRICS200";
+    const QByteArray v1 =
+        "TAG" + QByteArray("Old title").leftJustified(30, '\0') + QByteArray(94, '\0') + char(255);
     const QString path = copyOf(TestMedia::audioOnly("mp3"), "lyrics.mp3");
     writeAll(path, mp3Audio() + ape + lyrics + v1);
     QStringList fields = readFields(path);
-    QVERIFY2(fields.contains("6:0:Hello"), qPrintable(fields.join(' ')));  // the APE tag is found behind them
+    QVERIFY2(fields.contains("6:0:Hello"),
+             qPrintable(fields.join(' '))); // the APE tag is found behind them
 
     // Dropping the ID3v1 tag drops the block that depends on it; the APE tag ends the file.
     IAudioTagFile* f = CreateAudioTagFile();

@@ -6,7 +6,8 @@
 #include <QFile>
 #include <QtTest>
 
-class TstTagFuzzCorpus : public QObject {
+class TstTagFuzzCorpus : public QObject
+{
     Q_OBJECT
 private slots:
     void replay();

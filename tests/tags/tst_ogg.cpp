@@ -8,7 +8,8 @@
 
 using namespace TagTest;
 
-namespace {
+namespace
+{
 
 QJsonArray oggPages(const QString& path)
 {
@@ -20,7 +21,8 @@ QJsonArray oggPages(const QString& path)
 void movePage(const QString& path, int from, int before)
 {
     const QString script = qEnvironmentVariable("VC_SOURCE_DIR") + "/tests/tags/oggpages.py";
-    TestMedia::run(python(), {script, path, "move", QString::number(from), QString::number(before)});
+    TestMedia::run(python(),
+                   {script, path, "move", QString::number(from), QString::number(before)});
 }
 
 // Every page intact and numbered without gaps per stream; the tools agree.
@@ -31,7 +33,8 @@ void verifyOgg(const QString& path)
     QHash<qint64, qint64> next;
     for (const QJsonValue& v : pages) {
         const QJsonObject p = v.toObject();
-        QVERIFY2(p.value("crc_ok").toBool(), qPrintable(QString("bad checksum at %1").arg(p.value("offset").toInt())));
+        QVERIFY2(p.value("crc_ok").toBool(),
+                 qPrintable(QString("bad checksum at %1").arg(p.value("offset").toInt())));
         const qint64 serial = qint64(p.value("serial").toDouble());
         const qint64 seq = qint64(p.value("seq").toDouble());
         QVERIFY2(!next.contains(serial) || next[serial] == seq,
@@ -52,22 +55,25 @@ QJsonObject page(const QJsonArray& pages, int i)
 
 QString comment(const QString& path, const QString& key)
 {
-    return QString::fromUtf8(pythonRun("import sys\nfrom mutagen.oggvorbis import OggVorbis\n"
-                                       "v=OggVorbis(sys.argv[1]).tags.get(sys.argv[2]);print(v[0] if v else '')",
-                                       {path, key})
-                                 .trimmed());
+    return QString::fromUtf8(
+        pythonRun("import sys\nfrom mutagen.oggvorbis import OggVorbis\n"
+                  "v=OggVorbis(sys.argv[1]).tags.get(sys.argv[2]);print(v[0] if v else '')",
+                  {path, key})
+            .trimmed());
 }
 
 QString vendor(const QString& path)
 {
-    return QString::fromUtf8(
-        pythonRun("import sys\nfrom mutagen.oggvorbis import OggVorbis\nprint(OggVorbis(sys.argv[1]).tags.vendor)", {path})
-            .trimmed());
+    return QString::fromUtf8(pythonRun("import sys\nfrom mutagen.oggvorbis import "
+                                       "OggVorbis\nprint(OggVorbis(sys.argv[1]).tags.vendor)",
+                                       {path})
+                                 .trimmed());
 }
 
-}  // namespace
+} // namespace
 
-class TstTagOgg : public QObject {
+class TstTagOgg : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -92,7 +98,7 @@ void TstTagOgg::inPlaceOnSharedPage()
     // The usual layout: identification alone on page 0, comment and setup on page 1.
     QCOMPARE(page(before, 0).value("lacing").toInt(), 1);
     std::vector<Tag> tags = converterTags();
-    tags.erase(tags.begin() + 8);  // no picture: the packet still fits page 1
+    tags.erase(tags.begin() + 8); // no picture: the packet still fits page 1
     QCOMPARE(writeLikeConverter(path, tags), 0);
     QCOMPARE(decodedMd5(path), md5);
     verifyOgg(path);
@@ -103,7 +109,7 @@ void TstTagOgg::inPlaceOnSharedPage()
     QCOMPARE(comment(path, "title"), tags[0].text);
     QCOMPARE(comment(path, "tracknumber"), QString("3/12"));
     QCOMPARE(comment(path, "copyright"), QString("(c) Someone"));
-    QVERIFY(comment(path, "encoder").startsWith("Lavc"));  // kept
+    QVERIFY(comment(path, "encoder").startsWith("Lavc")); // kept
     int type = -1;
     QCOMPARE(readFields(path, &type).size(), 8);
     QCOMPARE(type, int(TagFileOgg));
@@ -128,18 +134,21 @@ void TstTagOgg::largeCoverSpansPages()
     QCOMPARE(page(after, 3).value("flags").toInt(), 1);
     QCOMPARE(page(after, 4).value("seq").toInt(), 4);
     QCOMPARE(page(after, 5).value("seq").toInt(), page(before, 2).value("seq").toInt() + 3);
-    QCOMPARE(pythonRun("import sys,base64\nfrom mutagen.oggvorbis import OggVorbis\nfrom mutagen.flac import Picture\n"
-                       "p=Picture(base64.b64decode(OggVorbis(sys.argv[1])['metadata_block_picture'][0]))\n"
-                       "print(p.type,p.mime,p.width,len(p.data))",
-                       {path})
-                 .trimmed(),
-             QByteArray("3 image/jpeg 160 ") + QByteArray::number(cover.size()));
+    QCOMPARE(
+        pythonRun(
+            "import sys,base64\nfrom mutagen.oggvorbis import OggVorbis\nfrom mutagen.flac import "
+            "Picture\n"
+            "p=Picture(base64.b64decode(OggVorbis(sys.argv[1])['metadata_block_picture'][0]))\n"
+            "print(p.type,p.mime,p.width,len(p.data))",
+            {path})
+            .trimmed(),
+        QByteArray("3 image/jpeg 160 ") + QByteArray::number(cover.size()));
     QVERIFY(readFields(path).contains(QString("5:9:<%1 bytes>").arg(cover.size())));
     // Back to a small comment: now over several pages, it shrinks to one.
     QCOMPARE(writeLikeConverter(path, {{0, "Small", {}}}), 0);
     QCOMPARE(decodedMd5(path), md5);
     verifyOgg(path);
-    QCOMPARE(oggPages(path).size(), before.size() + 1);  // the setup header keeps its own page
+    QCOMPARE(oggPages(path).size(), before.size() + 1); // the setup header keeps its own page
     QCOMPARE(comment(path, "title"), QString("Small"));
     // And large again, from a comment that has a page of its own.
     QCOMPARE(writeLikeConverter(path, {{0, "Big", {}}, {9, {}, cover}}), 0);
@@ -178,7 +187,8 @@ void TstTagOgg::exactlyOneFullPage()
     QCOMPARE(page(pages, 2).value("last_lacing").toInt(), 0);
     QCOMPARE(page(pages, 2).value("body").toInt(), 0);
     QCOMPARE(page(pages, 2).value("flags").toInt(), 1);
-    QCOMPARE(page(pages, 2).value("offset").toInt() + 28 - page(pages, 1).value("offset").toInt(), 65335);
+    QCOMPARE(page(pages, 2).value("offset").toInt() + 28 - page(pages, 1).value("offset").toInt(),
+             65335);
     QCOMPARE(comment(path, "comment").size(), wanted);
 }
 
@@ -191,7 +201,7 @@ void TstTagOgg::vendorAndClearing()
               {path, longVendor});
     const QByteArray md5 = decodedMd5(path);
     QCOMPARE(writeLikeConverter(path, {{0, "T", {}}}), 0);
-    QCOMPARE(vendor(path), QString(59, 'v'));  // cut before the two-byte character
+    QCOMPARE(vendor(path), QString(59, 'v')); // cut before the two-byte character
     QCOMPARE(writeLikeConverter(path, {}), 0);
     QCOMPARE(decodedMd5(path), md5);
     verifyOgg(path);
@@ -203,13 +213,15 @@ void TstTagOgg::vendorAndClearing()
 
 void TstTagOgg::otherStreamInsideTheComment()
 {
-    const QString source = TestMedia::fixture(
-        "two_streams.ogg", {"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-f", "lavfi", "-i",
-                            "sine=frequency=880:duration=2", "-map", "0", "-map", "1", "-c:a", "libvorbis"});
+    const QString source =
+        TestMedia::fixture("two_streams.ogg", {"-f", "lavfi", "-i", "sine=frequency=440:duration=2",
+                                               "-f", "lavfi", "-i", "sine=frequency=880:duration=2",
+                                               "-map", "0", "-map", "1", "-c:a", "libvorbis"});
     const QString path = copyOf(source, "two.ogg");
     auto bothMd5 = [&] {
-        return TestMedia::run("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-map", "0:a:0", "-map", "0:a:1",
-                                         "-f", "md5", "-"}).out;
+        return TestMedia::run("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-map", "0:a:0",
+                                         "-map", "0:a:1", "-f", "md5", "-"})
+            .out;
     };
     const QByteArray md5 = bothMd5();
     QByteArray cover = jpegCover(4000);
@@ -222,9 +234,11 @@ void TstTagOgg::otherStreamInsideTheComment()
     const double vorbisSerial = page(pages, 0).value("serial").toDouble();
     int firstComment = -1, other = -1;
     for (int i = 2; i < pages.size(); ++i) {
-        if (firstComment < 0 && page(pages, i).value("serial").toDouble() == vorbisSerial && page(pages, i).value("lacing").toInt() == 255)
+        if (firstComment < 0 && page(pages, i).value("serial").toDouble() == vorbisSerial &&
+            page(pages, i).value("lacing").toInt() == 255)
             firstComment = i;
-        if (firstComment >= 0 && other < 0 && page(pages, i).value("serial").toDouble() != vorbisSerial)
+        if (firstComment >= 0 && other < 0 &&
+            page(pages, i).value("serial").toDouble() != vorbisSerial)
             other = i;
     }
     QVERIFY(firstComment > 0 && other > firstComment + 1);
@@ -238,7 +252,8 @@ void TstTagOgg::otherStreamInsideTheComment()
 
 void TstTagOgg::rejected()
 {
-    const QString opus = TestMedia::fixture("opus.ogg", {"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "libopus"});
+    const QString opus =
+        TestMedia::fixture("opus.ogg", {"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "libopus"});
     int type = -2;
     readFields(copyOf(opus, "opus.ogg"), &type);
     QCOMPARE(type, -1);

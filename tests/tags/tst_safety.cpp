@@ -17,7 +17,8 @@
 
 using namespace TagTest;
 
-namespace {
+namespace
+{
 
 // Writes to files (not the standard streams) are counted while armed; from write number
 // g_failFrom on the disk is full: that write lands half, every later one fails.
@@ -34,7 +35,7 @@ struct ArmedWrites {
     int calls() const { return g_calls; }
 };
 
-}  // namespace
+} // namespace
 
 extern "C" ssize_t write(int fd, const void* buf, size_t n)
 {
@@ -51,7 +52,8 @@ extern "C" ssize_t write(int fd, const void* buf, size_t n)
     return ssize_t(syscall(SYS_write, fd, buf, n));
 }
 
-namespace {
+namespace
+{
 
 // Every tag value mutagen finds, as text.
 QString mutagenValues(const QString& path)
@@ -88,16 +90,18 @@ const std::vector<Tag>& savedTags()
 QByteArray apeFile()
 {
     QByteArray mac("MAC \x96\x0f\0\0\x34\0\0\0", 12);
-    mac += QByteArray(40, 0) + QByteArray("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\0\x02\0\x44\xac\0\0", 24);
+    mac += QByteArray(40, 0) +
+           QByteArray("\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x10\0\x02\0\x44\xac\0\0", 24);
     QByteArray payload(50000, 0);
     for (int i = 0; i < payload.size(); ++i)
         payload[i] = char(i * 13);
     return mac + payload;
 }
 
-}  // namespace
+} // namespace
 
-class TstTagSafety : public QObject {
+class TstTagSafety : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -215,7 +219,7 @@ void TstTagSafety::replacedFileKeepsModeAndTimes()
 
 void TstTagSafety::wavNewListOnlyAtAChunkBoundary_data()
 {
-    QTest::addColumn<int>("riffSize");  // -1 the true size; -2 true size, trailing bytes
+    QTest::addColumn<int>("riffSize"); // -1 the true size; -2 true size, trailing bytes
     QTest::addColumn<bool>("saves");
     QTest::newRow("RIFF size 0: before WAVE") << 0 << false;
     QTest::newRow("RIFF size 100: inside the data") << 100 << false;
@@ -228,8 +232,8 @@ void TstTagSafety::wavNewListOnlyAtAChunkBoundary()
     QFETCH(int, riffSize);
     QFETCH(bool, saves);
     // Without "bitexact" the muxer adds an INFO list of its own.
-    const QString plain = TestMedia::fixture("plain_noinfo.wav", {"-f", "lavfi", "-i", "sine=duration=1",
-                                                                  "-fflags", "+bitexact"});
+    const QString plain = TestMedia::fixture(
+        "plain_noinfo.wav", {"-f", "lavfi", "-i", "sine=duration=1", "-fflags", "+bitexact"});
     QByteArray data = readAll(plain);
     QVERIFY(!data.contains("LIST"));
     const QByteArray audio = decodedMd5(plain);

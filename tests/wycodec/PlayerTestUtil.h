@@ -6,7 +6,8 @@
 
 #include "wycodec.h"
 
-namespace PlayerTestUtil {
+namespace PlayerTestUtil
+{
 
 struct Player {
     void* h = wyc_player_create(-1);
@@ -34,4 +35,4 @@ inline bool waitCompleted(void* p)
     return true;
 }
 
-}  // namespace PlayerTestUtil
+} // namespace PlayerTestUtil

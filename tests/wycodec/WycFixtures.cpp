@@ -6,8 +6,10 @@
 
 #include "TestMedia.h"
 
-namespace WycFixtures {
-namespace {
+namespace WycFixtures
+{
+namespace
+{
 
 QString writeSideFile(const QString& name, const QByteArray& text)
 {
@@ -16,46 +18,89 @@ QString writeSideFile(const QString& name, const QByteArray& text)
 
 QString chaptersFile()
 {
-    return writeSideFile("wyc_chapters.txt",
-                         ";FFMETADATA1\ntitle=Rich Title\nartist=Some Artist\nalbum=An Album\ndate=2019-05-04\n"
-                         "genre=Rock\ncomment=A comment\n"
-                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=Opening\n"
-                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Middle\n"
-                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=3000\ntitle=End\n");
+    return writeSideFile(
+        "wyc_chapters.txt",
+        ";FFMETADATA1\ntitle=Rich Title\nartist=Some Artist\nalbum=An Album\ndate=2019-05-04\n"
+        "genre=Rock\ncomment=A comment\n"
+        "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=Opening\n"
+        "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Middle\n"
+        "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=3000\ntitle=End\n");
 }
 
 QString subtitleFile()
 {
-    return writeSideFile("wyc_subs.srt",
-                         "1\n00:00:00,200 --> 00:00:01,000\nFirst line\n\n"
-                         "2\n00:00:01,500 --> 00:00:02,500\nSecond line\n\n");
+    return writeSideFile("wyc_subs.srt", "1\n00:00:00,200 --> 00:00:01,000\nFirst line\n\n"
+                                         "2\n00:00:01,500 --> 00:00:02,500\nSecond line\n\n");
 }
 
 QStringList richInputs()
 {
-    return {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3",
-            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=3",
-            "-f", "lavfi", "-i", "sine=frequency=660:sample_rate=48000:duration=3",
-            "-i", subtitleFile(), "-i", chaptersFile(),
-            "-map", "0:v", "-map", "1:a", "-map", "2:a", "-map", "3:s",
-            "-map_metadata", "4", "-map_chapters", "4",
-            "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p",
-            "-c:a", "aac", "-b:a", "96k", "-ac:a:1", "1",
-            "-metadata:s:a:0", "language=eng", "-metadata:s:a:0", "title=Main",
-            "-metadata:s:a:1", "language=fra", "-metadata:s:a:1", "title=Director",
-            "-metadata:s:s:0", "language=spa"};
+    return {"-f",
+            "lavfi",
+            "-i",
+            "testsrc2=size=320x240:rate=25:duration=3",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=440:sample_rate=44100:duration=3",
+            "-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=660:sample_rate=48000:duration=3",
+            "-i",
+            subtitleFile(),
+            "-i",
+            chaptersFile(),
+            "-map",
+            "0:v",
+            "-map",
+            "1:a",
+            "-map",
+            "2:a",
+            "-map",
+            "3:s",
+            "-map_metadata",
+            "4",
+            "-map_chapters",
+            "4",
+            "-c:v",
+            "libx264",
+            "-preset",
+            "ultrafast",
+            "-g",
+            "25",
+            "-pix_fmt",
+            "yuv420p",
+            "-c:a",
+            "aac",
+            "-b:a",
+            "96k",
+            "-ac:a:1",
+            "1",
+            "-metadata:s:a:0",
+            "language=eng",
+            "-metadata:s:a:0",
+            "title=Main",
+            "-metadata:s:a:1",
+            "language=fra",
+            "-metadata:s:a:1",
+            "title=Director",
+            "-metadata:s:s:0",
+            "language=spa"};
 }
 
-}  // namespace
+} // namespace
 
 QString richMp4()
 {
-    return TestMedia::fixture("wyc_rich.mp4", richInputs() << "-c:s" << "mov_text");
+    return TestMedia::fixture("wyc_rich.mp4", richInputs() << "-c:s"
+                                                           << "mov_text");
 }
 
 QString richMkv()
 {
-    return TestMedia::fixture("wyc_rich.mkv", richInputs() << "-c:s" << "subrip");
+    return TestMedia::fixture("wyc_rich.mkv", richInputs() << "-c:s"
+                                                           << "subrip");
 }
 
 QString threeProgramTs()
@@ -63,45 +108,91 @@ QString threeProgramTs()
     QStringList a;
     const char* freqs[] = {"300", "500", "700"};
     for (int i = 0; i < 3; ++i)
-        a << "-f" << "lavfi" << "-i" << QString("testsrc=size=160x120:rate=25:duration=2");
+        a << "-f"
+          << "lavfi"
+          << "-i" << QString("testsrc=size=160x120:rate=25:duration=2");
     for (int i = 0; i < 3; ++i)
-        a << "-f" << "lavfi" << "-i" << QString("sine=frequency=%1:duration=2").arg(freqs[i]);
+        a << "-f"
+          << "lavfi"
+          << "-i" << QString("sine=frequency=%1:duration=2").arg(freqs[i]);
     for (int i = 0; i < 3; ++i)
         a << "-map" << QString("%1:v").arg(i) << "-map" << QString("%1:a").arg(i + 3);
-    a << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p" << "-c:a" << "mp2";
+    a << "-c:v"
+      << "libx264"
+      << "-preset"
+      << "ultrafast"
+      << "-pix_fmt"
+      << "yuv420p"
+      << "-c:a"
+      << "mp2";
     const char* names[] = {"Alpha", "Beta", "Gamma"};
     for (int i = 0; i < 3; ++i)
-        a << "-program" << QString("program_num=%1:title=%2:st=%3:st=%4").arg(i + 1).arg(names[i]).arg(2 * i).arg(2 * i + 1);
-    a << "-f" << "mpegts";
+        a << "-program"
+          << QString("program_num=%1:title=%2:st=%3:st=%4")
+                 .arg(i + 1)
+                 .arg(names[i])
+                 .arg(2 * i)
+                 .arg(2 * i + 1);
+    a << "-f"
+      << "mpegts";
     return TestMedia::fixture("wyc_three_programs.ts", a);
 }
 
-namespace {
+namespace
+{
 QStringList coverInputs()
 {
-    return {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2",
-            "-f", "lavfi", "-i", "color=c=red:size=64x48:duration=1",
-            "-map", "0:a", "-map", "1:v", "-frames:v", "1", "-c:v", "png",
-            "-disposition:v:0", "attached_pic",
-            "-metadata", "title=Song", "-metadata", "artist=Singer", "-metadata", "album=Record",
-            "-metadata", "date=2021", "-metadata", "track=3"};
+    return {"-f",
+            "lavfi",
+            "-i",
+            "sine=frequency=440:sample_rate=44100:duration=2",
+            "-f",
+            "lavfi",
+            "-i",
+            "color=c=red:size=64x48:duration=1",
+            "-map",
+            "0:a",
+            "-map",
+            "1:v",
+            "-frames:v",
+            "1",
+            "-c:v",
+            "png",
+            "-disposition:v:0",
+            "attached_pic",
+            "-metadata",
+            "title=Song",
+            "-metadata",
+            "artist=Singer",
+            "-metadata",
+            "album=Record",
+            "-metadata",
+            "date=2021",
+            "-metadata",
+            "track=3"};
 }
-}  // namespace
+} // namespace
 
 QString mp3WithCover()
 {
-    return TestMedia::fixture("wyc_cover.mp3", coverInputs() << "-c:a" << "libmp3lame" << "-id3v2_version" << "3");
+    return TestMedia::fixture("wyc_cover.mp3", coverInputs() << "-c:a"
+                                                             << "libmp3lame"
+                                                             << "-id3v2_version"
+                                                             << "3");
 }
 
 QString m4aWithCover()
 {
-    return TestMedia::fixture("wyc_cover.m4a", coverInputs() << "-c:a" << "aac" << "-f" << "ipod");
+    return TestMedia::fixture("wyc_cover.m4a", coverInputs() << "-c:a"
+                                                             << "aac"
+                                                             << "-f"
+                                                             << "ipod");
 }
 
 QString stillPng()
 {
-    return TestMedia::fixture("wyc_still.png",
-                              {"-f", "lavfi", "-i", "testsrc2=size=96x64:duration=1", "-frames:v", "1"});
+    return TestMedia::fixture(
+        "wyc_still.png", {"-f", "lavfi", "-i", "testsrc2=size=96x64:duration=1", "-frames:v", "1"});
 }
 
 QString turnedClip()
@@ -113,19 +204,20 @@ QString turnedClip()
          "color=c=black:s=120x160:r=25:d=2,drawbox=x=0:y=0:w=iw:h=20:c=red:t=fill,"
          "drawbox=x=0:y=140:w=iw:h=20:c=blue:t=fill,transpose=clock",
          "-c:v", "mpeg4", "-q:v", "4"});
-    return stored.isEmpty() ? QString()
-                            : TestMedia::fixture("wyc_turned.mp4", {"-i", stored, "-c", "copy", "-metadata:s:v:0",
-                                                                    "rotate=90"});
+    return stored.isEmpty()
+               ? QString()
+               : TestMedia::fixture("wyc_turned.mp4",
+                                    {"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
 }
 
 QString longClip(int seconds)
 {
     const QString d = QString::number(seconds);
-    return TestMedia::fixture(QString("wyc_long_%1s.mp4").arg(d),
-                              {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=" + d,
-                               "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d,
-                               "-c:v", "libx264", "-preset", "ultrafast", "-g", "50", "-pix_fmt", "yuv420p",
-                               "-c:a", "aac", "-shortest"});
+    return TestMedia::fixture(
+        QString("wyc_long_%1s.mp4").arg(d),
+        {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=25:duration=" + d, "-f", "lavfi", "-i",
+         "sine=frequency=440:sample_rate=44100:duration=" + d, "-c:v", "libx264", "-preset",
+         "ultrafast", "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
 QJsonObject probe(const QString& path)
@@ -143,4 +235,4 @@ QJsonArray probeStreams(const QString& path, const QString& type)
     return out;
 }
 
-}  // namespace WycFixtures
+} // namespace WycFixtures

@@ -4,7 +4,8 @@
 #include <QString>
 
 // Media made by ffmpeg for the codec library's tests (cached in the build tree).
-namespace WycFixtures {
+namespace WycFixtures
+{
 
 // MP4: H.264 320x240 25 fps, two AAC tracks (eng "Main", fra "Director"), a
 // mov_text subtitle, three chapters and container tags; 3 s.
@@ -28,4 +29,4 @@ QString longClip(int seconds);
 QJsonObject probe(const QString& path);
 QJsonArray probeStreams(const QString& path, const QString& type);
 
-}  // namespace WycFixtures
+} // namespace WycFixtures

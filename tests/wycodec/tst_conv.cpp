@@ -10,7 +10,8 @@
 
 using namespace WycFixtures;
 
-namespace {
+namespace
+{
 
 // Runs a job to its end the way the converter polls it; returns 1 completed,
 // 0 stopped (error text in *error).
@@ -42,10 +43,28 @@ struct Conversion {
 // A clip with a key frame every second, so that a copy can cut at 1 s exactly.
 const char* part25()
 {
-    static const QByteArray path = TestMedia::fixture(
-        "wyc_keys_1s.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-f", "lavfi", "-i",
-                            "sine=duration=3", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25",
-                            "-keyint_min", "25", "-sc_threshold", "0", "-c:a", "aac"}).toUtf8();
+    static const QByteArray path =
+        TestMedia::fixture("wyc_keys_1s.mp4", {"-f",
+                                               "lavfi",
+                                               "-i",
+                                               "testsrc2=size=320x240:rate=25:duration=3",
+                                               "-f",
+                                               "lavfi",
+                                               "-i",
+                                               "sine=duration=3",
+                                               "-c:v",
+                                               "libx264",
+                                               "-preset",
+                                               "ultrafast",
+                                               "-g",
+                                               "25",
+                                               "-keyint_min",
+                                               "25",
+                                               "-sc_threshold",
+                                               "0",
+                                               "-c:a",
+                                               "aac"})
+            .toUtf8();
     return path.constData();
 }
 
@@ -56,14 +75,15 @@ double durationOf(const QJsonObject& p)
 
 QByteArray streamHashes(const QString& path)
 {
-    auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0", "-c", "copy", "-f", "streamhash",
-                                       "-hash", "md5", "-"});
+    auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0", "-c", "copy", "-f",
+                                       "streamhash", "-hash", "md5", "-"});
     return r.out;
 }
 
-}  // namespace
+} // namespace
 
-class ConvTest : public QObject {
+class ConvTest : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { wyc_global_init(1, 1); }
@@ -76,25 +96,63 @@ private slots:
         QTest::addColumn<int>("acodec");
         QTest::addColumn<QString>("vname");
         QTest::addColumn<QString>("aname");
-        QTest::newRow("mp4 h264 aac") << "mp4" << "mp4" << 28 << 0x15002 << "h264" << "aac";
-        QTest::newRow("mov h264 aac") << "mov" << "mov" << 28 << 0x15002 << "h264" << "aac";
-        QTest::newRow("mkv hevc aac") << "matroska" << "mkv" << 0x48323635 << 0x15002 << "hevc" << "aac";
-        QTest::newRow("avi xvid mp3") << "avi" << "avi" << 0x44495658 << 0x15001 << "mpeg4" << "mp3";
-        QTest::newRow("avi divx mp3") << "avi" << "avi" << 0x30355844 << 0x15001 << "mpeg4" << "mp3";
-        QTest::newRow("wmv") << "asf" << "wmv" << 19 << 0x15008 << "wmv2" << "wmav2";
-        QTest::newRow("flv") << "flv" << "flv" << 22 << 0x15001 << "flv1" << "mp3";
-        QTest::newRow("webm vp8 vorbis") << "webm" << "webm" << 141 << 0x15005 << "vp8" << "vorbis";
-        QTest::newRow("webm vp9 vorbis") << "webm" << "webm" << 169 << 0x15005 << "vp9" << "vorbis";
-        QTest::newRow("mpeg mpeg2 mp2") << "mpeg" << "mpg" << 2 << 0x15000 << "mpeg2video" << "mp2";
-        QTest::newRow("ts h264 aac") << "mpegts" << "ts" << 28 << 0x15002 << "h264" << "aac";
-        QTest::newRow("ogg theora vorbis") << "ogg" << "ogv" << 31 << 0x15005 << "theora" << "vorbis";
-        QTest::newRow("3gp h263 aac") << "3gp" << "3gp" << 5 << 0x15002 << "h263" << "aac";
-        QTest::newRow("mp3 audio") << "mp3" << "mp3" << -1 << 0x15001 << "" << "mp3";
-        QTest::newRow("adts audio") << "adts" << "aac" << -1 << 0x15002 << "" << "aac";
-        QTest::newRow("m4a audio") << "m4a" << "m4a" << -1 << 0x15002 << "" << "aac";
-        QTest::newRow("wma audio") << "wma" << "wma" << -1 << 0x15008 << "" << "wmav2";
-        QTest::newRow("flac audio") << "flac" << "flac" << -1 << 0x1500C << "" << "flac";
-        QTest::newRow("ac3 in mkv") << "matroska" << "mka" << -1 << 0x15003 << "" << "ac3";
+        QTest::newRow("mp4 h264 aac") << "mp4"
+                                      << "mp4" << 28 << 0x15002 << "h264"
+                                      << "aac";
+        QTest::newRow("mov h264 aac") << "mov"
+                                      << "mov" << 28 << 0x15002 << "h264"
+                                      << "aac";
+        QTest::newRow("mkv hevc aac") << "matroska"
+                                      << "mkv" << 0x48323635 << 0x15002 << "hevc"
+                                      << "aac";
+        QTest::newRow("avi xvid mp3") << "avi"
+                                      << "avi" << 0x44495658 << 0x15001 << "mpeg4"
+                                      << "mp3";
+        QTest::newRow("avi divx mp3") << "avi"
+                                      << "avi" << 0x30355844 << 0x15001 << "mpeg4"
+                                      << "mp3";
+        QTest::newRow("wmv") << "asf"
+                             << "wmv" << 19 << 0x15008 << "wmv2"
+                             << "wmav2";
+        QTest::newRow("flv") << "flv"
+                             << "flv" << 22 << 0x15001 << "flv1"
+                             << "mp3";
+        QTest::newRow("webm vp8 vorbis") << "webm"
+                                         << "webm" << 141 << 0x15005 << "vp8"
+                                         << "vorbis";
+        QTest::newRow("webm vp9 vorbis") << "webm"
+                                         << "webm" << 169 << 0x15005 << "vp9"
+                                         << "vorbis";
+        QTest::newRow("mpeg mpeg2 mp2") << "mpeg"
+                                        << "mpg" << 2 << 0x15000 << "mpeg2video"
+                                        << "mp2";
+        QTest::newRow("ts h264 aac") << "mpegts"
+                                     << "ts" << 28 << 0x15002 << "h264"
+                                     << "aac";
+        QTest::newRow("ogg theora vorbis") << "ogg"
+                                           << "ogv" << 31 << 0x15005 << "theora"
+                                           << "vorbis";
+        QTest::newRow("3gp h263 aac") << "3gp"
+                                      << "3gp" << 5 << 0x15002 << "h263"
+                                      << "aac";
+        QTest::newRow("mp3 audio") << "mp3"
+                                   << "mp3" << -1 << 0x15001 << ""
+                                   << "mp3";
+        QTest::newRow("adts audio") << "adts"
+                                    << "aac" << -1 << 0x15002 << ""
+                                    << "aac";
+        QTest::newRow("m4a audio") << "m4a"
+                                   << "m4a" << -1 << 0x15002 << ""
+                                   << "aac";
+        QTest::newRow("wma audio") << "wma"
+                                   << "wma" << -1 << 0x15008 << ""
+                                   << "wmav2";
+        QTest::newRow("flac audio") << "flac"
+                                    << "flac" << -1 << 0x1500C << ""
+                                    << "flac";
+        QTest::newRow("ac3 in mkv") << "matroska"
+                                    << "mka" << -1 << 0x15003 << ""
+                                    << "ac3";
     }
 
     void transcodeToEachContainer()
@@ -106,7 +164,8 @@ private slots:
         QFETCH(QString, vname);
         QFETCH(QString, aname);
         const QString src = richMp4();
-        const QString out = TestMedia::scratchDir("conv") + "/" + QString(QTest::currentDataTag()).replace(' ', '_') + "." + ext;
+        const QString out = TestMedia::scratchDir("conv") + "/" +
+                            QString(QTest::currentDataTag()).replace(' ', '_') + "." + ext;
         const bool h263 = vname == "h263";
         void* cfg = wyc_cfg_create();
         wyc_cfg_op1(cfg, 1);
@@ -125,8 +184,10 @@ private slots:
         wyc_cfg_set_audio_quality(cfg, 50);
         Conversion c;
         c.job = wyc_conv_create(-1);
-        QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), format.toUtf8().constData(), cfg), 1);
-        QCOMPARE(wyc_cfg_release(cfg), 1);  // the job keeps its own copy
+        QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(),
+                               format.toUtf8().constData(), cfg),
+                 1);
+        QCOMPARE(wyc_cfg_release(cfg), 1); // the job keeps its own copy
         QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
         QString error;
@@ -154,14 +215,16 @@ private slots:
             if (vcodec == 0x30355844)
                 QCOMPARE(vs.value("codec_tag_string").toString(), QString("DX50"));
             const QStringList fr = vs.value("avg_frame_rate").toString().split('/');
-            if (format != "flv" && format != "asf" && format != "mpeg")  // those store no exact rate
-                QVERIFY2(qAbs(fr[0].toDouble() / fr[1].toDouble() - 29.97) < 0.05, qPrintable(fr.join('/')));
+            if (format != "flv" && format != "asf" && format != "mpeg") // those store no exact rate
+                QVERIFY2(qAbs(fr[0].toDouble() / fr[1].toDouble() - 29.97) < 0.05,
+                         qPrintable(fr.join('/')));
         }
         QCOMPARE(a.size(), 1);
         const QJsonObject as = a[0].toObject();
         QCOMPARE(as.value("codec_name").toString(), aname);
         QCOMPARE(as.value("channels").toInt(), 1);
-        QCOMPARE(as.value("sample_rate").toString().toInt(), aname == "wmav2" || aname == "mp2" ? 44100 : 48000);
+        QCOMPARE(as.value("sample_rate").toString().toInt(),
+                 aname == "wmav2" || aname == "mp2" ? 44100 : 48000);
         // The whole output decodes without errors.
         auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-f", "null", "-"});
         QCOMPARE(r.exitCode, 0);
@@ -183,7 +246,9 @@ private slots:
         wyc_cfg_set_metadata(cfg, "year", "2024");
         Conversion c;
         c.job = wyc_conv_create(-1);
-        QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
+        QCOMPARE(
+            wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg),
+            1);
         wyc_cfg_release(cfg);
         QCOMPARE(wyc_conv_set_range(c.job, 2000000, 3000000), 1);
         QCOMPARE(wyc_conv_get_duration(c.job), 3000000ull);
@@ -195,18 +260,21 @@ private slots:
         const QJsonObject vs = probeStreams(out, "video")[0].toObject();
         const double vbr = vs.value("bit_rate").toString().toDouble();
         QVERIFY2(vbr > 600000 * 0.6 && vbr < 600000 * 1.4, qPrintable(QString::number(vbr)));
-        const double abr = probeStreams(out, "audio")[0].toObject().value("bit_rate").toString().toDouble();
+        const double abr =
+            probeStreams(out, "audio")[0].toObject().value("bit_rate").toString().toDouble();
         QVERIFY2(qAbs(abr - 96000) < 96000 * 0.2, qPrintable(QString::number(abr)));
         const QJsonArray ch = p.value("chapters").toArray();
         QCOMPARE(ch.size(), 2);
-        QCOMPARE(ch[1].toObject().value("tags").toObject().value("title").toString(), QString("Second"));
+        QCOMPARE(ch[1].toObject().value("tags").toObject().value("title").toString(),
+                 QString("Second"));
         QCOMPARE(ch[1].toObject().value("start_time").toString().toDouble(), 1.5);
         const QJsonObject tags = p.value("format").toObject().value("tags").toObject();
         QCOMPARE(tags.value("title").toString(), QString("Converted"));
         QCOMPARE(tags.value("date").toString(), QString("2024"));
         // The picture at output 0 is the source's picture at 2 s (testsrc2 shows its time).
         auto r = TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
-                                            "packet=pts_time", "-read_intervals", "%+#1", "-of", "csv=p=0", out});
+                                            "packet=pts_time", "-read_intervals", "%+#1", "-of",
+                                            "csv=p=0", out});
         QCOMPARE(r.out.trimmed().toDouble(), 0.0);
     }
 
@@ -215,16 +283,20 @@ private slots:
         const QString out = TestMedia::scratchDir("conv") + "/defaults.mkv";
         Conversion c;
         c.job = wyc_conv_create(-1);
-        QCOMPARE(wyc_conv_open(c.job, richMp4().toUtf8().constData(), out.toUtf8().constData(), "mkv", nullptr), 1);
+        QCOMPARE(wyc_conv_open(c.job, richMp4().toUtf8().constData(), out.toUtf8().constData(),
+                               "mkv", nullptr),
+                 1);
         QCOMPARE(wyc_conv_set_range(c.job, 1000000, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
         QCOMPARE(runJob(c.job), 1);
         wyc_conv_close(c.job);
         const QJsonObject p = probe(out);
         QVERIFY(qAbs(durationOf(p) - 2.0) < 0.15);
-        QCOMPARE(p.value("chapters").toArray().size(), 2);  // the first lies before the range
-        QCOMPARE(p.value("format").toObject().value("tags").toObject().value("title").toString(), QString("Rich Title"));
-        QCOMPARE(probeStreams(out, "audio")[0].toObject().value("sample_rate").toString(), QString("44100"));
+        QCOMPARE(p.value("chapters").toArray().size(), 2); // the first lies before the range
+        QCOMPARE(p.value("format").toObject().value("tags").toObject().value("title").toString(),
+                 QString("Rich Title"));
+        QCOMPARE(probeStreams(out, "audio")[0].toObject().value("sample_rate").toString(),
+                 QString("44100"));
     }
 
     void losslessKeepsStreamsBitIdentical()
@@ -236,7 +308,9 @@ private slots:
         wyc_cfg_op5(cfg, "");
         Conversion c;
         c.job = wyc_conv_create_lossless(-1);
-        QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
+        QCOMPARE(
+            wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg),
+            1);
         QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
         QCOMPARE(runJob(c.job), 1);
@@ -249,7 +323,8 @@ private slots:
         const QList<QByteArray> outHash = streamHashes(out).split('\n');
         QVERIFY(outHash.size() >= 3);
         for (int n = 0; n < 3; ++n)
-            QCOMPARE(QString(outHash[n]).section(QChar(0x2c), 2), QString(srcHash[n]).section(QChar(0x2c), 2));
+            QCOMPARE(QString(outHash[n]).section(QChar(0x2c), 2),
+                     QString(srcHash[n]).section(QChar(0x2c), 2));
     }
 
     void losslessFallbackChain()
@@ -261,19 +336,25 @@ private slots:
         wyc_cfg_set_subtitle_index(cfg, 0);
         Conversion c;
         c.job = wyc_conv_create_lossless(-1);
-        QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
+        QCOMPARE(
+            wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg),
+            1);
         QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 0);
         QVERIFY(wyc_conv_get_error(c.job));
         // Captions inside the pictures are refused the same way.
         wyc_cfg_set_subtitle_track_mask(cfg, 0);
         wyc_cfg_enable_closed_caption(cfg, 1);
-        QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
+        QCOMPARE(
+            wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg),
+            1);
         QCOMPARE(wyc_conv_start(c.job), 0);
         QVERIFY(QString::fromUtf8(wyc_conv_get_error(c.job)).contains("captions"));
         wyc_cfg_enable_closed_caption(cfg, 0);
         wyc_cfg_set_subtitle_index(cfg, -1);
-        QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
+        QCOMPARE(
+            wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg),
+            1);
         QVERIFY(!wyc_conv_get_error(c.job));
         QCOMPARE(wyc_conv_set_range(c.job, 1000000, 1000000), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
@@ -281,14 +362,16 @@ private slots:
         wyc_conv_close(c.job);
         wyc_cfg_release(cfg);
         // Copy cuts at the key frame at or before the start: the output runs from it to 2 s.
-        auto r = TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v", "-skip_frame", "nokey",
-                                            "-show_entries", "frame=pts_time", "-of", "csv=p=0", src});
+        auto r = TestMedia::run("ffprobe",
+                                {"-v", "error", "-select_streams", "v", "-skip_frame", "nokey",
+                                 "-show_entries", "frame=pts_time", "-of", "csv=p=0", src});
         double key = 0;
         for (const QByteArray& line : r.out.split('\n'))
             if (!line.trimmed().isEmpty() && line.toDouble() <= 1.0)
                 key = line.toDouble();
         const double d = durationOf(probe(out));
-        QVERIFY2(qAbs(d - (2.0 - key)) < 0.1, qPrintable(QString("%1 from key frame %2").arg(d).arg(key)));
+        QVERIFY2(qAbs(d - (2.0 - key)) < 0.1,
+                 qPrintable(QString("%1 from key frame %2").arg(d).arg(key)));
     }
 
     void losslessTextSubtitlesConvertedForMov()
@@ -301,7 +384,9 @@ private slots:
         wyc_cfg_set_subtitle_codec(cfg, WYC_CODEC_SUB_MOV_TEXT);
         Conversion c;
         c.job = wyc_conv_create_lossless(-1);
-        QCOMPARE(wyc_conv_open(c.job, richMkv().toUtf8().constData(), out.toUtf8().constData(), "mov", cfg), 1);
+        QCOMPARE(wyc_conv_open(c.job, richMkv().toUtf8().constData(), out.toUtf8().constData(),
+                               "mov", cfg),
+                 1);
         wyc_cfg_release(cfg);
         QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
@@ -310,10 +395,12 @@ private slots:
         const QJsonArray s = probeStreams(out, "subtitle");
         QCOMPARE(s.size(), 1);
         QCOMPARE(s[0].toObject().value("codec_name").toString(), QString("mov_text"));
-        auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:s", "-f", "srt", "-"});
+        auto r =
+            TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:s", "-f", "srt", "-"});
         QVERIFY2(r.out.contains("First line") && r.out.contains("Second line"), r.out.constData());
         // Cue times kept (within the audio priming the timeline starts at).
-        QVERIFY2(r.out.contains("00:00:01,5") && r.out.contains("--> 00:00:02,5"), r.out.constData());
+        QVERIFY2(r.out.contains("00:00:01,5") && r.out.contains("--> 00:00:02,5"),
+                 r.out.constData());
     }
 
     void coverPictureIntoAudioOutputs_data()
@@ -321,9 +408,12 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("ext");
         QTest::addColumn<int>("acodec");
-        QTest::newRow("mp3") << "mp3" << "mp3" << int(WYC_CODEC_MP3);
-        QTest::newRow("m4a") << "m4a" << "m4a" << int(WYC_CODEC_AAC);
-        QTest::newRow("flac") << "flac" << "flac" << 0x1500C;
+        QTest::newRow("mp3") << "mp3"
+                             << "mp3" << int(WYC_CODEC_MP3);
+        QTest::newRow("m4a") << "m4a"
+                             << "m4a" << int(WYC_CODEC_AAC);
+        QTest::newRow("flac") << "flac"
+                              << "flac" << 0x1500C;
     }
 
     void coverPictureIntoAudioOutputs()
@@ -342,9 +432,10 @@ private slots:
         Conversion c;
         c.job = wyc_conv_create(-1);
         QCOMPARE(wyc_conv_open(c.job, richMp4().toUtf8().constData(), out.toUtf8().constData(),
-                               format.toUtf8().constData(), cfg), 1);
+                               format.toUtf8().constData(), cfg),
+                 1);
         wyc_cfg_release(cfg);
-        QCOMPARE(wyc_blob_release(blob), 1);  // the settings kept their own copy
+        QCOMPARE(wyc_blob_release(blob), 1); // the settings kept their own copy
         QCOMPARE(wyc_conv_set_range(c.job, 0, 1000000), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
         QCOMPARE(runJob(c.job), 1);
@@ -357,14 +448,16 @@ private slots:
         QVERIFY(cover);
         QFile png(stillPng());
         QVERIFY(png.open(QIODevice::ReadOnly));
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(wyc_blob_get_data(cover)), int(wyc_blob_get_size(cover))),
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(wyc_blob_get_data(cover)),
+                            int(wyc_blob_get_size(cover))),
                  png.readAll());
         wyc_info_destroy(info);
         const QJsonObject p = probe(out);
         QJsonObject tags = p.value("format").toObject().value("tags").toObject();
         if (tags.isEmpty())
             tags = probeStreams(out, "audio")[0].toObject().value("tags").toObject();
-        QCOMPARE(tags.value(tags.contains("artist") ? "artist" : "ARTIST").toString(), QString("Someone"));
+        QCOMPARE(tags.value(tags.contains("artist") ? "artist" : "ARTIST").toString(),
+                 QString("Someone"));
     }
 
     void programOfTransportStream_data()
@@ -378,13 +471,16 @@ private slots:
     {
         // The second program only, on its own timeline from 0, into MP4.
         QFETCH(bool, lossless);
-        const QString out = TestMedia::scratchDir("conv") + QString("/program_%1.mp4").arg(lossless);
+        const QString out =
+            TestMedia::scratchDir("conv") + QString("/program_%1.mp4").arg(lossless);
         void* cfg = wyc_cfg_create();
         wyc_cfg_set_program_index(cfg, 1);
         wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
         Conversion c;
         c.job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
-        QCOMPARE(wyc_conv_open(c.job, threeProgramTs().toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
+        QCOMPARE(wyc_conv_open(c.job, threeProgramTs().toUtf8().constData(),
+                               out.toUtf8().constData(), "mp4", cfg),
+                 1);
         wyc_cfg_release(cfg);
         QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
@@ -393,23 +489,29 @@ private slots:
         QCOMPARE(probeStreams(out, "video").size(), 1);
         QCOMPARE(probeStreams(out, "audio").size(), 1);
         // MP4 files MPEG layer 2 audio under the layer 3 object type, which readers name mp3.
-        const QString codec = probeStreams(out, "audio")[0].toObject().value("codec_name").toString();
+        const QString codec =
+            probeStreams(out, "audio")[0].toObject().value("codec_name").toString();
         QVERIFY2(lossless ? (codec == "mp2" || codec == "mp3") : codec == "aac", qPrintable(codec));
         const QJsonObject p = probe(out);
         QVERIFY2(qAbs(durationOf(p) - 2.0) < 0.2, qPrintable(QString::number(durationOf(p))));
         QVERIFY(p.value("format").toObject().value("start_time").toString().toDouble() < 0.1);
         // The 500 Hz tone of the second program, not the 300 Hz of the first.
-        const QByteArray volume = TestMedia::run("ffmpeg", {"-v", "info", "-i", out, "-map", "0:a", "-af",
-                                                             "bandpass=f=300:width_type=h:w=40,volumedetect",
-                                                             "-f", "null", "-"}).err;
-        const QByteArray at500 = TestMedia::run("ffmpeg", {"-v", "info", "-i", out, "-map", "0:a", "-af",
-                                                            "bandpass=f=500:width_type=h:w=40,volumedetect",
-                                                            "-f", "null", "-"}).err;
+        const QByteArray volume =
+            TestMedia::run("ffmpeg",
+                           {"-v", "info", "-i", out, "-map", "0:a", "-af",
+                            "bandpass=f=300:width_type=h:w=40,volumedetect", "-f", "null", "-"})
+                .err;
+        const QByteArray at500 =
+            TestMedia::run("ffmpeg",
+                           {"-v", "info", "-i", out, "-map", "0:a", "-af",
+                            "bandpass=f=500:width_type=h:w=40,volumedetect", "-f", "null", "-"})
+                .err;
         auto meanOf = [](const QByteArray& log) {
             const int at = log.indexOf("mean_volume:");
             return at < 0 ? -999.0 : log.mid(at + 12).trimmed().split(' ').first().toDouble();
         };
-        QVERIFY2(meanOf(at500) > meanOf(volume) + 10, qPrintable(QString("%1 %2").arg(meanOf(at500)).arg(meanOf(volume))));
+        QVERIFY2(meanOf(at500) > meanOf(volume) + 10,
+                 qPrintable(QString("%1 %2").arg(meanOf(at500)).arg(meanOf(volume))));
     }
 
     void losslessAddsAnExternalSubtitleFile()
@@ -419,7 +521,8 @@ private slots:
         const QString srt = TestMedia::scratchDir("conv") + "/ext.srt";
         QFile f(srt);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("1\n00:00:00,500 --> 00:00:01,000\nEarly\n\n2\n00:00:02,000 --> 00:00:02,800\nLate cue\n\n");
+        f.write("1\n00:00:00,500 --> 00:00:01,000\nEarly\n\n2\n00:00:02,000 --> 00:00:02,800\nLate "
+                "cue\n\n");
         f.close();
         void* cfg = wyc_cfg_create();
         wyc_cfg_set_subtitle_file(cfg, srt.toUtf8().constData());
@@ -433,9 +536,11 @@ private slots:
         QCOMPARE(runJob(c.job), 1);
         wyc_conv_close(c.job);
         QCOMPARE(probeStreams(out, "subtitle").size(), 1);
-        auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:s", "-f", "srt", "-"});
+        auto r =
+            TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:s", "-f", "srt", "-"});
         QVERIFY2(r.out.contains("Late cue") && !r.out.contains("Early"), r.out.constData());
-        QVERIFY2(r.out.contains("00:00:01,0"), r.out.constData());  // 2 s in the source, 1 s in the output
+        QVERIFY2(r.out.contains("00:00:01,0"),
+                 r.out.constData()); // 2 s in the source, 1 s in the output
     }
 
     void badOpensFail()
@@ -444,14 +549,15 @@ private slots:
         c.job = wyc_conv_create(-1);
         const QByteArray src = richMp4().toUtf8();
         const QByteArray out = (TestMedia::scratchDir("conv") + "/bad.mp4").toUtf8();
-        QCOMPARE(wyc_conv_open(c.job, src.constData(), out.constData(), "no-such-format", nullptr), 0);
+        QCOMPARE(wyc_conv_open(c.job, src.constData(), out.constData(), "no-such-format", nullptr),
+                 0);
         QVERIFY(wyc_conv_get_error(c.job));
         QCOMPARE(wyc_conv_open(c.job, "/nonexistent.mp4", out.constData(), "mp4", nullptr), 0);
         QCOMPARE(wyc_conv_start(c.job), 0);
         QCOMPARE(wyc_conv_stop(c.job), 0);
         // A codec without an encoder fails at start, not later.
         void* cfg = wyc_cfg_create();
-        wyc_cfg_set_video_codec(cfg, 71);  // VC-1
+        wyc_cfg_set_video_codec(cfg, 71); // VC-1
         QCOMPARE(wyc_conv_open(c.job, src.constData(), out.constData(), "asf", cfg), 1);
         QCOMPARE(wyc_conv_start(c.job), 0);
         QVERIFY(QString::fromUtf8(wyc_conv_get_error(c.job)).contains("video"));
@@ -464,7 +570,9 @@ private slots:
         // Writing to a full disk ends the job with an error, never as completed.
         Conversion c;
         c.job = wyc_conv_create(-1);
-        QCOMPARE(wyc_conv_open(c.job, longClip(8).toUtf8().constData(), "/dev/full", "matroska", nullptr), 1);
+        QCOMPARE(wyc_conv_open(c.job, longClip(8).toUtf8().constData(), "/dev/full", "matroska",
+                               nullptr),
+                 1);
         const int started = wyc_conv_start(c.job);
         if (started) {
             QString error;
@@ -487,8 +595,12 @@ private slots:
         void* cfg = wyc_cfg_create();
         wyc_cfg_set_video_codec(cfg, 28);
         wyc_cfg_set_video_size(cfg, 320, 180);
-        QCOMPARE(wyc_conv_open(a.job, src.constData(), (dir + "/a.mp4").toUtf8().constData(), "mp4", cfg), 1);
-        QCOMPARE(wyc_conv_open(b.job, src.constData(), (dir + "/b.mkv").toUtf8().constData(), "matroska", cfg), 1);
+        QCOMPARE(wyc_conv_open(a.job, src.constData(), (dir + "/a.mp4").toUtf8().constData(), "mp4",
+                               cfg),
+                 1);
+        QCOMPARE(wyc_conv_open(b.job, src.constData(), (dir + "/b.mkv").toUtf8().constData(),
+                               "matroska", cfg),
+                 1);
         wyc_cfg_release(cfg);
         QCOMPARE(wyc_conv_set_range(b.job, 0, 4000000), 1);
         QCOMPARE(wyc_conv_start(a.job), 1);
@@ -510,7 +622,7 @@ private slots:
         QVERIFY(wyc_conv_is_stopped(a.job));
         QElapsedTimer t;
         QCOMPARE(wyc_conv_is_completed(a.job), 0);
-        QVERIFY(!wyc_conv_get_error(a.job));  // a requested stop is no error
+        QVERIFY(!wyc_conv_get_error(a.job)); // a requested stop is no error
         const wyc_time pos = wyc_conv_get_position(a.job);
         QVERIFY(pos > 0 && pos < 20000000);
         QCOMPARE(runJob(b.job), 1);
@@ -520,7 +632,7 @@ private slots:
         t.restart();
         for (int n = 0; n < 50; ++n)
             wyc_conv_is_stopped(b.job);
-        QVERIFY(t.elapsed() < 900);  // paced queries would take 1000 ms
+        QVERIFY(t.elapsed() < 900); // paced queries would take 1000 ms
     }
 
     void pollingIsPaced()
@@ -528,7 +640,9 @@ private slots:
         Conversion c;
         c.job = wyc_conv_create(-1);
         QCOMPARE(wyc_conv_open(c.job, longClip(20).toUtf8().constData(),
-                               (TestMedia::scratchDir("conv") + "/paced.mkv").toUtf8().constData(), "matroska", nullptr), 1);
+                               (TestMedia::scratchDir("conv") + "/paced.mkv").toUtf8().constData(),
+                               "matroska", nullptr),
+                 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
         QElapsedTimer t;
         t.start();
@@ -537,7 +651,7 @@ private slots:
             wyc_conv_is_completed(c.job);
             ++polls;
         }
-        QVERIFY2(polls < 40, qPrintable(QString::number(polls)));  // about 20 ms per query
+        QVERIFY2(polls < 40, qPrintable(QString::number(polls))); // about 20 ms per query
         wyc_conv_stop(c.job);
     }
 };

@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QtTest>
 
-class ConvFuzzReplayTest : public QObject {
+class ConvFuzzReplayTest : public QObject
+{
     Q_OBJECT
 private slots:
     void replay_data()

@@ -8,7 +8,8 @@
 
 using namespace WycFixtures;
 
-namespace {
+namespace
+{
 
 QString dvdDir()
 {
@@ -73,8 +74,8 @@ double durationOf(const QString& path)
 }
 
 // Converts title `title` of a disc; 1 completed, 0 failed (error in *error), -1 open failed.
-int convertTitle(const QString& disc, int title, const QString& out, const QString& format, bool lossless,
-                 QString* error, int audioIndex = 0)
+int convertTitle(const QString& disc, int title, const QString& out, const QString& format,
+                 bool lossless, QString* error, int audioIndex = 0)
 {
     void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
     void* cfg = wyc_cfg_create();
@@ -86,7 +87,8 @@ int convertTitle(const QString& disc, int title, const QString& out, const QStri
         wyc_cfg_set_video_size(cfg, 320, 256);
     }
     int result = -1;
-    if (wyc_conv_open_dvd(job, utf8(disc).constData(), utf8(out).constData(), utf8(format).constData(), cfg) == 1 &&
+    if (wyc_conv_open_dvd(job, utf8(disc).constData(), utf8(out).constData(),
+                          utf8(format).constData(), cfg) == 1 &&
         wyc_conv_set_range(job, 0, 0) == 1 && wyc_conv_start(job) == 1)
         result = runJob(job, error);
     else
@@ -112,13 +114,15 @@ QList<double> packetTimes(const QString& path, const QString& streams)
 QByteArray streamHashes(const QStringList& input)
 {
     QStringList args{"-v", "error"};
-    args << input << QStringList{"-map", "0:v", "-map", "0:a", "-c", "copy", "-f", "streamhash", "-hash", "md5", "-"};
+    args << input << QStringList{"-map", "0:v",        "-map",  "0:a", "-c", "copy",
+                                 "-f",   "streamhash", "-hash", "md5", "-"};
     return TestMedia::run("ffmpeg", args).out;
 }
 
-}  // namespace
+} // namespace
 
-class DiscTest : public QObject {
+class DiscTest : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -136,21 +140,34 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("flags");
         const QString d = dvdDir();
-        QTest::newRow("dvd folder") << d + "/MYFOLDERDVD" << 1 << "DVD" << "0";
-        QTest::newRow("its VIDEO_TS") << d + "/MYFOLDERDVD/VIDEO_TS/" << 1 << "DVD" << "0";
-        QTest::newRow("dvd image") << d + "/testdvd.iso" << 1 << "DVD" << "0";
-        QTest::newRow("scrambled title") << d + "/PROTECTEDDVD" << 1 << "DVD" << "1";
+        QTest::newRow("dvd folder") << d + "/MYFOLDERDVD" << 1 << "DVD"
+                                    << "0";
+        QTest::newRow("its VIDEO_TS") << d + "/MYFOLDERDVD/VIDEO_TS/" << 1 << "DVD"
+                                      << "0";
+        QTest::newRow("dvd image") << d + "/testdvd.iso" << 1 << "DVD"
+                                   << "0";
+        QTest::newRow("scrambled title") << d + "/PROTECTEDDVD" << 1 << "DVD"
+                                         << "1";
         const QString b = bdDir();
-        QTest::newRow("bd folder") << b + "/TESTBDFOLDER" << 1 << "Bluray" << "0";
-        QTest::newRow("its BDMV") << b + "/TESTBDFOLDER/BDMV" << 1 << "Bluray" << "0";
-        QTest::newRow("bd image") << b + "/testbd.iso" << 1 << "Bluray" << "0";
-        QTest::newRow("AACS") << b + "/AACSBD" << 1 << "Bluray" << "2";
-        QTest::newRow("AACS and BD+") << b + "/BDPLUSBD" << 1 << "Bluray" << "6";
-        QTest::newRow("cue") << cdDir() + "/MYAUDIOCD/disc.cue" << 1 << "ACD" << "0";
+        QTest::newRow("bd folder") << b + "/TESTBDFOLDER" << 1 << "Bluray"
+                                   << "0";
+        QTest::newRow("its BDMV") << b + "/TESTBDFOLDER/BDMV" << 1 << "Bluray"
+                                  << "0";
+        QTest::newRow("bd image") << b + "/testbd.iso" << 1 << "Bluray"
+                                  << "0";
+        QTest::newRow("AACS") << b + "/AACSBD" << 1 << "Bluray"
+                              << "2";
+        QTest::newRow("AACS and BD+") << b + "/BDPLUSBD" << 1 << "Bluray"
+                                      << "6";
+        QTest::newRow("cue") << cdDir() + "/MYAUDIOCD/disc.cue" << 1 << "ACD"
+                             << "0";
         // A cue sheet may only name files beside it.
-        QTest::newRow("cue naming ../") << cdDir() + "/MYAUDIOCD/up.cue" << 0 << "" << "";
-        QTest::newRow("cue naming a full path") << cdDir() + "/MYAUDIOCD/absolute.cue" << 0 << "" << "";
-        QTest::newRow("its bin") << cdDir() + "/MYAUDIOCD/disc.bin" << 0 << "" << "";
+        QTest::newRow("cue naming ../") << cdDir() + "/MYAUDIOCD/up.cue" << 0 << ""
+                                        << "";
+        QTest::newRow("cue naming a full path") << cdDir() + "/MYAUDIOCD/absolute.cue" << 0 << ""
+                                                << "";
+        QTest::newRow("its bin") << cdDir() + "/MYAUDIOCD/disc.bin" << 0 << ""
+                                 << "";
 
         const QString scratch = TestMedia::scratchDir("check");
         QFile empty(scratch + "/empty.iso");
@@ -167,13 +184,20 @@ private slots:
         named.close();
         QFile::remove(scratch + "/broken");
         QFile::link(scratch + "/nowhere", scratch + "/broken");
-        QTest::newRow("mp4") << richMp4() << 0 << "" << "";
-        QTest::newRow("empty file") << empty.fileName() << 0 << "" << "";
-        QTest::newRow("fake iso") << fake.fileName() << 0 << "" << "";
-        QTest::newRow("file named VIDEO_TS") << named.fileName() << 0 << "" << "";
-        QTest::newRow("folder holding it") << scratch + "/named" << 0 << "" << "";
-        QTest::newRow("broken link") << scratch + "/broken" << 0 << "" << "";
-        QTest::newRow("missing") << scratch + "/missing" << 0 << "" << "";
+        QTest::newRow("mp4") << richMp4() << 0 << ""
+                             << "";
+        QTest::newRow("empty file") << empty.fileName() << 0 << ""
+                                    << "";
+        QTest::newRow("fake iso") << fake.fileName() << 0 << ""
+                                  << "";
+        QTest::newRow("file named VIDEO_TS") << named.fileName() << 0 << ""
+                                             << "";
+        QTest::newRow("folder holding it") << scratch + "/named" << 0 << ""
+                                           << "";
+        QTest::newRow("broken link") << scratch + "/broken" << 0 << ""
+                                     << "";
+        QTest::newRow("missing") << scratch + "/missing" << 0 << ""
+                                 << "";
     }
 
     void checkDvd()
@@ -195,9 +219,12 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("image") << dvdDir() + "/testdvd.iso" << "TESTDVD";
-        QTest::newRow("folder") << dvdDir() + "/MYFOLDERDVD" << "MYFOLDERDVD";
-        QTest::newRow("VIDEO_TS") << dvdDir() + "/MYFOLDERDVD/VIDEO_TS" << "MYFOLDERDVD";
+        QTest::newRow("image") << dvdDir() + "/testdvd.iso"
+                               << "TESTDVD";
+        QTest::newRow("folder") << dvdDir() + "/MYFOLDERDVD"
+                                << "MYFOLDERDVD";
+        QTest::newRow("VIDEO_TS") << dvdDir() + "/MYFOLDERDVD/VIDEO_TS"
+                                  << "MYFOLDERDVD";
     }
 
     void openDvdTitles()
@@ -217,7 +244,8 @@ private slots:
             QStringList languages;
             int chapters;
         };
-        const Title titles[] = {{2, {"eng", "fre"}, 2}, {5, {"ger"}, 3}, {5, {"ita"}, 1}, {5, {"ita"}, 2}};
+        const Title titles[] = {
+            {2, {"eng", "fre"}, 2}, {5, {"ger"}, 3}, {5, {"ita"}, 1}, {5, {"ita"}, 2}};
         for (int t = 0; t < 4; ++t) {
             QCOMPARE(wyc_info_set_program_index(h, t), 1);
             QCOMPARE(text(wyc_info_get_program_name(h)), name);
@@ -243,19 +271,23 @@ private slots:
                 end += wyc_info_get_chapter_duration(h, c);
             }
             QVERIFY(qAbs(double(end) - double(wyc_info_get_duration(h))) < 50000.0);
-            unsigned char* pic = wyc_info_get_video_image(h, wyc_info_get_duration(h) / 3, 1, 0, 0, 0);
+            unsigned char* pic =
+                wyc_info_get_video_image(h, wyc_info_get_duration(h) / 3, 1, 0, 0, 0);
             QVERIFY(pic);
             QCOMPARE(QByteArray(reinterpret_cast<const char*>(pic), 2), QByteArray("BM"));
             wyc_info_free_video_image(h, pic);
         }
         // The second chapter of title 1 starts near 1 s (a cell boundary).
         QCOMPARE(wyc_info_set_program_index(h, 0), 1);
-        QVERIFY(wyc_info_get_chapter_start_time(h, 1) >= 900000 && wyc_info_get_chapter_start_time(h, 1) <= 1300000);
+        QVERIFY(wyc_info_get_chapter_start_time(h, 1) >= 900000 &&
+                wyc_info_get_chapter_start_time(h, 1) <= 1300000);
         // Six placeholders: selectable, empty.
         for (int p = 4; p < 10; ++p) {
             QCOMPARE(wyc_info_set_program_index(h, p), 1);
             QCOMPARE(wyc_info_get_duration(h), wyc_time(0));
-            QCOMPARE(wyc_info_get_video_count(h) + wyc_info_get_audio_count(h) + wyc_info_get_subtitle_count(h), 0u);
+            QCOMPARE(wyc_info_get_video_count(h) + wyc_info_get_audio_count(h) +
+                         wyc_info_get_subtitle_count(h),
+                     0u);
             QCOMPARE(wyc_info_get_chapter_count(h), 0u);
             QVERIFY(text(wyc_info_get_program_name(h)).isEmpty());
             QVERIFY(!wyc_info_get_video_image(h, 0, 1, 0, 0, 0));
@@ -271,9 +303,12 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
         // The image lists its playlists in another order than the folder.
-        QTest::newRow("image") << bdDir() + "/testbd.iso" << "TESTBD";
-        QTest::newRow("folder") << bdDir() + "/TESTBDFOLDER" << "TESTBD";
-        QTest::newRow("folder without disc name") << bdDir() + "/MYBDFOLDER" << "MYBDFOLDER";
+        QTest::newRow("image") << bdDir() + "/testbd.iso"
+                               << "TESTBD";
+        QTest::newRow("folder") << bdDir() + "/TESTBDFOLDER"
+                                << "TESTBD";
+        QTest::newRow("folder without disc name") << bdDir() + "/MYBDFOLDER"
+                                                  << "MYBDFOLDER";
     }
 
     void openBlurayTitles()
@@ -338,7 +373,8 @@ private slots:
         const QString out = TestMedia::scratchDir("disc") + "/cd.wav";
         QString error;
         QCOMPARE(convertTitle(cue, 0, out, "wav", true, &error), 1);
-        const QByteArray samples = TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-f", "s16le", "-"}).out;
+        const QByteArray samples =
+            TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-f", "s16le", "-"}).out;
         QFile bin(cdDir() + "/MYAUDIOCD/disc.bin");
         QVERIFY(bin.open(QIODevice::ReadOnly));
         const QByteArray disc = bin.readAll();
@@ -372,7 +408,8 @@ private slots:
         QList<double> sorted = pts;
         std::sort(sorted.begin(), sorted.end());
         for (int i = 1; i < sorted.size(); ++i)
-            QVERIFY2(sorted[i] - sorted[i - 1] < 0.1, qPrintable(QString("gap at %1").arg(sorted[i - 1])));
+            QVERIFY2(sorted[i] - sorted[i - 1] < 0.1,
+                     qPrintable(QString("gap at %1").arg(sorted[i - 1])));
         QVERIFY(sorted.last() > 4.8);
     }
 
@@ -386,8 +423,9 @@ private slots:
         void* cfg = wyc_cfg_create();
         wyc_cfg_set_program_index(cfg, 0);
         wyc_cfg_set_audio_track_mask(cfg, 3);
-        QCOMPARE(wyc_conv_open_dvd(job, utf8(dvdDir() + "/MYFOLDERDVD").constData(), utf8(out).constData(), "vob",
-                                   cfg), 1);
+        QCOMPARE(wyc_conv_open_dvd(job, utf8(dvdDir() + "/MYFOLDERDVD").constData(),
+                                   utf8(out).constData(), "vob", cfg),
+                 1);
         QCOMPARE(wyc_conv_start(job), 1);
         QCOMPARE(runJob(job, &error), 1);
         wyc_conv_close(job);
@@ -408,8 +446,9 @@ private slots:
         void* cfg = wyc_cfg_create();
         wyc_cfg_set_program_index(cfg, 1);
         wyc_cfg_set_audio_track_mask(cfg, 3);
-        QCOMPARE(wyc_conv_open_dvd(job, utf8(bdDir() + "/testbd.iso").constData(), utf8(out).constData(), "mpegts",
-                                   cfg), 1);
+        QCOMPARE(wyc_conv_open_dvd(job, utf8(bdDir() + "/testbd.iso").constData(),
+                                   utf8(out).constData(), "mpegts", cfg),
+                 1);
         QCOMPARE(wyc_conv_start(job), 1);
         QString error;
         QCOMPARE(runJob(job, &error), 1);
@@ -417,9 +456,12 @@ private slots:
         wyc_conv_destroy(job);
         wyc_cfg_release(cfg);
         const QString splice = TestMedia::scratchDir("disc") + "/splice.m2ts";
-        QCOMPARE(TestMedia::run("bd_splice", {"-p", "12", bdDir() + "/TESTBDFOLDER", splice}).exitCode, 0);
-        QStringList theirs{"-v", "error", "-i", splice, "-map", "0:i:0x1011", "-map", "0:i:0x1100", "-map",
-                           "0:i:0x1101", "-c", "copy", "-f", "streamhash", "-hash", "md5", "-"};
+        QCOMPARE(
+            TestMedia::run("bd_splice", {"-p", "12", bdDir() + "/TESTBDFOLDER", splice}).exitCode,
+            0);
+        QStringList theirs{"-v",   "error",      "-i",    splice,       "-map", "0:i:0x1011",
+                           "-map", "0:i:0x1100", "-map",  "0:i:0x1101", "-c",   "copy",
+                           "-f",   "streamhash", "-hash", "md5",        "-"};
         const QByteArray ours = streamHashes({"-i", out});
         QCOMPARE(ours.count('\n'), 3);
         QCOMPARE(ours, TestMedia::run("ffmpeg", theirs).out);
@@ -467,7 +509,7 @@ private slots:
         QCOMPARE(wyc_merge_add_dvd(m, utf8(bdDir() + "/TESTBDFOLDER").constData(), 0, 0, cfg), 1);
         QCOMPARE(waitMerge(m), 1);
         wyc_cfg_set_program_index(cfg, 7);
-        QCOMPARE(wyc_merge_add_dvd(m, disc.constData(), 0, 0, cfg), 0);  // a placeholder
+        QCOMPARE(wyc_merge_add_dvd(m, disc.constData(), 0, 0, cfg), 0); // a placeholder
         QVERIFY(wyc_merge_get_error(m));
         wyc_cfg_release(cfg);
         QCOMPARE(wyc_merge_stop(m), 1);

@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QtTest>
 
-class InfoFuzzReplayTest : public QObject {
+class InfoFuzzReplayTest : public QObject
+{
     Q_OBJECT
 private slots:
     void replay()

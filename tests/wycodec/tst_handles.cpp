@@ -4,7 +4,8 @@
 
 #include "wycodec.h"
 
-class HandlesTest : public QObject {
+class HandlesTest : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { QCOMPARE(wyc_global_init(1, 1), 1); }
@@ -45,7 +46,7 @@ private slots:
         void* merge = wyc_merge_create_lossless(-1);
         void* cfg = wyc_cfg_create();
         QVERIFY(info && conv && merge && cfg);
-        QCOMPARE(wyc_info_close(info), 1);  // never opened: still fine
+        QCOMPARE(wyc_info_close(info), 1); // never opened: still fine
         QCOMPARE(wyc_info_destroy(info), 1);
         QCOMPARE(wyc_conv_destroy(conv), 1);
         QCOMPARE(wyc_merge_destroy(merge), 1);
@@ -70,13 +71,13 @@ private slots:
         void* cfg = wyc_cfg_create();
         QCOMPARE(wyc_cfg_set_watermark_index(cfg, 2), 1);
         QCOMPARE(wyc_cfg_set_watermark_text(cfg, "hello"), 1);
-        QCOMPARE(wyc_cfg_set_watermark_index(cfg, 3), 0);  // three slots by default
+        QCOMPARE(wyc_cfg_set_watermark_index(cfg, 3), 0); // three slots by default
         QCOMPARE(wyc_cfg_set_watermark_text(cfg, "lost"), 0);
         QCOMPARE(wyc_cfg_set_watermark_max_count(cfg, 4), 1);
         QCOMPARE(wyc_cfg_set_watermark_index(cfg, 3), 1);
         // -1 passed through an unsigned parameter reads as -1.
         QCOMPARE(wyc_cfg_set_audio_index(cfg, int(0xFFFFFFFFu)), 1);
-        QCOMPARE(wyc_cfg_set_video_crop(cfg, 0.5, 0.5, 0.6, 0.5), 0);  // outside the picture
+        QCOMPARE(wyc_cfg_set_video_crop(cfg, 0.5, 0.5, 0.6, 0.5), 0); // outside the picture
         QCOMPARE(wyc_cfg_set_video_crop(cfg, 0.25, 0, 0.5, 1), 1);
         double f[2] = {100, 1000};
         double g[2] = {3, -3};
@@ -99,7 +100,8 @@ private slots:
         void* blob = wyc_blob_load_file(path.toUtf8().constData());
         QVERIFY(blob);
         QCOMPARE(wyc_blob_get_size(blob), 6u);
-        QCOMPARE(QByteArray(reinterpret_cast<const char*>(wyc_blob_get_data(blob)), 6), QByteArray("abcdef"));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(wyc_blob_get_data(blob)), 6),
+                 QByteArray("abcdef"));
         // The public layout: a data pointer, then a 32-bit count.
         QCOMPARE(static_cast<wyc_blob*>(blob)->size, 6u);
         QCOMPARE(wyc_blob_release(blob), 1);

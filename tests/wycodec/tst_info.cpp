@@ -1,7 +1,7 @@
 // Probing: every getter against ffprobe's view of the same generated file.
-#include <QtTest>
 #include <QColor>
 #include <QImage>
+#include <QtTest>
 
 #include <thread>
 
@@ -11,7 +11,8 @@
 
 using namespace WycFixtures;
 
-namespace {
+namespace
+{
 
 struct Handle {
     void* h = wyc_info_create(-1);
@@ -32,9 +33,10 @@ qint64 probeDurationUs(const QJsonObject& p)
     return qint64(p.value("format").toObject().value("duration").toString().toDouble() * 1e6);
 }
 
-}  // namespace
+} // namespace
 
-class InfoTest : public QObject {
+class InfoTest : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { wyc_global_init(1, 1); }
@@ -57,8 +59,10 @@ private slots:
         Handle i;
         QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
         QCOMPARE(wyc_info_get_program_count(i.h), 1u);
-        QCOMPARE(text(wyc_info_get_format_name(i.h)), p.value("format").toObject().value("format_name").toString());
-        QCOMPARE(text(wyc_info_get_metadata(i.h, "ffmpeg_format")), text(wyc_info_get_format_name(i.h)));
+        QCOMPARE(text(wyc_info_get_format_name(i.h)),
+                 p.value("format").toObject().value("format_name").toString());
+        QCOMPARE(text(wyc_info_get_metadata(i.h, "ffmpeg_format")),
+                 text(wyc_info_get_format_name(i.h)));
         QCOMPARE(wyc_info_has_video(i.h), 1);
         QCOMPARE(wyc_info_has_audio(i.h), 1);
         QCOMPARE(wyc_info_get_video_count(i.h), unsigned(v.size()));
@@ -72,13 +76,17 @@ private slots:
         QCOMPARE(wyc_info_get_video_height(i.h), vs.value("height").toInt());
         QCOMPARE(wyc_info_get_video_aspect_ratio_x(i.h), 4);
         QCOMPARE(wyc_info_get_video_aspect_ratio_y(i.h), 3);
-        QCOMPARE(wyc_info_get_video_frame_rate_num(i.h) / qMax(1, wyc_info_get_video_frame_rate_den(i.h)), 25);
+        QCOMPARE(wyc_info_get_video_frame_rate_num(i.h) /
+                     qMax(1, wyc_info_get_video_frame_rate_den(i.h)),
+                 25);
         QCOMPARE(text(wyc_info_video_get_codec_name(i.h)), QString("h264"));
-        QCOMPARE(wyc_info_video_get_attr1(i.h), WYC_CODEC_H264);  // the library's own number
+        QCOMPARE(wyc_info_video_get_attr1(i.h), WYC_CODEC_H264); // the library's own number
         QCOMPARE(wyc_info_video_get_attr2(i.h), WYC_PIXFMT_YUV420P);
-        QCOMPARE(wyc_info_video_get_attr3(i.h), vs.value("profile").toString() == "High" ? 100 : wyc_info_video_get_attr3(i.h));
+        QCOMPARE(wyc_info_video_get_attr3(i.h),
+                 vs.value("profile").toString() == "High" ? 100 : wyc_info_video_get_attr3(i.h));
         QVERIFY(wyc_info_video_get_es_data(i.h));
-        QCOMPARE(int(wyc_info_video_get_es_data_size(i.h)), vs.value("extradata_size").toInt(int(wyc_info_video_get_es_data_size(i.h))));
+        QCOMPARE(int(wyc_info_video_get_es_data_size(i.h)),
+                 vs.value("extradata_size").toInt(int(wyc_info_video_get_es_data_size(i.h))));
 
         for (int n = 0; n < a.size(); ++n) {
             const QJsonObject as = a[n].toObject();
@@ -87,16 +95,19 @@ private slots:
             QCOMPARE(wyc_info_audio_get_attr2(i.h), WYC_CODEC_AAC);
             QCOMPARE(wyc_info_audio_get_attr3(i.h), as.value("sample_rate").toString().toInt());
             QCOMPARE(wyc_info_audio_get_attr4(i.h), as.value("channels").toInt());
-            QCOMPARE(text(wyc_info_audio_get_language(i.h)), as.value("tags").toObject().value("language").toString());
-            QCOMPARE(text(wyc_info_audio_get_title(i.h)), as.value("tags").toObject().value("title").toString());
+            QCOMPARE(text(wyc_info_audio_get_language(i.h)),
+                     as.value("tags").toObject().value("language").toString());
+            QCOMPARE(text(wyc_info_audio_get_title(i.h)),
+                     as.value("tags").toObject().value("title").toString());
             QVERIFY(wyc_info_audio_get_es_data_size(i.h) > 0);
         }
         QCOMPARE(wyc_info_set_audio_index(i.h, 2), 0);
-        QCOMPARE(wyc_info_set_audio_index(i.h, int(0xFFFFFFFFu)), 1);  // -1: none
+        QCOMPARE(wyc_info_set_audio_index(i.h, int(0xFFFFFFFFu)), 1); // -1: none
         QVERIFY(!wyc_info_audio_get_codec_name(i.h));
 
         QCOMPARE(wyc_info_set_subtitle_index(i.h, 0), 1);
-        QCOMPARE(text(wyc_info_subtitle_get_codec_name(i.h)), s[0].toObject().value("codec_name").toString());
+        QCOMPARE(text(wyc_info_subtitle_get_codec_name(i.h)),
+                 s[0].toObject().value("codec_name").toString());
         QCOMPARE(text(wyc_info_subtitle_get_language(i.h)), QString("spa"));
         QCOMPARE(wyc_info_set_subtitle_index(i.h, -1), 1);
 
@@ -107,7 +118,8 @@ private slots:
             const QJsonObject c = ch[n].toObject();
             QCOMPARE(qint64(wyc_info_get_chapter_start_time(i.h, n)) / 1000,
                      qint64(c.value("start_time").toString().toDouble() * 1000 + 0.5));
-            QCOMPARE(text(wyc_info_get_chapter_title(i.h, n)), c.value("tags").toObject().value("title").toString());
+            QCOMPARE(text(wyc_info_get_chapter_title(i.h, n)),
+                     c.value("tags").toObject().value("title").toString());
         }
         QCOMPARE(wyc_info_get_chapter_duration(i.h, 1), 1000000ull);
         QVERIFY(!wyc_info_get_chapter_title(i.h, 3));
@@ -119,8 +131,12 @@ private slots:
         QVERIFY(!wyc_info_get_metadata(i.h, "cover_image"));
         QVERIFY(!wyc_info_get_metadata(i.h, "dvd_clip"));
         if (path.endsWith(".mp4"))
-            QCOMPARE(text(wyc_info_get_metadata(i.h, "major_brand")),
-                     p.value("format").toObject().value("tags").toObject().value("major_brand").toString());
+            QCOMPARE(text(wyc_info_get_metadata(i.h, "major_brand")), p.value("format")
+                                                                          .toObject()
+                                                                          .value("tags")
+                                                                          .toObject()
+                                                                          .value("major_brand")
+                                                                          .toString());
         else
             QVERIFY(!wyc_info_get_metadata(i.h, "major_brand"));
     }
@@ -161,14 +177,15 @@ private slots:
         QVERIFY(!path.isEmpty());
         Handle i;
         QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
-        QCOMPARE(wyc_info_has_video(i.h), 0);  // the cover is no video track
+        QCOMPARE(wyc_info_has_video(i.h), 0); // the cover is no video track
         QCOMPARE(wyc_info_get_video_count(i.h), 0u);
         QCOMPARE(wyc_info_has_audio(i.h), 1);
         QCOMPARE(text(wyc_info_get_metadata(i.h, "artist")), QString("Singer"));
         QCOMPARE(text(wyc_info_get_metadata(i.h, "year")), QString("2021"));
         const void* cover = wyc_info_get_metadata(i.h, "cover_image");
         QVERIFY(cover);
-        const QByteArray bytes(reinterpret_cast<const char*>(wyc_blob_get_data(cover)), int(wyc_blob_get_size(cover)));
+        const QByteArray bytes(reinterpret_cast<const char*>(wyc_blob_get_data(cover)),
+                               int(wyc_blob_get_size(cover)));
         QVERIFY(bytes.startsWith("\x89PNG"));
         QImage img;
         QVERIFY(img.loadFromData(bytes));
@@ -177,7 +194,7 @@ private slots:
         void* s = wyc_stream_create_memory(bytes.constData(), unsigned(bytes.size()), 0);
         Handle j;
         QCOMPARE(wyc_info_open_stream(j.h, s), 1);
-        QCOMPARE(wyc_stream_release(s), 1);  // the handle keeps its own reference
+        QCOMPARE(wyc_stream_release(s), 1); // the handle keeps its own reference
         QCOMPARE(wyc_info_get_video_width(j.h), 64);
         unsigned char* bmp = wyc_info_get_video_image(j.h, 0, 1, 0, 0, 0);
         QVERIFY(bmp);
@@ -217,8 +234,8 @@ private slots:
         QCOMPARE(wyc_info_get_video_width(turned.h), 120);
         QCOMPARE(wyc_info_get_video_height(turned.h), 160);
         for (const QSize bound : {QSize(0, 0), QSize(60, 60)}) {
-            unsigned char* bmp =
-                wyc_info_get_video_image(turned.h, 0, 1, unsigned(bound.width()), unsigned(bound.height()), 0);
+            unsigned char* bmp = wyc_info_get_video_image(turned.h, 0, 1, unsigned(bound.width()),
+                                                          unsigned(bound.height()), 0);
             QVERIFY(bmp);
             QImage upright;
             QVERIFY(upright.loadFromData(bmp, int(wyc_image_get_size(bmp))));
@@ -247,7 +264,8 @@ private slots:
         const QString target = richMp4();
         QFile m3u(dir + "/list.m3u8");
         QVERIFY(m3u.open(QIODevice::WriteOnly));
-        m3u.write("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + target.toUtf8() + "\n#EXT-X-ENDLIST\n");
+        m3u.write("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + target.toUtf8() +
+                  "\n#EXT-X-ENDLIST\n");
         m3u.close();
         QFile concat(dir + "/list.ffconcat");
         QVERIFY(concat.open(QIODevice::WriteOnly));
@@ -260,11 +278,12 @@ private slots:
         cut.write(full.read(full.size() / 3));
         cut.close();
         Handle i;
-        for (const QString& p : {m3u.fileName(), concat.fileName(), cut.fileName(), dir + "/missing.mp4",
-                                 QString("http://127.0.0.1:9/x.mp4"), QString("subfile,,start,0,end,10,,:") + target}) {
+        for (const QString& p : {m3u.fileName(), concat.fileName(), cut.fileName(),
+                                 dir + "/missing.mp4", QString("http://127.0.0.1:9/x.mp4"),
+                                 QString("subfile,,start,0,end,10,,:") + target}) {
             const int r = wyc_info_open(i.h, p.toUtf8().constData());
             if (p.endsWith("cut.mp4") && r == 1)
-                continue;  // a truncated file may still probe; it must simply not crash
+                continue; // a truncated file may still probe; it must simply not crash
             QCOMPARE(r, 0);
             QCOMPARE(wyc_info_get_program_count(i.h), 0u);
         }

@@ -10,18 +10,33 @@
 
 using namespace WycFixtures;
 
-namespace {
+namespace
+{
 
-int toneOf(int index) { return 300 + 200 * index; }
-int greyOf(int index) { return 0x30 + 0x38 * (index % 4); }
+int toneOf(int index)
+{
+    return 300 + 200 * index;
+}
+int greyOf(int index)
+{
+    return 0x30 + 0x38 * (index % 4);
+}
 
 QString part(const QString& name, int seconds, int freq)
 {
     const QString d = QString::number(seconds);
-    return TestMedia::fixture(name, {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=" + d,
-                                     "-f", "lavfi", "-i", QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(freq).arg(d),
-                                     "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p",
-                                     "-c:a", "aac", "-b:a", "96k"});
+    return TestMedia::fixture(
+        name,
+        {"-f",       "lavfi",
+         "-i",       "testsrc2=size=320x240:rate=25:duration=" + d,
+         "-f",       "lavfi",
+         "-i",       QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(freq).arg(d),
+         "-c:v",     "libx264",
+         "-preset",  "ultrafast",
+         "-g",       "25",
+         "-pix_fmt", "yuv420p",
+         "-c:a",     "aac",
+         "-b:a",     "96k"});
 }
 
 // Polls like the merger: 1 completed, 0 stopped.
@@ -59,12 +74,15 @@ constexpr double kFrame = 1.0 / 25;
 QString toneClip(const QString& ext, int seconds, int index)
 {
     const QString grey = QString::number(greyOf(index), 16).repeated(3);
-    const QString picture = QString("color=c=0x%1:size=160x120:rate=25:duration=%2").arg(grey).arg(seconds);
-    const QString tone = QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(toneOf(index)).arg(seconds);
+    const QString picture =
+        QString("color=c=0x%1:size=160x120:rate=25:duration=%2").arg(grey).arg(seconds);
+    const QString tone =
+        QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(toneOf(index)).arg(seconds);
     return TestMedia::fixture(QString("wyc_tone_%1_%2s.%3").arg(index).arg(seconds).arg(ext),
-                              {"-f", "lavfi", "-i", picture, "-f", "lavfi", "-i", tone, "-c:v", "libx264", "-preset",
-                               "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "96k",
-                               "-shortest"});
+                              {"-f",   "lavfi", "-i",       picture,   "-f",      "lavfi",
+                               "-i",   tone,    "-c:v",     "libx264", "-preset", "ultrafast",
+                               "-g",   "25",    "-pix_fmt", "yuv420p", "-c:a",    "aac",
+                               "-b:a", "96k",   "-shortest"});
 }
 
 struct Packet {
@@ -74,8 +92,9 @@ struct Packet {
 // The packets of the file's first stream of a kind ("v" or "a"), in file order.
 QVector<Packet> packets(const QString& path, const QString& kind)
 {
-    const auto r = TestMedia::run("ffprobe", {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
-                                              "packet=pts_time,duration_time", "-of", "csv=p=0", path});
+    const auto r =
+        TestMedia::run("ffprobe", {"-v", "error", "-select_streams", kind + ":0", "-show_entries",
+                                   "packet=pts_time,duration_time", "-of", "csv=p=0", path});
     QVector<Packet> list;
     for (const QByteArray& line : r.out.split('\n')) {
         const QList<QByteArray> f = line.trimmed().split(',');
@@ -100,15 +119,17 @@ struct Span {
 
 Span spanOf(const QString& path)
 {
-    const auto r = TestMedia::run("ffprobe", {"-v", "error", "-show_entries",
-                                              "format=start_time:stream=index,codec_type:packet=stream_index,pts_time,"
-                                              "duration_time",
-                                              "-of", "json", path});
+    const auto r = TestMedia::run(
+        "ffprobe", {"-v", "error", "-show_entries",
+                    "format=start_time:stream=index,codec_type:packet=stream_index,pts_time,"
+                    "duration_time",
+                    "-of", "json", path});
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     const double start = o.value("format").toObject().value("start_time").toString().toDouble();
     QHash<int, QString> types;
     for (const QJsonValue& v : o.value("streams").toArray())
-        types.insert(v.toObject().value("index").toInt(), v.toObject().value("codec_type").toString());
+        types.insert(v.toObject().value("index").toInt(),
+                     v.toObject().value("codec_type").toString());
     Span span;
     for (const QJsonValue& v : o.value("packets").toArray()) {
         const QJsonObject p = v.toObject();
@@ -128,9 +149,10 @@ Span spanOf(const QString& path)
 // The mean grey of each decoded picture, with its time from the file's start.
 QVector<QPair<double, double>> greys(const QString& path)
 {
-    const auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-vf",
-                                             "signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-", "-f",
-                                             "null", "-"});
+    const auto r =
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-vf",
+                                  "signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-",
+                                  "-f", "null", "-"});
     QVector<QPair<double, double>> list;
     double t = 0;
     const double start = startOf(path);
@@ -147,8 +169,8 @@ QVector<QPair<double, double>> greys(const QString& path)
 // The decoded sound as mono samples at 44.1 kHz, and the time of its first sample.
 QVector<float> samples(const QString& path, double* firstAt)
 {
-    const auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1", "-ar", "44100",
-                                             "-f", "f32le", "-"});
+    const auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1",
+                                             "-ar", "44100", "-f", "f32le", "-"});
     QVector<float> s(r.out.size() / int(sizeof(float)));
     std::memcpy(s.data(), r.out.constData(), size_t(s.size()) * sizeof(float));
     double audioStart = 0;
@@ -171,9 +193,10 @@ double goertzel(const QVector<float>& s, int from, int n, double freq)
     return a * a + b * b - c * a * b;
 }
 
-}  // namespace
+} // namespace
 
-class MergeTest : public QObject {
+class MergeTest : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { wyc_global_init(1, 1); }
@@ -199,7 +222,7 @@ private slots:
             total += wyc_merge_get_duration(m);
         }
         wyc_cfg_release(cfg);
-        QCOMPARE(wyc_merge_stop(m), 1);  // after the last source: finish the file
+        QCOMPARE(wyc_merge_stop(m), 1); // after the last source: finish the file
         QCOMPARE(wyc_merge_close(m), 1);
         QCOMPARE(wyc_merge_destroy(m), 1);
         QVERIFY2(qAbs(durationOf(out) - total / 1e6) < 0.2,
@@ -222,7 +245,7 @@ private slots:
         const QString a = part("wyc_part_a.mp4", 2, 300);
         const QString b = part("wyc_part_b.mp4", 3, 500);
         void* m = wyc_merge_create_lossless(-1);
-        QCOMPARE(wyc_merge_add_file(m, a.toUtf8().constData(), 0, 0, nullptr), 0);  // not started
+        QCOMPARE(wyc_merge_add_file(m, a.toUtf8().constData(), 0, 0, nullptr), 0); // not started
         QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "matroska", nullptr), 1);
         QCOMPARE(wyc_merge_start(m), 1);
         for (const QString& src : {a, b, a}) {
@@ -232,7 +255,7 @@ private slots:
         // Another picture size cannot be copied into the same track.
         QCOMPARE(wyc_merge_add_file(m, longClip(8).toUtf8().constData(), 0, 0, nullptr), 0);
         QVERIFY(wyc_merge_get_error(m));
-        QCOMPARE(wyc_merge_is_completed(m), 1);  // the last good task stays completed
+        QCOMPARE(wyc_merge_is_completed(m), 1); // the last good task stays completed
         // A retry re-opens: the output written so far stays.
         QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "matroska", nullptr), 1);
         QCOMPARE(wyc_merge_start(m), 1);
@@ -253,8 +276,10 @@ private slots:
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("ext");
-        QTest::newRow("mp4") << "mp4" << "mp4";
-        QTest::newRow("matroska") << "matroska" << "mkv";
+        QTest::newRow("mp4") << "mp4"
+                             << "mp4";
+        QTest::newRow("matroska") << "matroska"
+                                  << "mkv";
     }
 
     void losslessMergeKeepsEveryPacket()
@@ -265,7 +290,8 @@ private slots:
         const QString out = TestMedia::scratchDir("merge") + "/every_packet." + ext;
         QFile::remove(out);
         void* m = wyc_merge_create_lossless(-1);
-        QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), nullptr), 1);
+        QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), nullptr),
+                 1);
         QCOMPARE(wyc_merge_start(m), 1);
         for (const QString& src : sources) {
             QCOMPARE(wyc_merge_add_file(m, src.toUtf8().constData(), 0, 0, nullptr), 1);
@@ -287,7 +313,8 @@ private slots:
         const QVector<Packet> a = packets(out, "a"), v = packets(out, "v");
         for (int i = 1; i < a.size(); ++i)
             QVERIFY2(a[i].pts - a[i - 1].pts > 0.0015,
-                     qPrintable(QString("sound packets at %1 and %2 s").arg(a[i - 1].pts).arg(a[i].pts)));
+                     qPrintable(
+                         QString("sound packets at %1 and %2 s").arg(a[i - 1].pts).arg(a[i].pts)));
         auto earliest = [](const QVector<Packet>& list, int from) {
             double t = 1e9;
             for (int i = from; i < list.size(); ++i)
@@ -295,11 +322,13 @@ private slots:
             return t;
         };
         const QVector<Packet> srcA = packets(sources[1], "a"), srcV = packets(sources[1], "v");
-        QVERIFY(!srcA.isEmpty() && !srcV.isEmpty() && a.size() > firstCount[1] && v.size() > firstCount[0]);
+        QVERIFY(!srcA.isEmpty() && !srcV.isEmpty() && a.size() > firstCount[1] &&
+                v.size() > firstCount[0]);
         const double lead = earliest(srcV, 0) - srcA[0].pts;
         const double leadOut = earliest(v, firstCount[0]) - a[firstCount[1]].pts;
         QVERIFY2(lead > 0.02 && qAbs(leadOut - lead) <= 0.0015,
-                 qPrintable(QString("sound leads by %1 s, in the source by %2 s").arg(leadOut).arg(lead)));
+                 qPrintable(
+                     QString("sound leads by %1 s, in the source by %2 s").arg(leadOut).arg(lead)));
         decodesCleanly(out);
     }
 
@@ -309,7 +338,7 @@ private slots:
     // sound running past a clip's pictures holds its last one.
     void encodedMergeKeepsLengthAndJoints_data()
     {
-        QTest::addColumn<QString>("ext");  // the sources' container
+        QTest::addColumn<QString>("ext"); // the sources' container
         QTest::addColumn<QList<int>>("lengths");
         QTest::newRow("2 s, 2 s, 3 s MP4") << "mp4" << QList<int>{2, 2, 3};
         // The sound's priming is not marked: it runs 23 ms before the pictures and past them.
@@ -322,8 +351,8 @@ private slots:
         QFETCH(QString, ext);
         QFETCH(QList<int>, lengths);
         QStringList sources;
-        QVector<double> joints;  // where each clip's picture and tone start in the output
-        QVector<double> grey;    // each clip's picture, as the mean of its limited-range luma
+        QVector<double> joints; // where each clip's picture and tone start in the output
+        QVector<double> grey;   // each clip's picture, as the mean of its limited-range luma
         double sum = 0;
         for (int i = 0; i < lengths.size(); ++i) {
             sources << toneClip(ext, lengths[i], i);
@@ -334,8 +363,8 @@ private slots:
             sum += span.played();
             grey << 16 + 219.0 * greyOf(i) / 255;
         }
-        const QString out =
-            TestMedia::scratchDir("merge") + "/joints_" + QString(QTest::currentDataTag()).left(2).trimmed() + ".mp4";
+        const QString out = TestMedia::scratchDir("merge") + "/joints_" +
+                            QString(QTest::currentDataTag()).left(2).trimmed() + ".mp4";
         QFile::remove(out);
         void* m = wyc_merge_create(-1);
         void* cfg = wyc_cfg_create();
@@ -356,7 +385,8 @@ private slots:
         const Span span = spanOf(out);
         const double videoEnd = span.videoEnd, audioEnd = span.audioEnd;
         qInfo("sum %.4f s, video %.4f s, sound %.4f s", sum, videoEnd, audioEnd);
-        QVERIFY2(qAbs(videoEnd - sum) <= kFrame / 2 + 0.002, qPrintable(QString("video %1 s").arg(videoEnd)));
+        QVERIFY2(qAbs(videoEnd - sum) <= kFrame / 2 + 0.002,
+                 qPrintable(QString("video %1 s").arg(videoEnd)));
         QVERIFY2(qAbs(audioEnd - sum) <= 0.002, qPrintable(QString("sound %1 s").arg(audioEnd)));
 
         // Pictures: each clip's first one at the frame nearest its joint.
@@ -383,7 +413,8 @@ private slots:
         const QVector<float> s = samples(out, &firstAt);
         const int window = 441;
         auto power = [&](int k, double t) {
-            return goertzel(s, int(std::lround((t - firstAt) * 44100)) - window / 2, window, toneOf(k));
+            return goertzel(s, int(std::lround((t - firstAt) * 44100)) - window / 2, window,
+                            toneOf(k));
         };
         for (int k = 1; k < joints.size(); ++k) {
             const double steady = power(k, joints[k] + 0.2);
@@ -392,7 +423,10 @@ private slots:
                 if (power(k, t) >= steady / 2)
                     onset = t;
             QVERIFY2(onset >= 0 && qAbs(onset - joints[k]) <= 0.006,
-                     qPrintable(QString("tone %1 sets in at %2 s, its clip at %3 s").arg(k).arg(onset).arg(joints[k])));
+                     qPrintable(QString("tone %1 sets in at %2 s, its clip at %3 s")
+                                    .arg(k)
+                                    .arg(onset)
+                                    .arg(joints[k])));
         }
     }
 
@@ -401,7 +435,7 @@ private slots:
     void stopAtAnyMomentLeavesAValidFileOrNone_data()
     {
         QTest::addColumn<int>("moment");
-        QTest::addColumn<int>("expect");  // 0 no file, 1 a file that decodes, 2 either
+        QTest::addColumn<int>("expect"); // 0 no file, 1 a file that decodes, 2 either
         QTest::newRow("opened, not started") << 0 << 0;
         QTest::newRow("started, no source") << 1 << 0;
         QTest::newRow("source with nothing in its range") << 2 << 0;
@@ -419,7 +453,7 @@ private slots:
         const QByteArray clip = longClip(20).toUtf8();
         const QByteArray shortPart = part("wyc_part_a.mp4", 2, 300).toUtf8();
         void* m = wyc_merge_create(-1);
-        QCOMPARE(wyc_merge_stop(m), 0);  // nothing open
+        QCOMPARE(wyc_merge_stop(m), 0); // nothing open
         QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "matroska", nullptr), 1);
         if (moment >= 1)
             QCOMPARE(wyc_merge_start(m), 1);
@@ -435,7 +469,8 @@ private slots:
         case 4: {
             QCOMPARE(wyc_merge_add_file(m, clip.constData(), 0, 0, nullptr), 1);
             // Three seconds of both kinds have gone to the encoders.
-            while (wyc_merge_get_position(m) < 3000000 && !wyc_merge_is_completed(m) && !wyc_merge_is_stopped(m)) {
+            while (wyc_merge_get_position(m) < 3000000 && !wyc_merge_is_completed(m) &&
+                   !wyc_merge_is_stopped(m)) {
             }
             QVERIFY(wyc_merge_get_position(m) >= 3000000);
             break;
@@ -452,7 +487,7 @@ private slots:
             const int end = waitTask(m);
             QVERIFY(end >= 0);
             if (moment == 4)
-                QCOMPARE(end, 0);  // the task was stopped, not completed
+                QCOMPARE(end, 0); // the task was stopped, not completed
             QVERIFY(!wyc_merge_get_error(m));
         }
         QCOMPARE(wyc_merge_close(m), 1);
@@ -463,7 +498,7 @@ private slots:
         if (expect == 1)
             QVERIFY(exists);
         if (exists) {
-            decodesCleanly(out);  // the trailer was written at close
+            decodesCleanly(out); // the trailer was written at close
             if (moment == 5)
                 QVERIFY(qAbs(durationOf(out) - 2.0) < 0.2);
         }

@@ -12,16 +12,17 @@
 #include <mutex>
 #include <thread>
 
+#include "PlayerTestUtil.h"
 #include "TestMedia.h"
 #include "WycFixtures.h"
-#include "PlayerTestUtil.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
-constexpr int kFrames = 75;        // 3 s at 25 fps
+constexpr int kFrames = 75; // 3 s at 25 fps
 constexpr wyc_time kFrameUs = 40000;
-constexpr int kWaitMs = 60000;      // generous: the machine may be busy
+constexpr int kWaitMs = 60000; // generous: the machine may be busy
 // Amplitude of each channel of the test tones: lavfi's sine (1/8 of full scale)
 // made stereo at -3 dB per channel.
 const double kTone = 32768 / 8.0 * M_SQRT1_2;
@@ -29,18 +30,35 @@ const double kTone = 32768 / 8.0 * M_SQRT1_2;
 // The frame number in binary in the top-left corner: eight 16×16 blocks, white = 1.
 QStringList indexedVideo(const QStringList& moreInputs = {})
 {
-    return QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3"} + moreInputs + QStringList{"-vf",
-            "format=yuv420p,geq=lum='if(lt(Y,16)*lt(X,128),if(mod(floor(N/pow(2,floor(X/16))),2),235,16),"
-            "lum(X,Y))':cb='cb(X,Y)':cr='cr(X,Y)'",
-            "-c:v", "libx264", "-preset", "ultrafast", "-g", "12", "-keyint_min", "12", "-sc_threshold", "0",
-            "-bf", "2", "-pix_fmt", "yuv420p"};
+    return QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3"} +
+           moreInputs +
+           QStringList{"-vf",
+                       "format=yuv420p,geq=lum='if(lt(Y,16)*lt(X,128),if(mod(floor(N/pow(2,floor(X/"
+                       "16))),2),235,16),"
+                       "lum(X,Y))':cb='cb(X,Y)':cr='cr(X,Y)'",
+                       "-c:v",
+                       "libx264",
+                       "-preset",
+                       "ultrafast",
+                       "-g",
+                       "12",
+                       "-keyint_min",
+                       "12",
+                       "-sc_threshold",
+                       "0",
+                       "-bf",
+                       "2",
+                       "-pix_fmt",
+                       "yuv420p"};
 }
 
 QByteArray indexedWithSound()
 {
     return TestMedia::fixture("wyc_player_indexed.mp4",
                               indexedVideo({"-f", "lavfi", "-i", "sine=frequency=440:duration=3"})
-                                  << "-c:a" << "aac" << "-shortest")
+                                  << "-c:a"
+                                  << "aac"
+                                  << "-shortest")
         .toUtf8();
 }
 
@@ -53,17 +71,19 @@ QByteArray indexedSilent()
 QByteArray twoTones()
 {
     return TestMedia::fixture("wyc_player_tones.mka",
-                              {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1.5", "-f",
-                               "lavfi", "-i", "sine=frequency=660:sample_rate=44100:duration=1.5", "-map", "0:a",
-                               "-map", "1:a", "-c:a", "pcm_s16le", "-ac", "2"})
+                              {"-f", "lavfi", "-i",
+                               "sine=frequency=440:sample_rate=44100:duration=1.5", "-f", "lavfi",
+                               "-i", "sine=frequency=660:sample_rate=44100:duration=1.5", "-map",
+                               "0:a", "-map", "1:a", "-c:a", "pcm_s16le", "-ac", "2"})
         .toUtf8();
 }
 
 QByteArray backgroundTone()
 {
     return TestMedia::fixture("wyc_player_bg.wav",
-                              {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=0.3", "-ac",
-                               "2", "-c:a", "pcm_s16le"})
+                              {"-f", "lavfi", "-i",
+                               "sine=frequency=1000:sample_rate=44100:duration=0.3", "-ac", "2",
+                               "-c:a", "pcm_s16le"})
         .toUtf8();
 }
 
@@ -84,10 +104,10 @@ int frameIndex(void* frame)
 struct Collector {
     std::mutex m;
     std::condition_variable cv;
-    std::vector<int> indices;       // original pictures
+    std::vector<int> indices; // original pictures
     int edited = 0;
     int editedFormat = -1, editedW = 0, editedH = 0;
-    QByteArray editedBytes;         // the last edited picture, tightly packed planes
+    QByteArray editedBytes; // the last edited picture, tightly packed planes
 
     static unsigned original(void* user, void* frame)
     {
@@ -110,7 +130,8 @@ struct Collector {
             const int ph = p ? (h + 1) / 2 : h;
             const unsigned char* d = wyc_frame_get_video_data(frame, unsigned(p));
             for (int r = 0; r < ph; ++r)
-                bytes.append(reinterpret_cast<const char*>(d + r * wyc_frame_get_video_stride(frame, unsigned(p))),
+                bytes.append(reinterpret_cast<const char*>(
+                                 d + r * wyc_frame_get_video_stride(frame, unsigned(p))),
                              pw);
         }
         std::lock_guard<std::mutex> lock(c->m);
@@ -130,7 +151,8 @@ struct Collector {
     bool waitIndices(size_t n)
     {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return indices.size() >= n; });
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                           [&] { return indices.size() >= n; });
     }
     bool waitLast(int index)
     {
@@ -221,7 +243,8 @@ struct Events {
             if (wyc_player_get_watermark_image_loading(p) == 0)
                 return true;
             std::unique_lock<std::mutex> lock(m);
-            if (!cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return images.size() > seen; }))
+            if (!cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                             [&] { return images.size() > seen; }))
                 return false;
         }
     }
@@ -229,7 +252,8 @@ struct Events {
     bool reads(size_t count)
     {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return images.size() >= count; });
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                           [&] { return images.size() >= count; });
     }
 };
 
@@ -329,9 +353,10 @@ QString diskAudio(const QString& name)
 using PlayerTestUtil::Player;
 using PlayerTestUtil::waitCompleted;
 
-}  // namespace
+} // namespace
 
-class PlayerTest : public QObject {
+class PlayerTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -394,7 +419,8 @@ private slots:
         QImage shown;
         QVERIFY(shown.loadFromData(capture(p.h)));
         QCOMPARE(shown.size(), QSize(120, 160));
-        const QColor top(shown.pixel(60, 8)), middle(shown.pixel(60, 80)), bottom(shown.pixel(60, 152));
+        const QColor top(shown.pixel(60, 8)), middle(shown.pixel(60, 80)),
+            bottom(shown.pixel(60, 152));
         QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
         QVERIFY2(middle.red() < 40 && middle.blue() < 40, qPrintable(middle.name()));
         QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
@@ -402,10 +428,10 @@ private slots:
 
     void stateTable()
     {
-        Collector c;  // outlives the player that calls into it
+        Collector c; // outlives the player that calls into it
         Player p;
         QVERIFY(wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c));
-        QCOMPARE(wyc_player_pause(p.h), 0);  // nothing open
+        QCOMPARE(wyc_player_pause(p.h), 0); // nothing open
         QCOMPARE(wyc_player_open(p.h, indexedWithSound().constData(), 0, 0, 0, 0), 1);
         QCOMPARE(wyc_player_is_stopped(p.h), 1);
         QCOMPARE(wyc_player_is_completed(p.h), 0);
@@ -429,7 +455,7 @@ private slots:
         QCOMPARE(wyc_player_is_stopped(p.h), 1);
         QCOMPARE(wyc_player_get_play_time(p.h), 0ull);
         QCOMPARE(wyc_player_stop(p.h), 1);  // stopped already
-        QCOMPARE(wyc_player_pause(p.h), 1);  // from stopped
+        QCOMPARE(wyc_player_pause(p.h), 1); // from stopped
 
         // stop, seek, play starts at the seek
         QCOMPARE(wyc_player_stop(p.h), 1);
@@ -485,7 +511,9 @@ private slots:
         Collector c;
         Player p;
         wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
-        QCOMPARE(wyc_player_open(p.h, WycFixtures::threeProgramTs().toUtf8().constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(
+            wyc_player_open(p.h, WycFixtures::threeProgramTs().toUtf8().constData(), 0, 0, 0, 0),
+            1);
         const wyc_time whole = wyc_player_get_duration(p.h);
         QVERIFY(whole > 0);
         for (int program : {1, 2, 0}) {
@@ -493,7 +521,7 @@ private slots:
             QCOMPARE(wyc_player_has_video(p.h), 1);
             QCOMPARE(wyc_player_has_audio(p.h), 1);
             QVERIFY(qAbs(qint64(wyc_player_get_duration(p.h)) - qint64(whole)) < 500000);
-            QVERIFY(wyc_player_get_video_time(p.h) < 100000);  // each program's own timeline
+            QVERIFY(wyc_player_get_video_time(p.h) < 100000); // each program's own timeline
             QVERIFY(shownIndex(p.h, c) != -3);
         }
         QCOMPARE(wyc_player_set_program_index(p.h, 3), 0);
@@ -515,7 +543,7 @@ private slots:
     void playsEveryFrameOnce()
     {
         QFETCH(QByteArray, path);
-        Collector c;  // outlives the player that calls into it
+        Collector c; // outlives the player that calls into it
         Player p;
         wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
         wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
@@ -554,7 +582,7 @@ private slots:
     {
         QFETCH(qulonglong, position);
         QFETCH(int, index);
-        Collector c;  // outlives the player that calls into it
+        Collector c; // outlives the player that calls into it
         Player p;
         wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
         QCOMPARE(wyc_player_open(p.h, indexedWithSound().constData(), 0, 0, 0, 0), 1);
@@ -566,7 +594,7 @@ private slots:
 
     void frameSteps()
     {
-        Collector c;  // outlives the player that calls into it
+        Collector c; // outlives the player that calls into it
         Player p;
         wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
         QCOMPARE(wyc_player_open(p.h, indexedWithSound().constData(), 0, 0, 0, 0), 1);
@@ -575,14 +603,16 @@ private slots:
             int direction, result, index;
         };
         // Back across the GOP boundary at 12 and forward again, then both ends.
-        const Step steps[] = {{-1, 1, 12}, {-1, 1, 11}, {-1, 1, 10}, {+1, 1, 11}, {+1, 1, 12}, {+1, 1, 13},
-                              {+1, 1, 14}, {-1, 1, 13}};
+        const Step steps[] = {{-1, 1, 12}, {-1, 1, 11}, {-1, 1, 10}, {+1, 1, 11},
+                              {+1, 1, 12}, {+1, 1, 13}, {+1, 1, 14}, {-1, 1, 13}};
         for (const Step& s : steps) {
             const size_t before = c.count();
             QVERIFY2(wyc_player_frame_step(p.h, s.direction) == s.result,
-                     qPrintable(QString("step %1 to %2, at %3").arg(s.direction).arg(s.index)
+                     qPrintable(QString("step %1 to %2, at %3")
+                                    .arg(s.direction)
+                                    .arg(s.index)
                                     .arg(wyc_player_get_video_time(p.h))));
-            QVERIFY(c.waitIndices(before + 1));  // the stepped picture is delivered
+            QVERIFY(c.waitIndices(before + 1)); // the stepped picture is delivered
             QCOMPARE(c.last(), s.index);
             QCOMPARE(wyc_player_get_video_time(p.h), wyc_time(s.index) * kFrameUs);
             QCOMPARE(wyc_player_is_paused(p.h), 1);
@@ -610,14 +640,15 @@ private slots:
         QCOMPARE(wyc_player_is_paused(p.h), 1);
         std::lock_guard<std::mutex> lock(c.m);
         // Playing may show the paused picture again first, then goes on frame by frame.
-        QVERIFY2(c.indices[before] == 19 || c.indices[before] == 20, qPrintable(QString::number(c.indices[before])));
+        QVERIFY2(c.indices[before] == 19 || c.indices[before] == 20,
+                 qPrintable(QString::number(c.indices[before])));
         for (size_t i = before + 1; i < c.indices.size(); ++i)
             QCOMPARE(c.indices[i], c.indices[i - 1] + 1);
     }
 
     void asyncSeeksEndAccurately()
     {
-        Collector c;  // outlives the player that calls into it
+        Collector c; // outlives the player that calls into it
         Player p;
         QVERIFY(holdKnob(p, c, 2000000));
         wyc_time target = 0;
@@ -634,7 +665,7 @@ private slots:
     // caller asks to show it, and a show asked for meanwhile does not draw the one before again.
     void heldKnobShowsEachPictureWhenFound()
     {
-        Collector c;  // outlives the player that calls into it
+        Collector c; // outlives the player that calls into it
         Player p;
         QVERIFY(holdKnob(p, c, 0));
         const struct {
@@ -655,7 +686,7 @@ private slots:
 
     void liveEditsWhilePaused()
     {
-        Collector c;  // outlives the player that calls into it
+        Collector c; // outlives the player that calls into it
         Player p;
         wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
         QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 160, 120, 0, 0), 1);
@@ -720,8 +751,9 @@ private slots:
         QCOMPARE(wyc_player_set_watermark_text_align(p.h, 2), 1);
         QVERIFY(shownEdited(p.h, c) != left);
         QVERIFY(refreshed(p.h, c));
-        QVERIFY2(qAbs(wyc_player_get_watermark_text_width(p.h) - box) < 4.0 / 160,  // glyph bearings
-                 qPrintable(QString("%1 %2").arg(box * 160).arg(wyc_player_get_watermark_text_width(p.h) * 160)));
+        QVERIFY2(qAbs(wyc_player_get_watermark_text_width(p.h) - box) < 4.0 / 160, // glyph bearings
+                 qPrintable(QString("%1 %2").arg(box * 160).arg(
+                     wyc_player_get_watermark_text_width(p.h) * 160)));
         QCOMPARE(wyc_player_get_watermark_image_width(p.h), 0.0);
         QCOMPARE(wyc_player_set_watermark_text(p.h, nullptr), 1);
         QVERIFY(refreshed(p.h, c));
@@ -733,12 +765,14 @@ private slots:
     // for the read; a picture chosen over another while it is read is the one that shows.
     void watermarkPicturesAreReadInTheBackground()
     {
-        const QByteArray small = WycFixtures::stillPng().toUtf8();  // 96 x 64
-        const QByteArray large = TestMedia::fixture("wyc_player_large.jpg", {"-f", "lavfi", "-i",
-                                                    "testsrc2=size=2400x1600:duration=1", "-frames:v", "1"})
-                                     .toUtf8();
+        const QByteArray small = WycFixtures::stillPng().toUtf8(); // 96 x 64
+        const QByteArray large =
+            TestMedia::fixture(
+                "wyc_player_large.jpg",
+                {"-f", "lavfi", "-i", "testsrc2=size=2400x1600:duration=1", "-frames:v", "1"})
+                .toUtf8();
         QVERIFY(!large.isEmpty());
-        Collector c;  // outlives the player that calls into it
+        Collector c; // outlives the player that calls into it
         Events events;
         Player p;
         wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
@@ -754,7 +788,7 @@ private slots:
         QCOMPARE(wyc_player_set_watermark_image_position(p.h, 0.5, 0.25), 1);
         QCOMPARE(wyc_player_refresh_video_frame(p.h), 1);
         if (wyc_player_get_watermark_image_loading(p.h))
-            QCOMPARE(wyc_player_get_watermark_image_width(p.h), 0.0);   // nothing drawn yet
+            QCOMPARE(wyc_player_get_watermark_image_width(p.h), 0.0); // nothing drawn yet
         const QByteArray marked = capture(p.h);
         QVERIFY(!marked.isEmpty() && marked != plain);
         QVERIFY(events.imageRead(p.h));
@@ -816,7 +850,7 @@ private slots:
     // window keeps an empty box: the picture counts as loading until the editor places it.
     void pictureReadButNotPlacedIsStillLoading()
     {
-        const QByteArray small = WycFixtures::stillPng().toUtf8();  // 96 x 64
+        const QByteArray small = WycFixtures::stillPng().toUtf8(); // 96 x 64
         Events events;
         Player p;
         QCOMPARE(wyc_player_set_event_callback(p.h, &Events::cb, &events), 1);
@@ -851,8 +885,9 @@ private slots:
         const int frame = 15;
 
         // The same edits through either family's setters.
-        auto edits = [&](auto setCrop, auto setRotate, auto setMirror, auto setPad, auto setColour, auto slot,
-                         auto text, auto textPos, auto image, auto imagePos, auto subtitle) {
+        auto edits = [&](auto setCrop, auto setRotate, auto setMirror, auto setPad, auto setColour,
+                         auto slot, auto text, auto textPos, auto image, auto imagePos,
+                         auto subtitle) {
             setCrop(0.1, 0.05, 0.8, 0.9);
             setRotate(90);
             setMirror(1);
@@ -867,11 +902,12 @@ private slots:
         };
 
         void* cfg = wyc_cfg_create();
-        wyc_cfg_set_video_codec(cfg, 34);  // FFV1
+        wyc_cfg_set_video_codec(cfg, 34); // FFV1
         wyc_cfg_set_audio_codec(cfg, WYC_CODEC_NONE);
         wyc_cfg_set_video_size(cfg, 640, 360);
         wyc_cfg_set_frame_rate(cfg, 25, 1);
-        edits([&](double x, double y, double w, double h) { wyc_cfg_set_video_crop(cfg, x, y, w, h); },
+        edits([&](double x, double y, double w,
+                  double h) { wyc_cfg_set_video_crop(cfg, x, y, w, h); },
               [&](int d) { wyc_cfg_set_video_rotate(cfg, d); },
               [&](unsigned m) { wyc_cfg_set_video_mirror(cfg, m); },
               [&](unsigned p, unsigned c) { wyc_cfg_set_video_pad_and_color(cfg, p, c); },
@@ -889,7 +925,9 @@ private slots:
               [&](const char* f) { wyc_cfg_set_subtitle_file(cfg, f); });
         const QString out = TestMedia::scratchDir("preview") + "/edited.mkv";
         void* job = wyc_conv_create(-1);
-        QCOMPARE(wyc_conv_open(job, indexedSilent().constData(), out.toUtf8().constData(), "matroska", cfg), 1);
+        QCOMPARE(wyc_conv_open(job, indexedSilent().constData(), out.toUtf8().constData(),
+                               "matroska", cfg),
+                 1);
         QCOMPARE(wyc_conv_start(job), 1);
         QElapsedTimer t;
         t.start();
@@ -900,17 +938,18 @@ private slots:
         wyc_conv_destroy(job);
         wyc_cfg_release(cfg);
         const TestMedia::RunResult r = TestMedia::run(
-            "ffmpeg", {"-v", "error", "-i", out, "-vf", QString("select=eq(n\\,%1)").arg(frame), "-frames:v", "1",
-                       "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"});
+            "ffmpeg", {"-v", "error", "-i", out, "-vf", QString("select=eq(n\\,%1)").arg(frame),
+                       "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out.size(), 640 * 360 * 3 / 2);
 
-        Collector c;  // outlives the player that calls into it
+        Collector c; // outlives the player that calls into it
         Player p;
         wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
         QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 640, 360, 0, 0), 1);
         void* h = p.h;
-        edits([&](double x, double y, double w, double hh) { wyc_player_set_video_crop(h, x, y, w, hh); },
+        edits([&](double x, double y, double w,
+                  double hh) { wyc_player_set_video_crop(h, x, y, w, hh); },
               [&](int d) { wyc_player_set_video_rotate(h, unsigned(d)); },
               [&](unsigned m) { wyc_player_set_video_mirror(h, m); },
               [&](unsigned pad, unsigned col) { wyc_player_set_video_pad_and_color(h, pad, col); },
@@ -1007,7 +1046,8 @@ private slots:
             if (background) {
                 QCOMPARE(wyc_player_begin_settings(p.h), 1);
                 QCOMPARE(wyc_player_set_audio_background_index(p.h, 0), 1);
-                QCOMPARE(wyc_player_set_audio_background_file(p.h, backgroundTone().constData()), 1);
+                QCOMPARE(wyc_player_set_audio_background_file(p.h, backgroundTone().constData()),
+                         1);
                 QCOMPARE(wyc_player_set_audio_background_loop(p.h, 1), 1);
                 QCOMPARE(wyc_player_set_audio_background_weight(p.h, 50), 1);
                 QCOMPARE(wyc_player_end_settings(p.h), 1);
@@ -1016,18 +1056,22 @@ private slots:
             QVERIFY(waitCompleted(p.h));
             wave = wyc_player_get_audio_wave_data(p.h, 1);
             QVERIFY(wave);
-            const QByteArray block(reinterpret_cast<char*>(wave), 44 + int(wave[40] | wave[41] << 8));
+            const QByteArray block(reinterpret_cast<char*>(wave),
+                                   44 + int(wave[40] | wave[41] << 8));
             QCOMPARE(wyc_player_free_audio_wave_data(p.h, wave), 1);
             QCOMPARE(wyc_player_free_audio_wave_data(p.h, nullptr), 1);
             wave = reinterpret_cast<unsigned char*>(const_cast<char*>(block.constData()));
             QCOMPARE(QByteArray(reinterpret_cast<char*>(wave), 4), QByteArray("RIFF"));
             QCOMPARE(QByteArray(reinterpret_cast<char*>(wave) + 8, 4), QByteArray("WAVE"));
-            const unsigned rateField = wave[24] | wave[25] << 8 | wave[26] << 16 | unsigned(wave[27]) << 24;
+            const unsigned rateField =
+                wave[24] | wave[25] << 8 | wave[26] << 16 | unsigned(wave[27]) << 24;
             QCOMPARE(rateField, 32000u);
-            const unsigned bytes = wave[40] | wave[41] << 8 | wave[42] << 16 | unsigned(wave[43]) << 24;
+            const unsigned bytes =
+                wave[40] | wave[41] << 8 | wave[42] << 16 | unsigned(wave[43]) << 24;
             QVERIFY(bytes > 0 && bytes <= 6400);
             if (!background) {
-                // Magnitudes near the tone's level: mean of |l + r| for a sine of amplitude A is 4A/π.
+                // Magnitudes near the tone's level: mean of |l + r| for a sine of amplitude A is
+                // 4A/π.
                 double sum = 0;
                 for (unsigned i = 0; i < bytes / 2; ++i)
                     sum += wave[44 + 2 * i] | wave[45 + 2 * i] << 8;
@@ -1038,7 +1082,8 @@ private slots:
         }
         qputenv("SDL_AUDIODRIVER", "dummy");
         const Sound s = readSound(out);
-        QVERIFY2(std::abs(s.seconds() - seconds) < seconds * 0.1, qPrintable(QString::number(s.seconds())));
+        QVERIFY2(std::abs(s.seconds() - seconds) < seconds * 0.1,
+                 qPrintable(QString::number(s.seconds())));
         if (background) {
             // Both tones all through: the 0.3 s background loops.
             QVERIFY(s.power(1000) > 0.1 * s.power(440));
@@ -1073,7 +1118,8 @@ private slots:
         QFETCH(int, rate);
         QFETCH(bool, paused);
         const QString out = diskAudio(QString("changed-") + QTest::currentDataTag());
-        // Waits until samples reached the device: their level values (32000 Hz), empty on a timeout.
+        // Waits until samples reached the device: their level values (32000 Hz), empty on a
+        // timeout.
         auto nextWave = [](void* h) {
             QElapsedTimer t;
             t.start();
@@ -1098,14 +1144,16 @@ private slots:
                 QCOMPARE(wyc_player_set_audio_volume(p.h, unsigned(volume)), 1);
                 QCOMPARE(wyc_player_set_audio_rate(p.h, unsigned(rate)), 1);
             } else {
-                // The device takes nothing more while paused; the levels of what it took are dropped.
+                // The device takes nothing more while paused; the levels of what it took are
+                // dropped.
                 QCOMPARE(wyc_player_pause(p.h), 1);
                 wyc_player_free_audio_wave_data(p.h, wyc_player_get_audio_wave_data(p.h, 1));
                 QCOMPARE(wyc_player_set_audio_volume(p.h, unsigned(volume)), 1);
                 QCOMPARE(wyc_player_set_audio_rate(p.h, unsigned(rate)), 1);
                 QCOMPARE(wyc_player_play(p.h), 1);
                 // The first samples the device takes after the change have it: the level of the
-                // volume, or the magnitude of the 880 Hz tone (which repeats at 1760 Hz) for the rate.
+                // volume, or the magnitude of the 880 Hz tone (which repeats at 1760 Hz) for the
+                // rate.
                 const std::vector<double> wave = nextWave(p.h);
                 QVERIFY(!wave.empty());
                 double mean = 0;
@@ -1124,7 +1172,8 @@ private slots:
                     return s1 * s1 + s2 * s2 - k * s1 * s2;
                 };
                 if (rate == 200)
-                    QVERIFY2(power(1760) > power(880), qPrintable(QString("%1 %2").arg(power(880)).arg(power(1760))));
+                    QVERIFY2(power(1760) > power(880),
+                             qPrintable(QString("%1 %2").arg(power(880)).arg(power(1760))));
             }
             QVERIFY(waitCompleted(p.h));
         }
@@ -1137,15 +1186,18 @@ private slots:
         for (size_t b = 0; (b + 1) * block <= s.s.size(); ++b) {
             Sound one;
             one.s.assign(s.s.begin() + long(b * block), s.s.begin() + long((b + 1) * block));
-            const bool old = rate != 100 ? one.power(440) > one.power(880)
-                                         : one.rms() > kTone / std::sqrt(2.0) * std::pow(10, -3 / 20.0);
+            const bool old = rate != 100
+                                 ? one.power(440) > one.power(880)
+                                 : one.rms() > kTone / std::sqrt(2.0) * std::pow(10, -3 / 20.0);
             oldAfterNew += old && after > 0;
             ++(old ? before : after);
         }
-        QVERIFY2(before > 0 && (after > 0 || !paused) && oldAfterNew == 0, qPrintable(QString::number(oldAfterNew)));
+        QVERIFY2(before > 0 && (after > 0 || !paused) && oldAfterNew == 0,
+                 qPrintable(QString::number(oldAfterNew)));
         const double media = (before + after * rate / 100.0) / 100;
-        QVERIFY2(std::abs(media - 1.5) < 0.05,
-                 qPrintable(QString("%1 s before, %2 s after").arg(before / 100.0).arg(after / 100.0)));
+        QVERIFY2(
+            std::abs(media - 1.5) < 0.05,
+            qPrintable(QString("%1 s before, %2 s after").arg(before / 100.0).arg(after / 100.0)));
     }
 
     void withoutAudioDevice()
@@ -1200,22 +1252,32 @@ private slots:
             wyc_player_show_video_frame(player);
             {
                 std::unique_lock<std::mutex> lock(target->m);
-                QVERIFY(target->cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
-                                            [&] { return target->calls.load() > 0 || target->inside.load() > 0; }));
+                QVERIFY(target->cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
+                    return target->calls.load() > 0 || target->inside.load() > 0;
+                }));
             }
             std::thread other([&] {
                 switch (round % 4) {
-                case 0: wyc_player_set_video_frame_callback(player, nullptr, nullptr);
-                        wyc_player_set_original_video_frame_callback(player, nullptr, nullptr); break;
-                case 1: wyc_player_stop(player); wyc_player_set_video_frame_callback(player, nullptr, nullptr);
-                        wyc_player_set_original_video_frame_callback(player, nullptr, nullptr); break;
-                case 2: wyc_player_close(player); break;
-                default: wyc_player_destroy(player); break;
+                case 0:
+                    wyc_player_set_video_frame_callback(player, nullptr, nullptr);
+                    wyc_player_set_original_video_frame_callback(player, nullptr, nullptr);
+                    break;
+                case 1:
+                    wyc_player_stop(player);
+                    wyc_player_set_video_frame_callback(player, nullptr, nullptr);
+                    wyc_player_set_original_video_frame_callback(player, nullptr, nullptr);
+                    break;
+                case 2:
+                    wyc_player_close(player);
+                    break;
+                default:
+                    wyc_player_destroy(player);
+                    break;
                 }
             });
             other.join();
             QCOMPARE(target->inside.load(), 0);
-            delete target;  // a later call would be a use after free
+            delete target; // a later call would be a use after free
             if (round % 4 == 2) {
                 wyc_player_set_video_frame_callback(player, nullptr, nullptr);
                 wyc_player_set_original_video_frame_callback(player, nullptr, nullptr);
@@ -1241,10 +1303,16 @@ private slots:
             QCOMPARE(wyc_player_seek(p.h, 30 * kFrameUs), 1);
             QCOMPARE(wyc_player_show_video_frame(p.h), 1);
             switch (round % 3) {
-            case 0: QCOMPARE(wyc_player_stop(p.h), 1); break;
-            case 1: QCOMPARE(wyc_player_close(p.h), 1);
-                    QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1); break;
-            default: QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1); break;
+            case 0:
+                QCOMPARE(wyc_player_stop(p.h), 1);
+                break;
+            case 1:
+                QCOMPARE(wyc_player_close(p.h), 1);
+                QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1);
+                break;
+            default:
+                QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1);
+                break;
             }
             const size_t after = c.count();
             QCOMPARE(wyc_player_show_video_frame(p.h), 1);
@@ -1276,7 +1344,8 @@ private slots:
         QCOMPARE(wyc_player_show_video_frame(p), 1);
         {
             std::unique_lock<std::mutex> lock(keep.m);
-            QVERIFY(keep.cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return keep.frame; }));
+            QVERIFY(keep.cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                     [&] { return keep.frame; }));
         }
         QCOMPARE(wyc_player_destroy(p), 1);
         QCOMPARE(frameIndex(keep.frame), 33);

@@ -15,20 +15,22 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "TestMedia.h"
 #include "PlayerTestUtil.h"
+#include "TestMedia.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
-constexpr int kWaitMs = 60000;  // generous: the machine may be busy
+constexpr int kWaitMs = 60000; // generous: the machine may be busy
 constexpr int kW = 320, kH = 240;
 
 QByteArray clip()
 {
     return TestMedia::fixture("wyc_styles_clip.mp4",
-                              {"-f", "lavfi", "-i", "color=c=0x404040:size=320x240:rate=25:duration=2", "-c:v", "libx264",
-                               "-preset", "ultrafast", "-pix_fmt", "yuv420p"})
+                              {"-f", "lavfi", "-i",
+                               "color=c=0x404040:size=320x240:rate=25:duration=2", "-c:v",
+                               "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"})
         .toUtf8();
 }
 
@@ -51,7 +53,7 @@ QString renamedFont()
     if (!in.open(QIODevice::ReadOnly))
         return QString();
     QByteArray bytes = in.readAll();
-    const QByteArray from("DejaVu Serif"), to("Quorvel Face");  // the same length
+    const QByteArray from("DejaVu Serif"), to("Quorvel Face"); // the same length
     auto utf16 = [](const QByteArray& a) {
         QByteArray w;
         for (char c : a)
@@ -99,8 +101,10 @@ QString pictureSubtitle()
     sub.num_rects = 1;
     sub.rects = rects;
     sub.end_display_time = 5000;
-    const int size = ok ? avcodec_encode_subtitle(enc, packet.data(), int(packet.size()), &sub) : -1;
-    ok = size > 0 && avformat_alloc_output_context2(&mux, nullptr, "matroska", out.toUtf8().constData()) >= 0;
+    const int size =
+        ok ? avcodec_encode_subtitle(enc, packet.data(), int(packet.size()), &sub) : -1;
+    ok = size > 0 &&
+         avformat_alloc_output_context2(&mux, nullptr, "matroska", out.toUtf8().constData()) >= 0;
     AVStream* st = ok ? avformat_new_stream(mux, nullptr) : nullptr;
     ok = st && avcodec_parameters_from_context(st->codecpar, enc) >= 0;
     if (ok) {
@@ -203,9 +207,10 @@ double power(const std::vector<int16_t>& s, double freq)
 using PlayerTestUtil::Player;
 using PlayerTestUtil::waitCompleted;
 
-}  // namespace
+} // namespace
 
-class PlayerStylesTest : public QObject {
+class PlayerStylesTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -228,7 +233,7 @@ private slots:
         QVERIFY(notFont.open(QIODevice::WriteOnly));
         notFont.write(QByteArray(4096, 'x'));
         notFont.close();
-        QFile cut(scratch + "/cut.ttf");  // the font's head without its tables
+        QFile cut(scratch + "/cut.ttf"); // the font's head without its tables
         QVERIFY(cut.open(QIODevice::WriteOnly));
         {
             QFile whole(font);
@@ -236,8 +241,8 @@ private slots:
             cut.write(whole.read(200));
         }
         cut.close();
-        const QByteArray refused[] = {utf8(scratch + "/missing.ttf"), utf8(notFont.fileName()), utf8(scratch),
-                                      utf8(cut.fileName())};
+        const QByteArray refused[] = {utf8(scratch + "/missing.ttf"), utf8(notFont.fileName()),
+                                      utf8(scratch), utf8(cut.fileName())};
 
         Pictures pics;
         Player p;
@@ -249,7 +254,8 @@ private slots:
         QCOMPARE(wyc_player_set_watermark_index(p.h, 0), 1);
         QCOMPARE(wyc_player_set_watermark_text(p.h, "Quorvel ag"), 1);
         QCOMPARE(wyc_player_set_watermark_text_size(p.h, 60), 1);
-        QCOMPARE(wyc_player_set_watermark_text_font(p.h, "Quorvel Face"), 1);  // unknown: the default face
+        QCOMPARE(wyc_player_set_watermark_text_font(p.h, "Quorvel Face"),
+                 1); // unknown: the default face
         const QByteArray fallback = pics.shown(p.h);
         QCOMPARE(wyc_player_set_watermark_text_font(p.h, "DejaVu Serif"), 1);
         const QByteArray serif = pics.shown(p.h);
@@ -317,8 +323,8 @@ private slots:
         const Case cases[] = {
             {0.25, -0.25, QRect(64 + 80, 160 - 60, 32, 16)},
             {-0.1, 0.1, QRect(64 - 32, 160 + 24, 32, 16)},
-            {-0.25, 0, QRect(0, 160, 16, 16)},  // partly left of the picture: cut
-            {1.0, 0, QRect()},                  // wholly outside
+            {-0.25, 0, QRect(0, 160, 16, 16)}, // partly left of the picture: cut
+            {1.0, 0, QRect()},                 // wholly outside
             {0, 0, QRect(64, 160, 32, 16)},
         };
         for (const Case& c : cases) {
@@ -360,7 +366,8 @@ private slots:
                 QCOMPARE(wyc_player_set_audio_background_loop(p.h, 1), 1);
                 QCOMPARE(wyc_player_set_audio_background_weight(p.h, 50), 1);
                 double freq[] = {2500, 440}, gain[] = {-20, 12};
-                QCOMPARE(wyc_player_set_audio_background_equalize(p.h, freq, gain, bands ? 2 : 0), 1);
+                QCOMPARE(wyc_player_set_audio_background_equalize(p.h, freq, gain, bands ? 2 : 0),
+                         1);
                 QCOMPARE(wyc_player_set_audio_background_equalize(p.h, nullptr, gain, 2), 0);
                 QCOMPARE(wyc_player_end_settings(p.h), 1);
                 QCOMPARE(wyc_player_play(p.h), 1);

@@ -11,7 +11,8 @@
 #include "ZQPlayerClass.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
 // The frame number in binary in the top-left corner (eight 16×16 blocks, white = 1).
 QString indexedClip()
@@ -19,7 +20,8 @@ QString indexedClip()
     return TestMedia::fixture(
         "wyc_player_surface.mp4",
         {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3", "-vf",
-         "format=yuv420p,geq=lum='if(lt(Y,16)*lt(X,128),if(mod(floor(N/pow(2,floor(X/16))),2),235,16),lum(X,Y))'"
+         "format=yuv420p,geq=lum='if(lt(Y,16)*lt(X,128),if(mod(floor(N/pow(2,floor(X/"
+         "16))),2),235,16),lum(X,Y))'"
          ":cb='cb(X,Y)':cr='cr(X,Y)'",
          "-c:v", "libx264", "-preset", "ultrafast", "-g", "12", "-pix_fmt", "yuv420p"});
 }
@@ -44,21 +46,25 @@ unsigned drawFrame(void* user, void* frame)
         return 0;
     const int w = f.GetVideoWidth_Frame(), h = f.GetVideoHeight_Frame();
     if (f.GetVideoFormat_Frame() == WYC_PIXFMT_BGRA) {
-        surface->showImage(f.GetVideoData_Frame(0), unsigned(w), unsigned(h), unsigned(f.GetVideoStride_Frame(0)));
+        surface->showImage(f.GetVideoData_Frame(0), unsigned(w), unsigned(h),
+                           unsigned(f.GetVideoStride_Frame(0)));
         return 1;
     }
     if (f.GetVideoFormat_Frame() == WYC_PIXFMT_YUV420P) {
-        unsigned char* planes[3] = {f.GetVideoData_Frame(0), f.GetVideoData_Frame(1), f.GetVideoData_Frame(2)};
-        int lines[3] = {f.GetVideoStride_Frame(0), f.GetVideoStride_Frame(1), f.GetVideoStride_Frame(2)};
+        unsigned char* planes[3] = {f.GetVideoData_Frame(0), f.GetVideoData_Frame(1),
+                                    f.GetVideoData_Frame(2)};
+        int lines[3] = {f.GetVideoStride_Frame(0), f.GetVideoStride_Frame(1),
+                        f.GetVideoStride_Frame(2)};
         surface->showYUVImage(planes, w, h, lines);
         return 1;
     }
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-class PlayerSurfaceTest : public QObject {
+class PlayerSurfaceTest : public QObject
+{
     Q_OBJECT
 
     // Seeks, shows and reads the surface back until it holds the picture; saves it.
@@ -107,7 +113,8 @@ private slots:
         // An audio-only file has audio and no video.
         ZQPlayerClass audio;
         audio.Create_Player(true);
-        QVERIFY(audio.OpenEx_Player(WycFixtures::mp3WithCover().toUtf8().constData(), 0, 0, 0, 0, 0));
+        QVERIFY(
+            audio.OpenEx_Player(WycFixtures::mp3WithCover().toUtf8().constData(), 0, 0, 0, 0, 0));
         QVERIFY(audio.HasVideoAndAudio_Player());
         QVERIFY(!audio.HasVideo_Player());
         QCOMPARE(audio.GetVideoSize_Player(), 0ull);

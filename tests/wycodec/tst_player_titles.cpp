@@ -9,14 +9,15 @@
 #include <thread>
 #include <vector>
 
+#include "PlayerTestUtil.h"
 #include "TestMedia.h"
 #include "WycFixtures.h"
-#include "PlayerTestUtil.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
-constexpr int kWaitMs = 60000;  // generous: the machine may be busy
+constexpr int kWaitMs = 60000; // generous: the machine may be busy
 
 QString dvdDir()
 {
@@ -85,7 +86,8 @@ struct Frames {
         if (!wyc_player_show_video_frame(player))
             return Other;
         lock.lock();
-        if (!cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return borders.size() > before; }))
+        if (!cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                         [&] { return borders.size() > before; }))
             return Other;
         return borders.back();
     }
@@ -94,9 +96,10 @@ struct Frames {
 using PlayerTestUtil::Player;
 using PlayerTestUtil::waitCompleted;
 
-}  // namespace
+} // namespace
 
-class PlayerTitlesTest : public QObject {
+class PlayerTitlesTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -113,10 +116,11 @@ private slots:
     // played, every picture comes once, the cells in order; seeks land in either cell.
     void dvdTitlePlaysAcrossItsCells()
     {
-        Frames f;  // outlives the player that calls into it
+        Frames f; // outlives the player that calls into it
         Player p;
         wyc_player_set_original_video_frame_callback(p.h, &Frames::original, &f);
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/testdvd.iso").constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/testdvd.iso").constData(), 0, 0, 0, 0),
+                 1);
         // Title 0 is prepared until another is chosen.
         QCOMPARE(wyc_player_has_video(p.h), 1);
         QVERIFY(qAbs(qint64(wyc_player_get_duration(p.h)) - 2000000) < 50000);
@@ -175,14 +179,16 @@ private slots:
     void infoOnThePlayersTitle()
     {
         Player p;
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/MYFOLDERDVD").constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/MYFOLDERDVD").constData(), 0, 0, 0, 0),
+                 1);
         QCOMPARE(wyc_player_set_program_index(p.h, 1), 1);
         void* info = wyc_info_create(-1);
         QCOMPARE(wyc_info_open_with_player(info, p.h), 1);
         QCOMPARE(QByteArray(wyc_info_get_format_name(info)), QByteArray("DVD"));
         QCOMPARE(wyc_info_get_program_count(info), 4u + 6u);
         QCOMPARE(QByteArray(wyc_info_get_program_name(info)), QByteArray("MYFOLDERDVD"));
-        QVERIFY(qAbs(qint64(wyc_info_get_duration(info)) - qint64(wyc_player_get_duration(p.h))) < 50000);
+        QVERIFY(qAbs(qint64(wyc_info_get_duration(info)) - qint64(wyc_player_get_duration(p.h))) <
+                50000);
         QCOMPARE(wyc_info_get_audio_count(info), 1u);
         QCOMPARE(QByteArray(wyc_info_audio_get_language(info)), QByteArray("ger"));
         // Other titles stay selectable on the info handle.
@@ -199,11 +205,12 @@ private slots:
         Frames f;
         Player p;
         wyc_player_set_original_video_frame_callback(p.h, &Frames::original, &f);
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(bdDir() + "/testbd.iso").constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_open_dvd(p.h, utf8(bdDir() + "/testbd.iso").constData(), 0, 0, 0, 0),
+                 1);
         QCOMPARE(wyc_player_set_program_index(p.h, 1), 1);
         QCOMPARE(wyc_player_get_duration(p.h), wyc_time(3000000));
         QCOMPARE(wyc_player_get_video_width(p.h), 640);
-        QCOMPARE(wyc_player_set_audio_index(p.h, 1), 1);  // the French track
+        QCOMPARE(wyc_player_set_audio_index(p.h, 1), 1); // the French track
         QCOMPARE(wyc_player_play(p.h), 1);
         QVERIFY(waitCompleted(p.h));
         QVERIFY2(qAbs(int(f.count()) - 75) <= 2, qPrintable(QString::number(f.count())));
@@ -228,7 +235,9 @@ private slots:
         QCOMPARE(wyc_player_set_program_index(p.h, 0), 0);
         QCOMPARE(wyc_player_open_dvd(p.h, "", 0, 0, 0, 0), 0);
 
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/testdvd.iso").constData(), 320, 256, 0, 0), 1);
+        QCOMPARE(
+            wyc_player_open_dvd(p.h, utf8(dvdDir() + "/testdvd.iso").constData(), 320, 256, 0, 0),
+            1);
         QCOMPARE(wyc_player_set_watermark_index(p.h, 0), 1);
         QCOMPARE(wyc_player_set_watermark_text(p.h, "Title"), 1);
         for (int placeholder : {4, 9}) {
@@ -245,7 +254,8 @@ private slots:
         QVERIFY(wyc_player_get_watermark_text_width(p.h) > 0);
 
         // The scrambled second title of the protected copy; its first title plays.
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/PROTECTEDDVD").constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/PROTECTEDDVD").constData(), 0, 0, 0, 0),
+                 1);
         QCOMPARE(wyc_player_set_program_index(p.h, 1), 0);
         QCOMPARE(wyc_player_has_video(p.h), 0);
         QCOMPARE(wyc_player_set_program_index(p.h, 0), 1);

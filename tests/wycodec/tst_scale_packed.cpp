@@ -13,7 +13,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace {
+namespace
+{
 
 struct GuardedBuffer {
     uint8_t* base = nullptr;
@@ -37,9 +38,10 @@ struct GuardedBuffer {
     }
 };
 
-}  // namespace
+} // namespace
 
-class ScalePackedTest : public QObject {
+class ScalePackedTest : public QObject
+{
     Q_OBJECT
 private slots:
     void neverWritesPastTheEnd_data()
@@ -81,7 +83,8 @@ private slots:
                     QVERIFY(wyc::scaleToPacked(sws, f->data, f->linesize, sw, out.data, ow, oh));
                     // A flat grey source stays grey and opaque in every pixel.
                     const uint8_t* last = out.data + (size_t(ow) * size_t(oh) - 1) * 4;
-                    QVERIFY2(std::abs(int(last[1]) - 0x80) < 24, qPrintable(QString::number(last[1])));
+                    QVERIFY2(std::abs(int(last[1]) - 0x80) < 24,
+                             qPrintable(QString::number(last[1])));
                     sws_freeContext(sws);
                 }
             }

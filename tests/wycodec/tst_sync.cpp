@@ -10,7 +10,8 @@
 #include "WycFixtures.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
 constexpr double kFrame = 1.0 / 25;
 
@@ -37,15 +38,18 @@ QString sound(double seconds, double at, int rate = 48000, const QString& layout
 QString joinedTs(const QString& name, const QString& audioA, const QString& audioB, double offset)
 {
     const QStringList codecs{"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts"};
-    const QString a = TestMedia::fixture(name + "_a.ts", QStringList{"-f", "lavfi", "-i", picture(2, -1), "-f",
-                                                                     "lavfi", "-i", audioA} + codecs);
-    const QString b = TestMedia::fixture(name + "_b.ts", QStringList{"-f", "lavfi", "-i", picture(2, 20), "-f",
-                                                                     "lavfi", "-i", audioB, "-output_ts_offset",
-                                                                     QString::number(offset)} + codecs);
+    const QString a = TestMedia::fixture(
+        name + "_a.ts",
+        QStringList{"-f", "lavfi", "-i", picture(2, -1), "-f", "lavfi", "-i", audioA} + codecs);
+    const QString b = TestMedia::fixture(
+        name + "_b.ts", QStringList{"-f", "lavfi", "-i", picture(2, 20), "-f", "lavfi", "-i",
+                                    audioB, "-output_ts_offset", QString::number(offset)} +
+                            codecs);
     const QString joined = QFileInfo(a).dir().filePath(name + ".ts");
     if (!QFile::exists(joined) && !a.isEmpty() && !b.isEmpty()) {
         QFile fa(a), fb(b), out(joined + ".part");
-        if (fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly)) {
+        if (fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) &&
+            out.open(QIODevice::WriteOnly)) {
             out.write(fa.readAll());
             out.write(fb.readAll());
             out.close();
@@ -57,9 +61,9 @@ QString joinedTs(const QString& name, const QString& audioA, const QString& audi
 
 struct Source {
     QString path;
-    QString container;  // lossless format; empty = no lossless copy
-    double event = 0;   // flash and beep, media time
-    double length = 3;  // seconds
+    QString container; // lossless format; empty = no lossless copy
+    double event = 0;  // flash and beep, media time
+    double length = 3; // seconds
     bool sound = true;
     bool turned = false;
 };
@@ -71,16 +75,21 @@ Source source(const QString& kind)
     s.event = 1.6;
     s.container = "matroska";
     if (kind == "late sound") {
-        s.path = TestMedia::fixture("sync_late.mkv", QStringList{"-f", "lavfi", "-i", picture(3, 40), "-itsoffset",
-                                                                 "0.977", "-f", "lavfi", "-i", sound(2.023, 0.623)} + mkv);
+        s.path = TestMedia::fixture("sync_late.mkv",
+                                    QStringList{"-f", "lavfi", "-i", picture(3, 40), "-itsoffset",
+                                                "0.977", "-f", "lavfi", "-i", sound(2.023, 0.623)} +
+                                        mkv);
     } else if (kind == "early sound") {
-        s.path = TestMedia::fixture("sync_early.mkv", QStringList{"-itsoffset", "0.5", "-f", "lavfi", "-i",
-                                                                  picture(2.5, 27), "-f", "lavfi", "-i", sound(3, 1.6)} + mkv);
-        s.length = 3.04;  // the pictures start at 0.52 s and end at 3.04 s
+        s.path = TestMedia::fixture(
+            "sync_early.mkv", QStringList{"-itsoffset", "0.5", "-f", "lavfi", "-i",
+                                          picture(2.5, 27), "-f", "lavfi", "-i", sound(3, 1.6)} +
+                                  mkv);
+        s.length = 3.04; // the pictures start at 0.52 s and end at 3.04 s
     } else if (kind == "sound gap") {
-        s.path = TestMedia::fixture("sync_gap.mkv", QStringList{"-f", "lavfi", "-i", picture(3, 40), "-f", "lavfi",
-                                                                "-i", sound(3, 1.6), "-af",
-                                                                "aselect='not(between(t,0.8,1.2))'"} + mkv);
+        s.path = TestMedia::fixture(
+            "sync_gap.mkv", QStringList{"-f", "lavfi", "-i", picture(3, 40), "-f", "lavfi", "-i",
+                                        sound(3, 1.6), "-af", "aselect='not(between(t,0.8,1.2))'"} +
+                                mkv);
     } else if (kind == "clock jump") {
         s.path = joinedTs("sync_jump", "anullsrc=r=48000:cl=stereo:d=2", sound(2, 0.8), 600);
         s.container = "mpegts";
@@ -92,29 +101,35 @@ Source source(const QString& kind)
         s.event = 2.8;
         s.length = 4;
     } else if (kind == "layout switch") {
-        s.path = joinedTs("sync_layout", "anullsrc=r=48000:cl=stereo:d=2", sound(2, 0.8, 48000, "mono"), 2);
+        s.path = joinedTs("sync_layout", "anullsrc=r=48000:cl=stereo:d=2",
+                          sound(2, 0.8, 48000, "mono"), 2);
         s.container = "mpegts";
         s.event = 2.8;
         s.length = 4;
     } else if (kind == "variable rate") {
-        s.path = TestMedia::fixture("sync_vfr.mkv", QStringList{"-f", "lavfi", "-i", picture(3, 40), "-f", "lavfi",
-                                                                "-i", sound(3, 1.6), "-vf",
-                                                                "select='lt(t\\,1)*not(mod(n\\,3))+gte(t\\,1)'",
-                                                                "-fps_mode", "vfr"} + mkv);
+        s.path = TestMedia::fixture("sync_vfr.mkv",
+                                    QStringList{"-f", "lavfi", "-i", picture(3, 40), "-f", "lavfi",
+                                                "-i", sound(3, 1.6), "-vf",
+                                                "select='lt(t\\,1)*not(mod(n\\,3))+gte(t\\,1)'",
+                                                "-fps_mode", "vfr"} +
+                                        mkv);
     } else if (kind == "no times") {
-        s.path = TestMedia::fixture("sync_bare.h264", {"-f", "lavfi", "-i", picture(3, 40), "-c:v", "libx264",
-                                                       "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-f", "h264"});
+        s.path = TestMedia::fixture("sync_bare.h264",
+                                    {"-f", "lavfi", "-i", picture(3, 40), "-c:v", "libx264",
+                                     "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-f", "h264"});
         s.container.clear();
         s.sound = false;
     } else if (kind == "turned") {
         // Stored turned a quarter, with a display matrix that turns it back; red on top.
-        const QString upright = QString("color=c=black:s=120x160:r=25:d=3,drawbox=x=0:y=0:w=iw:h=20:c=red:t=fill,"
-                                        "drawbox=x=0:y=40:w=iw:h=120:c=white:t=fill:enable='eq(n,40)',"
-                                        "transpose=clock");
-        const QString stored = TestMedia::fixture("sync_turned_raw.mp4", {"-f", "lavfi", "-i", upright, "-f", "lavfi",
-                                                                          "-i", sound(3, 1.6), "-c:v", "mpeg4", "-q:v",
-                                                                          "4", "-c:a", "aac"});
-        s.path = TestMedia::fixture("sync_turned.mp4", {"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
+        const QString upright =
+            QString("color=c=black:s=120x160:r=25:d=3,drawbox=x=0:y=0:w=iw:h=20:c=red:t=fill,"
+                    "drawbox=x=0:y=40:w=iw:h=120:c=white:t=fill:enable='eq(n,40)',"
+                    "transpose=clock");
+        const QString stored = TestMedia::fixture(
+            "sync_turned_raw.mp4", {"-f", "lavfi", "-i", upright, "-f", "lavfi", "-i",
+                                    sound(3, 1.6), "-c:v", "mpeg4", "-q:v", "4", "-c:a", "aac"});
+        s.path = TestMedia::fixture("sync_turned.mp4",
+                                    {"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
         s.container = "mp4";
         s.turned = true;
     }
@@ -124,9 +139,10 @@ Source source(const QString& kind)
 // Start times of the white pictures (a run of white frames counts once).
 QList<double> flashes(const QString& path)
 {
-    const auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-vf",
-                                             "signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-", "-f",
-                                             "null", "-"});
+    const auto r =
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-vf",
+                                  "signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-",
+                                  "-f", "null", "-"});
     QList<double> out;
     double t = 0;
     bool white = false;
@@ -148,10 +164,11 @@ QList<double> flashes(const QString& path)
 // view). Frames are measured one by one, so rate and layout switches do not matter.
 QList<double> beeps(const QString& path)
 {
-    const auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-af",
-                                             "aresample=8000,asetnsamples=n=80:p=0,astats=metadata=1:reset=1,"
-                                             "ametadata=print:key=lavfi.astats.Overall.Peak_level:file=-",
-                                             "-f", "null", "-"});
+    const auto r =
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-af",
+                                  "aresample=8000,asetnsamples=n=80:p=0,astats=metadata=1:reset=1,"
+                                  "ametadata=print:key=lavfi.astats.Overall.Peak_level:file=-",
+                                  "-f", "null", "-"});
     QList<double> out;
     double t = 0, quietSince = -1;
     bool loud = false;
@@ -175,7 +192,12 @@ QList<double> beeps(const QString& path)
 
 double durationOf(const QString& path)
 {
-    return WycFixtures::probe(path).value("format").toObject().value("duration").toString().toDouble();
+    return WycFixtures::probe(path)
+        .value("format")
+        .toObject()
+        .value("duration")
+        .toString()
+        .toDouble();
 }
 
 // The status calls of jobs or of merges.
@@ -210,22 +232,22 @@ void* transcodeSettings()
     void* cfg = wyc_cfg_create();
     wyc_cfg_op1(cfg, 1);
     wyc_cfg_op2(cfg, 1);
-    wyc_cfg_set_video_codec(cfg, 13);        // MPEG-4 part 2
-    wyc_cfg_set_audio_codec(cfg, 0x15002);   // AAC
+    wyc_cfg_set_video_codec(cfg, 13);      // MPEG-4 part 2
+    wyc_cfg_set_audio_codec(cfg, 0x15002); // AAC
     wyc_cfg_set_audio_sample_rate(cfg, 44100);
     wyc_cfg_set_audio_channels(cfg, 2);
     return cfg;
 }
 
 // Converts `path` (range in seconds; length 0 = whole) into `out`; true when completed.
-bool convert(const QString& path, const QString& out, const QString& format, bool lossless, double from,
-             double length, QString* error)
+bool convert(const QString& path, const QString& out, const QString& format, bool lossless,
+             double from, double length, QString* error)
 {
     void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
     void* cfg = lossless ? wyc_cfg_create() : transcodeSettings();
     int ended = -1;
-    if (wyc_conv_open(job, path.toUtf8().constData(), out.toUtf8().constData(), format.toUtf8().constData(), cfg) ==
-            1 &&
+    if (wyc_conv_open(job, path.toUtf8().constData(), out.toUtf8().constData(),
+                      format.toUtf8().constData(), cfg) == 1 &&
         wyc_conv_set_range(job, wyc_time(from * 1e6 + 0.5), wyc_time(length * 1e6 + 0.5)) == 1 &&
         wyc_conv_start(job) == 1)
         ended = waitFor(kJob, job, error);
@@ -238,14 +260,16 @@ bool convert(const QString& path, const QString& out, const QString& format, boo
 }
 
 // The source twice, one after the other.
-bool merge(const QString& path, const QString& out, const QString& format, bool lossless, QString* error)
+bool merge(const QString& path, const QString& out, const QString& format, bool lossless,
+           QString* error)
 {
     void* m = lossless ? wyc_merge_create_lossless(-1) : wyc_merge_create(-1);
     void* cfg = lossless ? wyc_cfg_create() : transcodeSettings();
     bool ok = wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), cfg) == 1 &&
               wyc_merge_start(m) == 1;
     for (int i = 0; ok && i < 2; ++i)
-        ok = wyc_merge_add_file(m, path.toUtf8().constData(), 0, 0, cfg) == 1 && waitFor(kMerge, m, error) == 1;
+        ok = wyc_merge_add_file(m, path.toUtf8().constData(), 0, 0, cfg) == 1 &&
+             waitFor(kMerge, m, error) == 1;
     if (!ok && error->isEmpty())
         *error = QString::fromUtf8(wyc_merge_get_error(m));
     wyc_merge_stop(m);
@@ -277,9 +301,10 @@ void checkUpright(const QString& path)
         std::swap(w, h);
     QVERIFY2(h > w, qPrintable(QString("shown %1x%2").arg(w).arg(h)));
     // ffmpeg turns by the display matrix itself, as players do.
-    const auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-frames:v", "1", "-vf",
-                                             "crop=iw:ih/10:0:0,signalstats,metadata=print:key=lavfi.signalstats.VAVG:file=-",
-                                             "-f", "null", "-"});
+    const auto r = TestMedia::run(
+        "ffmpeg", {"-v", "error", "-i", path, "-frames:v", "1", "-vf",
+                   "crop=iw:ih/10:0:0,signalstats,metadata=print:key=lavfi.signalstats.VAVG:file=-",
+                   "-f", "null", "-"});
     const int at = r.out.indexOf("VAVG=");
     QVERIFY(at >= 0);
     const int eol = r.out.indexOf('\n', at);
@@ -294,13 +319,16 @@ void checkSync(const QString& kind, const QString& mode)
     QVERIFY2(QFile::exists(s.path), qPrintable(s.path));
     const bool lossless = mode.startsWith("copy");
     if (lossless && s.container.isEmpty())
-        return;  // the container takes no lossless copy
+        return; // the container takes no lossless copy
     const bool merged = mode.endsWith("merge");
     const bool ranged = mode.endsWith("range");
-    const QString ext = !lossless ? "mp4" : s.container == "matroska" ? "mkv" : s.container == "mpegts" ? "ts" : "mp4";
+    const QString ext = !lossless                   ? "mp4"
+                        : s.container == "matroska" ? "mkv"
+                        : s.container == "mpegts"   ? "ts"
+                                                    : "mp4";
     const QString format = lossless ? s.container : "mp4";
-    const QString out = TestMedia::scratchDir("sync") + "/" + QString(kind + " " + mode).replace(' ', '_') +
-                        "." + ext;
+    const QString out = TestMedia::scratchDir("sync") + "/" +
+                        QString(kind + " " + mode).replace(' ', '_') + "." + ext;
     QFile::remove(out);
     const double from = ranged ? s.event - 0.7 : 0, length = ranged ? 2.0 : 0;
     QString error;
@@ -316,7 +344,9 @@ void checkSync(const QString& kind, const QString& mode)
         QVERIFY2(std::fabs(f[0] - (s.event - from)) <= kFrame + 0.002,
                  qPrintable(QString("flash at %1, expected %2").arg(f[0]).arg(s.event - from)));
     // Each part within one frame of its source's length.
-    const double expected = merged ? 2 * s.length : ranged ? std::min(length, s.length - from) : s.length;
+    const double expected = merged   ? 2 * s.length
+                            : ranged ? std::min(length, s.length - from)
+                                     : s.length;
     const double slack = events * kFrame + 0.002;
     if (!lossless || !ranged)
         QVERIFY2(std::fabs(durationOf(out) - expected) <= slack,
@@ -342,9 +372,10 @@ void modes(const QString& kind, bool lossless)
     }
 }
 
-}  // namespace
+} // namespace
 
-class SyncTest : public QObject {
+class SyncTest : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase() { wyc_global_init(1, 1); }
@@ -384,10 +415,13 @@ private slots:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("lossless");
-        const QStringList in{"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=2", "-f", "lavfi", "-i", "sine=d=2",
+        const QStringList in{"-f",   "lavfi", "-i",   "testsrc=s=160x120:r=25:d=2",
+                             "-f",   "lavfi", "-i",   "sine=d=2",
                              "-c:v", "mpeg4", "-c:a", "aac"};
-        const QString badVideo = TestMedia::fixture("damaged_video.mkv", in + QStringList{"-bsf:v", "noise=amount=1"});
-        const QString badSound = TestMedia::fixture("damaged_sound.mkv", in + QStringList{"-bsf:a", "noise=amount=1"});
+        const QString badVideo =
+            TestMedia::fixture("damaged_video.mkv", in + QStringList{"-bsf:v", "noise=amount=1"});
+        const QString badSound =
+            TestMedia::fixture("damaged_sound.mkv", in + QStringList{"-bsf:a", "noise=amount=1"});
         QTest::newRow("pictures garbled") << badVideo << false;
         QTest::newRow("sound garbled") << badSound << false;
     }
@@ -396,7 +430,8 @@ private slots:
     {
         QFETCH(QString, source);
         QFETCH(bool, lossless);
-        const QString out = TestMedia::scratchDir("damaged") + "/" + QString(QTest::currentDataTag()).replace(' ', '_') + ".mp4";
+        const QString out = TestMedia::scratchDir("damaged") + "/" +
+                            QString(QTest::currentDataTag()).replace(' ', '_') + ".mp4";
         QString error;
         QVERIFY(!convert(source, out, "mp4", lossless, 0, 0, &error));
         QVERIFY2(!error.isEmpty(), "no error text");
@@ -410,7 +445,8 @@ private slots:
         const QString link = TestMedia::scratchDir("device") + "/out.mkv";
         QFile::remove(link);
         QVERIFY(QFile::link("/dev/null", link));
-        const QStringList in{"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=2", "-c:v", "mpeg4", "-bsf:v", "noise=amount=1"};
+        const QStringList in{"-f",   "lavfi", "-i",     "testsrc=s=160x120:r=25:d=2",
+                             "-c:v", "mpeg4", "-bsf:v", "noise=amount=1"};
         const QString bad = TestMedia::fixture("damaged_video_only.mkv", in);
         QString error;
         QVERIFY(!convert(bad, link, "matroska", false, 0, 0, &error));
@@ -432,7 +468,9 @@ private slots:
             void* cfg = transcodeSettings();
             wyc_cfg_set_subtitle_index(cfg, 0);
             const QString out = dir + "/nosub.mp4";
-            QCOMPARE(wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg), 1);
+            QCOMPARE(
+                wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4", cfg),
+                1);
             QCOMPARE(wyc_conv_start(job), 0);
             QVERIFY(wyc_conv_get_error(job));
             QVERIFY(!QFile::exists(out));
@@ -445,7 +483,9 @@ private slots:
             void* cfg = transcodeSettings();
             wyc_cfg_set_video_codec(cfg, 28);
             const QString out = dir + "/refused.mp3";
-            QCOMPARE(wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(), "mp3", cfg), 1);
+            QCOMPARE(
+                wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(), "mp3", cfg),
+                1);
             QCOMPARE(wyc_conv_start(job), 0);
             QVERIFY(!QFile::exists(out));
             wyc_cfg_release(cfg);
@@ -464,7 +504,9 @@ private slots:
         wyc_info_destroy(h);
         void* job = wyc_conv_create(-1);
         const QString out = TestMedia::scratchDir("fifo") + "/out.mp4";
-        QCOMPARE(wyc_conv_open(job, fifo.toUtf8().constData(), out.toUtf8().constData(), "mp4", nullptr), 0);
+        QCOMPARE(
+            wyc_conv_open(job, fifo.toUtf8().constData(), out.toUtf8().constData(), "mp4", nullptr),
+            0);
         QVERIFY(!QFile::exists(out));
         wyc_conv_destroy(job);
     }
@@ -472,8 +514,9 @@ private slots:
     // A small file claiming a huge picture fails cleanly instead of decoding it.
     void hugePictureFailsCleanly()
     {
-        const QString png = TestMedia::fixture("huge.png", {"-f", "lavfi", "-i", "color=c=black:s=9000x9000:d=1",
-                                                            "-frames:v", "1", "-pix_fmt", "gray"});
+        const QString png =
+            TestMedia::fixture("huge.png", {"-f", "lavfi", "-i", "color=c=black:s=9000x9000:d=1",
+                                            "-frames:v", "1", "-pix_fmt", "gray"});
         QVERIFY(QFile::exists(png));
         void* h = wyc_info_create(-1);
         if (wyc_info_open(h, png.toUtf8().constData()) == 1) {
@@ -492,9 +535,10 @@ private slots:
     // frame before it.
     void thumbnailInsideLongGroupOfPictures()
     {
-        const QString ts = TestMedia::fixture("long_gop.ts", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=10",
-                                                              "-c:v", "libx264", "-preset", "ultrafast", "-g", "250",
-                                                              "-keyint_min", "250", "-sc_threshold", "0"});
+        const QString ts =
+            TestMedia::fixture("long_gop.ts", {"-f", "lavfi", "-i", "testsrc=s=160x120:r=25:d=10",
+                                               "-c:v", "libx264", "-preset", "ultrafast", "-g",
+                                               "250", "-keyint_min", "250", "-sc_threshold", "0"});
         void* h = wyc_info_create(-1);
         QCOMPARE(wyc_info_open(h, ts.toUtf8().constData()), 1);
         for (unsigned kind : {0u, 1u}) {

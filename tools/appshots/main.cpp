@@ -3,21 +3,21 @@
 
 #include "AppFonts.h"
 #include "MainWindow.h"
-#include "QMainDlg.h"
-#include "QShowCloseDlg.h"
-#include "ZqVideoConvertItem.h"
-#include "ZqVideoConvertManager.h"
 #include "QAboutDlg.h"
 #include "QIAnyUtil.h"
+#include "QMainDlg.h"
 #include "QMessageCommonDlg.h"
 #include "QPreferencesDlg.h"
+#include "QShowCloseDlg.h"
 #include "QZQBaseButton.h"
+#include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTextStream>
 #include <QWindow>
 
@@ -25,7 +25,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // A list item as the probe would leave it; no media is read, so its row shows the list's
 // own placeholder picture.
@@ -50,8 +51,10 @@ ZqVideoConvertItem* handMadeItem(const QString& path, int w, int h, unsigned lon
 MainWindow* mainWindowWithRows(bool converting)
 {
     auto* window = new MainWindow;
-    window->mainDlg()->addConvertItem(handMadeItem("/videos/Holiday at the lake.mp4", 1920, 1080, 95000000));
-    window->mainDlg()->addConvertItem(handMadeItem("/videos/Interview, take 2.mkv", 1280, 720, 1805000000));
+    window->mainDlg()->addConvertItem(
+        handMadeItem("/videos/Holiday at the lake.mp4", 1920, 1080, 95000000));
+    window->mainDlg()->addConvertItem(
+        handMadeItem("/videos/Interview, take 2.mkv", 1280, 720, 1805000000));
     window->mainListIsEmpty(true);
     if (converting)
         window->isStartConverter(true);
@@ -103,7 +106,7 @@ QImage render(QWidget* w)
     return w->grab().toImage();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

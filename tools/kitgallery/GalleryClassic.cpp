@@ -31,7 +31,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const QColor kText(214, 214, 214);
 const QColor kDisabledText(105, 104, 119);
@@ -63,12 +64,13 @@ void hover(QWidget* w)
 void press(QWidget* w)
 {
     hover(w);
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(w->mapToGlobal(QPoint(2, 2))), Qt::LeftButton,
-                  Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(w->mapToGlobal(QPoint(2, 2))),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &e);
 }
 
-QTextImageButton* textButton(QWidget* parent, const QString& text, int x, int y, QTextImageButton* b = nullptr)
+QTextImageButton* textButton(QWidget* parent, const QString& text, int x, int y,
+                             QTextImageButton* b = nullptr)
 {
     if (!b)
         b = new QTextImageButton(parent);
@@ -86,9 +88,11 @@ QCheckButton* checkButton(QWidget* parent, const QString& text, bool radio, bool
     auto* b = new QCheckButton(parent);
     b->resize(160, 20);
     if (radio)
-        b->setCheckImage(res(ResPath::CommonBg::Edit_selections_yes), res(ResPath::CommonBg::Edit_selections_no));
+        b->setCheckImage(res(ResPath::CommonBg::Edit_selections_yes),
+                         res(ResPath::CommonBg::Edit_selections_no));
     else
-        b->setCheckImage(res(ResPath::CommonBg::btn_check_on1), res(ResPath::CommonBg::btn_check_off1));
+        b->setCheckImage(res(ResPath::CommonBg::btn_check_on1),
+                         res(ResPath::CommonBg::btn_check_off1));
     b->setButtonType(radio);
     b->setTextColor(kText);
     b->setDisColor(kDisabledText);
@@ -107,7 +111,8 @@ QCustomComboBox* combo(QWidget* parent, int x, int y)
     box->setTextPixelSize(12);
     box->setBtnIcon(res(ResPath::FormatDlg::btn_quality), false);
     box->setIconRect(QRect(105, 8, 0, 0));
-    box->addItems({QStringLiteral("High Quality"), QStringLiteral("Small Size"), QStringLiteral("Customized")});
+    box->addItems({QStringLiteral("High Quality"), QStringLiteral("Small Size"),
+                   QStringLiteral("Customized")});
     box->move(x, y);
     return box;
 }
@@ -134,7 +139,8 @@ public:
         resize(340, 180);
         checkButton(this, QStringLiteral("Don't show this window again"), false, true, 24, 130);
         textButton(this, QStringLiteral("OK"), 220, 128);
-        auto* text = new QLabel(QStringLiteral("Editing in High-Speed mode\ndoes not change the output."), this);
+        auto* text = new QLabel(
+            QStringLiteral("Editing in High-Speed mode\ndoes not change the output."), this);
         text->setStyleSheet(QStringLiteral("color: rgb(214,214,214)"));
         text->move(24, 56);
         text->adjustSize();
@@ -168,7 +174,10 @@ public:
         setPalette(p);
         resize(1040, 700);
 
-        caption(this, QStringLiteral("Text image buttons: normal, hover, pressed, disabled, checked, badge"), 20, 12);
+        caption(
+            this,
+            QStringLiteral("Text image buttons: normal, hover, pressed, disabled, checked, badge"),
+            20, 12);
         int x = 20;
         textButton(this, QStringLiteral("Normal"), x, 34);
         hover(textButton(this, QStringLiteral("Hover"), x += 110, 34));
@@ -185,8 +194,10 @@ public:
             many->addItemCount();
         textButton(this, QStringLiteral("A text far too long for the button"), x += 110, 34);
 
-        caption(this, QStringLiteral("Image buttons: close, minimise, maximise in each state"), 20, 76);
-        const char* sprites[3] = {ResPath::Image::btn_close, ResPath::Image::btn_min, ResPath::Image::btn_max};
+        caption(this, QStringLiteral("Image buttons: close, minimise, maximise in each state"), 20,
+                76);
+        const char* sprites[3] = {ResPath::Image::btn_close, ResPath::Image::btn_min,
+                                  ResPath::Image::btn_max};
         for (int row = 0; row < 3; ++row)
             for (int state = 0; state < 4; ++state) {
                 auto* b = new QImageButton(this);
@@ -213,9 +224,10 @@ public:
         hover(combo(this, 150, 160));
         combo(this, 280, 160)->setEnabled(false);
         QCustomComboBox* open = combo(this, 410, 160);
-        open->setItemStyleSheet(QStringLiteral("QMenu{background:rgb(44,36,64);color:rgb(214,214,214);"
-                                               "border:1px solid rgb(25,17,45);}"
-                                               "QMenu::item:selected{background:rgb(255,132,65);}"));
+        open->setItemStyleSheet(
+            QStringLiteral("QMenu{background:rgb(44,36,64);color:rgb(214,214,214);"
+                           "border:1px solid rgb(25,17,45);}"
+                           "QMenu::item:selected{background:rgb(255,132,65);}"));
         open->setCurrentIndex(2);
         open->menu()->setActiveAction(open->menu()->actions().at(1));
         open->menu()->resize(open->menu()->sizeHint());
@@ -225,9 +237,10 @@ public:
         menuShot->adjustSize();
 
         caption(this, QStringLiteral("Elided names: fits, shortened, editing"), 560, 136);
-        const QStringList names{QStringLiteral("clip.mp4"),
-                                QStringLiteral("A very long name of a holiday video from last summer.mp4"),
-                                QStringLiteral("Rename me.mov")};
+        const QStringList names{
+            QStringLiteral("clip.mp4"),
+            QStringLiteral("A very long name of a holiday video from last summer.mp4"),
+            QStringLiteral("Rename me.mov")};
         for (int i = 0; i < names.size(); ++i) {
             auto* label = new RetractLabel(this);
             label->setGeometry(560 + i * 160, 160, 150, 20);
@@ -237,7 +250,8 @@ public:
                 label->setCanEditText(true);
         }
 
-        caption(this, QStringLiteral("Value sliders: progress at 40 % and 75 %, knob with text"), 20, 270);
+        caption(this, QStringLiteral("Value sliders: progress at 40 % and 75 %, knob with text"),
+                20, 270);
         for (int i = 0; i < 2; ++i) {
             auto* bar = new qSliderCtrl(this);
             bar->setBottomImage(res(ResPath::CommonBg::loading_trake));
@@ -273,7 +287,8 @@ public:
         auto* spin = new QCustomSpinBox(this);
         spin->setImageForRect(res(ResPath::CommonBg::spin_rect), QRect(0, 0, 80, 22));
         spin->setBtnMode(false);
-        spin->setUpAndDownBtnImage(res(ResPath::CommonBg::btn_up), res(ResPath::CommonBg::btn_down));
+        spin->setUpAndDownBtnImage(res(ResPath::CommonBg::btn_up),
+                                   res(ResPath::CommonBg::btn_down));
         spin->setEditColor(kText, kDisabledText);
         spin->setEnabled(false);
         spin->setEnabled(true);
@@ -283,7 +298,8 @@ public:
         auto* time = new QCustomTimeEdit(this);
         time->setImageForRect(res(ResPath::CommonBg::spin_rect), QRect(0, 0, 130, 24));
         time->setBtnMode(false);
-        time->setUpAndDownBtnImage(res(ResPath::CommonBg::btn_up), res(ResPath::CommonBg::btn_down));
+        time->setUpAndDownBtnImage(res(ResPath::CommonBg::btn_up),
+                                   res(ResPath::CommonBg::btn_down));
         time->setEditColor(kText, kDisabledText);
         time->setCurrentTime(3723004000ULL);
         time->move(800, 294);
@@ -319,7 +335,7 @@ private:
     QAudioDataWidget* m_levels = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 int runClassicPage(QApplication& app, const QString& grabFile)
 {

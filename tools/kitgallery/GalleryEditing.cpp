@@ -23,7 +23,8 @@
 #include "QZQWidget.h"
 #include "VECommonClass.h"
 
-namespace {
+namespace
+{
 
 const QColor kBackground(31, 24, 48);
 
@@ -68,7 +69,8 @@ QImage quadrantPicture(int w, int h)
     return image;
 }
 
-class EditingPage : public QZQWidget {
+class EditingPage : public QZQWidget
+{
 public:
     EditingPage()
     {
@@ -80,7 +82,8 @@ public:
         caption(this, QStringLiteral("Tab bar: Adjust selected, Tag hidden"), 20, 10);
         auto* tabs = new QVideoEditTag(this);
         tabs->setGeometry(10, 28, 700, 34);
-        tabs->createTag({tr("Trim"), tr("Adjust"), tr("Effect"), tr("Watermark"), tr("Subtitle"), tr("Audio"), tr("Tag")});
+        tabs->createTag({tr("Trim"), tr("Adjust"), tr("Effect"), tr("Watermark"), tr("Subtitle"),
+                         tr("Audio"), tr("Tag")});
         tabs->setHiddenTag(6);
         tabs->setSelectedTag(1);
 
@@ -97,7 +100,9 @@ public:
         auto* pair = new QCommonButtonForm(this);
         pair->setGeometry(720, 88, 134, 128);
 
-        caption(this, QStringLiteral("Trim slider: whole range / 20-70% playing at 45% / no track image"), 20, 160);
+        caption(this,
+                QStringLiteral("Trim slider: whole range / 20-70% playing at 45% / no track image"),
+                20, 160);
         trimSlider(this, 20, 180, 0, 100, 0);
         trimSlider(this, 20, 222, 20, 70, 45);
         auto* bare = new QVEDualSlider(this);
@@ -107,7 +112,9 @@ public:
         bare->setProgressBtnImage(root + "/btn_silder_proess.png", 7);
         bare->move(460, 222);
 
-        caption(this, QStringLiteral("Dashed frames: crop with centre / watermark items / hidden item"), 20, 272);
+        caption(this,
+                QStringLiteral("Dashed frames: crop with centre / watermark items / hidden item"),
+                20, 272);
         auto* video = new QLabel(this);
         video->setPixmap(QPixmap::fromImage(quadrantPicture(320, 180)));
         video->setGeometry(20, 292, 320, 180);
@@ -146,7 +153,9 @@ public:
             item->setMouseState(QBaseItem::QMouseState(i));
         }
 
-        caption(this, QStringLiteral("Thumbnail strip (shipped effects): first selected, second hovered"), 20, 484);
+        caption(this,
+                QStringLiteral("Thumbnail strip (shipped effects): first selected, second hovered"),
+                20, 484);
         auto* strip = new QHorizontalListFrom(this);
         strip->setGeometry(20, 504, 660, 92);
         strip->clear();
@@ -180,8 +189,8 @@ public:
         }
         QMessageOpacityForm toast;
         toast.setBackgroundImage(VECommonClass::getCustomResPath() + "/bg_3.png", true);
-        toast.setMessageText(QStringLiteral(
-            "The snapshot folder /home/someone/Documents/Quorvel Video Converter/Snapshots does not exist."));
+        toast.setMessageText(QStringLiteral("The snapshot folder /home/someone/Documents/Quorvel "
+                                            "Video Converter/Snapshots does not exist."));
         toast.setShowlink(0, 0, false);
         toast.setCheckShow(false);
         toast.resize(351, 125);
@@ -196,7 +205,7 @@ private:
     QLabel* m_toastShot = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 int runEditingPage(QApplication& app, const QString& grabFile)
 {

@@ -27,7 +27,8 @@
 #include <link.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const QColor kAccent(255, 132, 65);
 
@@ -68,7 +69,7 @@ void keepGlDriverLoaded()
         nullptr);
 }
 
-}  // namespace
+} // namespace
 
 void addInputControls(QWidget* gallery, int left)
 {
@@ -76,11 +77,13 @@ void addInputControls(QWidget* gallery, int left)
     label(gallery, QStringLiteral("Combo boxes: plain list, check list"), x, 140);
     auto* combo = new QZQComboBox(gallery);
     QInitCtrlStyle::InitZQCombox1(combo, 140, 22, QString());
-    combo->addItems({QStringLiteral("MP4 Video"), QStringLiteral("MKV Video"), QStringLiteral("MP3 Audio")});
+    combo->addItems(
+        {QStringLiteral("MP4 Video"), QStringLiteral("MKV Video"), QStringLiteral("MP3 Audio")});
     combo->move(x, 164);
     auto* tracks = new QCheckboxCombobox(gallery);
     QInitCtrlStyle::InitZQCheckCombox(tracks, 150, 22);
-    tracks->addItems({QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("German")});
+    tracks->addItems(
+        {QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("German")});
     tracks->setCheckState(0, true);
     tracks->setCheckState(2, true);
     tracks->move(x + 150, 164);
@@ -95,7 +98,8 @@ void addInputControls(QWidget* gallery, int left)
     time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     const QString res = QIAnyUtil::getResourcePath();
     time->setBackgroundImage(res + ResPath::CommonBg::spin_rect);
-    time->setUpAndDownBtnImage(res + ResPath::CommonBg::btn_up, res + ResPath::CommonBg::btn_down, true);
+    time->setUpAndDownBtnImage(res + ResPath::CommonBg::btn_up, res + ResPath::CommonBg::btn_down,
+                               true);
     QInitCtrlStyle::InitFont(time, 11);
     QInitCtrlStyle::InitPalette(time, QPalette::Text, QColor(214, 214, 214));
     time->setGeometry(x + 110, 224, 100, 24);
@@ -103,7 +107,8 @@ void addInputControls(QWidget* gallery, int left)
     label(gallery, QStringLiteral("Text edit"), x, 260);
     auto* text = new QZQTextEdit(gallery);
     QInitCtrlStyle::InitTextEdit(text);
-    text->textEdit()->setPlainText(QStringLiteral("/home/user/Videos/Converted/\nholiday clip.mp4"));
+    text->textEdit()->setPlainText(
+        QStringLiteral("/home/user/Videos/Converted/\nholiday clip.mp4"));
     text->setGeometry(x, 284, 300, 48);
 
     label(gallery, QStringLiteral("Progress bars, slider, ring"), x, 346);

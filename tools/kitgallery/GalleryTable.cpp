@@ -28,13 +28,13 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const QColor kText(214, 214, 214);
 const QColor kAccent(255, 132, 65);
 
-struct HistoryRow : IBaseChunk
-{
+struct HistoryRow : IBaseChunk {
     QStringList texts;
 };
 
@@ -82,8 +82,7 @@ QImage standInSprite(const QColor& glyph)
     return sprite;
 }
 
-struct TablePage
-{
+struct TablePage {
     QTemporaryDir spare;
     std::vector<std::unique_ptr<HistoryRow>> rows;
     std::vector<IBaseChunk*> rowPointers;
@@ -102,8 +101,9 @@ struct TablePage
         window.setBackgrounColor(QColor(38, 31, 55));
         window.resize(700, 280);
         auto* caption = new QLabel(
-            QStringLiteral("Table: check header (partly checked), sort arrow on Size, buttons on the hovered "
-                           "row, a selected row, a deleted row"),
+            QStringLiteral(
+                "Table: check header (partly checked), sort arrow on Size, buttons on the hovered "
+                "row, a selected row, a deleted row"),
             &window);
         QInitCtrlStyle::InitFont(caption, 12);
         caption->setStyleSheet(QStringLiteral("color: rgb(150,150,170)"));
@@ -133,8 +133,9 @@ struct TablePage
         source->setDatas(&rowPointers);
         proxy = new QZQBaseSortModel(&window);
         proxy->setSourceModel(source);
-        for (QZQViewModelDrawAttribute* colours : {static_cast<QZQViewModelDrawAttribute*>(source),
-                                                   static_cast<QZQViewModelDrawAttribute*>(proxy)}) {
+        for (QZQViewModelDrawAttribute* colours :
+             {static_cast<QZQViewModelDrawAttribute*>(source),
+              static_cast<QZQViewModelDrawAttribute*>(proxy)}) {
             colours->setItemBgColor(QColor(31, 24, 48), QColor(36, 29, 55));
             colours->setItemTextColor(kText, kText);
             colours->setHoverBgColor(QColor(44, 36, 64), Qt::white);
@@ -161,13 +162,16 @@ struct TablePage
         }));
         header->setTextColor(kText);
         QInitCtrlStyle::InitFont(header, 12);
-        const QString on = skin(ResPath::CommonBg::btn_check_on, spare, [] { return filled(26, 26, kAccent); });
-        const QString off = skin(ResPath::CommonBg::btn_check_off, spare, [] { return filled(26, 26, kText); });
+        const QString on =
+            skin(ResPath::CommonBg::btn_check_on, spare, [] { return filled(26, 26, kAccent); });
+        const QString off =
+            skin(ResPath::CommonBg::btn_check_off, spare, [] { return filled(26, 26, kText); });
         // The skins have no partly checked box: the empty box with an accent bar.
         const QString partial = spare.path() + "/check_partial.png";
         QImage bar(off);
-        QPainter(&bar).fillRect(QRect(bar.width() / 4, bar.height() * 3 / 8, bar.width() / 2, bar.height() / 4),
-                                kAccent);
+        QPainter(&bar).fillRect(
+            QRect(bar.width() / 4, bar.height() * 3 / 8, bar.width() / 2, bar.height() / 4),
+            kAccent);
         bar.save(partial, "PNG");
         header->setTristate(true);
         header->setCheckImage(on, off, partial);
@@ -185,9 +189,10 @@ struct TablePage
         const QColor glyphs[3] = {QColor(60, 200, 80), QColor(30, 160, 220), QColor(220, 60, 60)};
         for (int i = 0; i < 3; ++i) {
             auto* button = new QZQStyleButton(&window);
-            button->setButtonImage(skin(sprites[i][0], spare, [&] { return standInSprite(glyphs[i]); }),
-                                   skin(sprites[i][1], spare, [&] { return standInSprite(glyphs[i].lighter(140)); }),
-                                   true);
+            button->setButtonImage(
+                skin(sprites[i][0], spare, [&] { return standInSprite(glyphs[i]); }),
+                skin(sprites[i][1], spare, [&] { return standInSprite(glyphs[i].lighter(140)); }),
+                true);
             control.addButton(button);
         }
         control.setDrawSpacing(8);
@@ -221,20 +226,20 @@ struct TablePage
         for (int r = 0; r < proxy->rowCount(); ++r) {
             const QString name = proxy->index(r, 0).data().toString();
             if (name.startsWith("Lecture") || name.startsWith("Missing"))
-                view->selectionModel()->select(proxy->index(r, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                view->selectionModel()->select(proxy->index(r, 0), QItemSelectionModel::Select |
+                                                                       QItemSelectionModel::Rows);
             if (name.startsWith("Concert"))
                 hovered = r;
         }
         const QRect cell = view->visualRect(proxy->index(hovered, 4));
         const QPoint at = QZQBaseStyleDelegate::buttonRects(control, cell).at(0).center();
-        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &move);
     }
 };
 
-}  // namespace
+} // namespace
 
 int runTablePage(QApplication& app, const QString& grabFile)
 {

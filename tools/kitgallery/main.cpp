@@ -34,7 +34,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 const QColor kText(214, 214, 214);
 const QColor kDisabledText(105, 104, 119);
@@ -182,7 +183,9 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y)
 QZQBaseButton* button(QWidget* parent, const QString& text, int x, int y)
 {
     auto* b = new QZQBaseButton(parent);
-    b->setButtonImage(skin("/image/Common_bg/btn_common.png", [] { return standInSprite(80, 24, kHandle); }), true);
+    b->setButtonImage(
+        skin("/image/Common_bg/btn_common.png", [] { return standInSprite(80, 24, kHandle); }),
+        true);
     b->setTextColor(kText, kText, kAccent, kDisabledText);
     b->setFont(tahoma(12));
     b->setText(text);
@@ -201,9 +204,10 @@ QZQCheckBox* checkBox(QWidget* parent, const QString& text, int x, int y)
 {
     auto* box = new QZQCheckBox(parent);
     darkText(box);
-    box->setCheckImage(skin("/image/Common_bg/btn_check_on1.png", [] { return standInCheck(true, false); }),
-                       skin("/image/Common_bg/btn_check_off1.png", [] { return standInCheck(false, false); }),
-                       QString(), false);
+    box->setCheckImage(
+        skin("/image/Common_bg/btn_check_on1.png", [] { return standInCheck(true, false); }),
+        skin("/image/Common_bg/btn_check_off1.png", [] { return standInCheck(false, false); }),
+        QString(), false);
     box->setText(text);
     box->adjustSize();
     box->move(x, y);
@@ -214,9 +218,10 @@ QZQRadioButton* radio(QWidget* parent, const QString& text, int x, int y)
 {
     auto* r = new QZQRadioButton(parent);
     darkText(r);
-    r->setCheckImage(skin("/image/Common_bg/Edit_selections_yes.png", [] { return standInCheck(true, true); }),
-                     skin("/image/Common_bg/Edit_selections_no.png", [] { return standInCheck(false, true); }), false,
-                     false);
+    r->setCheckImage(
+        skin("/image/Common_bg/Edit_selections_yes.png", [] { return standInCheck(true, true); }),
+        skin("/image/Common_bg/Edit_selections_no.png", [] { return standInCheck(false, true); }),
+        false, false);
     r->setText(text);
     r->adjustSize();
     r->move(x, y);
@@ -226,7 +231,8 @@ QZQRadioButton* radio(QWidget* parent, const QString& text, int x, int y)
 QZQLineEdit* lineEdit(QWidget* parent, int x, int y)
 {
     auto* e = new QZQLineEdit(parent);
-    e->setBackgroundImage(skin("/image/Common_bg/edit.png", [] { return standInFace(40, 22, kGroove, 2); }));
+    e->setBackgroundImage(
+        skin("/image/Common_bg/edit.png", [] { return standInFace(40, 22, kGroove, 2); }));
     darkText(e);
     e->resize(180, 22);
     e->move(x, y);
@@ -266,7 +272,9 @@ public:
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setBackgroundImage(skin("/image/Common_bg/bg_3.png", [] { return standInFace(200, 200, kPanel, 8); }), true);
+        setBackgroundImage(
+            skin("/image/Common_bg/bg_3.png", [] { return standInFace(200, 200, kPanel, 8); }),
+            true);
         setTitleRect(QRect(0, 8, 0, 0));
         setAlignment(Qt::AlignCenter);
         QPalette p = palette();
@@ -304,19 +312,22 @@ QLabel* snapshot(QWidget* parent, QWidget& source, int x, int y)
     return label;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    QCommandLineOption grabOption(QStringLiteral("grab"), QStringLiteral("Save a screenshot to FILE and quit."),
+    QCommandLineOption grabOption(QStringLiteral("grab"),
+                                  QStringLiteral("Save a screenshot to FILE and quit."),
                                   QStringLiteral("FILE"));
     parser.addOption(grabOption);
-    QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("Show the Table page instead."));
+    QCommandLineOption tableOption(QStringLiteral("table"),
+                                   QStringLiteral("Show the Table page instead."));
     parser.addOption(tableOption);
-    QCommandLineOption pageOption(QStringLiteral("page"), QStringLiteral("Show one page: classic or editing."),
+    QCommandLineOption pageOption(QStringLiteral("page"),
+                                  QStringLiteral("Show one page: classic or editing."),
                                   QStringLiteral("NAME"));
     parser.addOption(pageOption);
     parser.process(app);
@@ -339,7 +350,9 @@ int main(int argc, char* argv[])
     gallery.setBackgrounColor(QColor(38, 31, 55));
     gallery.resize(1040, 700);
 
-    caption(&gallery, QStringLiteral("Push buttons: normal, hover, pressed, disabled, checked, badge"), 20, 12);
+    caption(&gallery,
+            QStringLiteral("Push buttons: normal, hover, pressed, disabled, checked, badge"), 20,
+            12);
     int x = 20;
     frozen(button(&gallery, QStringLiteral("Normal"), x, 34), 0);
     frozen(button(&gallery, QStringLiteral("Hover"), x += 110, 34), 1);
@@ -366,8 +379,9 @@ int main(int argc, char* argv[])
     radio(&gallery, QStringLiteral("Radio off"), 460, 100);
     radio(&gallery, QStringLiteral("Radio on"), 570, 100)->setChecked(true);
     auto* modeRadio = new QZQRadioButton(&gallery);
-    modeRadio->setCheckImage(skin("/image/Common_bg/btn_prefer.png", [] { return standInSprite(87, 26, kHandle); }),
-                             QString(), true, false);
+    modeRadio->setCheckImage(
+        skin("/image/Common_bg/btn_prefer.png", [] { return standInSprite(87, 26, kHandle); }),
+        QString(), true, false);
     modeRadio->setTextColor(kText, kText, kAccent, kDisabledText);
     modeRadio->setFont(tahoma(12));
     modeRadio->setText(QStringLiteral("Button mode"));

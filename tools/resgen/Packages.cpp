@@ -13,8 +13,8 @@
 #include <cmath>
 #include <functional>
 
-
-namespace {
+namespace
+{
 
 // Mix modes the codec layer knows for overlay pictures.
 enum MixMode { AlphaOver = 0, Screen = 1, Multiply = 2 };
@@ -28,14 +28,14 @@ struct Picture {
 };
 
 struct Package {
-    QString folder;  // e.g. "01_OldFilm"
+    QString folder; // e.g. "01_OldFilm"
     QString name;
     QString frameSetName;
     int type = AlphaOver;
-    Painter overlay;                        // effect and frame pictures (both aspect ratios)
-    QList<QPair<int, double>> eq;           // sound effects: hz, db
-    int rate = 0;                           // 0: no Rate element
-    std::function<void(QPainter&)> symbol;  // sound-effect thumbnail symbol
+    Painter overlay;                       // effect and frame pictures (both aspect ratios)
+    QList<QPair<int, double>> eq;          // sound effects: hz, db
+    int rate = 0;                          // 0: no Rate element
+    std::function<void(QPainter&)> symbol; // sound-effect thumbnail symbol
 };
 
 bool saveImage(const QImage& img, const QString& path, QString* error)
@@ -71,7 +71,8 @@ void paintScene(QPainter& p, const QSizeF& s)
     p.drawEllipse(QPointF(s.width() * 0.72, s.height() * 0.3), s.width() * 0.1, s.width() * 0.1);
     QPainterPath hills;
     hills.moveTo(0, s.height() * 0.7);
-    hills.cubicTo(s.width() * 0.3, s.height() * 0.5, s.width() * 0.5, s.height() * 0.8, s.width(), s.height() * 0.62);
+    hills.cubicTo(s.width() * 0.3, s.height() * 0.5, s.width() * 0.5, s.height() * 0.8, s.width(),
+                  s.height() * 0.62);
     hills.lineTo(s.width(), s.height());
     hills.lineTo(0, s.height());
     p.setBrush(QColor(72, 140, 84));
@@ -94,7 +95,8 @@ void paintOldFilm(QPainter& p, const QSize& s)
         const double y0 = rng.bounded(s.height() / 2);
         const double len = s.height() * (0.3 + rng.bounded(0.7));
         p.setPen(QPen(QColor(120, 104, 80, 200), 1.0 + rng.bounded(1.5)));
-        p.drawLine(QPointF(x, y0), QPointF(x + rng.bounded(8) - 4, qMin<double>(s.height(), y0 + len)));
+        p.drawLine(QPointF(x, y0),
+                   QPointF(x + rng.bounded(8) - 4, qMin<double>(s.height(), y0 + len)));
     }
     QRadialGradient edge(s.width() / 2.0, s.height() / 2.0, s.width() * 0.7);
     edge.setColorAt(0.6, QColor(255, 255, 255, 0));
@@ -179,7 +181,8 @@ void paintFilm(QPainter& p, const QSize& s)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(226, 222, 210));
         for (double y = hole * 0.5; y < s.height(); y += hole * 1.9)
-            p.drawRoundedRect(QRectF(x0 + (strip - hole) / 2, y, hole, hole * 0.8), hole * 0.18, hole * 0.18);
+            p.drawRoundedRect(QRectF(x0 + (strip - hole) / 2, y, hole, hole * 0.8), hole * 0.18,
+                              hole * 0.18);
     }
 }
 
@@ -259,7 +262,8 @@ void paintRateSymbol(QPainter& p, bool up)
     p.setBrush(QColor(236, 234, 246));
     p.drawEllipse(QRectF(22, 58, 22, 16));
     p.drawRect(QRectF(40, 24, 4, 42));
-    p.drawPolygon(QPolygonF() << QPointF(44, 24) << QPointF(58, 32) << QPointF(58, 40) << QPointF(44, 34));
+    p.drawPolygon(QPolygonF() << QPointF(44, 24) << QPointF(58, 32) << QPointF(58, 40)
+                              << QPointF(44, 34));
     p.setBrush(QColor(255, 132, 65));
     QPolygonF arrow;
     if (up)
@@ -312,7 +316,8 @@ QByteArray configXml(const Package& pkg, const QList<Picture>& pictures)
     return out;
 }
 
-void collectFolder(const QString& root, const QList<Package>& packages, bool sound, QList<Packages::File>* out)
+void collectFolder(const QString& root, const QList<Package>& packages, bool sound,
+                   QList<Packages::File>* out)
 {
     for (const Package& pkg : packages) {
         const QString dir = root + "/" + pkg.folder;
@@ -331,14 +336,16 @@ void collectFolder(const QString& root, const QList<Package>& packages, bool sou
             p.end();
             out->append({dir + "/" + pic.file, img.convertToFormat(QImage::Format_ARGB32), {}});
         }
-        out->append({dir + "/thumb.png", thumbnail(pkg, sound).convertToFormat(QImage::Format_ARGB32), {}});
+        out->append(
+            {dir + "/thumb.png", thumbnail(pkg, sound).convertToFormat(QImage::Format_ARGB32), {}});
         out->append({dir + "/config.xml", {}, configXml(pkg, pictures)});
     }
 }
 
-}  // namespace
+} // namespace
 
-namespace Packages {
+namespace Packages
+{
 
 QList<File> packageFiles()
 {
@@ -356,11 +363,15 @@ QList<File> packageFiles()
         {"02_Rounded", "Rounded", "Rounded", AlphaOver, paintRounded, {}, 0, nullptr},
         {"03_Film", "Film", "Film", AlphaOver, paintFilm, {}, 0, nullptr},
     };
-    auto eqPackage = [](const QString& folder, const QString& name, const QList<QPair<int, double>>& eq) {
-        return Package{folder, name, {}, AlphaOver, nullptr, eq, 0, [eq](QPainter& p) { paintEqSymbol(p, eq); }};
+    auto eqPackage = [](const QString& folder, const QString& name,
+                        const QList<QPair<int, double>>& eq) {
+        return Package{folder,  name, {}, AlphaOver,
+                       nullptr, eq,   0,  [eq](QPainter& p) { paintEqSymbol(p, eq); }};
     };
     auto ratePackage = [](const QString& folder, const QString& name, int rate) {
-        return Package{folder, name, {}, AlphaOver, nullptr, {}, rate, [rate](QPainter& p) { paintRateSymbol(p, rate > 100); }};
+        return Package{
+            folder,  name, {},   AlphaOver,
+            nullptr, {},   rate, [rate](QPainter& p) { paintRateSymbol(p, rate > 100); }};
     };
     const QList<Package> sounds{
         {"00_None", "None", {}, AlphaOver, nullptr, {}, 0, nullptr},
@@ -390,12 +401,12 @@ bool writePackages(const QString& resources, QString* error)
 
 bool writeLanguageList(const QString& resources, QString* error)
 {
-    const QByteArray xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<LanguageList>\n"
-        "  <Language Language_Name=\"English\" Language_File=\"English.qm\" Language_Type=\"English\"/>\n"
-        "</LanguageList>\n";
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<LanguageList>\n"
+                           "  <Language Language_Name=\"English\" Language_File=\"English.qm\" "
+                           "Language_Type=\"English\"/>\n"
+                           "</LanguageList>\n";
     return saveText(xml, resources + "/Language/Language.xml", error);
 }
 
-}  // namespace Packages
+} // namespace Packages

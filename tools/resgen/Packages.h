@@ -5,7 +5,8 @@
 #include <QString>
 
 // The effect, frame and sound-effect packages and the language list.
-namespace Packages {
+namespace Packages
+{
 
 // One file of a package, relative to Resources/: a picture or a config.xml text.
 struct File {
@@ -23,4 +24,4 @@ bool writePackages(const QString& resources, QString* error);
 // Writes Language/Language.xml under `resources`.
 bool writeLanguageList(const QString& resources, QString* error);
 
-}  // namespace Packages
+} // namespace Packages

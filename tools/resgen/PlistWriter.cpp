@@ -42,7 +42,8 @@ PlistNode& PlistNode::set(const QString& key, const PlistNode& n)
     return *this;
 }
 
-class PlistXmlWriter {
+class PlistXmlWriter
+{
 public:
     static void write(QXmlStreamWriter& w, const PlistNode& n)
     {

@@ -7,7 +7,8 @@
 
 // A small property-list tree (strings, arrays, dictionaries in insertion order)
 // written as an XML property list.
-class PlistNode {
+class PlistNode
+{
 public:
     enum Type { String, Array, Dict };
 

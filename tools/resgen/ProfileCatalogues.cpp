@@ -1,12 +1,13 @@
 #include "ProfileCatalogues.h"
 
 #include <QMap>
-#include <functional>
 #include <QStringList>
+#include <functional>
 
 #include "PlistWriter.h"
 
-namespace {
+namespace
+{
 
 struct Ladder {
     QString supports, low, def, high;
@@ -115,7 +116,12 @@ AudioSet audioSet(const QString& codec, int channels, int ctx)
             return {"22050,32000,44100,48000", "44100", "32,48,64,96,128", "64", "96", "128"};
         if (channels == 6)
             return {"44100,48000", "48000", "192,256,320,384,448,512", "256", "384", "448"};
-        return {"22050,32000,44100,48000", (ctx & Hd48) ? "48000" : "44100", "64,96,128,160,192,256,320", "128", "160", "192"};
+        return {"22050,32000,44100,48000",
+                (ctx & Hd48) ? "48000" : "44100",
+                "64,96,128,160,192,256,320",
+                "128",
+                "160",
+                "192"};
     }
     if (codec == "MP3") {
         const QString rates = (ctx & FlvMp3) ? "22050,44100" : "22050,32000,44100,48000";
@@ -126,12 +132,18 @@ AudioSet audioSet(const QString& codec, int channels, int ctx)
     if (codec == "AC3") {
         if (channels == 6)
             return {"32000,44100,48000", "48000", "384,448,512,576,640", "384", "448", "640"};
-        return {"32000,44100,48000", "48000", "128,160,192,224,256,320,384,448", "192", "224", "256"};
+        return {
+            "32000,44100,48000", "48000", "128,160,192,224,256,320,384,448", "192", "224", "256"};
     }
     if (codec == "OGG") {
         if (channels == 1)
             return {"22050,32000,44100,48000", "44100", "48,64,80,96,112,128", "64", "80", "112"};
-        return {"22050,32000,44100,48000", "44100", "64,96,112,128,160,192,224,256,320", "112", "160", "192"};
+        return {"22050,32000,44100,48000",
+                "44100",
+                "64,96,112,128,160,192,224,256,320",
+                "112",
+                "160",
+                "192"};
     }
     if (codec == "MP2A") {
         const QString def = (ctx & Mpeg1) ? "44100" : "48000";
@@ -145,7 +157,12 @@ AudioSet audioSet(const QString& codec, int channels, int ctx)
         return {"22050,32000,44100,48000", "44100", "64,96,128,160,192", "96", "128", "160"};
     }
     if (codec == "PCM" || codec == "pcmb" || codec == "in24")
-        return {"22050,32000,44100,48000,88200,96000", (ctx & VideoPcm) ? "48000" : "44100", "0", "0", "0", "0"};
+        return {"22050,32000,44100,48000,88200,96000",
+                (ctx & VideoPcm) ? "48000" : "44100",
+                "0",
+                "0",
+                "0",
+                "0"};
     if (codec == "flac" || codec == "alac")
         return {"44100,48000,88200,96000", "44100", "0", "0", "0", "0"};
     return {};
@@ -168,11 +185,11 @@ struct VideoRow {
 
 struct Profile {
     QString category, id, title, ext, icon;
-    QStringList videoCodecs;                    // default first; empty for audio only
-    QList<QPair<QString, QStringList>> filter;  // audio codecs per video codec, preferred first
+    QStringList videoCodecs;                   // default first; empty for audio only
+    QList<QPair<QString, QStringList>> filter; // audio codecs per video codec, preferred first
     QString resolutionDefault;
     QList<VideoRow> video;
-    QStringList audioCodecs;  // default first
+    QStringList audioCodecs; // default first
     int audioContext = Plain;
     QString channelsDefault = "2";
 };
@@ -184,9 +201,10 @@ void addVideo(Profile& p, const QString& codec, const QStringList& resolutions, 
 }
 
 // A profile whose audio codecs follow from its filter.
-Profile videoProfile(const QString& cat, const QString& id, const QString& title, const QString& ext,
-                     const QString& icon, const QList<QPair<QString, QStringList>>& filter,
-                     const QString& resDefault, int audioContext = Plain)
+Profile videoProfile(const QString& cat, const QString& id, const QString& title,
+                     const QString& ext, const QString& icon,
+                     const QList<QPair<QString, QStringList>>& filter, const QString& resDefault,
+                     int audioContext = Plain)
 {
     Profile p;
     p.category = cat;
@@ -206,8 +224,8 @@ Profile videoProfile(const QString& cat, const QString& id, const QString& title
     return p;
 }
 
-Profile audioProfile(const QString& id, const QString& title, const QString& ext, const QString& icon,
-                     const QStringList& codecs)
+Profile audioProfile(const QString& id, const QString& title, const QString& ext,
+                     const QString& icon, const QStringList& codecs)
 {
     Profile p;
     p.category = "General Audio";
@@ -226,8 +244,10 @@ QList<Profile> normalProfiles()
     Profile p;
 
     // General Video
-    p = videoProfile("General Video", "4000", "MP4 Video", "mp4", "mp4",
-                     {{"H264", {"AAC", "MP3", "AC3"}}, {"H265", {"AAC", "AC3"}}, {"MP4V", {"AAC", "MP3"}}}, "Original");
+    p = videoProfile(
+        "General Video", "4000", "MP4 Video", "mp4", "mp4",
+        {{"H264", {"AAC", "MP3", "AC3"}}, {"H265", {"AAC", "AC3"}}, {"MP4V", {"AAC", "MP3"}}},
+        "Original");
     for (const QString& c : p.videoCodecs)
         addVideo(p, c, r6, "F_ALL");
     list << p;
@@ -242,9 +262,10 @@ QList<Profile> normalProfiles()
         addVideo(p, c, {"Original", "3840*2160", "1920*1080", "1280*720", "854*480"}, "F_ALL");
     list << p;
 
-    p = videoProfile("General Video", "4020", "MOV Video", "mov", "mov",
-                     {{"H264", {"AAC", "PCM", "alac"}}, {"MP4V", {"AAC", "PCM"}}, {"MJPG", {"PCM", "AAC"}}},
-                     "Original", VideoPcm);
+    p = videoProfile(
+        "General Video", "4020", "MOV Video", "mov", "mov",
+        {{"H264", {"AAC", "PCM", "alac"}}, {"MP4V", {"AAC", "PCM"}}, {"MJPG", {"PCM", "AAC"}}},
+        "Original", VideoPcm);
     for (const QString& c : p.videoCodecs)
         addVideo(p, c, {"Original", "1920*1080", "1280*720", "854*480", "640*360"}, "F_ALL");
     list << p;
@@ -273,17 +294,22 @@ QList<Profile> normalProfiles()
         addVideo(p, c, {"1280*720", "854*480", "640*360", "320*240"}, "F_FLV");
     list << p;
 
-    p = videoProfile("General Video", "4060", "MPEG-2 Video", "mpg", "mpg", {{"mp2v", {"MP2A", "AC3"}}}, "720*576");
-    p.video = {{"mp2v", "720*576", "F_PAL"}, {"mp2v", "720*480", "F_NTSC"}, {"mp2v", "1920*1080", "F_HD2"}};
+    p = videoProfile("General Video", "4060", "MPEG-2 Video", "mpg", "mpg",
+                     {{"mp2v", {"MP2A", "AC3"}}}, "720*576");
+    p.video = {{"mp2v", "720*576", "F_PAL"},
+               {"mp2v", "720*480", "F_NTSC"},
+               {"mp2v", "1920*1080", "F_HD2"}};
     list << p;
 
-    p = videoProfile("General Video", "4070", "MPEG-1 Video", "mpg", "mpg", {{"mpg1", {"MP2A"}}}, "352*288", Mpeg1);
+    p = videoProfile("General Video", "4070", "MPEG-1 Video", "mpg", "mpg", {{"mpg1", {"MP2A"}}},
+                     "352*288", Mpeg1);
     p.video = {{"mpg1", "352*288", "F_PAL"}, {"mpg1", "352*240", "F_NTSC"}};
     list << p;
 
-    p = videoProfile("General Video", "4080", "TS Video", "ts", "ts",
-                     {{"H264", {"AAC", "AC3", "MP2A"}}, {"H265", {"AAC", "AC3"}}, {"mp2v", {"MP2A", "AC3"}}},
-                     "Original");
+    p = videoProfile(
+        "General Video", "4080", "TS Video", "ts", "ts",
+        {{"H264", {"AAC", "AC3", "MP2A"}}, {"H265", {"AAC", "AC3"}}, {"mp2v", {"MP2A", "AC3"}}},
+        "Original");
     addVideo(p, "H264", {"Original", "1920*1080", "1280*720"}, "F_ALL");
     addVideo(p, "H265", {"Original", "1920*1080", "1280*720"}, "F_ALL");
     p.video << VideoRow{"mp2v", "1920*1080", "F_HD2"} << VideoRow{"mp2v", "720*576", "F_PAL"}
@@ -297,59 +323,72 @@ QList<Profile> normalProfiles()
     list << p;
 
     // HD Video
-    p = videoProfile("HD Video", "4100", "HD MP4", "mp4", "hd", {{"H264", {"AAC", "AC3"}}}, "1920*1080", Hd48);
+    p = videoProfile("HD Video", "4100", "HD MP4", "mp4", "hd", {{"H264", {"AAC", "AC3"}}},
+                     "1920*1080", Hd48);
     addVideo(p, "H264", {"1920*1080", "1280*720"}, "F_ALL");
     list << p;
 
-    p = videoProfile("HD Video", "4110", "HEVC MP4", "mp4", "hevc", {{"H265", {"AAC", "AC3"}}}, "1920*1080", Hd48);
+    p = videoProfile("HD Video", "4110", "HEVC MP4", "mp4", "hevc", {{"H265", {"AAC", "AC3"}}},
+                     "1920*1080", Hd48);
     addVideo(p, "H265", {"3840*2160", "2560*1440", "1920*1080"}, "F_ALL");
     list << p;
 
     p = videoProfile("HD Video", "4120", "HD MKV", "mkv", "hd",
-                     {{"H264", {"AC3", "AAC", "flac"}}, {"H265", {"AC3", "AAC", "flac"}}}, "1920*1080", Hd48);
+                     {{"H264", {"AC3", "AAC", "flac"}}, {"H265", {"AC3", "AAC", "flac"}}},
+                     "1920*1080", Hd48);
     for (const QString& c : p.videoCodecs)
         addVideo(p, c, {"3840*2160", "1920*1080", "1280*720"}, "F_ALL");
     list << p;
 
-    p = videoProfile("HD Video", "4130", "HD MOV", "mov", "hd", {{"H264", {"AAC", "PCM"}}}, "1920*1080", Hd48 | VideoPcm);
+    p = videoProfile("HD Video", "4130", "HD MOV", "mov", "hd", {{"H264", {"AAC", "PCM"}}},
+                     "1920*1080", Hd48 | VideoPcm);
     addVideo(p, "H264", {"1920*1080", "1280*720"}, "F_ALL");
     list << p;
 
-    p = videoProfile("HD Video", "4140", "HD TS", "ts", "hd", {{"H264", {"AC3", "AAC"}}}, "1920*1080", Hd48);
+    p = videoProfile("HD Video", "4140", "HD TS", "ts", "hd", {{"H264", {"AC3", "AAC"}}},
+                     "1920*1080", Hd48);
     addVideo(p, "H264", {"1920*1080", "1280*720"}, "F_ALL");
     list << p;
 
     // Web Video
-    p = videoProfile("Web Video", "4200", "WebM VP9", "webm", "webm", {{"VP9", {"OGG"}}}, "1280*720");
+    p = videoProfile("Web Video", "4200", "WebM VP9", "webm", "webm", {{"VP9", {"OGG"}}},
+                     "1280*720");
     addVideo(p, "VP9", {"1920*1080", "1280*720", "854*480", "640*360"}, "F_WEB");
     list << p;
 
-    p = videoProfile("Web Video", "4210", "WebM VP8", "webm", "webm", {{"VP8", {"OGG"}}}, "854*480");
+    p = videoProfile("Web Video", "4210", "WebM VP8", "webm", "webm", {{"VP8", {"OGG"}}},
+                     "854*480");
     addVideo(p, "VP8", {"1280*720", "854*480", "640*360"}, "F_WEB");
     list << p;
 
-    p = videoProfile("Web Video", "4220", "OGV Theora", "ogv", "ogv", {{"OGV", {"OGG", "flac"}}}, "854*480");
+    p = videoProfile("Web Video", "4220", "OGV Theora", "ogv", "ogv", {{"OGV", {"OGG", "flac"}}},
+                     "854*480");
     addVideo(p, "OGV", {"1280*720", "854*480", "640*360"}, "F_WEB");
     list << p;
 
-    p = videoProfile("Web Video", "4230", "Web 1080p", "mp4", "web", {{"H264", {"AAC"}}}, "1920*1080", Hd48);
+    p = videoProfile("Web Video", "4230", "Web 1080p", "mp4", "web", {{"H264", {"AAC"}}},
+                     "1920*1080", Hd48);
     addVideo(p, "H264", {"1920*1080"}, "F_WEB");
     list << p;
 
-    p = videoProfile("Web Video", "4240", "Web 720p", "mp4", "web", {{"H264", {"AAC"}}}, "1280*720");
+    p = videoProfile("Web Video", "4240", "Web 720p", "mp4", "web", {{"H264", {"AAC"}}},
+                     "1280*720");
     addVideo(p, "H264", {"1280*720"}, "F_WEB");
     list << p;
 
-    p = videoProfile("Web Video", "4250", "Flash FLV", "flv", "flv", {{"flv1", {"MP3"}}}, "640*360", FlvMp3);
+    p = videoProfile("Web Video", "4250", "Flash FLV", "flv", "flv", {{"flv1", {"MP3"}}}, "640*360",
+                     FlvMp3);
     addVideo(p, "flv1", {"640*360", "320*240"}, "F_FLV");
     list << p;
 
     // Devices
-    p = videoProfile("Devices", "1100", "Phone 720p", "mp4", "phone", {{"H264", {"AAC"}}}, "1280*720");
+    p = videoProfile("Devices", "1100", "Phone 720p", "mp4", "phone", {{"H264", {"AAC"}}},
+                     "1280*720");
     addVideo(p, "H264", {"1280*720", "854*480"}, "F_ALL");
     list << p;
 
-    p = videoProfile("Devices", "1136", "Phone 1080p", "mp4", "phone", {{"H264", {"AAC"}}, {"H265", {"AAC"}}}, "1920*1080");
+    p = videoProfile("Devices", "1136", "Phone 1080p", "mp4", "phone",
+                     {{"H264", {"AAC"}}, {"H265", {"AAC"}}}, "1920*1080");
     for (const QString& c : p.videoCodecs)
         addVideo(p, c, {"1920*1080", "1280*720"}, "F_ALL");
     list << p;
@@ -358,39 +397,50 @@ QList<Profile> normalProfiles()
     addVideo(p, "H264", {"1920*1080", "1280*720"}, "F_ALL");
     list << p;
 
-    p = videoProfile("Devices", "1120", "TV 4K", "mp4", "tv", {{"H265", {"AAC", "AC3"}}, {"H264", {"AAC", "AC3"}}}, "3840*2160", Hd48);
+    p = videoProfile("Devices", "1120", "TV 4K", "mp4", "tv",
+                     {{"H265", {"AAC", "AC3"}}, {"H264", {"AAC", "AC3"}}}, "3840*2160", Hd48);
     for (const QString& c : p.videoCodecs)
         addVideo(p, c, {"3840*2160", "1920*1080"}, "F_ALL");
     list << p;
 
-    p = videoProfile("Devices", "1130", "Game Console", "mp4", "console", {{"H264", {"AAC", "AC3"}}}, "1920*1080");
+    p = videoProfile("Devices", "1130", "Game Console", "mp4", "console",
+                     {{"H264", {"AAC", "AC3"}}}, "1920*1080");
     addVideo(p, "H264", {"1920*1080", "1280*720"}, "F_ALL");
     list << p;
 
-    p = videoProfile("Devices", "1140", "Media Player", "mp4", "player", {{"H264", {"AAC"}}, {"MP4V", {"AAC", "MP3"}}}, "640*480");
+    p = videoProfile("Devices", "1140", "Media Player", "mp4", "player",
+                     {{"H264", {"AAC"}}, {"MP4V", {"AAC", "MP3"}}}, "640*480");
     for (const QString& c : p.videoCodecs)
         addVideo(p, c, {"640*480", "320*240"}, "F_ALL");
     list << p;
 
-    p = videoProfile("Devices", "1150", "Basic Phone", "3gp", "phone", {{"H263", {"AAC"}}}, "176*144", Mobile3gp);
+    p = videoProfile("Devices", "1150", "Basic Phone", "3gp", "phone", {{"H263", {"AAC"}}},
+                     "176*144", Mobile3gp);
     addVideo(p, "H263", {"176*144", "352*288"}, "F_LOW");
     p.channelsDefault = "1";
     list << p;
 
-    p = videoProfile("Devices", "1160", "DVD PAL", "mpg", "dvd", {{"mp2v", {"AC3", "MP2A"}}}, "720*576");
+    p = videoProfile("Devices", "1160", "DVD PAL", "mpg", "dvd", {{"mp2v", {"AC3", "MP2A"}}},
+                     "720*576");
     addVideo(p, "mp2v", {"720*576"}, "F_PAL");
     list << p;
 
-    p = videoProfile("Devices", "1170", "DVD NTSC", "mpg", "dvd", {{"mp2v", {"AC3", "MP2A"}}}, "720*480");
+    p = videoProfile("Devices", "1170", "DVD NTSC", "mpg", "dvd", {{"mp2v", {"AC3", "MP2A"}}},
+                     "720*480");
     addVideo(p, "mp2v", {"720*480"}, "F_NTSC");
     list << p;
 
     // General Audio
-    list << audioProfile("5000", "MP3", "mp3", "mp3", {"MP3"}) << audioProfile("5010", "AAC", "aac", "aac", {"AAC"})
-         << audioProfile("5020", "M4A", "m4a", "m4a", {"AAC", "alac"}) << audioProfile("5030", "AC3", "ac3", "ac3", {"AC3"})
-         << audioProfile("5040", "OGG Vorbis", "ogg", "ogg", {"OGG"}) << audioProfile("5050", "FLAC", "flac", "flac", {"flac"})
-         << audioProfile("5060", "WAV", "wav", "wav", {"PCM"}) << audioProfile("5070", "WMA", "wma", "wma", {"wma2", "wma1"})
-         << audioProfile("5080", "AIFF", "aiff", "aiff", {"pcmb", "in24"}) << audioProfile("5090", "MP2", "mp2", "mp2", {"MP2A"});
+    list << audioProfile("5000", "MP3", "mp3", "mp3", {"MP3"})
+         << audioProfile("5010", "AAC", "aac", "aac", {"AAC"})
+         << audioProfile("5020", "M4A", "m4a", "m4a", {"AAC", "alac"})
+         << audioProfile("5030", "AC3", "ac3", "ac3", {"AC3"})
+         << audioProfile("5040", "OGG Vorbis", "ogg", "ogg", {"OGG"})
+         << audioProfile("5050", "FLAC", "flac", "flac", {"flac"})
+         << audioProfile("5060", "WAV", "wav", "wav", {"PCM"})
+         << audioProfile("5070", "WMA", "wma", "wma", {"wma2", "wma1"})
+         << audioProfile("5080", "AIFF", "aiff", "aiff", {"pcmb", "in24"})
+         << audioProfile("5090", "MP2", "mp2", "mp2", {"MP2A"});
     return list;
 }
 
@@ -399,14 +449,24 @@ PlistNode rateDict(const QString& def, const QString& supports)
     return PlistNode::dict().set("default", def).set("supports", supports);
 }
 
-PlistNode bitrateDict(const QString& def, const QString& low, const QString& high, const QString& supports)
+PlistNode bitrateDict(const QString& def, const QString& low, const QString& high,
+                      const QString& supports)
 {
-    return PlistNode::dict().set("default", def).set("low", low).set("high", high).set("supports", supports);
+    return PlistNode::dict()
+        .set("default", def)
+        .set("low", low)
+        .set("high", high)
+        .set("supports", supports);
 }
 
 PlistNode baseInfo(const Profile& p)
 {
-    return PlistNode::dict().set("title", p.title).set("id", p.id).set("ext", p.ext).set("icon", p.icon).set("auto", "0");
+    return PlistNode::dict()
+        .set("title", p.title)
+        .set("id", p.id)
+        .set("ext", p.ext)
+        .set("icon", p.icon)
+        .set("auto", "0");
 }
 
 PlistNode profileNode(const Profile& p)
@@ -434,7 +494,9 @@ PlistNode profileNode(const Profile& p)
         }
         d.set("videoparams", vp);
     }
-    d.set("audioencoders", PlistNode::dict().set("supports", p.audioCodecs.join(',')).set("default", p.audioCodecs.first()));
+    d.set("audioencoders", PlistNode::dict()
+                               .set("supports", p.audioCodecs.join(','))
+                               .set("default", p.audioCodecs.first()));
     d.set("channels", PlistNode::dict().set("default", p.channelsDefault));
     PlistNode ap = PlistNode::array();
     for (const QString& codec : p.audioCodecs) {
@@ -452,7 +514,8 @@ PlistNode profileNode(const Profile& p)
 }
 
 QByteArray catalogue(const QStringList& categories, const QList<Profile>& profiles,
-                     const QList<QPair<QString, QString>>& codecs, const std::function<PlistNode(const Profile&)>& build)
+                     const QList<QPair<QString, QString>>& codecs,
+                     const std::function<PlistNode(const Profile&)>& build)
 {
     PlistNode root = PlistNode::dict();
     PlistNode cats = PlistNode::array();
@@ -473,31 +536,36 @@ QByteArray catalogue(const QStringList& categories, const QList<Profile>& profil
     return root.toXml();
 }
 
-}  // namespace
+} // namespace
 
-namespace ProfileCatalogues {
+namespace ProfileCatalogues
+{
 
 QByteArray normalCatalogue()
 {
     // Three-letter codes are looked up with one trailing space.
     const QList<QPair<QString, QString>> codecs{
-        {"H264", "H.264"},         {"H265", "H.265 (HEVC)"},  {"MP4V", "MPEG-4"},       {"Xvid", "Xvid"},
-        {"DIVX", "DivX"},          {"mp43", "MPEG-4 v3"},     {"WMV1", "WMV 7"},        {"WMV2", "WMV 8"},
-        {"flv1", "Sorenson Spark"}, {"H263", "H.263"},        {"MJPG", "Motion JPEG"},  {"mpg1", "MPEG-1"},
-        {"mp2v", "MPEG-2"},        {"VP8 ", "VP8"},           {"VP9 ", "VP9"},          {"OGV ", "Theora"},
-        {"AAC ", "AAC"},           {"MP3 ", "MP3"},           {"AC3 ", "AC-3"},         {"OGG ", "Vorbis"},
-        {"flac", "FLAC"},          {"alac", "ALAC"},          {"PCM ", "PCM 16-bit"},   {"pcmb", "PCM 16-bit BE"},
-        {"in24", "PCM 24-bit BE"}, {"wma1", "WMA v1"},        {"wma2", "WMA v2"},       {"MP2A", "MPEG Layer 2"},
+        {"H264", "H.264"},         {"H265", "H.265 (HEVC)"}, {"MP4V", "MPEG-4"},
+        {"Xvid", "Xvid"},          {"DIVX", "DivX"},         {"mp43", "MPEG-4 v3"},
+        {"WMV1", "WMV 7"},         {"WMV2", "WMV 8"},        {"flv1", "Sorenson Spark"},
+        {"H263", "H.263"},         {"MJPG", "Motion JPEG"},  {"mpg1", "MPEG-1"},
+        {"mp2v", "MPEG-2"},        {"VP8 ", "VP8"},          {"VP9 ", "VP9"},
+        {"OGV ", "Theora"},        {"AAC ", "AAC"},          {"MP3 ", "MP3"},
+        {"AC3 ", "AC-3"},          {"OGG ", "Vorbis"},       {"flac", "FLAC"},
+        {"alac", "ALAC"},          {"PCM ", "PCM 16-bit"},   {"pcmb", "PCM 16-bit BE"},
+        {"in24", "PCM 24-bit BE"}, {"wma1", "WMA v1"},       {"wma2", "WMA v2"},
+        {"MP2A", "MPEG Layer 2"},
     };
-    return catalogue({"General Video", "HD Video", "Web Video", "Devices", "General Audio"}, normalProfiles(), codecs,
-                     profileNode);
+    return catalogue({"General Video", "HD Video", "Web Video", "Devices", "General Audio"},
+                     normalProfiles(), codecs, profileNode);
 }
 
 QByteArray losslessCatalogue()
 {
     // Every value is "Original" or "0": the lossless converter copies the source's streams.
     QList<Profile> profiles;
-    auto add = [&](const QString& cat, const QString& id, const QString& title, const QString& ext, const QString& icon) {
+    auto add = [&](const QString& cat, const QString& id, const QString& title, const QString& ext,
+                   const QString& icon) {
         Profile p;
         p.category = cat;
         p.id = id;
@@ -517,24 +585,29 @@ QByteArray losslessCatalogue()
         PlistNode d = PlistNode::dict();
         d.set("baseinfo", baseInfo(p));
         if (p.category == "General Video") {
-            d.set("videoencoders", PlistNode::dict().set("supports", "Original").set("default", "Original"));
+            d.set("videoencoders",
+                  PlistNode::dict().set("supports", "Original").set("default", "Original"));
             d.set("resolution", PlistNode::dict().set("default", "Original"));
-            d.set("videoparams", PlistNode::array().append(PlistNode::dict()
-                                                               .set("fourcc", "Original")
-                                                               .set("resolution", "Original")
-                                                               .set("framerate", rateDict("0", "0"))
-                                                               .set("videobitrate", bitrateDict("0", "0", "0", "0"))));
+            d.set("videoparams", PlistNode::array().append(
+                                     PlistNode::dict()
+                                         .set("fourcc", "Original")
+                                         .set("resolution", "Original")
+                                         .set("framerate", rateDict("0", "0"))
+                                         .set("videobitrate", bitrateDict("0", "0", "0", "0"))));
         }
-        d.set("audioencoders", PlistNode::dict().set("supports", "Original").set("default", "Original"));
+        d.set("audioencoders",
+              PlistNode::dict().set("supports", "Original").set("default", "Original"));
         d.set("channels", PlistNode::dict().set("default", "0"));
-        d.set("audioparams", PlistNode::array().append(PlistNode::dict()
-                                                           .set("fourcc", "Original")
-                                                           .set("channel", "0")
-                                                           .set("samplerate", rateDict("0", "0"))
-                                                           .set("audiobitrate", bitrateDict("0", "0", "0", "0"))));
+        d.set("audioparams",
+              PlistNode::array().append(PlistNode::dict()
+                                            .set("fourcc", "Original")
+                                            .set("channel", "0")
+                                            .set("samplerate", rateDict("0", "0"))
+                                            .set("audiobitrate", bitrateDict("0", "0", "0", "0"))));
         return d;
     };
-    return catalogue({"General Video", "General Audio"}, profiles, {{"Original", "Original"}}, build);
+    return catalogue({"General Video", "General Audio"}, profiles, {{"Original", "Original"}},
+                     build);
 }
 
-}  // namespace ProfileCatalogues
+} // namespace ProfileCatalogues

@@ -2,9 +2,10 @@
 #include <QByteArray>
 
 // The two profile catalogues, built from the tables in ProfileCatalogues.cpp.
-namespace ProfileCatalogues {
+namespace ProfileCatalogues
+{
 
-QByteArray normalCatalogue();    // profile/profiles_mac.plist
-QByteArray losslessCatalogue();  // profile/profiles_mac_Lossless.plist
+QByteArray normalCatalogue();   // profile/profiles_mac.plist
+QByteArray losslessCatalogue(); // profile/profiles_mac_Lossless.plist
 
-}  // namespace ProfileCatalogues
+} // namespace ProfileCatalogues

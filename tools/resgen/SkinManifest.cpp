@@ -40,7 +40,8 @@ QRectF SkinEntry::glyphBox() const
     return QRectF((size.width() - s) / 2.0, (size.height() - s) / 2.0, s, s);
 }
 
-namespace {
+namespace
+{
 
 bool parseSize(const QString& text, QSize* out)
 {
@@ -57,11 +58,11 @@ bool parseKind(const QString& text, SkinEntry* e)
     const QString head = text.section(':', 0, 0);
     const QString arg = text.section(':', 1);
     static const QMap<QString, SkinEntry::Kind> kinds{
-        {"SPR4", SkinEntry::Sprite4},   {"SPR4x2", SkinEntry::Sprite4x2},
+        {"SPR4", SkinEntry::Sprite4},        {"SPR4x2", SkinEntry::Sprite4x2},
         {"GRID4x2", SkinEntry::IconGrid4x2}, {"ICON4", SkinEntry::Icon4},
-        {"NINE", SkinEntry::NinePatch}, {"FACE9", SkinEntry::Face9},
-        {"CHECK", SkinEntry::Check},    {"PIC", SkinEntry::Picture},
-        {"BAR3", SkinEntry::Bar3},      {"DPR1", SkinEntry::Ratio1}};
+        {"NINE", SkinEntry::NinePatch},      {"FACE9", SkinEntry::Face9},
+        {"CHECK", SkinEntry::Check},         {"PIC", SkinEntry::Picture},
+        {"BAR3", SkinEntry::Bar3},           {"DPR1", SkinEntry::Ratio1}};
     if (!kinds.contains(head))
         return false;
     e->kind = kinds.value(head);
@@ -85,7 +86,7 @@ bool parseKind(const QString& text, SkinEntry* e)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 SkinManifest SkinManifest::load(const QString& path)
 {
@@ -118,7 +119,8 @@ SkinManifest SkinManifest::parse(const QByteArray& text)
         SkinEntry e;
         e.line = i + 1;
         e.path = f[0];
-        if (e.path.startsWith('/') || e.path.contains(QLatin1String("..")) || !e.path.endsWith(".png")) {
+        if (e.path.startsWith('/') || e.path.contains(QLatin1String("..")) ||
+            !e.path.endsWith(".png")) {
             fail(QStringLiteral("bad path %1").arg(e.path));
             continue;
         }

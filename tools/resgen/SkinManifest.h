@@ -7,13 +7,24 @@
 
 // One image of the skin manifest (resources/skin-manifest.txt).
 struct SkinEntry {
-    enum Kind { Sprite4, Sprite4x2, IconGrid4x2, Icon4, NinePatch, Face9, Check, Picture, Bar3, Ratio1 };
+    enum Kind {
+        Sprite4,
+        Sprite4x2,
+        IconGrid4x2,
+        Icon4,
+        NinePatch,
+        Face9,
+        Check,
+        Picture,
+        Bar3,
+        Ratio1
+    };
 
-    QString path;          // relative to Resources/, exact letter case
+    QString path; // relative to Resources/, exact letter case
     Kind kind = Picture;
-    QString kindText;      // as written, e.g. "NINE:80"
-    QSize size;            // logical size of one frame or cell (pixel size for Ratio1)
-    QSize corner;          // nine-patch corners (logical), or the bar's cap in width
+    QString kindText; // as written, e.g. "NINE:80"
+    QSize size;       // logical size of one frame or cell (pixel size for Ratio1)
+    QSize corner;     // nine-patch corners (logical), or the bar's cap in width
     QString glyph;
     QMap<QString, QString> options;
     int line = 0;
@@ -33,7 +44,7 @@ struct SkinEntry {
 
 struct SkinManifest {
     QList<SkinEntry> entries;
-    QString error;  // first parse error, with its line number
+    QString error; // first parse error, with its line number
 
     static SkinManifest load(const QString& path);
     static SkinManifest parse(const QByteArray& text);

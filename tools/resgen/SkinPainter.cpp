@@ -10,7 +10,8 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 
 // The theme colours (ThemeColours.h), shared with the widget kit.
 using namespace Theme;
@@ -69,8 +70,14 @@ struct G {
     QColor c;
     double pw;
 
-    QPointF pt(double x, double y) const { return {r.left() + x * r.width(), r.top() + y * r.height()}; }
-    QRectF rc(double x0, double y0, double x1, double y1) const { return QRectF(pt(x0, y0), pt(x1, y1)); }
+    QPointF pt(double x, double y) const
+    {
+        return {r.left() + x * r.width(), r.top() + y * r.height()};
+    }
+    QRectF rc(double x0, double y0, double x1, double y1) const
+    {
+        return QRectF(pt(x0, y0), pt(x1, y1));
+    }
     void stroke(double scale = 1.0) const
     {
         p.setPen(QPen(c, pw * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -81,7 +88,10 @@ struct G {
         p.setPen(QPen(c, pw * 0.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(c);
     }
-    void line(double x0, double y0, double x1, double y1) const { p.drawLine(pt(x0, y0), pt(x1, y1)); }
+    void line(double x0, double y0, double x1, double y1) const
+    {
+        p.drawLine(pt(x0, y0), pt(x1, y1));
+    }
     void poly(std::initializer_list<QPointF> unit, bool closed = true) const
     {
         QPolygonF pg;
@@ -94,7 +104,8 @@ struct G {
     }
     void circle(double cx, double cy, double rad) const
     {
-        const double rx = rad * r.width(), ry = rad * qMin(r.width(), r.height()) / r.height() * r.height();
+        const double rx = rad * r.width(),
+                     ry = rad * qMin(r.width(), r.height()) / r.height() * r.height();
         p.drawEllipse(pt(cx, cy), rx, ry);
     }
 };
@@ -134,8 +145,8 @@ void folderShape(const G& g, double x0, double y0, double x1, double y1)
     auto X = [&](double u) { return x0 + u * (x1 - x0); };
     auto Y = [&](double v) { return y0 + v * (y1 - y0); };
     QPolygonF pg;
-    pg << g.pt(X(0), Y(0.05)) << g.pt(X(0.38), Y(0.05)) << g.pt(X(0.48), Y(0.2)) << g.pt(X(1), Y(0.2))
-       << g.pt(X(1), Y(1)) << g.pt(X(0), Y(1));
+    pg << g.pt(X(0), Y(0.05)) << g.pt(X(0.38), Y(0.05)) << g.pt(X(0.48), Y(0.2))
+       << g.pt(X(1), Y(0.2)) << g.pt(X(1), Y(1)) << g.pt(X(0), Y(1));
     g.p.setPen(QPen(g.c, g.pw, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     g.p.setBrush(withAlpha(g.c, 70));
     g.p.drawPolygon(pg);
@@ -183,9 +194,10 @@ void textGlyph(const G& g, const QString& text, double heightShare)
     g.p.drawPath(t.map(path));
 }
 
-}  // namespace
+} // namespace
 
-namespace SkinPainter {
+namespace SkinPainter
+{
 
 bool drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor& c)
 {
@@ -364,12 +376,15 @@ bool drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor
         p.setPen(Qt::NoPen);
         p.setBrush(thumb ? kFrame : c);
         for (double x = fr.left() + hole * 1.5; x < fr.right() - hole * 1.5; x += hole * 2.2) {
-            p.drawRoundedRect(QRectF(x, fr.top() + hole * 0.6, hole * 1.2, hole), hole * 0.25, hole * 0.25);
-            p.drawRoundedRect(QRectF(x, fr.bottom() - hole * 1.6, hole * 1.2, hole), hole * 0.25, hole * 0.25);
+            p.drawRoundedRect(QRectF(x, fr.top() + hole * 0.6, hole * 1.2, hole), hole * 0.25,
+                              hole * 0.25);
+            p.drawRoundedRect(QRectF(x, fr.bottom() - hole * 1.6, hole * 1.2, hole), hole * 0.25,
+                              hole * 0.25);
         }
         if (thumb) {
-            G inner{p, QRectF(fr.center().x() - fr.height() * 0.2, fr.center().y() - fr.height() * 0.2,
-                              fr.height() * 0.4, fr.height() * 0.4),
+            G inner{p,
+                    QRectF(fr.center().x() - fr.height() * 0.2, fr.center().y() - fr.height() * 0.2,
+                           fr.height() * 0.4, fr.height() * 0.4),
                     QColor(120, 108, 160), 1.0};
             inner.fill();
             inner.poly({{0.2, 0.1}, {0.2, 0.9}, {0.9, 0.5}});
@@ -423,7 +438,7 @@ bool drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor
         mark.circle(0.5, 0.73, 0.045);
     } else if (name == "success" || name == "error" || name == "help") {
         const QColor disc = name == "success" ? QColor(72, 180, 104)
-                          : name == "error"   ? kRed
+                            : name == "error" ? kRed
                                               : QColor(70, 136, 226);
         p.setPen(Qt::NoPen);
         QRadialGradient rg(g.pt(0.4, 0.35), box.width() * 0.6);
@@ -542,9 +557,13 @@ bool drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor
         const double R = box.width() / 2;
         for (int i = 0; i < 8; ++i) {
             const double b = i * 45.0;
-            for (const auto& pr : {std::pair<double, double>{b - 9, 0.94}, {b + 9, 0.94}, {b + 15, 0.7}, {b + 30, 0.7}}) {
+            for (const auto& pr : {std::pair<double, double>{b - 9, 0.94},
+                                   {b + 9, 0.94},
+                                   {b + 15, 0.7},
+                                   {b + 30, 0.7}}) {
                 const double a = qDegreesToRadians(pr.first);
-                outline << QPointF(cc.x() + R * pr.second * qCos(a), cc.y() - R * pr.second * qSin(a));
+                outline << QPointF(cc.x() + R * pr.second * qCos(a),
+                                   cc.y() - R * pr.second * qSin(a));
             }
         }
         path.addPolygon(outline);
@@ -567,9 +586,10 @@ bool drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor
     return known;
 }
 
-}  // namespace SkinPainter
+} // namespace SkinPainter
 
-namespace {
+namespace
+{
 
 // ---------------------------------------------------------------- frames
 
@@ -641,7 +661,8 @@ void drawWindow(QPainter& p, const SkinEntry& e)
     }
 }
 
-void roundRect(QPainter& p, const QRectF& r, double radius, const QColor& fill, const QColor& border, double bw = 1.0)
+void roundRect(QPainter& p, const QRectF& r, double radius, const QColor& fill,
+               const QColor& border, double bw = 1.0)
 {
     p.setPen(border.isValid() ? QPen(border, bw) : QPen(Qt::NoPen));
     p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
@@ -654,22 +675,31 @@ QColor drawFace(QPainter& p, const QString& face, const QRectF& r, int s, const 
     const bool dis = s == Disabled;
     QColor glyph = glyphColour(tint, s);
     if (face == "button" || face == "button2" || face == "accent" || face == "danger") {
-        const QColor base = face == "button"   ? QColor(68, 56, 98)
-                          : face == "button2"  ? kHandle
-                          : face == "accent"   ? kAccent
-                                               : QColor(150, 62, 78);
-        const QColor border = face == "accent" ? QColor(196, 92, 40) : face == "danger" ? QColor(92, 32, 48) : kFrame;
+        const QColor base = face == "button"    ? QColor(68, 56, 98)
+                            : face == "button2" ? kHandle
+                            : face == "accent"  ? kAccent
+                                                : QColor(150, 62, 78);
+        const QColor border = face == "accent"   ? QColor(196, 92, 40)
+                              : face == "danger" ? QColor(92, 32, 48)
+                                                 : kFrame;
         const QColor fill = dis ? QColor(52, 45, 70) : stateFill(base, s);
         roundRect(p, r, 3, fill, dis ? kDisabledText : border);
         if (!dis && s != Pressed) {
             p.setPen(QPen(QColor(255, 255, 255, face == "accent" ? 60 : 24), 0.5));
-            p.drawLine(QPointF(r.left() + 3, r.top() + 1.25), QPointF(r.right() - 3, r.top() + 1.25));
+            p.drawLine(QPointF(r.left() + 3, r.top() + 1.25),
+                       QPointF(r.right() - 3, r.top() + 1.25));
         }
     } else if (face == "field") {
-        const QColor border = s == Hover ? QColor(110, 94, 156) : s == Pressed ? kAccent : dis ? kDisabledText : kHandle;
-        roundRect(p, r, 2.5, dis ? QColor(38, 33, 50) : (s == Hover ? kListBg.lighter(115) : kListBg), border);
+        const QColor border = s == Hover     ? QColor(110, 94, 156)
+                              : s == Pressed ? kAccent
+                              : dis          ? kDisabledText
+                                             : kHandle;
+        roundRect(p, r, 2.5,
+                  dis ? QColor(38, 33, 50) : (s == Hover ? kListBg.lighter(115) : kListBg), border);
     } else if (face == "tab") {
-        const QColor fill = dis ? QColor(36, 31, 48) : s == Pressed ? QColor(58, 46, 88) : stateFill(kPrefPage, s);
+        const QColor fill = dis            ? QColor(36, 31, 48)
+                            : s == Pressed ? QColor(58, 46, 88)
+                                           : stateFill(kPrefPage, s);
         QPainterPath path;
         path.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, 0), 3, 3);
         p.setPen(QPen(dis ? kDisabledText : kFrame, 1));
@@ -681,15 +711,26 @@ QColor drawFace(QPainter& p, const QString& face, const QRectF& r, int s, const 
             p.drawRoundedRect(QRectF(r.left() + 8, r.bottom() - 5, r.width() - 16, 2), 1, 1);
         }
     } else if (face == "tile") {
-        const QColor fill = dis ? QColor(38, 33, 50) : s == Pressed ? QColor(60, 47, 92) : stateFill(kPanel, s).lighter(s == Hover ? 104 : 100);
-        const QColor border = dis ? kDisabledText : s == Pressed ? kAccent : s == Hover ? QColor(110, 94, 156) : QColor(60, 50, 86);
+        const QColor fill = dis            ? QColor(38, 33, 50)
+                            : s == Pressed ? QColor(60, 47, 92)
+                                           : stateFill(kPanel, s).lighter(s == Hover ? 104 : 100);
+        const QColor border = dis            ? kDisabledText
+                              : s == Pressed ? kAccent
+                              : s == Hover   ? QColor(110, 94, 156)
+                                             : QColor(60, 50, 86);
         roundRect(p, r, 4, fill, border, s == Pressed ? 1.5 : 1.0);
     } else if (face == "row") {
-        const QColor fill = s == Pressed ? kSelectedRow : s == Hover ? kPanel.lighter(112) : dis ? QColor(38, 32, 54) : kPanel;
+        const QColor fill = s == Pressed ? kSelectedRow
+                            : s == Hover ? kPanel.lighter(112)
+                            : dis        ? QColor(38, 32, 54)
+                                         : kPanel;
         p.fillRect(r, fill);
         p.fillRect(QRectF(r.left(), r.bottom() - 0.5, r.width(), 0.5), kFrame);
     } else if (face == "cover") {
-        const QColor border = s == Pressed ? kAccent : s == Hover ? kText : dis ? kDisabledText : kHandle;
+        const QColor border = s == Pressed ? kAccent
+                              : s == Hover ? kText
+                              : dis        ? kDisabledText
+                                           : kHandle;
         roundRect(p, r, 3, QColor(), border, s == Pressed ? 2.0 : 1.0);
     } else if (face == "well") {
         p.setBrush(dis ? QColor(38, 33, 50) : stateFill(kListBg, s));
@@ -704,7 +745,10 @@ QColor drawFace(QPainter& p, const QString& face, const QRectF& r, int s, const 
         p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
         glyph = dis ? kDisabledText : s == Pressed ? QColor(255, 230, 220) : QColor(255, 255, 255);
     } else if (face == "roundplay") {
-        p.setPen(QPen(s == Pressed ? kAccent : dis ? kDisabledText : QColor(255, 255, 255, s == Hover ? 230 : 150), 1));
+        p.setPen(QPen(s == Pressed ? kAccent
+                      : dis        ? kDisabledText
+                                   : QColor(255, 255, 255, s == Hover ? 230 : 150),
+                      1));
         p.setBrush(QColor(0, 0, 0, s == Hover ? 150 : 110));
         p.drawEllipse(r.adjusted(1, 1, -1, -1));
         glyph = s == Pressed ? kAccent : dis ? kDisabledText : QColor(255, 255, 255);
@@ -715,17 +759,23 @@ QColor drawFace(QPainter& p, const QString& face, const QRectF& r, int s, const 
         const double rad = 4;
         path.addRoundedRect(rr, rad, rad);
         QPainterPath square;
-        square.addRect(left ? rr.adjusted(rr.width() / 2, 0, 0, 0) : rr.adjusted(0, 0, -rr.width() / 2, 0));
+        square.addRect(left ? rr.adjusted(rr.width() / 2, 0, 0, 0)
+                            : rr.adjusted(0, 0, -rr.width() / 2, 0));
         path = path.united(square);
-        const QColor fill = dis ? QColor(38, 33, 50) : s == Pressed ? kText : s == Hover ? kPanel.lighter(112) : kGroove;
+        const QColor fill = dis            ? QColor(38, 33, 50)
+                            : s == Pressed ? kText
+                            : s == Hover   ? kPanel.lighter(112)
+                                           : kGroove;
         p.setPen(QPen(dis ? kDisabledText : s == Pressed ? kText : kHandle, 1));
         p.setBrush(fill);
         p.drawPath(path);
     } else if (face == "flat") {
         if (s == Hover)
-            roundRect(p, r.adjusted(1, 1, -1, -1), 4, QColor(255, 255, 255, 22), QColor(255, 255, 255, 30), 0.5);
+            roundRect(p, r.adjusted(1, 1, -1, -1), 4, QColor(255, 255, 255, 22),
+                      QColor(255, 255, 255, 30), 0.5);
         else if (s == Pressed)
-            roundRect(p, r.adjusted(1, 1, -1, -1), 4, QColor(0, 0, 0, 60), QColor(255, 132, 65, 90), 0.5);
+            roundRect(p, r.adjusted(1, 1, -1, -1), 4, QColor(0, 0, 0, 60), QColor(255, 132, 65, 90),
+                      0.5);
     }
     return glyph;
 }
@@ -743,7 +793,8 @@ void drawSprite(QPainter& p, const SkinEntry& e)
         box = QRectF(w * 0.34, h * 0.34, w * 0.32, h * 0.32);
     for (int row = 0; row < e.rows(); ++row) {
         // Two-row sprites: the top row sits on a selected list row, so its glyph is lighter.
-        const QString tint = (e.rows() == 2 && row == 0) ? QStringLiteral("white") : e.option("tint");
+        const QString tint =
+            (e.rows() == 2 && row == 0) ? QStringLiteral("white") : e.option("tint");
         for (int s = 0; s < 4; ++s) {
             p.save();
             p.translate(s * w, row * h);
@@ -752,9 +803,15 @@ void drawSprite(QPainter& p, const SkinEntry& e)
             if (!e.glyph.isEmpty()) {
                 QColor c = gc;
                 if (face == "none" && (e.glyph == "handle" || e.glyph == "knob"))
-                    c = s == Disabled ? kDisabledText : s == Pressed ? QColor(255, 200, 170) : s == Hover ? QColor(255, 255, 255) : QColor(226, 224, 236);
+                    c = s == Disabled  ? kDisabledText
+                        : s == Pressed ? QColor(255, 200, 170)
+                        : s == Hover   ? QColor(255, 255, 255)
+                                       : QColor(226, 224, 236);
                 if (e.glyph == "bracket_start" || e.glyph == "bracket_end")
-                    c = s == Disabled ? kDisabledText : s == Pressed ? kAccent.darker(125) : s == Hover ? QColor(255, 170, 120) : kAccent;
+                    c = s == Disabled  ? kDisabledText
+                        : s == Pressed ? kAccent.darker(125)
+                        : s == Hover   ? QColor(255, 170, 120)
+                                       : kAccent;
                 else if (e.glyph == "needle" && s == Normal)
                     c = QColor(226, 224, 236);
                 SkinPainter::drawGlyph(p, e.glyph, box, c);
@@ -773,7 +830,9 @@ void drawIconGrid(QPainter& p, const SkinEntry& e)
             if (glyphs[col] == "-")
                 continue;
             const QColor c = row == 0 ? QColor(236, 234, 246) : QColor(150, 146, 172);
-            SkinPainter::drawGlyph(p, glyphs[col], QRectF(col * w + w * 0.14, row * h + h * 0.14, w * 0.72, h * 0.72), c);
+            SkinPainter::drawGlyph(
+                p, glyphs[col], QRectF(col * w + w * 0.14, row * h + h * 0.14, w * 0.72, h * 0.72),
+                c);
         }
     }
 }
@@ -782,7 +841,8 @@ void drawIcon4(QPainter& p, const SkinEntry& e)
 {
     const double w = e.size.width(), h = e.size.height();
     for (int s = 0; s < 4; ++s)
-        SkinPainter::drawGlyph(p, e.glyph, QRectF(s * w + 0.5, 0.5, w - 1, h - 1), glyphColour(QString(), s));
+        SkinPainter::drawGlyph(p, e.glyph, QRectF(s * w + 0.5, 0.5, w - 1, h - 1),
+                               glyphColour(QString(), s));
 }
 
 void drawCheck(QPainter& p, const SkinEntry& e)
@@ -801,9 +861,13 @@ void drawCheck(QPainter& p, const SkinEntry& e)
         }
     } else {
         const bool on = e.glyph == "box_on";
-        roundRect(p, r.adjusted(0.25, 0.25, -0.25, -0.25), 2.5, on ? kAccent : kListBg, on ? kAccent.darker(130) : ring);
+        roundRect(p, r.adjusted(0.25, 0.25, -0.25, -0.25), 2.5, on ? kAccent : kListBg,
+                  on ? kAccent.darker(130) : ring);
         if (on)
-            SkinPainter::drawGlyph(p, "check", r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2), QColor(255, 255, 255));
+            SkinPainter::drawGlyph(
+                p, "check",
+                r.adjusted(r.width() * 0.2, r.height() * 0.2, -r.width() * 0.2, -r.height() * 0.2),
+                QColor(255, 255, 255));
     }
 }
 
@@ -825,7 +889,8 @@ void drawBar(QPainter& p, const SkinEntry& e)
         p.setBrush(kGroove);
         p.drawRoundedRect(r.adjusted(0.25, 0.25, -0.25, -0.25), radius, radius);
         p.setPen(QPen(QColor(0, 0, 0, 70), 0.5));
-        p.drawLine(QPointF(r.left() + radius, r.top() + 0.75), QPointF(r.right() - radius, r.top() + 0.75));
+        p.drawLine(QPointF(r.left() + radius, r.top() + 0.75),
+                   QPointF(r.right() - radius, r.top() + 0.75));
     }
 }
 
@@ -872,11 +937,15 @@ void drawRatio1(QPainter& p, const SkinEntry& e)
         const QRect mark((W - 16) / 2, (H - 16) / 2, 16, 16);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(QColor(0, 0, 0, 140), 3));
-        p.drawLine(QPointF(mark.center().x() + 0.5, mark.top() + 2), QPointF(mark.center().x() + 0.5, mark.bottom() - 1));
-        p.drawLine(QPointF(mark.left() + 2, mark.center().y() + 0.5), QPointF(mark.right() - 1, mark.center().y() + 0.5));
+        p.drawLine(QPointF(mark.center().x() + 0.5, mark.top() + 2),
+                   QPointF(mark.center().x() + 0.5, mark.bottom() - 1));
+        p.drawLine(QPointF(mark.left() + 2, mark.center().y() + 0.5),
+                   QPointF(mark.right() - 1, mark.center().y() + 0.5));
         p.setPen(QPen(Qt::white, 1));
-        p.drawLine(QPointF(mark.center().x() + 0.5, mark.top() + 2), QPointF(mark.center().x() + 0.5, mark.bottom() - 1));
-        p.drawLine(QPointF(mark.left() + 2, mark.center().y() + 0.5), QPointF(mark.right() - 1, mark.center().y() + 0.5));
+        p.drawLine(QPointF(mark.center().x() + 0.5, mark.top() + 2),
+                   QPointF(mark.center().x() + 0.5, mark.bottom() - 1));
+        p.drawLine(QPointF(mark.left() + 2, mark.center().y() + 0.5),
+                   QPointF(mark.right() - 1, mark.center().y() + 0.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(mark).adjusted(4.5, 4.5, -3.5, -3.5));
     }
@@ -958,8 +1027,9 @@ void drawFormatIcon(QPainter& p, const SkinEntry& e)
     const QRectF sheet(12, 4, W - 24, H - 8);
     const double fold = 14;
     QPolygonF outline;
-    outline << sheet.topLeft() << QPointF(sheet.right() - fold, sheet.top()) << QPointF(sheet.right(), sheet.top() + fold)
-            << sheet.bottomRight() << sheet.bottomLeft();
+    outline << sheet.topLeft() << QPointF(sheet.right() - fold, sheet.top())
+            << QPointF(sheet.right(), sheet.top() + fold) << sheet.bottomRight()
+            << sheet.bottomLeft();
     QLinearGradient lg(sheet.topLeft(), sheet.bottomLeft());
     lg.setColorAt(0, QColor(78, 66, 118));
     lg.setColorAt(1, QColor(56, 46, 88));
@@ -967,17 +1037,19 @@ void drawFormatIcon(QPainter& p, const SkinEntry& e)
     p.setBrush(lg);
     p.drawPolygon(outline);
     p.setBrush(QColor(120, 106, 168));
-    p.drawPolygon(QPolygonF() << QPointF(sheet.right() - fold, sheet.top()) << QPointF(sheet.right() - fold, sheet.top() + fold)
+    p.drawPolygon(QPolygonF() << QPointF(sheet.right() - fold, sheet.top())
+                              << QPointF(sheet.right() - fold, sheet.top() + fold)
                               << QPointF(sheet.right(), sheet.top() + fold));
-    const QColor band = kind == "audio"           ? QColor(38, 166, 154)
-                      : name == "original"        ? QColor(120, 110, 156)
-                      : (name == "hd" || name == "hevc") ? QColor(222, 84, 112)
-                                                         : kAccent;
+    const QColor band = kind == "audio"                    ? QColor(38, 166, 154)
+                        : name == "original"               ? QColor(120, 110, 156)
+                        : (name == "hd" || name == "hevc") ? QColor(222, 84, 112)
+                                                           : kAccent;
     const QRectF bandRect(4, H * 0.56, W - 8, H * 0.24);
     p.setPen(Qt::NoPen);
     p.setBrush(band);
     p.drawRoundedRect(bandRect, 4, 4);
-    const QRectF top(sheet.left() + 10, sheet.top() + 8, sheet.width() - 20, bandRect.top() - sheet.top() - 12);
+    const QRectF top(sheet.left() + 10, sheet.top() + 8, sheet.width() - 20,
+                     bandRect.top() - sheet.top() - 12);
     const double s = qMin(top.width(), top.height());
     const QRectF gbox(top.center().x() - s / 2, top.center().y() - s / 2, s, s);
     const QColor light(232, 230, 244);
@@ -992,9 +1064,10 @@ void drawFormatIcon(QPainter& p, const SkinEntry& e)
     textGlyph(label, text, 0.8);
 }
 
-}  // namespace
+} // namespace
 
-namespace SkinPainter {
+namespace SkinPainter
+{
 
 QImage render(const SkinEntry& e)
 {
@@ -1043,8 +1116,9 @@ QImage render(const SkinEntry& e)
                     box.adjust(s * 0.15, s * 0.15, -s * 0.15, -s * 0.15);
             }
             QColor c = kText;
-            if (e.glyph == "filmdrop" || e.glyph == "emptyhistory" || e.glyph == "note" || e.glyph == "clapper")
-                c = kHandle;  // muted illustrations
+            if (e.glyph == "filmdrop" || e.glyph == "emptyhistory" || e.glyph == "note" ||
+                e.glyph == "clapper")
+                c = kHandle; // muted illustrations
             SkinPainter::drawGlyph(p, e.glyph, box, c);
         }
         break;
@@ -1053,4 +1127,4 @@ QImage render(const SkinEntry& e)
     return img.convertToFormat(QImage::Format_ARGB32);
 }
 
-}  // namespace SkinPainter
+} // namespace SkinPainter

@@ -7,7 +7,8 @@
 #include "SkinManifest.h"
 
 // Draws the skin images of the manifest in the dark theme.
-namespace SkinPainter {
+namespace SkinPainter
+{
 
 // The image of one manifest entry at its file size (twice the logical size,
 // except pixel-ratio-1 images), ARGB32.
@@ -17,4 +18,4 @@ QImage render(const SkinEntry& entry);
 // Unknown names draw nothing and return false.
 bool drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor& c);
 
-}  // namespace SkinPainter
+} // namespace SkinPainter

@@ -20,7 +20,8 @@
 #include "SkinManifest.h"
 #include "SkinPainter.h"
 
-namespace {
+namespace
+{
 
 const char* const kLogoPath = "image/main_logo.png";
 
@@ -51,26 +52,28 @@ QImage contactSheet(const QList<QPair<QString, QImage>>& entries)
     p.setFont(f);
     for (int i = 0; i < entries.size(); ++i) {
         const QImage& img = entries[i].second;
-        const QRect cell((i % cols) * cellW, (i / cols) * (imgH + labelH) + pad, cellW, imgH + labelH);
+        const QRect cell((i % cols) * cellW, (i / cols) * (imgH + labelH) + pad, cellW,
+                         imgH + labelH);
         const QRect area = cell.adjusted(pad, 0, -pad, -labelH);
         for (int y = area.top(); y < area.bottom(); y += 8)
             for (int x = area.left(); x < area.right(); x += 8)
-                p.fillRect(QRect(x, y, 8, 8) & area, ((x / 8 + y / 8) % 2) ? QColor(70, 70, 78) : QColor(96, 96, 104));
+                p.fillRect(QRect(x, y, 8, 8) & area,
+                           ((x / 8 + y / 8) % 2) ? QColor(70, 70, 78) : QColor(96, 96, 104));
         QSize s = img.size();
         if (s.width() > area.width() || s.height() > area.height())
             s.scale(area.size(), Qt::KeepAspectRatio);
-        const QRect target(area.left() + (area.width() - s.width()) / 2, area.top() + (area.height() - s.height()) / 2,
-                           s.width(), s.height());
+        const QRect target(area.left() + (area.width() - s.width()) / 2,
+                           area.top() + (area.height() - s.height()) / 2, s.width(), s.height());
         p.drawImage(target, img);
         p.setPen(QColor(214, 214, 214));
-        p.drawText(cell.adjusted(pad, imgH + 2, -pad, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere,
-                   entries[i].first);
+        p.drawText(cell.adjusted(pad, imgH + 2, -pad, 0),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, entries[i].first);
     }
     p.end();
     return sheet;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -82,8 +85,10 @@ int main(int argc, char** argv)
     parser.addOption({"manifest", "Skin manifest.", "file"});
     parser.addOption({"out", "Resources folder to fill.", "folder"});
     parser.addOption({"contact-sheet", "Write all images on one PNG.", "png"});
-    parser.addOption({"icons", "Write the logo as hicolor/<N>x<N>/apps/<name>.png into a folder.", "folder"});
-    parser.addOption({"icon-name", "File name of the icons, without \".png\".", "name", "quorvel-video-converter"});
+    parser.addOption(
+        {"icons", "Write the logo as hicolor/<N>x<N>/apps/<name>.png into a folder.", "folder"});
+    parser.addOption({"icon-name", "File name of the icons, without \".png\".", "name",
+                      "quorvel-video-converter"});
     parser.process(app);
 
     const SkinManifest manifest = SkinManifest::load(parser.value("manifest"));
@@ -113,7 +118,7 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("the manifest has no %1").arg(kLogoPath));
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             SkinEntry e = *logo;
-            e.size = QSize(size / 2, size / 2);   // drawn at twice the logical size
+            e.size = QSize(size / 2, size / 2); // drawn at twice the logical size
             QImage image = SkinPainter::render(e);
             if (image.size() != QSize(size, size))
                 image = image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -138,8 +143,9 @@ int main(int argc, char** argv)
         if (!SkinPainter::render(e).save(path, "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(path));
     }
-    if (!writeFile(out + "/profile/profiles_mac.plist", ProfileCatalogues::normalCatalogue())
-        || !writeFile(out + "/profile/profiles_mac_Lossless.plist", ProfileCatalogues::losslessCatalogue()))
+    if (!writeFile(out + "/profile/profiles_mac.plist", ProfileCatalogues::normalCatalogue()) ||
+        !writeFile(out + "/profile/profiles_mac_Lossless.plist",
+                   ProfileCatalogues::losslessCatalogue()))
         return fail(QStringLiteral("cannot write the profile catalogues"));
     QString error;
     if (!Packages::writeLanguageList(out, &error) || !Packages::writePackages(out, &error))

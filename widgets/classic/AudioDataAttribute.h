@@ -3,8 +3,7 @@
 #include <QColor>
 
 // How the audio level bars look; read once by QAudioDataWidget's constructor.
-struct AudioDataAttribute
-{
+struct AudioDataAttribute {
     int barWidth = 11;
     int blockHeight = 3;
     int gapX = 2;
@@ -14,5 +13,5 @@ struct AudioDataAttribute
     double cornerRadius = 1.3;
     QColor barColor{255, 132, 65};
     QColor peakColor{255, 132, 65};
-    int mode = 0;  // 0 stacked blocks, 1 line, other: peaks only
+    int mode = 0; // 0 stacked blocks, 1 line, other: peaks only
 };

@@ -7,7 +7,8 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace ClassicFrame {
+namespace ClassicFrame
+{
 
 int zone(const QRect& g, const QPoint& p, const Bands& b, bool horizontal)
 {
@@ -77,8 +78,8 @@ int availableHeight()
 
 QRect resized(const QWidget* window, int z, const QPoint& global, const QPoint& grab)
 {
-    return QBaseDrawGeometry::resized(window->geometry(), z, global, grab, window->minimumSize(), desktopWidth(),
-                                      availableHeight());
+    return QBaseDrawGeometry::resized(window->geometry(), z, global, grab, window->minimumSize(),
+                                      desktopWidth(), availableHeight());
 }
 
 void Tracker::press(const QWidget& window, QMouseEvent* e)
@@ -105,4 +106,4 @@ void Tracker::resizeStep(QWidget& window, QMouseEvent* e)
     window.update();
 }
 
-}  // namespace ClassicFrame
+} // namespace ClassicFrame

@@ -8,13 +8,13 @@ class QMouseEvent;
 class QWidget;
 
 // The edge-resize rules of the first set's dialog and main window bases.
-namespace ClassicFrame {
+namespace ClassicFrame
+{
 
 // How wide the hover bands are: side edges, corner squares, top and bottom edges, and
 // the margins that keep a side edge off the corners (above, below) and a top or
 // bottom edge off the corners (each side).
-struct Bands
-{
+struct Bands {
     int side;
     int corner;
     int topBottom;
@@ -70,4 +70,4 @@ private:
     int m_resizeZone = 0;
 };
 
-}  // namespace ClassicFrame
+} // namespace ClassicFrame

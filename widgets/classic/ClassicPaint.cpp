@@ -8,7 +8,8 @@
 #include <QPainter>
 #include <QWidget>
 
-namespace ClassicPaint {
+namespace ClassicPaint
+{
 
 void nineGrid(QPainter& painter, const QRect& target, const QImage& frameImage)
 {
@@ -50,7 +51,8 @@ void elidedText(QPainter& painter, const QRect& rect, const QString& text, const
     painter.setFont(font);
     painter.setPen(color);
     const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
-    const int flags = rect.left() != 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
+    const int flags =
+        rect.left() != 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
     painter.drawText(rect, flags, shown);
     painter.setFont(previous);
 }
@@ -102,11 +104,13 @@ bool replaceImage(QImage*& member, const QString& path)
     return true;
 }
 
-}  // namespace ClassicPaint
+} // namespace ClassicPaint
 
-namespace ClassicState {
+namespace ClassicState
+{
 
-namespace {
+namespace
+{
 
 // Moves `state` to `to` when it is `from` (any state but `to` for from = -1).
 void change(QWidget& control, int& state, int from, int to)
@@ -121,7 +125,7 @@ void change(QWidget& control, int& state, int from, int to)
     control.repaint();
 }
 
-}  // namespace
+} // namespace
 
 void enter(QWidget& control, int& state)
 {
@@ -148,4 +152,4 @@ void enabledChange(QWidget& control, int& state)
     state = control.isEnabled() ? 0 : 3;
 }
 
-}  // namespace ClassicState
+} // namespace ClassicState

@@ -11,7 +11,8 @@
 class QPainter;
 
 // Drawing and state rules shared by the widgets of the first set.
-namespace ClassicPaint {
+namespace ClassicPaint
+{
 
 // The nine-patch rule: corners a third of the smaller of frame and target, copied at
 // their size; edges and centre stretched between them.
@@ -46,14 +47,15 @@ QPixmap* loadPixmap(const QString& path, qreal ratio = 2);
 bool replacePixmap(QPixmap*& member, const QString& path, qreal ratio = 2);
 bool replaceImage(QImage*& member, const QString& path);
 
-}  // namespace ClassicPaint
+} // namespace ClassicPaint
 
 class QWidget;
 
 // Control states 0 normal, 1 hover, 2 pressed, 3 disabled, moved by the event
 // handlers. A disabled control goes to 3 without a repaint; otherwise a change
 // repaints the control at once.
-namespace ClassicState {
+namespace ClassicState
+{
 
 void enter(QWidget& control, int& state);
 void leave(QWidget& control, int& state);
@@ -61,4 +63,4 @@ void press(QWidget& control, int& state);
 void release(QWidget& control, int& state);
 void enabledChange(QWidget& control, int& state);
 
-}  // namespace ClassicState
+} // namespace ClassicState

@@ -2,9 +2,11 @@
 
 #include "QUiAnyUtiliy.h"
 
-namespace ClassicTime {
+namespace ClassicTime
+{
 
-namespace {
+namespace
+{
 const uint64_t kDay = 24ULL * 3600 * 1000000;
 }
 
@@ -39,4 +41,4 @@ QTime parse(const QString& text)
     return QTime(fields[0], fields[1], fields[2], fields[3]);
 }
 
-}  // namespace ClassicTime
+} // namespace ClassicTime

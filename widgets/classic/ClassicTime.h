@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // Times of the first set's time edits: unsigned microseconds and times of day.
-namespace ClassicTime {
+namespace ClassicTime
+{
 
 // An invalid time for 24 hours or more.
 QTime fromMicroseconds(uint64_t us);
@@ -15,4 +16,4 @@ uint64_t toMicroseconds(const QTime& time);
 // result is invalid when the fields form no time of day.
 QTime parse(const QString& text);
 
-}  // namespace ClassicTime
+} // namespace ClassicTime

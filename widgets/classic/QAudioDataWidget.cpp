@@ -10,14 +10,16 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int kHeaderSize = 44;
 const int kSizeOffset = 40;
 
-}  // namespace
+} // namespace
 
-bool TransData(const unsigned short* s, int count, unsigned* levels, int barCount, int levelCount, bool lineMode)
+bool TransData(const unsigned short* s, int count, unsigned* levels, int barCount, int levelCount,
+               bool lineMode)
 {
     bool quiet = true;
     if (barCount <= 0)
@@ -50,17 +52,10 @@ bool TransData(const unsigned short* s, int count, unsigned* levels, int barCoun
 }
 
 QAudioDataWidget::QAudioDataWidget(QWidget* parent, AudioDataAttribute* a)
-    : QWidget(parent),
-      m_barWidth(a->barWidth),
-      m_blockHeight(a->blockHeight),
-      m_gapX(a->mode == 1 ? 0 : a->gapX),
-      m_gapY(a->mode == 1 ? 0 : a->gapY),
-      m_bShowPeaks(a->showPeaks),
-      m_peakGravity(a->peakGravity),
-      m_cornerRadius(a->cornerRadius),
-      m_barColor(a->barColor),
-      m_peakColor(a->peakColor),
-      m_mode(a->mode)
+    : QWidget(parent), m_barWidth(a->barWidth), m_blockHeight(a->blockHeight),
+      m_gapX(a->mode == 1 ? 0 : a->gapX), m_gapY(a->mode == 1 ? 0 : a->gapY),
+      m_bShowPeaks(a->showPeaks), m_peakGravity(a->peakGravity), m_cornerRadius(a->cornerRadius),
+      m_barColor(a->barColor), m_peakColor(a->peakColor), m_mode(a->mode)
 {
 }
 
@@ -143,8 +138,8 @@ bool QAudioDataWidget::setAudioData(unsigned char* data, int length, int sps)
 
     if (!m_levels)
         resizeChange();
-    const bool quiet =
-        TransData(samples.data(), int(samples.size()), m_levels, m_barCount, m_levelCount, m_mode == 1);
+    const bool quiet = TransData(samples.data(), int(samples.size()), m_levels, m_barCount,
+                                 m_levelCount, m_mode == 1);
 
     if (m_bShowPeaks) {
         for (int i = 0; i < m_barCount; ++i) {
@@ -196,9 +191,9 @@ const QImage& QAudioDataWidget::blockImage()
         m_block.fill(Qt::transparent);
         QPainter painter(&m_block);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.fillPath(
-            QBaseImageDraw::GetRoundedRectanglePath(QRectF(0, 0, m_barWidth, m_blockHeight), m_cornerRadius),
-            m_barColor);
+        painter.fillPath(QBaseImageDraw::GetRoundedRectanglePath(
+                             QRectF(0, 0, m_barWidth, m_blockHeight), m_cornerRadius),
+                         m_barColor);
     }
     return m_block;
 }
@@ -210,7 +205,8 @@ void QAudioDataWidget::paintEvent(QPaintEvent*)
     const int H = height();
     painter.fillRect(rect(), m_bgColor);
     if (m_logo && !m_logo->isNull())
-        painter.drawPixmap(QPoint((W - m_logo->width() / 2) / 2, (H - m_logo->height() / 2) / 2), *m_logo);
+        painter.drawPixmap(QPoint((W - m_logo->width() / 2) / 2, (H - m_logo->height() / 2) / 2),
+                           *m_logo);
     if (!m_bNewData || !m_levels)
         return;
 

@@ -9,8 +9,8 @@
 // Reduces samples s[0..count-1] to one level per bar (0 to levelCount - 1 for 16-bit
 // magnitudes). Returns true when the block is quiet: no bar above 0, or in line mode
 // no sample more than 10 away from the first.
-bool TransData(const unsigned short* samples, int count, unsigned* levels, int barCount, int levelCount,
-               bool lineMode);
+bool TransData(const unsigned short* samples, int count, unsigned* levels, int barCount,
+               int levelCount, bool lineMode);
 
 // Loudness of the audio being played as bars of stacked rounded blocks with falling
 // peak caps, or as one line, over an optional centred logo. The bars are painted once

@@ -75,11 +75,13 @@ void QCheckButton::paintEvent(QPaintEvent*)
 
     if (m_text.isEmpty())
         return;
-    m_font = m_pFont ? *m_pFont : ClassicPaint::textFont(painter.font(), m_family, m_pixelSize, QFont::Normal);
+    m_font = m_pFont ? *m_pFont
+                     : ClassicPaint::textFont(painter.font(), m_family, m_pixelSize, QFont::Normal);
     // Also a label rectangle set while the widget had no size yet.
     if (m_textRect.width() <= 0)
         m_textRect.setRight(width() - 1);
     if (m_textRect.height() <= 0)
         m_textRect.setBottom(height() - 1);
-    ClassicPaint::elidedText(painter, m_textRect, m_text, m_font, isEnabled() ? m_textColor : m_disColor);
+    ClassicPaint::elidedText(painter, m_textRect, m_text, m_font,
+                             isEnabled() ? m_textColor : m_disColor);
 }

@@ -5,7 +5,8 @@
 #include <QIcon>
 #include <QMenu>
 
-namespace {
+namespace
+{
 const char kItemRule[] = "QMenu:item{height:%1px;width:%2;}";
 }
 
@@ -13,7 +14,8 @@ QCustomComboBox::QCustomComboBox(QWidget* parent) : QCustomImageWidget(parent)
 {
     m_itemDefaultW = width() - 8;
     m_menu = new QMenu(this);
-    connect(this, &QCustomComboBox::emitShowItemMenu, this, &QCustomComboBox::ShowItemMenu, Qt::QueuedConnection);
+    connect(this, &QCustomComboBox::emitShowItemMenu, this, &QCustomComboBox::ShowItemMenu,
+            Qt::QueuedConnection);
     clear();
 }
 
@@ -38,7 +40,8 @@ void QCustomComboBox::fitItemSize(const QString& text)
     const int w = metrics.horizontalAdvance(text);
     if (w > m_itemDefaultW)
         m_itemDefaultW = w + 5;
-    m_menu->setStyleSheet(m_styleSheet + QString(kItemRule).arg(metrics.height() + 5).arg(m_itemDefaultW));
+    m_menu->setStyleSheet(m_styleSheet +
+                          QString(kItemRule).arg(metrics.height() + 5).arg(m_itemDefaultW));
 }
 
 void QCustomComboBox::addItem(QString text)

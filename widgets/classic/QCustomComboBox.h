@@ -13,8 +13,7 @@ class QCustomComboBox : public QCustomImageWidget
 {
     Q_OBJECT
 public:
-    struct Item
-    {
+    struct Item {
         QString text;
         QString dataString;
         void* data = nullptr;

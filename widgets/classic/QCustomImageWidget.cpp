@@ -191,5 +191,6 @@ void QCustomImageWidget::paintEvent(QPaintEvent*)
         return;
     ClassicPaint::completeSymmetric(m_textRect, size());
     ClassicPaint::elidedText(painter, m_textRect, m_text,
-                             ClassicPaint::textFont(painter.font(), m_fontFamily, m_textPixelSize), m_textColor);
+                             ClassicPaint::textFont(painter.font(), m_fontFamily, m_textPixelSize),
+                             m_textColor);
 }

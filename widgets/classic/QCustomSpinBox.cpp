@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QRegExpValidator>
 
-namespace {
+namespace
+{
 
 QPalette textPalette(const QColor& color)
 {
@@ -15,7 +16,7 @@ QPalette textPalette(const QColor& color)
     return palette;
 }
 
-}  // namespace
+} // namespace
 
 QCustomSpinBox::QCustomSpinBox(QWidget* parent) : QCustomImageWidget(parent)
 {
@@ -28,8 +29,8 @@ QCustomSpinBox::QCustomSpinBox(QWidget* parent) : QCustomImageWidget(parent)
     font.setFamily(QStringLiteral("helvetica neue"));
     font.setPixelSize(12);
     m_pEdit->setFont(font);
-    m_pEdit->setValidator(
-        new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]*[1-9][0-9]*$"), Qt::CaseSensitive), m_pEdit));
+    m_pEdit->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("^[0-9]*[1-9][0-9]*$"), Qt::CaseSensitive), m_pEdit));
     connect(m_pEdit, &QLineEdit::textEdited, this, &QCustomSpinBox::editTextChange);
     m_pEdit->setText(QString::number(m_value));
     m_pUpBtn = new QCustomSpinButton(this);

@@ -8,11 +8,13 @@
 #include <QEvent>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 
 const char kStyle[] =
     "QTimeEdit{background:transparent;border:none;padding:1 -15 1 1;}QTimeEdit::up-button "
-    "{background:transparent;border:0px solid red;margin-bottom:0px sloid blue;height:0px;}QTimeEdit::down-button "
+    "{background:transparent;border:0px solid red;margin-bottom:0px sloid "
+    "blue;height:0px;}QTimeEdit::down-button "
     "{background:transparent;border:0px solid red;width: 0px;height:0px;}";
 
 QPalette textPalette(const QColor& color)
@@ -28,7 +30,9 @@ QTime carried(const QTime& t, QDateTimeEdit::Section section, int step)
 {
     int parts[4] = {t.hour(), t.minute(), t.second(), t.msec()};
     const int limits[4] = {24, 60, 60, 1000};
-    int i = section == QDateTimeEdit::MSecSection ? 3 : section == QDateTimeEdit::SecondSection ? 2 : 1;
+    int i = section == QDateTimeEdit::MSecSection     ? 3
+            : section == QDateTimeEdit::SecondSection ? 2
+                                                      : 1;
     parts[i] += step;
     while (i > 0 && (parts[i] < 0 || parts[i] >= limits[i])) {
         parts[i] = step > 0 ? 0 : limits[i] - 1;
@@ -53,7 +57,7 @@ bool atEdge(const QTime& t, QDateTimeEdit::Section section, int step)
     }
 }
 
-}  // namespace
+} // namespace
 
 QCustomTimeEdit::QCustomTimeEdit(QWidget* parent) : QCustomImageWidget(parent)
 {
@@ -66,14 +70,18 @@ QCustomTimeEdit::QCustomTimeEdit(QWidget* parent) : QCustomImageWidget(parent)
     font.setPixelSize(12);
     m_pTimeEdit->setFont(font);
     QPalette palette;
-    palette.setBrush(QPalette::All, QPalette::WindowText, QBrush(QColor(159, 147, 147), Qt::SolidPattern));
-    palette.setBrush(QPalette::All, QPalette::Text, QBrush(QColor(228, 228, 228), Qt::SolidPattern));
+    palette.setBrush(QPalette::All, QPalette::WindowText,
+                     QBrush(QColor(159, 147, 147), Qt::SolidPattern));
+    palette.setBrush(QPalette::All, QPalette::Text,
+                     QBrush(QColor(228, 228, 228), Qt::SolidPattern));
     m_pTimeEdit->setPalette(palette);
     connect(m_pTimeEdit, &QTimeEdit::timeChanged, this, &QCustomTimeEdit::onTimeChanged);
     connect(m_pTimeEdit, &QTimeEditEx::emitStepUp, this, &QCustomTimeEdit::OnBtnUp);
     connect(m_pTimeEdit, &QTimeEditEx::emitStepDown, this, &QCustomTimeEdit::OnBtnDown);
-    connect(m_pTimeEdit->getLindEdit(), &QLineEdit::textEdited, this, &QCustomTimeEdit::timeTextEdited);
-    connect(m_pTimeEdit->getLindEdit(), &QLineEdit::editingFinished, this, &QCustomTimeEdit::timeEditingFinished);
+    connect(m_pTimeEdit->getLindEdit(), &QLineEdit::textEdited, this,
+            &QCustomTimeEdit::timeTextEdited);
+    connect(m_pTimeEdit->getLindEdit(), &QLineEdit::editingFinished, this,
+            &QCustomTimeEdit::timeEditingFinished);
     m_pTimeEdit->show();
 }
 
@@ -161,7 +169,8 @@ void QCustomTimeEdit::OnBtnDown()
     const QDateTimeEdit::Section section = m_pTimeEdit->currentSection();
     if (m_time.isValid() && atEdge(m_time, section, -1)) {
         const QTime candidate = carried(m_time, section, -1);
-        if (candidate.isValid() && candidate >= m_pTimeEdit->minimumTime() && candidate < m_pTimeEdit->maximumTime())
+        if (candidate.isValid() && candidate >= m_pTimeEdit->minimumTime() &&
+            candidate < m_pTimeEdit->maximumTime())
             result = candidate;
     }
     qCDebug(lcClassic) << "time edit down" << m_time << "->" << result;

@@ -45,7 +45,8 @@ bool QDualSlider::setBtnBgImage(QString path)
     return ClassicPaint::replacePixmap(m_btnBgPixmap, path);
 }
 
-QSliderCtrlBtn* QDualSlider::makeKnob(const QString& path, void (QDualSlider::*moved)(QMouseEvent*, int))
+QSliderCtrlBtn* QDualSlider::makeKnob(const QString& path,
+                                      void (QDualSlider::*moved)(QMouseEvent*, int))
 {
     auto* knob = new QSliderCtrlBtn(this);
     if (!knob->setBtnImage(path)) {

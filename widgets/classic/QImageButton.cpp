@@ -119,7 +119,8 @@ void QImageButton::paintEvent(QPaintEvent*)
         painter.drawImage(QPoint(0, 0), *m_btnImage);
     } else {
         const int x = k * frameW;
-        painter.drawImage(QPointF(0, 0), *m_btnImage, QRectF(x, 0, m_btnImage->width() - x, m_btnImage->height()));
+        painter.drawImage(QPointF(0, 0), *m_btnImage,
+                          QRectF(x, 0, m_btnImage->width() - x, m_btnImage->height()));
     }
 
     if (!m_bShowText)
@@ -129,8 +130,8 @@ void QImageButton::paintEvent(QPaintEvent*)
     QFont font(QStringLiteral("Tahoma"), m_fontSize);
     font.setPixelSize(m_fontSize);
     painter.setFont(font);
-    const QString shown =
-        QFontMetrics(QApplication::font()).elidedText(m_text, Qt::ElideMiddle, m_textRect.width() + 15);
+    const QString shown = QFontMetrics(QApplication::font())
+                              .elidedText(m_text, Qt::ElideMiddle, m_textRect.width() + 15);
     painter.drawText(m_textRect, Qt::AlignCenter, shown);
     painter.setPen(pen);
 }

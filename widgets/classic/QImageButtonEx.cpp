@@ -27,7 +27,8 @@ void QImageButtonEx::paintEvent(QPaintEvent* e)
     if (m_count <= 0)
         return;
     QPainter painter(this);
-    const QImage badge = ClassicPaint::loadSkin(QIAnyUtil::getResourcePath() + ResPath::CommonBg::btn_count);
+    const QImage badge =
+        ClassicPaint::loadSkin(QIAnyUtil::getResourcePath() + ResPath::CommonBg::btn_count);
     if (!badge.isNull()) {
         QImage scaled = badge.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(2);

@@ -49,7 +49,8 @@ void QImageWidget::setBackgroundImage(QString path, bool resizable)
     repaint();
 }
 
-void QImageWidget::setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft, rectSize bottomRight)
+void QImageWidget::setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
+                                   rectSize bottomRight)
 {
     m_corners[0] = topLeft;
     m_corners[1] = topRight;

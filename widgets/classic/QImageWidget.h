@@ -18,7 +18,8 @@ public:
     // False, keeping the previous image and size, when the file cannot be read.
     bool SetImageBackgroud(QString path, bool fixSize);
     void setBackgroundImage(QString path, bool resizable);
-    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft, rectSize bottomRight);
+    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
+                         rectSize bottomRight);
     void setBackgroundColor(int r, int g, int b);
     bool GetGrabEnable() const { return m_bGrabEnable; }
     void SetGrabEnable(bool on) { m_bGrabEnable = on; }

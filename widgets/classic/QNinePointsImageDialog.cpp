@@ -10,7 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace {
+namespace
+{
 const ClassicFrame::Bands kBands{4, 4, 4, 4, 4, 4};
 }
 
@@ -46,8 +47,8 @@ void QNinePointsImageDialog::setBackgroundImage(QString path, bool variableResiz
     m_titleRect.setRight(m_titleRect.left() + width() - 1);
 }
 
-void QNinePointsImageDialog::setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
-                                             rectSize bottomRight)
+void QNinePointsImageDialog::setGridViewInfo(rectSize topLeft, rectSize topRight,
+                                             rectSize bottomLeft, rectSize bottomRight)
 {
     m_corners[0] = topLeft;
     m_corners[1] = topRight;
@@ -76,8 +77,8 @@ void QNinePointsImageDialog::setTitle(QString title)
     repaint();
 }
 
-QImageButton* QNinePointsImageDialog::titleButton(QImageButton* previous, const QString& spritePath, bool visible,
-                                                  int x)
+QImageButton* QNinePointsImageDialog::titleButton(QImageButton* previous, const QString& spritePath,
+                                                  bool visible, int x)
 {
     delete previous;
     auto* button = new QImageButton(this);
@@ -185,7 +186,8 @@ void QNinePointsImageDialog::paintEvent(QPaintEvent*)
         m_titleRect.setRight(m_titleRect.left() + width() - 1);
     if (m_titleRect.height() == 0)
         m_titleRect.setBottom(m_titleRect.top() + 19);
-    ClassicPaint::elidedText(painter, m_titleRect, m_title,
-                             ClassicPaint::textFont(painter.font(), QStringLiteral("Tahoma"), m_textPixelSize),
-                             m_textColor);
+    ClassicPaint::elidedText(
+        painter, m_titleRect, m_title,
+        ClassicPaint::textFont(painter.font(), QStringLiteral("Tahoma"), m_textPixelSize),
+        m_textColor);
 }

@@ -25,7 +25,8 @@ public:
     // A file that cannot be read keeps the previous background and size; without any
     // background the dialog paints a plain fill.
     void setBackgroundImage(QString path, bool variableResize);
-    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft, rectSize bottomRight);
+    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
+                         rectSize bottomRight);
     void setVariableResize(bool on) { m_bVariableResize = on; }
     void setLogoImage(QString path);
     void setLogoRect(QRect rect) { m_logoRect = rect; }
@@ -68,7 +69,8 @@ protected:
     QImageButton* m_maxBtn = nullptr;
 
 private:
-    QImageButton* titleButton(QImageButton* previous, const QString& spritePath, bool visible, int x);
+    QImageButton* titleButton(QImageButton* previous, const QString& spritePath, bool visible,
+                              int x);
 
     bool m_bVariableResize = true;
     // Press, zone, edge offsets and the resize-move count.

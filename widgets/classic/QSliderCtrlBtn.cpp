@@ -105,5 +105,6 @@ void QSliderCtrlBtn::paintEvent(QPaintEvent*)
         return;
     }
     const int x = m_state * (m_image->width() / 4);
-    painter.drawImage(QPointF(0, 0), *m_image, QRectF(x, 0, m_image->width() - x, m_image->height()));
+    painter.drawImage(QPointF(0, 0), *m_image,
+                      QRectF(x, 0, m_image->width() - x, m_image->height()));
 }

@@ -63,7 +63,8 @@ QStringList QUiAnyUtiliy::familieNames(QFontDatabase::WritingSystem writingSyste
     return names;
 }
 
-QString QUiAnyUtiliy::findValidPathName(QString dir, QString name, QString ext, QString numberFormat, bool isDir)
+QString QUiAnyUtiliy::findValidPathName(QString dir, QString name, QString ext,
+                                        QString numberFormat, bool isDir)
 {
     // "\" is a file-name character here: only the separator is added and doubled
     // slashes collapsed.
@@ -74,7 +75,9 @@ QString QUiAnyUtiliy::findValidPathName(QString dir, QString name, QString ext, 
     if (numberFormat.isEmpty())
         numberFormat = "-%1";
     QString result = name + extension;
-    const auto exists = [&](const QString& path) { return isDir ? QDir(path).exists() : QFile::exists(path); };
+    const auto exists = [&](const QString& path) {
+        return isDir ? QDir(path).exists() : QFile::exists(path);
+    };
     for (int n = 1; exists(folder + result); ++n)
         result = name + numberFormat.arg(n) + extension;
     return result;

@@ -22,5 +22,6 @@ public:
     // The families of a writing system that resolve to a font, by their own names.
     static QStringList familieNames(QFontDatabase::WritingSystem writingSystem);
     // name[.ext], or name + numberFormat(n) [.ext] for the first n not yet in dir.
-    static QString findValidPathName(QString dir, QString name, QString ext, QString numberFormat, bool isDir);
+    static QString findValidPathName(QString dir, QString name, QString ext, QString numberFormat,
+                                     bool isDir);
 };

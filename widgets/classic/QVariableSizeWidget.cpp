@@ -10,11 +10,12 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 const ClassicFrame::Bands kBands{3, 6, 6, 6, 4, 6};
 // Presses this far below the top drag the window and maximise it on a double click.
 const int kDragBand = 76;
-}  // namespace
+} // namespace
 
 QVariableSizeWidget::QVariableSizeWidget(QWidget* parent) : QMainWindow(parent), m_mouse(kBands)
 {
@@ -83,7 +84,8 @@ void QVariableSizeWidget::OnBtnMax(int t)
 {
     if (!m_bMaxSize) {
         m_normalGeometry = geometry();
-        setGeometry(QRect(-t / 2, -t / 2, ClassicFrame::desktopWidth() + t, ClassicFrame::availableHeight()));
+        setGeometry(QRect(-t / 2, -t / 2, ClassicFrame::desktopWidth() + t,
+                          ClassicFrame::availableHeight()));
     } else {
         setGeometry(m_normalGeometry);
         emit emitRestoreDlg();
@@ -181,6 +183,7 @@ void QVariableSizeWidget::paintEvent(QPaintEvent*)
     if (r.height() == 0)
         r.setBottom(r.top() + 19);
     // Point sizes of the design are pixel sizes here, as in the kit.
-    ClassicPaint::elidedText(painter, r, m_title, ClassicPaint::textFont(painter.font(), m_fontFamily, m_titlePixel),
+    ClassicPaint::elidedText(painter, r, m_title,
+                             ClassicPaint::textFont(painter.font(), m_fontFamily, m_titlePixel),
                              m_titleColor);
 }

@@ -22,7 +22,8 @@ public:
     // A file that cannot be read keeps the previous background and size.
     void setBackgroundImage(QString path, bool variableResize);
     void setBackgroundTile(QString path, bool variableResize);
-    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft, rectSize bottomRight);
+    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
+                         rectSize bottomRight);
     void setLogoImage(QString path);
     void setLogoRect(QRect rect) { m_logoRect = rect; }
     void setDlgTitle(QString title);

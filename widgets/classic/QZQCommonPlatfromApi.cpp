@@ -5,7 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace {
+namespace
+{
 
 void overlay(void* widget, const QColor& color)
 {
@@ -19,13 +20,14 @@ void overlay(void* widget, const QColor& color)
     window->setPalette(palette);
     window->setAutoFillBackground(true);
     window->setWindowOpacity(1.0);
-    window->setWindowFlags(window->windowFlags() | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput);
+    window->setWindowFlags(window->windowFlags() | Qt::WindowStaysOnTopHint |
+                           Qt::WindowTransparentForInput);
     // New window flags hide the window; put it back in front.
     window->show();
     window->raise();
 }
 
-}  // namespace
+} // namespace
 
 void QZQCommonPlatfromApi::setWindowsIgnoresMouse(void* widget)
 {

@@ -20,7 +20,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const int kTemplateW = 306;
 const int kTemplateH = 189;
@@ -31,7 +32,7 @@ QRect screenRect()
     return screen ? screen->geometry() : QRect(0, 0, 800, 600);
 }
 
-}  // namespace
+} // namespace
 
 void Ui::QZQMessageDlg::setupUi(QDialog* dialog)
 {
@@ -88,9 +89,12 @@ QString QZQMessageDlg::picture(const char* relative) const
 
 void QZQMessageDlg::InitConnects()
 {
-    connect(ui.m_btnOk, &QAbstractButton::clicked, this, &QZQMessageDlg::OnBtnOk, Qt::UniqueConnection);
-    connect(ui.m_btnCancel, &QAbstractButton::clicked, this, &QZQMessageDlg::OnBtnCancel, Qt::UniqueConnection);
-    connect(ui.m_btnClose, &QAbstractButton::clicked, this, &QZQMessageDlg::OnBtnCancel, Qt::UniqueConnection);
+    connect(ui.m_btnOk, &QAbstractButton::clicked, this, &QZQMessageDlg::OnBtnOk,
+            Qt::UniqueConnection);
+    connect(ui.m_btnCancel, &QAbstractButton::clicked, this, &QZQMessageDlg::OnBtnCancel,
+            Qt::UniqueConnection);
+    connect(ui.m_btnClose, &QAbstractButton::clicked, this, &QZQMessageDlg::OnBtnCancel,
+            Qt::UniqueConnection);
 }
 
 void QZQMessageDlg::GetAppPath(QString&) {}
@@ -111,7 +115,8 @@ void QZQMessageDlg::setBackgroundImage(QString path)
     repaint();
 }
 
-void QZQMessageDlg::setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft, rectSize bottomRight)
+void QZQMessageDlg::setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
+                                    rectSize bottomRight)
 {
     m_corners[0] = topLeft;
     m_corners[1] = topRight;
@@ -296,8 +301,9 @@ void QZQMessageDlg::DrawTop(QPainter* painter)
 void QZQMessageDlg::DrawBottom(QPainter* painter)
 {
     if (m_bottomImage)
-        painter->drawPixmap(QRect(0, height() - m_bottomImage->height(), width(), m_bottomImage->height()),
-                            *m_bottomImage);
+        painter->drawPixmap(
+            QRect(0, height() - m_bottomImage->height(), width(), m_bottomImage->height()),
+            *m_bottomImage);
 }
 
 void QZQMessageDlg::DrawLeft(QPainter* painter)
@@ -313,8 +319,9 @@ void QZQMessageDlg::DrawRight(QPainter* painter)
     if (!m_rightImage)
         return;
     const int top = m_topImage ? m_topImage->height() : 0;
-    painter->drawPixmap(QRect(width() - m_rightImage->width(), top, m_rightImage->width(), height() - 5 - top),
-                        *m_rightImage);
+    painter->drawPixmap(
+        QRect(width() - m_rightImage->width(), top, m_rightImage->width(), height() - 5 - top),
+        *m_rightImage);
 }
 
 void QZQMessageDlg::DrawBorder(QPainter* painter)
@@ -338,15 +345,17 @@ void QZQMessageDlg::paintEvent(QPaintEvent*)
         painter.drawPixmap(QPoint(18, 13), *m_titleIcon);
     if ((m_messageStyle & ShowIcon) && m_icon) {
         const QSize icon = m_icon->size() / m_icon->devicePixelRatio();
-        painter.drawPixmap(QPoint(m_messageRect.left() - 10 - icon.width(),
-                                  m_messageRect.top() + 4 + (m_messageRect.height() - icon.height()) / 2),
-                           *m_icon);
+        painter.drawPixmap(
+            QPoint(m_messageRect.left() - 10 - icon.width(),
+                   m_messageRect.top() + 4 + (m_messageRect.height() - icon.height()) / 2),
+            *m_icon);
     }
 }
 
 int ShowMessage(const char* message, const char* title, unsigned style)
 {
-    return ShowMessage(QString::fromUtf8(message ? message : ""), QString::fromUtf8(title ? title : ""), style);
+    return ShowMessage(QString::fromUtf8(message ? message : ""),
+                       QString::fromUtf8(title ? title : ""), style);
 }
 
 int ShowMessage(QString message, QString title, unsigned)

@@ -11,7 +11,8 @@
 class QImageButton;
 class QTextImageButton;
 
-namespace Ui {
+namespace Ui
+{
 
 // The dialog's form: an OK and a Cancel text button and a close button.
 class QZQMessageDlg
@@ -25,7 +26,7 @@ public:
     void retranslateUi(QDialog* dialog);
 };
 
-}  // namespace Ui
+} // namespace Ui
 
 // An older skinned message dialog: a nine-patch background, a title, a word-wrapped
 // message that sizes the dialog, an optional status icon and one or two text buttons
@@ -53,7 +54,8 @@ public:
     void SetMessageStyle(unsigned style) { m_messageStyle = style; }
     void setMovePos(int x, int y) { m_movePos = QPoint(x, y); }
     void setBackgroundImage(QString path);
-    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft, rectSize bottomRight);
+    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
+                         rectSize bottomRight);
     void LoadBorderImg();
     void LoadTitleIconImg();
     void InitConnects();

@@ -5,7 +5,8 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 QString withoutExtension(const QString& name)
 {
@@ -19,7 +20,7 @@ QString extensionOf(const QString& name)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-}  // namespace
+} // namespace
 
 RetractLabel::RetractLabel(QWidget* parent) : QLabel(parent)
 {

@@ -40,7 +40,8 @@ void ScrollBar::setImageSliderMiddle(QString path)
     setPixmap(m_pSliderMiddle, path);
 }
 
-QImageButton* ScrollBar::stepButton(QImageButton* previous, const QString& path, void (ScrollBar::*slot)())
+QImageButton* ScrollBar::stepButton(QImageButton* previous, const QString& path,
+                                    void (ScrollBar::*slot)())
 {
     delete previous;
     auto* button = new QImageButton(this);

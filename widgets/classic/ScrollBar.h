@@ -35,7 +35,8 @@ protected:
 
 private:
     void setPixmap(QPixmap*& member, const QString& path);
-    QImageButton* stepButton(QImageButton* previous, const QString& path, void (ScrollBar::*slot)());
+    QImageButton* stepButton(QImageButton* previous, const QString& path,
+                             void (ScrollBar::*slot)());
 
     QPixmap* m_pBackground = nullptr;
     QPixmap* m_pSlider = nullptr;

@@ -201,7 +201,8 @@ void qSliderCtrl::drawText(QPainter& painter)
     painter.setFont(font);
     painter.setPen(QColor(31, 31, 31));
     const QString text = QString("%1%").arg(double(m_percent), 0, 'g', 6);
-    painter.drawText(rect(), Qt::AlignCenter, QFontMetrics(font).elidedText(text, Qt::ElideRight, width()));
+    painter.drawText(rect(), Qt::AlignCenter,
+                     QFontMetrics(font).elidedText(text, Qt::ElideRight, width()));
     painter.setFont(previous);
 }
 
@@ -239,19 +240,23 @@ void qSliderCtrl::paintEvent(QPaintEvent*)
         return;
     }
     QImagaeRatioDraw::drawPixmap(painter, QRect(x0, y0, c, bh), QRect(0, 0, c, bh), track);
-    QImagaeRatioDraw::drawPixmap(painter, QRect(W - x0 - c, y0, c, bh), QRect(bw - c, 0, c, bh), track);
-    QImagaeRatioDraw::drawPixmap(painter, QRect(x0 + c, y0, W - 2 * x0 - 2 * c, bh), QRect(c, 0, bw - 2 * c, bh),
+    QImagaeRatioDraw::drawPixmap(painter, QRect(W - x0 - c, y0, c, bh), QRect(bw - c, 0, c, bh),
                                  track);
+    QImagaeRatioDraw::drawPixmap(painter, QRect(x0 + c, y0, W - 2 * x0 - 2 * c, bh),
+                                 QRect(c, 0, bw - 2 * c, bh), track);
     if (p > 0 && p <= c) {
         QImagaeRatioDraw::drawPixmap(painter, QRect(x0, y0, p, bh), QRect(0, 0, p, bh), fill);
     } else if (p > c && p <= 2 * c) {
-        QImagaeRatioDraw::drawPixmap(painter, QRect(x0, (H - th) / 2, c, bh), QRect(0, 0, c, bh), fill);
-        QImagaeRatioDraw::drawPixmap(painter, QRect(x0 + c, y0, p - c, bh), QRect(tw - (p - c), 0, p - c, bh), fill);
+        QImagaeRatioDraw::drawPixmap(painter, QRect(x0, (H - th) / 2, c, bh), QRect(0, 0, c, bh),
+                                     fill);
+        QImagaeRatioDraw::drawPixmap(painter, QRect(x0 + c, y0, p - c, bh),
+                                     QRect(tw - (p - c), 0, p - c, bh), fill);
     } else if (p > 2 * c) {
         QImagaeRatioDraw::drawPixmap(painter, QRect(x0, y0, c, bh), QRect(0, 0, c, bh), fill);
         QImagaeRatioDraw::drawPixmap(painter, QRect(x0 + c, y0, p - 2 * c, bh),
                                      QRect(c, 0, std::min(p, tw) - 2 * c, bh), fill);
-        QImagaeRatioDraw::drawPixmap(painter, QRect(x0 + p - c, y0, c, bh), QRect(tw - c, 0, c, bh), fill);
+        QImagaeRatioDraw::drawPixmap(painter, QRect(x0 + p - c, y0, c, bh), QRect(tw - c, 0, c, bh),
+                                     fill);
     }
     if (m_bShowValue)
         drawText(painter);

@@ -7,9 +7,11 @@
 
 #include <sys/stat.h>
 
-namespace KitImages {
+namespace KitImages
+{
 
-namespace {
+namespace
+{
 
 // Skins are a few hundred small files; these bounds only keep a caller that passes large
 // pictures of its own from filling memory: larger images are not kept, and a full cache
@@ -24,8 +26,8 @@ struct Entry {
 };
 
 struct Cache {
-    QMutex lock;                  // guards entries and bytes
-    QHash<QString, Entry> entries;  // key: ratio, then the path
+    QMutex lock;                   // guards entries and bytes
+    QHash<QString, Entry> entries; // key: ratio, then the path
     qint64 bytes = 0;
 };
 
@@ -35,7 +37,7 @@ Cache& cache()
     return c;
 }
 
-}  // namespace
+} // namespace
 
 QImage spriteFrame(const QImage& sprite, int n)
 {
@@ -54,7 +56,8 @@ QImage sharedImage(const QString& path, qreal ratio)
 {
     if (path.isEmpty())
         return QImage();
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return QImage();
     const qint64 mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -87,4 +90,4 @@ QImage sharedImage(const QString& path, qreal ratio)
     return image;
 }
 
-}  // namespace KitImages
+} // namespace KitImages

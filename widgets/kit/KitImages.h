@@ -4,7 +4,8 @@
 #include <QString>
 
 // Small image rules shared by the kit's drawing mixins.
-namespace KitImages {
+namespace KitImages
+{
 
 // Frame n (0 to 3) of a four-frame sprite laid side by side, at pixel ratio 2.
 QImage spriteFrame(const QImage& sprite, int n);
@@ -19,4 +20,4 @@ QImage loadSkin(const QString& path);
 // decoded anew. Any thread.
 QImage sharedImage(const QString& path, qreal ratio = 1);
 
-}  // namespace KitImages
+} // namespace KitImages

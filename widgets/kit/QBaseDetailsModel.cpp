@@ -53,7 +53,8 @@ int QBaseDetailsModel::columnCount(const QModelIndex& parent) const
 
 QVariant QBaseDetailsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headerList.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_headerList.size())
         return m_headerList.at(section);
     return QVariant();
 }
@@ -70,7 +71,8 @@ Qt::ItemFlags QBaseDetailsModel::flags(const QModelIndex& index) const
 
 QVariant QBaseDetailsModel::data(const QModelIndex& index, int role) const
 {
-    IBaseChunk* chunk = index.isValid() && index.model() == this ? chunkAtRow(index.row()) : nullptr;
+    IBaseChunk* chunk =
+        index.isValid() && index.model() == this ? chunkAtRow(index.row()) : nullptr;
     if (!chunk)
         return QVariant();
     const int row = index.row();
@@ -98,7 +100,8 @@ QVariant QBaseDetailsModel::data(const QModelIndex& index, int role) const
 
 bool QBaseDetailsModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    IBaseChunk* chunk = index.isValid() && index.column() == m_nCheckColumn ? chunkAtRow(index.row()) : nullptr;
+    IBaseChunk* chunk =
+        index.isValid() && index.column() == m_nCheckColumn ? chunkAtRow(index.row()) : nullptr;
     if (!chunk || (role != Qt::CheckStateRole && role != Qt::UserRole))
         return QAbstractItemModel::setData(index, value, role);
     if (chunk->getCheckEnable()) {
@@ -156,9 +159,18 @@ void QBaseDetailsModel::refeshRow(int row)
         emit dataChanged(first, last);
 }
 
-void QBaseDetailsModel::setCheckInColumn(int column) { m_nCheckColumn = column; }
-int QBaseDetailsModel::checkInColum() const { return m_nCheckColumn; }
-void QBaseDetailsModel::setHeaderList(QStringList headers) { m_headerList = headers; }
+void QBaseDetailsModel::setCheckInColumn(int column)
+{
+    m_nCheckColumn = column;
+}
+int QBaseDetailsModel::checkInColum() const
+{
+    return m_nCheckColumn;
+}
+void QBaseDetailsModel::setHeaderList(QStringList headers)
+{
+    m_headerList = headers;
+}
 
 void QBaseDetailsModel::refreshColumn(int column)
 {

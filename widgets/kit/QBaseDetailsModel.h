@@ -22,9 +22,9 @@ class QBaseDetailsModel : public QAbstractItemModel, public QZQViewModelDrawAttr
 public:
     // Roles every table model answers besides the colours and the font.
     enum Roles {
-        ItemEnableRole = Qt::EditRole,       // the column's enabled bit of the row
-        ItemChunkRole = Qt::UserRole + 3,    // the row's IBaseChunk* as void*
-        ItemDeletedRole = Qt::UserRole + 4,  // the row's deleted flag
+        ItemEnableRole = Qt::EditRole,      // the column's enabled bit of the row
+        ItemChunkRole = Qt::UserRole + 3,   // the row's IBaseChunk* as void*
+        ItemDeletedRole = Qt::UserRole + 4, // the row's deleted flag
     };
 
     explicit QBaseDetailsModel(QObject* parent = nullptr);
@@ -35,11 +35,13 @@ public:
     // none), 1 when some, else 0.
     static int checkSummary(int checked, int total);
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;

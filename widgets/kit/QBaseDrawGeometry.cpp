@@ -1,11 +1,24 @@
 #include "QBaseDrawGeometry.h"
 
-namespace QBaseDrawGeometry {
+namespace QBaseDrawGeometry
+{
 
-bool hasLeft(int s) { return s == Left || s == TopLeft || s == BottomLeft; }
-bool hasRight(int s) { return s == Right || s == TopRight || s == BottomRight; }
-bool hasTop(int s) { return s == Top || s == TopLeft || s == TopRight; }
-bool hasBottom(int s) { return s == Bottom || s == BottomLeft || s == BottomRight; }
+bool hasLeft(int s)
+{
+    return s == Left || s == TopLeft || s == BottomLeft;
+}
+bool hasRight(int s)
+{
+    return s == Right || s == TopRight || s == BottomRight;
+}
+bool hasTop(int s)
+{
+    return s == Top || s == TopLeft || s == TopRight;
+}
+bool hasBottom(int s)
+{
+    return s == Bottom || s == BottomLeft || s == BottomRight;
+}
 
 int hitTest(const QRect& g, const QPoint& p, int s, int policy, const QMargins& m)
 {
@@ -105,4 +118,4 @@ QPoint centred(const QRect& outer, const QSize& inner)
     return QPoint(x, y);
 }
 
-}  // namespace QBaseDrawGeometry
+} // namespace QBaseDrawGeometry

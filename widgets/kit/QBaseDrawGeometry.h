@@ -7,7 +7,8 @@
 
 // The geometry rules of the frameless window base, free of widgets so they can be
 // checked on their own. Rectangles are QRects with inclusive right and bottom.
-namespace QBaseDrawGeometry {
+namespace QBaseDrawGeometry
+{
 
 // Edge states, as QBaseDrawWidget::CursorAndState.
 enum Edge { None = 0, Left, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft };
@@ -41,4 +42,4 @@ int droppedTop(int top, int keep, int availableBottom);
 // A coordinate that centres `inner` over `outer`; 0 or less becomes 50.
 QPoint centred(const QRect& outer, const QSize& inner);
 
-}  // namespace QBaseDrawGeometry
+} // namespace QBaseDrawGeometry

@@ -20,8 +20,7 @@
 
 #include <memory>
 
-struct QBaseDrawWidgetPrivate
-{
+struct QBaseDrawWidgetPrivate {
     std::unique_ptr<QImage> background;
     std::unique_ptr<QImage> logo;
     QColor fillColor = QColor(100, 100, 100, 100);
@@ -57,7 +56,8 @@ struct QBaseDrawWidgetPrivate
     bool bandCut = false;
 };
 
-namespace {
+namespace
+{
 
 QRect screenRect()
 {
@@ -90,10 +90,9 @@ Qt::Edges edgesOf(int state)
     return edges;
 }
 
-}  // namespace
+} // namespace
 
-QBaseDrawWidget::QBaseDrawWidget(QWidget* drawWidget, dlgType type)
-    : d(new QBaseDrawWidgetPrivate)
+QBaseDrawWidget::QBaseDrawWidget(QWidget* drawWidget, dlgType type) : d(new QBaseDrawWidgetPrivate)
 {
     d->type = type;
     d->drawWidget = drawWidget;
@@ -122,14 +121,38 @@ void QBaseDrawWidget::setStretchPolicy(enumStretchPolicy policy)
         d->drawWidget->setAttribute(Qt::WA_Hover, (policy & 3) != 0);
 }
 
-void QBaseDrawWidget::setMoveTopHeight(int height) { d->moveTopHeight = height; }
-void QBaseDrawWidget::setStretchWidth(int width) { d->stretchWidth = width; }
-int QBaseDrawWidget::stretchWidth() const { return d->stretchWidth; }
-void QBaseDrawWidget::setMoveChangeCorrect(int correction) { d->moveCorrection = correction; }
-int QBaseDrawWidget::cursorAndState() const { return d->cursorState; }
-bool QBaseDrawWidget::isMaxSize() const { return d->maximised; }
-void QBaseDrawWidget::setDrawWidget(QWidget* widget) { d->drawWidget = widget; }
-QWidget* QBaseDrawWidget::DrawWiget() const { return d->drawWidget; }
+void QBaseDrawWidget::setMoveTopHeight(int height)
+{
+    d->moveTopHeight = height;
+}
+void QBaseDrawWidget::setStretchWidth(int width)
+{
+    d->stretchWidth = width;
+}
+int QBaseDrawWidget::stretchWidth() const
+{
+    return d->stretchWidth;
+}
+void QBaseDrawWidget::setMoveChangeCorrect(int correction)
+{
+    d->moveCorrection = correction;
+}
+int QBaseDrawWidget::cursorAndState() const
+{
+    return d->cursorState;
+}
+bool QBaseDrawWidget::isMaxSize() const
+{
+    return d->maximised;
+}
+void QBaseDrawWidget::setDrawWidget(QWidget* widget)
+{
+    d->drawWidget = widget;
+}
+QWidget* QBaseDrawWidget::DrawWiget() const
+{
+    return d->drawWidget;
+}
 
 void QBaseDrawWidget::setTransparentW(int left, int top, int right, int bottom)
 {
@@ -200,7 +223,10 @@ void QBaseDrawWidget::setBackgrounColor(QColor color)
         d->drawWidget->update();
 }
 
-QColor QBaseDrawWidget::getBackgrounColor() const { return d->fillColor; }
+QColor QBaseDrawWidget::getBackgrounColor() const
+{
+    return d->fillColor;
+}
 
 void QBaseDrawWidget::setLogoImage(QString path)
 {
@@ -223,8 +249,14 @@ void QBaseDrawWidget::setLogoImage(QImage image)
         d->drawWidget->update();
 }
 
-void QBaseDrawWidget::setLogoRect(QRect rect) { d->logoRect = rect; }
-void QBaseDrawWidget::setTitleRect(QRect rect) { d->titleRect = rect; }
+void QBaseDrawWidget::setLogoRect(QRect rect)
+{
+    d->logoRect = rect;
+}
+void QBaseDrawWidget::setTitleRect(QRect rect)
+{
+    d->titleRect = rect;
+}
 
 void QBaseDrawWidget::setAlignment(Qt::Alignment alignment)
 {
@@ -233,7 +265,10 @@ void QBaseDrawWidget::setAlignment(Qt::Alignment alignment)
         d->drawWidget->update();
 }
 
-Qt::Alignment QBaseDrawWidget::alignment() const { return d->titleAlignment; }
+Qt::Alignment QBaseDrawWidget::alignment() const
+{
+    return d->titleAlignment;
+}
 
 void QBaseDrawWidget::setDlgTitle(QString title)
 {
@@ -242,7 +277,10 @@ void QBaseDrawWidget::setDlgTitle(QString title)
         d->drawWidget->update();
 }
 
-QString QBaseDrawWidget::getDlgTitle() const { return d->title; }
+QString QBaseDrawWidget::getDlgTitle() const
+{
+    return d->title;
+}
 
 void QBaseDrawWidget::CenterDlg(QDialog& dialog)
 {
@@ -346,9 +384,10 @@ void QBaseDrawWidget::setCursorAndState(QMouseEvent* e)
         return;
     const QRect geometry = d->drawWidget->geometry();
     const QPoint global = globalOf(e);
-    const int state = QBaseDrawGeometry::hitTest(geometry, global, d->stretchWidth, d->stretchPolicy,
-                                                 getTransparentMg());
-    const QPoint grab = QBaseDrawGeometry::grabOffset(state, geometry, global, QPoint(d->grabX, d->grabY));
+    const int state = QBaseDrawGeometry::hitTest(geometry, global, d->stretchWidth,
+                                                 d->stretchPolicy, getTransparentMg());
+    const QPoint grab =
+        QBaseDrawGeometry::grabOffset(state, geometry, global, QPoint(d->grabX, d->grabY));
     d->grabX = grab.x();
     d->grabY = grab.y();
     setCursorType(CursorAndState(state));
@@ -388,13 +427,14 @@ void QBaseDrawWidget::setFrameGeomtry(QMouseEvent* e)
         return;
     if (!NativeWindow::clientPlacesWindows()) {
         if (!d->systemMoveStarted)
-            d->systemMoveStarted = NativeWindow::startSystemResize(d->drawWidget, edgesOf(d->cursorState));
+            d->systemMoveStarted =
+                NativeWindow::startSystemResize(d->drawWidget, edgesOf(d->cursorState));
         return;
     }
     const QRect geometry = d->drawWidget->geometry();
-    const QRect next = QBaseDrawGeometry::resized(geometry, d->cursorState, globalOf(e),
-                                                  QPoint(d->grabX, d->grabY), d->drawWidget->minimumSize(),
-                                                  screenRect().width(), availableRect().height());
+    const QRect next = QBaseDrawGeometry::resized(
+        geometry, d->cursorState, globalOf(e), QPoint(d->grabX, d->grabY),
+        d->drawWidget->minimumSize(), screenRect().width(), availableRect().height());
     d->drawWidget->setGeometry(next);
     d->drawWidget->update();
 }
@@ -407,8 +447,8 @@ void QBaseDrawWidget::OnBtnMax()
         d->drawWidget->setGeometry(d->restoreGeometry);
     } else {
         d->restoreGeometry = d->drawWidget->geometry();
-        d->drawWidget->setGeometry(
-            QBaseDrawGeometry::maximised(screenRect().width(), availableRect(), getTransparentMg()));
+        d->drawWidget->setGeometry(QBaseDrawGeometry::maximised(
+            screenRect().width(), availableRect(), getTransparentMg()));
     }
     d->maximised = !d->maximised;
     d->cursorState = 0;
@@ -418,7 +458,8 @@ void QBaseDrawWidget::OnBtnMax()
 void QBaseDrawWidget::fitShadowBand(bool askWindowSystem)
 {
     QWidget* w = d->drawWidget;
-    if (!w || d->type == ChildWidget || !w->isWindow() || !w->testAttribute(Qt::WA_TranslucentBackground))
+    if (!w || d->type == ChildWidget || !w->isWindow() ||
+        !w->testAttribute(Qt::WA_TranslucentBackground))
         return;
     if (askWindowSystem)
         d->composited = NativeWindow::compositingActive();

@@ -69,7 +69,8 @@ public:
     void setBackgroundImage(QString path, bool resizable);
     void setBackgroundImage(QImage image, bool resizable);
     void changeBackgroundImage(QImage image);
-    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft, rectSize bottomRight);
+    void setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
+                         rectSize bottomRight);
     void setBackgrounColor(QColor color);
     QColor getBackgrounColor() const;
 

@@ -7,7 +7,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 QRectF doubled(const QRect& r)
 {
@@ -20,7 +21,7 @@ void drawPart(QPainter& painter, const QRect& target, const QImage& image, const
     painter.drawImage(QRectF(target), image, QRectF(pixels));
 }
 
-}  // namespace
+} // namespace
 
 void QBaseImageDraw::drawImage(QPainter& painter, QRect target, QRect source, QImage& image)
 {
@@ -58,7 +59,8 @@ void QBaseImageDraw::drawBtnImageBg(QPainter& painter, QRect target, QImage& fra
     drawPart(painter, QRect(x, y, cw, ch), frame, QRect(0, 0, 2 * cw, 2 * ch));
     drawPart(painter, QRect(x + w - cw, y, cw, ch), frame, QRect((iw - cw) * 2, 0, 2 * cw, 2 * ch));
     if (mw > 0)
-        drawPart(painter, QRect(x + cw, y, mw, ch), frame, QRect(2 * cw, 0, (iw - 2 * cw) * 2, 2 * ch));
+        drawPart(painter, QRect(x + cw, y, mw, ch), frame,
+                 QRect(2 * cw, 0, (iw - 2 * cw) * 2, 2 * ch));
     drawPart(painter, QRect(x, y + h - ch, cw, ch), frame, QRect(0, (ih - ch) * 2, 2 * cw, 2 * ch));
     drawPart(painter, QRect(x + w - cw, y + h - ch, cw, ch), frame,
              QRect((iw - cw) * 2, (ih - ch) * 2, 2 * cw, 2 * ch));
@@ -101,8 +103,8 @@ int QBaseImageDraw::multiLineSpacing(const QFont& font)
     return std::max(QFontMetrics(font).lineSpacing(), qCeil(pixels * 1.2));
 }
 
-void QBaseImageDraw::drawNinePatch(QPainter& painter, QRect target, const QImage& image, const rectSize corners[4],
-                                   int imageScale)
+void QBaseImageDraw::drawNinePatch(QPainter& painter, QRect target, const QImage& image,
+                                   const rectSize corners[4], int imageScale)
 {
     const int W = target.width();
     const int H = target.height();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QFont>
 #include "rectSize.h"
+#include <QFont>
 
 #include <QImage>
 #include <QPainterPath>
@@ -33,6 +33,6 @@ public:
     // bottom-left, bottom-right): corners at their size, edges and centre stretched,
     // each piece only where target and image have room. `imageScale` is the image's
     // pixel ratio (2 for skins).
-    static void drawNinePatch(QPainter& painter, QRect target, const QImage& image, const rectSize corners[4],
-                              int imageScale = 2);
+    static void drawNinePatch(QPainter& painter, QRect target, const QImage& image,
+                              const rectSize corners[4], int imageScale = 2);
 };

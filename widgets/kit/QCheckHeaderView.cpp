@@ -6,8 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-struct QCheckHeaderViewPrivate
-{
+struct QCheckHeaderViewPrivate {
     QPixmap* m_pBackground = nullptr;
     QPixmap* m_pSlip = nullptr;
     QPixmap* m_pSelBackground = nullptr;
@@ -32,7 +31,8 @@ struct QCheckHeaderViewPrivate
     }
 };
 
-namespace {
+namespace
+{
 
 // Replaces *slot with the picture at path (none when the file is missing); true when
 // the new picture has a width.
@@ -45,11 +45,10 @@ bool loadPixmap(QPixmap*& slot, const QString& path)
     return slot && slot->width() > 0;
 }
 
-}  // namespace
+} // namespace
 
 QCheckHeaderView::QCheckHeaderView(Qt::Orientation orientation, QWidget* parent)
-    : QHeaderView(orientation, parent)
-    , d(new QCheckHeaderViewPrivate)
+    : QHeaderView(orientation, parent), d(new QCheckHeaderViewPrivate)
 {
     setStretchLastSection(true);
     InitControls();
@@ -92,23 +91,57 @@ bool QCheckHeaderView::setOrderFlagsImage(QString path)
     d->m_pOrderDown = nullptr;
     if (!loadPixmap(d->m_pOrderUp, path))
         return false;
-    d->m_pOrderDown = new QPixmap(QPixmap::fromImage(d->m_pOrderUp->toImage().mirrored(false, true)));
+    d->m_pOrderDown =
+        new QPixmap(QPixmap::fromImage(d->m_pOrderUp->toImage().mirrored(false, true)));
     d->m_pOrderUp->setDevicePixelRatio(2);
     d->m_pOrderDown->setDevicePixelRatio(2);
     return d->m_pOrderDown->width() > 0;
 }
 
-void QCheckHeaderView::setTextColor(QColor color) { d->m_textColor = color; }
-QColor QCheckHeaderView::getTextColor() const { return d->m_textColor; }
-void QCheckHeaderView::setCheckVisable(bool visible) { d->m_pCheckBox->setVisible(visible); }
-bool QCheckHeaderView::getCheckVisable() const { return d->m_pCheckBox->isVisible(); }
-void QCheckHeaderView::setCheckboxEnable(bool enabled) { d->m_pCheckBox->setEnabled(enabled); }
-bool QCheckHeaderView::checkboxEnable() const { return d->m_pCheckBox->isEnabled(); }
-void QCheckHeaderView::setTristate(bool tristate) { d->m_pCheckBox->setTristate(tristate); }
-bool QCheckHeaderView::isTristate() const { return d->m_pCheckBox->isTristate(); }
-void QCheckHeaderView::setCheckState(Qt::CheckState state) { d->m_pCheckBox->setCheckState(state); }
-Qt::CheckState QCheckHeaderView::getCheckState() const { return d->m_pCheckBox->checkState(); }
-QZQCheckBox* QCheckHeaderView::checkBox() const { return d->m_pCheckBox; }
+void QCheckHeaderView::setTextColor(QColor color)
+{
+    d->m_textColor = color;
+}
+QColor QCheckHeaderView::getTextColor() const
+{
+    return d->m_textColor;
+}
+void QCheckHeaderView::setCheckVisable(bool visible)
+{
+    d->m_pCheckBox->setVisible(visible);
+}
+bool QCheckHeaderView::getCheckVisable() const
+{
+    return d->m_pCheckBox->isVisible();
+}
+void QCheckHeaderView::setCheckboxEnable(bool enabled)
+{
+    d->m_pCheckBox->setEnabled(enabled);
+}
+bool QCheckHeaderView::checkboxEnable() const
+{
+    return d->m_pCheckBox->isEnabled();
+}
+void QCheckHeaderView::setTristate(bool tristate)
+{
+    d->m_pCheckBox->setTristate(tristate);
+}
+bool QCheckHeaderView::isTristate() const
+{
+    return d->m_pCheckBox->isTristate();
+}
+void QCheckHeaderView::setCheckState(Qt::CheckState state)
+{
+    d->m_pCheckBox->setCheckState(state);
+}
+Qt::CheckState QCheckHeaderView::getCheckState() const
+{
+    return d->m_pCheckBox->checkState();
+}
+QZQCheckBox* QCheckHeaderView::checkBox() const
+{
+    return d->m_pCheckBox;
+}
 
 void QCheckHeaderView::setCheckImage(QString checked, QString unchecked, QString partial)
 {
@@ -143,7 +176,10 @@ bool QCheckHeaderView::sortEnable(int column) const
     return !d->m_unsortable.contains(column);
 }
 
-void QCheckHeaderView::setOrderRightWidth(int width) { d->m_nOrderRightWidth = width; }
+void QCheckHeaderView::setOrderRightWidth(int width)
+{
+    d->m_nOrderRightWidth = width;
+}
 
 void QCheckHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
@@ -153,8 +189,9 @@ void QCheckHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
     }
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QPixmap* background = d->m_pSelBackground && logicalIndex == d->m_nPressedSection ? d->m_pSelBackground
-                                                                                             : d->m_pBackground;
+    const QPixmap* background = d->m_pSelBackground && logicalIndex == d->m_nPressedSection
+                                    ? d->m_pSelBackground
+                                    : d->m_pBackground;
     painter->drawPixmap(rect, *background);
     if (d->m_pSlip)
         painter->drawPixmap(rect.right() - d->m_pSlip->width() + 1,
@@ -165,15 +202,17 @@ void QCheckHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
     QRect textRect = rect.adjusted(10, 0, -10, 0);
     if (boxShown)
         textRect.setLeft(rect.left() + d->m_nCheckX + box->width() + 10);
-    const QString text = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
-                                 : QString();
+    const QString text =
+        model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString()
+                : QString();
     painter->setPen(d->m_textColor);
     painter->setFont(font());
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
 
     if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex && d->m_pOrderUp) {
-        const QPixmap* arrow =
-            sortIndicatorOrder() == Qt::DescendingOrder && d->m_pOrderDown ? d->m_pOrderDown : d->m_pOrderUp;
+        const QPixmap* arrow = sortIndicatorOrder() == Qt::DescendingOrder && d->m_pOrderDown
+                                   ? d->m_pOrderDown
+                                   : d->m_pOrderUp;
         const int aw = arrow->width();
         const int ah = arrow->height();
         painter->drawPixmap(QRect(rect.right() - d->m_nOrderRightWidth - aw / 2,
@@ -192,7 +231,8 @@ void QCheckHeaderView::paintSection(QPainter* painter, const QRect& rect, int lo
 
 void QCheckHeaderView::mouseMoveEvent(QMouseEvent* e)
 {
-    const int section = logicalIndexAt(orientation() == Qt::Horizontal ? e->pos().x() : e->pos().y());
+    const int section =
+        logicalIndexAt(orientation() == Qt::Horizontal ? e->pos().x() : e->pos().y());
     setSectionsClickable(!d->m_unsortable.contains(section));
     QHeaderView::mouseMoveEvent(e);
 }

@@ -18,7 +18,8 @@ struct QCheckboxComboboxPrivate {
     QList<QImage*> m_retired;
 };
 
-QCheckboxCombobox::QCheckboxCombobox(QWidget* parent) : QZQComboBox(parent), d(new QCheckboxComboboxPrivate)
+QCheckboxCombobox::QCheckboxCombobox(QWidget* parent)
+    : QZQComboBox(parent), d(new QCheckboxComboboxPrivate)
 {
     connect(this, SIGNAL(currentIndexChanged(int)), this, SLOT(selectChange(int)));
 }

@@ -9,7 +9,8 @@ struct QCheckboxComboboxPrivate;
 // A skinned combo box with a check box in every popup row. In multi-select mode
 // the boxes toggle freely and the face lists the checked texts joined by ";"; in
 // radio mode exactly the current row's box is checked.
-class QCheckboxCombobox : public QZQComboBox {
+class QCheckboxCombobox : public QZQComboBox
+{
     Q_OBJECT
 public:
     explicit QCheckboxCombobox(QWidget* parent = nullptr);

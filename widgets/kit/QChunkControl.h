@@ -9,8 +9,7 @@ class QWidget;
 enum controlType : int { UnknownControl = 0 };
 
 // Attributes of one control of a table row.
-struct QControlAttribute
-{
+struct QControlAttribute {
     bool m_bFlag = false;
     long long m_value = 0;
     bool m_bState = false;

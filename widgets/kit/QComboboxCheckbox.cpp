@@ -1,8 +1,6 @@
 #include "QComboboxCheckbox.h"
 
-QComboboxCheckbox::QComboboxCheckbox(QWidget* parent) : QZQCheckBox(parent)
-{
-}
+QComboboxCheckbox::QComboboxCheckbox(QWidget* parent) : QZQCheckBox(parent) {}
 
 void QComboboxCheckbox::setIgnoreClick(bool ignore)
 {

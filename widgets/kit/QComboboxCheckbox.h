@@ -3,7 +3,8 @@
 
 // The check box of a checkable combo box row. While clicks are ignored (radio
 // mode) a press only announces itself through emitClick().
-class QComboboxCheckbox : public QZQCheckBox {
+class QComboboxCheckbox : public QZQCheckBox
+{
     Q_OBJECT
 public:
     explicit QComboboxCheckbox(QWidget* parent = nullptr);

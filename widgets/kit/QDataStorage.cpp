@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
-template <class T>
-std::string rawBytes(T value)
+template <class T> std::string rawBytes(T value)
 {
     return std::string(reinterpret_cast<const char*>(&value), sizeof(T));
 }
@@ -22,7 +22,7 @@ T fromBytes(const std::map<std::string, std::string>& values, const std::string&
     return value;
 }
 
-}  // namespace
+} // namespace
 
 void QDataStorage::setStringValue(std::string key, std::string value)
 {

@@ -8,8 +8,8 @@
 
 QDelegateStyleWidget::QDelegateStyleWidget() : QProxyStyle() {}
 
-void QDelegateStyleWidget::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                                       const QWidget* widget) const
+void QDelegateStyleWidget::drawControl(ControlElement element, const QStyleOption* option,
+                                       QPainter* painter, const QWidget* widget) const
 {
     if (element != CE_PushButton || m_sprite.isNull()) {
         QProxyStyle::drawControl(element, option, painter, widget);
@@ -18,7 +18,8 @@ void QDelegateStyleWidget::drawControl(ControlElement element, const QStyleOptio
     DrawButton(option, painter, widget);
 }
 
-void QDelegateStyleWidget::DrawButton(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+void QDelegateStyleWidget::DrawButton(const QStyleOption* option, QPainter* painter,
+                                      const QWidget* widget) const
 {
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
     if (!button || button->version <= 0)
@@ -27,7 +28,8 @@ void QDelegateStyleWidget::DrawButton(const QStyleOption* option, QPainter* pain
     DrawBottonText(option, painter, widget);
 }
 
-void QDelegateStyleWidget::DrawBackground(const QStyleOption* option, QPainter* painter, const QWidget*) const
+void QDelegateStyleWidget::DrawBackground(const QStyleOption* option, QPainter* painter,
+                                          const QWidget*) const
 {
     int frame = 3;
     if (option->state & State_MouseOver)
@@ -44,9 +46,27 @@ void QDelegateStyleWidget::DrawBackground(const QStyleOption* option, QPainter* 
 
 void QDelegateStyleWidget::DrawBottonText(const QStyleOption*, QPainter*, const QWidget*) const {}
 
-void QDelegateStyleWidget::setSprite(const QImage& sprite) { m_sprite = sprite; }
-QImage QDelegateStyleWidget::sprite() const { return m_sprite; }
-void QDelegateStyleWidget::setNineGrid(bool nineGrid) { m_bNineGrid = nineGrid; }
-bool QDelegateStyleWidget::nineGrid() const { return m_bNineGrid; }
-void QDelegateStyleWidget::setButtonRect(QRect rect) { m_rect = rect; }
-QRect QDelegateStyleWidget::buttonRect() const { return m_rect; }
+void QDelegateStyleWidget::setSprite(const QImage& sprite)
+{
+    m_sprite = sprite;
+}
+QImage QDelegateStyleWidget::sprite() const
+{
+    return m_sprite;
+}
+void QDelegateStyleWidget::setNineGrid(bool nineGrid)
+{
+    m_bNineGrid = nineGrid;
+}
+bool QDelegateStyleWidget::nineGrid() const
+{
+    return m_bNineGrid;
+}
+void QDelegateStyleWidget::setButtonRect(QRect rect)
+{
+    m_rect = rect;
+}
+QRect QDelegateStyleWidget::buttonRect() const
+{
+    return m_rect;
+}

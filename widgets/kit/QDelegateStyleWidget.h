@@ -15,9 +15,12 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
 
-    virtual void DrawButton(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
-    virtual void DrawBackground(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
-    virtual void DrawBottonText(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    virtual void DrawButton(const QStyleOption* option, QPainter* painter,
+                            const QWidget* widget) const;
+    virtual void DrawBackground(const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const;
+    virtual void DrawBottonText(const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const;
 
     void setSprite(const QImage& sprite);
     QImage sprite() const;

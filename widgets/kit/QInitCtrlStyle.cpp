@@ -20,7 +20,8 @@
 
 #include <QTextEdit>
 
-namespace {
+namespace
+{
 
 using namespace Theme;
 
@@ -74,7 +75,8 @@ void skinButton(QZQBaseButton* button, const char* sprite)
 
 // The dark drop-down list: face, optional arrow at the right end, dark rows with
 // an accent hover.
-void comboLook(QZQComboBox* b, int w, int h, const QString& face, bool arrow, int textLeft, int itemHeight)
+void comboLook(QZQComboBox* b, int w, int h, const QString& face, bool arrow, int textLeft,
+               int itemHeight)
 {
     b->setBackgroundImage(face);
     if (arrow)
@@ -97,7 +99,7 @@ void comboLook(QZQComboBox* b, int w, int h, const QString& face, bool arrow, in
     QInitCtrlStyle::InitPalette(b, QPalette::WindowText, kText);
 }
 
-}  // namespace
+} // namespace
 
 void InitDlg(void* dialog)
 {
@@ -209,7 +211,7 @@ void QInitCtrlStyle::InitSearchEdit(void* edit)
     e->setIconRect(QRect(5, -1, 0, 0));
     InitFont(e, kEditFont);
     InitPalette(e, QPalette::Text, kText);
-    e->setPalette(e->palette());  // the edit remembers its typed-text colour
+    e->setPalette(e->palette()); // the edit remembers its typed-text colour
     e->setPlaceholderTextColor(kHandle, true);
     e->resize(175, 25);
     e->setTextMargins(22, 0, 0, 0);
@@ -233,7 +235,8 @@ void QInitCtrlStyle::InitCheckBox(void* box)
     auto* b = static_cast<QZQCheckBox*>(box);
     if (!b)
         return;
-    b->setCheckImage(res(ResPath::CommonBg::btn_check_on), res(ResPath::CommonBg::btn_check_off), QString(), false);
+    b->setCheckImage(res(ResPath::CommonBg::btn_check_on), res(ResPath::CommonBg::btn_check_off),
+                     QString(), false);
     InitPalette(b, QPalette::WindowText, kText);
     InitFont(b, kControlFont);
 }
@@ -243,8 +246,8 @@ void QInitCtrlStyle::InitRadio(void* button)
     auto* b = static_cast<QZQRadioButton*>(button);
     if (!b)
         return;
-    b->setCheckImage(res(ResPath::CommonBg::Edit_selections_yes), res(ResPath::CommonBg::Edit_selections_no), false,
-                     false);
+    b->setCheckImage(res(ResPath::CommonBg::Edit_selections_yes),
+                     res(ResPath::CommonBg::Edit_selections_no), false, false);
     InitPalette(b, QPalette::WindowText, kText);
     InitFont(b, kControlFont);
 }
@@ -287,7 +290,8 @@ void QInitCtrlStyle::InitZqScrollBar(void* bar)
 void QInitCtrlStyle::InitZQCombox1(void* box, int w, int h, QString background)
 {
     if (auto* b = static_cast<QZQComboBox*>(box))
-        comboLook(b, w, h, background.isEmpty() ? res(ResPath::CommonBg::cmb_common) : background, true, 5, 22);
+        comboLook(b, w, h, background.isEmpty() ? res(ResPath::CommonBg::cmb_common) : background,
+                  true, 5, 22);
 }
 
 void QInitCtrlStyle::InitZQCheckCombox(void* box, int w, int h)

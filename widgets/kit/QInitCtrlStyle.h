@@ -9,7 +9,8 @@ void InitDlg(void* dialog);
 
 // The dark theme, applied one widget at a time. Every function takes the widget
 // as an untyped pointer to the kit class it styles and does nothing for null.
-class QInitCtrlStyle {
+class QInitCtrlStyle
+{
 public:
     QInitCtrlStyle() {}
     QInitCtrlStyle(const QInitCtrlStyle&) {}

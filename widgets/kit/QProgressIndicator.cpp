@@ -12,7 +12,8 @@ struct QProgressIndicatorPrivate {
     QProgressIndicator::IndicatorPolicy policy = QProgressIndicator::CapsuleSpokes;
 };
 
-QProgressIndicator::QProgressIndicator(QWidget* parent) : QWidget(parent), d(new QProgressIndicatorPrivate)
+QProgressIndicator::QProgressIndicator(QWidget* parent)
+    : QWidget(parent), d(new QProgressIndicatorPrivate)
 {
     setSizePolicy(QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed));
     setFocusPolicy(Qt::NoFocus);

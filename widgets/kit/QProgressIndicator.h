@@ -6,7 +6,8 @@ struct QProgressIndicatorPrivate;
 
 // Small spinning busy wheel drawn in code: twelve fading spokes turning by 30
 // degrees per tick.
-class QProgressIndicator : public QWidget {
+class QProgressIndicator : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(int delay READ animationDelay WRITE setAnimationDelay)
     Q_PROPERTY(bool displayedWhenStopped READ isDisplayedWhenStopped WRITE setDisplayedWhenStopped)

@@ -50,13 +50,14 @@ QString QUiCommonInterface::SystemVersionInfo()
     return ZqCommonInterface::SystemVersionInfo();
 }
 
-namespace {
+namespace
+{
 
 QFileInfoList listing(const QString& folder)
 {
     // No permission filter: a read-only file or a dangling link inside is still ours to delete.
-    return QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                                      QDir::Name);
+    return QDir(folder).entryInfoList(
+        QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
 }
 
 bool isRealFolder(const QFileInfo& info)
@@ -64,7 +65,7 @@ bool isRealFolder(const QFileInfo& info)
     return info.isDir() && !info.isSymLink();
 }
 
-}  // namespace
+} // namespace
 
 void QUiCommonInterface::clearFolder(const QString& path, bool removeSelf)
 {

@@ -12,8 +12,7 @@
 
 #include <algorithm>
 
-struct QZQBaseBoxDrawPrivate
-{
+struct QZQBaseBoxDrawPrivate {
     QImage checkedImage;
     QImage uncheckedImage;
     QImage partialImage;
@@ -51,12 +50,12 @@ void QZQBaseBoxDraw::setCheckImage(QString checked, QString unchecked, QString p
     const QImage checkedImage(checked);
     const QImage uncheckedImage(unchecked);
     const QImage partialImage = partial.isEmpty() ? QImage() : QImage(partial);
-    setCheckImage(&checkedImage, &uncheckedImage, partial.isEmpty() ? nullptr : &partialImage, unused,
-                  withDisabledFrame, true);
+    setCheckImage(&checkedImage, &uncheckedImage, partial.isEmpty() ? nullptr : &partialImage,
+                  unused, withDisabledFrame, true);
 }
 
-void QZQBaseBoxDraw::setCheckImage(const QImage* checked, const QImage* unchecked, const QImage* partial, bool,
-                                   bool withDisabledFrame, bool)
+void QZQBaseBoxDraw::setCheckImage(const QImage* checked, const QImage* unchecked,
+                                   const QImage* partial, bool, bool withDisabledFrame, bool)
 {
     if (!d->button)
         return;
@@ -95,14 +94,38 @@ void QZQBaseBoxDraw::setBtnIcon(QString path)
     d->iconImage = KitImages::sharedImage(path, 2);
 }
 
-void QZQBaseBoxDraw::setIconRect(QRect rect) { d->iconRect = rect; }
-void QZQBaseBoxDraw::setTextRect(QRect rect) { d->textRect = rect; }
-void QZQBaseBoxDraw::setAlignment(Qt::Alignment alignment) { d->alignment = alignment; }
-Qt::Alignment QZQBaseBoxDraw::alignment() const { return d->alignment; }
-void QZQBaseBoxDraw::setData(const QVariant& data) { d->data = data; }
-QVariant QZQBaseBoxDraw::getData() const { return d->data; }
-void QZQBaseBoxDraw::setBgFillMode(bool on) { d->bgFillMode = on; }
-bool QZQBaseBoxDraw::isCustomDraw() const { return d->hasChecked; }
+void QZQBaseBoxDraw::setIconRect(QRect rect)
+{
+    d->iconRect = rect;
+}
+void QZQBaseBoxDraw::setTextRect(QRect rect)
+{
+    d->textRect = rect;
+}
+void QZQBaseBoxDraw::setAlignment(Qt::Alignment alignment)
+{
+    d->alignment = alignment;
+}
+Qt::Alignment QZQBaseBoxDraw::alignment() const
+{
+    return d->alignment;
+}
+void QZQBaseBoxDraw::setData(const QVariant& data)
+{
+    d->data = data;
+}
+QVariant QZQBaseBoxDraw::getData() const
+{
+    return d->data;
+}
+void QZQBaseBoxDraw::setBgFillMode(bool on)
+{
+    d->bgFillMode = on;
+}
+bool QZQBaseBoxDraw::isCustomDraw() const
+{
+    return d->hasChecked;
+}
 
 void QZQBaseBoxDraw::adjustSize()
 {
@@ -139,7 +162,8 @@ void QZQBaseBoxDraw::DrawCheckImage(QPainter& painter)
         picture = d->button->isChecked() ? &d->checkedImage : &d->uncheckedImage;
     } else {
         auto* box = qobject_cast<QCheckBox*>(d->button);
-        const Qt::CheckState state = box ? box->checkState() : (d->button->isChecked() ? Qt::Checked : Qt::Unchecked);
+        const Qt::CheckState state =
+            box ? box->checkState() : (d->button->isChecked() ? Qt::Checked : Qt::Unchecked);
         if (state == Qt::Unchecked)
             picture = &d->uncheckedImage;
         else if (state == Qt::PartiallyChecked)
@@ -156,7 +180,8 @@ void QZQBaseBoxDraw::DrawCheckImage(QPainter& painter)
         frame.setDevicePixelRatio(2);
     }
     if (d->bgFillMode) {
-        QBaseImageDraw::drawBtnImageBg(painter, QRect(0, 0, d->button->width(), d->button->height()), frame, true);
+        QBaseImageDraw::drawBtnImageBg(
+            painter, QRect(0, 0, d->button->width(), d->button->height()), frame, true);
         return;
     }
     painter.drawImage(QRectF(target), frame);
@@ -192,7 +217,8 @@ void QZQBaseBoxDraw::DrawCheckText(QPainter& painter)
         d->textRect.setRight(d->button->width() - 1);
     if (d->textRect.height() == 0)
         d->textRect.setBottom(d->button->height() - 1);
-    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideRight, d->textRect.width());
+    const QString shown =
+        painter.fontMetrics().elidedText(text, Qt::ElideRight, d->textRect.width());
     painter.drawText(d->textRect, int(d->alignment), shown);
     painter.setFont(saved);
 }

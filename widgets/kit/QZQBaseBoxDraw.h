@@ -28,10 +28,11 @@ public:
     virtual void DrawIconImage(QPainter& painter);
     virtual void DrawCheckText(QPainter& painter);
 
-    void setCheckImage(QString checked, QString unchecked, QString partial, bool unused, bool withDisabledFrame);
+    void setCheckImage(QString checked, QString unchecked, QString partial, bool unused,
+                       bool withDisabledFrame);
     // The pictures are always copied: the caller's images are neither kept nor changed.
-    void setCheckImage(const QImage* checked, const QImage* unchecked, const QImage* partial, bool unused,
-                       bool withDisabledFrame, bool copy);
+    void setCheckImage(const QImage* checked, const QImage* unchecked, const QImage* partial,
+                       bool unused, bool withDisabledFrame, bool copy);
     void setBtnIcon(QString path);
     void setIconRect(QRect rect);
     void setTextRect(QRect rect);

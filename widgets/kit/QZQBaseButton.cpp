@@ -2,11 +2,7 @@
 
 #include <QMouseEvent>
 
-QZQBaseButton::QZQBaseButton(QWidget* parent)
-    : QPushButton(parent)
-    , QZQBaseButtonDraw(this)
-{
-}
+QZQBaseButton::QZQBaseButton(QWidget* parent) : QPushButton(parent), QZQBaseButtonDraw(this) {}
 
 void QZQBaseButton::seedClick()
 {

@@ -13,9 +13,8 @@
 
 #include <cmath>
 
-struct QZQBaseButtonDrawPrivate
-{
-    QImage buttonImage;  // null when no sprite is set
+struct QZQBaseButtonDrawPrivate {
+    QImage buttonImage; // null when no sprite is set
     QImage iconImage;
     bool hasIcon = false;
     QRect iconRect;
@@ -57,8 +56,7 @@ struct QZQBaseButtonDrawPrivate
     int doneSign = 0;
 };
 
-QZQBaseButtonDraw::QZQBaseButtonDraw(QAbstractButton* button)
-    : d(new QZQBaseButtonDrawPrivate)
+QZQBaseButtonDraw::QZQBaseButtonDraw(QAbstractButton* button) : d(new QZQBaseButtonDrawPrivate)
 {
     d->button = button;
     if (button)
@@ -70,8 +68,14 @@ QZQBaseButtonDraw::~QZQBaseButtonDraw()
     delete d;
 }
 
-void QZQBaseButtonDraw::focusInEvent(QFocusEvent*) { d->focus = true; }
-void QZQBaseButtonDraw::focusOutEvent(QFocusEvent*) { d->focus = false; }
+void QZQBaseButtonDraw::focusInEvent(QFocusEvent*)
+{
+    d->focus = true;
+}
+void QZQBaseButtonDraw::focusOutEvent(QFocusEvent*)
+{
+    d->focus = false;
+}
 
 bool QZQBaseButtonDraw::setButtonImage(QString path, bool gridView)
 {
@@ -111,11 +115,23 @@ void QZQBaseButtonDraw::setGridView(bool gridView)
         d->button->update();
 }
 
-bool QZQBaseButtonDraw::isCustomDraw() const { return !d->buttonImage.isNull(); }
+bool QZQBaseButtonDraw::isCustomDraw() const
+{
+    return !d->buttonImage.isNull();
+}
 
-void QZQBaseButtonDraw::setStaticState(bool frozen) { d->staticState = frozen; }
-void QZQBaseButtonDraw::setBtnState(int state) { d->btnState = state; }
-int QZQBaseButtonDraw::getBtnState() const { return d->btnState; }
+void QZQBaseButtonDraw::setStaticState(bool frozen)
+{
+    d->staticState = frozen;
+}
+void QZQBaseButtonDraw::setBtnState(int state)
+{
+    d->btnState = state;
+}
+int QZQBaseButtonDraw::getBtnState() const
+{
+    return d->btnState;
+}
 
 void QZQBaseButtonDraw::setTextColor(QColor color)
 {
@@ -131,9 +147,18 @@ void QZQBaseButtonDraw::setTextColor(QColor normal, QColor hover, QColor pressed
     d->curTextColor = normal;
 }
 
-QColor QZQBaseButtonDraw::currentDrawColor() const { return d->curTextColor; }
-void QZQBaseButtonDraw::setAlignment(Qt::Alignment alignment) { d->alignment = alignment; }
-Qt::Alignment QZQBaseButtonDraw::alignment() const { return d->alignment; }
+QColor QZQBaseButtonDraw::currentDrawColor() const
+{
+    return d->curTextColor;
+}
+void QZQBaseButtonDraw::setAlignment(Qt::Alignment alignment)
+{
+    d->alignment = alignment;
+}
+Qt::Alignment QZQBaseButtonDraw::alignment() const
+{
+    return d->alignment;
+}
 
 void QZQBaseButtonDraw::setTextRect(QRect rect)
 {
@@ -143,7 +168,10 @@ void QZQBaseButtonDraw::setTextRect(QRect rect)
         d->button->update();
 }
 
-QRect QZQBaseButtonDraw::textRect() const { return d->textRect; }
+QRect QZQBaseButtonDraw::textRect() const
+{
+    return d->textRect;
+}
 
 bool QZQBaseButtonDraw::setBtnIcon(QString path)
 {
@@ -167,8 +195,14 @@ void QZQBaseButtonDraw::setIconRect(QRect rect)
         d->button->update();
 }
 
-void QZQBaseButtonDraw::setIconBtnMode(bool on) { d->iconBtnMode = on; }
-bool QZQBaseButtonDraw::isIconbtnMode() const { return d->iconBtnMode; }
+void QZQBaseButtonDraw::setIconBtnMode(bool on)
+{
+    d->iconBtnMode = on;
+}
+bool QZQBaseButtonDraw::isIconbtnMode() const
+{
+    return d->iconBtnMode;
+}
 
 void QZQBaseButtonDraw::addItemCount()
 {
@@ -190,9 +224,18 @@ void QZQBaseButtonDraw::resetCount()
     repaintNow();
 }
 
-int QZQBaseButtonDraw::itmeCount() const { return d->itemCount; }
-void QZQBaseButtonDraw::setTagPixelSize(int size) { d->tagPixelSize = size; }
-void QZQBaseButtonDraw::setTagRect(QRect rect) { d->tagRect = rect; }
+int QZQBaseButtonDraw::itmeCount() const
+{
+    return d->itemCount;
+}
+void QZQBaseButtonDraw::setTagPixelSize(int size)
+{
+    d->tagPixelSize = size;
+}
+void QZQBaseButtonDraw::setTagRect(QRect rect)
+{
+    d->tagRect = rect;
+}
 
 void QZQBaseButtonDraw::setTagBgImage(QString normal, QString alternate)
 {
@@ -237,13 +280,34 @@ void QZQBaseButtonDraw::stopFlicker()
     d->flickerTimerId = 0;
 }
 
-void QZQBaseButtonDraw::setTag(int tag) { d->tag = tag; }
-int QZQBaseButtonDraw::getTag() const { return d->tag; }
-void QZQBaseButtonDraw::setDoneSign(int sign) { d->doneSign = sign; }
-int QZQBaseButtonDraw::getDoneSign() const { return d->doneSign; }
-void QZQBaseButtonDraw::setEnterIsChangeMouse(bool on) { d->enterIsChangeMouse = on; }
-bool QZQBaseButtonDraw::getEnterIsChangeMouse() const { return d->enterIsChangeMouse; }
-int QZQBaseButtonDraw::getMouseMapValue() const { return d->mouseMapValue; }
+void QZQBaseButtonDraw::setTag(int tag)
+{
+    d->tag = tag;
+}
+int QZQBaseButtonDraw::getTag() const
+{
+    return d->tag;
+}
+void QZQBaseButtonDraw::setDoneSign(int sign)
+{
+    d->doneSign = sign;
+}
+int QZQBaseButtonDraw::getDoneSign() const
+{
+    return d->doneSign;
+}
+void QZQBaseButtonDraw::setEnterIsChangeMouse(bool on)
+{
+    d->enterIsChangeMouse = on;
+}
+bool QZQBaseButtonDraw::getEnterIsChangeMouse() const
+{
+    return d->enterIsChangeMouse;
+}
+int QZQBaseButtonDraw::getMouseMapValue() const
+{
+    return d->mouseMapValue;
+}
 
 bool QZQBaseButtonDraw::isDisabled() const
 {
@@ -260,7 +324,8 @@ bool QZQBaseButtonDraw::mousePressEvent(QMouseEvent* e)
 {
     if (!d->button || e->button() != Qt::LeftButton)
         return false;
-    d->mouseMapValue = int(std::lround(e->screenPos().x())) - d->button->mapToGlobal(QPoint(0, 0)).x();
+    d->mouseMapValue =
+        int(std::lround(e->screenPos().x())) - d->button->mapToGlobal(QPoint(0, 0)).x();
     if (isDisabled()) {
         d->btnState = 3;
         return false;
@@ -368,7 +433,8 @@ void QZQBaseButtonDraw::DrawBackground(QPainter& painter)
         painter.drawImage(QPointF(0, 0), d->buttonImage);
         return;
     }
-    const QColor colors[4] = {d->normalTextColor, d->hoverTextColor, d->pressTextColor, d->disableTextColor};
+    const QColor colors[4] = {d->normalTextColor, d->hoverTextColor, d->pressTextColor,
+                              d->disableTextColor};
     d->curTextColor = colors[frame];
     QImage image = KitImages::spriteFrame(d->buttonImage, frame);
     QBaseImageDraw::drawBtnImageBg(painter, whole, image, d->gridView);
@@ -379,8 +445,8 @@ void QZQBaseButtonDraw::DrawFlicker(QPainter& painter)
     if (!d->flicker || !isCustomDraw())
         return;
     QImage image = KitImages::spriteFrame(d->buttonImage, d->flickerPhase == 1 ? 1 : 2);
-    QBaseImageDraw::drawBtnImageBg(painter, QRect(0, 0, d->button->width(), d->button->height()), image,
-                                   d->gridView);
+    QBaseImageDraw::drawBtnImageBg(painter, QRect(0, 0, d->button->width(), d->button->height()),
+                                   image, d->gridView);
 }
 
 void QZQBaseButtonDraw::DrawButtonText(QPainter& painter)
@@ -434,7 +500,8 @@ void QZQBaseButtonDraw::placeIcon(QPainter& painter, const QImage& icon)
     r = QRect(left, top, width, height);
     if (icon.isNull() || width <= 0 || height <= 0)
         return;
-    QImage scaled = icon.scaled(2 * width, 2 * height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage scaled =
+        icon.scaled(2 * width, 2 * height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(2);
     painter.drawImage(QPointF(left, top), scaled);
 }
@@ -444,7 +511,8 @@ void QZQBaseButtonDraw::DrawDigitalTag(QPainter& painter)
     if (d->itemCount <= 0)
         return;
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const int left = d->tagRect.left() == -1 ? d->button->width() - d->tagRect.width() : d->tagRect.left();
+    const int left =
+        d->tagRect.left() == -1 ? d->button->width() - d->tagRect.width() : d->tagRect.left();
     const int top = d->tagRect.top() == -1 ? 0 : d->tagRect.top();
     const QRect badge(left, top, d->tagRect.width(), d->tagRect.height());
     const bool alternate = d->alternateEffect && d->alternatePhase == 1;
@@ -452,7 +520,8 @@ void QZQBaseButtonDraw::DrawDigitalTag(QPainter& painter)
         QImage image(alternate ? d->tagBgAlternateImage : d->tagBgImage);
         if (!image.isNull()) {
             image.setDevicePixelRatio(2);
-            QBaseImageDraw::drawImage(painter, badge, QRect(0, 0, image.width() / 2, image.height() / 2), image);
+            QBaseImageDraw::drawImage(painter, badge,
+                                      QRect(0, 0, image.width() / 2, image.height() / 2), image);
         }
     } else {
         const QColor color = alternate ? d->tagBgAlternateColor : d->tagBgColor;

@@ -47,7 +47,8 @@ struct QZQBaseProgressPrivate {
     }
 };
 
-namespace {
+namespace
+{
 enum FormatFlag { HasValue = 1, HasPercent = 2, HasMaximum = 4 };
 }
 
@@ -309,7 +310,8 @@ void QZQBaseProgress::setUpdateInterval(int ms)
 
 void QZQBaseProgress::UpdateTime()
 {
-    if (d->m_bPending && d->m_lastRepaint.msecsTo(QTime::currentTime()) >= 2 * d->m_updateInterval) {
+    if (d->m_bPending &&
+        d->m_lastRepaint.msecsTo(QTime::currentTime()) >= 2 * d->m_updateInterval) {
         d->m_lastRepaint = QTime::currentTime();
         d->m_bPending = false;
         update();
@@ -419,8 +421,8 @@ QImage QZQBaseProgress::createImage(QRect rect, int radius)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(palette().color(QPalette::Current, QPalette::Highlight));
-    p.drawPath(QBaseImageDraw::GetRoundedRectanglePath(QRectF(0, 0, 2 * rect.width(), 2 * rect.height()),
-                                                        2 * radius));
+    p.drawPath(QBaseImageDraw::GetRoundedRectanglePath(
+        QRectF(0, 0, 2 * rect.width(), 2 * rect.height()), 2 * radius));
     p.end();
     d->m_imageWidth = rect.width();
     d->m_imageHeight = rect.height();
@@ -522,7 +524,8 @@ void QZQBaseProgress::DrawCircleImage(QPainter& p, QImage* image, QRect rect, bo
             part({x1, y2 - c + 1}, {x1 + cross - 1, y2}, {0, cl - c}, {cross - 1, cl - 1});
         }
         if (partial && c == 0)
-            part({x1, y1 + c}, {x1 + cross - 1, y2 - c}, {0, 0}, {cross - 1, int(cl * fraction) - 1});
+            part({x1, y1 + c}, {x1 + cross - 1, y2 - c}, {0, 0},
+                 {cross - 1, int(cl * fraction) - 1});
         else
             part({x1, y1 + c}, {x1 + cross - 1, y2 - c}, {0, c}, {cross - 1, cl - c - 1});
         return;
@@ -578,7 +581,8 @@ void QZQBaseProgress::DrawTopImage(QPainter& p, QImage& image, int c)
     if (e > 2 * c) {
         QRect filled;
         if (horizontal) {
-            filled = QRect(QPoint(bg.left(), bg.top()), QPoint(bg.left() + int(e) - 1, bg.bottom()));
+            filled =
+                QRect(QPoint(bg.left(), bg.top()), QPoint(bg.left() + int(e) - 1, bg.bottom()));
         } else {
             const int top = int(H - rb - e + 1);
             filled = QRect(QPoint(bg.left(), top), QPoint(bg.right(), top + int(e) - 1));
@@ -595,8 +599,9 @@ void QZQBaseProgress::DrawTopImage(QPainter& p, QImage& image, int c)
         const int k = int(g) - 1;
         const int s = int(cw - g + 1);
         const int u = int(bg.left() + g);
-        QBaseImageDraw::drawImage(p, QRect(QPoint(bg.left(), bg.top()), QPoint(bg.left() + k, bg.bottom())),
-                                  QRect(QPoint(0, 0), QPoint(k, ch - 1)), image);
+        QBaseImageDraw::drawImage(
+            p, QRect(QPoint(bg.left(), bg.top()), QPoint(bg.left() + k, bg.bottom())),
+            QRect(QPoint(0, 0), QPoint(k, ch - 1)), image);
         QBaseImageDraw::drawImage(p, QRect(QPoint(u, bg.top()), QPoint(u + k, bg.bottom())),
                                   QRect(QPoint(s, 0), QPoint(s + k, ch - 1)), image);
         return;
@@ -606,9 +611,10 @@ void QZQBaseProgress::DrawTopImage(QPainter& p, QImage& image, int c)
     const int n = int(g + 0.5);
     const int lowTop = int(H - rb - g + 1);
     const int highTop = int(H - rb - e + 1);
-    QBaseImageDraw::drawImage(p, QRect(bg.left(), lowTop, bg.width(), n), QRect(0, int(ch - g), cw, int(g + 1)),
+    QBaseImageDraw::drawImage(p, QRect(bg.left(), lowTop, bg.width(), n),
+                              QRect(0, int(ch - g), cw, int(g + 1)), image);
+    QBaseImageDraw::drawImage(p, QRect(bg.left(), highTop, bg.width(), n), QRect(0, 0, cw, n),
                               image);
-    QBaseImageDraw::drawImage(p, QRect(bg.left(), highTop, bg.width(), n), QRect(0, 0, cw, n), image);
 }
 
 void QZQBaseProgress::DrawProgressText(QPainter& p)
@@ -678,7 +684,8 @@ void QZQBaseProgress::drawBase(QPainter& p, const QRectF& rect)
     p.drawEllipse(r);
 }
 
-void QZQBaseProgress::drawRoundValue(QPainter& p, const QRectF& rect, double value, double arcLength)
+void QZQBaseProgress::drawRoundValue(QPainter& p, const QRectF& rect, double value,
+                                     double arcLength)
 {
     if (value == d->m_minimum)
         return;
@@ -702,7 +709,8 @@ void QZQBaseProgress::drawRoundValue(QPainter& p, const QRectF& rect, double val
 void QZQBaseProgress::calculateInnerRect(const QRectF& rect, double outerRadius, QRectF& innerRect,
                                          double& innerRadius)
 {
-    innerRadius = d->m_barStyle == ArcStyle ? outerRadius - d->m_outlinePenWidth : 0.75 * outerRadius;
+    innerRadius =
+        d->m_barStyle == ArcStyle ? outerRadius - d->m_outlinePenWidth : 0.75 * outerRadius;
     const double offset = (outerRadius - innerRadius) / 2;
     innerRect = QRectF(rect.left() + offset, rect.top() + offset, innerRadius, innerRadius);
 }

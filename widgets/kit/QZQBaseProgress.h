@@ -12,7 +12,8 @@ struct QZQBaseProgressPrivate;
 // The kit's progress widget: a horizontal or vertical bar drawn from a track and a
 // fill skin with rounded end caps (or rounded shapes in palette colours), or a
 // ring, pie or arc; a text made from a "%v" / "%p" / "%m" format is drawn over it.
-class QZQBaseProgress : public QWidget {
+class QZQBaseProgress : public QWidget
+{
     Q_OBJECT
 public:
     enum ProgressPolicy { HorizontalBar = 1, VerticalBar = 2, RoundProgress = 3 };
@@ -86,8 +87,10 @@ protected:
     virtual QString valueToText(double value) const;
     virtual void valueFormatChanged();
     virtual void drawBase(QPainter& painter, const QRectF& rect);
-    virtual void drawRoundValue(QPainter& painter, const QRectF& rect, double value, double arcLength);
-    virtual void calculateInnerRect(const QRectF& rect, double outerRadius, QRectF& innerRect, double& innerRadius);
+    virtual void drawRoundValue(QPainter& painter, const QRectF& rect, double value,
+                                double arcLength);
+    virtual void calculateInnerRect(const QRectF& rect, double outerRadius, QRectF& innerRect,
+                                    double& innerRadius);
     virtual void drawInnerBackground(QPainter& painter, const QRectF& rect);
 
     // value / (maximum - minimum), or 0 for an empty range.

@@ -10,8 +10,7 @@
 #include <QPainter>
 #include <QWidget>
 
-struct QZQBaseRectImageDrawPrivate
-{
+struct QZQBaseRectImageDrawPrivate {
     QWidget* widget = nullptr;
     QImage bgImage;
     QImage iconImage;
@@ -34,8 +33,7 @@ struct QZQBaseRectImageDrawPrivate
     int btnState = 0;
 };
 
-QZQBaseRectImageDraw::QZQBaseRectImageDraw(QWidget* widget)
-    : d(new QZQBaseRectImageDrawPrivate)
+QZQBaseRectImageDraw::QZQBaseRectImageDraw(QWidget* widget) : d(new QZQBaseRectImageDrawPrivate)
 {
     d->widget = widget;
 }
@@ -82,7 +80,10 @@ bool QZQBaseRectImageDraw::setRectIcon(QImage image)
     return true;
 }
 
-void QZQBaseRectImageDraw::setIconRect(QRect rect) { d->iconRect = rect; }
+void QZQBaseRectImageDraw::setIconRect(QRect rect)
+{
+    d->iconRect = rect;
+}
 
 void QZQBaseRectImageDraw::setDrawText(QString text)
 {
@@ -93,7 +94,10 @@ void QZQBaseRectImageDraw::setDrawText(QString text)
         d->widget->update();
 }
 
-QString QZQBaseRectImageDraw::drawText() const { return d->drawText; }
+QString QZQBaseRectImageDraw::drawText() const
+{
+    return d->drawText;
+}
 
 void QZQBaseRectImageDraw::setAlignment(Qt::Alignment alignment)
 {
@@ -102,9 +106,18 @@ void QZQBaseRectImageDraw::setAlignment(Qt::Alignment alignment)
         d->widget->update();
 }
 
-Qt::Alignment QZQBaseRectImageDraw::alignment() const { return d->alignment; }
-void QZQBaseRectImageDraw::setTextDrawable(bool on) { d->textDrawable = on; }
-bool QZQBaseRectImageDraw::isTextDrawable() const { return d->textDrawable; }
+Qt::Alignment QZQBaseRectImageDraw::alignment() const
+{
+    return d->alignment;
+}
+void QZQBaseRectImageDraw::setTextDrawable(bool on)
+{
+    d->textDrawable = on;
+}
+bool QZQBaseRectImageDraw::isTextDrawable() const
+{
+    return d->textDrawable;
+}
 
 void QZQBaseRectImageDraw::setDrawTextMargins(int left, int top, int right, int bottom)
 {
@@ -131,7 +144,8 @@ void QZQBaseRectImageDraw::setTextColor(QColor color)
     setTextColor(color, color, color, color);
 }
 
-void QZQBaseRectImageDraw::setTextColor(QColor normal, QColor hover, QColor pressed, QColor disabled)
+void QZQBaseRectImageDraw::setTextColor(QColor normal, QColor hover, QColor pressed,
+                                        QColor disabled)
 {
     d->normalTextColor = normal;
     d->hoverTextColor = hover;
@@ -140,12 +154,30 @@ void QZQBaseRectImageDraw::setTextColor(QColor normal, QColor hover, QColor pres
     d->curTextColor = normal;
 }
 
-void QZQBaseRectImageDraw::setCheckState(bool checked) { d->checkState = checked; }
-void QZQBaseRectImageDraw::setIconBtnMode(bool on) { d->iconBtnMode = on; }
-bool QZQBaseRectImageDraw::IsIconBtnMode() const { return d->iconBtnMode; }
-void QZQBaseRectImageDraw::setBtnMode(bool on) { d->btnMode = on; }
-bool QZQBaseRectImageDraw::isBtnMode() const { return d->btnMode; }
-bool QZQBaseRectImageDraw::isCustomDraw() const { return !d->bgImage.isNull(); }
+void QZQBaseRectImageDraw::setCheckState(bool checked)
+{
+    d->checkState = checked;
+}
+void QZQBaseRectImageDraw::setIconBtnMode(bool on)
+{
+    d->iconBtnMode = on;
+}
+bool QZQBaseRectImageDraw::IsIconBtnMode() const
+{
+    return d->iconBtnMode;
+}
+void QZQBaseRectImageDraw::setBtnMode(bool on)
+{
+    d->btnMode = on;
+}
+bool QZQBaseRectImageDraw::isBtnMode() const
+{
+    return d->btnMode;
+}
+bool QZQBaseRectImageDraw::isCustomDraw() const
+{
+    return !d->bgImage.isNull();
+}
 
 void QZQBaseRectImageDraw::paintEvent(QPaintEvent*)
 {
@@ -203,7 +235,8 @@ void QZQBaseRectImageDraw::iconDraw(QPainter& painter, QImage* icon)
         top = (d->widget->height() - height) / 2;
     r.setTop(top);
     r.setBottom(top + height - 1);
-    QImage scaled = icon->scaled(2 * r.width(), 2 * height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage scaled =
+        icon->scaled(2 * r.width(), 2 * height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(2);
     painter.drawImage(QPointF(r.left(), r.top()), scaled);
 }

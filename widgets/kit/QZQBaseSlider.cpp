@@ -162,9 +162,11 @@ void QZQBaseSlider::calcBtnPostion()
     QPoint pt(0, 0);
     valueToPoint(pt);
     if (progressPolicy() == HorizontalBar)
-        handle->move(pt.x() - handle->width() / 2, (height() - handle->height()) / 2 + d->m_handleOffset);
+        handle->move(pt.x() - handle->width() / 2,
+                     (height() - handle->height()) / 2 + d->m_handleOffset);
     else if (progressPolicy() == VerticalBar)
-        handle->move((width() - handle->width()) / 2 + d->m_handleOffset, pt.y() - handle->height() / 2);
+        handle->move((width() - handle->width()) / 2 + d->m_handleOffset,
+                     pt.y() - handle->height() / 2);
     else
         handle->move(0, 0);
 }
@@ -222,13 +224,9 @@ void QZQBaseSlider::btnMouseRelease(QMouseEvent* e, int)
     emit sendReleseEvent(e);
 }
 
-void QZQBaseSlider::enterEvent(QEvent*)
-{
-}
+void QZQBaseSlider::enterEvent(QEvent*) {}
 
-void QZQBaseSlider::leaveEvent(QEvent*)
-{
-}
+void QZQBaseSlider::leaveEvent(QEvent*) {}
 
 void QZQBaseSlider::keyPressEvent(QKeyEvent* e)
 {

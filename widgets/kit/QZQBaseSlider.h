@@ -7,7 +7,8 @@ struct QZQBaseSliderPrivate;
 
 // A progress bar with a draggable handle: clicks and drags on the track and the
 // arrow keys change the value.
-class QZQBaseSlider : public QZQBaseProgress {
+class QZQBaseSlider : public QZQBaseProgress
+{
     Q_OBJECT
 public:
     explicit QZQBaseSlider(QWidget* parent = nullptr);

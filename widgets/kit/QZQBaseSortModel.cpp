@@ -22,7 +22,8 @@ QVariant QZQBaseSortModel::data(const QModelIndex& index, int role) const
 
 bool QZQBaseSortModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || index.column() != 0 || (role != Qt::CheckStateRole && role != Qt::UserRole))
+    if (!index.isValid() || index.column() != 0 ||
+        (role != Qt::CheckStateRole && role != Qt::UserRole))
         return QSortFilterProxyModel::setData(index, value, role);
     IBaseChunk* chunk = QBaseDetailsModel::chunkOf(mapToSource(index));
     if (chunk && chunk->getCheckEnable()) {
@@ -50,8 +51,9 @@ bool QZQBaseSortModel::filterAcceptsRow(int sourceRow, const QModelIndex& source
 {
     if (m_deleteMode == ShowAllRows && m_filterIdSet.isEmpty())
         return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
-    IBaseChunk* chunk = sourceModel() ? QBaseDetailsModel::chunkOf(sourceModel()->index(sourceRow, 0, sourceParent))
-                                      : nullptr;
+    IBaseChunk* chunk =
+        sourceModel() ? QBaseDetailsModel::chunkOf(sourceModel()->index(sourceRow, 0, sourceParent))
+                      : nullptr;
     if (!chunk)
         return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
     if (m_deleteMode == HideDeletedRows && chunk->isDeleted())

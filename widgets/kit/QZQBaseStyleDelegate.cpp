@@ -15,8 +15,7 @@
 #include <QStyleOptionButton>
 #include <QToolTip>
 
-struct QZQBaseStyleDelegatePrivate
-{
+struct QZQBaseStyleDelegatePrivate {
     QColor m_selectedBgColor{254, 202, 113};
     QColor m_selectedTextColor{38, 38, 38};
     QColor m_bottomLineColor{28, 28, 28};
@@ -49,7 +48,8 @@ struct QZQBaseStyleDelegatePrivate
     }
 };
 
-namespace {
+namespace
+{
 
 QImage* loadCheckImage(const QString& path)
 {
@@ -77,11 +77,10 @@ bool isMouseEvent(const QEvent* event)
     }
 }
 
-}  // namespace
+} // namespace
 
 QZQBaseStyleDelegate::QZQBaseStyleDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
-    , d(new QZQBaseStyleDelegatePrivate)
+    : QStyledItemDelegate(parent), d(new QZQBaseStyleDelegatePrivate)
 {
 }
 
@@ -90,7 +89,8 @@ QZQBaseStyleDelegate::~QZQBaseStyleDelegate()
     delete d;
 }
 
-void QZQBaseStyleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void QZQBaseStyleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
 {
     QStyleOptionViewItem opt(option);
     opt.state &= ~QStyle::State_HasFocus;
@@ -115,13 +115,15 @@ void QZQBaseStyleDelegate::drawBottomLine(QPainter* painter, const QStyleOptionV
         return;
     const int height = painter->device() ? qMax(1, painter->device()->devicePixelRatio()) : 1;
     const QRect& r = option.rect;
-    painter->fillRect(QRect(r.left(), r.bottom() - height + 1, r.width(), height), d->m_bottomLineColor);
+    painter->fillRect(QRect(r.left(), r.bottom() - height + 1, r.width(), height),
+                      d->m_bottomLineColor);
 }
 
 QRect QZQBaseStyleDelegate::checkboxRect(const QRect& cell) const
 {
     const int x = d->m_checkPos.x() == -1 ? 5 : d->m_checkPos.x();
-    const int y = d->m_checkPos.y() == -1 ? (cell.height() - d->m_nCheckHeight) / 2 : d->m_checkPos.y();
+    const int y =
+        d->m_checkPos.y() == -1 ? (cell.height() - d->m_nCheckHeight) / 2 : d->m_checkPos.y();
     return QRect(cell.left() + x, cell.top() + y, d->m_nCheckWidth, d->m_nCheckHeight);
 }
 
@@ -143,12 +145,14 @@ void QZQBaseStyleDelegate::DrawCheckbox(QPainter* painter, const QStyleOptionVie
 
     const QRect box = checkboxRect(cell);
     const int xOffset = box.left() - cell.left();
-    const QRect textRect(QPoint(cell.left() + d->m_nCheckWidth + xOffset + d->m_nCheckTextSpacing, cell.top()),
-                         QPoint(cell.right() - 5, cell.bottom()));
+    const QRect textRect(
+        QPoint(cell.left() + d->m_nCheckWidth + xOffset + d->m_nCheckTextSpacing, cell.top()),
+        QPoint(cell.right() - 5, cell.bottom()));
     const QVariant fontValue = index.data(Qt::FontRole);
     const QFont font = fontValue.isValid() ? fontValue.value<QFont>() : option.font;
     const QVariant alignValue = index.data(Qt::TextAlignmentRole);
-    const int alignment = alignValue.isValid() ? alignValue.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+    const int alignment =
+        alignValue.isValid() ? alignValue.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
     const bool deleted = index.data(QBaseDetailsModel::ItemDeletedRole).toBool();
     QColor color = index.data(Qt::ForegroundRole).value<QBrush>().color();
     if (selected && !deleted)
@@ -156,8 +160,8 @@ void QZQBaseStyleDelegate::DrawCheckbox(QPainter* painter, const QStyleOptionVie
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->setFont(font);
     painter->setPen(color);
-    const QString text =
-        QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
+    const QString text = QFontMetrics(font).elidedText(index.data(Qt::DisplayRole).toString(),
+                                                       Qt::ElideRight, textRect.width());
     painter->drawText(textRect, alignment, text);
 
     const int state = chunk->GetCheck();
@@ -184,8 +188,8 @@ QVector<QRect> QZQBaseStyleDelegate::buttonRects(const QDelegateControl& control
     int before = 0;
     for (int i = 0; i < n; ++i) {
         const QZQStyleButton* b = buttons.at(i);
-        rects.append(QRect(start + before + i * s, cell.top() + (cell.height() - b->height()) / 2, b->width(),
-                           b->height()));
+        rects.append(QRect(start + before + i * s, cell.top() + (cell.height() - b->height()) / 2,
+                           b->width(), b->height()));
         before += b->width();
     }
     return rects;
@@ -195,7 +199,8 @@ void QZQBaseStyleDelegate::drawControl(QPainter* painter, const QStyleOptionView
                                        const QModelIndex& index) const
 {
     const QDelegateControl* control = m_controls.value(index.column(), nullptr);
-    if (!control || control->customDraw() || (control->hoverShow() && index.row() != d->m_nHoverRow))
+    if (!control || control->customDraw() ||
+        (control->hoverShow() && index.row() != d->m_nHoverRow))
         return;
     const bool selected = option.state & QStyle::State_Selected;
     const bool enabled = index.data(QBaseDetailsModel::ItemEnableRole).toBool();
@@ -223,18 +228,20 @@ void QZQBaseStyleDelegate::drawControl(QPainter* painter, const QStyleOptionView
     }
 }
 
-bool QZQBaseStyleDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                       const QModelIndex& index)
+bool QZQBaseStyleDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                       const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    IBaseChunk* chunk = index.isValid() && index.column() == d->m_nCheckColumn && d->m_bCheckboxEnable
-                            ? QBaseDetailsModel::chunkOf(index)
-                            : nullptr;
+    IBaseChunk* chunk =
+        index.isValid() && index.column() == d->m_nCheckColumn && d->m_bCheckboxEnable
+            ? QBaseDetailsModel::chunkOf(index)
+            : nullptr;
     if (chunk && chunk->getCheckEnable()) {
         const QRect box = checkboxRect(option.rect);
         const QRect hitRect(QPoint(box.left() - d->m_nCheckLeft, box.top() - d->m_nCheckTop),
                             QPoint(box.left() + box.width() + d->m_nCheckRight - 1,
                                    box.top() + box.height() + d->m_nCheckBottom - 1));
-        const bool hit = isMouseEvent(event) && hitRect.contains(static_cast<QMouseEvent*>(event)->pos());
+        const bool hit =
+            isMouseEvent(event) && hitRect.contains(static_cast<QMouseEvent*>(event)->pos());
         if (event->type() == QEvent::MouseButtonPress && hit) {
             emit emitCheckStateChange(index, chunk->GetCheck() == 2 ? 0 : 2);
             return true;
@@ -258,7 +265,8 @@ void QZQBaseStyleDelegate::repaintCell(const QStyleOptionViewItem& option, const
 }
 
 bool QZQBaseStyleDelegate::editorControlEvent(QEvent* event, QAbstractItemModel* model,
-                                              const QStyleOptionViewItem& option, const QModelIndex& index)
+                                              const QStyleOptionViewItem& option,
+                                              const QModelIndex& index)
 {
     QDelegateControl* control = m_controls.value(index.column(), nullptr);
     if (!control) {
@@ -315,12 +323,30 @@ bool QZQBaseStyleDelegate::editorControlEvent(QEvent* event, QAbstractItemModel*
     return result;
 }
 
-void QZQBaseStyleDelegate::setSelectedBackgroundColor(QColor color) { d->m_selectedBgColor = color; }
-QColor QZQBaseStyleDelegate::getSelectedBackgroundColor() const { return d->m_selectedBgColor; }
-void QZQBaseStyleDelegate::setSelectedTextColor(QColor color) { d->m_selectedTextColor = color; }
-QColor QZQBaseStyleDelegate::getSelectedTextColor() const { return d->m_selectedTextColor; }
-void QZQBaseStyleDelegate::setBottomLineColor(QColor color) { d->m_bottomLineColor = color; }
-void QZQBaseStyleDelegate::setDrawBottomLine(bool draw) { d->m_bDrawBottomLine = draw; }
+void QZQBaseStyleDelegate::setSelectedBackgroundColor(QColor color)
+{
+    d->m_selectedBgColor = color;
+}
+QColor QZQBaseStyleDelegate::getSelectedBackgroundColor() const
+{
+    return d->m_selectedBgColor;
+}
+void QZQBaseStyleDelegate::setSelectedTextColor(QColor color)
+{
+    d->m_selectedTextColor = color;
+}
+QColor QZQBaseStyleDelegate::getSelectedTextColor() const
+{
+    return d->m_selectedTextColor;
+}
+void QZQBaseStyleDelegate::setBottomLineColor(QColor color)
+{
+    d->m_bottomLineColor = color;
+}
+void QZQBaseStyleDelegate::setDrawBottomLine(bool draw)
+{
+    d->m_bDrawBottomLine = draw;
+}
 
 bool QZQBaseStyleDelegate::addButtonWidget(QDelegateControl* control)
 {
@@ -343,16 +369,46 @@ void QZQBaseStyleDelegate::setHoverRow(int row)
         QApplication::restoreOverrideCursor();
 }
 
-int QZQBaseStyleDelegate::hoverRow() const { return d->m_nHoverRow; }
-void QZQBaseStyleDelegate::setMouseInCtrlRect(bool inside) { d->m_bMouseInCtrl = inside; }
-bool QZQBaseStyleDelegate::mouseInCtrlRect() const { return d->m_bMouseInCtrl; }
-void QZQBaseStyleDelegate::setMouseState(int state) { d->m_nMouseState = state; }
-int QZQBaseStyleDelegate::getMouseState() const { return d->m_nMouseState; }
-void QZQBaseStyleDelegate::setMousePoint(QPoint point) { d->m_mousePoint = point; }
-QPoint QZQBaseStyleDelegate::getMousePoint() const { return d->m_mousePoint; }
-void QZQBaseStyleDelegate::setCheckInColumn(int column) { d->m_nCheckColumn = column; }
-void QZQBaseStyleDelegate::setCheckboxEnable(bool enabled) { d->m_bCheckboxEnable = enabled; }
-bool QZQBaseStyleDelegate::checkboxEnable() const { return d->m_bCheckboxEnable; }
+int QZQBaseStyleDelegate::hoverRow() const
+{
+    return d->m_nHoverRow;
+}
+void QZQBaseStyleDelegate::setMouseInCtrlRect(bool inside)
+{
+    d->m_bMouseInCtrl = inside;
+}
+bool QZQBaseStyleDelegate::mouseInCtrlRect() const
+{
+    return d->m_bMouseInCtrl;
+}
+void QZQBaseStyleDelegate::setMouseState(int state)
+{
+    d->m_nMouseState = state;
+}
+int QZQBaseStyleDelegate::getMouseState() const
+{
+    return d->m_nMouseState;
+}
+void QZQBaseStyleDelegate::setMousePoint(QPoint point)
+{
+    d->m_mousePoint = point;
+}
+QPoint QZQBaseStyleDelegate::getMousePoint() const
+{
+    return d->m_mousePoint;
+}
+void QZQBaseStyleDelegate::setCheckInColumn(int column)
+{
+    d->m_nCheckColumn = column;
+}
+void QZQBaseStyleDelegate::setCheckboxEnable(bool enabled)
+{
+    d->m_bCheckboxEnable = enabled;
+}
+bool QZQBaseStyleDelegate::checkboxEnable() const
+{
+    return d->m_bCheckboxEnable;
+}
 
 void QZQBaseStyleDelegate::setCheckboxImage(QString unchecked, QString partially, QString checked)
 {
@@ -364,9 +420,18 @@ void QZQBaseStyleDelegate::setCheckboxImage(QString unchecked, QString partially
     d->m_nCheckHeight = d->m_pChecked ? d->m_pChecked->height() / 2 : 0;
 }
 
-QImage* QZQBaseStyleDelegate::unCheckedImage() const { return d->m_pUnchecked; }
-QImage* QZQBaseStyleDelegate::partiallyImage() const { return d->m_pPartially; }
-QImage* QZQBaseStyleDelegate::checkedImage() const { return d->m_pChecked; }
+QImage* QZQBaseStyleDelegate::unCheckedImage() const
+{
+    return d->m_pUnchecked;
+}
+QImage* QZQBaseStyleDelegate::partiallyImage() const
+{
+    return d->m_pPartially;
+}
+QImage* QZQBaseStyleDelegate::checkedImage() const
+{
+    return d->m_pChecked;
+}
 
 void QZQBaseStyleDelegate::setCheckboxOffest(int all)
 {
@@ -389,8 +454,23 @@ void QZQBaseStyleDelegate::getCheckboxOffest(int& left, int& top, int& right, in
     bottom = d->m_nCheckBottom;
 }
 
-void QZQBaseStyleDelegate::setCheckboxPos(QPoint pos) { d->m_checkPos = pos; }
-QPoint QZQBaseStyleDelegate::checkboxPos() const { return d->m_checkPos; }
-int QZQBaseStyleDelegate::checkboxWidth() const { return d->m_nCheckWidth; }
-int QZQBaseStyleDelegate::checkboxHeight() const { return d->m_nCheckHeight; }
-void QZQBaseStyleDelegate::setCheckTextSpacing(int spacing) { d->m_nCheckTextSpacing = spacing; }
+void QZQBaseStyleDelegate::setCheckboxPos(QPoint pos)
+{
+    d->m_checkPos = pos;
+}
+QPoint QZQBaseStyleDelegate::checkboxPos() const
+{
+    return d->m_checkPos;
+}
+int QZQBaseStyleDelegate::checkboxWidth() const
+{
+    return d->m_nCheckWidth;
+}
+int QZQBaseStyleDelegate::checkboxHeight() const
+{
+    return d->m_nCheckHeight;
+}
+void QZQBaseStyleDelegate::setCheckTextSpacing(int spacing)
+{
+    d->m_nCheckTextSpacing = spacing;
+}

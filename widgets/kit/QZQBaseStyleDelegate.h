@@ -22,15 +22,19 @@ public:
     explicit QZQBaseStyleDelegate(QObject* parent = nullptr);
     ~QZQBaseStyleDelegate() override;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
 
-    virtual bool editorControlEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index);
-    virtual void drawBottomLine(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    virtual void drawControl(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    virtual void DrawCheckbox(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    virtual bool editorControlEvent(QEvent* event, QAbstractItemModel* model,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index);
+    virtual void drawBottomLine(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const;
+    virtual void drawControl(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const;
+    virtual void DrawCheckbox(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const;
 
     // Where each button of the control stands in a cell.
     static QVector<QRect> buttonRects(const QDelegateControl& control, const QRect& cell);

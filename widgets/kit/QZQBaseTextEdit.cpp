@@ -7,9 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-QZQBaseTextEdit::QZQBaseTextEdit(QWidget* parent) : QZQBaseTextEdit(QString(), parent)
-{
-}
+QZQBaseTextEdit::QZQBaseTextEdit(QWidget* parent) : QZQBaseTextEdit(QString(), parent) {}
 
 QZQBaseTextEdit::QZQBaseTextEdit(const QString& text, QWidget* parent) : QTextEdit(text, parent)
 {
@@ -47,7 +45,8 @@ void QZQBaseTextEdit::keepLeading(int position, int added)
     // Folded into the edit that made the text, so that one undo takes back both; text set
     // afresh has no edit to join and is not marked as changed by it.
     const bool modified = doc->isModified();
-    const bool fresh = doc->isUndoRedoEnabled() && !doc->isUndoAvailable() && !doc->isRedoAvailable();
+    const bool fresh =
+        doc->isUndoRedoEnabled() && !doc->isUndoAvailable() && !doc->isRedoAvailable();
     if (fresh)
         doc->setUndoRedoEnabled(false);
     cursor.joinPreviousEditBlock();

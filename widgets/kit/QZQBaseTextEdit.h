@@ -2,7 +2,8 @@
 #include <QTextEdit>
 
 // A text edit that announces when editing starts (focus in) and ends (focus out).
-class QZQBaseTextEdit : public QTextEdit {
+class QZQBaseTextEdit : public QTextEdit
+{
     Q_OBJECT
 public:
     explicit QZQBaseTextEdit(QWidget* parent = nullptr);

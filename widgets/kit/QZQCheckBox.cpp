@@ -1,18 +1,15 @@
 #include "QZQCheckBox.h"
 
-QZQCheckBox::QZQCheckBox(QWidget* parent)
-    : QCheckBox(parent)
-    , QZQBaseBoxDraw(this, CheckBoxType)
-{
-}
+QZQCheckBox::QZQCheckBox(QWidget* parent) : QCheckBox(parent), QZQBaseBoxDraw(this, CheckBoxType) {}
 
-void QZQCheckBox::setCheckImage(QString checked, QString unchecked, QString partial, bool withDisabledFrame)
+void QZQCheckBox::setCheckImage(QString checked, QString unchecked, QString partial,
+                                bool withDisabledFrame)
 {
     QZQBaseBoxDraw::setCheckImage(checked, unchecked, partial, false, withDisabledFrame);
 }
 
-void QZQCheckBox::setCheckImage(const QImage* checked, const QImage* unchecked, const QImage* partial,
-                                bool withDisabledFrame, bool copy)
+void QZQCheckBox::setCheckImage(const QImage* checked, const QImage* unchecked,
+                                const QImage* partial, bool withDisabledFrame, bool copy)
 {
     QZQBaseBoxDraw::setCheckImage(checked, unchecked, partial, false, withDisabledFrame, copy);
 }

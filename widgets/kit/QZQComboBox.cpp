@@ -28,17 +28,20 @@ struct QZQComboBoxPrivate {
     bool m_bItemFontSet = false;
     QFont m_itemFont;
     bool m_bItemTextColorSet = false;
-    QColor m_itemTextColors[4] = {QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0)};
+    QColor m_itemTextColors[4] = {QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0),
+                                  QColor(0, 0, 0)};
     QPoint m_popupOffset{0, 0};
 
     ~QZQComboBoxPrivate() { delete m_pItemAttribute; }
 };
 
-namespace {
+namespace
+{
 const char* const kLineEditStyle = "QLineEdit {background-color:transparent;border:none;color:%1}";
 }
 
-QZQComboBox::QZQComboBox(QWidget* parent) : QComboBox(parent), QZQBaseRectImageDraw(this), d(nullptr)
+QZQComboBox::QZQComboBox(QWidget* parent)
+    : QComboBox(parent), QZQBaseRectImageDraw(this), d(nullptr)
 {
     setWindowFlags(Qt::FramelessWindowHint);
     d = new QZQComboBoxPrivate;
@@ -73,8 +76,7 @@ bool QZQComboBox::isRowMode() const
     return isCustomDraw() && d->m_pListWidget;
 }
 
-template <class F>
-void QZQComboBox::forEachRow(F f) const
+template <class F> void QZQComboBox::forEachRow(F f) const
 {
     if (!d->m_pListWidget)
         return;
@@ -194,7 +196,8 @@ void QZQComboBox::layoutArrowButton()
     if (d->m_bButtonKeepSize)
         btn->move(m[0], m[1]);
     else
-        btn->setGeometry(QRect(QPoint(m[0], m[1]), QPoint(width() - 1 - m[2], height() - 1 - m[3])));
+        btn->setGeometry(
+            QRect(QPoint(m[0], m[1]), QPoint(width() - 1 - m[2], height() - 1 - m[3])));
 }
 
 // ---- items ----
@@ -213,7 +216,8 @@ void QZQComboBox::addItem(const QImage* icon, const QString& text, const QVarian
     insertItem(d->m_pListWidget->count(), icon, text, data);
 }
 
-void QZQComboBox::insertItem(int index, const QImage* icon, const QString& text, const QVariant& data)
+void QZQComboBox::insertItem(int index, const QImage* icon, const QString& text,
+                             const QVariant& data)
 {
     ensureListWidget();
     QListWidget* list = d->m_pListWidget;
@@ -313,7 +317,8 @@ QZQComboBoxItem* QZQComboBox::itemRow(int index) const
 {
     if (!d->m_pListWidget || !IsValid(index))
         return nullptr;
-    return qobject_cast<QZQComboBoxItem*>(d->m_pListWidget->itemWidget(d->m_pListWidget->item(index)));
+    return qobject_cast<QZQComboBoxItem*>(
+        d->m_pListWidget->itemWidget(d->m_pListWidget->item(index)));
 }
 
 QWidget* QZQComboBox::getItemWidgt(int index) const
@@ -332,13 +337,9 @@ QListWidget* QZQComboBox::listWidget() const
     return d->m_pListWidget;
 }
 
-void QZQComboBox::AddItemWidget(QZQComboBoxItem*, int)
-{
-}
+void QZQComboBox::AddItemWidget(QZQComboBoxItem*, int) {}
 
-void QZQComboBox::removeItemWidgt(QZQComboBoxItem*)
-{
-}
+void QZQComboBox::removeItemWidgt(QZQComboBoxItem*) {}
 
 // ---- row look ----
 
@@ -447,8 +448,9 @@ void QZQComboBox::setItemWidth(int width)
 {
     d->m_bAutoItemWidth = false;
     d->m_itemWidth = width;
-    replaceStyleRule("QComboBox QAbstractItemView { min-height: 10px; min-width: ", "px}",
-                     QString("QComboBox QAbstractItemView { min-height: 10px; min-width: %1px}").arg(width));
+    replaceStyleRule(
+        "QComboBox QAbstractItemView { min-height: 10px; min-width: ", "px}",
+        QString("QComboBox QAbstractItemView { min-height: 10px; min-width: %1px}").arg(width));
     if (isRowMode())
         d->m_pListWidget->setMouseTracking(false);
 }
@@ -497,10 +499,11 @@ void QZQComboBox::setItemSelectedColor(QColor colour)
 void QZQComboBox::setItemBorder(int width, QColor colour)
 {
     d->m_borderWidth = width;
-    replaceStyleRule("QComboBox QAbstractItemView{background-color:gray; border: ", "}",
-                     QString("QComboBox QAbstractItemView{background-color:gray; border: %1px solid %2}")
-                         .arg(width)
-                         .arg(colour.name()));
+    replaceStyleRule(
+        "QComboBox QAbstractItemView{background-color:gray; border: ", "}",
+        QString("QComboBox QAbstractItemView{background-color:gray; border: %1px solid %2}")
+            .arg(width)
+            .arg(colour.name()));
     if (isRowMode())
         d->m_pListWidget->setMouseTracking(false);
 }
@@ -552,7 +555,8 @@ void QZQComboBox::setEditable(bool editable)
         return;
     edit->setVisible(true);
     restyleLineEdit(edit);
-    connect(edit, &QLineEdit::textChanged, this, &QZQComboBox::changeEditColor, Qt::UniqueConnection);
+    connect(edit, &QLineEdit::textChanged, this, &QZQComboBox::changeEditColor,
+            Qt::UniqueConnection);
 }
 
 void QZQComboBox::setPopupOffestPoint(QPoint offset)
@@ -564,7 +568,8 @@ void QZQComboBox::setPopupOffestPoint(QPoint offset)
 
 // Cuts the rule that starts with `prefix` (through its `suffix`) and appends the
 // new one, so each managed rule appears once.
-void QZQComboBox::replaceStyleRule(const QString& prefix, const QString& suffix, const QString& rule)
+void QZQComboBox::replaceStyleRule(const QString& prefix, const QString& suffix,
+                                   const QString& rule)
 {
     QString& sheet = d->m_styleSheet;
     const int at = sheet.indexOf(prefix, 0, Qt::CaseSensitive);
@@ -596,9 +601,7 @@ void QZQComboBox::drawTextChange(QString text)
     setShowText(text);
 }
 
-void QZQComboBox::currentIndexChangeSlot(int)
-{
-}
+void QZQComboBox::currentIndexChangeSlot(int) {}
 
 // ---- popup ----
 
@@ -642,7 +645,8 @@ void QZQComboBox::showPopup()
         restyleLineEdit(lineEdit());
     if (d->m_popupOffset != QPoint(0, 0)) {
         if (auto* frame = findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
-            frame->move(frame->x() + d->m_popupOffset.x(), mapToGlobal(QPoint(0, 0)).y() + height());
+            frame->move(frame->x() + d->m_popupOffset.x(),
+                        mapToGlobal(QPoint(0, 0)).y() + height());
         }
     }
     if (d->m_pListWidget)
@@ -733,7 +737,8 @@ void QZQComboBox::paintEvent(QPaintEvent* e)
         }
     }
     if (isEditable() && edit) {
-        const QRect area(QPoint(m.left(), m.top()), QPoint(width() - 1 - m.right(), height() - 1 - m.bottom()));
+        const QRect area(QPoint(m.left(), m.top()),
+                         QPoint(width() - 1 - m.right(), height() - 1 - m.bottom()));
         if (edit->x() != m.left()) {
             edit->setGeometry(area);
             restyleLineEdit(edit);

@@ -13,7 +13,8 @@ struct QZQComboBoxPrivate;
 // The kit's drop-down list. Once a face image is set, the face is drawn from it
 // and every popup entry is drawn by a QZQComboBoxItem row widget; until then it is
 // a stock combo box.
-class QZQComboBox : public QComboBox, public QZQBaseRectImageDraw {
+class QZQComboBox : public QComboBox, public QZQBaseRectImageDraw
+{
     Q_OBJECT
 public:
     explicit QZQComboBox(QWidget* parent = nullptr);
@@ -39,7 +40,8 @@ public:
     // Items.
     void addItem(const QString& text, const QVariant& data = QVariant());
     void addItem(const QImage* icon, const QString& text, const QVariant& data = QVariant());
-    void insertItem(int index, const QImage* icon, const QString& text, const QVariant& data = QVariant());
+    void insertItem(int index, const QImage* icon, const QString& text,
+                    const QVariant& data = QVariant());
     void insertItem(int index, const QString& text, const QVariant& data = QVariant());
     void addItems(const QStringList& texts);
     void insertItems(int index, const QStringList& texts);
@@ -112,8 +114,7 @@ private:
     void sizeRows();
     void layoutArrowButton();
     void paintPlain();
-    template <class F>
-    void forEachRow(F f) const;
+    template <class F> void forEachRow(F f) const;
 
     QZQComboBoxPrivate* d;
 };

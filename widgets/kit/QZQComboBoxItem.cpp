@@ -5,7 +5,8 @@
 #include <QPainter>
 
 QZQComboBoxItem::QZQComboBoxItem(QWidget* parent, QListWidgetItem* item)
-    : QWidget(parent), QZQBaseRectImageDraw(this), m_pListItem(item), m_pAttribute(new QComboBoxItemAttribute)
+    : QWidget(parent), QZQBaseRectImageDraw(this), m_pListItem(item),
+      m_pAttribute(new QComboBoxItemAttribute)
 {
     setDrawTextMargins(5, 0, 0, 0);
     setBtnMode(true);
@@ -174,5 +175,6 @@ void QZQComboBoxItem::paintEvent(QPaintEvent*)
     drawRectText(p);
 
     if (m_separatorHeight > 0)
-        p.fillRect(1, height() - m_separatorHeight, width() - 2, m_separatorHeight, a.m_separatorColor);
+        p.fillRect(1, height() - m_separatorHeight, width() - 2, m_separatorHeight,
+                   a.m_separatorColor);
 }

@@ -8,7 +8,8 @@ class QListWidgetItem;
 
 // One row of a skinned combo box's popup: paints its entry's text and icon over
 // its own background, with spacing bands, a separator and an embedded widget.
-class QZQComboBoxItem : public QWidget, public QZQBaseRectImageDraw {
+class QZQComboBoxItem : public QWidget, public QZQBaseRectImageDraw
+{
     Q_OBJECT
 public:
     QZQComboBoxItem(QWidget* parent, QListWidgetItem* item);

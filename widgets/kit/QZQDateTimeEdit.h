@@ -5,7 +5,8 @@
 
 // Skinned date-time edit: the spin boxes' face, step buttons and hold-to-repeat,
 // and one signal for every text change the user makes, typed or stepped.
-class QZQDateTimeEdit : public QZQSkinnedSpin<QDateTimeEdit> {
+class QZQDateTimeEdit : public QZQSkinnedSpin<QDateTimeEdit>
+{
     Q_OBJECT
 public:
     explicit QZQDateTimeEdit(QWidget* parent = nullptr);

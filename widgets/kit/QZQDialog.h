@@ -9,5 +9,8 @@ class QZQDialog : public QZQFramedWindow<QDialog>
 {
     Q_OBJECT
 public:
-    explicit QZQDialog(QWidget* parent = nullptr) : QZQFramedWindow<QDialog>(parent, QBaseDrawWidget::Dialog) {}
+    explicit QZQDialog(QWidget* parent = nullptr)
+        : QZQFramedWindow<QDialog>(parent, QBaseDrawWidget::Dialog)
+    {
+    }
 };

@@ -1,8 +1,6 @@
 #include "QZQDoubleSpinBox.h"
 
-QZQDoubleSpinBox::QZQDoubleSpinBox(QWidget* parent) : QZQSkinnedSpin<QDoubleSpinBox>(parent)
-{
-}
+QZQDoubleSpinBox::QZQDoubleSpinBox(QWidget* parent) : QZQSkinnedSpin<QDoubleSpinBox>(parent) {}
 
 void QZQDoubleSpinBox::setBackgroundImage(QString path)
 {

@@ -4,7 +4,8 @@
 #include <QDoubleSpinBox>
 
 // Skinned decimal spin box with two image step buttons that repeat while held.
-class QZQDoubleSpinBox : public QZQSkinnedSpin<QDoubleSpinBox> {
+class QZQDoubleSpinBox : public QZQSkinnedSpin<QDoubleSpinBox>
+{
     Q_OBJECT
 public:
     explicit QZQDoubleSpinBox(QWidget* parent = nullptr);

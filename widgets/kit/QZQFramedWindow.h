@@ -9,11 +9,13 @@
 // A Qt window class (`Base`) drawn, moved and resized by the frameless mixin.
 // The window bases below differ only in their Qt class and window kind.
 // Windows place their controls in resetControlLocation(), run after every resize and show.
-template <class Base>
-class QZQFramedWindow : public Base, public QBaseDrawWidget
+template <class Base> class QZQFramedWindow : public Base, public QBaseDrawWidget
 {
 public:
-    QZQFramedWindow(QWidget* parent, QBaseDrawWidget::dlgType kind) : Base(parent), QBaseDrawWidget(this, kind) {}
+    QZQFramedWindow(QWidget* parent, QBaseDrawWidget::dlgType kind)
+        : Base(parent), QBaseDrawWidget(this, kind)
+    {
+    }
 
 protected:
     bool event(QEvent* e) override

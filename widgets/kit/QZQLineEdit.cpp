@@ -2,8 +2,7 @@
 
 #include <QRegExpValidator>
 
-struct QZQLineEditPrivate
-{
+struct QZQLineEditPrivate {
     QColor placeholderColor;
     QColor textColor;
     bool placeholderColorSwap = false;
@@ -11,9 +10,7 @@ struct QZQLineEditPrivate
 };
 
 QZQLineEdit::QZQLineEdit(QWidget* parent)
-    : QLineEdit(parent)
-    , QZQBaseRectImageDraw(this)
-    , d(new QZQLineEditPrivate)
+    : QLineEdit(parent), QZQBaseRectImageDraw(this), d(new QZQLineEditPrivate)
 {
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAcceptDrops(false);
@@ -29,13 +26,15 @@ void QZQLineEdit::setBackgroundImage(QString path)
 {
     if (!QZQBaseRectImageDraw::setBackgroundImage(path))
         return;
-    setStyleSheet(QStringLiteral("QLineEdit {background-color:transparent;border:none; padding: 0px 0px 1px -2px}"));
+    setStyleSheet(QStringLiteral(
+        "QLineEdit {background-color:transparent;border:none; padding: 0px 0px 1px -2px}"));
     setTextMargins(3, 0, 2, 0);
 }
 
 void QZQLineEdit::onlyInputNumber()
 {
-    setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]*[1-9][0-9]*$"), Qt::CaseSensitive), this));
+    setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("^[0-9]*[1-9][0-9]*$"), Qt::CaseSensitive), this));
 }
 
 void QZQLineEdit::setAlignment(Qt::Alignment alignment)

@@ -9,7 +9,10 @@ class QZQMainWindow : public QZQFramedWindow<QMainWindow>
 {
     Q_OBJECT
 public:
-    explicit QZQMainWindow(QWidget* parent = nullptr) : QZQFramedWindow<QMainWindow>(parent, QBaseDrawWidget::MainWindow) {}
+    explicit QZQMainWindow(QWidget* parent = nullptr)
+        : QZQFramedWindow<QMainWindow>(parent, QBaseDrawWidget::MainWindow)
+    {
+    }
 
 protected:
     // What the mixin leaves goes to QMainWindow, which shows status tips in the status

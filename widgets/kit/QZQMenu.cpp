@@ -5,21 +5,17 @@
 
 #include <QFile>
 
-struct QZQMenuPrivate
-{
+struct QZQMenuPrivate {
     QZQMenuStyle* m_pStyle = nullptr;
 };
 
-QZQMenu::QZQMenu(QWidget* parent)
-    : QMenu(parent)
-    , d(new QZQMenuPrivate)
+QZQMenu::QZQMenu(QWidget* parent) : QMenu(parent), d(new QZQMenuPrivate)
 {
     InitMenu();
 }
 
 QZQMenu::QZQMenu(const QString& title, QWidget* parent)
-    : QMenu(title, parent)
-    , d(new QZQMenuPrivate)
+    : QMenu(title, parent), d(new QZQMenuPrivate)
 {
     InitMenu();
 }
@@ -88,18 +84,54 @@ void QZQMenu::setCheckStateImage(QString checkedPath, QString uncheckedPath)
     d->m_pStyle->attribute()->m_uncheckedImage = KitImages::loadSkin(uncheckedPath);
 }
 
-void QZQMenu::setFrameWidth(int width) { d->m_pStyle->attribute()->m_frameWidth = width; }
-void QZQMenu::setFrameColor(QColor color) { d->m_pStyle->attribute()->m_frameColor = color; }
-void QZQMenu::setAreaColor(QColor color) { d->m_pStyle->attribute()->m_areaColor = color; }
-void QZQMenu::setSeparatorColor(QColor color) { d->m_pStyle->attribute()->m_separatorColor = color; }
-void QZQMenu::setItemColor(QColor color) { d->m_pStyle->attribute()->m_itemColor = color; }
-void QZQMenu::setItemTextColor(QColor color) { d->m_pStyle->attribute()->m_itemTextColor = color; }
-void QZQMenu::setItemSelectColor(QColor color) { d->m_pStyle->attribute()->m_itemSelectColor = color; }
-void QZQMenu::setItemTextSelectColor(QColor color) { d->m_pStyle->attribute()->m_itemTextSelectColor = color; }
-void QZQMenu::setItemEabledColor(QColor color) { d->m_pStyle->attribute()->m_itemEabledColor = color; }
-void QZQMenu::setItemTextEabledColor(QColor color) { d->m_pStyle->attribute()->m_itemTextEabledColor = color; }
-void QZQMenu::setItemWidth(int width) { d->m_pStyle->attribute()->m_itemWidth = width; }
-void QZQMenu::setItemHeight(int height) { d->m_pStyle->attribute()->m_itemHeight = height; }
+void QZQMenu::setFrameWidth(int width)
+{
+    d->m_pStyle->attribute()->m_frameWidth = width;
+}
+void QZQMenu::setFrameColor(QColor color)
+{
+    d->m_pStyle->attribute()->m_frameColor = color;
+}
+void QZQMenu::setAreaColor(QColor color)
+{
+    d->m_pStyle->attribute()->m_areaColor = color;
+}
+void QZQMenu::setSeparatorColor(QColor color)
+{
+    d->m_pStyle->attribute()->m_separatorColor = color;
+}
+void QZQMenu::setItemColor(QColor color)
+{
+    d->m_pStyle->attribute()->m_itemColor = color;
+}
+void QZQMenu::setItemTextColor(QColor color)
+{
+    d->m_pStyle->attribute()->m_itemTextColor = color;
+}
+void QZQMenu::setItemSelectColor(QColor color)
+{
+    d->m_pStyle->attribute()->m_itemSelectColor = color;
+}
+void QZQMenu::setItemTextSelectColor(QColor color)
+{
+    d->m_pStyle->attribute()->m_itemTextSelectColor = color;
+}
+void QZQMenu::setItemEabledColor(QColor color)
+{
+    d->m_pStyle->attribute()->m_itemEabledColor = color;
+}
+void QZQMenu::setItemTextEabledColor(QColor color)
+{
+    d->m_pStyle->attribute()->m_itemTextEabledColor = color;
+}
+void QZQMenu::setItemWidth(int width)
+{
+    d->m_pStyle->attribute()->m_itemWidth = width;
+}
+void QZQMenu::setItemHeight(int height)
+{
+    d->m_pStyle->attribute()->m_itemHeight = height;
+}
 
 bool QZQMenu::event(QEvent* e)
 {

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const QStyleOptionMenuItem* menuItemOf(const QStyleOption* option)
 {
@@ -33,18 +34,18 @@ void drawCentredClipped(QPainter* painter, const QRect& rect, const QImage& imag
 {
     const QSize logical(image.width() / 2, image.height() / 2);
     const QRect target(rect.left() + (rect.width() - logical.width()) / 2,
-                       rect.top() + (rect.height() - logical.height()) / 2, logical.width(), logical.height());
+                       rect.top() + (rect.height() - logical.height()) / 2, logical.width(),
+                       logical.height());
     painter->save();
     painter->setClipRect(rect);
     painter->drawImage(target, image);
     painter->restore();
 }
 
-}  // namespace
+} // namespace
 
 QZQMenuStyle::QZQMenuStyle()
-    : QProxyStyle(static_cast<QStyle*>(nullptr))
-    , m_pAttribute(new QZQMenuStyleAttribute)
+    : QProxyStyle(static_cast<QStyle*>(nullptr)), m_pAttribute(new QZQMenuStyleAttribute)
 {
 }
 
@@ -62,7 +63,8 @@ QColor QZQMenuStyle::mergedColors(const QColor& a, const QColor& b, int factor)
     return result;
 }
 
-int QZQMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+int QZQMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                              const QWidget* widget) const
 {
     switch (metric) {
     case PM_MenuHMargin:
@@ -77,8 +79,8 @@ int QZQMenuStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     }
 }
 
-void QZQMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                 const QWidget* widget) const
+void QZQMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                 QPainter* painter, const QWidget* widget) const
 {
     if (element != PE_FrameMenu) {
         QProxyStyle::drawPrimitive(element, option, painter, widget);
@@ -92,8 +94,8 @@ void QZQMenuStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     painter->restore();
 }
 
-void QZQMenuStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                               const QWidget* widget) const
+void QZQMenuStyle::drawControl(ControlElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const
 {
     if (element == CE_MenuItem) {
         if (const QStyleOptionMenuItem* item = menuItemOf(option))
@@ -109,8 +111,8 @@ void QZQMenuStyle::drawControl(ControlElement element, const QStyleOption* optio
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
-QSize QZQMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
-                                     const QWidget* widget) const
+QSize QZQMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
+                                     const QSize& contentsSize, const QWidget* widget) const
 {
     const QStyleOptionMenuItem* item = type == CT_MenuItem ? menuItemOf(option) : nullptr;
     if (!item || (m_pAttribute->m_itemWidth <= 0 && m_pAttribute->m_itemHeight <= 0))
@@ -146,7 +148,8 @@ QSize QZQMenuStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
     return QSize(w, h);
 }
 
-void QZQMenuStyle::_DrawMenuItem(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const
+void QZQMenuStyle::_DrawMenuItem(const QStyleOptionMenuItem* item, QPainter* painter,
+                                 const QWidget* widget) const
 {
     painter->save();
     painter->setPen(Qt::NoPen);
@@ -171,14 +174,16 @@ void QZQMenuStyle::_DrawMenuItem(const QStyleOptionMenuItem* item, QPainter* pai
     painter->restore();
 }
 
-void QZQMenuStyle::drawSeparator(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget*) const
+void QZQMenuStyle::drawSeparator(const QStyleOptionMenuItem* item, QPainter* painter,
+                                 const QWidget*) const
 {
     painter->save();
     int w = 0;
     if (!item->text.isEmpty()) {
         painter->setFont(item->font);
-        proxy()->drawItemText(painter, item->rect.adjusted(5, 0, -5, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                              item->palette, item->state & State_Enabled, item->text, QPalette::Text);
+        proxy()->drawItemText(painter, item->rect.adjusted(5, 0, -5, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter, item->palette,
+                              item->state & State_Enabled, item->text, QPalette::Text);
         w = QFontMetrics(item->font).horizontalAdvance(item->text) + 5;
     }
     painter->setPen(m_pAttribute->m_separatorColor);
@@ -189,7 +194,8 @@ void QZQMenuStyle::drawSeparator(const QStyleOptionMenuItem* item, QPainter* pai
     painter->restore();
 }
 
-void QZQMenuStyle::drawCheckState(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const
+void QZQMenuStyle::drawCheckState(const QStyleOptionMenuItem* item, QPainter* painter,
+                                  const QWidget* widget) const
 {
     if (item->checkType == QStyleOptionMenuItem::NotCheckable)
         return;
@@ -214,7 +220,8 @@ void QZQMenuStyle::drawCheckState(const QStyleOptionMenuItem* item, QPainter* pa
     }
     if (!item->icon.isNull())
         return;
-    const QImage& image = item->checked ? m_pAttribute->m_checkedImage : m_pAttribute->m_uncheckedImage;
+    const QImage& image =
+        item->checked ? m_pAttribute->m_checkedImage : m_pAttribute->m_uncheckedImage;
     if (!image.isNull()) {
         drawCentredClipped(painter, checkRect, image);
         return;
@@ -233,11 +240,13 @@ int QZQMenuStyle::iconColumnWidth(const QStyleOptionMenuItem* item, const QWidge
     return std::max(item->maxIconWidth, 20);
 }
 
-void QZQMenuStyle::drawIcon(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const
+void QZQMenuStyle::drawIcon(const QStyleOptionMenuItem* item, QPainter* painter,
+                            const QWidget* widget) const
 {
     const QRect& r = item->rect;
-    const QRect column = visualRect(item->direction, r, QRect(r.left() + 4, r.top(), iconColumnWidth(item, widget),
-                                                               r.height()));
+    const QRect column =
+        visualRect(item->direction, r,
+                   QRect(r.left() + 4, r.top(), iconColumnWidth(item, widget), r.height()));
     if (item->icon.isNull())
         return;
     QIcon::Mode mode = QIcon::Normal;
@@ -262,8 +271,9 @@ void QZQMenuStyle::drawIcon(const QStyleOptionMenuItem* item, QPainter* painter,
         panel.rect = column;
         panel.state = item->state | State_Sunken;
         if (isSelected(item))
-            panel.palette.setColor(QPalette::Button,
-                                   mergedColors(m_pAttribute->m_itemColor, m_pAttribute->m_itemSelectColor, 50));
+            panel.palette.setColor(
+                QPalette::Button,
+                mergedColors(m_pAttribute->m_itemColor, m_pAttribute->m_itemSelectColor, 50));
         proxy()->drawPrimitive(PE_PanelButtonCommand, &panel, painter, widget);
     }
     const qreal ratio = pixmap.devicePixelRatio();
@@ -275,9 +285,11 @@ void QZQMenuStyle::drawIcon(const QStyleOptionMenuItem* item, QPainter* painter,
     painter->restore();
 }
 
-void QZQMenuStyle::drawMenuText(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const
+void QZQMenuStyle::drawMenuText(const QStyleOptionMenuItem* item, QPainter* painter,
+                                const QWidget* widget) const
 {
-    QColor pen = isSelected(item) ? m_pAttribute->m_itemTextSelectColor : m_pAttribute->m_itemTextColor;
+    QColor pen =
+        isSelected(item) ? m_pAttribute->m_itemTextSelectColor : m_pAttribute->m_itemTextColor;
     const bool disabled = !(item->state & State_Enabled);
     if (disabled)
         pen = m_pAttribute->m_itemTextEabledColor;
@@ -286,22 +298,25 @@ void QZQMenuStyle::drawMenuText(const QStyleOptionMenuItem* item, QPainter* pain
         return;
     const QRect& r = item->rect;
     const int checkColumn = iconColumnWidth(item, widget);
-    const QRect textRect = visualRect(
-        item->direction, r,
-        QRect(QPoint(r.left() + checkColumn + 7, r.top() + 8), QPoint(r.right() - item->tabWidth - 14, r.bottom() - 8)));
-    int flags = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine | Qt::AlignLeft;
+    const QRect textRect =
+        visualRect(item->direction, r,
+                   QRect(QPoint(r.left() + checkColumn + 7, r.top() + 8),
+                         QPoint(r.right() - item->tabWidth - 14, r.bottom() - 8)));
+    int flags = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine |
+                Qt::AlignLeft;
     if (!proxy()->styleHint(SH_UnderlineShortcut, item, widget))
         flags |= Qt::TextHideMnemonic;
     // The etched copy lights the text from below-right: it reads as disabled only where the
     // disabled item is lighter than its text. On a dark menu it would outshine enabled items.
-    const bool etched = disabled && !isSelected(item) && proxy()->styleHint(SH_EtchDisabledText, item, widget) &&
+    const bool etched = disabled && !isSelected(item) &&
+                        proxy()->styleHint(SH_EtchDisabledText, item, widget) &&
                         m_pAttribute->m_itemEabledColor.lightness() > pen.lightness();
     painter->save();
     painter->setPen(pen);
     const int tab = text.indexOf(QLatin1Char('\t'));
     if (tab >= 0) {
-        const QRect shortcutRect =
-            visualRect(item->direction, r, QRect(textRect.topRight(), QPoint(r.right(), textRect.bottom())));
+        const QRect shortcutRect = visualRect(
+            item->direction, r, QRect(textRect.topRight(), QPoint(r.right(), textRect.bottom())));
         const QString shortcut = text.mid(tab + 1);
         if (etched) {
             painter->setPen(m_pAttribute->m_itemTextColor);
@@ -325,23 +340,28 @@ void QZQMenuStyle::drawMenuText(const QStyleOptionMenuItem* item, QPainter* pain
     painter->restore();
 }
 
-void QZQMenuStyle::drawArrow(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget*) const
+void QZQMenuStyle::drawArrow(const QStyleOptionMenuItem* item, QPainter* painter,
+                             const QWidget*) const
 {
     if (item->menuItemType != QStyleOptionMenuItem::SubMenu)
         return;
     const QRect& r = item->rect;
     const int d = (r.height() - 4) / 2;
-    const QRect box = visualRect(item->direction, r, QRect(r.right() - 2 - d, r.top() + r.height() / 2 - d / 2, d, d));
+    const QRect box = visualRect(item->direction, r,
+                                 QRect(r.right() - 2 - d, r.top() + r.height() / 2 - d / 2, d, d));
     const qreal x1 = box.left(), y1 = box.top(), x2 = box.right(), y2 = box.bottom();
     QPolygonF triangle;
     if (item->direction == Qt::LeftToRight)
-        triangle << QPointF(x1, y1) << QPointF(x2 + 1, y1 + (y2 + 1 - y1) / 2) << QPointF(x1, y2 + 1);
+        triangle << QPointF(x1, y1) << QPointF(x2 + 1, y1 + (y2 + 1 - y1) / 2)
+                 << QPointF(x1, y2 + 1);
     else
-        triangle << QPointF(x2 + 1, y1) << QPointF(x1, y1 + (y2 + 1 - y1) / 2) << QPointF(x2 + 1, y2 + 1);
+        triangle << QPointF(x2 + 1, y1) << QPointF(x1, y1 + (y2 + 1 - y1) / 2)
+                 << QPointF(x2 + 1, y2 + 1);
     painter->save();
     painter->setPen(Qt::NoPen);
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setBrush(isSelected(item) ? m_pAttribute->m_itemTextSelectColor : m_pAttribute->m_itemTextColor);
+    painter->setBrush(isSelected(item) ? m_pAttribute->m_itemTextSelectColor
+                                       : m_pAttribute->m_itemTextColor);
     painter->drawPolygon(triangle);
     painter->restore();
 }

@@ -25,12 +25,17 @@ public:
 
     QZQMenuStyleAttribute* attribute() const { return m_pAttribute; }
 
-    void drawSeparator(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const;
-    void drawCheckState(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const;
+    void drawSeparator(const QStyleOptionMenuItem* item, QPainter* painter,
+                       const QWidget* widget) const;
+    void drawCheckState(const QStyleOptionMenuItem* item, QPainter* painter,
+                        const QWidget* widget) const;
     void drawIcon(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const;
-    void drawArrow(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const;
-    void drawMenuText(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const;
-    void _DrawMenuItem(const QStyleOptionMenuItem* item, QPainter* painter, const QWidget* widget) const;
+    void drawArrow(const QStyleOptionMenuItem* item, QPainter* painter,
+                   const QWidget* widget) const;
+    void drawMenuText(const QStyleOptionMenuItem* item, QPainter* painter,
+                      const QWidget* widget) const;
+    void _DrawMenuItem(const QStyleOptionMenuItem* item, QPainter* painter,
+                       const QWidget* widget) const;
     static QColor mergedColors(const QColor& a, const QColor& b, int factor);
 
 private:

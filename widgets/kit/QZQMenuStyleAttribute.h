@@ -4,8 +4,7 @@
 #include <QImage>
 
 // Colours, images and sizes of a skinned menu.
-struct QZQMenuStyleAttribute
-{
+struct QZQMenuStyleAttribute {
     QImage m_bgImage;
     int m_frameWidth = 3;
     QColor m_frameColor = QColor(225, 225, 225);

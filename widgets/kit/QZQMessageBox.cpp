@@ -22,18 +22,19 @@
 
 QZQMessageBox::OptionCallback QZQMessageBox::s_pMessageBoxOptionCallback = nullptr;
 
-namespace {
+namespace
+{
 // The support library registers the product's options through this hook when the
 // product configuration is initialised.
 void installProductOptions()
 {
     QZQMessageBox::setOptionCallback(MessageBoxOptionCallback);
 }
-const bool s_installerRegistered = (QInitProject::setMessageBoxInstaller(installProductOptions), true);
-}  // namespace
+const bool s_installerRegistered =
+    (QInitProject::setMessageBoxInstaller(installProductOptions), true);
+} // namespace
 
-QZQMessageBox::QZQMessageBox(QWidget* parent)
-    : QZQDialog(parent)
+QZQMessageBox::QZQMessageBox(QWidget* parent) : QZQDialog(parent)
 {
     (void)s_installerRegistered;
     m_projectName = QProjectConfig::getProjectConfig()->projectName();
@@ -54,7 +55,8 @@ void QZQMessageBox::setOptionCallback(OptionCallback callback)
     s_pMessageBoxOptionCallback = callback;
 }
 
-int QZQMessageBox::ShowMessage(QWidget* parent, QString message, QString title, Icon icon, ButtonStyle style)
+int QZQMessageBox::ShowMessage(QWidget* parent, QString message, QString title, Icon icon,
+                               ButtonStyle style)
 {
     QZQMessageBox box(parent);
     if (!title.isEmpty())
@@ -112,8 +114,14 @@ void QZQMessageBox::InitBtn()
     connect(m_closeButton, SIGNAL(clicked()), this, SLOT(OnBtnClose()));
 }
 
-void QZQMessageBox::setTitle(QString title) { setDlgTitle(title); }
-QString QZQMessageBox::getTitle() const { return getDlgTitle(); }
+void QZQMessageBox::setTitle(QString title)
+{
+    setDlgTitle(title);
+}
+QString QZQMessageBox::getTitle() const
+{
+    return getDlgTitle();
+}
 
 void QZQMessageBox::setMessage(QString message)
 {
@@ -121,7 +129,10 @@ void QZQMessageBox::setMessage(QString message)
     calcTextSize(message);
 }
 
-QString QZQMessageBox::getMessage() const { return m_message; }
+QString QZQMessageBox::getMessage() const
+{
+    return m_message;
+}
 
 void QZQMessageBox::setPalette(const QPalette& palette)
 {
@@ -135,8 +146,14 @@ void QZQMessageBox::setButtonStyle(ButtonStyle style)
     creatStyleButton();
 }
 
-void QZQMessageBox::setMessageIcon(Icon icon) { m_icon = icon; }
-QZQMessageBox::Icon QZQMessageBox::getMessageIcon() const { return Icon(m_icon); }
+void QZQMessageBox::setMessageIcon(Icon icon)
+{
+    m_icon = icon;
+}
+QZQMessageBox::Icon QZQMessageBox::getMessageIcon() const
+{
+    return Icon(m_icon);
+}
 
 void QZQMessageBox::setMessageBoxOption(QZQMessageBoxOption option)
 {
@@ -144,10 +161,22 @@ void QZQMessageBox::setMessageBoxOption(QZQMessageBoxOption option)
     setPalette(m_option.m_palette);
 }
 
-QZQMessageBoxOption QZQMessageBox::getMessageBoxOption() const { return m_option; }
-void QZQMessageBox::setTitleFont(QFont& font) { m_option.m_titleFont = font; }
-void QZQMessageBox::setMessageFont(QFont& font) { m_option.m_messageFont = font; }
-QFont QZQMessageBox::messageFont() const { return m_option.m_messageFont; }
+QZQMessageBoxOption QZQMessageBox::getMessageBoxOption() const
+{
+    return m_option;
+}
+void QZQMessageBox::setTitleFont(QFont& font)
+{
+    m_option.m_titleFont = font;
+}
+void QZQMessageBox::setMessageFont(QFont& font)
+{
+    m_option.m_messageFont = font;
+}
+QFont QZQMessageBox::messageFont() const
+{
+    return m_option.m_messageFont;
+}
 
 void QZQMessageBox::setButtonColor(QColor normal, QColor hover, QColor pressed, QColor disabled)
 {
@@ -157,8 +186,14 @@ void QZQMessageBox::setButtonColor(QColor normal, QColor hover, QColor pressed, 
     m_option.m_buttonDisabledTextColor = disabled;
 }
 
-QRect QZQMessageBox::getIconRect() const { return m_iconRect; }
-QRect QZQMessageBox::getTextRect() const { return m_textRect; }
+QRect QZQMessageBox::getIconRect() const
+{
+    return m_iconRect;
+}
+QRect QZQMessageBox::getTextRect() const
+{
+    return m_textRect;
+}
 
 QRect QZQMessageBox::getBtnRect() const
 {
@@ -211,7 +246,9 @@ QZQBaseButton* QZQMessageBox::addButton(QString text, int code)
 
 int QZQMessageBox::lineWidth(const QString& line) const
 {
-    return QFontMetrics(m_option.m_messageFont).boundingRect(QRect(), Qt::TextSingleLine, line).width();
+    return QFontMetrics(m_option.m_messageFont)
+        .boundingRect(QRect(), Qt::TextSingleLine, line)
+        .width();
 }
 
 int QZQMessageBox::calcTextSize(QString text)
@@ -395,8 +432,9 @@ void QZQMessageBox::drawMessage(QPainter* painter)
     if (m_wrappedMessage.isEmpty())
         return;
     painter->save();
-    const QRect r(m_textRect.left() + m_textOffsetX, m_textRect.top() + (m_textRect.height() - m_textHeight) / 2,
-                  m_textWidth, m_textHeight);
+    const QRect r(m_textRect.left() + m_textOffsetX,
+                  m_textRect.top() + (m_textRect.height() - m_textHeight) / 2, m_textWidth,
+                  m_textHeight);
     painter->setRenderHint(QPainter::TextAntialiasing, true);
     painter->setFont(m_option.m_messageFont);
     painter->setPen(m_option.m_palette.color(QPalette::Text));

@@ -25,7 +25,8 @@ public:
 
     // Shows a modal box and returns the code of the button that ended it:
     // QMessageBox::Close for the close button, 0 for Escape.
-    static int ShowMessage(QWidget* parent, QString message, QString title, Icon icon, ButtonStyle style);
+    static int ShowMessage(QWidget* parent, QString message, QString title, Icon icon,
+                           ButtonStyle style);
     static void setOptionCallback(OptionCallback callback);
 
     void setTitle(QString title);

@@ -10,8 +10,7 @@
 
 // Texts, fonts, colours, sizes and the picture folder of one message box. Every box
 // starts from the defaults below; the product's callback then fills in its look.
-struct QZQMessageBoxOption
-{
+struct QZQMessageBoxOption {
     QZQMessageBoxOption();
 
     QString m_okText;

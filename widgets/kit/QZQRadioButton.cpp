@@ -1,13 +1,12 @@
 #include "QZQRadioButton.h"
 
 QZQRadioButton::QZQRadioButton(QWidget* parent)
-    : QRadioButton(parent)
-    , QZQBaseBoxDraw(this, RadioButtonType)
-    , QZQBaseButtonDraw(this)
+    : QRadioButton(parent), QZQBaseBoxDraw(this, RadioButtonType), QZQBaseButtonDraw(this)
 {
 }
 
-void QZQRadioButton::setCheckImage(QString checked, QString unchecked, bool buttonMode, bool withDisabledFrame)
+void QZQRadioButton::setCheckImage(QString checked, QString unchecked, bool buttonMode,
+                                   bool withDisabledFrame)
 {
     m_bButtonMode = buttonMode;
     if (buttonMode)

@@ -2,8 +2,7 @@
 
 #include "QZQScrollBarStyle.h"
 
-QZQScrollBar::QZQScrollBar(QWidget* parent)
-    : QScrollBar(parent)
+QZQScrollBar::QZQScrollBar(QWidget* parent) : QScrollBar(parent)
 {
     InitScrollBar();
 }

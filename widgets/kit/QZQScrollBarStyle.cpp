@@ -4,7 +4,8 @@
 #include <QStyleOptionSlider>
 #include <QWidget>
 
-namespace {
+namespace
+{
 
 // Narrows a rectangle by `inset` on both sides across the bar only.
 QRect insetAcross(const QRect& r, Qt::Orientation orientation, int inset)
@@ -21,11 +22,10 @@ void fillRounded(QPainter* painter, const QRect& r, int radius, const QColor& co
     painter->drawRoundedRect(r, radius, radius, Qt::AbsoluteSize);
 }
 
-}  // namespace
+} // namespace
 
 QZQScrollBarStyle::QZQScrollBarStyle()
-    : QProxyStyle(static_cast<QStyle*>(nullptr))
-    , m_pAttribute(new QZQScrollBarStyleAttribute)
+    : QProxyStyle(static_cast<QStyle*>(nullptr)), m_pAttribute(new QZQScrollBarStyleAttribute)
 {
 }
 
@@ -34,8 +34,9 @@ QZQScrollBarStyle::~QZQScrollBarStyle()
     delete m_pAttribute;
 }
 
-void QZQScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                           QPainter* painter, const QWidget* widget) const
+void QZQScrollBarStyle::drawComplexControl(ComplexControl control,
+                                           const QStyleOptionComplex* option, QPainter* painter,
+                                           const QWidget* widget) const
 {
     if (control == CC_ScrollBar)
         drawScrollbar(option, painter, widget);
@@ -43,7 +44,8 @@ void QZQScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleO
         QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
-int QZQScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+int QZQScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                                   const QWidget* widget) const
 {
     if (metric == PM_ScrollBarExtent)
         return m_pAttribute->m_extent;
@@ -91,14 +93,16 @@ void QZQScrollBarStyle::drawScrollbar(const QStyleOptionComplex* option, QPainte
                     else if (slider->state & State_MouseOver)
                         color = a.m_handleHoverColor;
                 }
-                fillRounded(painter, insetAcross(handle, orientation, a.m_handleInset), radius, color);
+                fillRounded(painter, insetAcross(handle, orientation, a.m_handleInset), radius,
+                            color);
             }
         }
     }
     painter->restore();
 }
 
-QImage QZQScrollBarStyle::createImage(QSize size, arrowDirection direction, QColor color, bool border) const
+QImage QZQScrollBarStyle::createImage(QSize size, arrowDirection direction, QColor color,
+                                      bool border) const
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -113,16 +117,20 @@ QImage QZQScrollBarStyle::createImage(QSize size, arrowDirection direction, QCol
     QPolygonF triangle;
     switch (direction) {
     case ArrowLeft:
-        triangle << QPointF(0.75 * w - 0.5, 0) << QPointF(0.25 * w - 0.5, 0.5 * h) << QPointF(0.75 * w, h);
+        triangle << QPointF(0.75 * w - 0.5, 0) << QPointF(0.25 * w - 0.5, 0.5 * h)
+                 << QPointF(0.75 * w, h);
         break;
     case ArrowRight:
-        triangle << QPointF(0.25 * w + 0.5, 0) << QPointF(0.75 * w, 0.5 * h) << QPointF(0.25 * w + 0.5, h);
+        triangle << QPointF(0.25 * w + 0.5, 0) << QPointF(0.75 * w, 0.5 * h)
+                 << QPointF(0.25 * w + 0.5, h);
         break;
     case ArrowDown:
-        triangle << QPointF(0, 0.25 * h + 0.5) << QPointF(0.5 * w, 0.75 * h) << QPointF(w, 0.25 * h + 0.5);
+        triangle << QPointF(0, 0.25 * h + 0.5) << QPointF(0.5 * w, 0.75 * h)
+                 << QPointF(w, 0.25 * h + 0.5);
         break;
     case ArrowUp:
-        triangle << QPointF(0, 0.75 * h) << QPointF(0.5 * w, 0.25 * h - 0.5) << QPointF(w, int(0.75 * h));
+        triangle << QPointF(0, 0.75 * h) << QPointF(0.5 * w, 0.25 * h - 0.5)
+                 << QPointF(w, int(0.75 * h));
         break;
     default:
         return image;

@@ -16,14 +16,15 @@ public:
     QZQScrollBarStyle();
     ~QZQScrollBarStyle() override;
 
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
 
     QZQScrollBarStyleAttribute* attribute() const { return m_pAttribute; }
 
-    void drawScrollbar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
+    void drawScrollbar(const QStyleOptionComplex* option, QPainter* painter,
+                       const QWidget* widget) const;
     QImage createImage(QSize size, arrowDirection direction, QColor color, bool border) const;
 
 private:

@@ -5,8 +5,7 @@
 
 // Colours and sizes of a thin skinned scroll bar. The reserved fields are kept and
 // copied with the record but not drawn.
-struct QZQScrollBarStyleAttribute
-{
+struct QZQScrollBarStyleAttribute {
     QColor m_grooveColor = QColor(240, 240, 240);
     QColor m_grooveHoverColor = QColor(149, 149, 153);
     QImage m_reservedImage;

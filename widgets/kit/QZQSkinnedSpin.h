@@ -10,10 +10,13 @@
 // The skin shared by the spin boxes and the date-time edit: a nine-grid face drawn
 // by the rectangle mixin, two step buttons laid over the right edge, and
 // hold-to-repeat stepping. `Base` is the Qt spin box class.
-template <class Base>
-class QZQSkinnedSpin : public Base, public QZQBaseRectImageDraw {
+template <class Base> class QZQSkinnedSpin : public Base, public QZQBaseRectImageDraw
+{
 public:
-    explicit QZQSkinnedSpin(QWidget* parent) : Base(parent), QZQBaseRectImageDraw(this) { initSkin(); }
+    explicit QZQSkinnedSpin(QWidget* parent) : Base(parent), QZQBaseRectImageDraw(this)
+    {
+        initSkin();
+    }
     QZQSkinnedSpin(const QVariant& value, QVariant::Type parserType, QWidget* parent)
         : Base(value, parserType, parent), QZQBaseRectImageDraw(this)
     {
@@ -26,7 +29,8 @@ public:
         if (!d->makeButtons(this, upSprite, downSprite, keepSize))
             return;
         QObject::connect(d->m_pUpBtn, &QAbstractButton::clicked, this, [this] { stepUpClicked(); });
-        QObject::connect(d->m_pDownBtn, &QAbstractButton::clicked, this, [this] { stepDownClicked(); });
+        QObject::connect(d->m_pDownBtn, &QAbstractButton::clicked, this,
+                         [this] { stepDownClicked(); });
         for (QZQBaseButton* b : {d->m_pUpBtn, d->m_pDownBtn}) {
             QObject::connect(b, &QAbstractButton::pressed, this, [this, b] { pressBtn(b); });
             QObject::connect(b, &QAbstractButton::released, this, [this] { releseBtn(); });
@@ -45,7 +49,10 @@ public:
         if (QLineEdit* edit = Base::lineEdit())
             edit->setTextMargins(left, top, right, bottom);
     }
-    void setTextMargins(const QMargins& m) { setTextMargins(m.left(), m.top(), m.right(), m.bottom()); }
+    void setTextMargins(const QMargins& m)
+    {
+        setTextMargins(m.left(), m.top(), m.right(), m.bottom());
+    }
 
     QZQBaseButton* upButton() const { return d->m_pUpBtn; }
     QZQBaseButton* downButton() const { return d->m_pDownBtn; }

@@ -1,8 +1,6 @@
 #include "QZQSpinBox.h"
 
-QZQSpinBox::QZQSpinBox(QWidget* parent) : QZQSkinnedSpin<QSpinBox>(parent)
-{
-}
+QZQSpinBox::QZQSpinBox(QWidget* parent) : QZQSkinnedSpin<QSpinBox>(parent) {}
 
 void QZQSpinBox::setBackgroundImage(QString path)
 {

@@ -4,7 +4,8 @@
 #include <QSpinBox>
 
 // Skinned integer spin box with two image step buttons that repeat while held.
-class QZQSpinBox : public QZQSkinnedSpin<QSpinBox> {
+class QZQSpinBox : public QZQSkinnedSpin<QSpinBox>
+{
     Q_OBJECT
 public:
     explicit QZQSpinBox(QWidget* parent = nullptr);

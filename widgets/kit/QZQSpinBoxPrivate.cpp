@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QTimerEvent>
 
-namespace {
+namespace
+{
 const int kRepeatInterval = 100;
-const int kSilentTicks = 6;  // the first 600 ms of a hold only count
-}  // namespace
+const int kSilentTicks = 6; // the first 600 ms of a hold only count
+} // namespace
 
 QZQSpinBoxPrivate::~QZQSpinBoxPrivate()
 {
@@ -26,8 +27,8 @@ void QZQSpinBoxPrivate::deleteButtons(QObject* host)
     m_pUpBtn = m_pDownBtn = nullptr;
 }
 
-bool QZQSpinBoxPrivate::makeButtons(QAbstractSpinBox* host, const QString& upSprite, const QString& downSprite,
-                                     bool keepSize)
+bool QZQSpinBoxPrivate::makeButtons(QAbstractSpinBox* host, const QString& upSprite,
+                                    const QString& downSprite, bool keepSize)
 {
     deleteButtons(host);
     if (!QFile::exists(upSprite))

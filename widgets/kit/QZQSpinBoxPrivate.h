@@ -23,7 +23,8 @@ struct QZQSpinBoxPrivate {
 
     // Deletes the current buttons (ending a held repeat) and, when the up sprite
     // exists, makes new ones on `host`. True when buttons were made.
-    bool makeButtons(QAbstractSpinBox* host, const QString& upSprite, const QString& downSprite, bool keepSize);
+    bool makeButtons(QAbstractSpinBox* host, const QString& upSprite, const QString& downSprite,
+                     bool keepSize);
     void deleteButtons(QObject* host);
     void setBtnMargins(QWidget* host, const QMargins& margins);
     QMargins btnMargins() const;

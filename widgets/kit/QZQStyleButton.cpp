@@ -4,7 +4,8 @@
 
 #include <QFile>
 
-QZQStyleButton::QZQStyleButton(QWidget* parent) : QPushButton(parent), m_pStyle(new QDelegateStyleWidget)
+QZQStyleButton::QZQStyleButton(QWidget* parent)
+    : QPushButton(parent), m_pStyle(new QDelegateStyleWidget)
 {
     setStyle(m_pStyle);
     // Only ever drawn into cells: it stays hidden when its parent is shown.
@@ -51,15 +52,42 @@ void QZQStyleButton::SetBgSelected(bool selected)
     update();
 }
 
-void QZQStyleButton::setBtnState(int state) { m_nBtnState = state; }
-int QZQStyleButton::getBtnState() const { return m_nBtnState; }
-void QZQStyleButton::setColumn(int column) { m_nColumn = column; }
-int QZQStyleButton::getColumn() const { return m_nColumn; }
-void QZQStyleButton::setShow(bool shown) { m_bShow = shown; }
-bool QZQStyleButton::isShow() const { return m_bShow; }
-void QZQStyleButton::setPos(QPoint pos) { m_pos = pos; }
-QPoint QZQStyleButton::getPos() const { return m_pos; }
-QDelegateStyleWidget* QZQStyleButton::styleWidget() const { return m_pStyle; }
+void QZQStyleButton::setBtnState(int state)
+{
+    m_nBtnState = state;
+}
+int QZQStyleButton::getBtnState() const
+{
+    return m_nBtnState;
+}
+void QZQStyleButton::setColumn(int column)
+{
+    m_nColumn = column;
+}
+int QZQStyleButton::getColumn() const
+{
+    return m_nColumn;
+}
+void QZQStyleButton::setShow(bool shown)
+{
+    m_bShow = shown;
+}
+bool QZQStyleButton::isShow() const
+{
+    return m_bShow;
+}
+void QZQStyleButton::setPos(QPoint pos)
+{
+    m_pos = pos;
+}
+QPoint QZQStyleButton::getPos() const
+{
+    return m_pos;
+}
+QDelegateStyleWidget* QZQStyleButton::styleWidget() const
+{
+    return m_pStyle;
+}
 
 void QZQStyleButton::clickWidgt(QModelIndex index)
 {

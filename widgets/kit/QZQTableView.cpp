@@ -15,8 +15,7 @@
 #include <QTimer>
 #include <QToolTip>
 
-struct QZQTableViewPrivate
-{
+struct QZQTableViewPrivate {
     int m_nHoverRow = -1;
     int m_nHoverColumn = -1;
     QPointer<QBaseDetailsModel> m_sourceModel;
@@ -59,9 +58,18 @@ void QZQTableView::InitView()
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-void QZQTableView::setSourceModel(QBaseDetailsModel* model) { d->m_sourceModel = model; }
-void QZQTableView::setSortModel(QZQBaseSortModel* model) { d->m_sortModel = model; }
-void QZQTableView::setStyleDelegate(QZQBaseStyleDelegate* delegate) { d->m_styleDelegate = delegate; }
+void QZQTableView::setSourceModel(QBaseDetailsModel* model)
+{
+    d->m_sourceModel = model;
+}
+void QZQTableView::setSortModel(QZQBaseSortModel* model)
+{
+    d->m_sortModel = model;
+}
+void QZQTableView::setStyleDelegate(QZQBaseStyleDelegate* delegate)
+{
+    d->m_styleDelegate = delegate;
+}
 
 void QZQTableView::SetToolTip(bool on)
 {
@@ -69,17 +77,32 @@ void QZQTableView::SetToolTip(bool on)
     d->m_pToolTipTimer->start(100);
 }
 
-void QZQTableView::SetToolTipShowTime(int ms) { d->m_nToolTipTime = ms; }
-void QZQTableView::setToolTipCallBack(ToolTipCallBack callBack) { d->m_toolTipCallBack = callBack; }
+void QZQTableView::SetToolTipShowTime(int ms)
+{
+    d->m_nToolTipTime = ms;
+}
+void QZQTableView::setToolTipCallBack(ToolTipCallBack callBack)
+{
+    d->m_toolTipCallBack = callBack;
+}
 
 bool QZQTableView::mouseIsInCtrlRect() const
 {
     return d->m_styleDelegate && d->m_styleDelegate->mouseInCtrlRect();
 }
 
-void QZQTableView::dragFinish() { d->m_bDragFinished = true; }
-int QZQTableView::hoverRow() const { return d->m_nHoverRow; }
-int QZQTableView::hoverColumn() const { return d->m_nHoverColumn; }
+void QZQTableView::dragFinish()
+{
+    d->m_bDragFinished = true;
+}
+int QZQTableView::hoverRow() const
+{
+    return d->m_nHoverRow;
+}
+int QZQTableView::hoverColumn() const
+{
+    return d->m_nHoverColumn;
+}
 
 void QZQTableView::mouseMoveEvent(QMouseEvent* e)
 {

@@ -56,7 +56,8 @@ void QZQTextEdit::setEditMargins(const QMargins& m)
 
 QMargins QZQTextEdit::editMargins() const
 {
-    return QMargins(d->m_editMargins[0], d->m_editMargins[1], d->m_editMargins[2], d->m_editMargins[3]);
+    return QMargins(d->m_editMargins[0], d->m_editMargins[1], d->m_editMargins[2],
+                    d->m_editMargins[3]);
 }
 
 QTextEdit* QZQTextEdit::textEdit() const

@@ -10,7 +10,8 @@ struct QZQTextEditPrivate;
 
 // Skinned multi-line field: a nine-grid face with a real text editor inset by
 // four margins. Callers reach the editor through textEdit().
-class QZQTextEdit : public QWidget, public QZQBaseRectImageDraw {
+class QZQTextEdit : public QWidget, public QZQBaseRectImageDraw
+{
     Q_OBJECT
 public:
     explicit QZQTextEdit(QWidget* parent = nullptr);

@@ -4,7 +4,8 @@
 #include <QTime>
 
 // The skinned date-time edit preset to edit a time of day.
-class QZQTimeEdit : public QZQDateTimeEdit {
+class QZQTimeEdit : public QZQDateTimeEdit
+{
     Q_OBJECT
 public:
     explicit QZQTimeEdit(QWidget* parent = nullptr);

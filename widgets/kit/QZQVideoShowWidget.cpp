@@ -16,19 +16,19 @@
 #include <new>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int kMaxPending = 8;
 
-const char* const kVertexShader =
-    "attribute vec4 vPosition;\n"
-    "attribute vec2 a_texCoord;\n"
-    "varying vec2 tc;\n"
-    "void main(void)\n"
-    "{\n"
-    "    gl_Position = vPosition;\n"
-    "    tc = a_texCoord;\n"
-    "}\n";
+const char* const kVertexShader = "attribute vec4 vPosition;\n"
+                                  "attribute vec2 a_texCoord;\n"
+                                  "varying vec2 tc;\n"
+                                  "void main(void)\n"
+                                  "{\n"
+                                  "    gl_Position = vPosition;\n"
+                                  "    tc = a_texCoord;\n"
+                                  "}\n";
 
 const char* const kFragmentShader =
     "varying vec2 tc;\n"
@@ -64,7 +64,7 @@ struct Block {
     size_t size;
 };
 
-}  // namespace
+} // namespace
 
 void QZQVideoFrame::freePlanes()
 {
@@ -148,7 +148,7 @@ struct QZQVideoShowWidgetPrivate {
         frame->m_pPlane0 = frame->m_pPlane1 = frame->m_pPlane2 = nullptr;
         delete frame;
     }
-    void dropSpare()  // m_mutex held
+    void dropSpare() // m_mutex held
     {
         for (const Block& b : m_spare)
             std::free(b.data);
@@ -161,7 +161,8 @@ QZQVideoShowWidget::QZQVideoShowWidget(QWidget* parent)
 {
     setMouseTracking(true);
     connect(this, &QZQVideoShowWidget::emitDrawImageData, this, &QZQVideoShowWidget::drawImageData);
-    connect(this, &QZQVideoShowWidget::emitDrawYUVImageData, this, &QZQVideoShowWidget::drawYUVImageData);
+    connect(this, &QZQVideoShowWidget::emitDrawYUVImageData, this,
+            &QZQVideoShowWidget::drawYUVImageData);
 }
 
 QZQVideoShowWidget::~QZQVideoShowWidget()
@@ -178,7 +179,8 @@ int QZQVideoShowWidget::textureDimension(int v)
     return p < 128 ? 128 : p;
 }
 
-void QZQVideoShowWidget::showImage(unsigned char* data, unsigned int width, unsigned int height, unsigned int stride)
+void QZQVideoShowWidget::showImage(unsigned char* data, unsigned int width, unsigned int height,
+                                   unsigned int stride)
 {
     if (data && d->m_pendingFrames.load() > kMaxPending) {
         qCDebug(lcKit, "showImage too slow...");
@@ -221,7 +223,8 @@ void QZQVideoShowWidget::showYUVImage(unsigned char** planes, int width, int hei
     if (planes && lineSizes && width > 0 && height > 0) {
         const int h2 = (height + 1) & ~1;
         const int c = h2 / 2;
-        const size_t ls0 = size_t(lineSizes[0]), ls1 = size_t(lineSizes[1]), ls2 = size_t(lineSizes[2]);
+        const size_t ls0 = size_t(lineSizes[0]), ls1 = size_t(lineSizes[1]),
+                     ls2 = size_t(lineSizes[2]);
         auto* y = d->take(ls0 * size_t(h2) + 1);
         frame->m_pPlane0 = y;
         frame->m_size0 = y ? ls0 * size_t(h2) + 1 : 0;
@@ -233,7 +236,7 @@ void QZQVideoShowWidget::showYUVImage(unsigned char** planes, int width, int hei
             return;
         }
         std::memcpy(y, planes[0], ls0 * height);
-        if (h2 != height)  // odd height: repeat the last row into the extra one
+        if (h2 != height) // odd height: repeat the last row into the extra one
             std::memcpy(y + ls0 * height, planes[0] + ls0 * (height - 1), ls0);
         if (h2 >= 2) {
             const size_t cw = size_t((width + 1) / 2);
@@ -310,8 +313,8 @@ void QZQVideoShowWidget::uploadRGB(QZQVideoFrame* frame)
     }
     gl->glActiveTexture(GL_TEXTURE0);
     gl->glBindTexture(GL_TEXTURE_2D, d->m_rgbTexture);
-    if (width != d->m_frameWidth || height != d->m_frameHeight || 4 * d->m_textureWidth < stride
-        || d->m_bLastYUV) {
+    if (width != d->m_frameWidth || height != d->m_frameHeight || 4 * d->m_textureWidth < stride ||
+        d->m_bLastYUV) {
         d->m_textureWidth = textureDimension(stride / 4);
         d->m_textureHeight = textureDimension(height);
         d->m_frameWidth = width;
@@ -320,8 +323,8 @@ void QZQVideoShowWidget::uploadRGB(QZQVideoFrame* frame)
         d->m_texScaleY = float(height) / float(d->m_textureHeight);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, d->m_textureWidth, d->m_textureHeight, 0, GL_BGRA,
-                         GL_UNSIGNED_BYTE, nullptr);
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, d->m_textureWidth, d->m_textureHeight, 0,
+                         GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     }
     gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, stride / 4, height, GL_BGRA, GL_UNSIGNED_BYTE,
                         frame->m_pPlane0);
@@ -385,8 +388,8 @@ void QZQVideoShowWidget::uploadYUV(QZQVideoFrame* frame)
     const int width = frame->m_width, height = frame->m_height;
     const int h2 = (height + 1) & ~1;
     const int ls0 = frame->m_lineSize0, ls1 = frame->m_lineSize1, ls2 = frame->m_lineSize2;
-    if (width != d->m_frameWidth || height != d->m_frameHeight || d->m_textureWidth < ls0
-        || d->m_textureWidth / 2 < ls1 || d->m_textureWidth / 2 < ls2 || !d->m_bLastYUV) {
+    if (width != d->m_frameWidth || height != d->m_frameHeight || d->m_textureWidth < ls0 ||
+        d->m_textureWidth / 2 < ls1 || d->m_textureWidth / 2 < ls2 || !d->m_bLastYUV) {
         d->m_textureWidth = textureDimension(qMax(ls0, 2 * qMax(ls1, ls2)));
         d->m_textureHeight = textureDimension(height);
         d->m_frameWidth = width;
@@ -407,8 +410,8 @@ void QZQVideoShowWidget::uploadYUV(QZQVideoFrame* frame)
             gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             const int w = unit ? tw / 2 : tw, h = unit ? th / 2 : th;
-            gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, w, h, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
-                             scratch.data());
+            gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, w, h, 0, GL_LUMINANCE,
+                             GL_UNSIGNED_BYTE, scratch.data());
         }
     }
     const GLuint textures[3] = {d->m_yTexture, d->m_uTexture, d->m_vTexture};
@@ -470,9 +473,7 @@ void QZQVideoShowWidget::setBackgroundColor(QColor colour)
     d->m_bgColor = colour;
 }
 
-void QZQVideoShowWidget::setUpdatesEnabled(bool)
-{
-}
+void QZQVideoShowWidget::setUpdatesEnabled(bool) {}
 
 QSize QZQVideoShowWidget::frameSize() const
 {

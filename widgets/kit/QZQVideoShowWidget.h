@@ -10,7 +10,8 @@ struct QZQVideoFrame;
 // Surface on which decoded frames are drawn. Producers on any thread hand over BGRA
 // or planar YUV 4:2:0 frames; the user-interface thread uploads the oldest one into
 // textures and repaints.
-class QZQVideoShowWidget : public QOpenGLWidget {
+class QZQVideoShowWidget : public QOpenGLWidget
+{
     Q_OBJECT
 public:
     explicit QZQVideoShowWidget(QWidget* parent = nullptr);
@@ -18,7 +19,8 @@ public:
 
     // Any thread. Pixels are blue, green, red, alpha; only the first width pixels
     // of each row are shown. A null data pointer queues an empty frame.
-    void showImage(unsigned char* data, unsigned int width, unsigned int height, unsigned int stride);
+    void showImage(unsigned char* data, unsigned int width, unsigned int height,
+                   unsigned int stride);
     // Any thread. Three planes and their line sizes; null planes queue an empty frame.
     void showYUVImage(unsigned char** planes, int width, int height, int* lineSizes);
 

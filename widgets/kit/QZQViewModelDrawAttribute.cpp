@@ -7,10 +7,22 @@ QZQViewModelDrawAttribute::QZQViewModelDrawAttribute()
     m_textFont.setWeight(QFont::Normal);
 }
 
-void QZQViewModelDrawAttribute::setHoverRow(int row) { m_nHoverRow = row; }
-int QZQViewModelDrawAttribute::hoverRow() const { return m_nHoverRow; }
-void QZQViewModelDrawAttribute::setTextFont(QFont font) { m_textFont = font; }
-QFont QZQViewModelDrawAttribute::textFont() const { return m_textFont; }
+void QZQViewModelDrawAttribute::setHoverRow(int row)
+{
+    m_nHoverRow = row;
+}
+int QZQViewModelDrawAttribute::hoverRow() const
+{
+    return m_nHoverRow;
+}
+void QZQViewModelDrawAttribute::setTextFont(QFont font)
+{
+    m_textFont = font;
+}
+QFont QZQViewModelDrawAttribute::textFont() const
+{
+    return m_textFont;
+}
 
 void QZQViewModelDrawAttribute::setHoverBgColor(QColor background, QColor text)
 {
@@ -30,9 +42,18 @@ void QZQViewModelDrawAttribute::setItemTextColor(QColor first, QColor second)
     m_secondTextColor = second;
 }
 
-void QZQViewModelDrawAttribute::setItemDeleteTextColor(QColor color) { m_deleteTextColor = color; }
-void QZQViewModelDrawAttribute::setItemSize(QSize size) { m_itemSize = size; }
-QSize QZQViewModelDrawAttribute::itemSize() const { return m_itemSize; }
+void QZQViewModelDrawAttribute::setItemDeleteTextColor(QColor color)
+{
+    m_deleteTextColor = color;
+}
+void QZQViewModelDrawAttribute::setItemSize(QSize size)
+{
+    m_itemSize = size;
+}
+QSize QZQViewModelDrawAttribute::itemSize() const
+{
+    return m_itemSize;
+}
 
 QColor QZQViewModelDrawAttribute::rowBackground(int row) const
 {

@@ -9,5 +9,8 @@ class QZQWidget : public QZQFramedWindow<QWidget>
 {
     Q_OBJECT
 public:
-    explicit QZQWidget(QWidget* parent = nullptr) : QZQFramedWindow<QWidget>(parent, QBaseDrawWidget::ChildWidget) {}
+    explicit QZQWidget(QWidget* parent = nullptr)
+        : QZQFramedWindow<QWidget>(parent, QBaseDrawWidget::ChildWidget)
+    {
+    }
 };

@@ -1,8 +1,7 @@
 #pragma once
 
 // One nine-patch corner size in logical pixels.
-struct rectSize
-{
+struct rectSize {
     int width = 0;
     int height = 0;
     rectSize() = default;

@@ -29,16 +29,16 @@ extern "C" {
 #define WYC_VERSION_MINOR 0
 
 /* ---- basic types ---- */
-typedef void wyc_info;     /* media information (probing)          */
-typedef void wyc_player;   /* player with live edits               */
-typedef void wyc_frame;    /* decoded picture given to a callback  */
-typedef void wyc_cfg;      /* conversion settings                  */
-typedef void wyc_conv;     /* one conversion job                   */
-typedef void wyc_merge;    /* one merged output                    */
-typedef void wyc_stream;   /* byte source over memory or a file    */
-typedef void wyc_crop;     /* crop-size calculator                 */
-typedef unsigned long long wyc_time;   /* microseconds             */
-typedef long long          wyc_stime;  /* signed microseconds      */
+typedef void wyc_info;               /* media information (probing)          */
+typedef void wyc_player;             /* player with live edits               */
+typedef void wyc_frame;              /* decoded picture given to a callback  */
+typedef void wyc_cfg;                /* conversion settings                  */
+typedef void wyc_conv;               /* one conversion job                   */
+typedef void wyc_merge;              /* one merged output                    */
+typedef void wyc_stream;             /* byte source over memory or a file    */
+typedef void wyc_crop;               /* crop-size calculator                 */
+typedef unsigned long long wyc_time; /* microseconds             */
+typedef long long wyc_stime;         /* signed microseconds      */
 
 /* Frame callback: called on a library thread for every picture; returns 1
  * when the picture was used. The frame is valid during the call only,
@@ -52,45 +52,48 @@ typedef void (*wyc_player_event_cb)(void* user, int event, int value);
 #define WYC_PLAYER_EVENT_WATERMARK_IMAGE 1
 
 /* Binary metadata value (for example "cover_image"). */
-typedef struct wyc_blob { const unsigned char* data; unsigned int size; } wyc_blob;
+typedef struct wyc_blob {
+    const unsigned char* data;
+    unsigned int size;
+} wyc_blob;
 
 /* ---- constants ---- */
-#define WYC_CREATE_DEFAULT        (-1)   /* every create call            */
-#define WYC_PLAYER_NO_AUDIO       (-3)   /* player without audio output  */
-#define WYC_PIXFMT_YUV420P        0      /* 3 planes, chroma 1/2 x 1/2   */
-#define WYC_PIXFMT_BGRA           30     /* 1 plane, bytes B,G,R,A       */
-#define WYC_CODEC_NONE            (-1)   /* no stream of this kind       */
-#define WYC_CODEC_SOURCE          0      /* keep the source's codec      */
-#define WYC_CODEC_MPEG4           13
-#define WYC_CODEC_H264            28
-#define WYC_CODEC_HEVC            0x48323635  /* 'H265' */
-#define WYC_CODEC_MP3             0x15001
-#define WYC_CODEC_AAC             0x15002
-#define WYC_CODEC_SUB_TEXT        94210
-#define WYC_CODEC_SUB_MOV_TEXT    94213
-#define WYC_TAG_CLOSED_CAPTION    0x43432020u /* 'CC  ' */
-#define WYC_SCRAMBLE_CSS          1
-#define WYC_SCRAMBLE_AACS         2
-#define WYC_SCRAMBLE_BDPLUS       4
-#define WYC_SUB_ALIGN_BOTTOM      0
-#define WYC_SUB_ALIGN_TOP         16
-#define WYC_SUB_ALIGN_MIDDLE      32
-#define WYC_MIX_NORMAL            0      /* further blend modes: 1 screen, 2 multiply,
-                                            3 overlay, 4 add, 5 lighten, 6 darken, 7 soft light */
-#define WYC_WATERMARK_USER        0
-#define WYC_WATERMARK_EFFECT      1
-#define WYC_WATERMARK_FRAME       2
-#define WYC_DISC_DVD              "DVD"
-#define WYC_DISC_BLURAY           "Bluray"
-#define WYC_DISC_AUDIO_CD         "ACD"
-#define WYC_KEY_COVER_IMAGE       "cover_image"    /* wyc_blob*          */
-#define WYC_KEY_FORMAT            "ffmpeg_format"  /* demuxer or disc name */
-#define WYC_KEY_MAJOR_BRAND       "major_brand"
-#define WYC_KEY_DISC_CLIP         "dvd_clip"       /* "clip,playlist"     */
-#define WYC_KEY_DISC_SCRAMBLE     "dvd_scramble"   /* decimal flags       */
+#define WYC_CREATE_DEFAULT (-1)  /* every create call            */
+#define WYC_PLAYER_NO_AUDIO (-3) /* player without audio output  */
+#define WYC_PIXFMT_YUV420P 0     /* 3 planes, chroma 1/2 x 1/2   */
+#define WYC_PIXFMT_BGRA 30       /* 1 plane, bytes B,G,R,A       */
+#define WYC_CODEC_NONE (-1)      /* no stream of this kind       */
+#define WYC_CODEC_SOURCE 0       /* keep the source's codec      */
+#define WYC_CODEC_MPEG4 13
+#define WYC_CODEC_H264 28
+#define WYC_CODEC_HEVC 0x48323635 /* 'H265' */
+#define WYC_CODEC_MP3 0x15001
+#define WYC_CODEC_AAC 0x15002
+#define WYC_CODEC_SUB_TEXT 94210
+#define WYC_CODEC_SUB_MOV_TEXT 94213
+#define WYC_TAG_CLOSED_CAPTION 0x43432020u /* 'CC  ' */
+#define WYC_SCRAMBLE_CSS 1
+#define WYC_SCRAMBLE_AACS 2
+#define WYC_SCRAMBLE_BDPLUS 4
+#define WYC_SUB_ALIGN_BOTTOM 0
+#define WYC_SUB_ALIGN_TOP 16
+#define WYC_SUB_ALIGN_MIDDLE 32
+#define WYC_MIX_NORMAL                                                                             \
+    0 /* further blend modes: 1 screen, 2 multiply,                                                \
+         3 overlay, 4 add, 5 lighten, 6 darken, 7 soft light */
+#define WYC_WATERMARK_USER 0
+#define WYC_WATERMARK_EFFECT 1
+#define WYC_WATERMARK_FRAME 2
+#define WYC_DISC_DVD "DVD"
+#define WYC_DISC_BLURAY "Bluray"
+#define WYC_DISC_AUDIO_CD "ACD"
+#define WYC_KEY_COVER_IMAGE "cover_image" /* wyc_blob*          */
+#define WYC_KEY_FORMAT "ffmpeg_format"    /* demuxer or disc name */
+#define WYC_KEY_MAJOR_BRAND "major_brand"
+#define WYC_KEY_DISC_CLIP "dvd_clip"         /* "clip,playlist"     */
+#define WYC_KEY_DISC_SCRAMBLE "dvd_scramble" /* decimal flags       */
 /* Tag keys: "title" "artist" "album_artist" "composer" "album" "genre"
  * "track" "year" "date" "grouping" "comment" "disc" "copyright". */
-
 
 /* ---- global set-up ---- */
 WYC_API int wyc_global_init(int mode, int flags);
@@ -100,7 +103,8 @@ WYC_API int wyc_global_set_interrupt(int on);
 WYC_API int wyc_global_op1(int value);
 
 /* ---- byte streams ---- */
-WYC_API wyc_stream* wyc_stream_create_memory(const void* data, unsigned int size, unsigned int option);
+WYC_API wyc_stream* wyc_stream_create_memory(const void* data, unsigned int size,
+                                             unsigned int option);
 WYC_API wyc_stream* wyc_stream_open_file(const char* path, unsigned int option);
 WYC_API int wyc_stream_set_option(wyc_stream* stream, unsigned int option);
 WYC_API int wyc_stream_release(wyc_stream* stream);
@@ -144,7 +148,8 @@ WYC_API int wyc_info_get_video_aspect_ratio_x(wyc_info* h);
 WYC_API int wyc_info_get_video_aspect_ratio_y(wyc_info* h);
 WYC_API int wyc_info_get_video_frame_rate_num(wyc_info* h);
 WYC_API int wyc_info_get_video_frame_rate_den(wyc_info* h);
-WYC_API unsigned char* wyc_info_get_video_image(wyc_info* h, wyc_time time, unsigned int kind, unsigned int a, unsigned int b, unsigned int c);
+WYC_API unsigned char* wyc_info_get_video_image(wyc_info* h, wyc_time time, unsigned int kind,
+                                                unsigned int a, unsigned int b, unsigned int c);
 WYC_API int wyc_info_free_video_image(wyc_info* h, unsigned char* picture);
 WYC_API unsigned int wyc_info_get_chapter_count(wyc_info* h);
 WYC_API wyc_time wyc_info_get_chapter_start_time(wyc_info* h, unsigned int index);
@@ -184,11 +189,14 @@ WYC_API unsigned int wyc_info_subtitle_get_es_data_size(wyc_info* h);
 /* ---- media information: external subtitle source ---- */
 WYC_API int wyc_info_set_subtitle_file(wyc_info* h, const char* path);
 WYC_API int wyc_info_set_subtitle_stream(wyc_info* h, wyc_stream* stream);
-WYC_API int wyc_info_set_subtitle_file_ex(wyc_info* h, const char* path, unsigned int a, unsigned int b);
-WYC_API int wyc_info_set_subtitle_stream_ex(wyc_info* h, wyc_stream* stream, unsigned int a, unsigned int b);
+WYC_API int wyc_info_set_subtitle_file_ex(wyc_info* h, const char* path, unsigned int a,
+                                          unsigned int b);
+WYC_API int wyc_info_set_subtitle_stream_ex(wyc_info* h, wyc_stream* stream, unsigned int a,
+                                            unsigned int b);
 
 /* ---- crop calculator ---- */
-WYC_API wyc_crop* wyc_crop_create(unsigned int video_width, unsigned int video_height, double x, double y, double width, double height);
+WYC_API wyc_crop* wyc_crop_create(unsigned int video_width, unsigned int video_height, double x,
+                                  double y, double width, double height);
 WYC_API unsigned int wyc_crop_get_width(wyc_crop* crop);
 WYC_API unsigned int wyc_crop_get_height(wyc_crop* crop);
 WYC_API int wyc_crop_free(wyc_crop* crop);
@@ -206,18 +214,24 @@ WYC_API unsigned char* wyc_frame_get_video_data(wyc_frame* frame, unsigned int p
 /* ---- player: lifetime, opening, callbacks ---- */
 WYC_API wyc_player* wyc_player_create(int mode);
 WYC_API wyc_player* wyc_player_add_ref(wyc_player* player);
-WYC_API int wyc_player_open(wyc_player* player, const char* path, unsigned int width, unsigned int height, unsigned int a, unsigned int b);
-WYC_API int wyc_player_open_dvd(wyc_player* player, const char* path, unsigned int width, unsigned int height, unsigned int a, unsigned int b);
-WYC_API int wyc_player_open_stream(wyc_player* player, wyc_stream* stream, unsigned int width, unsigned int height, unsigned int a, unsigned int b);
+WYC_API int wyc_player_open(wyc_player* player, const char* path, unsigned int width,
+                            unsigned int height, unsigned int a, unsigned int b);
+WYC_API int wyc_player_open_dvd(wyc_player* player, const char* path, unsigned int width,
+                                unsigned int height, unsigned int a, unsigned int b);
+WYC_API int wyc_player_open_stream(wyc_player* player, wyc_stream* stream, unsigned int width,
+                                   unsigned int height, unsigned int a, unsigned int b);
 WYC_API int wyc_player_close(wyc_player* player);
 WYC_API int wyc_player_destroy(wyc_player* player);
 WYC_API int wyc_player_set_audio_device(wyc_player* player, const char* name);
 WYC_API int wyc_player_set_time_interval(wyc_player* player, wyc_time interval);
-WYC_API int wyc_player_set_video_frame_callback(wyc_player* player, wyc_frame_cb callback, void* user);
-WYC_API int wyc_player_set_original_video_frame_callback(wyc_player* player, wyc_frame_cb callback, void* user);
+WYC_API int wyc_player_set_video_frame_callback(wyc_player* player, wyc_frame_cb callback,
+                                                void* user);
+WYC_API int wyc_player_set_original_video_frame_callback(wyc_player* player, wyc_frame_cb callback,
+                                                         void* user);
 /* Watermark pictures are read on a thread of the player: until the event above, the
  * slot draws no picture and its box is empty. */
-WYC_API int wyc_player_set_event_callback(wyc_player* player, wyc_player_event_cb callback, void* user);
+WYC_API int wyc_player_set_event_callback(wyc_player* player, wyc_player_event_cb callback,
+                                          void* user);
 
 /* ---- player: transport, state, pictures, audio ---- */
 WYC_API int wyc_player_play(wyc_player* player);
@@ -239,7 +253,8 @@ WYC_API int wyc_player_get_video_height(wyc_player* player);
 WYC_API int wyc_player_get_video_aspect_x(wyc_player* player);
 WYC_API int wyc_player_get_video_aspect_y(wyc_player* player);
 WYC_API int wyc_player_show_video_frame(wyc_player* player);
-WYC_API unsigned char* wyc_player_capture_video_image(wyc_player* player, unsigned int a, unsigned int b, unsigned int c);
+WYC_API unsigned char* wyc_player_capture_video_image(wyc_player* player, unsigned int a,
+                                                      unsigned int b, unsigned int c);
 WYC_API int wyc_player_free_video_image(wyc_player* player, unsigned char* picture);
 WYC_API unsigned char* wyc_player_get_audio_wave_data(wyc_player* player, unsigned int value);
 WYC_API int wyc_player_free_audio_wave_data(wyc_player* player, unsigned char* data);
@@ -259,15 +274,18 @@ WYC_API int wyc_player_enable_audio_wave_data(wyc_player* player, unsigned int o
 /* ---- player: picture edits ---- */
 WYC_API int wyc_player_set_video_rotate(wyc_player* player, unsigned int degrees);
 WYC_API int wyc_player_set_video_mirror(wyc_player* player, unsigned int mirror);
-WYC_API int wyc_player_set_video_pad_and_color(wyc_player* player, unsigned int pad, unsigned int argb);
-WYC_API int wyc_player_set_video_crop(wyc_player* player, double x, double y, double width, double height);
+WYC_API int wyc_player_set_video_pad_and_color(wyc_player* player, unsigned int pad,
+                                               unsigned int argb);
+WYC_API int wyc_player_set_video_crop(wyc_player* player, double x, double y, double width,
+                                      double height);
 WYC_API int wyc_player_set_video_aspect_ratio(wyc_player* player, unsigned int x, unsigned int y);
 WYC_API int wyc_player_set_video_saturation(wyc_player* player, unsigned int percent);
 WYC_API int wyc_player_set_video_contrast(wyc_player* player, unsigned int percent);
 WYC_API int wyc_player_set_video_hue(wyc_player* player, unsigned int degrees);
 WYC_API int wyc_player_set_video_y_offset(wyc_player* player, unsigned int offset);
 
-/* ---- player: watermark slots (select with wyc_player_set_watermark_index, bracket with begin/end settings) ---- */
+/* ---- player: watermark slots (select with wyc_player_set_watermark_index, bracket with begin/end
+ * settings) ---- */
 WYC_API int wyc_player_set_video_watermark_max_count(wyc_player* player, unsigned int count);
 WYC_API int wyc_player_set_watermark_index(wyc_player* player, unsigned int slot);
 WYC_API int wyc_player_begin_settings(wyc_player* player);
@@ -294,8 +312,10 @@ WYC_API int wyc_player_set_watermark_text_shadow_color(wyc_player* player, unsig
 WYC_API int wyc_player_set_watermark_text_outline_color(wyc_player* player, unsigned int argb);
 WYC_API int wyc_player_set_watermark_image_angle(wyc_player* player, int degrees);
 WYC_API int wyc_player_set_watermark_text_angle(wyc_player* player, int degrees);
-WYC_API int wyc_player_set_watermark_text_scale(wyc_player* player, unsigned int x_percent, unsigned int y_percent);
-WYC_API int wyc_player_set_watermark_image_scale(wyc_player* player, unsigned int x_percent, unsigned int y_percent);
+WYC_API int wyc_player_set_watermark_text_scale(wyc_player* player, unsigned int x_percent,
+                                                unsigned int y_percent);
+WYC_API int wyc_player_set_watermark_image_scale(wyc_player* player, unsigned int x_percent,
+                                                 unsigned int y_percent);
 WYC_API int wyc_player_set_watermark_image_position(wyc_player* player, double x, double y);
 WYC_API int wyc_player_set_watermark_image_size(wyc_player* player, double width, double height);
 WYC_API int wyc_player_set_watermark_text_position(wyc_player* player, double x, double y);
@@ -303,10 +323,14 @@ WYC_API int wyc_player_set_watermark_text_shadow_offset(wyc_player* player, doub
 WYC_API int wyc_player_set_watermark_text_outline_size(wyc_player* player, double size);
 WYC_API int wyc_player_set_watermark_text_spacing_h(wyc_player* player, double spacing);
 WYC_API int wyc_player_set_watermark_text_spacing_v(wyc_player* player, double spacing);
-WYC_API int wyc_player_set_watermark_image_crop(wyc_player* player, double x, double y, double width, double height);
-WYC_API int wyc_player_set_watermark_text_show_time(wyc_player* player, wyc_time start, wyc_time end);
-WYC_API int wyc_player_set_watermark_image_show_time(wyc_player* player, wyc_time start, wyc_time end);
-WYC_API int wyc_player_set_watermark_image_split_time(wyc_player* player, wyc_time start, wyc_time end);
+WYC_API int wyc_player_set_watermark_image_crop(wyc_player* player, double x, double y,
+                                                double width, double height);
+WYC_API int wyc_player_set_watermark_text_show_time(wyc_player* player, wyc_time start,
+                                                    wyc_time end);
+WYC_API int wyc_player_set_watermark_image_show_time(wyc_player* player, wyc_time start,
+                                                     wyc_time end);
+WYC_API int wyc_player_set_watermark_image_split_time(wyc_player* player, wyc_time start,
+                                                      wyc_time end);
 WYC_API double wyc_player_get_watermark_text_width(wyc_player* player);
 WYC_API double wyc_player_get_watermark_text_height(wyc_player* player);
 WYC_API double wyc_player_get_watermark_text_pos_x(wyc_player* player);
@@ -322,7 +346,8 @@ WYC_API double wyc_player_get_watermark_image_pos_y(wyc_player* player);
 WYC_API int wyc_player_set_program_index(wyc_player* player, int index);
 WYC_API int wyc_player_enable_closed_caption(wyc_player* player, unsigned int on);
 WYC_API int wyc_player_set_subtitle_alpha(wyc_player* player, unsigned int alpha);
-WYC_API int wyc_player_set_subtitle_scale(wyc_player* player, unsigned int x_percent, unsigned int y_percent);
+WYC_API int wyc_player_set_subtitle_scale(wyc_player* player, unsigned int x_percent,
+                                          unsigned int y_percent);
 WYC_API int wyc_player_set_subtitle_delay(wyc_player* player, wyc_stime delay);
 WYC_API int wyc_player_set_subtitle_text_font(wyc_player* player, const char* family);
 WYC_API int wyc_player_set_subtitle_text_size(wyc_player* player, unsigned int size);
@@ -347,10 +372,13 @@ WYC_API int wyc_player_set_audio_background_loop(wyc_player* player, unsigned in
 WYC_API int wyc_player_set_audio_background_mix_mode(wyc_player* player, unsigned int mode);
 WYC_API int wyc_player_set_audio_background_volume(wyc_player* player, unsigned int percent);
 WYC_API int wyc_player_set_audio_background_weight(wyc_player* player, unsigned int percent);
-WYC_API int wyc_player_set_audio_background_show_time(wyc_player* player, wyc_time start, wyc_time end);
-WYC_API int wyc_player_set_audio_background_split_time(wyc_player* player, wyc_time start, wyc_time end);
+WYC_API int wyc_player_set_audio_background_show_time(wyc_player* player, wyc_time start,
+                                                      wyc_time end);
+WYC_API int wyc_player_set_audio_background_split_time(wyc_player* player, wyc_time start,
+                                                       wyc_time end);
 WYC_API int wyc_player_set_audio_rate(wyc_player* player, unsigned long long percent);
-WYC_API int wyc_player_set_audio_equalize(wyc_player* player, double* frequencies, double* gains, unsigned int count);
+WYC_API int wyc_player_set_audio_equalize(wyc_player* player, double* frequencies, double* gains,
+                                          unsigned int count);
 WYC_API int wyc_player_set_audio_renderer_volume(wyc_player* player, unsigned long long percent);
 
 /* ---- player: further controls ---- */
@@ -377,15 +405,21 @@ WYC_API int wyc_player_set_subtitle_image_offset_h(wyc_player* player, double of
 WYC_API int wyc_player_set_subtitle_image_offset_v(wyc_player* player, double offset);
 WYC_API int wyc_player_set_video_index(wyc_player* player, int index);
 WYC_API int wyc_player_set_subtitle_stream(wyc_player* player, wyc_stream* stream);
-WYC_API int wyc_player_set_subtitle_file_ex(wyc_player* player, const char* path, unsigned int a, unsigned int b);
-WYC_API int wyc_player_set_subtitle_stream_ex(wyc_player* player, wyc_stream* stream, unsigned int a, unsigned int b);
+WYC_API int wyc_player_set_subtitle_file_ex(wyc_player* player, const char* path, unsigned int a,
+                                            unsigned int b);
+WYC_API int wyc_player_set_subtitle_stream_ex(wyc_player* player, wyc_stream* stream,
+                                              unsigned int a, unsigned int b);
 WYC_API int wyc_player_set_audio_background_last(wyc_player* player, unsigned int value);
 WYC_API int wyc_player_set_audio_background_stream(wyc_player* player, wyc_stream* stream);
 WYC_API int wyc_player_set_audio_background_track(wyc_player* player, void* track);
-WYC_API int wyc_player_set_audio_background_file_ex(wyc_player* player, const char* path, unsigned int a, unsigned int b);
-WYC_API int wyc_player_set_audio_background_stream_ex(wyc_player* player, wyc_stream* stream, unsigned int a, unsigned int b);
-WYC_API int wyc_player_set_audio_background_channel_mix(wyc_player* player, unsigned int* values, unsigned int count);
-WYC_API int wyc_player_set_audio_background_equalize(wyc_player* player, double* frequencies, double* gains, unsigned int count);
+WYC_API int wyc_player_set_audio_background_file_ex(wyc_player* player, const char* path,
+                                                    unsigned int a, unsigned int b);
+WYC_API int wyc_player_set_audio_background_stream_ex(wyc_player* player, wyc_stream* stream,
+                                                      unsigned int a, unsigned int b);
+WYC_API int wyc_player_set_audio_background_channel_mix(wyc_player* player, unsigned int* values,
+                                                        unsigned int count);
+WYC_API int wyc_player_set_audio_background_equalize(wyc_player* player, double* frequencies,
+                                                     double* gains, unsigned int count);
 
 /* ---- conversion settings: object and encoding ---- */
 WYC_API wyc_cfg* wyc_cfg_create(void);
@@ -440,13 +474,15 @@ WYC_API int wyc_cfg_set_watermark_image_file(wyc_cfg* cfg, const char* path);
 WYC_API int wyc_cfg_set_watermark_image_mask_file(wyc_cfg* cfg, const char* path);
 WYC_API int wyc_cfg_set_watermark_image_mirror(wyc_cfg* cfg, unsigned int mirror);
 WYC_API int wyc_cfg_set_watermark_image_position(wyc_cfg* cfg, double x, double y);
-WYC_API int wyc_cfg_set_watermark_image_scale(wyc_cfg* cfg, unsigned int x_percent, unsigned int y_percent);
+WYC_API int wyc_cfg_set_watermark_image_scale(wyc_cfg* cfg, unsigned int x_percent,
+                                              unsigned int y_percent);
 WYC_API int wyc_cfg_set_watermark_image_angle(wyc_cfg* cfg, int degrees);
 WYC_API int wyc_cfg_set_watermark_image_alpha(wyc_cfg* cfg, unsigned int alpha);
 WYC_API int wyc_cfg_set_watermark_image_mix_mode(wyc_cfg* cfg, unsigned int mode);
 WYC_API int wyc_cfg_set_watermark_image_size(wyc_cfg* cfg, double width, double height);
 WYC_API int wyc_cfg_set_watermark_image_loop(wyc_cfg* cfg, unsigned int loop);
-WYC_API int wyc_cfg_set_watermark_image_crop(wyc_cfg* cfg, double x, double y, double width, double height);
+WYC_API int wyc_cfg_set_watermark_image_crop(wyc_cfg* cfg, double x, double y, double width,
+                                             double height);
 WYC_API int wyc_cfg_set_watermark_text(wyc_cfg* cfg, const char* text);
 WYC_API int wyc_cfg_set_watermark_text_alpha(wyc_cfg* cfg, unsigned int alpha);
 WYC_API int wyc_cfg_set_watermark_text_position(wyc_cfg* cfg, double x, double y);
@@ -462,14 +498,16 @@ WYC_API int wyc_cfg_set_watermark_text_shadow_offset(wyc_cfg* cfg, double offset
 WYC_API int wyc_cfg_set_watermark_text_italic(wyc_cfg* cfg, unsigned int on);
 WYC_API int wyc_cfg_set_watermark_text_underline(wyc_cfg* cfg, unsigned int on);
 WYC_API int wyc_cfg_set_watermark_text_strikeout(wyc_cfg* cfg, unsigned int on);
-WYC_API int wyc_cfg_set_watermark_text_scale(wyc_cfg* cfg, unsigned int x_percent, unsigned int y_percent);
+WYC_API int wyc_cfg_set_watermark_text_scale(wyc_cfg* cfg, unsigned int x_percent,
+                                             unsigned int y_percent);
 WYC_API int wyc_cfg_set_watermark_text_layer_topmost(wyc_cfg* cfg, unsigned int topmost);
 WYC_API int wyc_cfg_set_watermark_text_spacing_h(wyc_cfg* cfg, double spacing);
 WYC_API int wyc_cfg_set_watermark_text_spacing_v(wyc_cfg* cfg, double spacing);
 
 /* ---- conversion settings: subtitle style ---- */
 WYC_API int wyc_cfg_set_subtitle_alpha(wyc_cfg* cfg, unsigned int alpha);
-WYC_API int wyc_cfg_set_subtitle_scale(wyc_cfg* cfg, unsigned int x_percent, unsigned int y_percent);
+WYC_API int wyc_cfg_set_subtitle_scale(wyc_cfg* cfg, unsigned int x_percent,
+                                       unsigned int y_percent);
 WYC_API int wyc_cfg_set_subtitle_delay(wyc_cfg* cfg, wyc_stime delay);
 WYC_API int wyc_cfg_set_subtitle_text_font(wyc_cfg* cfg, const char* family);
 WYC_API int wyc_cfg_set_subtitle_text_bold(wyc_cfg* cfg, unsigned int on);
@@ -500,7 +538,8 @@ WYC_API int wyc_cfg_set_audio_background_split_time(wyc_cfg* cfg, wyc_time start
 WYC_API int wyc_cfg_set_audio_volume(wyc_cfg* cfg, unsigned int percent);
 WYC_API int wyc_cfg_set_audio_rate(wyc_cfg* cfg, unsigned int percent);
 WYC_API int wyc_cfg_set_audio_speed(wyc_cfg* cfg, unsigned int percent);
-WYC_API int wyc_cfg_set_audio_equalize(wyc_cfg* cfg, double* frequencies, double* gains, unsigned int count);
+WYC_API int wyc_cfg_set_audio_equalize(wyc_cfg* cfg, double* frequencies, double* gains,
+                                       unsigned int count);
 
 /* ---- conversion jobs ----
  * is_completed and is_stopped wait up to 20 ms for a change of state while
@@ -509,8 +548,10 @@ WYC_API int wyc_cfg_set_audio_equalize(wyc_cfg* cfg, double* frequencies, double
  * the error text. */
 WYC_API wyc_conv* wyc_conv_create(int mode);
 WYC_API wyc_conv* wyc_conv_create_lossless(int mode);
-WYC_API int wyc_conv_open(wyc_conv* job, const char* source, const char* output, const char* format, wyc_cfg* cfg);
-WYC_API int wyc_conv_open_dvd(wyc_conv* job, const char* source, const char* output, const char* format, wyc_cfg* cfg);
+WYC_API int wyc_conv_open(wyc_conv* job, const char* source, const char* output, const char* format,
+                          wyc_cfg* cfg);
+WYC_API int wyc_conv_open_dvd(wyc_conv* job, const char* source, const char* output,
+                              const char* format, wyc_cfg* cfg);
 WYC_API int wyc_conv_set_range(wyc_conv* job, wyc_time start, wyc_time duration);
 WYC_API int wyc_conv_start(wyc_conv* job);
 WYC_API int wyc_conv_is_completed(wyc_conv* job);
@@ -528,8 +569,10 @@ WYC_API wyc_merge* wyc_merge_create(int mode);
 WYC_API wyc_merge* wyc_merge_create_lossless(int mode);
 WYC_API int wyc_merge_open(wyc_merge* merger, const char* output, const char* format, wyc_cfg* cfg);
 WYC_API int wyc_merge_start(wyc_merge* merger);
-WYC_API int wyc_merge_add_file(wyc_merge* merger, const char* source, wyc_time start, wyc_time duration, wyc_cfg* cfg);
-WYC_API int wyc_merge_add_dvd(wyc_merge* merger, const char* source, wyc_time start, wyc_time duration, wyc_cfg* cfg);
+WYC_API int wyc_merge_add_file(wyc_merge* merger, const char* source, wyc_time start,
+                               wyc_time duration, wyc_cfg* cfg);
+WYC_API int wyc_merge_add_dvd(wyc_merge* merger, const char* source, wyc_time start,
+                              wyc_time duration, wyc_cfg* cfg);
 WYC_API int wyc_merge_is_completed(wyc_merge* merger);
 WYC_API int wyc_merge_is_stopped(wyc_merge* merger);
 WYC_API wyc_time wyc_merge_get_position(wyc_merge* merger);

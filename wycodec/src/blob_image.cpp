@@ -6,8 +6,10 @@
 
 #include "wycodec.h"
 
-namespace wyc {
-namespace {
+namespace wyc
+{
+namespace
+{
 
 void put16(unsigned char* p, uint16_t v)
 {
@@ -26,9 +28,9 @@ struct LoadedBlob {
     wyc_blob blob;
     uint32_t magic;
 };
-constexpr uint32_t kLoadedMagic = 0x424C4F42u;  // "BLOB"
+constexpr uint32_t kLoadedMagic = 0x424C4F42u; // "BLOB"
 
-}  // namespace
+} // namespace
 
 unsigned char* makeBmp(const uint8_t* bgra, int width, int height, int stride)
 {
@@ -48,11 +50,11 @@ unsigned char* makeBmp(const uint8_t* bgra, int width, int height, int stride)
     put32(out + 10, 54);
     put32(out + 14, 40);
     put32(out + 18, uint32_t(width));
-    put32(out + 22, uint32_t(height));  // positive: rows bottom-up
+    put32(out + 22, uint32_t(height)); // positive: rows bottom-up
     put16(out + 26, 1);
     put16(out + 28, 32);
     put32(out + 34, uint32_t(pixels));
-    put32(out + 38, 2835);  // 72 dpi
+    put32(out + 38, 2835); // 72 dpi
     put32(out + 42, 2835);
     unsigned char* dst = out + 54;
     for (int y = height - 1; y >= 0; --y) {
@@ -67,7 +69,7 @@ void freeBmp(unsigned char* bmp)
     std::free(bmp);
 }
 
-}  // namespace wyc
+} // namespace wyc
 
 using namespace wyc;
 
@@ -134,4 +136,4 @@ WYC_API int wyc_blob_release(void* blob)
     return 1;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace wyc {
+namespace wyc
+{
 
 // Allocates a BMP file (malloc'd, freed by freeBmp) from top-down BGRA rows.
 unsigned char* makeBmp(const uint8_t* bgra, int width, int height, int stride);
 void freeBmp(unsigned char* bmp);
 
-}  // namespace wyc
+} // namespace wyc

@@ -8,7 +8,8 @@
 #include "stream.h"
 #include "wycodec.h"
 
-namespace wyc {
+namespace wyc
+{
 
 // The object behind a handle; one mutex per object, since the user-interface thread
 // fills it and the converter thread adds chapters.
@@ -28,17 +29,17 @@ Settings copySettings(void* cfg, bool* valid)
     return obj->s;
 }
 
-}  // namespace wyc
+} // namespace wyc
 
 using namespace wyc;
+using render::AudioBackground;
 using render::WatermarkImage;
 using render::WatermarkText;
-using render::AudioBackground;
 
-namespace {
+namespace
+{
 
-template <class F>
-int edit(void* cfg, F f)
+template <class F> int edit(void* cfg, F f)
 {
     auto obj = lookup<CfgObject>(cfg, Kind::Cfg);
     if (!obj)
@@ -50,19 +51,25 @@ int edit(void* cfg, F f)
 WatermarkImage* slotImage(Settings& s)
 {
     auto& w = s.edits.watermarks;
-    return s.watermarkSlot >= 0 && size_t(s.watermarkSlot) < w.size() ? &w[size_t(s.watermarkSlot)].image : nullptr;
+    return s.watermarkSlot >= 0 && size_t(s.watermarkSlot) < w.size()
+               ? &w[size_t(s.watermarkSlot)].image
+               : nullptr;
 }
 
 WatermarkText* slotText(Settings& s)
 {
     auto& w = s.edits.watermarks;
-    return s.watermarkSlot >= 0 && size_t(s.watermarkSlot) < w.size() ? &w[size_t(s.watermarkSlot)].text : nullptr;
+    return s.watermarkSlot >= 0 && size_t(s.watermarkSlot) < w.size()
+               ? &w[size_t(s.watermarkSlot)].text
+               : nullptr;
 }
 
 AudioBackground* slotBackground(Settings& s)
 {
     auto& b = s.edits.backgrounds;
-    return s.backgroundSlot >= 0 && size_t(s.backgroundSlot) < b.size() ? &b[size_t(s.backgroundSlot)] : nullptr;
+    return s.backgroundSlot >= 0 && size_t(s.backgroundSlot) < b.size()
+               ? &b[size_t(s.backgroundSlot)]
+               : nullptr;
 }
 
 std::string str(const char* p)
@@ -71,12 +78,37 @@ std::string str(const char* p)
 }
 
 // Slot setters: 0 when the addressed slot does not exist.
-#define WM_IMAGE(...) return edit(cfg, [&](Settings& s) { auto* im = slotImage(s); if (!im) return 0; __VA_ARGS__; return 1; })
-#define WM_TEXT(...) return edit(cfg, [&](Settings& s) { auto* t = slotText(s); if (!t) return 0; __VA_ARGS__; return 1; })
-#define BG(...) return edit(cfg, [&](Settings& s) { auto* b = slotBackground(s); if (!b) return 0; __VA_ARGS__; return 1; })
-#define SET(...) return edit(cfg, [&](Settings& s) { __VA_ARGS__; return 1; })
+#define WM_IMAGE(...)                                                                              \
+    return edit(cfg, [&](Settings& s) {                                                            \
+        auto* im = slotImage(s);                                                                   \
+        if (!im)                                                                                   \
+            return 0;                                                                              \
+        __VA_ARGS__;                                                                               \
+        return 1;                                                                                  \
+    })
+#define WM_TEXT(...)                                                                               \
+    return edit(cfg, [&](Settings& s) {                                                            \
+        auto* t = slotText(s);                                                                     \
+        if (!t)                                                                                    \
+            return 0;                                                                              \
+        __VA_ARGS__;                                                                               \
+        return 1;                                                                                  \
+    })
+#define BG(...)                                                                                    \
+    return edit(cfg, [&](Settings& s) {                                                            \
+        auto* b = slotBackground(s);                                                               \
+        if (!b)                                                                                    \
+            return 0;                                                                              \
+        __VA_ARGS__;                                                                               \
+        return 1;                                                                                  \
+    })
+#define SET(...)                                                                                   \
+    return edit(cfg, [&](Settings& s) {                                                            \
+        __VA_ARGS__;                                                                               \
+        return 1;                                                                                  \
+    })
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -204,9 +236,14 @@ WYC_API int wyc_cfg_set_metadata(wyc_cfg* cfg, const char* key, const char* valu
     const std::string k(key);
     if (k == "cover_image") {
         auto* blob = reinterpret_cast<const wyc_blob*>(value);
-        SET(s.cover.clear(); if (blob && blob->data && blob->size) s.cover.assign(blob->data, blob->data + blob->size));
+        SET(s.cover.clear(); if (blob && blob->data && blob->size)
+                                 s.cover.assign(blob->data, blob->data + blob->size));
     }
-    SET(for (auto& kv : s.metadata) if (kv.first == k) { kv.second = str(value); return 1; } s.metadata.emplace_back(k, str(value)));
+    SET(for (auto& kv
+             : s.metadata) if (kv.first == k) {
+        kv.second = str(value);
+        return 1;
+    } s.metadata.emplace_back(k, str(value)));
 }
 
 WYC_API int wyc_cfg_set_program_index(wyc_cfg* cfg, int index)
@@ -226,17 +263,26 @@ WYC_API int wyc_cfg_set_audio_track_mask(wyc_cfg* cfg, unsigned long long mask)
 
 WYC_API int wyc_cfg_set_subtitle_index(wyc_cfg* cfg, int index)
 {
-    SET(s.edits.subtitle.index = normaliseIndex(index); if (index >= 0) { s.edits.subtitle.file.clear(); s.edits.subtitle.closedCaptions = false; });
+    SET(s.edits.subtitle.index = normaliseIndex(index); if (index >= 0) {
+        s.edits.subtitle.file.clear();
+        s.edits.subtitle.closedCaptions = false;
+    });
 }
 
 WYC_API int wyc_cfg_set_subtitle_file(wyc_cfg* cfg, const char* path)
 {
-    SET(s.edits.subtitle.file = str(path); if (path && *path) { s.edits.subtitle.index = -1; s.edits.subtitle.closedCaptions = false; });
+    SET(s.edits.subtitle.file = str(path); if (path && *path) {
+        s.edits.subtitle.index = -1;
+        s.edits.subtitle.closedCaptions = false;
+    });
 }
 
 WYC_API int wyc_cfg_enable_closed_caption(wyc_cfg* cfg, int on)
 {
-    SET(s.edits.subtitle.closedCaptions = on != 0; if (on) { s.edits.subtitle.index = -1; s.edits.subtitle.file.clear(); });
+    SET(s.edits.subtitle.closedCaptions = on != 0; if (on) {
+        s.edits.subtitle.index = -1;
+        s.edits.subtitle.file.clear();
+    });
 }
 
 WYC_API int wyc_cfg_set_subtitle_track_mask(wyc_cfg* cfg, unsigned long long mask)
@@ -291,7 +337,9 @@ WYC_API int wyc_cfg_set_video_pad_and_color(wyc_cfg* cfg, unsigned int pad, unsi
 
 WYC_API int wyc_cfg_set_video_crop(wyc_cfg* cfg, double x, double y, double width, double height)
 {
-    if (!(x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= 1.0001 && y + height <= 1.0001)) return 0;
+    if (!(x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= 1.0001 &&
+          y + height <= 1.0001))
+        return 0;
     SET(s.edits.cropX = x; s.edits.cropY = y; s.edits.cropW = width; s.edits.cropH = height);
 }
 
@@ -304,15 +352,18 @@ WYC_API int wyc_cfg_set_watermark_max_count(wyc_cfg* cfg, int count)
 
 WYC_API int wyc_cfg_set_watermark_index(wyc_cfg* cfg, int slot)
 {
-    SET(s.watermarkSlot = normaliseIndex(slot); return s.watermarkSlot >= 0 && size_t(s.watermarkSlot) < s.edits.watermarks.size() ? 1 : 0);
+    SET(s.watermarkSlot = normaliseIndex(slot);
+        return s.watermarkSlot >= 0 && size_t(s.watermarkSlot) < s.edits.watermarks.size() ? 1 : 0);
 }
 
 WYC_API int wyc_cfg_set_watermark_image_stream(wyc_cfg* cfg, wyc_stream* stream)
 {
     auto st = lookup<Stream>(stream, Kind::Stream);
-    if (!st) return 0;
+    if (!st)
+        return 0;
     auto bytes = std::make_shared<const std::vector<uint8_t>>(st->readAll());
-    if (bytes->empty()) return 0;
+    if (bytes->empty())
+        return 0;
     WM_IMAGE(im->data = bytes);
 }
 
@@ -336,7 +387,8 @@ WYC_API int wyc_cfg_set_watermark_image_position(wyc_cfg* cfg, double x, double 
     WM_IMAGE(im->x = x; im->y = y);
 }
 
-WYC_API int wyc_cfg_set_watermark_image_scale(wyc_cfg* cfg, unsigned int x_percent, unsigned int y_percent)
+WYC_API int wyc_cfg_set_watermark_image_scale(wyc_cfg* cfg, unsigned int x_percent,
+                                              unsigned int y_percent)
 {
     WM_IMAGE(im->scaleX = x_percent; im->scaleY = y_percent);
 }
@@ -366,7 +418,8 @@ WYC_API int wyc_cfg_set_watermark_image_loop(wyc_cfg* cfg, unsigned int loop)
     WM_IMAGE(im->loop = loop != 0);
 }
 
-WYC_API int wyc_cfg_set_watermark_image_crop(wyc_cfg* cfg, double x, double y, double width, double height)
+WYC_API int wyc_cfg_set_watermark_image_crop(wyc_cfg* cfg, double x, double y, double width,
+                                             double height)
 {
     WM_IMAGE(im->cropX = x; im->cropY = y; im->cropW = width; im->cropH = height);
 }
@@ -446,7 +499,8 @@ WYC_API int wyc_cfg_set_watermark_text_strikeout(wyc_cfg* cfg, unsigned int on)
     WM_TEXT(t->strikeout = on != 0);
 }
 
-WYC_API int wyc_cfg_set_watermark_text_scale(wyc_cfg* cfg, unsigned int x_percent, unsigned int y_percent)
+WYC_API int wyc_cfg_set_watermark_text_scale(wyc_cfg* cfg, unsigned int x_percent,
+                                             unsigned int y_percent)
 {
     WM_TEXT(t->scaleX = x_percent; t->scaleY = y_percent);
 }
@@ -483,7 +537,8 @@ WYC_API int wyc_cfg_set_subtitle_delay(wyc_cfg* cfg, wyc_stime delay)
 
 WYC_API int wyc_cfg_set_subtitle_text_font(wyc_cfg* cfg, const char* family)
 {
-    SET(std::string f = str(family); if (!f.empty() && f[0] == '@') f.erase(0, 1); s.edits.subtitleStyle.font = f);
+    SET(std::string f = str(family); if (!f.empty() && f[0] == '@') f.erase(0, 1);
+        s.edits.subtitleStyle.font = f);
 }
 
 WYC_API int wyc_cfg_set_subtitle_text_bold(wyc_cfg* cfg, unsigned int on)
@@ -563,7 +618,10 @@ WYC_API int wyc_cfg_set_subtitle_text_spacing_v(wyc_cfg* cfg, double spacing)
 
 WYC_API int wyc_cfg_set_audio_background_index(wyc_cfg* cfg, int slot)
 {
-    SET(s.backgroundSlot = normaliseIndex(slot); if (s.backgroundSlot < 0) return 0; if (size_t(s.backgroundSlot) >= s.edits.backgrounds.size() && s.backgroundSlot < 8) s.edits.backgrounds.resize(size_t(s.backgroundSlot) + 1); return slotBackground(s) ? 1 : 0);
+    SET(s.backgroundSlot = normaliseIndex(slot); if (s.backgroundSlot < 0) return 0;
+        if (size_t(s.backgroundSlot) >= s.edits.backgrounds.size() && s.backgroundSlot < 8)
+            s.edits.backgrounds.resize(size_t(s.backgroundSlot) + 1);
+        return slotBackground(s) ? 1 : 0);
 }
 
 WYC_API int wyc_cfg_set_audio_background_file(wyc_cfg* cfg, const char* path)
@@ -620,13 +678,15 @@ WYC_API int wyc_cfg_set_audio_speed(wyc_cfg* cfg, unsigned int percent)
     SET(s.edits.speed = percent);
 }
 
-WYC_API int wyc_cfg_set_audio_equalize(wyc_cfg* cfg, double* frequencies, double* gains, unsigned int count)
+WYC_API int wyc_cfg_set_audio_equalize(wyc_cfg* cfg, double* frequencies, double* gains,
+                                       unsigned int count)
 {
     if (count > 0 && (!frequencies || !gains))
         return 0;
     if (count > 64)
         return 0;
-    SET(s.edits.equalizer.clear(); for (unsigned i = 0; i < count; ++i) s.edits.equalizer.emplace_back(frequencies[i], gains[i]));
+    SET(s.edits.equalizer.clear(); for (unsigned i = 0; i < count; ++i)
+                                       s.edits.equalizer.emplace_back(frequencies[i], gains[i]));
 }
 
-}  // extern "C"
+} // extern "C"

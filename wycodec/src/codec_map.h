@@ -10,14 +10,15 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-namespace wyc {
+namespace wyc
+{
 
 void codecMapInit();
 
 struct CodecTarget {
     AVCodecID id = AV_CODEC_ID_NONE;
-    unsigned codecTag = 0;        // forced container tag (XVID, DX50), 0 = muxer's choice
-    std::string encoderName;      // preferred encoder, empty = FFmpeg's default
+    unsigned codecTag = 0;   // forced container tag (XVID, DX50), 0 = muxer's choice
+    std::string encoderName; // preferred encoder, empty = FFmpeg's default
 };
 
 // Library id → FFmpeg codec; id NONE when unknown.
@@ -33,4 +34,4 @@ AVPixelFormat avPixFmtFromLibrary(int code);
 // Output format name → muxer, through the alias table; null when unknown.
 const AVOutputFormat* muxerForName(const char* name);
 
-}  // namespace wyc
+} // namespace wyc

@@ -12,8 +12,10 @@
 #include "registry.h"
 #include "wycodec.h"
 
-namespace wyc {
-namespace {
+namespace wyc
+{
+namespace
+{
 
 struct Job {
     explicit Job(bool copy) : lossless(copy) {}
@@ -24,7 +26,7 @@ struct Job {
     }
 
     const bool lossless;
-    std::mutex mutex;  // serialises the calls that change the job
+    std::mutex mutex; // serialises the calls that change the job
     RunState state;
 
     // Opened
@@ -59,23 +61,26 @@ void run(Job* j)
     std::string error;
     TaskEnd end;
     if (j->lossless) {
-        end = copyRange(*j->input, j->sel, *j->output, j->rangeStart, j->rangeDuration, j->state.stop,
-                        j->state.position, &error);
+        end = copyRange(*j->input, j->sel, *j->output, j->rangeStart, j->rangeDuration,
+                        j->state.stop, j->state.position, &error);
     } else {
         TranscodeTask task(*j->input, j->settings, j->sel, j->rangeStart, j->rangeDuration);
-        end = task.prepare(*j->output, &error) ? task.run(*j->output, j->state.stop, j->state.position, false, &error)
-                                               : TaskEnd::Failed;
+        end = task.prepare(*j->output, &error)
+                  ? task.run(*j->output, j->state.stop, j->state.position, false, &error)
+                  : TaskEnd::Failed;
     }
     if (end == TaskEnd::Completed && !j->output->finish(&error))
         end = TaskEnd::Failed;
     if (end == TaskEnd::Completed)
         j->state.position = j->state.duration.load();
     else if (end == TaskEnd::Failed)
-        j->output->discardFile();  // an output that failed is no output
-    j->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed, end == TaskEnd::Failed ? error : "");
+        j->output->discardFile(); // an output that failed is no output
+    j->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed,
+                 end == TaskEnd::Failed ? error : "");
 }
 
-int openJob(void* h, const char* source, const char* output, const char* format, void* cfg, bool disc)
+int openJob(void* h, const char* source, const char* output, const char* format, void* cfg,
+            bool disc)
 {
     auto j = job(h);
     if (!j)
@@ -122,8 +127,8 @@ int openJob(void* h, const char* source, const char* output, const char* format,
     return 1;
 }
 
-}  // namespace
-}  // namespace wyc
+} // namespace
+} // namespace wyc
 
 using namespace wyc;
 
@@ -141,13 +146,14 @@ WYC_API wyc_conv* wyc_conv_create_lossless(int /*mode*/)
     return registerHandle(Kind::Conv, std::make_shared<Job>(true));
 }
 
-WYC_API int wyc_conv_open(wyc_conv* job, const char* source, const char* output, const char* format, wyc_cfg* cfg)
+WYC_API int wyc_conv_open(wyc_conv* job, const char* source, const char* output, const char* format,
+                          wyc_cfg* cfg)
 {
     return openJob(job, source, output, format, cfg, false);
 }
 
-WYC_API int wyc_conv_open_dvd(wyc_conv* job, const char* source, const char* output, const char* format,
-                              wyc_cfg* cfg)
+WYC_API int wyc_conv_open_dvd(wyc_conv* job, const char* source, const char* output,
+                              const char* format, wyc_cfg* cfg)
 {
     return openJob(job, source, output, format, cfg, true);
 }
@@ -180,8 +186,8 @@ WYC_API int wyc_conv_start(wyc_conv* job)
                             : j->output->addEncoders(j->settings, *j->input, j->sel, &error));
     // The source's tags always come along; its chapters only without settings.
     if (ok)
-        ok = j->output->writeHeader(j->settings, j->input.get(), j->nullSettings, j->rangeStart, j->rangeDuration,
-                                    &error);
+        ok = j->output->writeHeader(j->settings, j->input.get(), j->nullSettings, j->rangeStart,
+                                    j->rangeDuration, &error);
     if (!ok) {
         // Ready for another open: the caller's fall-backs try other settings. No
         // empty file is left behind.
@@ -231,7 +237,7 @@ WYC_API int wyc_conv_close(wyc_conv* job)
         return 0;
     std::lock_guard<std::mutex> lock(j->mutex);
     j->state.join();
-    j->output.reset();  // a completed job has its trailer; others keep their partial file
+    j->output.reset(); // a completed job has its trailer; others keep their partial file
     j->input.reset();
     j->started = false;
     j->closed = true;
@@ -253,4 +259,4 @@ WYC_API const char* wyc_conv_get_error(wyc_conv* job)
     return queryError<Job>(job, Kind::Conv);
 }
 
-}  // extern "C"
+} // extern "C"

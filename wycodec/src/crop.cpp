@@ -6,16 +6,17 @@
 #include "render/PictureGeometry.h"
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 struct CropObject {
     unsigned width = 0, height = 0;
 };
-}  // namespace
+} // namespace
 
 extern "C" {
 
-WYC_API wyc_crop* wyc_crop_create(unsigned int video_width, unsigned int video_height, double x, double y,
-                                  double width, double height)
+WYC_API wyc_crop* wyc_crop_create(unsigned int video_width, unsigned int video_height, double x,
+                                  double y, double width, double height)
 {
     if (video_width == 0 || video_height == 0 || video_width > 65536 || video_height > 65536)
         return nullptr;
@@ -44,4 +45,4 @@ WYC_API int wyc_crop_free(wyc_crop* crop)
     return wyc::retire<CropObject>(crop, wyc::Kind::Crop) ? 1 : 0;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -17,20 +17,27 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-namespace wyc {
+namespace wyc
+{
 
 const char* discKindName(DiscKind kind)
 {
     switch (kind) {
-    case DiscKind::Dvd: return "DVD";
-    case DiscKind::Bluray: return "Bluray";
-    case DiscKind::AudioCd: return "ACD";
-    default: return nullptr;
+    case DiscKind::Dvd:
+        return "DVD";
+    case DiscKind::Bluray:
+        return "Bluray";
+    case DiscKind::AudioCd:
+        return "ACD";
+    default:
+        return nullptr;
     }
 }
 
-namespace disc {
-namespace {
+namespace disc
+{
+namespace
+{
 
 bool isDir(const std::string& p)
 {
@@ -107,7 +114,7 @@ struct IoContext : IoOwner {
     }
 };
 
-}  // namespace
+} // namespace
 
 std::string dvdFolderRoot(const std::string& path)
 {
@@ -127,7 +134,7 @@ bool hasVolumeDescriptors(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    char sectors[8 * 2048];  // on the stack: no allocation to clear for each file
+    char sectors[8 * 2048]; // on the stack: no allocation to clear for each file
     const ssize_t got = ::pread(fd, sectors, sizeof sectors, 16 * 2048);
     ::close(fd);
     static const char* const kIds[] = {"CD001", "BEA01", "NSR02", "NSR03", "TEA01"};
@@ -217,11 +224,19 @@ int64_t Reader::seek(int64_t offset, int whence)
     const int64_t end = size();
     int64_t to;
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return end;
-    case SEEK_SET: to = offset; break;
-    case SEEK_CUR: to = position + offset; break;
-    case SEEK_END: to = end + offset; break;
-    default: return AVERROR(EINVAL);
+    case AVSEEK_SIZE:
+        return end;
+    case SEEK_SET:
+        to = offset;
+        break;
+    case SEEK_CUR:
+        to = position + offset;
+        break;
+    case SEEK_END:
+        to = end + offset;
+        break;
+    default:
+        return AVERROR(EINVAL);
     }
     if (to < 0)
         return AVERROR(EINVAL);
@@ -237,8 +252,9 @@ bool aborted(const std::atomic<int>* abort)
     return g_interrupt.load() || (abort && abort->load());
 }
 
-std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer, const DiscModel& model,
-                                  const DiscTitle& title, const std::atomic<int>* abort, std::string* error)
+std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer,
+                                  const DiscModel& model, const DiscTitle& title,
+                                  const std::atomic<int>* abort, std::string* error)
 {
     auto fail = [&](const std::string& text) {
         if (error)
@@ -254,7 +270,8 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
     if (!buffer)
         return fail("out of memory");
-    io->pb = avio_alloc_context(buffer, kBuffer, 0, io->reader.get(), readPacket, nullptr, seekPacket);
+    io->pb =
+        avio_alloc_context(buffer, kBuffer, 0, io->reader.get(), readPacket, nullptr, seekPacket);
     if (!io->pb) {
         av_free(buffer);
         return fail("out of memory");
@@ -326,7 +343,8 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
         av_program_add_stream_index(ctx, prog->id, unsigned(idx));
     if (unsigned(order.size()) != prog->nb_stream_indexes)
         return fail("out of memory");
-    av_dict_set(&prog->metadata, "service_name", model.name.empty() ? nullptr : model.name.c_str(), 0);
+    av_dict_set(&prog->metadata, "service_name", model.name.empty() ? nullptr : model.name.c_str(),
+                0);
 
     // The title's own length and chapters, on the demuxed timeline.
     const int64_t start = startTimeUs(ctx, order.data(), int(order.size()));
@@ -340,7 +358,8 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
     av_freep(&ctx->chapters);
     ctx->nb_chapters = 0;
     if (!title.chapters.empty()) {
-        ctx->chapters = static_cast<AVChapter**>(av_calloc(title.chapters.size(), sizeof(AVChapter*)));
+        ctx->chapters =
+            static_cast<AVChapter**>(av_calloc(title.chapters.size(), sizeof(AVChapter*)));
         if (!ctx->chapters)
             return fail("out of memory");
         for (const DiscChapter& c : title.chapters) {
@@ -359,7 +378,7 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
     return input;
 }
 
-}  // namespace disc
+} // namespace disc
 
 DiscKind checkDisc(const std::string& path, unsigned* scramble, const std::atomic<int>* /*abort*/)
 {
@@ -368,7 +387,7 @@ DiscKind checkDisc(const std::string& path, unsigned* scramble, const std::atomi
         return DiscKind::None;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0)
-        return DiscKind::None;  // also a broken link
+        return DiscKind::None; // also a broken link
     if (S_ISDIR(st.st_mode)) {
         if (!disc::dvdFolderRoot(path).empty())
             return disc::dvdCheck(path, scramble);
@@ -396,14 +415,21 @@ DiscKind checkDisc(const std::string& path, unsigned* scramble, const std::atomi
     return k != DiscKind::None ? k : disc::bdCheck(path, scramble);
 }
 
-std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::atomic<int>* abort, std::string* error)
+std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::atomic<int>* abort,
+                                          std::string* error)
 {
     unsigned flags = 0;
     std::shared_ptr<DiscModel> model;
     switch (checkDisc(path, &flags, abort)) {
-    case DiscKind::Dvd: model = disc::dvdOpen(path, abort, error); break;
-    case DiscKind::Bluray: model = disc::bdOpen(path, abort, error); break;
-    case DiscKind::AudioCd: model = disc::cdOpen(path, abort, error); break;
+    case DiscKind::Dvd:
+        model = disc::dvdOpen(path, abort, error);
+        break;
+    case DiscKind::Bluray:
+        model = disc::bdOpen(path, abort, error);
+        break;
+    case DiscKind::AudioCd:
+        model = disc::cdOpen(path, abort, error);
+        break;
     default:
         if (error)
             *error = "not a disc";
@@ -414,8 +440,8 @@ std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::at
     return model;
 }
 
-bool openDiscSource(const char* path, Settings* settings, Source* source, const std::atomic<int>* abort,
-                    std::string* error)
+bool openDiscSource(const char* path, Settings* settings, Source* source,
+                    const std::atomic<int>* abort, std::string* error)
 {
     std::shared_ptr<const DiscModel> model = openDisc(path ? path : "", abort, error);
     if (!model)
@@ -432,7 +458,8 @@ bool openDiscSource(const char* path, Settings* settings, Source* source, const 
     return true;
 }
 
-std::unique_ptr<Input> openDiscTitle(const Source& source, const std::atomic<int>* abort, std::string* error)
+std::unique_ptr<Input> openDiscTitle(const Source& source, const std::atomic<int>* abort,
+                                     std::string* error)
 {
     const DiscModel& model = *source.disc;
     if (source.title < 0 || size_t(source.title) >= model.titles.size()) {
@@ -444,14 +471,24 @@ std::unique_ptr<Input> openDiscTitle(const Source& source, const std::atomic<int
     std::unique_ptr<disc::Reader> reader;
     const char* demuxer = nullptr;
     switch (model.kind) {
-    case DiscKind::Dvd: reader = disc::dvdReader(model, title, abort, error); demuxer = "mpeg"; break;
-    case DiscKind::Bluray: reader = disc::bdReader(model, title, abort, error); demuxer = "mpegts"; break;
-    case DiscKind::AudioCd: reader = disc::cdReader(model, title, abort, error); demuxer = "wav"; break;
-    default: break;
+    case DiscKind::Dvd:
+        reader = disc::dvdReader(model, title, abort, error);
+        demuxer = "mpeg";
+        break;
+    case DiscKind::Bluray:
+        reader = disc::bdReader(model, title, abort, error);
+        demuxer = "mpegts";
+        break;
+    case DiscKind::AudioCd:
+        reader = disc::cdReader(model, title, abort, error);
+        demuxer = "wav";
+        break;
+    default:
+        break;
     }
     if (!reader)
         return nullptr;
     return disc::openReader(std::move(reader), demuxer, model, title, abort, error);
 }
 
-}  // namespace wyc
+} // namespace wyc

@@ -10,7 +10,8 @@
 
 #include "media_io.h"
 
-namespace wyc {
+namespace wyc
+{
 
 enum class DiscKind { None, Dvd, Bluray, AudioCd };
 
@@ -24,15 +25,15 @@ struct DiscChapter {
 };
 
 struct DiscTrack {
-    int id = 0;            // DVD: MPEG-PS stream id; Blu-ray: PID
-    std::string language;  // ISO 639-2 when known
+    int id = 0;           // DVD: MPEG-PS stream id; Blu-ray: PID
+    std::string language; // ISO 639-2 when known
 };
 
 struct DiscTitle {
     int64_t durationUs = 0;
     std::vector<DiscChapter> chapters;
     std::vector<DiscTrack> audio, subtitle;
-    std::string clip;  // Blu-ray: "first clip,playlist"
+    std::string clip; // Blu-ray: "first clip,playlist"
     // DVD: title set, title number inside it, program chain
     int vts = 0, vtsTitle = 0, pgc = 0;
     // Blu-ray: libbluray's title index and the playlist number
@@ -44,9 +45,9 @@ struct DiscTitle {
 
 struct DiscModel {
     DiscKind kind = DiscKind::None;
-    std::string path;  // what the disc library opens (folder root, image, cue)
+    std::string path; // what the disc library opens (folder root, image, cue)
     std::string name;
-    unsigned scramble = 0;  // WYC_SCRAMBLE_* bits
+    unsigned scramble = 0; // WYC_SCRAMBLE_* bits
     std::vector<DiscTitle> titles;
 };
 
@@ -59,17 +60,19 @@ std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::at
 
 // Opens title `source.title` of `source.disc` as a demuxed stream: one program with
 // the title's tracks in disc order, its languages, chapters and length.
-std::unique_ptr<Input> openDiscTitle(const Source& source, const std::atomic<int>* abort, std::string* error);
+std::unique_ptr<Input> openDiscTitle(const Source& source, const std::atomic<int>* abort,
+                                     std::string* error);
 
 struct Settings;
 // Conversion and merge: the source of the title that the settings' program index
 // names; the settings then refer to that title's stream as program 0. False (with
 // *error) for a placeholder or an unreadable disc.
-bool openDiscSource(const char* path, Settings* settings, Source* source, const std::atomic<int>* abort,
-                    std::string* error);
+bool openDiscSource(const char* path, Settings* settings, Source* source,
+                    const std::atomic<int>* abort, std::string* error);
 
 // ---- shared by the three readers ----
-namespace disc {
+namespace disc
+{
 
 // Root folder of a disc folder given as the root, or its VIDEO_TS or BDMV folder;
 // empty when the path is no such folder.
@@ -93,7 +96,7 @@ struct Reader : IoOwner {
     virtual bool moveTo(int64_t to) = 0;
     // The AVIOContext seek: whence SEEK_SET, SEEK_CUR, SEEK_END or AVSEEK_SIZE.
     int64_t seek(int64_t offset, int whence);
-    int64_t position = 0;  // bytes; read and seek come from the demuxing thread only
+    int64_t position = 0; // bytes; read and seek come from the demuxing thread only
 };
 
 template <class R>
@@ -108,22 +111,26 @@ std::unique_ptr<Reader> openTitleReader(const DiscModel& model, const DiscTitle&
 
 // `name` when not empty, else the name of the disc's folder or image file.
 std::string nameOrFolder(const std::string& name, const std::string& root, bool folder);
-std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer, const DiscModel& model,
-                                  const DiscTitle& title, const std::atomic<int>* abort, std::string* error);
+std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer,
+                                  const DiscModel& model, const DiscTitle& title,
+                                  const std::atomic<int>* abort, std::string* error);
 
 // Per kind
 DiscKind dvdCheck(const std::string& path, unsigned* scramble);
-std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error);
-std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
-                                  std::string* error);
+std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<int>* abort,
+                                   std::string* error);
+std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title,
+                                  const std::atomic<int>* abort, std::string* error);
 DiscKind bdCheck(const std::string& path, unsigned* scramble);
-std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error);
-std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
-                                 std::string* error);
+std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int>* abort,
+                                  std::string* error);
+std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title,
+                                 const std::atomic<int>* abort, std::string* error);
 DiscKind cdCheck(const std::string& path);
-std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error);
-std::unique_ptr<Reader> cdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
-                                 std::string* error);
+std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int>* abort,
+                                  std::string* error);
+std::unique_ptr<Reader> cdReader(const DiscModel& model, const DiscTitle& title,
+                                 const std::atomic<int>* abort, std::string* error);
 
-}  // namespace disc
-}  // namespace wyc
+} // namespace disc
+} // namespace wyc

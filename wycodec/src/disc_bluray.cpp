@@ -15,9 +15,12 @@ extern "C" {
 #include <libbluray/log_control.h>
 }
 
-namespace wyc {
-namespace disc {
-namespace {
+namespace wyc
+{
+namespace disc
+{
+namespace
+{
 
 void bdLog(const char* msg)
 {
@@ -64,9 +67,11 @@ int64_t ticksToUs(uint64_t t)
     return int64_t(t * 100 / 9);
 }
 
-class BdReader : public Reader {
+class BdReader : public Reader
+{
 public:
-    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort, std::string* error)
+    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
+              std::string* error)
     {
         abort_ = abort;
         auto fail = [&](const char* text) {
@@ -79,7 +84,8 @@ public:
             return fail("open: cannot read the Blu-ray");
         // Never decrypted: a protected disc's packets are useless to the demuxer.
         if (scrambleOf(info))
-            return fail("open: the title is protected (AACS or BD+); it cannot be read without decryption");
+            return fail(
+                "open: the title is protected (AACS or BD+); it cannot be read without decryption");
         if (bd_select_playlist(disc_.bd, uint32_t(title.playlist)) != 1)
             return fail("open: cannot select the title's playlist");
         size_ = int64_t(bd_get_title_size(disc_.bd));
@@ -127,7 +133,7 @@ private:
     const std::atomic<int>* abort_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 DiscKind bdCheck(const std::string& path, unsigned* scramble)
 {
@@ -139,7 +145,8 @@ DiscKind bdCheck(const std::string& path, unsigned* scramble)
     return DiscKind::Bluray;
 }
 
-std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error)
+std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int>* abort,
+                                  std::string* error)
 {
     auto model = std::make_shared<DiscModel>();
     model->kind = DiscKind::Bluray;
@@ -176,11 +183,11 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
             const BLURAY_CLIP_INFO& c = ti->clips[0];
             t.clip = std::to_string(std::atoi(c.clip_id)) + "," + std::to_string(ti->playlist);
             for (unsigned k = 0; k < c.audio_stream_count; ++k)
-                t.audio.push_back({c.audio_streams[k].pid,
-                                   language3(reinterpret_cast<const char*>(c.audio_streams[k].lang))});
+                t.audio.push_back({c.audio_streams[k].pid, language3(reinterpret_cast<const char*>(
+                                                               c.audio_streams[k].lang))});
             for (unsigned k = 0; k < c.pg_stream_count; ++k)
-                t.subtitle.push_back({c.pg_streams[k].pid,
-                                      language3(reinterpret_cast<const char*>(c.pg_streams[k].lang))});
+                t.subtitle.push_back({c.pg_streams[k].pid, language3(reinterpret_cast<const char*>(
+                                                               c.pg_streams[k].lang))});
         }
         for (uint32_t k = 0; k < ti->chapter_count; ++k) {
             DiscChapter ch;
@@ -193,8 +200,9 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
     }
     // An item keeps its program index until it converts, so the order must not
     // depend on how the folder or image lists its playlists.
-    std::stable_sort(model->titles.begin(), model->titles.end(),
-                     [](const DiscTitle& a, const DiscTitle& b) { return a.playlist < b.playlist; });
+    std::stable_sort(
+        model->titles.begin(), model->titles.end(),
+        [](const DiscTitle& a, const DiscTitle& b) { return a.playlist < b.playlist; });
     if (model->titles.empty()) {
         if (error)
             *error = "open: the Blu-ray has no titles";
@@ -203,11 +211,11 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
     return model;
 }
 
-std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
-                                 std::string* error)
+std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title,
+                                 const std::atomic<int>* abort, std::string* error)
 {
     return openTitleReader<BdReader>(model, title, abort, error);
 }
 
-}  // namespace disc
-}  // namespace wyc
+} // namespace disc
+} // namespace wyc

@@ -20,11 +20,14 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace wyc {
-namespace disc {
-namespace {
+namespace wyc
+{
+namespace disc
+{
+namespace
+{
 
-const int kSector = CDIO_CD_FRAMESIZE_RAW;  // 2352 bytes: 588 stereo 16-bit samples
+const int kSector = CDIO_CD_FRAMESIZE_RAW; // 2352 bytes: 588 stereo 16-bit samples
 const int kHeader = 44;
 
 void cdLog(cdio_log_level_t, const char* message)
@@ -78,7 +81,8 @@ bool safeCue(const std::string& path)
         } else {
             name = line.substr(p, line.find_first_of(" \t", p) - p);
         }
-        if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+        if (name.empty() || name == "." || name == ".." ||
+            name.find_first_of("/\\") != std::string::npos)
             return false;
         struct stat st;
         if (::stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
@@ -122,7 +126,8 @@ void putLe(uint8_t* p, uint32_t v, int bytes)
         p[i] = uint8_t(v >> (8 * i));
 }
 
-class CdReader : public Reader {
+class CdReader : public Reader
+{
 public:
     ~CdReader() override
     {
@@ -132,7 +137,8 @@ public:
             cdio_cddap_close_no_free_cdio(drive_);
     }
 
-    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort, std::string* error)
+    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
+              std::string* error)
     {
         abort_ = abort;
         if (!cd_.open(model.path)) {
@@ -145,7 +151,8 @@ public:
         if (isDevice(model.path)) {
             // A drive: paranoia corrects jitter and read errors.
             drive_ = cdio_cddap_identify_cdio(cd_.cdio, CDDA_MESSAGE_LOGIT, nullptr);
-            if (!drive_ || cdio_cddap_open(drive_) != 0 || !(paranoia_ = cdio_paranoia_init(drive_))) {
+            if (!drive_ || cdio_cddap_open(drive_) != 0 ||
+                !(paranoia_ = cdio_paranoia_init(drive_))) {
                 if (error)
                     *error = "open: cannot read the audio CD's drive";
                 return false;
@@ -156,7 +163,7 @@ public:
         putLe(header_ + 4, uint32_t(36 + int64_t(sectors_) * kSector), 4);
         std::memcpy(header_ + 8, "WAVEfmt ", 8);
         putLe(header_ + 16, 16, 4);
-        putLe(header_ + 20, 1, 2);  // PCM
+        putLe(header_ + 20, 1, 2); // PCM
         putLe(header_ + 22, 2, 2);
         putLe(header_ + 24, 44100, 4);
         putLe(header_ + 28, 44100 * 4, 4);
@@ -221,7 +228,7 @@ private:
     const std::atomic<int>* abort_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 DiscKind cdCheck(const std::string& path)
 {
@@ -229,7 +236,8 @@ DiscKind cdCheck(const std::string& path)
     return cd.open(path) ? DiscKind::AudioCd : DiscKind::None;
 }
 
-std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int>*, std::string* error)
+std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int>*,
+                                  std::string* error)
 {
     Cd cd;
     if (!cd.open(path)) {
@@ -270,11 +278,11 @@ std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int
     return model;
 }
 
-std::unique_ptr<Reader> cdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
-                                 std::string* error)
+std::unique_ptr<Reader> cdReader(const DiscModel& model, const DiscTitle& title,
+                                 const std::atomic<int>* abort, std::string* error)
 {
     return openTitleReader<CdReader>(model, title, abort, error);
 }
 
-}  // namespace disc
-}  // namespace wyc
+} // namespace disc
+} // namespace wyc

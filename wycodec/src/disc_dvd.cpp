@@ -1,7 +1,7 @@
 // DVD titles: the title table from the IFO files, and a reader that hands one title's
 // cells to the "mpeg" demuxer as one stream, timestamps made continuous across cells.
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -16,9 +16,12 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace wyc {
-namespace disc {
-namespace {
+namespace wyc
+{
+namespace disc
+{
+namespace
+{
 
 const int kSector = DVD_VIDEO_LB_LEN;
 
@@ -26,7 +29,7 @@ void dvdLog(void*, dvd_logger_level_t level, const char* fmt, va_list args)
 {
     char line[512];
     std::vsnprintf(line, sizeof line, fmt, args);
-    (void)level;  // failures are reported by the caller with their context
+    (void)level; // failures are reported by the caller with their context
     av_log(nullptr, AV_LOG_VERBOSE, "dvdread: %s\n", line);
 }
 
@@ -36,7 +39,7 @@ const dvd_logger_cb kLogger = {dvdLog};
 struct Dvd {
     dvd_reader_t* reader = nullptr;
     ifo_handle_t* vmg = nullptr;
-    std::vector<ifo_handle_t*> vts;  // by title set number, opened on demand
+    std::vector<ifo_handle_t*> vts; // by title set number, opened on demand
     ~Dvd()
     {
         for (ifo_handle_t* h : vts)
@@ -119,8 +122,7 @@ bool playedCell(const cell_playback_t& c)
 }
 
 // Walks the PES packets of one pack; f(pes, sid) for each, pes pointing at 00 00 01.
-template <class F>
-void forEachPes(uint8_t* s, F f)
+template <class F> void forEachPes(uint8_t* s, F f)
 {
     if (s[0] != 0 || s[1] != 0 || s[2] != 1 || s[3] != 0xBA)
         return;
@@ -221,12 +223,13 @@ bool titleSetScrambled(dvd_reader_t* reader, int vts)
     return scrambled;
 }
 
-class DvdReader : public Reader {
+class DvdReader : public Reader
+{
 public:
     struct Cell {
-        uint32_t first = 0, count = 0;  // sectors in the title set's VOBs
-        uint64_t start = 0;             // first sector in the title stream
-        int64_t offset = 0;             // ticks added to its timestamps
+        uint32_t first = 0, count = 0; // sectors in the title set's VOBs
+        uint64_t start = 0;            // first sector in the title stream
+        int64_t offset = 0;            // ticks added to its timestamps
     };
 
     ~DvdReader() override
@@ -235,7 +238,8 @@ public:
             DVDCloseFile(vob_);
     }
 
-    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort, std::string* error)
+    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
+              std::string* error)
     {
         abort_ = abort;
         auto fail = [&](const char* text) {
@@ -276,7 +280,8 @@ public:
         uint8_t buf[kSector];
         for (uint32_t n = 0; n < 16 && n < cells_[0].count; ++n)
             if (DVDReadBlocks(vob_, int(cells_[0].first + n), 1, buf) == 1 && packScrambled(buf))
-                return fail("open: the title is scrambled (CSS); it cannot be read without decryption");
+                return fail(
+                    "open: the title is scrambled (CSS); it cannot be read without decryption");
         return true;
     }
 
@@ -303,7 +308,8 @@ public:
             count = int(left);
         if (count > 32)
             count = 32;
-        const ssize_t got = DVDReadBlocks(vob_, int(cell.first + (sector - cell.start)), size_t(count), dst);
+        const ssize_t got =
+            DVDReadBlocks(vob_, int(cell.first + (sector - cell.start)), size_t(count), dst);
         if (got <= 0)
             return AVERROR(EIO);
         for (ssize_t n = 0; n < got; ++n) {
@@ -332,14 +338,14 @@ private:
     Dvd dvd_;
     dvd_file_t* vob_ = nullptr;
     std::vector<Cell> cells_;
-    uint64_t total_ = 0;  // sectors
+    uint64_t total_ = 0; // sectors
     size_t cell_ = 0;
     bool scrambled_ = false;
     uint8_t stage_[kSector];
     const std::atomic<int>* abort_ = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 DiscKind dvdCheck(const std::string& path, unsigned* scramble)
 {
@@ -354,7 +360,8 @@ DiscKind dvdCheck(const std::string& path, unsigned* scramble)
     return DiscKind::Dvd;
 }
 
-std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<int>* abort, std::string* error)
+std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<int>* abort,
+                                   std::string* error)
 {
     auto model = std::make_shared<DiscModel>();
     model->kind = DiscKind::Dvd;
@@ -385,7 +392,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         int pgcn = 0;
         pgc_t* pgc = vts ? titlePgc(vts, ti.vts_ttn, &pgcn) : nullptr;
         if (!pgc)
-            continue;  // a damaged entry is left out, the others stay playable
+            continue; // a damaged entry is left out, the others stay playable
         DiscTitle title;
         title.vts = ti.title_set_nr;
         title.vtsTitle = ti.vts_ttn;
@@ -414,8 +421,10 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
             title.chapters.push_back(ch);
         }
         for (size_t k = 0; k < title.chapters.size(); ++k) {
-            const int64_t end = k + 1 < title.chapters.size() ? title.chapters[k + 1].startUs : title.durationUs;
-            title.chapters[k].durationUs = end > title.chapters[k].startUs ? end - title.chapters[k].startUs : 0;
+            const int64_t end =
+                k + 1 < title.chapters.size() ? title.chapters[k + 1].startUs : title.durationUs;
+            title.chapters[k].durationUs =
+                end > title.chapters[k].startUs ? end - title.chapters[k].startUs : 0;
         }
         // Audio and sub-picture streams of the program chain, with the title set's
         // languages.
@@ -428,14 +437,25 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
             const audio_attr_t& a = mat->vts_audio_attr[n];
             DiscTrack tr;
             switch (a.audio_format) {
-            case 0: tr.id = 0x80 + s; break;           // AC-3
-            case 2: case 3: tr.id = 0x1C0 + s; break;  // MPEG audio
-            case 4: tr.id = 0xA0 + s; break;           // LPCM
-            case 6: tr.id = 0x88 + s; break;           // DTS
-            default: continue;
+            case 0:
+                tr.id = 0x80 + s;
+                break; // AC-3
+            case 2:
+            case 3:
+                tr.id = 0x1C0 + s;
+                break; // MPEG audio
+            case 4:
+                tr.id = 0xA0 + s;
+                break; // LPCM
+            case 6:
+                tr.id = 0x88 + s;
+                break; // DTS
+            default:
+                continue;
             }
             if (a.lang_type == 1)
-                tr.language = language3(std::string{char(a.lang_code >> 8), char(a.lang_code & 0xFF)});
+                tr.language =
+                    language3(std::string{char(a.lang_code >> 8), char(a.lang_code & 0xFF)});
             title.audio.push_back(tr);
         }
         for (int n = 0; n < 32 && n < mat->nr_of_vts_subp_streams; ++n) {
@@ -446,7 +466,8 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
             tr.id = 0x20 + int((ctl >> 24) & 0x1F);
             const subp_attr_t& sp = mat->vts_subp_attr[n];
             if (sp.type == 1)
-                tr.language = language3(std::string{char(sp.lang_code >> 8), char(sp.lang_code & 0xFF)});
+                tr.language =
+                    language3(std::string{char(sp.lang_code >> 8), char(sp.lang_code & 0xFF)});
             title.subtitle.push_back(tr);
         }
         model->titles.push_back(std::move(title));
@@ -459,11 +480,11 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
     return model;
 }
 
-std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
-                                  std::string* error)
+std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title,
+                                  const std::atomic<int>* abort, std::string* error)
 {
     return openTitleReader<DvdReader>(model, title, abort, error);
 }
 
-}  // namespace disc
-}  // namespace wyc
+} // namespace disc
+} // namespace wyc

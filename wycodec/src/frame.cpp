@@ -10,7 +10,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace wyc {
+namespace wyc
+{
 
 Frame* makeFrame(AVFrame* av, int format)
 {
@@ -33,12 +34,14 @@ void releaseFrame(Frame* f)
     }
 }
 
-namespace {
+namespace
+{
 
 Frame* live(void* p)
 {
     Frame* f = static_cast<Frame*>(p);
-    return f && f->magic == Frame::kMagic && f->refs.load(std::memory_order_acquire) > 0 ? f : nullptr;
+    return f && f->magic == Frame::kMagic && f->refs.load(std::memory_order_acquire) > 0 ? f
+                                                                                         : nullptr;
 }
 
 int planes(const Frame* f)
@@ -46,8 +49,8 @@ int planes(const Frame* f)
     return f->format == WYC_PIXFMT_YUV420P ? 3 : f->format == WYC_PIXFMT_BGRA ? 1 : 0;
 }
 
-}  // namespace
-}  // namespace wyc
+} // namespace
+} // namespace wyc
 
 using namespace wyc;
 
@@ -103,4 +106,4 @@ WYC_API unsigned char* wyc_frame_get_video_data(wyc_frame* frame, unsigned int p
     return f && f->av && plane < unsigned(planes(f)) ? f->av->data[plane] : nullptr;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -14,11 +14,13 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace wyc {
+namespace wyc
+{
 
 std::atomic<int> g_interrupt{0};
 
-namespace {
+namespace
+{
 
 std::mutex g_mutex;
 std::string g_tempDir;
@@ -34,7 +36,7 @@ void logCallback(void* avcl, int level, const char* fmt, va_list vl)
     std::fputs(line, stderr);
 }
 
-}  // namespace
+} // namespace
 
 void ensureInit()
 {
@@ -69,7 +71,7 @@ int previewThreads()
     return std::max(1, static_cast<int>(n / 2));
 }
 
-}  // namespace wyc
+} // namespace wyc
 
 using namespace wyc;
 
@@ -114,4 +116,4 @@ WYC_API int wyc_global_op1(int value)
     return wyc_global_set_interrupt(value);
 }
 
-}  // extern "C"
+} // extern "C"

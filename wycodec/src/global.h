@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace wyc {
+namespace wyc
+{
 
 // Library-wide interrupt: while set, every blocking open, probe or read gives up.
 extern std::atomic<int> g_interrupt;
@@ -26,4 +27,4 @@ int codecThreads();
 // picture after a seek by one frame each, which a step or a scrub feels.
 int previewThreads();
 
-}  // namespace wyc
+} // namespace wyc

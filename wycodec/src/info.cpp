@@ -17,7 +17,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-namespace wyc {
+namespace wyc
+{
 
 std::vector<ProgramInfo> describePrograms(const AVFormatContext* ctx)
 {
@@ -29,9 +30,14 @@ std::vector<ProgramInfo> describePrograms(const AVFormatContext* ctx)
             if (!(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
                 p.video.push_back(int(idx));
             break;
-        case AVMEDIA_TYPE_AUDIO: p.audio.push_back(int(idx)); break;
-        case AVMEDIA_TYPE_SUBTITLE: p.subtitle.push_back(int(idx)); break;
-        default: break;
+        case AVMEDIA_TYPE_AUDIO:
+            p.audio.push_back(int(idx));
+            break;
+        case AVMEDIA_TYPE_SUBTITLE:
+            p.subtitle.push_back(int(idx));
+            break;
+        default:
+            break;
         }
     };
     auto finish = [&](ProgramInfo& p, const std::vector<int>& streams, bool whole) {
@@ -157,16 +163,16 @@ const AVStream* Info::current(int which) const
     return input->ctx->streams[list[size_t(pos)]];
 }
 
-}  // namespace wyc
+} // namespace wyc
 
 using namespace wyc;
 
-namespace {
+namespace
+{
 
 // Runs f on the opened media under the handle's lock; `fallback` when the handle
 // is not a live info handle or nothing is open.
-template <class R, class F>
-R withOpen(void* h, R fallback, F f)
+template <class R, class F> R withOpen(void* h, R fallback, F f)
 {
     auto info = lookup<Info>(h, Kind::Info);
     if (!info)
@@ -177,8 +183,7 @@ R withOpen(void* h, R fallback, F f)
     return f(*info);
 }
 
-template <class R, class F>
-R withTrack(void* h, int which, R fallback, F f)
+template <class R, class F> R withTrack(void* h, int which, R fallback, F f)
 {
     return withOpen(h, fallback, [&](Info& info) -> R {
         const AVStream* st = info.current(which);
@@ -249,7 +254,7 @@ int openDiscSource(void* h, const char* path)
     return useDisc(info.get(), std::move(model), 0);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -370,30 +375,36 @@ WYC_API const char* wyc_info_get_program_name(wyc_info* h)
 
 WYC_API int wyc_info_has_video(wyc_info* h)
 {
-    return withOpen(h, 0, [](Info& i) { return i.programs[size_t(i.program)].video.empty() ? 0 : 1; });
+    return withOpen(h, 0,
+                    [](Info& i) { return i.programs[size_t(i.program)].video.empty() ? 0 : 1; });
 }
 
 WYC_API int wyc_info_has_audio(wyc_info* h)
 {
-    return withOpen(h, 0, [](Info& i) { return i.programs[size_t(i.program)].audio.empty() ? 0 : 1; });
+    return withOpen(h, 0,
+                    [](Info& i) { return i.programs[size_t(i.program)].audio.empty() ? 0 : 1; });
 }
 
 WYC_API unsigned int wyc_info_get_video_count(wyc_info* h)
 {
-    return withOpen(h, 0u, [](Info& i) { return unsigned(i.programs[size_t(i.program)].video.size()); });
+    return withOpen(h, 0u,
+                    [](Info& i) { return unsigned(i.programs[size_t(i.program)].video.size()); });
 }
 
 WYC_API unsigned int wyc_info_get_audio_count(wyc_info* h)
 {
-    return withOpen(h, 0u, [](Info& i) { return unsigned(i.programs[size_t(i.program)].audio.size()); });
+    return withOpen(h, 0u,
+                    [](Info& i) { return unsigned(i.programs[size_t(i.program)].audio.size()); });
 }
 
 WYC_API unsigned int wyc_info_get_subtitle_count(wyc_info* h)
 {
-    return withOpen(h, 0u, [](Info& i) { return unsigned(i.programs[size_t(i.program)].subtitle.size()); });
+    return withOpen(
+        h, 0u, [](Info& i) { return unsigned(i.programs[size_t(i.program)].subtitle.size()); });
 }
 
-namespace {
+namespace
+{
 int selectTrack(void* h, int which, int index, bool allowNone)
 {
     return withOpen(h, 0, [&](Info& i) {
@@ -414,7 +425,7 @@ int selectTrack(void* h, int which, int index, bool allowNone)
         return 1;
     });
 }
-}  // namespace
+} // namespace
 
 WYC_API int wyc_info_set_video_index(wyc_info* h, int index)
 {
@@ -443,7 +454,9 @@ WYC_API int wyc_info_enable_closed_caption(wyc_info* h, int on)
             return 0;
         auto it = i.captions.find(i.program);
         if (it == i.captions.end())
-            it = i.captions.emplace(i.program, detectClosedCaptions(i.source, p.video[0], &i.abort) == 1).first;
+            it = i.captions
+                     .emplace(i.program, detectClosedCaptions(i.source, p.video[0], &i.abort) == 1)
+                     .first;
         if (!it->second)
             return 0;
         i.captionsOn = true;
@@ -454,10 +467,12 @@ WYC_API int wyc_info_enable_closed_caption(wyc_info* h, int on)
 
 WYC_API wyc_time wyc_info_get_duration(wyc_info* h)
 {
-    return withOpen(h, wyc_time(0), [](Info& i) { return wyc_time(i.programs[size_t(i.program)].durationUs); });
+    return withOpen(h, wyc_time(0),
+                    [](Info& i) { return wyc_time(i.programs[size_t(i.program)].durationUs); });
 }
 
-namespace {
+namespace
+{
 // Container name: the disc's kind, else the demuxer's name.
 const char* formatName(Info& i)
 {
@@ -487,7 +502,7 @@ bool discMetadata(Info& i, const char* key, const char** value)
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 WYC_API const char* wyc_info_get_format_name(wyc_info* h)
 {
@@ -519,14 +534,17 @@ WYC_API const char* wyc_info_get_metadata(wyc_info* h, const char* key)
             return i.keep(ctx->iformat->name);
         if (std::strcmp(key, WYC_KEY_MAJOR_BRAND) == 0)
             return dictValue(i, ctx->metadata, "major_brand");
-        if (std::strcmp(key, WYC_KEY_DISC_CLIP) == 0 || std::strcmp(key, WYC_KEY_DISC_SCRAMBLE) == 0)
+        if (std::strcmp(key, WYC_KEY_DISC_CLIP) == 0 ||
+            std::strcmp(key, WYC_KEY_DISC_SCRAMBLE) == 0)
             return nullptr;
         if (std::strcmp(key, WYC_KEY_COVER_IMAGE) == 0) {
             if (!i.cover.blob.data) {
                 for (unsigned n = 0; n < ctx->nb_streams; ++n) {
                     const AVStream* st = ctx->streams[n];
-                    if ((st->disposition & AV_DISPOSITION_ATTACHED_PIC) && st->attached_pic.size > 0) {
-                        i.coverBytes.assign(st->attached_pic.data, st->attached_pic.data + st->attached_pic.size);
+                    if ((st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+                        st->attached_pic.size > 0) {
+                        i.coverBytes.assign(st->attached_pic.data,
+                                            st->attached_pic.data + st->attached_pic.size);
                         i.cover.blob.data = i.coverBytes.data();
                         i.cover.blob.size = unsigned(i.coverBytes.size());
                         break;
@@ -577,7 +595,8 @@ WYC_API int wyc_info_get_video_height(wyc_info* h)
     });
 }
 
-namespace {
+namespace
+{
 AVRational displayAspect(Info& i, const AVStream* st)
 {
     const AVCodecParameters* par = st->codecpar;
@@ -587,10 +606,11 @@ AVRational displayAspect(Info& i, const AVStream* st)
     if (sar.num <= 0 || sar.den <= 0)
         sar = {1, 1};
     AVRational dar;
-    av_reduce(&dar.num, &dar.den, int64_t(par->width) * sar.num, int64_t(par->height) * sar.den, 1 << 30);
+    av_reduce(&dar.num, &dar.den, int64_t(par->width) * sar.num, int64_t(par->height) * sar.den,
+              1 << 30);
     return displayTurn(st) % 180 ? AVRational{dar.den, dar.num} : dar;
 }
-}  // namespace
+} // namespace
 
 WYC_API int wyc_info_get_video_aspect_ratio_x(wyc_info* h)
 {
@@ -605,7 +625,8 @@ WYC_API int wyc_info_get_video_aspect_ratio_y(wyc_info* h)
     });
 }
 
-namespace {
+namespace
+{
 AVRational frameRate(const AVStream* st)
 {
     if (st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
@@ -614,7 +635,7 @@ AVRational frameRate(const AVStream* st)
         return st->r_frame_rate;
     return {0, 0};
 }
-}  // namespace
+} // namespace
 
 WYC_API int wyc_info_get_video_frame_rate_num(wyc_info* h)
 {
@@ -626,15 +647,15 @@ WYC_API int wyc_info_get_video_frame_rate_den(wyc_info* h)
     return withTrack(h, 0, 0, [](Info&, const AVStream* st) { return frameRate(st).den; });
 }
 
-WYC_API unsigned char* wyc_info_get_video_image(wyc_info* h, wyc_time time, unsigned int kind, unsigned int a,
-                                                unsigned int b, unsigned int /*c*/)
+WYC_API unsigned char* wyc_info_get_video_image(wyc_info* h, wyc_time time, unsigned int kind,
+                                                unsigned int a, unsigned int b, unsigned int /*c*/)
 {
     return withTrack(h, 0, (unsigned char*)nullptr, [&](Info& i, const AVStream* st) {
         const int64_t t = time > wyc_time(INT64_MAX / 2) ? INT64_MAX / 2 : int64_t(time);
         const int maxW = a > 0x7FFF ? 0x7FFF : int(a);
         const int maxH = b > 0x7FFF ? 0x7FFF : int(b);
-        return decodePictureBmp(i.source, st->index, t, i.programs[size_t(i.program)].startUs, kind != 1, maxW,
-                                maxH, &i.abort);
+        return decodePictureBmp(i.source, st->index, t, i.programs[size_t(i.program)].startUs,
+                                kind != 1, maxW, maxH, &i.abort);
     });
 }
 
@@ -646,11 +667,12 @@ WYC_API int wyc_info_free_video_image(wyc_info* /*h*/, unsigned char* picture)
     return 1;
 }
 
-namespace {
+namespace
+{
 unsigned chapterCount(Info& i)
 {
     if (!i.input || (i.disc && !i.onTitle()))
-        return 0;  // placeholders have none
+        return 0; // placeholders have none
     return i.input->ctx->nb_chapters;
 }
 
@@ -661,10 +683,11 @@ const AVChapter* chapterAt(Info& i, unsigned index)
 
 int64_t chapterStart(Info& i, const AVChapter* c)
 {
-    int64_t s = av_rescale_q(c->start, c->time_base, AV_TIME_BASE_Q) - i.programs[size_t(i.program)].startUs;
+    int64_t s = av_rescale_q(c->start, c->time_base, AV_TIME_BASE_Q) -
+                i.programs[size_t(i.program)].startUs;
     return s > 0 ? s : 0;
 }
-}  // namespace
+} // namespace
 
 WYC_API unsigned int wyc_info_get_chapter_count(wyc_info* h)
 {
@@ -685,7 +708,8 @@ WYC_API wyc_time wyc_info_get_chapter_duration(wyc_info* h, unsigned int index)
         const AVChapter* c = chapterAt(i, index);
         if (!c)
             return wyc_time(0);
-        int64_t end = av_rescale_q(c->end, c->time_base, AV_TIME_BASE_Q) - i.programs[size_t(i.program)].startUs;
+        int64_t end = av_rescale_q(c->end, c->time_base, AV_TIME_BASE_Q) -
+                      i.programs[size_t(i.program)].startUs;
         int64_t start = chapterStart(i, c);
         return end > start ? wyc_time(end - start) : wyc_time(0);
     });
@@ -699,12 +723,14 @@ WYC_API const char* wyc_info_get_chapter_title(wyc_info* h, unsigned int index)
     });
 }
 
-namespace {
+namespace
+{
 // Codec configuration bytes of the current track of a kind, owned by the handle.
 const unsigned char* esData(void* h, int which)
 {
     return withTrack(h, which, (const unsigned char*)nullptr, [](Info&, const AVStream* st) {
-        return st->codecpar->extradata_size > 0 ? (const unsigned char*)st->codecpar->extradata : nullptr;
+        return st->codecpar->extradata_size > 0 ? (const unsigned char*)st->codecpar->extradata
+                                                : nullptr;
     });
 }
 
@@ -714,34 +740,42 @@ unsigned esDataSize(void* h, int which)
         return st->codecpar->extradata ? unsigned(st->codecpar->extradata_size) : 0u;
     });
 }
-}  // namespace
+} // namespace
 
 // ---- current tracks ----
 
 WYC_API const char* wyc_info_video_get_title(wyc_info* h)
 {
-    return withTrack(h, 0, (const char*)nullptr, [](Info& i, const AVStream* st) { return dictValue(i, st->metadata, "title"); });
+    return withTrack(h, 0, (const char*)nullptr, [](Info& i, const AVStream* st) {
+        return dictValue(i, st->metadata, "title");
+    });
 }
 
 WYC_API const char* wyc_info_video_get_language(wyc_info* h)
 {
-    return withTrack(h, 0, (const char*)nullptr, [](Info& i, const AVStream* st) { return dictValue(i, st->metadata, "language"); });
+    return withTrack(h, 0, (const char*)nullptr, [](Info& i, const AVStream* st) {
+        return dictValue(i, st->metadata, "language");
+    });
 }
 
 WYC_API const char* wyc_info_video_get_codec_name(wyc_info* h)
 {
-    return withTrack(h, 0, (const char*)nullptr,
-                     [](Info& i, const AVStream* st) { return i.keep(avcodec_get_name(st->codecpar->codec_id)); });
+    return withTrack(h, 0, (const char*)nullptr, [](Info& i, const AVStream* st) {
+        return i.keep(avcodec_get_name(st->codecpar->codec_id));
+    });
 }
 
 WYC_API int wyc_info_video_get_attr1(wyc_info* h)
 {
-    return withTrack(h, 0, 0, [](Info&, const AVStream* st) { return libraryIdFromCodec(st->codecpar->codec_id); });
+    return withTrack(h, 0, 0, [](Info&, const AVStream* st) {
+        return libraryIdFromCodec(st->codecpar->codec_id);
+    });
 }
 
 WYC_API int wyc_info_video_get_attr2(wyc_info* h)
 {
-    return withTrack(h, 0, 0, [](Info&, const AVStream* st) { return libraryPixFmt(st->codecpar->format); });
+    return withTrack(h, 0, 0,
+                     [](Info&, const AVStream* st) { return libraryPixFmt(st->codecpar->format); });
 }
 
 WYC_API int wyc_info_video_get_attr3(wyc_info* h)
@@ -751,12 +785,14 @@ WYC_API int wyc_info_video_get_attr3(wyc_info* h)
 
 WYC_API long long wyc_info_video_get_attr4(wyc_info* h)
 {
-    return withTrack(h, 0, 0LL, [](Info&, const AVStream* st) { return (long long)st->codecpar->bit_rate; });
+    return withTrack(h, 0, 0LL,
+                     [](Info&, const AVStream* st) { return (long long)st->codecpar->bit_rate; });
 }
 
 WYC_API int wyc_info_video_get_attr5(wyc_info* h)
 {
-    return withTrack(h, 0, 0, [](Info&, const AVStream* st) { return int(st->codecpar->codec_tag); });
+    return withTrack(h, 0, 0,
+                     [](Info&, const AVStream* st) { return int(st->codecpar->codec_tag); });
 }
 
 WYC_API const unsigned char* wyc_info_video_get_es_data(wyc_info* h)
@@ -771,23 +807,30 @@ WYC_API unsigned int wyc_info_video_get_es_data_size(wyc_info* h)
 
 WYC_API const char* wyc_info_audio_get_title(wyc_info* h)
 {
-    return withTrack(h, 1, (const char*)nullptr, [](Info& i, const AVStream* st) { return dictValue(i, st->metadata, "title"); });
+    return withTrack(h, 1, (const char*)nullptr, [](Info& i, const AVStream* st) {
+        return dictValue(i, st->metadata, "title");
+    });
 }
 
 WYC_API const char* wyc_info_audio_get_language(wyc_info* h)
 {
-    return withTrack(h, 1, (const char*)nullptr, [](Info& i, const AVStream* st) { return dictValue(i, st->metadata, "language"); });
+    return withTrack(h, 1, (const char*)nullptr, [](Info& i, const AVStream* st) {
+        return dictValue(i, st->metadata, "language");
+    });
 }
 
 WYC_API const char* wyc_info_audio_get_codec_name(wyc_info* h)
 {
-    return withTrack(h, 1, (const char*)nullptr,
-                     [](Info& i, const AVStream* st) { return i.keep(avcodec_get_name(st->codecpar->codec_id)); });
+    return withTrack(h, 1, (const char*)nullptr, [](Info& i, const AVStream* st) {
+        return i.keep(avcodec_get_name(st->codecpar->codec_id));
+    });
 }
 
 WYC_API int wyc_info_audio_get_attr2(wyc_info* h)
 {
-    return withTrack(h, 1, 0, [](Info&, const AVStream* st) { return libraryIdFromCodec(st->codecpar->codec_id); });
+    return withTrack(h, 1, 0, [](Info&, const AVStream* st) {
+        return libraryIdFromCodec(st->codecpar->codec_id);
+    });
 }
 
 WYC_API int wyc_info_audio_get_attr3(wyc_info* h)
@@ -797,7 +840,8 @@ WYC_API int wyc_info_audio_get_attr3(wyc_info* h)
 
 WYC_API int wyc_info_audio_get_attr4(wyc_info* h)
 {
-    return withTrack(h, 1, 0, [](Info&, const AVStream* st) { return st->codecpar->ch_layout.nb_channels; });
+    return withTrack(h, 1, 0,
+                     [](Info&, const AVStream* st) { return st->codecpar->ch_layout.nb_channels; });
 }
 
 WYC_API int wyc_info_audio_get_attr5(wyc_info* h)
@@ -807,12 +851,14 @@ WYC_API int wyc_info_audio_get_attr5(wyc_info* h)
 
 WYC_API int wyc_info_audio_get_attr6(wyc_info* h)
 {
-    return withTrack(h, 1, 0, [](Info&, const AVStream* st) { return st->codecpar->bits_per_coded_sample; });
+    return withTrack(h, 1, 0,
+                     [](Info&, const AVStream* st) { return st->codecpar->bits_per_coded_sample; });
 }
 
 WYC_API long long wyc_info_audio_get_attr7(wyc_info* h)
 {
-    return withTrack(h, 1, 0LL, [](Info&, const AVStream* st) { return (long long)st->codecpar->bit_rate; });
+    return withTrack(h, 1, 0LL,
+                     [](Info&, const AVStream* st) { return (long long)st->codecpar->bit_rate; });
 }
 
 WYC_API const unsigned char* wyc_info_audio_get_es_data(wyc_info* h)
@@ -827,30 +873,38 @@ WYC_API unsigned int wyc_info_audio_get_es_data_size(wyc_info* h)
 
 WYC_API const char* wyc_info_subtitle_get_title(wyc_info* h)
 {
-    return withTrack(h, 2, (const char*)nullptr, [](Info& i, const AVStream* st) { return dictValue(i, st->metadata, "title"); });
+    return withTrack(h, 2, (const char*)nullptr, [](Info& i, const AVStream* st) {
+        return dictValue(i, st->metadata, "title");
+    });
 }
 
 WYC_API const char* wyc_info_subtitle_get_language(wyc_info* h)
 {
-    return withTrack(h, 2, (const char*)nullptr, [](Info& i, const AVStream* st) { return dictValue(i, st->metadata, "language"); });
+    return withTrack(h, 2, (const char*)nullptr, [](Info& i, const AVStream* st) {
+        return dictValue(i, st->metadata, "language");
+    });
 }
 
 WYC_API const char* wyc_info_subtitle_get_codec_name(wyc_info* h)
 {
-    return withTrack(h, 2, (const char*)nullptr,
-                     [](Info& i, const AVStream* st) { return i.keep(avcodec_get_name(st->codecpar->codec_id)); });
+    return withTrack(h, 2, (const char*)nullptr, [](Info& i, const AVStream* st) {
+        return i.keep(avcodec_get_name(st->codecpar->codec_id));
+    });
 }
 
 WYC_API unsigned int wyc_info_subtitle_get_codec_tag(wyc_info* h)
 {
     return withTrack(h, 2, 0u, [](Info&, const AVStream* st) {
-        return st->codecpar->codec_id == AV_CODEC_ID_EIA_608 ? WYC_TAG_CLOSED_CAPTION : st->codecpar->codec_tag;
+        return st->codecpar->codec_id == AV_CODEC_ID_EIA_608 ? WYC_TAG_CLOSED_CAPTION
+                                                             : st->codecpar->codec_tag;
     });
 }
 
 WYC_API long long wyc_info_subtitle_get_attr1(wyc_info* h)
 {
-    return withTrack(h, 2, 0LL, [](Info&, const AVStream* st) { return (long long)libraryIdFromCodec(st->codecpar->codec_id); });
+    return withTrack(h, 2, 0LL, [](Info&, const AVStream* st) {
+        return (long long)libraryIdFromCodec(st->codecpar->codec_id);
+    });
 }
 
 WYC_API const unsigned char* wyc_info_subtitle_get_es_data(wyc_info* h)
@@ -865,7 +919,8 @@ WYC_API unsigned int wyc_info_subtitle_get_es_data_size(wyc_info* h)
 
 // ---- external subtitle source ----
 
-namespace {
+namespace
+{
 int useSubtitleSource(void* h, const Source& sub)
 {
     auto info = lookup<Info>(h, Kind::Info);
@@ -887,7 +942,7 @@ int useSubtitleSource(void* h, const Source& sub)
     info->captionsOn = false;
     return 1;
 }
-}  // namespace
+} // namespace
 
 WYC_API int wyc_info_set_subtitle_file(wyc_info* h, const char* path)
 {
@@ -908,14 +963,16 @@ WYC_API int wyc_info_set_subtitle_stream(wyc_info* h, wyc_stream* stream)
     return useSubtitleSource(h, s);
 }
 
-WYC_API int wyc_info_set_subtitle_file_ex(wyc_info* h, const char* path, unsigned int /*a*/, unsigned int /*b*/)
+WYC_API int wyc_info_set_subtitle_file_ex(wyc_info* h, const char* path, unsigned int /*a*/,
+                                          unsigned int /*b*/)
 {
     return wyc_info_set_subtitle_file(h, path);
 }
 
-WYC_API int wyc_info_set_subtitle_stream_ex(wyc_info* h, wyc_stream* stream, unsigned int /*a*/, unsigned int /*b*/)
+WYC_API int wyc_info_set_subtitle_stream_ex(wyc_info* h, wyc_stream* stream, unsigned int /*a*/,
+                                            unsigned int /*b*/)
 {
     return wyc_info_set_subtitle_stream(h, stream);
 }
 
-}  // extern "C"
+} // extern "C"

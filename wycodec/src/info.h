@@ -2,9 +2,9 @@
 #pragma once
 #include <atomic>
 #include <map>
-#include <set>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,11 +12,12 @@
 #include "media_io.h"
 #include "wycodec.h"
 
-namespace wyc {
+namespace wyc
+{
 
 struct ProgramInfo {
-    std::vector<int> video, audio, subtitle;  // stream indices
-    int64_t startUs = 0;                      // first presentable time
+    std::vector<int> video, audio, subtitle; // stream indices
+    int64_t startUs = 0;                     // first presentable time
     int64_t durationUs = 0;
     std::string name;
 };
@@ -25,13 +26,14 @@ struct ProgramInfo {
 // container has no program table). Attached pictures are never video tracks.
 std::vector<ProgramInfo> describePrograms(const AVFormatContext* ctx);
 
-class Info {
+class Info
+{
 public:
     std::mutex mutex;
     std::atomic<int> abort{0};
 
-    bool opened = false;            // open, open_dvd or open_stream succeeded
-    std::unique_ptr<Input> input;   // a disc handle: the selected title's, null when unreadable
+    bool opened = false;          // open, open_dvd or open_stream succeeded
+    std::unique_ptr<Input> input; // a disc handle: the selected title's, null when unreadable
     Source source;
     // Discs: the title table (open_dvd), or the kind and flags of a check_dvd.
     std::shared_ptr<const DiscModel> disc;
@@ -39,30 +41,27 @@ public:
     unsigned checkedScramble = 0;
     std::vector<ProgramInfo> programs;
     int program = 0;
-    int video = -1, audio = -1, subtitle = -1;  // positions in the program's lists
-    std::map<int, int> captions;                // program → detected (0/1)
+    int video = -1, audio = -1, subtitle = -1; // positions in the program's lists
+    std::map<int, int> captions;               // program → detected (0/1)
     bool captionsOn = false;
 
     // Text and blocks handed out stay valid until close.
     std::set<std::string> texts;
     struct Blob {
         wyc_blob blob{nullptr, 0};
-        uint32_t magic = 0;  // never a loaded block's magic
+        uint32_t magic = 0; // never a loaded block's magic
     };
     std::vector<uint8_t> coverBytes;
     Blob cover;
 
-    const char* keep(const std::string& s)
-    {
-        return texts.insert(s).first->c_str();
-    }
+    const char* keep(const std::string& s) { return texts.insert(s).first->c_str(); }
     void reset();
     void selectProgram(int index);
     // Disc: opens the title behind program `index` (placeholders have none).
     void openTitle(int index);
     bool onTitle() const { return disc && size_t(program) < disc->titles.size(); }
     DiscKind discKind() const { return disc ? disc->kind : checkedKind; }
-    const AVStream* current(int which) const;  // 0 video, 1 audio, 2 subtitle
+    const AVStream* current(int which) const; // 0 video, 1 audio, 2 subtitle
 };
 
-}  // namespace wyc
+} // namespace wyc

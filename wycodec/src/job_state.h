@@ -3,18 +3,20 @@
 #pragma once
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "registry.h"
 
-namespace wyc {
+namespace wyc
+{
 
-class RunState {
+class RunState
+{
 public:
     ~RunState() { join(); }
 
@@ -43,7 +45,8 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         if (running_ && !(this->*flag))
-            cv_.wait_for(lock, std::chrono::milliseconds(20), [&] { return !running_ || this->*flag; });
+            cv_.wait_for(lock, std::chrono::milliseconds(20),
+                         [&] { return !running_ || this->*flag; });
         return this->*flag;
     }
     bool isCompleted() { return wait(&RunState::completed_); }
@@ -109,39 +112,34 @@ private:
 };
 
 // The status queries of jobs and merges, for any object with a RunState `state`.
-template <class T>
-int queryCompleted(const void* h, Kind kind)
+template <class T> int queryCompleted(const void* h, Kind kind)
 {
     auto o = lookup<T>(h, kind);
     return o && o->state.isCompleted() ? 1 : 0;
 }
 
-template <class T>
-int queryStopped(const void* h, Kind kind)
+template <class T> int queryStopped(const void* h, Kind kind)
 {
     auto o = lookup<T>(h, kind);
     return o && o->state.isStopped() ? 1 : 0;
 }
 
-template <class T>
-unsigned long long queryPosition(const void* h, Kind kind)
+template <class T> unsigned long long queryPosition(const void* h, Kind kind)
 {
     auto o = lookup<T>(h, kind);
     return o ? static_cast<unsigned long long>(std::max<int64_t>(0, o->state.position.load())) : 0;
 }
 
-template <class T>
-unsigned long long queryDuration(const void* h, Kind kind)
+template <class T> unsigned long long queryDuration(const void* h, Kind kind)
 {
     auto o = lookup<T>(h, kind);
     return o ? static_cast<unsigned long long>(std::max<int64_t>(0, o->state.duration.load())) : 0;
 }
 
-template <class T>
-const char* queryError(const void* h, Kind kind)
+template <class T> const char* queryError(const void* h, Kind kind)
 {
     auto o = lookup<T>(h, kind);
     return o ? o->state.error() : nullptr;
 }
 
-}  // namespace wyc
+} // namespace wyc

@@ -1,7 +1,7 @@
 #include "media_io.h"
 
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -17,8 +17,10 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-namespace wyc {
-namespace {
+namespace wyc
+{
+namespace
+{
 
 int interruptCallback(void* opaque)
 {
@@ -30,8 +32,9 @@ int interruptCallback(void* opaque)
 bool blockedDemuxer(const AVInputFormat* fmt)
 {
     static const char* const kBlocked[] = {
-        "hls", "applehttp", "dash", "concat", "image2", "sdp", "rtsp", "rtp", "sap",
-        "webm_dash_manifest", "lavfi", "libcdio", "avisynth", "vapoursynth", "mpegtsraw",
+        "hls",   "applehttp", "dash",     "concat",      "image2",
+        "sdp",   "rtsp",      "rtp",      "sap",         "webm_dash_manifest",
+        "lavfi", "libcdio",   "avisynth", "vapoursynth", "mpegtsraw",
     };
     if (!fmt)
         return true;
@@ -48,7 +51,7 @@ AVDictionary* safeOptions()
     return opts;
 }
 
-}  // namespace
+} // namespace
 
 AVIOInterruptCB interruptFor(const std::atomic<int>* abort)
 {
@@ -80,7 +83,8 @@ Input::~Input()
     }
 }
 
-std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* abort, std::string* error)
+std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* abort,
+                                 std::string* error)
 {
     ensureInit();
     auto fail = [&](const std::string& text) {
@@ -174,9 +178,9 @@ int openOutputFile(AVIOContext** pb, const std::string& path, const std::atomic<
 
 int displayTurn(const AVStream* st)
 {
-    const auto* matrix =
-        reinterpret_cast<const int32_t*>(av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    const double angle = matrix ? av_display_rotation_get(matrix) : 0.0;  // counter-clockwise
+    const auto* matrix = reinterpret_cast<const int32_t*>(
+        av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    const double angle = matrix ? av_display_rotation_get(matrix) : 0.0; // counter-clockwise
     int turn = std::isfinite(angle) ? int(std::lround(-angle / 90.0)) % 4 : 0;
     if (turn < 0)
         turn += 4;
@@ -206,4 +210,4 @@ int64_t startTimeUs(const AVFormatContext* ctx, const int* streams, int count)
     return best;
 }
 
-}  // namespace wyc
+} // namespace wyc

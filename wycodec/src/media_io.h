@@ -10,7 +10,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-namespace wyc {
+namespace wyc
+{
 
 struct Stream;
 struct DiscModel;
@@ -19,7 +20,7 @@ struct DiscModel;
 struct Source {
     std::string path;
     std::shared_ptr<Stream> stream;
-    std::shared_ptr<const DiscModel> disc;  // with `title`: that title of the disc at `path`
+    std::shared_ptr<const DiscModel> disc; // with `title`: that title of the disc at `path`
     int title = -1;
     bool empty() const { return path.empty() && !stream; }
 };
@@ -29,15 +30,16 @@ struct IoOwner {
     virtual ~IoOwner() = default;
 };
 
-class Input {
+class Input
+{
 public:
     ~Input();
     AVFormatContext* ctx = nullptr;
-    std::unique_ptr<IoOwner> io;  // owns ctx->pb when set
+    std::unique_ptr<IoOwner> io; // owns ctx->pb when set
 
 private:
     friend std::unique_ptr<Input> openInput(const Source&, const std::atomic<int>*, std::string*);
-    AVIOContext* streamReader_ = nullptr;  // our reader over a Stream, freed by us
+    AVIOContext* streamReader_ = nullptr; // our reader over a Stream, freed by us
 };
 
 // Opens and probes a source. `abort` (may be null) is tested with the library-wide
@@ -64,4 +66,4 @@ int displayTurn(const AVStream* st);
 // First presentable time of the given streams (all when list empty), in µs.
 int64_t startTimeUs(const AVFormatContext* ctx, const int* streams = nullptr, int count = 0);
 
-}  // namespace wyc
+} // namespace wyc

@@ -13,8 +13,10 @@
 #include "registry.h"
 #include "wycodec.h"
 
-namespace wyc {
-namespace {
+namespace wyc
+{
+namespace
+{
 
 struct Merger {
     explicit Merger(bool copy) : lossless(copy) {}
@@ -30,7 +32,7 @@ struct Merger {
 
     std::string outputPath;
     const AVOutputFormat* fmt = nullptr;
-    Settings settings;  // the output's (from open)
+    Settings settings; // the output's (from open)
     std::unique_ptr<OutputFile> out;
     bool started = false;
 
@@ -58,15 +60,18 @@ void runTask(Merger* m)
     std::string error;
     TaskEnd end;
     if (m->lossless) {
-        end = copyRange(*m->input, m->sel, *m->out, m->start, m->duration, m->state.stop, m->state.position, &error);
+        end = copyRange(*m->input, m->sel, *m->out, m->start, m->duration, m->state.stop,
+                        m->state.position, &error);
     } else {
         TranscodeTask task(*m->input, m->taskSettings, m->sel, m->start, m->duration);
-        end = task.prepare(*m->out, &error) ? task.run(*m->out, m->state.stop, m->state.position, true, &error)
-                                            : TaskEnd::Failed;
+        end = task.prepare(*m->out, &error)
+                  ? task.run(*m->out, m->state.stop, m->state.position, true, &error)
+                  : TaskEnd::Failed;
     }
     if (end == TaskEnd::Completed)
         m->state.position = m->state.duration.load();
-    m->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed, end == TaskEnd::Failed ? error : "");
+    m->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed,
+                 end == TaskEnd::Failed ? error : "");
 }
 
 // Can this source be copied after the ones already in the output?
@@ -82,13 +87,16 @@ bool compatible(const Input& in, const Selection& sel, const OutputFile& out, st
         const AVCodecParameters* b = out.copies[i].par;
         bool same = b && a->codec_id == b->codec_id && a->codec_type == b->codec_type &&
                     a->extradata_size == b->extradata_size &&
-                    (a->extradata_size == 0 || std::memcmp(a->extradata, b->extradata, size_t(a->extradata_size)) == 0);
+                    (a->extradata_size == 0 ||
+                     std::memcmp(a->extradata, b->extradata, size_t(a->extradata_size)) == 0);
         if (same && a->codec_type == AVMEDIA_TYPE_VIDEO)
             same = a->width == b->width && a->height == b->height;
         if (same && a->codec_type == AVMEDIA_TYPE_AUDIO)
-            same = a->sample_rate == b->sample_rate && a->ch_layout.nb_channels == b->ch_layout.nb_channels;
+            same = a->sample_rate == b->sample_rate &&
+                   a->ch_layout.nb_channels == b->ch_layout.nb_channels;
         if (!same) {
-            *error = std::string("add: ") + avcodec_get_name(a->codec_id) + " stream does not match the output";
+            *error = std::string("add: ") + avcodec_get_name(a->codec_id) +
+                     " stream does not match the output";
             return false;
         }
     }
@@ -149,7 +157,7 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg,
     m->sel = sel;
     m->start = start;
     m->duration = duration;
-    m->state.begin();  // clears completed before the caller polls
+    m->state.begin(); // clears completed before the caller polls
     m->state.position = 0;
     m->state.duration = rangeLength(sel, start, duration);
     m->state.worker = std::thread(runTask, m.get());
@@ -186,8 +194,8 @@ void closeOutput(Merger& m)
         std::remove(m.outputPath.c_str());
 }
 
-}  // namespace
-}  // namespace wyc
+} // namespace
+} // namespace wyc
 
 using namespace wyc;
 
@@ -256,13 +264,14 @@ WYC_API int wyc_merge_start(wyc_merge* merger)
     return 1;
 }
 
-WYC_API int wyc_merge_add_file(wyc_merge* merger, const char* source, wyc_time start, wyc_time duration, wyc_cfg* cfg)
+WYC_API int wyc_merge_add_file(wyc_merge* merger, const char* source, wyc_time start,
+                               wyc_time duration, wyc_cfg* cfg)
 {
     return addSource(merger, source, start, duration, cfg, false);
 }
 
-WYC_API int wyc_merge_add_dvd(wyc_merge* merger, const char* source, wyc_time start, wyc_time duration,
-                              wyc_cfg* cfg)
+WYC_API int wyc_merge_add_dvd(wyc_merge* merger, const char* source, wyc_time start,
+                              wyc_time duration, wyc_cfg* cfg)
 {
     return addSource(merger, source, start, duration, cfg, true);
 }
@@ -324,4 +333,4 @@ WYC_API const char* wyc_merge_get_error(wyc_merge* merger)
     return queryError<Merger>(merger, Kind::Merge);
 }
 
-}  // extern "C"
+} // extern "C"

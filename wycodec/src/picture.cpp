@@ -10,13 +10,15 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libswscale/swscale.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
-namespace wyc {
-namespace {
+namespace wyc
+{
+namespace
+{
 
 int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
 {
@@ -48,7 +50,8 @@ struct Decoder {
             return false;
         stream = input->ctx->streams[streamIndex];
         for (unsigned i = 0; i < input->ctx->nb_streams; ++i)
-            input->ctx->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+            input->ctx->streams[i]->discard =
+                int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
         const AVCodec* dec = avcodec_find_decoder(stream->codecpar->codec_id);
         if (!dec)
             return false;
@@ -66,7 +69,8 @@ struct Decoder {
     void seek(int64_t us, int streamIndex)
     {
         const int64_t first = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-        const int64_t ts = us == INT64_MIN ? first : av_rescale_q(us, AV_TIME_BASE_Q, stream->time_base);
+        const int64_t ts =
+            us == INT64_MIN ? first : av_rescale_q(us, AV_TIME_BASE_Q, stream->time_base);
         if (avformat_seek_file(input->ctx, streamIndex, INT64_MIN, ts, ts, 0) < 0)
             av_seek_frame(input->ctx, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(codec);
@@ -91,7 +95,7 @@ struct Decoder {
                 continue;
             }
             if (packet->stream_index == stream->index)
-                avcodec_send_packet(codec, packet);  // a damaged packet is skipped
+                avcodec_send_packet(codec, packet); // a damaged packet is skipped
             av_packet_unref(packet);
         }
     }
@@ -106,10 +110,12 @@ struct Decoder {
             av_frame_move_ref(keep, frame);
             chosen = keep;
             const int64_t t = frameTimeUs(keep, stream);
-            const int64_t end = t != AV_NOPTS_VALUE && keep->pkt_duration > 0
-                                    ? t + av_rescale_q(keep->pkt_duration, stream->time_base, AV_TIME_BASE_Q)
-                                    : AV_NOPTS_VALUE;
-            more = exact && t != AV_NOPTS_VALUE && t < target && (end == AV_NOPTS_VALUE || end <= target);
+            const int64_t end =
+                t != AV_NOPTS_VALUE && keep->pkt_duration > 0
+                    ? t + av_rescale_q(keep->pkt_duration, stream->time_base, AV_TIME_BASE_Q)
+                    : AV_NOPTS_VALUE;
+            more = exact && t != AV_NOPTS_VALUE && t < target &&
+                   (end == AV_NOPTS_VALUE || end <= target);
         }
         return chosen;
     }
@@ -136,11 +142,11 @@ struct Decoder {
     }
 };
 
+} // namespace
 
-}  // namespace
-
-unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t timeUs, int64_t startUs,
-                                bool exact, int maxWidth, int maxHeight, const std::atomic<int>* abort)
+unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t timeUs,
+                                int64_t startUs, bool exact, int maxWidth, int maxHeight,
+                                const std::atomic<int>* abort)
 {
     Decoder d;
     if (!d.open(source, streamIndex, abort))
@@ -151,7 +157,8 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
     // A seek may land inside a long group of pictures that ends before the next key
     // frame: then decode on from further back, and from the start at last.
     const int64_t backoffs[] = {0, 1000000, 4000000, 16000000, 64000000, INT64_MAX};
-    for (size_t attempt = 0; keep && !chosen && attempt < sizeof backoffs / sizeof backoffs[0]; ++attempt) {
+    for (size_t attempt = 0; keep && !chosen && attempt < sizeof backoffs / sizeof backoffs[0];
+         ++attempt) {
         const bool fromStart = backoffs[attempt] == INT64_MAX;
         const int64_t from = fromStart ? INT64_MIN : target - backoffs[attempt];
         // Points before the start are left to the last attempt, which reads from it.
@@ -188,13 +195,16 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
         }
         const int ow = std::max(1, int(std::lround(w)));
         const int oh = std::max(1, int(std::lround(h)));
-        SwsContext* sws = sws_getContext(shown->width, shown->height, AVPixelFormat(shown->format), ow, oh,
-                                         AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        SwsContext* sws =
+            sws_getContext(shown->width, shown->height, AVPixelFormat(shown->format), ow, oh,
+                           AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (sws) {
             std::vector<uint8_t> pixels(size_t(ow) * size_t(oh) * 4);
-            if (scaleToPacked(sws, shown->data, shown->linesize, shown->height, pixels.data(), ow, oh)) {
+            if (scaleToPacked(sws, shown->data, shown->linesize, shown->height, pixels.data(), ow,
+                              oh)) {
                 // Pictures without alpha come out opaque.
-                if (!(av_pix_fmt_desc_get(AVPixelFormat(shown->format))->flags & AV_PIX_FMT_FLAG_ALPHA))
+                if (!(av_pix_fmt_desc_get(AVPixelFormat(shown->format))->flags &
+                      AV_PIX_FMT_FLAG_ALPHA))
                     for (size_t i = 3; i < pixels.size(); i += 4)
                         pixels[i] = 255;
                 bmp = makeBmp(pixels.data(), ow, oh, ow * 4);
@@ -220,4 +230,4 @@ int detectClosedCaptions(const Source& source, int streamIndex, const std::atomi
     return 0;
 }
 
-}  // namespace wyc
+} // namespace wyc

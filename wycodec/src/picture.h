@@ -6,17 +6,19 @@
 
 #include "media_io.h"
 
-namespace wyc {
+namespace wyc
+{
 
 // A BMP of the stream's picture at `timeUs` (media timeline; `startUs` is the media's
 // first presentable time). exact = decode up to the time, otherwise the key frame at
 // or before it. maxWidth/maxHeight (0 = no limit) bound the size, aspect kept. The
 // picture is corrected to the displayed aspect. Null when none can be made.
-unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t timeUs, int64_t startUs,
-                                bool exact, int maxWidth, int maxHeight, const std::atomic<int>* abort);
+unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t timeUs,
+                                int64_t startUs, bool exact, int maxWidth, int maxHeight,
+                                const std::atomic<int>* abort);
 
 // Decodes the first pictures of a video stream and tells whether they carry closed
 // captions (A/53 side data). -1 when the stream cannot be decoded.
 int detectClosedCaptions(const Source& source, int streamIndex, const std::atomic<int>* abort);
 
-}  // namespace wyc
+} // namespace wyc

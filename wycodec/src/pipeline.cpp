@@ -21,8 +21,10 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-namespace wyc {
-namespace {
+namespace wyc
+{
+namespace
+{
 
 constexpr AVRational kMicro{1, 1000000};
 
@@ -46,7 +48,8 @@ bool setAvError(std::string* error, const char* stage, int err)
 
 bool containsLanguage(const std::string& list, const AVStream* st)
 {
-    const AVDictionaryEntry* e = list.empty() ? nullptr : av_dict_get(st->metadata, "language", nullptr, 0);
+    const AVDictionaryEntry* e =
+        list.empty() ? nullptr : av_dict_get(st->metadata, "language", nullptr, 0);
     bool found = false;
     std::stringstream ss(e && e->value ? list : std::string());
     std::string item;
@@ -57,8 +60,8 @@ bool containsLanguage(const std::string& list, const AVStream* st)
 
 // Indices kept by a mask (or by the index alone while no mask is set), plus the
 // tracks whose language is listed.
-std::vector<int> keptTracks(const std::vector<int>& list, bool maskSet, unsigned long long mask, int index,
-                            const std::string& languages, const AVFormatContext* ctx)
+std::vector<int> keptTracks(const std::vector<int>& list, bool maskSet, unsigned long long mask,
+                            int index, const std::string& languages, const AVFormatContext* ctx)
 {
     std::vector<int> out;
     for (size_t i = 0; i < list.size(); ++i) {
@@ -72,7 +75,9 @@ std::vector<int> keptTracks(const std::vector<int>& list, bool maskSet, unsigned
 
 const AVCodec* findEncoder(const CodecTarget& target)
 {
-    const AVCodec* c = target.encoderName.empty() ? nullptr : avcodec_find_encoder_by_name(target.encoderName.c_str());
+    const AVCodec* c = target.encoderName.empty()
+                           ? nullptr
+                           : avcodec_find_encoder_by_name(target.encoderName.c_str());
     return c ? c : avcodec_find_encoder(target.id);
 }
 
@@ -119,7 +124,8 @@ void applyAudioRate(AVCodecContext* enc, const Settings& s)
         enc->global_quality = int(FF_QP2LAMBDA * std::clamp(s.audioQuality / 10.0, 0.0, 10.0));
     } else if (isEncoder(enc, "libmp3lame")) {
         enc->flags |= AV_CODEC_FLAG_QSCALE;
-        enc->global_quality = int(FF_QP2LAMBDA * std::clamp(std::round((100 - s.audioQuality) / 11.0), 0.0, 9.0));
+        enc->global_quality =
+            int(FF_QP2LAMBDA * std::clamp(std::round((100 - s.audioQuality) / 11.0), 0.0, 9.0));
     }
 }
 
@@ -128,8 +134,11 @@ void applyProfile(AVCodecContext* enc, const Settings& s)
     if (s.profileMode != 2 || s.profile == Settings::kUnset)
         return;
     if (isEncoder(enc, "libx264")) {
-        const char* name = s.profile == 66 ? "baseline" : s.profile == 77 ? "main" : s.profile == 88 ? "extended"
-                         : s.profile == 100 ? "high" : nullptr;
+        const char* name = s.profile == 66    ? "baseline"
+                           : s.profile == 77  ? "main"
+                           : s.profile == 88  ? "extended"
+                           : s.profile == 100 ? "high"
+                                              : nullptr;
         if (name)
             av_opt_set(enc->priv_data, "profile", name, 0);
     } else if (isEncoder(enc, "libx265")) {
@@ -213,21 +222,22 @@ bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error)
     const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
     AVCodecContext* c = dec ? avcodec_alloc_context3(dec) : nullptr;
     bool ok = dec ? c || setError(error, "decode: out of memory")
-                  : setError(error, std::string("decode: no decoder for ") + avcodec_get_name(st->codecpar->codec_id));
+                  : setError(error, std::string("decode: no decoder for ") +
+                                        avcodec_get_name(st->codecpar->codec_id));
     int r = ok ? avcodec_parameters_to_context(c, st->codecpar) : 0;
     if (ok && r >= 0) {
         c->pkt_timebase = st->time_base;
         c->thread_count = codecThreads();
-        c->max_pixels = kMaxPicturePixels;  // a small file can claim a huge picture
+        c->max_pixels = kMaxPicturePixels; // a small file can claim a huge picture
         r = avcodec_open2(c, dec, nullptr);
     }
     if (ok && r < 0)
         ok = setAvError(error, "decode", r);
-    *out = c;  // the caller frees it, opened or not
+    *out = c; // the caller frees it, opened or not
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<int> Selection::copiedStreams() const
 {
@@ -245,7 +255,8 @@ int64_t rangeLength(const Selection& sel, Time start, Time duration)
     return duration > 0 ? int64_t(duration) : std::max<int64_t>(left, 0);
 }
 
-bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection* sel, std::string* error)
+bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection* sel,
+                   std::string* error)
 {
     std::vector<ProgramInfo> programs = describePrograms(in.ctx);
     const bool found = s.programIndex >= 0 && size_t(s.programIndex) < programs.size();
@@ -258,14 +269,18 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
     if (s.videoCodec != WYC_CODEC_NONE && !p.video.empty())
         sel->video = p.video[0];
     const auto& sub = s.edits.subtitle;
-    sel->missingSubtitle = !(lossless && sub.maskSet) && sub.index >= 0 && size_t(sub.index) >= p.subtitle.size();
+    sel->missingSubtitle =
+        !(lossless && sub.maskSet) && sub.index >= 0 && size_t(sub.index) >= p.subtitle.size();
     if (lossless) {
         if (s.audioCodec != WYC_CODEC_NONE)
-            sel->copyAudio = keptTracks(p.audio, s.audioMaskSet, s.audioMask, s.audioIndex, s.audioLanguages, in.ctx);
-        sel->copySubtitle = keptTracks(p.subtitle, sub.maskSet, sub.mask, sub.index, sub.languages, in.ctx);
+            sel->copyAudio = keptTracks(p.audio, s.audioMaskSet, s.audioMask, s.audioIndex,
+                                        s.audioLanguages, in.ctx);
+        sel->copySubtitle =
+            keptTracks(p.subtitle, sub.maskSet, sub.mask, sub.index, sub.languages, in.ctx);
         sel->subtitleFile = sub.file;
     } else {
-        if (s.audioCodec != WYC_CODEC_NONE && s.audioIndex >= 0 && size_t(s.audioIndex) < p.audio.size())
+        if (s.audioCodec != WYC_CODEC_NONE && s.audioIndex >= 0 &&
+            size_t(s.audioIndex) < p.audio.size())
             sel->audio = p.audio[size_t(s.audioIndex)];
         if (sub.index >= 0 && size_t(sub.index) < p.subtitle.size())
             sel->subtitle = p.subtitle[size_t(sub.index)];
@@ -294,8 +309,8 @@ OutputFile::~OutputFile()
     avio_closep(&pb_);
 }
 
-bool OutputFile::create(const std::string& path, const AVOutputFormat* f, const std::atomic<int>* abort,
-                        std::string* error)
+bool OutputFile::create(const std::string& path, const AVOutputFormat* f,
+                        const std::atomic<int>* abort, std::string* error)
 {
     fmt = f;
     int r = avformat_alloc_output_context2(&ctx, f, nullptr, nullptr);
@@ -327,13 +342,15 @@ void OutputFile::discardFile()
     path_.clear();
 }
 
-namespace {
+namespace
+{
 // The encoder for a library codec id (0 = the muxer's default codec). No encoder and
 // no error when the muxer has no default of this kind.
 bool chooseEncoder(int libId, AVCodecID muxerDefault, const char* stage, const AVOutputFormat* fmt,
                    CodecTarget* target, const AVCodec** codec, std::string* error)
 {
-    *target = libId == WYC_CODEC_SOURCE ? CodecTarget{muxerDefault, 0, {}} : codecFromLibraryId(libId);
+    *target =
+        libId == WYC_CODEC_SOURCE ? CodecTarget{muxerDefault, 0, {}} : codecFromLibraryId(libId);
     if (libId == WYC_CODEC_SOURCE && target->id != AV_CODEC_ID_NONE) {
         // The muxer's default codec through the table, so the preferred encoder is used.
         CodecTarget viaTable = codecFromLibraryId(libraryIdFromCodec(target->id));
@@ -342,9 +359,11 @@ bool chooseEncoder(int libId, AVCodecID muxerDefault, const char* stage, const A
     }
     bool ok = true;
     if (target->id == AV_CODEC_ID_NONE)
-        ok = libId == WYC_CODEC_SOURCE || setError(error, std::string(stage) + ": unknown codec " + std::to_string(libId));
+        ok = libId == WYC_CODEC_SOURCE ||
+             setError(error, std::string(stage) + ": unknown codec " + std::to_string(libId));
     else if (avformat_query_codec(fmt, target->id, FF_COMPLIANCE_NORMAL) == 0)
-        ok = setError(error, std::string(stage) + ": " + fmt->name + " cannot hold " + avcodec_get_name(target->id));
+        ok = setError(error, std::string(stage) + ": " + fmt->name + " cannot hold " +
+                                 avcodec_get_name(target->id));
     else if (!(*codec = findEncoder(*target)))
         ok = setError(error, std::string(stage) + ": none for " + avcodec_get_name(target->id));
     return ok;
@@ -370,19 +389,22 @@ AVStream* openEncoderStream(AVFormatContext* ctx, AVCodecContext* enc, const AVC
         setAvError(error, stage, r);
     return r >= 0 ? st : nullptr;
 }
-}  // namespace
+} // namespace
 
 bool OutputFile::addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error)
 {
     CodecTarget target;
     const AVCodec* codec = nullptr;
-    bool ok = chooseEncoder(s.videoCodec, fmt->video_codec, "video encoder", fmt, &target, &codec, error);
+    bool ok =
+        chooseEncoder(s.videoCodec, fmt->video_codec, "video encoder", fmt, &target, &codec, error);
     // Without a video encoder for this muxer the output has no video.
-    return ok && (!codec || openVideoEncoder(s, in.ctx, in.ctx->streams[index], codec, target, error));
+    return ok &&
+           (!codec || openVideoEncoder(s, in.ctx, in.ctx->streams[index], codec, target, error));
 }
 
-bool OutputFile::openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist, const AVCodec* codec,
-                                  const CodecTarget& target, std::string* error)
+bool OutputFile::openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist,
+                                  const AVCodec* codec, const CodecTarget& target,
+                                  std::string* error)
 {
     bool ok = true;
     firstVideo.width = ist->codecpar->width;
@@ -398,8 +420,9 @@ bool OutputFile::openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVS
     }
     int w = 0, h = 0;
     render::VideoEditRenderer::outputSize(s.edits, firstVideo, s.width, s.height, &w, &h);
-    AVRational fps = s.frameRateNum && s.frameRateDen ? AVRational{int(s.frameRateNum), int(s.frameRateDen)}
-                                                      : firstVideo.frameRate;
+    AVRational fps = s.frameRateNum && s.frameRateDen
+                         ? AVRational{int(s.frameRateNum), int(s.frameRateDen)}
+                         : firstVideo.frameRate;
     if (codec->supported_framerates)
         fps = codec->supported_framerates[av_find_nearest_q_idx(fps, codec->supported_framerates)];
     if (w <= 0 || h <= 0)
@@ -435,7 +458,8 @@ bool OutputFile::addAudioEncoder(const Settings& s, std::string* error)
 {
     CodecTarget target;
     const AVCodec* codec = nullptr;
-    bool ok = chooseEncoder(s.audioCodec, fmt->audio_codec, "audio encoder", fmt, &target, &codec, error);
+    bool ok =
+        chooseEncoder(s.audioCodec, fmt->audio_codec, "audio encoder", fmt, &target, &codec, error);
     if (ok && codec && !(aenc = avcodec_alloc_context3(codec)))
         ok = setError(error, "audio encoder: out of memory");
     if (ok && aenc) {
@@ -453,7 +477,8 @@ bool OutputFile::addAudioEncoder(const Settings& s, std::string* error)
     return ok;
 }
 
-bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error)
+bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection& sel,
+                             std::string* error)
 {
     bool ok = sel.video < 0 || addVideoEncoder(s, in, sel.video, error);
     ok = ok && (sel.audio < 0 || addAudioEncoder(s, error));
@@ -462,17 +487,21 @@ bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection
     return ok;
 }
 
-namespace {
+namespace
+{
 // Decoder and encoder that turn one text subtitle codec into another.
-bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::CopyStream* c, std::string* error)
+bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::CopyStream* c,
+                            std::string* error)
 {
     const AVCodecDescriptor* from = avcodec_descriptor_get(ist->codecpar->codec_id);
     const AVCodecDescriptor* to = avcodec_descriptor_get(target);
     const AVCodec* enc = avcodec_find_encoder(target);
     bool ok = true;
-    if (!from || !to || !(from->props & AV_CODEC_PROP_TEXT_SUB) || !(to->props & AV_CODEC_PROP_TEXT_SUB))
-        ok = setError(error, std::string("copy: cannot turn ") + avcodec_get_name(ist->codecpar->codec_id) +
-                                 " into " + avcodec_get_name(target));
+    if (!from || !to || !(from->props & AV_CODEC_PROP_TEXT_SUB) ||
+        !(to->props & AV_CODEC_PROP_TEXT_SUB))
+        ok = setError(error, std::string("copy: cannot turn ") +
+                                 avcodec_get_name(ist->codecpar->codec_id) + " into " +
+                                 avcodec_get_name(target));
     else if (!enc)
         ok = setError(error, std::string("copy: no encoder for ") + avcodec_get_name(target));
     else if (!openDecoder(ist, &c->subDec, error))
@@ -510,15 +539,17 @@ AVCodecID copyCodec(const AVOutputFormat* fmt, const AVCodecParameters* par, con
     }
     return target;
 }
-}  // namespace
+} // namespace
 
 bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* error)
 {
     const AVCodecParameters* par = ist->codecpar;
     const AVCodecID target = copyCodec(fmt, par, s);
     bool ok = true;
-    if (target == par->codec_id && avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
-        ok = setError(error, std::string("copy: ") + fmt->name + " cannot hold " + avcodec_get_name(par->codec_id));
+    if (target == par->codec_id &&
+        avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
+        ok = setError(error, std::string("copy: ") + fmt->name + " cannot hold " +
+                                 avcodec_get_name(par->codec_id));
     // The entry is kept from here on, so that the destructor frees what it holds.
     copies.emplace_back();
     CopyStream& c = copies.back();
@@ -538,15 +569,17 @@ bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* er
         AVStream* ost = c.st;
         // Keep the source's tag only where the muxer knows it for this codec.
         unsigned known = 0;
-        if (!fmt->codec_tag || (par->codec_tag && av_codec_get_id(fmt->codec_tag, par->codec_tag) != par->codec_id &&
-                                av_codec_get_tag2(fmt->codec_tag, par->codec_id, &known)))
+        if (!fmt->codec_tag ||
+            (par->codec_tag && av_codec_get_id(fmt->codec_tag, par->codec_tag) != par->codec_id &&
+             av_codec_get_tag2(fmt->codec_tag, par->codec_id, &known)))
             ost->codecpar->codec_tag = 0;
         ost->time_base = ist->time_base;
         ost->avg_frame_rate = ist->avg_frame_rate;
         ost->r_frame_rate = ist->r_frame_rate;
         ost->sample_aspect_ratio = ist->sample_aspect_ratio;
         ost->disposition = ist->disposition & ~AV_DISPOSITION_ATTACHED_PIC;
-        ok = av_dict_copy(&ost->metadata, ist->metadata, 0) >= 0 || setError(error, "copy: out of memory");
+        ok = av_dict_copy(&ost->metadata, ist->metadata, 0) >= 0 ||
+             setError(error, "copy: out of memory");
         // Side data such as the display matrix: a phone clip stays upright.
         for (int k = 0; ok && k < ist->nb_side_data; ++k) {
             const AVPacketSideData& sd = ist->side_data[k];
@@ -559,7 +592,8 @@ bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* er
     return ok;
 }
 
-bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error)
+bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings& s,
+                           std::string* error)
 {
     bool ok = true;
     std::vector<const AVStream*> streams;
@@ -589,7 +623,8 @@ bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings
     return ok;
 }
 
-namespace {
+namespace
+{
 // Appends a chapter in output time; false when out of memory.
 bool addChapter(AVFormatContext* ctx, int64_t startUs, int64_t endUs, const std::string& title)
 {
@@ -616,14 +651,14 @@ bool addChapter(AVFormatContext* ctx, int64_t startUs, int64_t endUs, const std:
 // The codec of cover picture bytes, none when they are neither PNG nor JPEG.
 AVCodecID coverCodecOf(const std::vector<uint8_t>& cover)
 {
-    return cover.size() > 8 && cover[0] == 0x89 && cover[1] == 'P' ? AV_CODEC_ID_PNG
-         : cover.size() > 3 && cover[0] == 0xFF && cover[1] == 0xD8 ? AV_CODEC_ID_MJPEG
-                                                                  : AV_CODEC_ID_NONE;
+    return cover.size() > 8 && cover[0] == 0x89 && cover[1] == 'P'    ? AV_CODEC_ID_PNG
+           : cover.size() > 3 && cover[0] == 0xFF && cover[1] == 0xD8 ? AV_CODEC_ID_MJPEG
+                                                                      : AV_CODEC_ID_NONE;
 }
-}  // namespace
+} // namespace
 
-bool OutputFile::addChapters(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
-                             Time rangeDuration)
+bool OutputFile::addChapters(const Settings& s, const Input* source, bool sourceChapters,
+                             Time rangeStart, Time rangeDuration)
 {
     bool ok = true;
     const Time rangeEnd = rangeDuration ? rangeStart + rangeDuration : ~0ull;
@@ -643,7 +678,8 @@ bool OutputFile::addChapters(const Settings& s, const Input* source, bool source
             b = std::min<int64_t>(b, int64_t(std::min<Time>(rangeEnd, Time(INT64_MAX))));
             const AVDictionaryEntry* t = av_dict_get(c->metadata, "title", nullptr, 0);
             if (b > a)
-                ok = addChapter(ctx, a - int64_t(rangeStart), b - int64_t(rangeStart), t ? t->value : "");
+                ok = addChapter(ctx, a - int64_t(rangeStart), b - int64_t(rangeStart),
+                                t ? t->value : "");
         }
     }
     return ok;
@@ -662,8 +698,11 @@ bool OutputFile::addTags(const Settings& s, const Input* source)
         hasDate = hasDate || av_strcasecmp(kv.first.c_str(), "date") == 0;
     for (const auto& kv : s.metadata) {
         // Containers know a date rather than a year.
-        const char* key = av_strcasecmp(kv.first.c_str(), "year") == 0 && !hasDate ? "date" : kv.first.c_str();
-        ok = av_dict_set(&ctx->metadata, key, kv.second.empty() ? nullptr : kv.second.c_str(), 0) >= 0 && ok;
+        const char* key =
+            av_strcasecmp(kv.first.c_str(), "year") == 0 && !hasDate ? "date" : kv.first.c_str();
+        ok = av_dict_set(&ctx->metadata, key, kv.second.empty() ? nullptr : kv.second.c_str(), 0) >=
+                 0 &&
+             ok;
     }
     return ok;
 }
@@ -676,7 +715,8 @@ AVStream* OutputFile::addCoverStream(const std::vector<uint8_t>& cover, std::str
     bool takesCover = false;
     for (const char* name : {"mp3", "ipod", "mp4", "mov", "flac"})
         takesCover = takesCover || std::strcmp(fmt->name, name) == 0;
-    AVStream* st = codec != AV_CODEC_ID_NONE && takesCover ? avformat_new_stream(ctx, nullptr) : nullptr;
+    AVStream* st =
+        codec != AV_CODEC_ID_NONE && takesCover ? avformat_new_stream(ctx, nullptr) : nullptr;
     if (codec != AV_CODEC_ID_NONE && takesCover && !st)
         setError(error, "write cover: out of memory");
     if (st) {
@@ -697,10 +737,11 @@ AVStream* OutputFile::addCoverStream(const std::vector<uint8_t>& cover, std::str
     return st;
 }
 
-bool OutputFile::writeHeader(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
-                             Time rangeDuration, std::string* error)
+bool OutputFile::writeHeader(const Settings& s, const Input* source, bool sourceChapters,
+                             Time rangeStart, Time rangeDuration, std::string* error)
 {
-    bool ok = addChapters(s, source, sourceChapters, rangeStart, rangeDuration) && addTags(s, source);
+    bool ok =
+        addChapters(s, source, sourceChapters, rangeStart, rangeDuration) && addTags(s, source);
     if (!ok)
         setError(error, "write header: out of memory");
     AVStream* coverStream = ok ? addCoverStream(s.cover, error) : nullptr;
@@ -741,7 +782,8 @@ int OutputFile::drainEncoder(AVCodecContext* enc, AVStream* st, std::string* err
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
         r = 0;
     else if (r < 0 && error && error->empty())
-        setAvError(error, enc->codec_type == AVMEDIA_TYPE_VIDEO ? "encode video" : "encode audio", r);
+        setAvError(error, enc->codec_type == AVMEDIA_TYPE_VIDEO ? "encode video" : "encode audio",
+                   r);
     return r;
 }
 
@@ -854,7 +896,8 @@ int OutputFile::padVideo(int64_t untilFrames, bool hold, std::string* error)
                 ptrdiff_t lines[4];
                 for (int i = 0; i < 4; ++i)
                     lines[i] = f->linesize[i];
-                av_image_fill_black(f->data, lines, AVPixelFormat(f->format), AVCOL_RANGE_MPEG, f->width, f->height);
+                av_image_fill_black(f->data, lines, AVPixelFormat(f->format), AVCOL_RANGE_MPEG,
+                                    f->width, f->height);
             }
         }
         if (r >= 0) {
@@ -898,8 +941,9 @@ int OutputFile::encodeAudio(AVFrame* frame, std::string* error)
         audioFifo_ = av_audio_fifo_alloc(aenc->sample_fmt, aenc->ch_layout.nb_channels, size);
     if (frame && !audioFifo_)
         r = setError(error, "encode audio: out of memory") ? 0 : AVERROR(ENOMEM);
-    if (r >= 0 && frame && av_audio_fifo_write(audioFifo_, reinterpret_cast<void**>(frame->extended_data),
-                                                frame->nb_samples) < frame->nb_samples)
+    if (r >= 0 && frame &&
+        av_audio_fifo_write(audioFifo_, reinterpret_cast<void**>(frame->extended_data),
+                            frame->nb_samples) < frame->nb_samples)
         r = setError(error, "encode audio: out of memory") ? 0 : AVERROR(ENOMEM);
     // Whole encoder frames; at the end (no frame) the rest, then the flush.
     while (r >= 0 && audioFifo_ && av_audio_fifo_size(audioFifo_) > 0 &&
@@ -914,8 +958,8 @@ int OutputFile::encodeAudio(AVFrame* frame, std::string* error)
         }
         if (r >= 0)
             r = av_frame_get_buffer(f, 0);
-        if (r >= 0 && av_audio_fifo_read(audioFifo_, reinterpret_cast<void**>(f->extended_data), f->nb_samples) <
-                          f->nb_samples)
+        if (r >= 0 && av_audio_fifo_read(audioFifo_, reinterpret_cast<void**>(f->extended_data),
+                                         f->nb_samples) < f->nb_samples)
             r = AVERROR_BUG;
         if (r >= 0)
             r = sendAudio(f, error);
@@ -955,7 +999,8 @@ AVPacket* OutputFile::convertCue(CopyStream& c, const AVPacket* pkt, int* r, std
     return out;
 }
 
-int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error)
+int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs,
+                          std::string* error)
 {
     CopyStream& c = copies[copyIndex];
     int r = 0;
@@ -977,11 +1022,13 @@ int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int
                     p->pts = p->dts;
             }
             c.lastDts = p->dts;
-            c.dtsEndUs = av_rescale_q(p->dts + std::max<int64_t>(p->duration, 0), c.st->time_base, kMicro);
+            c.dtsEndUs =
+                av_rescale_q(p->dts + std::max<int64_t>(p->duration, 0), c.st->time_base, kMicro);
         }
         const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
         if (ts != AV_NOPTS_VALUE)
-            c.endUs = std::max(c.endUs, av_rescale_q(ts + std::max<int64_t>(p->duration, 0), c.st->time_base, kMicro));
+            c.endUs = std::max(c.endUs, av_rescale_q(ts + std::max<int64_t>(p->duration, 0),
+                                                     c.st->time_base, kMicro));
         p->stream_index = c.st->index;
         p->pos = -1;
         std::lock_guard<std::mutex> lock(writeMutex_);
@@ -1083,25 +1130,25 @@ struct TranscodeTask::Impl {
     bool videoOn = false, audioOn = false;
     AVRational outFps{25, 1};
     AVRational inFps{25, 1};
-    int turn = 0;  // clockwise quarter turns that show the source upright
+    int turn = 0; // clockwise quarter turns that show the source upright
     Upright upright;
 
     // Run state
     int64_t origin = 0, end = INT64_MAX;
     int64_t videoBase = 0, audioBase = 0;
-    int64_t slotShift = 0;  // output frames the renderer's pictures are ahead by
+    int64_t slotShift = 0; // output frames the renderer's pictures are ahead by
     bool videoDone = false, audioDone = false;
-    int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE;  // for frames without a time
-    int64_t videoFrames = 0;  // handed to the encoder; the edit thread's until joined
+    int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE; // for frames without a time
+    int64_t videoFrames = 0; // handed to the encoder; the edit thread's until joined
     int64_t audioFrames = 0;
     Timeline timeline;
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
-    AVFrame* heldAudio = nullptr;      // the latest sound frame, rendered once the next one comes
+    AVFrame* heldAudio = nullptr; // the latest sound frame, rendered once the next one comes
     int64_t heldAudioT = 0;
-    AVFrame* turned = nullptr;         // edit thread
-    std::vector<AVFrame*> made;        // sound frames; task thread
-    std::vector<AVFrame*> madeVideo;   // edit thread
+    AVFrame* turned = nullptr;       // edit thread
+    std::vector<AVFrame*> made;      // sound frames; task thread
+    std::vector<AVFrame*> madeVideo; // edit thread
     std::string err;
 
     // The edit thread. editMutex guards editQueue, editQuit, editEnded, editError and
@@ -1112,7 +1159,7 @@ struct TranscodeTask::Impl {
     std::condition_variable editCv;
     std::deque<EditItem> editQueue;
     bool editQuit = false;
-    bool editEnded = false;  // the end item is done
+    bool editEnded = false; // the end item is done
     int editError = 0;
     std::string editErrorText;
 
@@ -1173,7 +1220,8 @@ struct TranscodeTask::Impl {
     int align(OutputFile& out);
 };
 
-TranscodeTask::TranscodeTask(const Input& in, const Settings& s, const Selection& sel, Time start, Time duration)
+TranscodeTask::TranscodeTask(const Input& in, const Settings& s, const Selection& sel, Time start,
+                             Time duration)
     : d_(std::make_unique<Impl>(in, s, sel, start, duration))
 {
 }
@@ -1197,7 +1245,8 @@ bool TranscodeTask::prepare(OutputFile& out, std::string* error)
         d.turn = displayTurn(ist);
         if (d.turn % 180) {
             std::swap(src.width, src.height);
-            src.sar = src.sar.num > 0 && src.sar.den > 0 ? AVRational{src.sar.den, src.sar.num} : src.sar;
+            src.sar =
+                src.sar.num > 0 && src.sar.den > 0 ? AVRational{src.sar.den, src.sar.num} : src.sar;
         }
         if (d.sel.subtitle >= 0)
             src.subtitleParams = d.in.ctx->streams[d.sel.subtitle]->codecpar;
@@ -1209,7 +1258,8 @@ bool TranscodeTask::prepare(OutputFile& out, std::string* error)
         d.outFps = o.frameRate;
         if (ok && src.pixfmt == AV_PIX_FMT_NONE)
             src.pixfmt = d.vdec->pix_fmt;
-        ok = ok && (d.vr.open(d.s.edits, src, o, d.start) || setError(error, "video edits: " + d.vr.error()));
+        ok = ok && (d.vr.open(d.s.edits, src, o, d.start) ||
+                    setError(error, "video edits: " + d.vr.error()));
         // A part of a merge starts where the sound before it ended, which may lie up to
         // half a frame either side of the next frame of the grid: its pictures keep that
         // phase, so each lands on the frame nearest its own time. One frame more keeps
@@ -1234,8 +1284,9 @@ bool TranscodeTask::prepare(OutputFile& out, std::string* error)
             src.format = d.adec->sample_fmt;
             dst.sampleRate = out.aenc->sample_rate;
             dst.format = out.aenc->sample_fmt;
-            const int frameSize =
-                (out.aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : out.aenc->frame_size;
+            const int frameSize = (out.aenc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)
+                                      ? 0
+                                      : out.aenc->frame_size;
             ok = av_channel_layout_copy(&src.layout, &d.adec->ch_layout) >= 0 &&
                  av_channel_layout_copy(&dst.layout, &out.aenc->ch_layout) >= 0;
             ok = ok ? d.ar.open(d.s.edits, src, dst, frameSize, d.start) ||
@@ -1251,7 +1302,8 @@ bool TranscodeTask::prepare(OutputFile& out, std::string* error)
     return ok;
 }
 
-namespace {
+namespace
+{
 
 // Appends silence to the output's audio up to `untilSamples`.
 int padSilence(OutputFile& out, int64_t untilSamples, std::string* error)
@@ -1271,7 +1323,8 @@ int padSilence(OutputFile& out, int64_t untilSamples, std::string* error)
         if (r >= 0)
             r = av_frame_get_buffer(f, 0);
         if (r >= 0) {
-            av_samples_set_silence(f->extended_data, 0, n, f->ch_layout.nb_channels, AVSampleFormat(f->format));
+            av_samples_set_silence(f->extended_data, 0, n, f->ch_layout.nb_channels,
+                                   AVSampleFormat(f->format));
             r = out.encodeAudio(f, error);
         } else {
             setAvError(error, "pad audio", r);
@@ -1281,7 +1334,7 @@ int padSilence(OutputFile& out, int64_t untilSamples, std::string* error)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 // Allocations, stream choice and the seek to the range start.
 int TranscodeTask::Impl::begin(OutputFile& out)
@@ -1313,7 +1366,8 @@ int TranscodeTask::Impl::begin(OutputFile& out)
         const int64_t target = origin + int64_t(start);
         avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
     }
-    return pkt && frame && heldAudio && turned ? 0 : fail("convert: out of memory", AVERROR(ENOMEM));
+    return pkt && frame && heldAudio && turned ? 0
+                                               : fail("convert: out of memory", AVERROR(ENOMEM));
 }
 
 // The next packet into `pkt`: 0, or 1 at the end of the source or on a stop.
@@ -1322,9 +1376,10 @@ int TranscodeTask::Impl::readPacket(const std::atomic<int>& stop, TaskEnd* resul
     const int r = stop.load() ? 0 : av_read_frame(in.ctx, pkt);
     int next = 0;
     if (stop.load()) {
-        *result = TaskEnd::Stopped;  // also a read that a stop interrupted
+        *result = TaskEnd::Stopped; // also a read that a stop interrupted
         next = 1;
-    } else if ((r == AVERROR_EOF || (r < 0 && avio_feof(in.ctx->pb))) && !(in.ctx->pb && in.ctx->pb->error < 0)) {
+    } else if ((r == AVERROR_EOF || (r < 0 && avio_feof(in.ctx->pb))) &&
+               !(in.ctx->pb && in.ctx->pb->error < 0)) {
         // The end; a reader's own error (a disc's scrambled packs) fails below.
         next = 1;
     } else if (r < 0) {
@@ -1521,7 +1576,8 @@ int TranscodeTask::Impl::editOne(OutputFile& out, EditItem& item)
         if (r < 0)
             failed(text);
         else
-            r = vr.process(picture, Time(item.t), madeVideo) ? sendVideo(out) : failed("video edits: " + vr.error());
+            r = vr.process(picture, Time(item.t), madeVideo) ? sendVideo(out)
+                                                             : failed("video edits: " + vr.error());
         av_frame_unref(turned);
     } else if (item.end) {
         r = vr.flush(madeVideo) ? sendVideo(out) : failed("video edits: " + vr.error());
@@ -1572,12 +1628,13 @@ int TranscodeTask::Impl::renderHeldAudio(OutputFile& out, bool last)
 }
 
 // Sends one packet (null: the end) to a decoder and takes the frames it gives.
-int TranscodeTask::Impl::decode(OutputFile& out, bool video, const AVPacket* packet, std::atomic<int64_t>& position)
+int TranscodeTask::Impl::decode(OutputFile& out, bool video, const AVPacket* packet,
+                                std::atomic<int64_t>& position)
 {
     AVCodecContext* dec = video ? vdec : adec;
     const AVStream* st = in.ctx->streams[video ? sel.video : sel.audio];
     bool& done = video ? videoDone : audioDone;
-    avcodec_send_packet(dec, packet);  // a damaged packet only loses its frames
+    avcodec_send_packet(dec, packet); // a damaged packet only loses its frames
     int r = 0;
     while (r >= 0 && avcodec_receive_frame(dec, frame) >= 0) {
         // Audio frames carry no rate until decoded; a frame without one is unusable.
@@ -1635,19 +1692,21 @@ int TranscodeTask::Impl::align(OutputFile& out)
     int r = 0;
     if (out.venc && out.aenc) {
         const AVRational samples{1, out.aenc->sample_rate};
-        const int64_t videoLength = av_rescale_q(out.videoNext - videoBase, out.venc->time_base, samples);
+        const int64_t videoLength =
+            av_rescale_q(out.videoNext - videoBase, out.venc->time_base, samples);
         const int64_t partEnd = audioBase + std::max(out.audioNext - audioBase, videoLength);
         r = padSilence(out, partEnd, &err);
         // A part with pictures holds its last one; one without shows black.
         if (r >= 0)
-            r = out.padVideo(av_rescale_q_rnd(partEnd, samples, out.venc->time_base, AV_ROUND_NEAR_INF),
-                             videoFrames > 0, &err);
+            r = out.padVideo(
+                av_rescale_q_rnd(partEnd, samples, out.venc->time_base, AV_ROUND_NEAR_INF),
+                videoFrames > 0, &err);
     }
     return r;
 }
 
-TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop, std::atomic<int64_t>& position,
-                           bool padToAlign, std::string* error)
+TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop,
+                           std::atomic<int64_t>& position, bool padToAlign, std::string* error)
 {
     Impl& d = *d_;
     TaskEnd result = TaskEnd::Completed;
@@ -1672,13 +1731,14 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop, std::a
             item.subtitle = av_packet_clone(d.pkt);
             item.t = std::max<int64_t>(t, 0);
             item.duration = std::max<int64_t>(dur, 0);
-            r = item.subtitle ? d.queueEdit(out, item) : d.fail("convert: out of memory", AVERROR(ENOMEM));
+            r = item.subtitle ? d.queueEdit(out, item)
+                              : d.fail("convert: out of memory", AVERROR(ENOMEM));
         }
         av_packet_unref(d.pkt);
     }
     if (r >= 0 && result == TaskEnd::Completed)
         r = d.drain(out, position);
-    d.stopEdits();  // a stop or failure: the pictures not yet edited are dropped
+    d.stopEdits(); // a stop or failure: the pictures not yet edited are dropped
     if (r >= 0 && result == TaskEnd::Completed)
         r = d.checkWritten();
     if (r >= 0 && result == TaskEnd::Completed && padToAlign)
@@ -1694,10 +1754,12 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop, std::a
 
 // ---- stream copy ----
 
-namespace {
+namespace
+{
 // The external subtitle file's cues in [from, end) of the media timeline, all at once:
 // they are few, and the muxer interleaves them.
-int copySideSubtitles(OutputFile& out, int64_t from, int64_t end, int64_t offset, std::string* error)
+int copySideSubtitles(OutputFile& out, int64_t from, int64_t end, int64_t offset,
+                      std::string* error)
 {
     AVFormatContext* sub = out.sideSubtitle->ctx;
     const AVStream* st = sub->streams[out.sideStream];
@@ -1743,19 +1805,19 @@ struct CopyRun {
     const Selection& sel;
     OutputFile& out;
     int64_t origin = 0, start = 0, end = INT64_MAX, offset = 0;
-    int64_t base = AV_NOPTS_VALUE;  // media time that becomes output time `offset`
-    std::vector<int> slot;          // source stream → copy index, -1 = not copied
+    int64_t base = AV_NOPTS_VALUE; // media time that becomes output time `offset`
+    std::vector<int> slot;         // source stream → copy index, -1 = not copied
     std::vector<bool> done;
-    std::vector<int64_t> packets;   // copied per stream
+    std::vector<int64_t> packets; // copied per stream
     size_t doneCount = 0;
     bool sideDone = false;
     Timeline timeline;
     std::string err;
 
-    bool placed = false;                   // offset is final
-    std::deque<AVPacket*> held;            // read before that, in reading order
+    bool placed = false;        // offset is final
+    std::deque<AVPacket*> held; // read before that, in reading order
     size_t heldBytes = 0;
-    std::vector<int64_t> firstUs, firstDtsUs;  // per copy: earliest time held, from base
+    std::vector<int64_t> firstUs, firstDtsUs; // per copy: earliest time held, from base
 
     CopyRun(const Input& i, const Selection& s, OutputFile& o) : in(i), sel(s), out(o) {}
     ~CopyRun()
@@ -1769,19 +1831,24 @@ struct CopyRun {
     {
         // Streams the job did not map are ignored, also those that appear later.
         const int s = pkt->stream_index >= 0 && size_t(pkt->stream_index) < slot.size()
-                          ? slot[size_t(pkt->stream_index)] : -1;
-        const AVStream* st = s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
+                          ? slot[size_t(pkt->stream_index)]
+                          : -1;
+        const AVStream* st =
+            s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
         if (st)
             timeline.fix(pkt, st);
         const int64_t ts = !st ? AV_NOPTS_VALUE : pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
-        const int64_t t = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, st->time_base, kMicro) - origin : 0;
+        const int64_t t =
+            ts != AV_NOPTS_VALUE ? av_rescale_q(ts, st->time_base, kMicro) - origin : 0;
         // The first video key frame fixes the cut; without video, the range start.
-        const bool cut = ts != AV_NOPTS_VALUE && base == AV_NOPTS_VALUE &&
-                         (sel.video < 0 || (pkt->stream_index == sel.video && (pkt->flags & AV_PKT_FLAG_KEY)));
+        const bool cut =
+            ts != AV_NOPTS_VALUE && base == AV_NOPTS_VALUE &&
+            (sel.video < 0 || (pkt->stream_index == sel.video && (pkt->flags & AV_PKT_FLAG_KEY)));
         if (cut)
             base = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
         // A range from the beginning keeps what comes before the source's zero as well.
-        const bool inside = base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && (start == 0 || t >= base);
+        const bool inside =
+            base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && (start == 0 || t >= base);
         int r = 0;
         if (inside && t >= end) {
             done[size_t(s)] = true;
@@ -1825,7 +1892,8 @@ struct CopyRun {
         bool all = true;
         for (size_t i = 0; all && i < out.copies.size() && i < firstUs.size(); ++i) {
             const AVMediaType type = out.copies[i].st->codecpar->codec_type;
-            all = firstUs[i] != AV_NOPTS_VALUE || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO);
+            all = firstUs[i] != AV_NOPTS_VALUE ||
+                  (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO);
         }
         return all || held.size() >= kMostPackets || heldBytes >= kMostBytes;
     }
@@ -1840,7 +1908,8 @@ struct CopyRun {
         for (size_t i = 0; i < firstUs.size(); ++i) {
             const OutputFile::CopyStream& c = out.copies[i];
             const AVMediaType type = c.st->codecpar->codec_type;
-            if (c.lastDts == AV_NOPTS_VALUE || (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
+            if (c.lastDts == AV_NOPTS_VALUE ||
+                (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
                 continue;
             if (firstUs[i] != AV_NOPTS_VALUE)
                 offset = std::max(offset, c.endUs - firstUs[i]);
@@ -1868,14 +1937,15 @@ struct CopyRun {
         for (size_t i = 0; r >= 0 && i < streams.size(); ++i) {
             const AVMediaType type = in.ctx->streams[streams[i]]->codecpar->codec_type;
             if (packets[i] == 0 && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
-                err = std::string("copy: no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "sound") + " in the range";
+                err = std::string("copy: no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "sound") +
+                      " in the range";
                 r = AVERROR_INVALIDDATA;
             }
         }
         return r;
     }
 };
-}  // namespace
+} // namespace
 
 TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time start, Time duration,
                   const std::atomic<int>& stop, std::atomic<int64_t>& position, std::string* error)
@@ -1915,7 +1985,8 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
         }
         const int got = av_read_frame(ctx, pkt);
         // A reader's own error (a disc's scrambled packs) also ends the input.
-        if ((got == AVERROR_EOF || (got < 0 && avio_feof(ctx->pb))) && !(ctx->pb && ctx->pb->error < 0))
+        if ((got == AVERROR_EOF || (got < 0 && avio_feof(ctx->pb))) &&
+            !(ctx->pb && ctx->pb->error < 0))
             break;
         if (got < 0) {
             result = stop.load() ? TaskEnd::Stopped : TaskEnd::Failed;
@@ -1942,4 +2013,4 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     return result;
 }
 
-}  // namespace wyc
+} // namespace wyc

@@ -29,16 +29,17 @@ extern "C" {
 #include <libavutil/audio_fifo.h>
 }
 
-namespace wyc {
+namespace wyc
+{
 
 using Time = unsigned long long;
 
 // Streams of the source that a task reads, positions in the program's lists resolved.
 struct Selection {
-    int video = -1;               // stream index
+    int video = -1; // stream index
     int audio = -1;
-    int subtitle = -1;            // transcoding: burnt in
-    std::vector<int> copyAudio;   // lossless: every kept audio stream
+    int subtitle = -1;          // transcoding: burnt in
+    std::vector<int> copyAudio; // lossless: every kept audio stream
     std::vector<int> copySubtitle;
     std::string subtitleFile;     // lossless: an external subtitle file added as a track
     bool missingSubtitle = false; // a subtitle index the program does not have
@@ -51,14 +52,17 @@ struct Selection {
 
 // Resolves the settings' program and track choices against an opened source.
 // False (with *error) when the program does not exist.
-bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection* sel, std::string* error);
+bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection* sel,
+                   std::string* error);
 
-class OutputFile {
+class OutputFile
+{
 public:
     ~OutputFile();
 
     // Creates the muxer context and the file.
-    bool create(const std::string& path, const AVOutputFormat* fmt, const std::atomic<int>* abort, std::string* error);
+    bool create(const std::string& path, const AVOutputFormat* fmt, const std::atomic<int>* abort,
+                std::string* error);
 
     // Transcoding: encoders from the settings and the first source.
     bool addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error);
@@ -89,9 +93,10 @@ public:
     AVCodecContext* aenc = nullptr;
     AVStream* vst = nullptr;
     AVStream* ast = nullptr;
-    int64_t videoNext = 0;  // next video pts (encoder time base); a running task's edit thread, else the worker
-    int64_t audioNext = 0;  // samples taken so far (the next one's time); worker
-    render::VideoEditRenderer::Source firstVideo;  // format the encoders were made for
+    int64_t videoNext =
+        0; // next video pts (encoder time base); a running task's edit thread, else the worker
+    int64_t audioNext = 0; // samples taken so far (the next one's time); worker
+    render::VideoEditRenderer::Source firstVideo; // format the encoders were made for
 
     // Lossless: output stream per kept source stream (by kind and order).
     struct CopyStream {
@@ -104,9 +109,9 @@ public:
         AVCodecContext* subDec = nullptr;
         AVCodecContext* subEnc = nullptr;
     };
-    std::vector<CopyStream> copies;  // order: video, audios, subtitles, external subtitles
-    int64_t copyOffsetUs = 0;        // where the next source starts
-    std::unique_ptr<Input> sideSubtitle;  // the external subtitle file
+    std::vector<CopyStream> copies;      // order: video, audios, subtitles, external subtitles
+    int64_t copyOffsetUs = 0;            // where the next source starts
+    std::unique_ptr<Input> sideSubtitle; // the external subtitle file
     int sideStream = -1;
 
     // Video frames are encoded on a thread of their own, so that decoding and edits
@@ -118,15 +123,17 @@ public:
     int encodeAudio(AVFrame* frame, std::string* error);
     // Appends the latest picture given to encodeVideo (black without one) up to `untilFrames`.
     int padVideo(int64_t untilFrames, bool hold, std::string* error);
-    int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs, std::string* error);
+    int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs,
+                  std::string* error);
 
 private:
     bool addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error);
-    bool openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist, const AVCodec* codec,
-                          const CodecTarget& target, std::string* error);
+    bool openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist,
+                          const AVCodec* codec, const CodecTarget& target, std::string* error);
     bool addAudioEncoder(const Settings& s, std::string* error);
     bool addCopy(const AVStream* ist, const Settings& s, std::string* error);
-    bool addChapters(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart, Time rangeDuration);
+    bool addChapters(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
+                     Time rangeDuration);
     bool addTags(const Settings& s, const Input* source);
     AVStream* addCoverStream(const std::vector<uint8_t>& cover, std::string* error);
     int drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error);
@@ -134,18 +141,18 @@ private:
     int sendAudio(AVFrame* frame, std::string* error);
     void videoLoop();
     void stopVideoThread();
-    AVFrame* lastPicture_ = nullptr;  // the caller of encodeVideo's
-    AVAudioFifo* audioFifo_ = nullptr;  // worker
-    int64_t audioSent_ = 0;             // samples given to the encoder; worker
-    std::string path_;       // the file created, for discardFile()
+    AVFrame* lastPicture_ = nullptr;   // the caller of encodeVideo's
+    AVAudioFifo* audioFifo_ = nullptr; // worker
+    int64_t audioSent_ = 0;            // samples given to the encoder; worker
+    std::string path_;                 // the file created, for discardFile()
     AVIOContext* pb_ = nullptr;
-    std::mutex writeMutex_;  // the muxer is fed from two threads: worker and video encoder
+    std::mutex writeMutex_; // the muxer is fed from two threads: worker and video encoder
 
-    std::thread videoThread_;  // started and joined by the worker
+    std::thread videoThread_; // started and joined by the worker
     // queueMutex_ guards queue_, videoFlushed_, videoQuit_, videoError_ and videoErrorText_.
     std::mutex queueMutex_;
     std::condition_variable queueCv_;
-    std::deque<AVFrame*> queue_;  // null = flush
+    std::deque<AVFrame*> queue_; // null = flush
     bool videoFlushed_ = false;
     bool videoQuit_ = false;
     int videoError_ = 0;
@@ -154,31 +161,34 @@ private:
 
 // One continuous timeline across timestamp jumps (transport streams restart their
 // clocks): packets after a jump are moved to follow the ones before. Worker thread.
-class Timeline {
+class Timeline
+{
 public:
     void open(const AVFormatContext* ctx);
     void fix(AVPacket* pkt, const AVStream* st);
 
 private:
     void follow(AVPacket* pkt, const AVStream* st, int64_t ts);
-    bool jumps_ = false;                 // the format has discontinuities
-    int64_t offsetUs_ = 0;               // added to every timestamp
-    int64_t lastUs_ = AV_NOPTS_VALUE;    // end of the latest packet, after the offset
-    std::vector<int64_t> nextUs_;        // per stream: where its next packet belongs
+    bool jumps_ = false;              // the format has discontinuities
+    int64_t offsetUs_ = 0;            // added to every timestamp
+    int64_t lastUs_ = AV_NOPTS_VALUE; // end of the latest packet, after the offset
+    std::vector<int64_t> nextUs_;     // per stream: where its next packet belongs
 };
 
 // Result of running a task.
 enum class TaskEnd { Completed, Stopped, Failed };
 
 // Transcodes one source range into the output's encoders.
-class TranscodeTask {
+class TranscodeTask
+{
 public:
-    TranscodeTask(const Input& in, const Settings& s, const Selection& sel, Time start, Time duration);
+    TranscodeTask(const Input& in, const Settings& s, const Selection& sel, Time start,
+                  Time duration);
     ~TranscodeTask();
     bool prepare(OutputFile& out, std::string* error);
     // padToAlign: fill the shorter of audio and video with silence or black at the end.
-    TaskEnd run(OutputFile& out, const std::atomic<int>& stop, std::atomic<int64_t>& position, bool padToAlign,
-                std::string* error);
+    TaskEnd run(OutputFile& out, const std::atomic<int>& stop, std::atomic<int64_t>& position,
+                bool padToAlign, std::string* error);
 
 private:
     struct Impl;
@@ -192,4 +202,4 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
 // Length converted for a range of a program (0 = to the end).
 int64_t rangeLength(const Selection& sel, Time start, Time duration);
 
-}  // namespace wyc
+} // namespace wyc

@@ -4,11 +4,13 @@
 #include <mutex>
 #include <unordered_set>
 
-namespace wyc {
-namespace {
+namespace wyc
+{
+namespace
+{
 
-constexpr std::uint32_t kLive = 0x5759434Fu;  // "WYCO"
-constexpr std::uint32_t kDead = 0x44454144u;  // "DEAD"
+constexpr std::uint32_t kLive = 0x5759434Fu; // "WYCO"
+constexpr std::uint32_t kDead = 0x44454144u; // "DEAD"
 
 struct Shell {
     std::uint32_t magic = kLive;
@@ -40,7 +42,7 @@ Shell* find(const void* handle, Kind kind)
     return shell;
 }
 
-}  // namespace
+} // namespace
 
 void* registerHandle(Kind kind, std::shared_ptr<void> object)
 {
@@ -74,4 +76,4 @@ std::shared_ptr<void> retireHandle(const void* handle, Kind kind)
     return object;
 }
 
-}  // namespace wyc
+} // namespace wyc

@@ -3,7 +3,8 @@
 #pragma once
 #include <memory>
 
-namespace wyc {
+namespace wyc
+{
 
 enum class Kind : unsigned { Info = 1, Player, Cfg, Conv, Merge, Stream, Crop };
 
@@ -17,16 +18,14 @@ std::shared_ptr<void> lookupHandle(const void* handle, Kind kind);
 // Marks the handle dead and hands back its object (null when it was not live).
 std::shared_ptr<void> retireHandle(const void* handle, Kind kind);
 
-template <class T>
-std::shared_ptr<T> lookup(const void* handle, Kind kind)
+template <class T> std::shared_ptr<T> lookup(const void* handle, Kind kind)
 {
     return std::static_pointer_cast<T>(lookupHandle(handle, kind));
 }
 
-template <class T>
-std::shared_ptr<T> retire(const void* handle, Kind kind)
+template <class T> std::shared_ptr<T> retire(const void* handle, Kind kind)
 {
     return std::static_pointer_cast<T>(retireHandle(handle, kind));
 }
 
-}  // namespace wyc
+} // namespace wyc

@@ -8,7 +8,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace wyc {
+namespace wyc
+{
 
 bool scaleToPacked(SwsContext* sws, const uint8_t* const src[], const int srcStride[], int srcH,
                    uint8_t* dst, int dstW, int dstH)
@@ -30,4 +31,4 @@ bool scaleToPacked(SwsContext* sws, const uint8_t* const src[], const int srcStr
     return ok;
 }
 
-}  // namespace wyc
+} // namespace wyc

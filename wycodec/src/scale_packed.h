@@ -4,7 +4,8 @@
 
 struct SwsContext;
 
-namespace wyc {
+namespace wyc
+{
 
 // Scales a picture into tightly packed 4-byte pixels: dstW * dstH * 4 bytes at `dst`.
 // swscale's vector code writes a few bytes past the last row of a destination that
@@ -13,4 +14,4 @@ namespace wyc {
 bool scaleToPacked(SwsContext* sws, const uint8_t* const src[], const int srcStride[], int srcH,
                    uint8_t* dst, int dstW, int dstH);
 
-}  // namespace wyc
+} // namespace wyc

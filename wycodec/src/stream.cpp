@@ -12,8 +12,10 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-namespace wyc {
-namespace {
+namespace wyc
+{
+namespace
+{
 
 constexpr int kBufferSize = 64 * 1024;
 
@@ -50,10 +52,17 @@ int64_t seekPacket(void* opaque, int64_t offset, int whence)
         return size;
     int64_t target;
     switch (whence) {
-    case SEEK_SET: target = offset; break;
-    case SEEK_CUR: target = (r->file ? int64_t(std::ftell(r->file)) : int64_t(r->pos)) + offset; break;
-    case SEEK_END: target = size + offset; break;
-    default: return AVERROR(EINVAL);
+    case SEEK_SET:
+        target = offset;
+        break;
+    case SEEK_CUR:
+        target = (r->file ? int64_t(std::ftell(r->file)) : int64_t(r->pos)) + offset;
+        break;
+    case SEEK_END:
+        target = size + offset;
+        break;
+    default:
+        return AVERROR(EINVAL);
     }
     if (target < 0 || (size >= 0 && target > size))
         return AVERROR(EINVAL);
@@ -66,7 +75,7 @@ int64_t seekPacket(void* opaque, int64_t offset, int whence)
     return target;
 }
 
-}  // namespace
+} // namespace
 
 AVIOContext* Stream::openReader() const
 {
@@ -128,13 +137,14 @@ std::vector<uint8_t> Stream::readAll() const
     return out;
 }
 
-}  // namespace wyc
+} // namespace wyc
 
 using namespace wyc;
 
 extern "C" {
 
-WYC_API wyc_stream* wyc_stream_create_memory(const void* data, unsigned int size, unsigned int option)
+WYC_API wyc_stream* wyc_stream_create_memory(const void* data, unsigned int size,
+                                             unsigned int option)
 {
     if (!data || size == 0)
         return nullptr;
@@ -173,4 +183,4 @@ WYC_API int wyc_stream_release(wyc_stream* stream)
     return retire<Stream>(stream, Kind::Stream) ? 1 : 0;
 }
 
-}  // extern "C"
+} // extern "C"

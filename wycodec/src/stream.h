@@ -8,10 +8,11 @@
 
 struct AVIOContext;
 
-namespace wyc {
+namespace wyc
+{
 
 struct Stream {
-    std::shared_ptr<const std::vector<uint8_t>> bytes;  // memory stream
+    std::shared_ptr<const std::vector<uint8_t>> bytes; // memory stream
     std::string path;                                  // file stream
     unsigned option = 0;                               // bit 0: not seekable
 
@@ -23,4 +24,4 @@ struct Stream {
 
 void closeReader(AVIOContext** reader);
 
-}  // namespace wyc
+} // namespace wyc

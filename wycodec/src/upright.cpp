@@ -13,7 +13,8 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
-namespace wyc {
+namespace wyc
+{
 
 Upright::~Upright()
 {
@@ -23,7 +24,8 @@ Upright::~Upright()
 int Upright::apply(int turn, AVFrame* frame, AVFrame* out, std::string* error)
 {
     int r = 0;
-    if (!graph_ || frame->width != w_ || frame->height != h_ || frame->format != fmt_ || turn != turn_)
+    if (!graph_ || frame->width != w_ || frame->height != h_ || frame->format != fmt_ ||
+        turn != turn_)
         r = build(turn, frame, error);
     if (r >= 0)
         r = av_buffersrc_add_frame_flags(src_, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
@@ -50,23 +52,29 @@ int Upright::build(int turn, const AVFrame* f, std::string* error)
     }
     graph_->nb_threads = threads_;
     char args[160];
-    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", w_, h_,
-                  fmt_, std::max(1, f->sample_aspect_ratio.num), std::max(1, f->sample_aspect_ratio.den));
-    const char* chain = turn == 90 ? "transpose=clock" : turn == 270 ? "transpose=cclock" : "hflip,vflip";
+    std::snprintf(
+        args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", w_,
+        h_, fmt_, std::max(1, f->sample_aspect_ratio.num), std::max(1, f->sample_aspect_ratio.den));
+    const char* chain = turn == 90    ? "transpose=clock"
+                        : turn == 270 ? "transpose=cclock"
+                                      : "hflip,vflip";
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
     int r = outputs && inputs ? 0 : AVERROR(ENOMEM);
     if (r >= 0)
-        r = avfilter_graph_create_filter(&src_, avfilter_get_by_name("buffer"), "in", args, nullptr, graph_);
+        r = avfilter_graph_create_filter(&src_, avfilter_get_by_name("buffer"), "in", args, nullptr,
+                                         graph_);
     if (r >= 0)
-        r = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph_);
+        r = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr,
+                                         nullptr, graph_);
     if (r >= 0) {
         outputs->name = av_strdup("in");
         outputs->filter_ctx = src_;
         inputs->name = av_strdup("out");
         inputs->filter_ctx = sink_;
-        r = outputs->name && inputs->name ? avfilter_graph_parse_ptr(graph_, chain, &inputs, &outputs, nullptr)
-                                          : AVERROR(ENOMEM);
+        r = outputs->name && inputs->name
+                ? avfilter_graph_parse_ptr(graph_, chain, &inputs, &outputs, nullptr)
+                : AVERROR(ENOMEM);
     }
     avfilter_inout_free(&inputs);
     avfilter_inout_free(&outputs);
@@ -81,4 +89,4 @@ int Upright::build(int turn, const AVFrame* f, std::string* error)
     return r;
 }
 
-}  // namespace wyc
+} // namespace wyc

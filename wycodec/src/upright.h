@@ -7,9 +7,11 @@ struct AVFilterContext;
 struct AVFilterGraph;
 struct AVFrame;
 
-namespace wyc {
+namespace wyc
+{
 
-class Upright {
+class Upright
+{
 public:
     // threads: the graph's slice threads, 0 = one per core.
     explicit Upright(int threads = 0) : threads_(threads) {}
@@ -31,4 +33,4 @@ private:
     int w_ = 0, h_ = 0, fmt_ = -1, turn_ = 0;
 };
 
-}  // namespace wyc
+} // namespace wyc

@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void readAll(IAudioTagFile* f)
 {
@@ -20,7 +21,7 @@ void readAll(IAudioTagFile* f)
     }
 }
 
-}  // namespace
+} // namespace
 
 void TagFuzzOne(const uint8_t* data, size_t size)
 {
@@ -44,7 +45,8 @@ void TagFuzzOne(const uint8_t* data, size_t size)
         f->clearAll();
         const wchar_t title[] = L"fuzz title";
         const unsigned char jpeg[] = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4};
-        f->addField(TagField{-1, TagFieldTitle, TagKindText, int32_t(sizeof title - sizeof(wchar_t)), title});
+        f->addField(TagField{-1, TagFieldTitle, TagKindText,
+                             int32_t(sizeof title - sizeof(wchar_t)), title});
         f->addField(TagField{-1, TagFieldPicture, TagKindBytes, int32_t(sizeof jpeg), jpeg});
         f->save();
         readAll(f);

@@ -9,7 +9,8 @@
 
 #include "wycodec.h"
 
-namespace {
+namespace
+{
 
 // Waits for the job's end as the converter polls it; the queries pace the loop.
 void waitForEnd(wyc_conv* job)
@@ -42,7 +43,7 @@ void convertOnce(const std::string& source, const std::string& output, bool loss
     wyc_conv_destroy(job);
 }
 
-}  // namespace
+} // namespace
 
 void ConvFuzzOne(const uint8_t* data, size_t size)
 {

@@ -39,7 +39,8 @@ void InfoFuzzOne(const uint8_t* data, size_t size)
                 wyc_info_subtitle_get_title(h);
             }
             wyc_info_set_video_index(h, 0);
-            unsigned char* bmp = wyc_info_get_video_image(h, wyc_info_get_duration(h) / 3, 1, 64, 64, 0);
+            unsigned char* bmp =
+                wyc_info_get_video_image(h, wyc_info_get_duration(h) / 3, 1, 64, 64, 0);
             wyc_image_get_size(bmp);
             wyc_info_free_video_image(h, bmp);
         }
@@ -48,7 +49,8 @@ void InfoFuzzOne(const uint8_t* data, size_t size)
             wyc_info_get_chapter_duration(h, c);
             wyc_info_get_chapter_title(h, c);
         }
-        for (const char* key : {"cover_image", "major_brand", "ffmpeg_format", "title", "year", "track"})
+        for (const char* key :
+             {"cover_image", "major_brand", "ffmpeg_format", "title", "year", "track"})
             wyc_info_get_metadata(h, key);
         wyc_blob_get_size(wyc_info_get_metadata(h, "cover_image"));
     }

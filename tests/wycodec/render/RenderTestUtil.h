@@ -9,7 +9,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace rt {
+namespace rt
+{
 
 struct Rgb {
     int r, g, b;
@@ -38,4 +39,4 @@ struct FramePtr {
     AVFrame* get() const { return f; }
 };
 
-}  // namespace rt
+} // namespace rt

@@ -1,8 +1,8 @@
 // The picture edits drawn by the renderer, checked on the pixels it delivers.
 #include <QDir>
-#include <functional>
 #include <QFile>
 #include <QtTest>
+#include <functional>
 
 #include "PictureEditor.h"
 #include "PictureGeometry.h"
@@ -17,11 +17,13 @@ using namespace wyc::render;
 using rt::FramePtr;
 using rt::Rgb;
 
-namespace {
+namespace
+{
 const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255},
     kBlack{0, 0, 0}, kGrey{128, 128, 128};
 
-AVFrame* quadrants(int w = 320, int h = 240) {
+AVFrame* quadrants(int w = 320, int h = 240)
+{
     return rt::makeFrame(w, h, [w, h](int x, int y) {
         if (y < h / 2)
             return x < w / 2 ? kRed : kGreen;
@@ -29,13 +31,15 @@ AVFrame* quadrants(int w = 320, int h = 240) {
     });
 }
 
-AVFrame* flat(const Rgb& c, int w = 320, int h = 240) {
+AVFrame* flat(const Rgb& c, int w = 320, int h = 240)
+{
     return rt::makeFrame(w, h, [c](int, int) { return c; });
 }
 
 // Renders one picture through a freshly opened editor; null on failure.
 AVFrame* renderOnce(const PictureEditorSetup& setup, const AVFrame* src, uint64_t t = 0,
-                    QString* error = nullptr) {
+                    QString* error = nullptr)
+{
     PictureEditor editor;
     if (!editor.open(setup, src->width, src->height, src->format, 1, 1)) {
         if (error)
@@ -51,7 +55,8 @@ AVFrame* renderOnce(const PictureEditorSetup& setup, const AVFrame* src, uint64_
     return out;
 }
 
-QString writeFile(const QString& name, const QByteArray& content) {
+QString writeFile(const QString& name, const QByteArray& content)
+{
     const QString path = TestMedia::scratchDir("render") + "/" + name;
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -60,7 +65,8 @@ QString writeFile(const QString& name, const QByteArray& content) {
 }
 
 // Pixels of the picture that differ from the colour everywhere else.
-QRect changedArea(const AVFrame* f, int baseLuma, int tolerance = 6) {
+QRect changedArea(const AVFrame* f, int baseLuma, int tolerance = 6)
+{
     QRect r;
     for (int y = 0; y < f->height; ++y)
         for (int x = 0; x < f->width; ++x)
@@ -68,9 +74,10 @@ QRect changedArea(const AVFrame* f, int baseLuma, int tolerance = 6) {
                 r = r.united(QRect(x, y, 1, 1));
     return r;
 }
-}  // namespace
+} // namespace
 
-class TestRenderPicture : public QObject {
+class TestRenderPicture : public QObject
+{
     Q_OBJECT
 private slots:
     void cropRounding_data();
@@ -102,7 +109,8 @@ private slots:
     void hostileValuesAreDrawnOrRefused();
 };
 
-void TestRenderPicture::cropRounding_data() {
+void TestRenderPicture::cropRounding_data()
+{
     QTest::addColumn<double>("fraction");
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("span");
@@ -114,7 +122,8 @@ void TestRenderPicture::cropRounding_data() {
     QTest::newRow("nearly whole") << 0.99999 << 720 << 720 << 718;
 }
 
-void TestRenderPicture::cropRounding() {
+void TestRenderPicture::cropRounding()
+{
     QFETCH(double, fraction);
     QFETCH(int, n);
     QFETCH(int, span);
@@ -123,7 +132,8 @@ void TestRenderPicture::cropRounding() {
     QCOMPARE(cropOffset(fraction, n), offset);
 }
 
-void TestRenderPicture::cropKeepsQuadrant_data() {
+void TestRenderPicture::cropKeepsQuadrant_data()
+{
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
     QTest::addColumn<int>("r");
@@ -135,7 +145,8 @@ void TestRenderPicture::cropKeepsQuadrant_data() {
     QTest::newRow("bottom right") << 0.5 << 0.5 << 255 << 255 << 255;
 }
 
-void TestRenderPicture::cropKeepsQuadrant() {
+void TestRenderPicture::cropKeepsQuadrant()
+{
     QFETCH(double, x);
     QFETCH(double, y);
     QFETCH(int, r);
@@ -157,10 +168,11 @@ void TestRenderPicture::cropKeepsQuadrant() {
                      qPrintable(rt::describe(rt::pixel(out.get(), px, py))));
 }
 
-void TestRenderPicture::turnAndMirrorMoveTheCorner_data() {
+void TestRenderPicture::turnAndMirrorMoveTheCorner_data()
+{
     QTest::addColumn<int>("rotate");
     QTest::addColumn<bool>("mirror");
-    QTest::addColumn<int>("corner");  // 0 TL, 1 TR, 2 BR, 3 BL
+    QTest::addColumn<int>("corner"); // 0 TL, 1 TR, 2 BR, 3 BL
     QTest::newRow("none") << 0 << false << 0;
     QTest::newRow("90") << 90 << false << 1;
     QTest::newRow("180") << 180 << false << 2;
@@ -173,11 +185,13 @@ void TestRenderPicture::turnAndMirrorMoveTheCorner_data() {
     QTest::newRow("270 then mirror") << 270 << true << 2;
 }
 
-void TestRenderPicture::turnAndMirrorMoveTheCorner() {
+void TestRenderPicture::turnAndMirrorMoveTheCorner()
+{
     QFETCH(int, rotate);
     QFETCH(bool, mirror);
     QFETCH(int, corner);
-    FramePtr src(rt::makeFrame(320, 240, [](int x, int y) { return x < 32 && y < 32 ? kWhite : kBlack; }));
+    FramePtr src(
+        rt::makeFrame(320, 240, [](int x, int y) { return x < 32 && y < 32 ? kWhite : kBlack; }));
     PictureEditorSetup setup;
     setup.edits.rotate = rotate;
     setup.edits.mirror = mirror;
@@ -190,11 +204,13 @@ void TestRenderPicture::turnAndMirrorMoveTheCorner() {
     const QPoint corners[4] = {{10, 10}, {w - 11, 10}, {w - 11, h - 11}, {10, h - 11}};
     for (int i = 0; i < 4; ++i) {
         const int y = rt::luma(out.get(), corners[i].x(), corners[i].y());
-        QVERIFY2(i == corner ? y > 200 : y < 40, qPrintable(QString("corner %1 luma %2").arg(i).arg(y)));
+        QVERIFY2(i == corner ? y > 200 : y < 40,
+                 qPrintable(QString("corner %1 luma %2").arg(i).arg(y)));
     }
 }
 
-void TestRenderPicture::fitPadsOrStretches() {
+void TestRenderPicture::fitPadsOrStretches()
+{
     FramePtr src(flat(kGrey));
     PictureEditorSetup setup;
     setup.outputWidth = 640;
@@ -223,7 +239,8 @@ void TestRenderPicture::fitPadsOrStretches() {
     QVERIFY(rt::near(rt::pixel(square.get(), 145, 180), kGrey));
 }
 
-void TestRenderPicture::colourFormulas_data() {
+void TestRenderPicture::colourFormulas_data()
+{
     QTest::addColumn<int>("brightness");
     QTest::addColumn<int>("contrast");
     QTest::newRow("brighter") << 51 << 100;
@@ -233,7 +250,8 @@ void TestRenderPicture::colourFormulas_data() {
     QTest::newRow("both") << 25 << 150;
 }
 
-void TestRenderPicture::colourFormulas() {
+void TestRenderPicture::colourFormulas()
+{
     QFETCH(int, brightness);
     QFETCH(int, contrast);
     FramePtr src(flat(Rgb{90, 90, 90}));
@@ -247,10 +265,12 @@ void TestRenderPicture::colourFormulas() {
     const double v = contrast / 100.0 * (y0 - 128) + 128 + brightness;
     const int expected = std::max(0, std::min(255, int(std::lround(v))));
     const int got = rt::luma(out.get(), 100, 100);
-    QVERIFY2(std::abs(got - expected) <= 4, qPrintable(QString("luma %1, expected %2").arg(got).arg(expected)));
+    QVERIFY2(std::abs(got - expected) <= 4,
+             qPrintable(QString("luma %1, expected %2").arg(got).arg(expected)));
 }
 
-void TestRenderPicture::saturationZeroIsGrey() {
+void TestRenderPicture::saturationZeroIsGrey()
+{
     FramePtr src(quadrants());
     PictureEditorSetup setup;
     setup.edits.saturation = 0;
@@ -259,19 +279,22 @@ void TestRenderPicture::saturationZeroIsGrey() {
     for (int y = 1; y < 240; y += 13)
         for (int x = 1; x < 320; x += 17) {
             const Rgb c = rt::pixel(out.get(), x, y);
-            QVERIFY2(std::abs(c.r - c.g) <= 4 && std::abs(c.g - c.b) <= 4, qPrintable(rt::describe(c)));
+            QVERIFY2(std::abs(c.r - c.g) <= 4 && std::abs(c.g - c.b) <= 4,
+                     qPrintable(rt::describe(c)));
         }
 }
 
-void TestRenderPicture::overlaysBlendWithTheirMode() {
+void TestRenderPicture::overlaysBlendWithTheirMode()
+{
     const QString grey = rt::picture("grey128.png", "color=c=0x808080:s=64x48");
     QVERIFY(!grey.isEmpty());
     FramePtr src(flat(Rgb{200, 100, 50}));
     struct Case {
         unsigned mode;
         Rgb expected;
-    } cases[] = {{0, {128, 128, 128}}, {1, {228, 178, 153}}, {2, {100, 50, 25}}, {3, {200, 100, 50}},
-                 {4, {255, 228, 178}}, {5, {200, 128, 128}}, {6, {128, 100, 50}}};
+    } cases[] = {{0, {128, 128, 128}}, {1, {228, 178, 153}}, {2, {100, 50, 25}},
+                 {3, {200, 100, 50}},  {4, {255, 228, 178}}, {5, {200, 128, 128}},
+                 {6, {128, 100, 50}}};
     for (const Case& c : cases) {
         PictureEditorSetup setup;
         WatermarkImage& overlay = setup.edits.watermarks[SlotEffect].image;
@@ -282,14 +305,17 @@ void TestRenderPicture::overlaysBlendWithTheirMode() {
         QVERIFY(out.get());
         for (QPoint p : {QPoint(2, 2), QPoint(160, 120), QPoint(317, 237)})
             QVERIFY2(rt::near(rt::pixel(out.get(), p.x(), p.y()), c.expected, 12),
-                     qPrintable(QString("mode %1: %2").arg(c.mode).arg(rt::describe(rt::pixel(out.get(), p.x(), p.y())))));
+                     qPrintable(QString("mode %1: %2")
+                                    .arg(c.mode)
+                                    .arg(rt::describe(rt::pixel(out.get(), p.x(), p.y())))));
     }
 }
 
-void TestRenderPicture::frameOverlayDrawsItsBorder() {
-    const QString border = rt::picture(
-        "frame_border.png",
-        "color=c=blue:s=160x120,format=rgba,geq=r=0:g=0:b=255:a='if(between(X\\,10\\,149)*between(Y\\,10\\,109)\\,0\\,255)'");
+void TestRenderPicture::frameOverlayDrawsItsBorder()
+{
+    const QString border = rt::picture("frame_border.png",
+                                       "color=c=blue:s=160x120,format=rgba,geq=r=0:g=0:b=255:a='if("
+                                       "between(X\\,10\\,149)*between(Y\\,10\\,109)\\,0\\,255)'");
     QVERIFY(!border.isEmpty());
     FramePtr src(flat(kGrey));
     PictureEditorSetup setup;
@@ -305,7 +331,8 @@ void TestRenderPicture::frameOverlayDrawsItsBorder() {
     QVERIFY(rt::near(rt::pixel(out.get(), 40, 40), kGrey));
 }
 
-void TestRenderPicture::imageWatermarkAtItsRectangleWithAlpha() {
+void TestRenderPicture::imageWatermarkAtItsRectangleWithAlpha()
+{
     const QString red = rt::picture("red64x32.png", "color=c=red:s=64x32");
     QVERIFY(!red.isEmpty());
     FramePtr src(flat(kBlack));
@@ -351,9 +378,10 @@ void TestRenderPicture::imageWatermarkAtItsRectangleWithAlpha() {
     QVERIFY(rt::near(rt::pixel(early.get(), 112, 132), kBlack, 8));
 }
 
-void TestRenderPicture::imageLayerShaping_data() {
+void TestRenderPicture::imageLayerShaping_data()
+{
     QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("leftColour");   // 0 red, 1 blue, 2 untouched (black)
+    QTest::addColumn<int>("leftColour"); // 0 red, 1 blue, 2 untouched (black)
     QTest::addColumn<int>("rightColour");
     QTest::newRow("as it is") << 0 << 0 << 1;
     QTest::newRow("mirrored") << 1 << 1 << 0;
@@ -361,20 +389,21 @@ void TestRenderPicture::imageLayerShaping_data() {
     QTest::newRow("masked to its left half") << 3 << 0 << 2;
 }
 
-void TestRenderPicture::imageLayerShaping() {
+void TestRenderPicture::imageLayerShaping()
+{
     QFETCH(int, kind);
     QFETCH(int, leftColour);
     QFETCH(int, rightColour);
-    const QString halves = rt::picture("red_blue_halves.png",
-                                       "color=c=red:s=64x32,drawbox=x=32:y=0:w=32:h=32:color=blue:t=fill");
-    const QString mask = rt::picture("mask_left_white.png",
-                                     "color=c=white:s=16x16,drawbox=x=8:y=0:w=8:h=16:color=black:t=fill");
+    const QString halves = rt::picture(
+        "red_blue_halves.png", "color=c=red:s=64x32,drawbox=x=32:y=0:w=32:h=32:color=blue:t=fill");
+    const QString mask = rt::picture(
+        "mask_left_white.png", "color=c=white:s=16x16,drawbox=x=8:y=0:w=8:h=16:color=black:t=fill");
     FramePtr src(flat(kBlack));
     PictureEditorSetup setup;
     WatermarkImage& wm = setup.edits.watermarks[SlotUser].image;
     wm.file = halves.toStdString();
     wm.width = 0.5;
-    wm.height = 0.5;  // 160×120 at the top left
+    wm.height = 0.5; // 160×120 at the top left
     if (kind == 1)
         wm.mirror = true;
     if (kind == 2) {
@@ -386,12 +415,15 @@ void TestRenderPicture::imageLayerShaping() {
     FramePtr out(renderOnce(setup, src.get()));
     QVERIFY(out.get());
     const Rgb colours[3] = {kRed, {0, 0, 255}, kBlack};
-    QVERIFY2(rt::near(rt::pixel(out.get(), 30, 60), colours[leftColour], 40), qPrintable(rt::describe(rt::pixel(out.get(), 30, 60))));
-    QVERIFY2(rt::near(rt::pixel(out.get(), 130, 60), colours[rightColour], 40), qPrintable(rt::describe(rt::pixel(out.get(), 130, 60))));
+    QVERIFY2(rt::near(rt::pixel(out.get(), 30, 60), colours[leftColour], 40),
+             qPrintable(rt::describe(rt::pixel(out.get(), 30, 60))));
+    QVERIFY2(rt::near(rt::pixel(out.get(), 130, 60), colours[rightColour], 40),
+             qPrintable(rt::describe(rt::pixel(out.get(), 130, 60))));
     QVERIFY(rt::near(rt::pixel(out.get(), 200, 60), kBlack, 8));
 }
 
-void TestRenderPicture::textAboveOrBelowItsImage() {
+void TestRenderPicture::textAboveOrBelowItsImage()
+{
     const QString red = rt::picture("red64x32.png", "color=c=red:s=64x32");
     FramePtr src(flat(kBlack));
     for (bool topmost : {true, false}) {
@@ -412,7 +444,8 @@ void TestRenderPicture::textAboveOrBelowItsImage() {
     }
 }
 
-void TestRenderPicture::textWatermarkChangesOnlyItsBox() {
+void TestRenderPicture::textWatermarkChangesOnlyItsBox()
+{
     FramePtr src(flat(kGrey));
     const int base = rt::luma(src.get(), 0, 0);
     PictureEditorSetup setup;
@@ -430,9 +463,14 @@ void TestRenderPicture::textWatermarkChangesOnlyItsBox() {
     FramePtr out(av_frame_alloc());
     QVERIFY(editor.render(src.get(), 0, out.get()));
     const QRect changed = changedArea(out.get(), base);
-    const QRect boxPx(int(box.x * 320) - 2, int(box.y * 240) - 2, int(box.w * 320) + 4, int(box.h * 240) + 4);
+    const QRect boxPx(int(box.x * 320) - 2, int(box.y * 240) - 2, int(box.w * 320) + 4,
+                      int(box.h * 240) + 4);
     QVERIFY(!changed.isEmpty());
-    QVERIFY2(boxPx.contains(changed), qPrintable(QString("changed %1,%2 %3x%4").arg(changed.x()).arg(changed.y()).arg(changed.width()).arg(changed.height())));
+    QVERIFY2(boxPx.contains(changed), qPrintable(QString("changed %1,%2 %3x%4")
+                                                     .arg(changed.x())
+                                                     .arg(changed.y())
+                                                     .arg(changed.width())
+                                                     .arg(changed.height())));
     // White fill and black outline: both lighter and darker pixels inside.
     int lighter = 0, darker = 0;
     for (int y = changed.top(); y <= changed.bottom(); ++y)
@@ -444,15 +482,17 @@ void TestRenderPicture::textWatermarkChangesOnlyItsBox() {
     QVERIFY(darker > 20);
 }
 
-void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment_data() {
+void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment_data()
+{
     QTest::addColumn<int>("align");
-    QTest::addColumn<int>("band");  // 0 top, 1 middle, 2 bottom third
+    QTest::addColumn<int>("band"); // 0 top, 1 middle, 2 bottom third
     QTest::newRow("bottom") << 0 << 2;
     QTest::newRow("top") << 16 << 0;
     QTest::newRow("middle") << 32 << 1;
 }
 
-void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment() {
+void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment()
+{
     QFETCH(int, align);
     QFETCH(int, band);
     const QString srt = writeFile("cue.srt", "1\n00:00:01,000 --> 00:00:02,000\nHello there\n\n");
@@ -496,7 +536,8 @@ void TestRenderPicture::subtitleOnlyDuringItsCueAtItsAlignment() {
     }
 }
 
-void TestRenderPicture::textStyleChangesTheBox_data() {
+void TestRenderPicture::textStyleChangesTheBox_data()
+{
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("minWidthRatio");
     QTest::addColumn<double>("maxWidthRatio");
@@ -510,7 +551,8 @@ void TestRenderPicture::textStyleChangesTheBox_data() {
     QTest::newRow("bigger size") << 6 << 1.8 << 2.2 << 1.7;
 }
 
-void TestRenderPicture::textStyleChangesTheBox() {
+void TestRenderPicture::textStyleChangesTheBox()
+{
     QFETCH(int, kind);
     QFETCH(double, minWidthRatio);
     QFETCH(double, maxWidthRatio);
@@ -530,13 +572,27 @@ void TestRenderPicture::textStyleChangesTheBox() {
     const LayerBox plain = box([](WatermarkText&) {});
     const LayerBox styled = box([kind](WatermarkText& t) {
         switch (kind) {
-        case 0: t.bold = true; break;
-        case 1: t.spacingH = 8; break;
-        case 2: t.scaleX = 200; break;
-        case 3: t.scaleY = 200; break;
-        case 4: t.outlineSize = 6; break;
-        case 5: t.angle = 90; break;
-        case 6: t.size = 60; break;
+        case 0:
+            t.bold = true;
+            break;
+        case 1:
+            t.spacingH = 8;
+            break;
+        case 2:
+            t.scaleX = 200;
+            break;
+        case 3:
+            t.scaleY = 200;
+            break;
+        case 4:
+            t.outlineSize = 6;
+            break;
+        case 5:
+            t.angle = 90;
+            break;
+        case 6:
+            t.size = 60;
+            break;
         }
     });
     QVERIFY(plain.w > 0 && plain.h > 0);
@@ -545,7 +601,8 @@ void TestRenderPicture::textStyleChangesTheBox() {
              qPrintable(QString("width ×%1, height ×%2").arg(rw).arg(rh)));
 }
 
-void TestRenderPicture::draggedLayersMoveAndKeepTheirSize() {
+void TestRenderPicture::draggedLayersMoveAndKeepTheirSize()
+{
     const QString red = rt::picture("red64x32.png", "color=c=red:s=64x32");
     PictureEditorSetup setup;
     WatermarkSlot& slot = setup.edits.watermarks[SlotUser];
@@ -571,29 +628,37 @@ void TestRenderPicture::draggedLayersMoveAndKeepTheirSize() {
     }
 }
 
-void TestRenderPicture::subtitleFileKinds_data() {
+void TestRenderPicture::subtitleFileKinds_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("ends");  // the cue has an end before 2.5 s
-    QTest::newRow("ass") << "cue.ass"
-                         << QByteArray("[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n"
-                                       "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
-                                       "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, "
-                                       "Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
-                                       "MarginV, Encoding\nStyle: Default,Arial,20,&H00FFFFFF,&H00FFFFFF,&H00000000,"
-                                       "&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1\n\n[Events]\nFormat: Layer, "
-                                       "Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
-                                       "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hello there\n")
+    QTest::addColumn<bool>("ends"); // the cue has an end before 2.5 s
+    QTest::newRow("ass")
+        << "cue.ass"
+        << QByteArray(
+               "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n"
+               "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
+               "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, "
+               "Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+               "MarginV, Encoding\nStyle: Default,Arial,20,&H00FFFFFF,&H00FFFFFF,&H00000000,"
+               "&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1\n\n[Events]\nFormat: Layer, "
+               "Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+               "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hello there\n")
+        << true;
+    QTest::newRow("vtt") << "cue.vtt"
+                         << QByteArray("WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHello there\n\n")
                          << true;
-    QTest::newRow("vtt") << "cue.vtt" << QByteArray("WEBVTT\n\n00:00:01.000 --> 00:00:02.000\nHello there\n\n") << true;
     QTest::newRow("sami") << "cue.smi"
-                          << QByteArray("<SAMI><HEAD><TITLE>t</TITLE></HEAD><BODY>\n<SYNC Start=1000><P Class=ENCC>Hello there\n"
+                          << QByteArray("<SAMI><HEAD><TITLE>t</TITLE></HEAD><BODY>\n<SYNC "
+                                        "Start=1000><P Class=ENCC>Hello there\n"
                                         "<SYNC Start=2000><P Class=ENCC>&nbsp;\n</BODY></SAMI>\n")
                           << true;
-    QTest::newRow("lrc") << "cue.lrc" << QByteArray("[00:01.00]Hello there\n[00:03.00]Next line\n") << false;
+    QTest::newRow("lrc") << "cue.lrc" << QByteArray("[00:01.00]Hello there\n[00:03.00]Next line\n")
+                         << false;
 }
 
-void TestRenderPicture::subtitleFileKinds() {
+void TestRenderPicture::subtitleFileKinds()
+{
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
     QFETCH(bool, ends);
@@ -614,10 +679,12 @@ void TestRenderPicture::subtitleFileKinds() {
         QVERIFY(!drawnAt(2500000));
 }
 
-void TestRenderPicture::animatedWatermarkLoops() {
+void TestRenderPicture::animatedWatermarkLoops()
+{
     const QString gif = TestMedia::fixture(
         "red_blue.gif", {"-f", "lavfi", "-i", "color=c=red:s=32x32:r=2:d=0.5", "-f", "lavfi", "-i",
-                         "color=c=blue:s=32x32:r=2:d=0.5", "-filter_complex", "[0][1]concat=n=2:v=1", "-loop", "0"});
+                         "color=c=blue:s=32x32:r=2:d=0.5", "-filter_complex",
+                         "[0][1]concat=n=2:v=1", "-loop", "0"});
     QVERIFY(!gif.isEmpty());
     FramePtr src(flat(kBlack));
     PictureEditorSetup setup;
@@ -644,11 +711,12 @@ void TestRenderPicture::animatedWatermarkLoops() {
     QVERIFY(blue(colourAt(1250000)));
 }
 
-void TestRenderPicture::closedCaptionsAreDrawn() {
+void TestRenderPicture::closedCaptionsAreDrawn()
+{
     // CEA-608 pop-on caption "HI" carried as A53 side data, one byte pair per picture:
     // resume caption loading (twice), the letters, end of caption (twice).
-    const uint8_t pairs[][2] = {{0x94, 0x20}, {0x94, 0x20}, {0xC8, 0x49}, {0x94, 0x2F}, {0x94, 0x2F},
-                                {0x80, 0x80}, {0x80, 0x80}, {0x80, 0x80}};
+    const uint8_t pairs[][2] = {{0x94, 0x20}, {0x94, 0x20}, {0xC8, 0x49}, {0x94, 0x2F},
+                                {0x94, 0x2F}, {0x80, 0x80}, {0x80, 0x80}, {0x80, 0x80}};
     PictureEditorSetup setup;
     setup.edits.subtitle.closedCaptions = true;
     setup.edits.subtitleStyle.size = 40;
@@ -659,7 +727,7 @@ void TestRenderPicture::closedCaptionsAreDrawn() {
         FramePtr src(flat(kBlack));
         AVFrameSideData* sd = av_frame_new_side_data(src.get(), AV_FRAME_DATA_A53_CC, 3);
         QVERIFY(sd);
-        sd->data[0] = 0xFC;  // valid, field 1
+        sd->data[0] = 0xFC; // valid, field 1
         sd->data[1] = pairs[i][0];
         sd->data[2] = pairs[i][1];
         FramePtr out(av_frame_alloc());
@@ -671,12 +739,14 @@ void TestRenderPicture::closedCaptionsAreDrawn() {
     QVERIFY(litAfter >= 3);
 }
 
-void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
+void TestRenderPicture::hostileValuesAreDrawnOrRefused()
+{
     FramePtr src(flat(kGrey));
     const int base = rt::luma(src.get(), 0, 0);
     // A watermark that is no picture: refused with a reason, or left out when asked to.
     PictureEditorSetup setup;
-    setup.edits.watermarks[SlotUser].image.file = writeFile("not-an-image.png", "this is plain text, not a picture\n").toStdString();
+    setup.edits.watermarks[SlotUser].image.file =
+        writeFile("not-an-image.png", "this is plain text, not a picture\n").toStdString();
     QString error;
     QVERIFY(!renderOnce(setup, src.get(), 0, &error));
     QVERIFY2(error.contains("watermark"), qPrintable(error));
@@ -692,7 +762,8 @@ void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
     QVERIFY(QFile::copy(red, odd));
     PictureEditorSetup pathSetup;
     pathSetup.edits.watermarks[SlotUser].image.file = odd.toStdString();
-    pathSetup.edits.watermarks[SlotUser].image.width = pathSetup.edits.watermarks[SlotUser].image.height = 0.25;
+    pathSetup.edits.watermarks[SlotUser].image.width =
+        pathSetup.edits.watermarks[SlotUser].image.height = 0.25;
     FramePtr drawn(renderOnce(pathSetup, src.get()));
     QVERIFY(drawn.get());
     QVERIFY(rt::near(rt::pixel(drawn.get(), 20, 20), kRed));
@@ -730,10 +801,9 @@ void TestRenderPicture::hostileValuesAreDrawnOrRefused() {
     QVERIFY2(m3uError.contains("watermark"), qPrintable(m3uError));
 
     // Broken cue times: drawn or ignored, never a crash.
-    const QString broken = writeFile("broken.srt",
-                                     "1\n00:00:05,000 --> 00:00:01,000\nbackwards\n\n"
-                                     "2\n99:99:99,999 --> xx\n{\\fs400}huge\n\n"
-                                     "3\n00:00:00,500 --> 00:00:00,900\nfine\n\n");
+    const QString broken = writeFile("broken.srt", "1\n00:00:05,000 --> 00:00:01,000\nbackwards\n\n"
+                                                   "2\n99:99:99,999 --> xx\n{\\fs400}huge\n\n"
+                                                   "3\n00:00:00,500 --> 00:00:00,900\nfine\n\n");
     PictureEditorSetup subSetup;
     subSetup.edits.subtitle.file = broken.toStdString();
     PictureEditor subEditor;

@@ -13,10 +13,12 @@ extern "C" {
 
 using namespace wyc::render;
 
-namespace {
+namespace
+{
 const rt::Rgb kBlack{0, 0, 0};
 
-VideoEditRenderer::Source sourceOf(const AVFrame* f) {
+VideoEditRenderer::Source sourceOf(const AVFrame* f)
+{
     VideoEditRenderer::Source s;
     s.width = f->width;
     s.height = f->height;
@@ -25,7 +27,8 @@ VideoEditRenderer::Source sourceOf(const AVFrame* f) {
 }
 
 // Feeds `count` copies of a picture at `fps` from source time 0 and collects the output.
-std::vector<AVFrame*> feed(VideoEditRenderer& r, const AVFrame* f, int count, int fps) {
+std::vector<AVFrame*> feed(VideoEditRenderer& r, const AVFrame* f, int count, int fps)
+{
     std::vector<AVFrame*> out;
     for (int i = 0; i < count; ++i)
         r.process(f, Time(i) * 1000000 / fps, out);
@@ -33,14 +36,16 @@ std::vector<AVFrame*> feed(VideoEditRenderer& r, const AVFrame* f, int count, in
     return out;
 }
 
-void freeAll(std::vector<AVFrame*>& frames) {
+void freeAll(std::vector<AVFrame*>& frames)
+{
     for (AVFrame* f : frames)
         av_frame_free(&f);
     frames.clear();
 }
-}  // namespace
+} // namespace
 
-class TestRenderRenderer : public QObject {
+class TestRenderRenderer : public QObject
+{
     Q_OBJECT
 private slots:
     void outputSize_data();
@@ -51,7 +56,8 @@ private slots:
     void pictureSubtitlesAreScaledIn();
 };
 
-void TestRenderRenderer::outputSize_data() {
+void TestRenderRenderer::outputSize_data()
+{
     QTest::addColumn<int>("rotate");
     QTest::addColumn<unsigned>("ax");
     QTest::addColumn<unsigned>("ay");
@@ -65,7 +71,8 @@ void TestRenderRenderer::outputSize_data() {
     QTest::newRow("requested size wins") << 90 << 0u << 0u << 1280 << 720 << 1280 << 720;
 }
 
-void TestRenderRenderer::outputSize() {
+void TestRenderRenderer::outputSize()
+{
     QFETCH(int, rotate);
     QFETCH(unsigned, ax);
     QFETCH(unsigned, ay);
@@ -87,18 +94,20 @@ void TestRenderRenderer::outputSize() {
     QCOMPARE(gh, h);
 }
 
-void TestRenderRenderer::frameGridFollowsRateSpeedAndRange_data() {
+void TestRenderRenderer::frameGridFollowsRateSpeedAndRange_data()
+{
     QTest::addColumn<unsigned>("rate");
     QTest::addColumn<unsigned>("speed");
     QTest::addColumn<qulonglong>("rangeStart");
-    QTest::addColumn<int>("expected");  // output pictures at 25 fps
+    QTest::addColumn<int>("expected"); // output pictures at 25 fps
     QTest::newRow("plain") << 100u << 100u << 0ull << 50;
     QTest::newRow("rate 200 halves") << 200u << 100u << 0ull << 25;
     QTest::newRow("speed 50 doubles") << 100u << 50u << 0ull << 100;
     QTest::newRow("range from 1 s") << 100u << 100u << 1000000ull << 25;
 }
 
-void TestRenderRenderer::frameGridFollowsRateSpeedAndRange() {
+void TestRenderRenderer::frameGridFollowsRateSpeedAndRange()
+{
     QFETCH(unsigned, rate);
     QFETCH(unsigned, speed);
     QFETCH(qulonglong, rangeStart);
@@ -124,7 +133,8 @@ void TestRenderRenderer::frameGridFollowsRateSpeedAndRange() {
     freeAll(out);
 }
 
-void TestRenderRenderer::embeddedSubtitlePacketsAreBurntIn() {
+void TestRenderRenderer::embeddedSubtitlePacketsAreBurntIn()
+{
     const QString srt = TestMedia::scratchDir("renderer") + "/cue.srt";
     {
         QFile f(srt);
@@ -132,8 +142,8 @@ void TestRenderRenderer::embeddedSubtitlePacketsAreBurntIn() {
         f.write("1\n00:00:01,000 --> 00:00:02,000\nBurnt in\n\n");
     }
     const QString mkv = TestMedia::fixture(
-        "black_with_srt.mkv", {"-f", "lavfi", "-i", "color=c=black:s=320x240:r=10:d=3", "-i", srt, "-map", "0:v",
-                               "-map", "1:s", "-c:v", "ffv1", "-c:s", "srt"});
+        "black_with_srt.mkv", {"-f", "lavfi", "-i", "color=c=black:s=320x240:r=10:d=3", "-i", srt,
+                               "-map", "0:v", "-map", "1:s", "-c:v", "ffv1", "-c:s", "srt"});
     QVERIFY(!mkv.isEmpty());
     AVFormatContext* fmt = nullptr;
     QCOMPARE(avformat_open_input(&fmt, mkv.toUtf8().constData(), nullptr, nullptr), 0);
@@ -164,7 +174,9 @@ void TestRenderRenderer::embeddedSubtitlePacketsAreBurntIn() {
     std::vector<AVFrame*> out;
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    auto us = [](int64_t v, AVRational tb) { return Time(std::max<int64_t>(0, av_rescale_q(v, tb, {1, 1000000}))); };
+    auto us = [](int64_t v, AVRational tb) {
+        return Time(std::max<int64_t>(0, av_rescale_q(v, tb, {1, 1000000})));
+    };
     while (av_read_frame(fmt, pkt) >= 0) {
         const AVRational tb = fmt->streams[pkt->stream_index]->time_base;
         if (pkt->stream_index == ss) {
@@ -193,7 +205,8 @@ void TestRenderRenderer::embeddedSubtitlePacketsAreBurntIn() {
         const auto [n, top] = lit(out[i]);
         const bool inCue = i >= 11 && i <= 18, outside = i <= 8 || i >= 21;
         if (inCue)
-            QVERIFY2(n > 50 && top > 160, qPrintable(QString("frame %1: %2 lit from row %3").arg(i).arg(n).arg(top)));
+            QVERIFY2(n > 50 && top > 160,
+                     qPrintable(QString("frame %1: %2 lit from row %3").arg(i).arg(n).arg(top)));
         if (outside)
             QVERIFY2(n == 0, qPrintable(QString("frame %1: %2 lit").arg(i).arg(n)));
     }
@@ -204,7 +217,8 @@ void TestRenderRenderer::embeddedSubtitlePacketsAreBurntIn() {
     avformat_close_input(&fmt);
 }
 
-void TestRenderRenderer::pictureSubtitlesAreScaledIn() {
+void TestRenderRenderer::pictureSubtitlesAreScaledIn()
+{
     // A DVD subtitle made with FFmpeg's encoder: a white 40×20 block at (100, 200) of a
     // 720×480 canvas, shown from 1 s to 2 s.
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
@@ -247,7 +261,7 @@ void TestRenderRenderer::pictureSubtitlesAreScaledIn() {
     VideoEditRenderer::Output o;
     o.width = 360;
     o.height = 240;
-    o.frameRate = {0, 1};  // one picture per source picture
+    o.frameRate = {0, 1}; // one picture per source picture
     VideoEditRenderer r;
     QVERIFY2(r.open(e, s, o, 0), r.error().c_str());
     AVPacket* pkt = av_packet_alloc();
@@ -260,7 +274,8 @@ void TestRenderRenderer::pictureSubtitlesAreScaledIn() {
     QCOMPARE(out.size(), size_t(3));
     // The canvas is scaled to the picture: the block lands at (50, 100), 20×10.
     QVERIFY(rt::luma(out[0], 60, 105) < 40);
-    QVERIFY2(rt::luma(out[1], 60, 105) > 180, qPrintable(QString::number(rt::luma(out[1], 60, 105))));
+    QVERIFY2(rt::luma(out[1], 60, 105) > 180,
+             qPrintable(QString::number(rt::luma(out[1], 60, 105))));
     QVERIFY(rt::luma(out[1], 80, 105) < 40);
     QVERIFY(rt::luma(out[2], 60, 105) < 40);
     freeAll(out);

@@ -14,7 +14,8 @@ extern "C" {
 
 using namespace wyc::render;
 
-namespace {
+namespace
+{
 constexpr int kRate = 44100;
 
 struct Tone {
@@ -24,7 +25,8 @@ struct Tone {
 // Runs `seconds` of the tones through an editor in 1024-sample frames and returns
 // the delivered mono float samples (first channel).
 std::vector<float> run(const EditSettings& edits, const std::vector<Tone>& tones, double seconds,
-                       bool* opened = nullptr, QString* error = nullptr) {
+                       bool* opened = nullptr, QString* error = nullptr)
+{
     AudioFormat in, out;
     in.sampleRate = kRate;
     in.sampleFmt = AV_SAMPLE_FMT_FLTP;
@@ -76,16 +78,19 @@ std::vector<float> run(const EditSettings& edits, const std::vector<Tone>& tones
     return result;
 }
 
-double level(const std::vector<float>& s, double freq, double from, double to) {
+double level(const std::vector<float>& s, double freq, double from, double to)
+{
     return rt::toneLevel(s, freq, from, to, kRate);
 }
 
-double db(double ratio) {
+double db(double ratio)
+{
     return 20 * std::log10(ratio);
 }
-}  // namespace
+} // namespace
 
-class TestRenderSound : public QObject {
+class TestRenderSound : public QObject
+{
     Q_OBJECT
 private slots:
     void volumeInDecibels_data();
@@ -97,7 +102,8 @@ private slots:
     void backgroundThatIsNoSoundIsRefused();
 };
 
-void TestRenderSound::volumeInDecibels_data() {
+void TestRenderSound::volumeInDecibels_data()
+{
     QTest::addColumn<unsigned>("volume");
     QTest::addColumn<double>("gainDb");
     QTest::newRow("double") << 200u << 6.02;
@@ -105,7 +111,8 @@ void TestRenderSound::volumeInDecibels_data() {
     QTest::newRow("unchanged") << 100u << 0.0;
 }
 
-void TestRenderSound::volumeInDecibels() {
+void TestRenderSound::volumeInDecibels()
+{
     QFETCH(unsigned, volume);
     QFETCH(double, gainDb);
     EditSettings edits;
@@ -116,10 +123,11 @@ void TestRenderSound::volumeInDecibels() {
     QVERIFY2(std::fabs(measured - gainDb) < 0.3, qPrintable(QString::number(measured)));
 }
 
-void TestRenderSound::rateAndSpeedChangeTheLength_data() {
+void TestRenderSound::rateAndSpeedChangeTheLength_data()
+{
     QTest::addColumn<unsigned>("rate");
     QTest::addColumn<unsigned>("speed");
-    QTest::addColumn<double>("pitch");  // where the 440 Hz tone ends up
+    QTest::addColumn<double>("pitch"); // where the 440 Hz tone ends up
     QTest::newRow("rate 200") << 200u << 100u << 880.0;
     QTest::newRow("rate 50") << 50u << 100u << 220.0;
     QTest::newRow("speed 200 keeps the pitch") << 100u << 200u << 440.0;
@@ -127,7 +135,8 @@ void TestRenderSound::rateAndSpeedChangeTheLength_data() {
     QTest::newRow("both") << 110u << 150u << 484.0;
 }
 
-void TestRenderSound::rateAndSpeedChangeTheLength() {
+void TestRenderSound::rateAndSpeedChangeTheLength()
+{
     QFETCH(unsigned, rate);
     QFETCH(unsigned, speed);
     QFETCH(double, pitch);
@@ -141,32 +150,39 @@ void TestRenderSound::rateAndSpeedChangeTheLength() {
              qPrintable(QString("%1 s, expected %2 s").arg(seconds).arg(expected)));
     const double end = seconds * 0.8;
     // Tempo changes smear a pure tone a little; most of it stays at its pitch.
-    QVERIFY2(level(out, pitch, 0.1, end) > 0.1, qPrintable(QString::number(level(out, pitch, 0.1, end))));
+    QVERIFY2(level(out, pitch, 0.1, end) > 0.1,
+             qPrintable(QString::number(level(out, pitch, 0.1, end))));
     if (rate != 100)
         QVERIFY(level(out, 440, 0.1, end) < 0.05);
 }
 
-void TestRenderSound::equaliserRaisesItsBand() {
+void TestRenderSound::equaliserRaisesItsBand()
+{
     EditSettings edits;
     edits.equalizer = {{3000, 12}};
     const auto out = run(edits, {{200, 0.1}, {3000, 0.1}}, 1.0);
-    const double high = db(level(out, 3000, 0.2, 0.9) / 0.1), low = db(level(out, 200, 0.2, 0.9) / 0.1);
+    const double high = db(level(out, 3000, 0.2, 0.9) / 0.1),
+                 low = db(level(out, 200, 0.2, 0.9) / 0.1);
     QVERIFY2(high > 10 && high < 13, qPrintable(QString::number(high)));
     QVERIFY2(std::fabs(low) < 1.5, qPrintable(QString::number(low)));
 }
 
-void TestRenderSound::backgroundMusicMixesLoopsAndWaits() {
-    const QString music = TestMedia::fixture(
-        "bg_1000hz_half_second.wav", {"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=44100:duration=0.5",
-                                      "-af", "volume=0.5"});
+void TestRenderSound::backgroundMusicMixesLoopsAndWaits()
+{
+    const QString music = TestMedia::fixture("bg_1000hz_half_second.wav",
+                                             {"-f", "lavfi", "-i",
+                                              "sine=frequency=1000:sample_rate=44100:duration=0.5",
+                                              "-af", "volume=0.5"});
     QVERIFY(!music.isEmpty());
-    const double musicAmp = level([&] {
-        EditSettings onlyMusic;
-        onlyMusic.backgrounds[0].file = music.toStdString();
-        onlyMusic.backgrounds[0].loop = true;
-        onlyMusic.backgrounds[0].weight = 100;  // the source is silent at weight 100
-        return run(onlyMusic, {{440, 0.2}}, 0.5);
-    }(), 1000, 0.05, 0.45);
+    const double musicAmp = level(
+        [&] {
+            EditSettings onlyMusic;
+            onlyMusic.backgrounds[0].file = music.toStdString();
+            onlyMusic.backgrounds[0].loop = true;
+            onlyMusic.backgrounds[0].weight = 100; // the source is silent at weight 100
+            return run(onlyMusic, {{440, 0.2}}, 0.5);
+        }(),
+        1000, 0.05, 0.45);
     QVERIFY2(musicAmp > 0.03, qPrintable(QString::number(musicAmp)));
 
     EditSettings edits;
@@ -177,7 +193,8 @@ void TestRenderSound::backgroundMusicMixesLoopsAndWaits() {
     // Weight 50 keeps both at full level; the music waits for its show time and loops.
     QVERIFY(level(out, 1000, 0.05, 0.45) < musicAmp * 0.1);
     for (double t : {0.6, 1.2, 1.7, 2.2})
-        QVERIFY2(level(out, 1000, t, t + 0.2) > musicAmp * 0.9, qPrintable(QString("at %1: %2").arg(t).arg(level(out, 1000, t, t + 0.2))));
+        QVERIFY2(level(out, 1000, t, t + 0.2) > musicAmp * 0.9,
+                 qPrintable(QString("at %1: %2").arg(t).arg(level(out, 1000, t, t + 0.2))));
     QVERIFY(std::fabs(level(out, 440, 0.6, 2.4) - 0.2) < 0.02);
 
     edits.backgrounds[0].loop = false;
@@ -197,7 +214,8 @@ void TestRenderSound::backgroundMusicMixesLoopsAndWaits() {
     QVERIFY(std::fabs(level(out, 1000, 0.6, 1.9) - musicAmp * 0.2) < musicAmp * 0.05);
 }
 
-void TestRenderSound::backgroundThatIsNoSoundIsRefused() {
+void TestRenderSound::backgroundThatIsNoSoundIsRefused()
+{
     const QString path = TestMedia::scratchDir("sound") + "/not-sound.mp3";
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));

@@ -8,12 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace wyc {
-namespace player {
+namespace wyc
+{
+namespace player
+{
 
-namespace {
+namespace
+{
 constexpr int kWaveRate = 32000;
-constexpr size_t kWaveMax = kWaveRate / 10;  // 100 ms
+constexpr size_t kWaveMax = kWaveRate / 10; // 100 ms
 
 void put16(unsigned char* p, uint16_t v)
 {
@@ -26,7 +29,7 @@ void put32(unsigned char* p, uint32_t v)
     put16(p, uint16_t(v));
     put16(p + 2, uint16_t(v >> 16));
 }
-}  // namespace
+} // namespace
 
 int64_t wallUs()
 {
@@ -85,7 +88,7 @@ void AudioOut::close()
 {
     if (!m_device)
         return;
-    SDL_CloseAudioDevice(m_device);  // waits for a running callback
+    SDL_CloseAudioDevice(m_device); // waits for a running callback
     m_device = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -107,7 +110,8 @@ void AudioOut::pause(bool paused)
     SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
 }
 
-AudioOut::Chunk AudioOut::chunk(const int16_t* samples, int frames, int64_t mediaUs, double usPerFrame)
+AudioOut::Chunk AudioOut::chunk(const int16_t* samples, int frames, int64_t mediaUs,
+                                double usPerFrame)
 {
     Chunk c;
     if (frames > 0)
@@ -117,7 +121,8 @@ AudioOut::Chunk AudioOut::chunk(const int16_t* samples, int frames, int64_t medi
     return c;
 }
 
-void AudioOut::push(const int16_t* samples, int frames, int64_t mediaUs, double usPerFrame, int serial)
+void AudioOut::push(const int16_t* samples, int frames, int64_t mediaUs, double usPerFrame,
+                    int serial)
 {
     if (frames <= 0)
         return;
@@ -154,12 +159,14 @@ void AudioOut::replaceQueued(std::deque<Chunk> chunks)
         while (!chunks.empty()) {
             Chunk& c = chunks.front();
             const double frames = double(c.samples.size() / kChannels);
-            if (c.usPerFrame <= 0 || double(c.mediaUs) + frames * c.usPerFrame <= double(m_consumedMedia)) {
+            if (c.usPerFrame <= 0 ||
+                double(c.mediaUs) + frames * c.usPerFrame <= double(m_consumedMedia)) {
                 chunks.pop_front();
                 continue;
             }
             if (c.mediaUs < m_consumedMedia) {
-                const double skip = std::floor(double(m_consumedMedia - c.mediaUs) / c.usPerFrame + 0.5);
+                const double skip =
+                    std::floor(double(m_consumedMedia - c.mediaUs) / c.usPerFrame + 0.5);
                 c.offset = std::min(c.samples.size(), size_t(skip) * kChannels);
             }
             if (c.offset < c.samples.size())
@@ -219,8 +226,8 @@ unsigned char* AudioOut::takeWave()
     put32(block + 4, 36 + bytes);
     std::memcpy(block + 8, "WAVEfmt ", 8);
     put32(block + 16, 16);
-    put16(block + 20, 1);  // PCM
-    put16(block + 22, 1);  // mono
+    put16(block + 20, 1); // PCM
+    put16(block + 22, 1); // mono
     put32(block + 24, kWaveRate);
     put32(block + 28, kWaveRate * 2);
     put16(block + 32, 2);
@@ -286,5 +293,5 @@ void AudioOut::fill(uint8_t* stream, int len)
         std::memset(out + done, 0, (want - done) * sizeof(int16_t));
 }
 
-}  // namespace player
-}  // namespace wyc
+} // namespace player
+} // namespace wyc

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
-namespace wyc {
-namespace player {
+namespace wyc
+{
+namespace player
+{
 
-class AudioOut {
+class AudioOut
+{
 public:
     static constexpr int kRate = 44100;
-    static constexpr int kChannels = 2;  // interleaved signed 16-bit
+    static constexpr int kChannels = 2; // interleaved signed 16-bit
 
     AudioOut() = default;
     ~AudioOut();
@@ -32,7 +35,7 @@ public:
     // Edited samples and the media times they carry.
     struct Chunk {
         std::vector<int16_t> samples;
-        size_t offset = 0;  // in samples
+        size_t offset = 0; // in samples
         int64_t mediaUs = 0;
         double usPerFrame = 0;
     };
@@ -64,7 +67,7 @@ private:
     static void callback(void* self, uint8_t* stream, int len);
     void fill(uint8_t* stream, int len);
 
-    uint32_t m_device = 0;  // SDL_AudioDeviceID; owned by the caller's thread (open/close)
+    uint32_t m_device = 0; // SDL_AudioDeviceID; owned by the caller's thread (open/close)
     std::string m_name;
 
     // Guarded by m_mutex (the device callback, the decode thread, and the API thread
@@ -79,11 +82,11 @@ private:
     int64_t m_consumedMedia = 0;
     unsigned m_rendererVolume = 100;
     bool m_wave = true;
-    std::vector<uint16_t> m_waveValues;  // at 32000 Hz
+    std::vector<uint16_t> m_waveValues; // at 32000 Hz
     double m_wavePhase = 0;
 };
 
 int64_t wallUs();
 
-}  // namespace player
-}  // namespace wyc
+} // namespace player
+} // namespace wyc

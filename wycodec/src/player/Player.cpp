@@ -18,15 +18,18 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace wyc {
-namespace player {
+namespace wyc
+{
+namespace player
+{
 
-namespace {
-constexpr size_t kMaxQueue = 8;                 // decoded pictures ahead of the clock
+namespace
+{
+constexpr size_t kMaxQueue = 8; // decoded pictures ahead of the clock
 constexpr size_t kMaxPackets = 2048;
 constexpr size_t kMaxPacketBytes = 64u << 20;
-constexpr int64_t kAudioAhead = AudioOut::kRate / 4;  // sample frames in the ring
-constexpr size_t kCacheBytes = 256u << 20;     // decoded pictures kept for back steps
+constexpr int64_t kAudioAhead = AudioOut::kRate / 4; // sample frames in the ring
+constexpr size_t kCacheBytes = 256u << 20;           // decoded pictures kept for back steps
 constexpr AVRational kMicro{1, 1000000};
 
 size_t frameBytes(const AVFrame* f)
@@ -66,19 +69,20 @@ AVPixelFormat avFormat(int code)
 // The settings the sound chain is built from are equal.
 bool sameSound(const render::EditSettings& a, const render::EditSettings& b)
 {
-    if (a.volume != b.volume || a.rate != b.rate || a.speed != b.speed || a.equalizer != b.equalizer ||
-        a.backgrounds.size() != b.backgrounds.size())
+    if (a.volume != b.volume || a.rate != b.rate || a.speed != b.speed ||
+        a.equalizer != b.equalizer || a.backgrounds.size() != b.backgrounds.size())
         return false;
     for (size_t i = 0; i < a.backgrounds.size(); ++i) {
         const render::AudioBackground &x = a.backgrounds[i], &y = b.backgrounds[i];
-        if (x.file != y.file || x.loop != y.loop || x.mixMode != y.mixMode || x.volume != y.volume ||
-            x.weight != y.weight || x.showStart != y.showStart || x.showEnd != y.showEnd ||
-            x.splitStart != y.splitStart || x.splitEnd != y.splitEnd || x.equalizer != y.equalizer)
+        if (x.file != y.file || x.loop != y.loop || x.mixMode != y.mixMode ||
+            x.volume != y.volume || x.weight != y.weight || x.showStart != y.showStart ||
+            x.showEnd != y.showEnd || x.splitStart != y.splitStart || x.splitEnd != y.splitEnd ||
+            x.equalizer != y.equalizer)
             return false;
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 // ---- Pic ----
 
@@ -110,7 +114,8 @@ Pic Pic::clone() const
 
 // Exclusive use of the decoder objects by the calling thread: the decode thread
 // finishes its current unit and waits until the guard goes.
-class Player::Park {
+class Player::Park
+{
 public:
     explicit Park(Player& p) : m_p(p)
     {
@@ -161,7 +166,9 @@ Player::~Player()
 const ProgramInfo& Player::m_prog() const
 {
     static const ProgramInfo none;
-    return m_open && m_program >= 0 && size_t(m_program) < m_programs.size() ? m_programs[size_t(m_program)] : none;
+    return m_open && m_program >= 0 && size_t(m_program) < m_programs.size()
+               ? m_programs[size_t(m_program)]
+               : none;
 }
 
 void Player::resetSettings()
@@ -351,12 +358,13 @@ void Player::waitCallbacksOut(std::unique_lock<std::mutex>& lock)
 
 // ---- the picture loader ----
 
-namespace {
+namespace
+{
 bool sameSource(const render::WatermarkImage& a, const render::WatermarkImage& b)
 {
     return a.file == b.file && a.data == b.data && a.maskFile == b.maskFile;
 }
-}  // namespace
+} // namespace
 
 bool Player::setEventCallback(wyc_player_event_cb cb, void* user)
 {
@@ -374,11 +382,13 @@ bool Player::imageLoading(unsigned slot) const
     return m_loading.count(slot) || m_loaded.count(slot) || m_placing.count(slot);
 }
 
-void Player::queueImageLoads(const render::EditSettings& edits, const std::vector<int>& slots, int w, int h)
+void Player::queueImageLoads(const render::EditSettings& edits, const std::vector<int>& slots,
+                             int w, int h)
 {
     // A slot no longer waiting for the picture being read lets it go.
     for (auto it = m_loading.begin(); it != m_loading.end();) {
-        if (it->first >= edits.watermarks.size() || !sameSource(it->second, edits.watermarks[it->first].image))
+        if (it->first >= edits.watermarks.size() ||
+            !sameSource(it->second, edits.watermarks[it->first].image))
             it = m_loading.erase(it);
         else
             ++it;
@@ -410,7 +420,7 @@ void Player::loaderMain()
         m_loadQueue.pop_front();
         auto wanted = m_loading.find(job.slot);
         if (wanted == m_loading.end() || !sameSource(wanted->second, job.edits))
-            continue;  // another picture was chosen meanwhile
+            continue; // another picture was chosen meanwhile
         lock.unlock();
         std::unique_ptr<render::ImageLayer> layer(new (std::nothrow) render::ImageLayer);
         if (layer) {
@@ -428,7 +438,7 @@ void Player::loaderMain()
             continue;
         m_loading.erase(wanted);
         if (!layer)
-            continue;  // no memory: the slot stays empty until its next change
+            continue; // no memory: the slot stays empty until its next change
         m_loaded[job.slot] = std::move(layer);
         m_publishedDirty |= kDirtySlot0 << job.slot;
         ++m_version;
@@ -458,11 +468,16 @@ bool Player::selectStreams()
     freeDecoders();
     const ProgramInfo& p = m_prog();
     m_startUs = p.startUs;
-    m_vIdx = m_videoChoice >= 0 && size_t(m_videoChoice) < p.video.size() ? p.video[size_t(m_videoChoice)] : -1;
-    const int a = m_audioChoice >= 0 && size_t(m_audioChoice) < p.audio.size() ? p.audio[size_t(m_audioChoice)] : -1;
+    m_vIdx = m_videoChoice >= 0 && size_t(m_videoChoice) < p.video.size()
+                 ? p.video[size_t(m_videoChoice)]
+                 : -1;
+    const int a = m_audioChoice >= 0 && size_t(m_audioChoice) < p.audio.size()
+                      ? p.audio[size_t(m_audioChoice)]
+                      : -1;
     AVFormatContext* ctx = m_input->ctx;
     for (unsigned i = 0; i < ctx->nb_streams; ++i)
-        ctx->streams[i]->discard = (int(i) == m_vIdx || int(i) == a) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        ctx->streams[i]->discard =
+            (int(i) == m_vIdx || int(i) == a) ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     if (m_vIdx >= 0 && !openDecoder(m_vIdx, &m_vdec))
         m_vIdx = -1;
     if (m_vIdx >= 0) {
@@ -589,7 +604,8 @@ bool Player::decodeVideo(std::vector<Pic>& out)
         Pic pic;
         pic.t = timeOf(m_frame, m_vIdx);
         pic.dur = m_frame->pkt_duration > 0
-                      ? av_rescale_q(m_frame->pkt_duration, m_input->ctx->streams[m_vIdx]->time_base, kMicro)
+                      ? av_rescale_q(m_frame->pkt_duration,
+                                     m_input->ctx->streams[m_vIdx]->time_base, kMicro)
                       : m_frameDur;
         pic.f = av_frame_alloc();
         if (!pic.f) {
@@ -611,7 +627,7 @@ bool Player::decodeVideo(std::vector<Pic>& out)
         out.push_back(std::move(pic));
     }
     if (m_vSent && !m_vDrained && out.empty())
-        m_vDrained = true;  // a decoder that gives nothing more after the end
+        m_vDrained = true; // a decoder that gives nothing more after the end
     return true;
 }
 
@@ -667,14 +683,15 @@ void Player::drainChain(AVFrame* out, int serial, std::deque<AudioOut::Chunk>* i
 void Player::keepAudio(const AVFrame* frame, int64_t t, int64_t dur)
 {
     Pic kept;
-    kept.f = av_frame_clone(frame);  // a reference: the samples are not copied
+    kept.f = av_frame_clone(frame); // a reference: the samples are not copied
     kept.t = t;
     kept.dur = dur;
     if (kept)
         m_audioKept.push_back(std::move(kept));
 }
 
-namespace {
+namespace
+{
 // The samples of a decoded sound frame from `skip` on, as a frame of their own.
 AVFrame* soundFrom(const AVFrame* f, int skip)
 {
@@ -685,12 +702,12 @@ AVFrame* soundFrom(const AVFrame* f, int skip)
     t->sample_rate = f->sample_rate;
     t->nb_samples = f->nb_samples - skip;
     if (av_channel_layout_copy(&t->ch_layout, &f->ch_layout) < 0 || av_frame_get_buffer(t, 0) < 0 ||
-        av_samples_copy(t->extended_data, f->extended_data, 0, skip, t->nb_samples, f->ch_layout.nb_channels,
-                        AVSampleFormat(f->format)) < 0)
+        av_samples_copy(t->extended_data, f->extended_data, 0, skip, t->nb_samples,
+                        f->ch_layout.nb_channels, AVSampleFormat(f->format)) < 0)
         av_frame_free(&t);
     return t;
 }
-}  // namespace
+} // namespace
 
 // Called on the API thread after a change of the sound settings is published. What the
 // ring holds was edited with the settings before it: the sound kept for that is edited
@@ -711,7 +728,7 @@ void Player::resound()
     if (!out)
         return;
     std::deque<AudioOut::Chunk> chunks;
-    m_chain.reset();  // the next frame opens it with the new settings
+    m_chain.reset(); // the next frame opens it with the new settings
     for (const Pic& k : m_audioKept) {
         if (taken && k.t + k.dur <= from)
             continue;
@@ -719,8 +736,8 @@ void Player::resound()
         int64_t t = k.t;
         AVFrame* part = nullptr;
         if (taken && k.t < from && f->sample_rate > 0) {
-            const int skip = int(std::min<int64_t>(f->nb_samples - 1,
-                                                   av_rescale(from - k.t, f->sample_rate, 1000000)));
+            const int skip = int(std::min<int64_t>(
+                f->nb_samples - 1, av_rescale(from - k.t, f->sample_rate, 1000000)));
             if (skip > 0) {
                 part = soundFrom(f, skip);
                 if (part) {
@@ -773,7 +790,9 @@ bool Player::decodeAudio()
             break;
         gotAny = true;
         const int64_t t = timeOf(m_frame, m_aIdx);
-        const int64_t dur = m_frame->sample_rate > 0 ? int64_t(m_frame->nb_samples) * 1000000 / m_frame->sample_rate : 0;
+        const int64_t dur = m_frame->sample_rate > 0
+                                ? int64_t(m_frame->nb_samples) * 1000000 / m_frame->sample_rate
+                                : 0;
         if (t + dur > m_audioFrom) {
             ensureChain(m_frame, t);
             if (m_chain)
@@ -872,7 +891,9 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
                     after.push_back(std::move(p));
                     continue;
                 }
-                const bool take = !best || ((mode == SeekMode::Accurate || mode == SeekMode::Tolerance) && p.t <= target);
+                const bool take =
+                    !best ||
+                    ((mode == SeekMode::Accurate || mode == SeekMode::Tolerance) && p.t <= target);
                 if (take) {
                     cacheFrame(p);
                     best = std::move(p);
@@ -897,7 +918,8 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     // picture is dropped as it is decoded.
     if (best && mode != SeekMode::Accurate)
         m_audioFrom = best.t;
-    const int64_t pos = best ? (mode == SeekMode::Accurate ? std::max(best.t, target) : best.t) : target;
+    const int64_t pos =
+        best ? (mode == SeekMode::Accurate ? std::max(best.t, target) : best.t) : target;
     std::lock_guard<std::mutex> lock(mu);
     for (Pic& p : after)
         m_vq.push_back(std::move(p));
@@ -995,7 +1017,8 @@ void Player::decodeMain()
         const bool wantAudio = audioOn && m_audio.queued() < kAudioAhead;
         const bool progressed = (wantVideo || wantAudio) && work(wantVideo, wantAudio);
         lock.lock();
-        if (!progressed && !m_quit && m_parkReq == 0 && !m_asyncPending && !m_restartPending && !m_seekPending)
+        if (!progressed && !m_quit && m_parkReq == 0 && !m_asyncPending && !m_restartPending &&
+            !m_seekPending)
             m_decCv.wait_for(lock, std::chrono::milliseconds(10));
     }
 }
@@ -1101,11 +1124,12 @@ void Player::deliver(const Pic& pic, int serial)
                 o->format = avFormat(code);
                 o->width = pic.f->width;
                 o->height = pic.f->height;
-                m_sws = sws_getCachedContext(m_sws, pic.f->width, pic.f->height, AVPixelFormat(pic.f->format),
-                                             o->width, o->height, AVPixelFormat(o->format), SWS_BICUBIC, nullptr,
-                                             nullptr, nullptr);
+                m_sws = sws_getCachedContext(
+                    m_sws, pic.f->width, pic.f->height, AVPixelFormat(pic.f->format), o->width,
+                    o->height, AVPixelFormat(o->format), SWS_BICUBIC, nullptr, nullptr, nullptr);
                 if (!m_sws || av_frame_get_buffer(o, 0) < 0 ||
-                    sws_scale(m_sws, pic.f->data, pic.f->linesize, 0, pic.f->height, o->data, o->linesize) <= 0)
+                    sws_scale(m_sws, pic.f->data, pic.f->linesize, 0, pic.f->height, o->data,
+                              o->linesize) <= 0)
                     av_frame_free(&o);
             }
         }
@@ -1205,7 +1229,8 @@ bool Player::syncEditor()
         m_editor.reset(new render::PictureEditor);
         ok = m_editor->open(setup, srcW, srcH, srcFmt, sar.num, sar.den);
         if (!ok)
-            av_log(nullptr, AV_LOG_WARNING, "player: picture edits: %s\n", m_editor->error().c_str());
+            av_log(nullptr, AV_LOG_WARNING, "player: picture edits: %s\n",
+                   m_editor->error().c_str());
         for (size_t s = 0; s < kept.size() && s < edits.watermarks.size(); ++s) {
             if (kept[s].holds(edits.watermarks[s].image)) {
                 m_editor->adoptImage(int(s), std::move(kept[s]));
@@ -1762,7 +1787,8 @@ int Player::videoHeight() const
 
 AVRational Player::uprightSar() const
 {
-    AVRational sar = av_guess_sample_aspect_ratio(m_input->ctx, m_input->ctx->streams[m_vIdx], nullptr);
+    AVRational sar =
+        av_guess_sample_aspect_ratio(m_input->ctx, m_input->ctx->streams[m_vIdx], nullptr);
     if (m_turn % 180 && sar.num > 0 && sar.den > 0)
         sar = AVRational{sar.den, sar.num};
     return sar;
@@ -1776,7 +1802,8 @@ int Player::aspect(bool y) const
     if (sar.num <= 0 || sar.den <= 0)
         sar = AVRational{1, 1};
     int num = 0, den = 0;
-    av_reduce(&num, &den, int64_t(videoWidth()) * sar.num, int64_t(videoHeight()) * sar.den, 1 << 30);
+    av_reduce(&num, &den, int64_t(videoWidth()) * sar.num, int64_t(videoHeight()) * sar.den,
+              1 << 30);
     return y ? den : num;
 }
 
@@ -1828,15 +1855,16 @@ unsigned char* Player::capture(unsigned maxW, unsigned maxH)
             w = std::max(1, int(w * s));
             h = std::max(1, int(h * s));
         }
-        m_capSws = sws_getCachedContext(m_capSws, e->width, e->height, AVPixelFormat(e->format), w, h,
-                                        AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        m_capSws = sws_getCachedContext(m_capSws, e->width, e->height, AVPixelFormat(e->format), w,
+                                        h, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
         std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
-        if (m_capSws && scaleToPacked(m_capSws, e->data, e->linesize, e->height, pixels.data(), w, h))
+        if (m_capSws &&
+            scaleToPacked(m_capSws, e->data, e->linesize, e->height, pixels.data(), w, h))
             bmp = makeBmp(pixels.data(), w, h, w * 4);
     }
     av_frame_free(&e);
     return bmp;
 }
 
-}  // namespace player
-}  // namespace wyc
+} // namespace player
+} // namespace wyc

@@ -18,9 +18,9 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
-#include <set>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,8 +39,10 @@ struct AVFrame;
 struct AVPacket;
 struct SwsContext;
 
-namespace wyc {
-namespace player {
+namespace wyc
+{
+namespace player
+{
 
 // Which parts of the settings changed since the editor or the sound chain last saw them.
 enum Dirty : unsigned {
@@ -48,16 +50,16 @@ enum Dirty : unsigned {
     kDirtySubtitle = 1u << 1,
     kDirtySubtitleStyle = 1u << 2,
     kDirtySound = 1u << 3,
-    kDirtyLayers = 1u << 4,  // slot count: the editor opens again
-    kDirtySlot0 = 1u << 8,   // slot n: kDirtySlot0 << n (up to 16 slots)
+    kDirtyLayers = 1u << 4, // slot count: the editor opens again
+    kDirtySlot0 = 1u << 8,  // slot n: kDirtySlot0 << n (up to 16 slots)
 };
 constexpr unsigned kMaxSlots = 16;
 
 enum class State { Closed, Stopped, Playing, Paused, Completed };
 
 struct Pic {
-    AVFrame* f = nullptr;  // owned reference
-    int64_t t = 0;         // media µs
+    AVFrame* f = nullptr; // owned reference
+    int64_t t = 0;        // media µs
     int64_t dur = 40000;
     Pic() = default;
     Pic(const Pic&) = delete;
@@ -69,7 +71,8 @@ struct Pic {
     explicit operator bool() const { return f != nullptr; }
 };
 
-class Player {
+class Player
+{
 public:
     explicit Player(bool withAudio);
     ~Player();
@@ -96,7 +99,7 @@ public:
     bool setProgram(int index);
     bool setAudioIndex(int index);
     bool setVideoIndex(int index);
-    bool setCallback(int which, wyc_frame_cb cb, void* user);  // 0 edited, 1 original
+    bool setCallback(int which, wyc_frame_cb cb, void* user); // 0 edited, 1 original
     bool setEventCallback(wyc_player_event_cb cb, void* user);
     // True while the loader still reads the picture of a slot.
     bool imageLoading(unsigned slot) const;
@@ -119,7 +122,7 @@ public:
     int videoWidth() const;
     int videoHeight() const;
     int aspect(bool y) const;
-    AVRational uprightSar() const;  // the sample aspect of the picture as shown
+    AVRational uprightSar() const; // the sample aspect of the picture as shown
     const Source& source() const { return m_source; }
     int program() const { return m_program; }
     // Program-relative subtitle track → position among the file's subtitle streams.
@@ -167,24 +170,25 @@ private:
     void flushAll();
     bool seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen);
     void runDeferredSeek();
-    bool seekOutstanding() const;  // mu held
-    void showAfterSeek();          // mu held
+    bool seekOutstanding() const; // mu held
+    void showAfterSeek();         // mu held
     bool work(bool wantVideo, bool wantAudio);
     int64_t timeOf(const AVFrame* frame, int stream) const;
     void cacheFrame(const Pic& p);
 
     // Presentation side.
-    int64_t clockNow() const;  // mu held
-    void setClock(int64_t media);  // mu held
-    double mediaPerWall() const;   // mu held
+    int64_t clockNow() const;     // mu held
+    void setClock(int64_t media); // mu held
+    double mediaPerWall() const;  // mu held
     void deliver(const Pic& pic, int serial);
     void call(int which, AVFrame* frame, int format, int serial);
-    bool syncEditor();                 // renderMu held
-    bool renderEdited(const Pic& pic, AVFrame* out);  // renderMu held
+    bool syncEditor();                               // renderMu held
+    bool renderEdited(const Pic& pic, AVFrame* out); // renderMu held
     void waitCallbacksOut(std::unique_lock<std::mutex>& lock);
     void loaderMain();
     // Queues the pictures `slots` wait for (mu held); one read per slot and picture.
-    void queueImageLoads(const render::EditSettings& edits, const std::vector<int>& slots, int w, int h);
+    void queueImageLoads(const render::EditSettings& edits, const std::vector<int>& slots, int w,
+                         int h);
 
     const bool m_withAudio;
     AudioOut m_audio;
@@ -195,17 +199,17 @@ private:
     unsigned m_outW = 0, m_outH = 0;
     std::vector<ProgramInfo> m_programs;
     int m_program = 0;
-    int m_videoChoice = 0, m_audioChoice = 0;  // positions in the program's lists
+    int m_videoChoice = 0, m_audioChoice = 0; // positions in the program's lists
     int m_bracket = 0;
     unsigned m_pendingDirty = 0;
-    bool m_resync = false;  // the decoder is not where the shown picture is (steps from the cache)
+    bool m_resync = false; // the decoder is not where the shown picture is (steps from the cache)
 
     // Decoder objects.
     std::unique_ptr<Input> m_input;
     std::atomic<int> m_abort{0};
     int m_vIdx = -1, m_aIdx = -1;
-    int m_turn = 0;        // clockwise turn that shows the video upright; set with m_vIdx
-    Upright m_upright{1};  // decode thread
+    int m_turn = 0;       // clockwise turn that shows the video upright; set with m_vIdx
+    Upright m_upright{1}; // decode thread
     AVCodecContext* m_vdec = nullptr;
     AVCodecContext* m_adec = nullptr;
     AVPacket* m_pkt = nullptr;
@@ -213,7 +217,7 @@ private:
     std::deque<AVPacket*> m_vpk, m_apk;
     size_t m_pktBytes = 0;
     bool m_demuxEof = false, m_vDrained = false, m_aDrained = false;
-    bool m_vSent = false, m_aSent = false;  // end of stream sent to the decoder
+    bool m_vSent = false, m_aSent = false; // end of stream sent to the decoder
     int64_t m_startUs = 0;
     int64_t m_audioFrom = 0;
     int64_t m_frameDur = 40000;
@@ -226,7 +230,7 @@ private:
     // of the sound settings edits it again (resound), so that no sample edited with the
     // settings before the change reaches the device after it. Decoder side.
     std::deque<Pic> m_audioKept;
-    std::vector<Pic> m_cache;  // decoded pictures in decode order around the shown one
+    std::vector<Pic> m_cache; // decoded pictures in decode order around the shown one
     size_t m_cacheBytes = 0;
 
     // Threads.
@@ -242,15 +246,15 @@ private:
     int m_serial = 0;
     std::deque<Pic> m_vq;
     Pic m_current;
-    bool m_currentFresh = false;  // shown picture not yet delivered by playback
+    bool m_currentFresh = false; // shown picture not yet delivered by playback
     bool m_showPending = false;
-    int64_t m_position = 0;      // while not playing
+    int64_t m_position = 0; // while not playing
     int64_t m_baseMedia = 0, m_baseWall = 0;
-    bool m_audioActive = false;  // sound decoded into the device
-    bool m_audioDone = false;    // all sound of this run is in the ring
+    bool m_audioActive = false; // sound decoded into the device
+    bool m_audioDone = false;   // all sound of this run is in the ring
     bool m_videoDone = false;
     bool m_asyncMode = false, m_asyncPending = false, m_restartPending = false;
-    bool m_asyncRunning = false;  // the decoding thread is finding an asynchronous seek's picture
+    bool m_asyncRunning = false; // the decoding thread is finding an asynchronous seek's picture
     int64_t m_asyncTarget = 0, m_asyncTolerance = 2000000;
     // A seek asked for while not playing runs on the decoding thread, newest first, so that
     // a dragged slider never waits for a decode; a call that parks the decoder finishes it
@@ -290,11 +294,11 @@ private:
     std::unique_ptr<render::PictureEditor> m_editor;
     unsigned m_editorVersion = 0;
     int m_editorSrcW = 0, m_editorSrcH = 0, m_editorSrcFmt = -1;
-    int m_editorFormat = -1;  // library code of the edited pictures
-    SwsContext* m_sws = nullptr;  // presentation thread: originals to YUV
-    SwsContext* m_capSws = nullptr;  // renderMu: captures to BGRA
+    int m_editorFormat = -1;        // library code of the edited pictures
+    SwsContext* m_sws = nullptr;    // presentation thread: originals to YUV
+    SwsContext* m_capSws = nullptr; // renderMu: captures to BGRA
 };
 
-}  // namespace player
+} // namespace player
 
-}  // namespace wyc
+} // namespace wyc

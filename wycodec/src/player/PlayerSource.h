@@ -2,9 +2,10 @@
 #pragma once
 #include "media_io.h"
 
-namespace wyc {
+namespace wyc
+{
 
 // False when the handle is no player or has nothing open.
 bool playerSource(void* handle, Source* source, int* program);
 
-}  // namespace wyc
+} // namespace wyc

@@ -28,7 +28,8 @@ using wyc::render::SubtitleChoice;
 using wyc::render::SubtitleStyle;
 using wyc::render::WatermarkSlot;
 
-namespace {
+namespace
+{
 
 constexpr unsigned kMaxBackgrounds = 4;
 
@@ -38,7 +39,7 @@ constexpr unsigned kMaxBackgrounds = 4;
 struct PlayerObj {
     explicit PlayerObj(bool audio) : p(audio) {}
     std::mutex api;
-    int refs = 1;  // holders: create and each add_ref; destroy drops one
+    int refs = 1; // holders: create and each add_ref; destroy drops one
     Player p;
     unsigned wmSlot = 0, bgSlot = 0;
     // Border frames: recorded only; they are drawn with alpha 0 by every caller.
@@ -89,8 +90,7 @@ struct PlayerObj {
     }
 };
 
-template <class R, class F>
-R with(void* handle, R fail, F&& f)
+template <class R, class F> R with(void* handle, R fail, F&& f)
 {
     auto obj = lookup<PlayerObj>(handle, Kind::Player);
     if (!obj)
@@ -115,14 +115,12 @@ std::string text(const char* s)
     return s ? std::string(s) : std::string();
 }
 
-template <class... T>
-bool finite(T... v)
+template <class... T> bool finite(T... v)
 {
     return (std::isfinite(double(v)) && ...);
 }
 
-template <class F>
-int picture(void* h, F&& f)
+template <class F> int picture(void* h, F&& f)
 {
     return with(h, 0, [&](PlayerObj& o) {
         f(o.p.pending);
@@ -131,8 +129,7 @@ int picture(void* h, F&& f)
     });
 }
 
-template <class F>
-int watermark(void* h, F&& f)
+template <class F> int watermark(void* h, F&& f)
 {
     return with(h, 0, [&](PlayerObj& o) {
         if (o.wmSlot >= o.p.pending.watermarks.size())
@@ -143,8 +140,7 @@ int watermark(void* h, F&& f)
     });
 }
 
-template <class F>
-int subtitleStyle(void* h, F&& f)
+template <class F> int subtitleStyle(void* h, F&& f)
 {
     return with(h, 0, [&](PlayerObj& o) {
         f(o.p.pending.subtitleStyle);
@@ -153,8 +149,7 @@ int subtitleStyle(void* h, F&& f)
     });
 }
 
-template <class F>
-int sound(void* h, F&& f)
+template <class F> int sound(void* h, F&& f)
 {
     return with(h, 0, [&](PlayerObj& o) {
         f(o.p.pending);
@@ -163,8 +158,7 @@ int sound(void* h, F&& f)
     });
 }
 
-template <class F>
-int background(void* h, F&& f)
+template <class F> int background(void* h, F&& f)
 {
     return with(h, 0, [&](PlayerObj& o) {
         if (o.bgSlot >= o.p.pending.backgrounds.size())
@@ -192,7 +186,7 @@ int openLocked(PlayerObj& o, const Source& s, unsigned width, unsigned height)
     o.textBorder = o.imageBorder = o.cropBorder = false;
     o.disc = s.disc;
     const int ok = o.p.open(s, width, height) ? 1 : 0;
-    o.removeTempFiles();  // the settings that used them are gone
+    o.removeTempFiles(); // the settings that used them are gone
     return ok;
 }
 
@@ -223,9 +217,10 @@ int openTitle(PlayerObj& o, int title)
     return o.p.open(s, o.discW, o.discH, true) ? 1 : 0;
 }
 
-}  // namespace
+} // namespace
 
-namespace wyc {
+namespace wyc
+{
 
 // The media a player has open, for an info handle on the same source.
 bool playerSource(void* handle, Source* source, int* program)
@@ -239,7 +234,7 @@ bool playerSource(void* handle, Source* source, int* program)
     });
 }
 
-}  // namespace wyc
+} // namespace wyc
 
 extern "C" {
 
@@ -258,7 +253,8 @@ WYC_API wyc_player* wyc_player_add_ref(wyc_player* player)
     });
 }
 
-WYC_API int wyc_player_open(wyc_player* player, const char* path, unsigned int width, unsigned int height, unsigned int a, unsigned int b)
+WYC_API int wyc_player_open(wyc_player* player, const char* path, unsigned int width,
+                            unsigned int height, unsigned int a, unsigned int b)
 {
     if (!path || !*path)
         return 0;
@@ -270,7 +266,8 @@ WYC_API int wyc_player_open(wyc_player* player, const char* path, unsigned int w
 }
 
 // Title 0 of a disc through the disc reader, as a conversion opens a title.
-WYC_API int wyc_player_open_dvd(wyc_player* player, const char* path, unsigned int width, unsigned int height, unsigned int a, unsigned int b)
+WYC_API int wyc_player_open_dvd(wyc_player* player, const char* path, unsigned int width,
+                                unsigned int height, unsigned int a, unsigned int b)
 {
     (void)a;
     (void)b;
@@ -302,7 +299,8 @@ WYC_API int wyc_player_open_dvd(wyc_player* player, const char* path, unsigned i
     });
 }
 
-WYC_API int wyc_player_open_stream(wyc_player* player, wyc_stream* stream, unsigned int width, unsigned int height, unsigned int a, unsigned int b)
+WYC_API int wyc_player_open_stream(wyc_player* player, wyc_stream* stream, unsigned int width,
+                                   unsigned int height, unsigned int a, unsigned int b)
 {
     auto st = lookup<Stream>(stream, Kind::Stream);
     if (!st)
@@ -343,27 +341,37 @@ WYC_API int wyc_player_destroy(wyc_player* player)
 
 WYC_API int wyc_player_set_audio_device(wyc_player* player, const char* name)
 {
-    return name ? with(player, 0, [&](PlayerObj& o) { return o.p.setAudioDevice(name) ? 1 : 0; }) : 0;
+    return name ? with(player, 0, [&](PlayerObj& o) { return o.p.setAudioDevice(name) ? 1 : 0; })
+                : 0;
 }
 
 WYC_API int wyc_player_set_time_interval(wyc_player* player, wyc_time interval)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.p.setInterval(int64_t(interval)); return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.p.setInterval(int64_t(interval));
+        return 1;
+    });
 }
 
-WYC_API int wyc_player_set_video_frame_callback(wyc_player* player, wyc_frame_cb callback, void* user)
+WYC_API int wyc_player_set_video_frame_callback(wyc_player* player, wyc_frame_cb callback,
+                                                void* user)
 {
-    return with(player, 0, [&](PlayerObj& o) { return o.p.setCallback(0, callback, user) ? 1 : 0; });
+    return with(player, 0,
+                [&](PlayerObj& o) { return o.p.setCallback(0, callback, user) ? 1 : 0; });
 }
 
-WYC_API int wyc_player_set_event_callback(wyc_player* player, wyc_player_event_cb callback, void* user)
+WYC_API int wyc_player_set_event_callback(wyc_player* player, wyc_player_event_cb callback,
+                                          void* user)
 {
-    return with(player, 0, [&](PlayerObj& o) { return o.p.setEventCallback(callback, user) ? 1 : 0; });
+    return with(player, 0,
+                [&](PlayerObj& o) { return o.p.setEventCallback(callback, user) ? 1 : 0; });
 }
 
-WYC_API int wyc_player_set_original_video_frame_callback(wyc_player* player, wyc_frame_cb callback, void* user)
+WYC_API int wyc_player_set_original_video_frame_callback(wyc_player* player, wyc_frame_cb callback,
+                                                         void* user)
 {
-    return with(player, 0, [&](PlayerObj& o) { return o.p.setCallback(1, callback, user) ? 1 : 0; });
+    return with(player, 0,
+                [&](PlayerObj& o) { return o.p.setCallback(1, callback, user) ? 1 : 0; });
 }
 
 WYC_API int wyc_player_play(wyc_player* player)
@@ -413,7 +421,11 @@ WYC_API int wyc_player_is_paused(wyc_player* player)
 
 WYC_API int wyc_player_is_stopped(wyc_player* player)
 {
-    return with(player, 0, [&](PlayerObj& o) { return o.p.isOpen() && (o.p.state() == State::Stopped || o.p.state() == State::Completed) ? 1 : 0; });
+    return with(player, 0, [&](PlayerObj& o) {
+        return o.p.isOpen() && (o.p.state() == State::Stopped || o.p.state() == State::Completed)
+                   ? 1
+                   : 0;
+    });
 }
 
 WYC_API int wyc_player_has_video(wyc_player* player)
@@ -461,10 +473,12 @@ WYC_API int wyc_player_show_video_frame(wyc_player* player)
     return with(player, 0, [&](PlayerObj& o) { return o.p.show() ? 1 : 0; });
 }
 
-WYC_API unsigned char* wyc_player_capture_video_image(wyc_player* player, unsigned int a, unsigned int b, unsigned int c)
+WYC_API unsigned char* wyc_player_capture_video_image(wyc_player* player, unsigned int a,
+                                                      unsigned int b, unsigned int c)
 {
     (void)c;
-    return with(player, static_cast<unsigned char*>(nullptr), [&](PlayerObj& o) { return o.p.capture(a, b); });
+    return with(player, static_cast<unsigned char*>(nullptr),
+                [&](PlayerObj& o) { return o.p.capture(a, b); });
 }
 
 WYC_API int wyc_player_free_video_image(wyc_player* player, unsigned char* picture)
@@ -479,7 +493,8 @@ WYC_API unsigned char* wyc_player_get_audio_wave_data(wyc_player* player, unsign
 {
     if (value != 1)
         return nullptr;
-    return with(player, static_cast<unsigned char*>(nullptr), [](PlayerObj& o) { return o.p.takeWave(); });
+    return with(player, static_cast<unsigned char*>(nullptr),
+                [](PlayerObj& o) { return o.p.takeWave(); });
 }
 
 WYC_API int wyc_player_free_audio_wave_data(wyc_player* player, unsigned char* data)
@@ -535,7 +550,10 @@ WYC_API int wyc_player_set_subtitle_text_bold(wyc_player* player, unsigned int b
 
 WYC_API int wyc_player_enable_watermark_image_border(wyc_player* player, int on)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.imageBorder = on != 0; return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.imageBorder = on != 0;
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_set_audio_background_reset(wyc_player* player, int value)
@@ -551,7 +569,8 @@ WYC_API wyc_time wyc_player_get_video_time(wyc_player* player)
 
 WYC_API int wyc_player_change_speed(wyc_player* player, int percent)
 {
-    return sound(player, [&](EditSettings& e) { e.speed = unsigned(std::clamp(percent, 10, 1000)); });
+    return sound(player,
+                 [&](EditSettings& e) { e.speed = unsigned(std::clamp(percent, 10, 1000)); });
 }
 
 WYC_API int wyc_player_update_video_frame(wyc_player* player)
@@ -566,7 +585,10 @@ WYC_API int wyc_player_refresh_video_frame(wyc_player* player)
 
 WYC_API int wyc_player_enable_audio_wave_data(wyc_player* player, unsigned int on)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.p.enableWave(on != 0); return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.p.enableWave(on != 0);
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_set_video_rotate(wyc_player* player, unsigned int degrees)
@@ -579,12 +601,17 @@ WYC_API int wyc_player_set_video_mirror(wyc_player* player, unsigned int mirror)
     return picture(player, [&](EditSettings& e) { e.mirror = mirror != 0; });
 }
 
-WYC_API int wyc_player_set_video_pad_and_color(wyc_player* player, unsigned int pad, unsigned int argb)
+WYC_API int wyc_player_set_video_pad_and_color(wyc_player* player, unsigned int pad,
+                                               unsigned int argb)
 {
-    return picture(player, [&](EditSettings& e) { e.pad = pad != 0; e.padColor = argb; });
+    return picture(player, [&](EditSettings& e) {
+        e.pad = pad != 0;
+        e.padColor = argb;
+    });
 }
 
-WYC_API int wyc_player_set_video_crop(wyc_player* player, double x, double y, double width, double height)
+WYC_API int wyc_player_set_video_crop(wyc_player* player, double x, double y, double width,
+                                      double height)
 {
     if (!finite(x, y, width, height))
         return 0;
@@ -598,7 +625,10 @@ WYC_API int wyc_player_set_video_crop(wyc_player* player, double x, double y, do
 
 WYC_API int wyc_player_set_video_aspect_ratio(wyc_player* player, unsigned int x, unsigned int y)
 {
-    return picture(player, [&](EditSettings& e) { e.aspectX = x; e.aspectY = y; });
+    return picture(player, [&](EditSettings& e) {
+        e.aspectX = x;
+        e.aspectY = y;
+    });
 }
 
 WYC_API int wyc_player_set_video_saturation(wyc_player* player, unsigned int percent)
@@ -613,12 +643,15 @@ WYC_API int wyc_player_set_video_contrast(wyc_player* player, unsigned int perce
 
 WYC_API int wyc_player_set_video_hue(wyc_player* player, unsigned int degrees)
 {
-    return picture(player, [&](EditSettings& e) { e.hue = std::clamp(int(int32_t(degrees)), -180, 180); });
+    return picture(player,
+                   [&](EditSettings& e) { e.hue = std::clamp(int(int32_t(degrees)), -180, 180); });
 }
 
 WYC_API int wyc_player_set_video_y_offset(wyc_player* player, unsigned int offset)
 {
-    return picture(player, [&](EditSettings& e) { e.brightness = std::clamp(int(int32_t(offset)), -255, 255); });
+    return picture(player, [&](EditSettings& e) {
+        e.brightness = std::clamp(int(int32_t(offset)), -255, 255);
+    });
 }
 
 WYC_API int wyc_player_set_video_watermark_max_count(wyc_player* player, unsigned int count)
@@ -640,17 +673,26 @@ WYC_API int wyc_player_set_watermark_index(wyc_player* player, unsigned int slot
 
 WYC_API int wyc_player_begin_settings(wyc_player* player)
 {
-    return with(player, 0, [](PlayerObj& o) { o.p.beginSettings(); return 1; });
+    return with(player, 0, [](PlayerObj& o) {
+        o.p.beginSettings();
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_end_settings(wyc_player* player)
 {
-    return with(player, 0, [](PlayerObj& o) { o.p.endSettings(); return 1; });
+    return with(player, 0, [](PlayerObj& o) {
+        o.p.endSettings();
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_set_watermark_image_file(wyc_player* player, const char* path)
 {
-    return watermark(player, [&](WatermarkSlot& s) { s.image.file = text(path); s.image.data.reset(); });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.image.file = text(path);
+        s.image.data.reset();
+    });
 }
 
 WYC_API int wyc_player_set_watermark_image_mask_file(wyc_player* player, const char* path)
@@ -667,7 +709,7 @@ WYC_API int wyc_player_set_watermark_text_font(wyc_player* player, const char* f
 {
     return watermark(player, [&](WatermarkSlot& s) {
         s.text.font = text(family);
-        s.text.fontFile.reset();  // the last choice of font wins
+        s.text.fontFile.reset(); // the last choice of font wins
     });
 }
 
@@ -698,7 +740,10 @@ WYC_API int wyc_player_set_watermark_text_alpha(wyc_player* player, unsigned int
 
 WYC_API int wyc_player_set_watermark_border_alpha(wyc_player* player, unsigned int alpha)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.borderAlpha = std::min(alpha, 255u); return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.borderAlpha = std::min(alpha, 255u);
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_set_watermark_text_layer_topmost(wyc_player* player, unsigned int topmost)
@@ -708,7 +753,10 @@ WYC_API int wyc_player_set_watermark_text_layer_topmost(wyc_player* player, unsi
 
 WYC_API int wyc_player_enable_watermark_text_border(wyc_player* player, unsigned int on)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.textBorder = on != 0; return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.textBorder = on != 0;
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_set_watermark_text_size(wyc_player* player, unsigned int size)
@@ -761,35 +809,52 @@ WYC_API int wyc_player_set_watermark_text_angle(wyc_player* player, int degrees)
     return watermark(player, [&](WatermarkSlot& s) { s.text.angle = degrees; });
 }
 
-WYC_API int wyc_player_set_watermark_text_scale(wyc_player* player, unsigned int x_percent, unsigned int y_percent)
+WYC_API int wyc_player_set_watermark_text_scale(wyc_player* player, unsigned int x_percent,
+                                                unsigned int y_percent)
 {
-    return watermark(player, [&](WatermarkSlot& s) { s.text.scaleX = x_percent; s.text.scaleY = y_percent; });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.text.scaleX = x_percent;
+        s.text.scaleY = y_percent;
+    });
 }
 
-WYC_API int wyc_player_set_watermark_image_scale(wyc_player* player, unsigned int x_percent, unsigned int y_percent)
+WYC_API int wyc_player_set_watermark_image_scale(wyc_player* player, unsigned int x_percent,
+                                                 unsigned int y_percent)
 {
-    return watermark(player, [&](WatermarkSlot& s) { s.image.scaleX = x_percent; s.image.scaleY = y_percent; });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.image.scaleX = x_percent;
+        s.image.scaleY = y_percent;
+    });
 }
 
 WYC_API int wyc_player_set_watermark_image_position(wyc_player* player, double x, double y)
 {
     if (!finite(x, y))
         return 0;
-    return watermark(player, [&](WatermarkSlot& s) { s.image.x = x; s.image.y = y; });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.image.x = x;
+        s.image.y = y;
+    });
 }
 
 WYC_API int wyc_player_set_watermark_image_size(wyc_player* player, double width, double height)
 {
     if (!finite(width, height))
         return 0;
-    return watermark(player, [&](WatermarkSlot& s) { s.image.width = width; s.image.height = height; });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.image.width = width;
+        s.image.height = height;
+    });
 }
 
 WYC_API int wyc_player_set_watermark_text_position(wyc_player* player, double x, double y)
 {
     if (!finite(x, y))
         return 0;
-    return watermark(player, [&](WatermarkSlot& s) { s.text.x = x; s.text.y = y; });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.text.x = x;
+        s.text.y = y;
+    });
 }
 
 WYC_API int wyc_player_set_watermark_text_shadow_offset(wyc_player* player, double offset)
@@ -820,26 +885,44 @@ WYC_API int wyc_player_set_watermark_text_spacing_v(wyc_player* player, double s
     return watermark(player, [&](WatermarkSlot& s) { s.text.spacingV = spacing; });
 }
 
-WYC_API int wyc_player_set_watermark_image_crop(wyc_player* player, double x, double y, double width, double height)
+WYC_API int wyc_player_set_watermark_image_crop(wyc_player* player, double x, double y,
+                                                double width, double height)
 {
     if (!finite(x, y, width, height))
         return 0;
-    return watermark(player, [&](WatermarkSlot& s) { s.image.cropX = x; s.image.cropY = y; s.image.cropW = width; s.image.cropH = height; });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.image.cropX = x;
+        s.image.cropY = y;
+        s.image.cropW = width;
+        s.image.cropH = height;
+    });
 }
 
-WYC_API int wyc_player_set_watermark_text_show_time(wyc_player* player, wyc_time start, wyc_time end)
+WYC_API int wyc_player_set_watermark_text_show_time(wyc_player* player, wyc_time start,
+                                                    wyc_time end)
 {
-    return watermark(player, [&](WatermarkSlot& s) { s.text.showStart = start; s.text.showEnd = end; });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.text.showStart = start;
+        s.text.showEnd = end;
+    });
 }
 
-WYC_API int wyc_player_set_watermark_image_show_time(wyc_player* player, wyc_time start, wyc_time end)
+WYC_API int wyc_player_set_watermark_image_show_time(wyc_player* player, wyc_time start,
+                                                     wyc_time end)
 {
-    return watermark(player, [&](WatermarkSlot& s) { s.image.showStart = start; s.image.showEnd = end; });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.image.showStart = start;
+        s.image.showEnd = end;
+    });
 }
 
-WYC_API int wyc_player_set_watermark_image_split_time(wyc_player* player, wyc_time start, wyc_time end)
+WYC_API int wyc_player_set_watermark_image_split_time(wyc_player* player, wyc_time start,
+                                                      wyc_time end)
 {
-    return watermark(player, [&](WatermarkSlot& s) { s.image.splitStart = start; s.image.splitEnd = end; });
+    return watermark(player, [&](WatermarkSlot& s) {
+        s.image.splitStart = start;
+        s.image.splitEnd = end;
+    });
 }
 
 WYC_API double wyc_player_get_watermark_text_width(wyc_player* player)
@@ -915,9 +998,13 @@ WYC_API int wyc_player_set_subtitle_alpha(wyc_player* player, unsigned int alpha
     return subtitleStyle(player, [&](SubtitleStyle& s) { s.alpha = std::min(alpha, 255u); });
 }
 
-WYC_API int wyc_player_set_subtitle_scale(wyc_player* player, unsigned int x_percent, unsigned int y_percent)
+WYC_API int wyc_player_set_subtitle_scale(wyc_player* player, unsigned int x_percent,
+                                          unsigned int y_percent)
 {
-    return subtitleStyle(player, [&](SubtitleStyle& s) { s.scaleX = x_percent; s.scaleY = y_percent; });
+    return subtitleStyle(player, [&](SubtitleStyle& s) {
+        s.scaleX = x_percent;
+        s.scaleY = y_percent;
+    });
 }
 
 WYC_API int wyc_player_set_subtitle_delay(wyc_player* player, wyc_stime delay)
@@ -931,7 +1018,7 @@ WYC_API int wyc_player_set_subtitle_text_font(wyc_player* player, const char* fa
         s.font = text(family);
         if (!s.font.empty() && s.font[0] == '@')
             s.font.erase(0, 1);
-        s.fontFile.reset();  // the last choice of font wins
+        s.fontFile.reset(); // the last choice of font wins
     });
 }
 
@@ -1054,22 +1141,32 @@ WYC_API int wyc_player_set_audio_background_weight(wyc_player* player, unsigned 
     return background(player, [&](AudioBackground& b) { b.weight = std::min(percent, 100u); });
 }
 
-WYC_API int wyc_player_set_audio_background_show_time(wyc_player* player, wyc_time start, wyc_time end)
+WYC_API int wyc_player_set_audio_background_show_time(wyc_player* player, wyc_time start,
+                                                      wyc_time end)
 {
-    return background(player, [&](AudioBackground& b) { b.showStart = start; b.showEnd = end; });
+    return background(player, [&](AudioBackground& b) {
+        b.showStart = start;
+        b.showEnd = end;
+    });
 }
 
-WYC_API int wyc_player_set_audio_background_split_time(wyc_player* player, wyc_time start, wyc_time end)
+WYC_API int wyc_player_set_audio_background_split_time(wyc_player* player, wyc_time start,
+                                                       wyc_time end)
 {
-    return background(player, [&](AudioBackground& b) { b.splitStart = start; b.splitEnd = end; });
+    return background(player, [&](AudioBackground& b) {
+        b.splitStart = start;
+        b.splitEnd = end;
+    });
 }
 
 WYC_API int wyc_player_set_audio_rate(wyc_player* player, unsigned long long percent)
 {
-    return sound(player, [&](EditSettings& e) { e.rate = unsigned(std::clamp(percent, 10ull, 1000ull)); });
+    return sound(player,
+                 [&](EditSettings& e) { e.rate = unsigned(std::clamp(percent, 10ull, 1000ull)); });
 }
 
-WYC_API int wyc_player_set_audio_equalize(wyc_player* player, double* frequencies, double* gains, unsigned int count)
+WYC_API int wyc_player_set_audio_equalize(wyc_player* player, double* frequencies, double* gains,
+                                          unsigned int count)
 {
     if (count && (!frequencies || !gains))
         return 0;
@@ -1082,7 +1179,10 @@ WYC_API int wyc_player_set_audio_equalize(wyc_player* player, double* frequencie
 
 WYC_API int wyc_player_set_audio_renderer_volume(wyc_player* player, unsigned long long percent)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.p.setRendererVolume(unsigned(std::min(percent, 1000ull))); return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.p.setRendererVolume(unsigned(std::min(percent, 1000ull)));
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_is_running(wyc_player* player)
@@ -1108,12 +1208,18 @@ WYC_API int wyc_player_key_frame_step(wyc_player* player, int direction)
 
 WYC_API int wyc_player_enable_loop(wyc_player* player, int on)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.p.enableLoop(on != 0); return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.p.enableLoop(on != 0);
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_enable_show_when_setting(wyc_player* player, unsigned int on)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.p.enableShowWhenSetting(on != 0); return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.p.enableShowWhenSetting(on != 0);
+        return 1;
+    });
 }
 
 // Nothing gives this call a meaning: pictures reach the caller through the frame callbacks,
@@ -1132,22 +1238,30 @@ WYC_API int wyc_player_set_original_video_view(wyc_player* /*player*/, void* /*v
 
 WYC_API int wyc_player_set_video_crop_border_alpha(wyc_player* player, unsigned int alpha)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.cropBorderAlpha = std::min(alpha, 255u); return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.cropBorderAlpha = std::min(alpha, 255u);
+        return 1;
+    });
 }
 
 WYC_API int wyc_player_enable_video_crop_border(wyc_player* player, unsigned int on)
 {
-    return with(player, 0, [&](PlayerObj& o) { o.cropBorder = on != 0; return 1; });
+    return with(player, 0, [&](PlayerObj& o) {
+        o.cropBorder = on != 0;
+        return 1;
+    });
 }
 
 // Not available yet.
-WYC_API int wyc_player_set_watermark_image_brightness(wyc_player* /*player*/, unsigned int /*value*/)
+WYC_API int wyc_player_set_watermark_image_brightness(wyc_player* /*player*/,
+                                                      unsigned int /*value*/)
 {
     return 0;
 }
 
 // Not available yet.
-WYC_API int wyc_player_set_watermark_image_saturation(wyc_player* /*player*/, unsigned int /*value*/)
+WYC_API int wyc_player_set_watermark_image_saturation(wyc_player* /*player*/,
+                                                      unsigned int /*value*/)
 {
     return 0;
 }
@@ -1182,7 +1296,8 @@ WYC_API int wyc_player_set_watermark_text_font_file(wyc_player* player, const ch
 
 WYC_API int wyc_player_set_watermark_text_align(wyc_player* player, unsigned int align)
 {
-    return watermark(player, [&](WatermarkSlot& s) { s.text.align = (align & 3) == 3 ? 0 : (align & 3); });
+    return watermark(player,
+                     [&](WatermarkSlot& s) { s.text.align = (align & 3) == 3 ? 0 : (align & 3); });
 }
 
 // As the watermark's font file.
@@ -1196,7 +1311,8 @@ WYC_API int wyc_player_set_subtitle_text_font_file(wyc_player* player, const cha
 
 WYC_API int wyc_player_set_subtitle_text_angle(wyc_player* player, int degrees)
 {
-    return subtitleStyle(player, [&](SubtitleStyle& s) { s.angle = std::clamp(degrees, -360, 360); });
+    return subtitleStyle(player,
+                         [&](SubtitleStyle& s) { s.angle = std::clamp(degrees, -360, 360); });
 }
 
 // Picture subtitles (DVD, Blu-ray, DVB) moved right by a fraction of the picture's
@@ -1205,7 +1321,8 @@ WYC_API int wyc_player_set_subtitle_image_offset_h(wyc_player* player, double of
 {
     if (!finite(offset))
         return 0;
-    return subtitleStyle(player, [&](SubtitleStyle& s) { s.imageOffsetH = std::clamp(offset, -1.0, 1.0); });
+    return subtitleStyle(player,
+                         [&](SubtitleStyle& s) { s.imageOffsetH = std::clamp(offset, -1.0, 1.0); });
 }
 
 // Moved down by a fraction of the picture's height; negative moves them up.
@@ -1213,7 +1330,8 @@ WYC_API int wyc_player_set_subtitle_image_offset_v(wyc_player* player, double of
 {
     if (!finite(offset))
         return 0;
-    return subtitleStyle(player, [&](SubtitleStyle& s) { s.imageOffsetV = std::clamp(offset, -1.0, 1.0); });
+    return subtitleStyle(player,
+                         [&](SubtitleStyle& s) { s.imageOffsetV = std::clamp(offset, -1.0, 1.0); });
 }
 
 WYC_API int wyc_player_set_video_index(wyc_player* player, int index)
@@ -1236,14 +1354,16 @@ WYC_API int wyc_player_set_subtitle_stream(wyc_player* player, wyc_stream* strea
     });
 }
 
-WYC_API int wyc_player_set_subtitle_file_ex(wyc_player* player, const char* path, unsigned int a, unsigned int b)
+WYC_API int wyc_player_set_subtitle_file_ex(wyc_player* player, const char* path, unsigned int a,
+                                            unsigned int b)
 {
     (void)a;
     (void)b;
     return wyc_player_set_subtitle_file(player, path);
 }
 
-WYC_API int wyc_player_set_subtitle_stream_ex(wyc_player* player, wyc_stream* stream, unsigned int a, unsigned int b)
+WYC_API int wyc_player_set_subtitle_stream_ex(wyc_player* player, wyc_stream* stream,
+                                              unsigned int a, unsigned int b)
 {
     (void)a;
     (void)b;
@@ -1278,14 +1398,16 @@ WYC_API int wyc_player_set_audio_background_track(wyc_player* /*player*/, void* 
     return 0;
 }
 
-WYC_API int wyc_player_set_audio_background_file_ex(wyc_player* player, const char* path, unsigned int a, unsigned int b)
+WYC_API int wyc_player_set_audio_background_file_ex(wyc_player* player, const char* path,
+                                                    unsigned int a, unsigned int b)
 {
     (void)a;
     (void)b;
     return wyc_player_set_audio_background_file(player, path);
 }
 
-WYC_API int wyc_player_set_audio_background_stream_ex(wyc_player* player, wyc_stream* stream, unsigned int a, unsigned int b)
+WYC_API int wyc_player_set_audio_background_stream_ex(wyc_player* player, wyc_stream* stream,
+                                                      unsigned int a, unsigned int b)
 {
     (void)a;
     (void)b;
@@ -1293,14 +1415,17 @@ WYC_API int wyc_player_set_audio_background_stream_ex(wyc_player* player, wyc_st
 }
 
 // Not available yet.
-WYC_API int wyc_player_set_audio_background_channel_mix(wyc_player* /*player*/, unsigned int* /*values*/, unsigned int /*count*/)
+WYC_API int wyc_player_set_audio_background_channel_mix(wyc_player* /*player*/,
+                                                        unsigned int* /*values*/,
+                                                        unsigned int /*count*/)
 {
     return 0;
 }
 
 // Equaliser bands (Hz, dB) of the current background alone, applied before it is
 // mixed in; the arrays are copied. Null arrays and 0 = none.
-WYC_API int wyc_player_set_audio_background_equalize(wyc_player* player, double* frequencies, double* gains, unsigned int count)
+WYC_API int wyc_player_set_audio_background_equalize(wyc_player* player, double* frequencies,
+                                                     double* gains, unsigned int count)
 {
     if (count && (!frequencies || !gains))
         return 0;
@@ -1311,4 +1436,4 @@ WYC_API int wyc_player_set_audio_background_equalize(wyc_player* player, double*
     });
 }
 
-}  // extern "C"
+} // extern "C"

@@ -9,16 +9,21 @@ extern "C" {
 
 #include "YuvBlend.h"
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-namespace {
-void quietLog(int level, const char*, va_list, void*) {
-    (void)level;  // libass chatter stays out of the converter's output
+namespace
+{
+void quietLog(int level, const char*, va_list, void*)
+{
+    (void)level; // libass chatter stays out of the converter's output
 }
-}  // namespace
+} // namespace
 
-AssEngine::AssEngine() {
+AssEngine::AssEngine()
+{
     m_lib = ass_library_init();
     if (!m_lib)
         return;
@@ -31,14 +36,16 @@ AssEngine::AssEngine() {
     ass_set_hinting(m_renderer, ASS_HINTING_NONE);
 }
 
-AssEngine::~AssEngine() {
+AssEngine::~AssEngine()
+{
     if (m_renderer)
         ass_renderer_done(m_renderer);
     if (m_lib)
         ass_library_done(m_lib);
 }
 
-void AssEngine::setFrameSize(int w, int h) {
+void AssEngine::setFrameSize(int w, int h)
+{
     if (!m_renderer || (w == m_w && h == m_h))
         return;
     m_w = w;
@@ -47,7 +54,8 @@ void AssEngine::setFrameSize(int w, int h) {
     ass_set_storage_size(m_renderer, w, h);
 }
 
-std::string AssEngine::useFont(const std::shared_ptr<const FontFile>& font) {
+std::string AssEngine::useFont(const std::shared_ptr<const FontFile>& font)
+{
     if (!font || !m_lib)
         return std::string();
     for (const auto& known : m_fonts)
@@ -62,12 +70,14 @@ std::string AssEngine::useFont(const std::shared_ptr<const FontFile>& font) {
     return font->family;
 }
 
-uint32_t AssEngine::assColor(uint32_t argb) {
+uint32_t AssEngine::assColor(uint32_t argb)
+{
     const uint32_t a = argb >> 24;
     return ((argb & 0x00FFFFFFu) << 8) | (255 - a);
 }
 
-std::string AssEngine::escapeText(const std::string& text) {
+std::string AssEngine::escapeText(const std::string& text)
+{
     // libass reads "{" as the start of an override block and "\x" as an escape.
     // A word joiner (U+2060, invisible) after a backslash breaks every escape;
     // braces become their escaped forms, which libass draws as plain braces.
@@ -94,7 +104,8 @@ std::string AssEngine::escapeText(const std::string& text) {
     return out;
 }
 
-bool AssEngine::bounds(const ass_image* img, int& x, int& y, int& w, int& h) {
+bool AssEngine::bounds(const ass_image* img, int& x, int& y, int& w, int& h)
+{
     int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
     for (const ASS_Image* i = img; i; i = i->next) {
         if (i->w <= 0 || i->h <= 0)
@@ -113,12 +124,13 @@ bool AssEngine::bounds(const ass_image* img, int& x, int& y, int& w, int& h) {
     return true;
 }
 
-RgbaBitmap AssEngine::compose(const ass_image* img, int x, int y, int w, int h) {
+RgbaBitmap AssEngine::compose(const ass_image* img, int x, int y, int w, int h)
+{
     RgbaBitmap b = RgbaBitmap::make(w, h);
     for (const ASS_Image* i = img; i; i = i->next)
         drawMaskRgba(b, i->bitmap, i->stride, i->w, i->h, i->dst_x - x, i->dst_y - y, i->color);
     return b;
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

@@ -15,10 +15,13 @@ struct ass_renderer;
 struct ass_track;
 struct ass_image;
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-class AssEngine {
+class AssEngine
+{
 public:
     AssEngine();
     ~AssEngine();
@@ -51,5 +54,5 @@ private:
     std::vector<std::shared_ptr<const FontFile>> m_fonts;
 };
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

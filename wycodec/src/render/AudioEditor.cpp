@@ -14,17 +14,22 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-namespace {
-std::string avError(int err) {
+namespace
+{
+std::string avError(int err)
+{
     char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
     av_strerror(err, buf, sizeof buf);
     return buf;
 }
 
-std::string layoutName(const AVChannelLayout& l) {
+std::string layoutName(const AVChannelLayout& l)
+{
     char buf[128] = {0};
     if (av_channel_layout_describe(&l, buf, sizeof buf) < 0)
         std::snprintf(buf, sizeof buf, "%dc", l.nb_channels);
@@ -35,14 +40,18 @@ constexpr unsigned kMaxBands = 32;
 
 // A graph from a source of float samples at `rate` through `filters` to a sink.
 int buildGraph(AVFilterGraph* graph, AVFilterContext** src, AVFilterContext** sink, int rate,
-               const AVChannelLayout& layout, const std::string& filters) {
+               const AVChannelLayout& layout, const std::string& filters)
+{
     graph->nb_threads = 1;
     char args[256];
-    std::snprintf(args, sizeof args, "sample_rate=%d:sample_fmt=flt:channel_layout=%s:time_base=1/%d", rate,
+    std::snprintf(args, sizeof args,
+                  "sample_rate=%d:sample_fmt=flt:channel_layout=%s:time_base=1/%d", rate,
                   layoutName(layout).c_str(), rate);
-    int err = avfilter_graph_create_filter(src, avfilter_get_by_name("abuffer"), "in", args, nullptr, graph);
+    int err = avfilter_graph_create_filter(src, avfilter_get_by_name("abuffer"), "in", args,
+                                           nullptr, graph);
     if (err >= 0)
-        err = avfilter_graph_create_filter(sink, avfilter_get_by_name("abuffersink"), "out", nullptr, nullptr, graph);
+        err = avfilter_graph_create_filter(sink, avfilter_get_by_name("abuffersink"), "out",
+                                           nullptr, nullptr, graph);
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
     if (err >= 0 && outputs && inputs) {
@@ -58,14 +67,16 @@ int buildGraph(AVFilterGraph* graph, AVFilterContext** src, AVFilterContext** si
     avfilter_inout_free(&outputs);
     return err >= 0 ? avfilter_graph_config(graph, nullptr) : err;
 }
-}  // namespace
+} // namespace
 
-double timeFactor(const EditSettings& e) {
+double timeFactor(const EditSettings& e)
+{
     const double r = e.rate ? e.rate : 100, s = e.speed ? e.speed : 100;
     return (100.0 / r) * (100.0 / s);
 }
 
-AudioEditor::~AudioEditor() {
+AudioEditor::~AudioEditor()
+{
     swr_free(&m_swr);
     avfilter_graph_free(&m_graph);
     av_channel_layout_uninit(&m_swrIn.layout);
@@ -73,7 +84,8 @@ AudioEditor::~AudioEditor() {
     av_channel_layout_uninit(&m_out.layout);
 }
 
-std::string AudioEditor::bandChain(const std::vector<std::pair<double, double>>& bands, int rate) {
+std::string AudioEditor::bandChain(const std::vector<std::pair<double, double>>& bands, int rate)
+{
     std::string c;
     char buf[128];
     const size_t n = std::min<size_t>(bands.size(), kMaxBands);
@@ -81,7 +93,8 @@ std::string AudioEditor::bandChain(const std::vector<std::pair<double, double>>&
         const double f = bands[i].first, g = bands[i].second;
         if (!std::isfinite(f) || !std::isfinite(g) || f <= 0 || f >= rate / 2.0 || g == 0)
             continue;
-        std::snprintf(buf, sizeof buf, "equalizer=f=%.3f:t=o:w=1:g=%.3f", f, std::max(-40.0, std::min(40.0, g)));
+        std::snprintf(buf, sizeof buf, "equalizer=f=%.3f:t=o:w=1:g=%.3f", f,
+                      std::max(-40.0, std::min(40.0, g)));
         if (!c.empty())
             c += ',';
         c += buf;
@@ -89,13 +102,15 @@ std::string AudioEditor::bandChain(const std::vector<std::pair<double, double>>&
     return c;
 }
 
-AudioEditor::BandFilter::~BandFilter() {
+AudioEditor::BandFilter::~BandFilter()
+{
     avfilter_graph_free(&m_graph);
     av_channel_layout_uninit(&m_layout);
 }
 
 bool AudioEditor::BandFilter::open(const std::vector<std::pair<double, double>>& bands, int rate,
-                                   const AVChannelLayout& layout, std::string* error) {
+                                   const AVChannelLayout& layout, std::string* error)
+{
     const std::string filters = bandChain(bands, rate);
     if (filters.empty())
         return true;
@@ -105,7 +120,8 @@ bool AudioEditor::BandFilter::open(const std::vector<std::pair<double, double>>&
         return false;
     }
     m_rate = rate;
-    const int err = buildGraph(m_graph, &m_src, &m_sink, rate, layout, filters + ",aformat=sample_fmts=flt");
+    const int err =
+        buildGraph(m_graph, &m_src, &m_sink, rate, layout, filters + ",aformat=sample_fmts=flt");
     if (err < 0) {
         *error = "background equaliser: " + avError(err);
         avfilter_graph_free(&m_graph);
@@ -114,7 +130,8 @@ bool AudioEditor::BandFilter::open(const std::vector<std::pair<double, double>>&
     return true;
 }
 
-void AudioEditor::BandFilter::apply(float* s, int n) {
+void AudioEditor::BandFilter::apply(float* s, int n)
+{
     if (!m_graph || n <= 0)
         return;
     const int ch = m_layout.nb_channels;
@@ -125,7 +142,8 @@ void AudioEditor::BandFilter::apply(float* s, int n) {
         f->sample_rate = m_rate;
         f->nb_samples = n;
         f->pts = m_pts;
-        ok = av_channel_layout_copy(&f->ch_layout, &m_layout) >= 0 && av_frame_get_buffer(f, 0) >= 0;
+        ok =
+            av_channel_layout_copy(&f->ch_layout, &m_layout) >= 0 && av_frame_get_buffer(f, 0) >= 0;
     }
     if (ok) {
         std::memcpy(f->data[0], s, size_t(n) * ch * sizeof(float));
@@ -146,7 +164,8 @@ void AudioEditor::BandFilter::apply(float* s, int n) {
     av_frame_free(&f);
 }
 
-std::string AudioEditor::chain(const EditSettings& e, const AudioFormat& in, const AudioFormat& out) {
+std::string AudioEditor::chain(const EditSettings& e, const AudioFormat& in, const AudioFormat& out)
+{
     std::string c;
     char buf[256];
     auto add = [&c](const char* f) {
@@ -158,28 +177,31 @@ std::string AudioEditor::chain(const EditSettings& e, const AudioFormat& in, con
     if (!bands.empty())
         add(bands.c_str());
     if (e.rate != 100 && e.rate > 0) {
-        const int rate = std::max(1000, std::min(768000, int(int64_t(in.sampleRate) * e.rate / 100)));
+        const int rate =
+            std::max(1000, std::min(768000, int(int64_t(in.sampleRate) * e.rate / 100)));
         std::snprintf(buf, sizeof buf, "asetrate=%d,aresample=%d", rate, in.sampleRate);
         add(buf);
     }
     if (e.speed != 100 && e.speed > 0) {
         double tempo = std::min(100.0, e.speed / 100.0);
-        while (tempo < 0.5) {  // atempo goes down to half speed per stage
+        while (tempo < 0.5) { // atempo goes down to half speed per stage
             add("atempo=0.5");
             tempo /= 0.5;
         }
         std::snprintf(buf, sizeof buf, "atempo=%.6f", tempo);
         add(buf);
     }
-    std::snprintf(buf, sizeof buf, "aresample=%d,aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
-                  out.sampleRate, av_get_sample_fmt_name(AVSampleFormat(out.sampleFmt)), out.sampleRate,
-                  layoutName(out.layout).c_str());
+    std::snprintf(buf, sizeof buf,
+                  "aresample=%d,aformat=sample_fmts=%s:sample_rates=%d:channel_layouts=%s",
+                  out.sampleRate, av_get_sample_fmt_name(AVSampleFormat(out.sampleFmt)),
+                  out.sampleRate, layoutName(out.layout).c_str());
     add(buf);
     return c;
 }
 
 bool AudioEditor::open(const EditSettings& edits, const AudioFormat& in, const AudioFormat& out,
-                       int frameSize, bool strictSources) {
+                       int frameSize, bool strictSources)
+{
     m_edits = edits;
     m_in.sampleRate = in.sampleRate;
     m_in.sampleFmt = in.sampleFmt;
@@ -208,8 +230,8 @@ bool AudioEditor::open(const EditSettings& edits, const AudioFormat& in, const A
         b.edits = bg;
         b.reader.reset(new BackgroundAudio);
         std::string bgError;
-        bool ok = b.reader->open(bg.file, m_in.sampleRate, m_out.layout, bg.loop, bg.splitStart, bg.splitEnd,
-                                 bgError);
+        bool ok = b.reader->open(bg.file, m_in.sampleRate, m_out.layout, bg.loop, bg.splitStart,
+                                 bg.splitEnd, bgError);
         if (ok && !bandChain(bg.equalizer, m_in.sampleRate).empty()) {
             b.bands.reset(new BandFilter);
             ok = b.bands->open(bg.equalizer, m_in.sampleRate, m_out.layout, &bgError);
@@ -227,7 +249,8 @@ bool AudioEditor::open(const EditSettings& edits, const AudioFormat& in, const A
         m_error = "audio edit: out of memory";
         return false;
     }
-    err = buildGraph(m_graph, &m_src, &m_sink, m_in.sampleRate, m_out.layout, chain(edits, m_in, m_out));
+    err = buildGraph(m_graph, &m_src, &m_sink, m_in.sampleRate, m_out.layout,
+                     chain(edits, m_in, m_out));
     if (err < 0) {
         m_error = "audio edit graph: " + avError(err);
         return false;
@@ -237,7 +260,8 @@ bool AudioEditor::open(const EditSettings& edits, const AudioFormat& in, const A
     return true;
 }
 
-void AudioEditor::mix(float* s, int n, uint64_t t) {
+void AudioEditor::mix(float* s, int n, uint64_t t)
+{
     const int ch = m_out.layout.nb_channels;
     const int64_t rate = m_in.sampleRate;
     const int64_t t0 = int64_t(t);
@@ -250,10 +274,13 @@ void AudioEditor::mix(float* s, int n, uint64_t t) {
     std::vector<Span> spans(m_backgrounds.size());
     for (size_t k = 0; k < m_backgrounds.size(); ++k) {
         const AudioBackground& bg = m_backgrounds[k].edits;
-        const int64_t start = int64_t(bg.showStart), end = bg.showEnd ? int64_t(bg.showEnd) : INT64_MAX;
+        const int64_t start = int64_t(bg.showStart),
+                      end = bg.showEnd ? int64_t(bg.showEnd) : INT64_MAX;
         const int i0 = t0 >= start ? 0 : int(std::min<int64_t>(n, (start - t0) * rate / 1000000));
-        const int i1 = end == INT64_MAX ? n
-                                        : int(std::max<int64_t>(0, std::min<int64_t>(n, (end - t0) * rate / 1000000)));
+        const int i1 =
+            end == INT64_MAX
+                ? n
+                : int(std::max<int64_t>(0, std::min<int64_t>(n, (end - t0) * rate / 1000000)));
         spans[k] = {i0, i1};
         const double w = std::min(100u, bg.weight);
         const double g = bg.mixMode == 1 ? 0.0 : std::min(1.0, (100.0 - w) / 50.0);
@@ -288,7 +315,8 @@ void AudioEditor::mix(float* s, int n, uint64_t t) {
 
 // Sets the converter up for this frame's format: streams switch rate, layout or
 // sample format in the middle (broadcasts, joined files).
-bool AudioEditor::fitConverter(const AVFrame* frame) {
+bool AudioEditor::fitConverter(const AVFrame* frame)
+{
     AVChannelLayout layout = {};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || !frame->ch_layout.nb_channels)
         av_channel_layout_default(&layout, std::max(1, frame->ch_layout.nb_channels));
@@ -299,8 +327,9 @@ bool AudioEditor::fitConverter(const AVFrame* frame) {
     if (!m_swr || rate != m_swrIn.sampleRate || frame->format != m_swrIn.sampleFmt ||
         av_channel_layout_compare(&layout, &m_swrIn.layout) != 0) {
         swr_free(&m_swr);
-        const int err = swr_alloc_set_opts2(&m_swr, &m_out.layout, AV_SAMPLE_FMT_FLT, m_in.sampleRate, &layout,
-                                            AVSampleFormat(frame->format), rate, 0, nullptr);
+        const int err =
+            swr_alloc_set_opts2(&m_swr, &m_out.layout, AV_SAMPLE_FMT_FLT, m_in.sampleRate, &layout,
+                                AVSampleFormat(frame->format), rate, 0, nullptr);
         ok = err >= 0 && swr_init(m_swr) >= 0;
         if (ok) {
             m_swrIn.sampleRate = rate;
@@ -319,7 +348,8 @@ bool AudioEditor::fitConverter(const AVFrame* frame) {
 }
 
 // Mixes the background in and hands a float frame at the mix rate to the graph.
-bool AudioEditor::addMixed(AVFrame* f, uint64_t t) {
+bool AudioEditor::addMixed(AVFrame* f, uint64_t t)
+{
     mix(reinterpret_cast<float*>(f->data[0]), f->nb_samples, t);
     f->pts = m_inPts;
     m_inPts += f->nb_samples;
@@ -329,7 +359,8 @@ bool AudioEditor::addMixed(AVFrame* f, uint64_t t) {
     return err >= 0;
 }
 
-bool AudioEditor::push(const AVFrame* frame, uint64_t t) {
+bool AudioEditor::push(const AVFrame* frame, uint64_t t)
+{
     if (!m_graph)
         return false;
     if (!frame) {
@@ -352,9 +383,10 @@ bool AudioEditor::push(const AVFrame* frame, uint64_t t) {
     ok = ok && f->nb_samples > 0 && av_frame_get_buffer(f, 0) >= 0;
     if (!ok)
         m_error = "audio edit: out of memory";
-    const int got = ok ? swr_convert(m_swr, f->data, f->nb_samples,
-                                     const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples)
-                       : 0;
+    const int got =
+        ok ? swr_convert(m_swr, f->data, f->nb_samples,
+                         const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples)
+           : 0;
     if (ok && got < 0) {
         m_error = "audio edit: " + avError(got);
         ok = false;
@@ -367,7 +399,8 @@ bool AudioEditor::push(const AVFrame* frame, uint64_t t) {
     return ok;
 }
 
-bool AudioEditor::pushSilence(int64_t samples, uint64_t t) {
+bool AudioEditor::pushSilence(int64_t samples, uint64_t t)
+{
     if (!m_graph || m_flushed)
         return false;
     constexpr int kChunk = 4096;
@@ -380,7 +413,8 @@ bool AudioEditor::pushSilence(int64_t samples, uint64_t t) {
             f->format = AV_SAMPLE_FMT_FLT;
             f->sample_rate = m_in.sampleRate;
             f->nb_samples = n;
-            ok = av_channel_layout_copy(&f->ch_layout, &m_out.layout) >= 0 && av_frame_get_buffer(f, 0) >= 0;
+            ok = av_channel_layout_copy(&f->ch_layout, &m_out.layout) >= 0 &&
+                 av_frame_get_buffer(f, 0) >= 0;
             if (!ok)
                 m_error = "audio edit: out of memory";
         } else {
@@ -397,7 +431,8 @@ bool AudioEditor::pushSilence(int64_t samples, uint64_t t) {
     return ok;
 }
 
-int AudioEditor::pull(AVFrame* out) {
+int AudioEditor::pull(AVFrame* out)
+{
     if (!m_sink)
         return AVERROR(EINVAL);
     const int err = av_buffersink_get_frame(m_sink, out);
@@ -408,5 +443,5 @@ int AudioEditor::pull(AVFrame* out) {
     return err;
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

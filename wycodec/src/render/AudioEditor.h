@@ -18,19 +18,22 @@ struct AVFilterContext;
 struct AVFrame;
 struct SwrContext;
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
 struct AudioFormat {
     int sampleRate = 44100;
     AVChannelLayout layout = AV_CHANNEL_LAYOUT_STEREO;
-    int sampleFmt = 1;  // AVSampleFormat (s16)
+    int sampleFmt = 1; // AVSampleFormat (s16)
 };
 
 // Output length = source length × this factor; the pictures are retimed alike.
 double timeFactor(const EditSettings& edits);
 
-class AudioEditor {
+class AudioEditor
+{
 public:
     AudioEditor() = default;
     ~AudioEditor();
@@ -38,8 +41,8 @@ public:
     AudioEditor& operator=(const AudioEditor&) = delete;
 
     // frameSize: samples per delivered frame (0 = as they come).
-    bool open(const EditSettings& edits, const AudioFormat& in, const AudioFormat& out, int frameSize,
-              bool strictSources = true);
+    bool open(const EditSettings& edits, const AudioFormat& in, const AudioFormat& out,
+              int frameSize, bool strictSources = true);
     const std::string& error() const { return m_error; }
 
     // One decoded source frame shown at source time t (µs); null flushes. Frames may
@@ -56,7 +59,8 @@ public:
     // Delivered pts count output samples from 0.
     int pull(AVFrame* out);
 
-    static std::string chain(const EditSettings& edits, const AudioFormat& in, const AudioFormat& out);
+    static std::string chain(const EditSettings& edits, const AudioFormat& in,
+                             const AudioFormat& out);
     // The equaliser bands (Hz, dB) as filters at the given rate; empty without bands.
     static std::string bandChain(const std::vector<std::pair<double, double>>& bands, int rate);
 
@@ -68,20 +72,21 @@ private:
     EditSettings m_edits;
     AudioFormat m_in, m_out;
     SwrContext* m_swr = nullptr;
-    AudioFormat m_swrIn;        // what m_swr converts from
+    AudioFormat m_swrIn; // what m_swr converts from
     AVFilterGraph* m_graph = nullptr;
     AVFilterContext* m_src = nullptr;
     AVFilterContext* m_sink = nullptr;
     // The background's own equaliser bands: a graph of the item's band filters.
-    class BandFilter {
+    class BandFilter
+    {
     public:
         BandFilter() = default;
         ~BandFilter();
         BandFilter(const BandFilter&) = delete;
         BandFilter& operator=(const BandFilter&) = delete;
         // False with *error when the graph cannot be built (no bands: nothing to do).
-        bool open(const std::vector<std::pair<double, double>>& bands, int rate, const AVChannelLayout& layout,
-                  std::string* error);
+        bool open(const std::vector<std::pair<double, double>>& bands, int rate,
+                  const AVChannelLayout& layout, std::string* error);
         // Filters n interleaved float samples in place.
         void apply(float* samples, int n);
 
@@ -96,15 +101,15 @@ private:
     struct Background {
         AudioBackground edits;
         std::unique_ptr<BackgroundAudio> reader;
-        std::unique_ptr<BandFilter> bands;  // null without bands
-        int64_t next = -1;      // position expected next
+        std::unique_ptr<BandFilter> bands; // null without bands
+        int64_t next = -1;                 // position expected next
     };
     std::vector<Background> m_backgrounds;
-    int64_t m_inPts = 0;        // samples pushed into the graph
+    int64_t m_inPts = 0; // samples pushed into the graph
     int64_t m_outPts = 0;
     bool m_flushed = false;
     std::string m_error;
 };
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

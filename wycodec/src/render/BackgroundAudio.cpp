@@ -12,15 +12,19 @@ extern "C" {
 
 #include "media_io.h"
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-namespace {
-}  // namespace
+namespace
+{
+} // namespace
 
 BackgroundAudio::BackgroundAudio() = default;
 
-BackgroundAudio::~BackgroundAudio() {
+BackgroundAudio::~BackgroundAudio()
+{
     closeDecoder();
     if (m_fifo)
         av_audio_fifo_free(m_fifo);
@@ -28,7 +32,8 @@ BackgroundAudio::~BackgroundAudio() {
     av_frame_free(&m_frame);
 }
 
-void BackgroundAudio::closeDecoder() {
+void BackgroundAudio::closeDecoder()
+{
     avcodec_free_context(&m_dec);
     m_input.reset();
     m_fmt = nullptr;
@@ -36,7 +41,8 @@ void BackgroundAudio::closeDecoder() {
 }
 
 bool BackgroundAudio::open(const std::string& path, int rate, const AVChannelLayout& layout,
-                           bool loop, uint64_t splitStart, uint64_t splitEnd, std::string& error) {
+                           bool loop, uint64_t splitStart, uint64_t splitEnd, std::string& error)
+{
     m_rate = rate;
     m_channels = layout.nb_channels;
     m_loop = loop;
@@ -60,7 +66,8 @@ bool BackgroundAudio::open(const std::string& path, int rate, const AVChannelLay
     const AVCodecParameters* par = m_fmt->streams[m_stream]->codecpar;
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     m_dec = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!m_dec || avcodec_parameters_to_context(m_dec, par) < 0 || avcodec_open2(m_dec, codec, nullptr) < 0) {
+    if (!m_dec || avcodec_parameters_to_context(m_dec, par) < 0 ||
+        avcodec_open2(m_dec, codec, nullptr) < 0) {
         error = "background audio: no decoder";
         return false;
     }
@@ -71,8 +78,8 @@ bool BackgroundAudio::open(const std::string& path, int rate, const AVChannelLay
         av_channel_layout_copy(&in, &m_dec->ch_layout);
     AVChannelLayout outLayout = {};
     av_channel_layout_copy(&outLayout, &layout);
-    int err = swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_FLT, rate, &in, m_dec->sample_fmt,
-                              m_dec->sample_rate, 0, nullptr);
+    int err = swr_alloc_set_opts2(&m_swr, &outLayout, AV_SAMPLE_FMT_FLT, rate, &in,
+                                  m_dec->sample_fmt, m_dec->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&outLayout);
     if (err < 0 || swr_init(m_swr) < 0) {
@@ -91,7 +98,8 @@ bool BackgroundAudio::open(const std::string& path, int rate, const AVChannelLay
     return true;
 }
 
-bool BackgroundAudio::restart() {
+bool BackgroundAudio::restart()
+{
     if (!m_fmt)
         return false;
     const int64_t start = m_fmt->start_time != AV_NOPTS_VALUE ? m_fmt->start_time : 0;
@@ -105,12 +113,14 @@ bool BackgroundAudio::restart() {
     return true;
 }
 
-bool BackgroundAudio::decodeMore() {
+bool BackgroundAudio::decodeMore()
+{
     if (m_atEnd || !m_fmt)
         return false;
     const AVStream* st = m_fmt->streams[m_stream];
     const int64_t start = m_fmt->start_time != AV_NOPTS_VALUE ? m_fmt->start_time : 0;
-    const int64_t limit = m_splitEnd > 0 ? (m_splitEnd - m_splitStart) * m_rate / 1000000 : INT64_MAX;
+    const int64_t limit =
+        m_splitEnd > 0 ? (m_splitEnd - m_splitStart) * m_rate / 1000000 : INT64_MAX;
     while (true) {
         int err = avcodec_receive_frame(m_dec, m_frame);
         if (err == AVERROR(EAGAIN)) {
@@ -132,7 +142,8 @@ bool BackgroundAudio::decodeMore() {
         // Drop what lies before the used part (a seek lands on an earlier packet).
         int skip = 0;
         if (m_frame->pts != AV_NOPTS_VALUE && m_decoded == 0) {
-            const int64_t t = av_rescale_q(m_frame->pts, st->time_base, AVRational{1, 1000000}) - start;
+            const int64_t t =
+                av_rescale_q(m_frame->pts, st->time_base, AVRational{1, 1000000}) - start;
             if (t < m_splitStart)
                 skip = int(std::min<int64_t>(m_frame->nb_samples,
                                              (m_splitStart - t) * m_dec->sample_rate / 1000000));
@@ -140,8 +151,9 @@ bool BackgroundAudio::decodeMore() {
         const int outMax = swr_get_out_samples(m_swr, m_frame->nb_samples) + 32;
         std::vector<float> buf(size_t(outMax) * m_channels);
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(buf.data())};
-        const int got = swr_convert(m_swr, out, outMax, const_cast<const uint8_t**>(m_frame->extended_data),
-                                    m_frame->nb_samples);
+        const int got =
+            swr_convert(m_swr, out, outMax, const_cast<const uint8_t**>(m_frame->extended_data),
+                        m_frame->nb_samples);
         av_frame_unref(m_frame);
         if (got <= 0)
             continue;
@@ -165,7 +177,8 @@ bool BackgroundAudio::decodeMore() {
     }
 }
 
-void BackgroundAudio::read(float* dst, int n, int64_t position) {
+void BackgroundAudio::read(float* dst, int n, int64_t position)
+{
     std::memset(dst, 0, sizeof(float) * size_t(n) * m_channels);
     if (!m_fmt || n <= 0)
         return;
@@ -174,7 +187,7 @@ void BackgroundAudio::read(float* dst, int n, int64_t position) {
     while (done < n && guard++ < (1 << 20)) {
         int64_t p = position + done;
         if (m_length == 0)
-            return;  // an empty file stays silent
+            return; // an empty file stays silent
         if (m_length > 0) {
             if (m_loop)
                 p %= m_length;
@@ -218,5 +231,5 @@ void BackgroundAudio::read(float* dst, int n, int64_t position) {
     }
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

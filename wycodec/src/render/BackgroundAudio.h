@@ -17,11 +17,14 @@ struct AVAudioFifo;
 struct AVPacket;
 struct AVFrame;
 
-namespace wyc {
+namespace wyc
+{
 class Input;
-namespace render {
+namespace render
+{
 
-class BackgroundAudio {
+class BackgroundAudio
+{
 public:
     BackgroundAudio();
     ~BackgroundAudio();
@@ -36,12 +39,12 @@ public:
     void read(float* dst, int n, int64_t position);
 
 private:
-    bool restart();             // back to the start of the used part
-    bool decodeMore();          // false at the end of the used part
+    bool restart();    // back to the start of the used part
+    bool decodeMore(); // false at the end of the used part
     void closeDecoder();
 
     std::unique_ptr<Input> m_input;
-    AVFormatContext* m_fmt = nullptr;   // m_input's
+    AVFormatContext* m_fmt = nullptr; // m_input's
     AVCodecContext* m_dec = nullptr;
     SwrContext* m_swr = nullptr;
     AVAudioFifo* m_fifo = nullptr;
@@ -51,12 +54,12 @@ private:
     int m_rate = 0;
     int m_channels = 0;
     bool m_loop = true;
-    int64_t m_splitStart = 0, m_splitEnd = 0;  // µs
-    int64_t m_head = 0;         // position of the first sample in the fifo
-    int64_t m_decoded = 0;      // samples produced since the start of the used part
-    int64_t m_length = -1;      // samples in the used part, once known
+    int64_t m_splitStart = 0, m_splitEnd = 0; // µs
+    int64_t m_head = 0;                       // position of the first sample in the fifo
+    int64_t m_decoded = 0;                    // samples produced since the start of the used part
+    int64_t m_length = -1;                    // samples in the used part, once known
     bool m_atEnd = false;
 };
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

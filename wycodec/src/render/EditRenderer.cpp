@@ -12,9 +12,12 @@ extern "C" {
 #include "AudioEditor.h"
 #include "PictureEditor.h"
 
-namespace wyc {
-namespace render {
-namespace {
+namespace wyc
+{
+namespace render
+{
+namespace
+{
 
 std::string avError(const char* stage, int err)
 {
@@ -42,17 +45,20 @@ struct FrameGrid {
         }
         graph->nb_threads = 1;
         char args[160];
-        std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=1/1", w,
-                      h, int(fmt));
-        int err = avfilter_graph_create_filter(&src, avfilter_get_by_name("buffer"), "in", args, nullptr, graph);
+        std::snprintf(args, sizeof args,
+                      "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=1/1", w, h,
+                      int(fmt));
+        int err = avfilter_graph_create_filter(&src, avfilter_get_by_name("buffer"), "in", args,
+                                               nullptr, graph);
         AVFilterContext* fps = nullptr;
         if (err >= 0) {
             std::snprintf(args, sizeof args, "fps=%d/%d:round=near", rate.num, rate.den);
-            err = avfilter_graph_create_filter(&fps, avfilter_get_by_name("fps"), "fps", args, nullptr, graph);
+            err = avfilter_graph_create_filter(&fps, avfilter_get_by_name("fps"), "fps", args,
+                                               nullptr, graph);
         }
         if (err >= 0)
-            err = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
-                                               graph);
+            err = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out",
+                                               nullptr, nullptr, graph);
         if (err >= 0)
             err = avfilter_link(src, 0, fps, 0);
         if (err >= 0)
@@ -89,7 +95,7 @@ bool drain(AVFilterContext* sink, std::vector<AVFrame*>& out, std::string& error
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---- video ----
 
@@ -100,24 +106,25 @@ struct VideoEditRenderer::Impl {
     Time rangeStart = 0;
     double factor = 1.0;
     bool flushed = false;
-    int64_t lastPts = AV_NOPTS_VALUE, lastStep = 0;  // output µs
+    int64_t lastPts = AV_NOPTS_VALUE, lastStep = 0; // output µs
     int64_t offsetUs = 0;
 };
 
 VideoEditRenderer::VideoEditRenderer() = default;
 VideoEditRenderer::~VideoEditRenderer() = default;
 
-void VideoEditRenderer::outputSize(const EditSettings& settings, const Source& source, int requestedWidth,
-                                   int requestedHeight, int* width, int* height)
+void VideoEditRenderer::outputSize(const EditSettings& settings, const Source& source,
+                                   int requestedWidth, int requestedHeight, int* width, int* height)
 {
-    const PictureGeometry g = PictureGeometry::compute(settings, source.width, source.height, source.sar.num,
-                                                       source.sar.den, requestedWidth, requestedHeight);
+    const PictureGeometry g =
+        PictureGeometry::compute(settings, source.width, source.height, source.sar.num,
+                                 source.sar.den, requestedWidth, requestedHeight);
     *width = g.outW;
     *height = g.outH;
 }
 
-bool VideoEditRenderer::open(const EditSettings& settings, const Source& source, const Output& output,
-                             Time rangeStart)
+bool VideoEditRenderer::open(const EditSettings& settings, const Source& source,
+                             const Output& output, Time rangeStart)
 {
     d_ = std::make_unique<Impl>();
     d_->rangeStart = rangeStart;
@@ -128,13 +135,14 @@ bool VideoEditRenderer::open(const EditSettings& settings, const Source& source,
     setup.outputWidth = output.width;
     setup.outputHeight = output.height;
     setup.outputPixFmt = output.pixfmt;
-    if (!d_->editor.open(setup, source.width, source.height, source.pixfmt, source.sar.num, source.sar.den)) {
+    if (!d_->editor.open(setup, source.width, source.height, source.pixfmt, source.sar.num,
+                         source.sar.den)) {
         error_ = d_->editor.error();
         return false;
     }
     d_->fixedRate = output.frameRate.num > 0 && output.frameRate.den > 0;
-    if (d_->fixedRate && !d_->grid.open(d_->editor.outputWidth(), d_->editor.outputHeight(), output.pixfmt,
-                                        output.frameRate, error_))
+    if (d_->fixedRate && !d_->grid.open(d_->editor.outputWidth(), d_->editor.outputHeight(),
+                                        output.pixfmt, output.frameRate, error_))
         return false;
     return true;
 }
@@ -212,15 +220,15 @@ bool VideoEditRenderer::flush(std::vector<AVFrame*>& out)
 struct AudioEditRenderer::Impl {
     AudioEditor editor;
     Time rangeStart = 0;
-    bool started = false;  // the first samples are placed exactly
+    bool started = false; // the first samples are placed exactly
     bool flushed = false;
 };
 
 AudioEditRenderer::AudioEditRenderer() = default;
 AudioEditRenderer::~AudioEditRenderer() = default;
 
-bool AudioEditRenderer::open(const EditSettings& settings, const Format& source, const Format& output,
-                             int frameSize, Time rangeStart)
+bool AudioEditRenderer::open(const EditSettings& settings, const Format& source,
+                             const Format& output, int frameSize, Time rangeStart)
 {
     d_ = std::make_unique<Impl>();
     d_->rangeStart = rangeStart;
@@ -255,9 +263,10 @@ bool AudioEditRenderer::push(const AVFrame* frame, Time time)
     const int64_t tolerance = d_->started ? rate / 100 : 0;
     const int frameRate = frame->sample_rate > 0 ? frame->sample_rate : rate;
     d_->started = true;
-    int64_t skip = 0;  // in the frame's own samples
+    int64_t skip = 0; // in the frame's own samples
     if (want - have > tolerance) {
-        if (!d_->editor.pushSilence(want - have, Time(av_rescale(have, 1000000, rate)) + d_->rangeStart)) {
+        if (!d_->editor.pushSilence(want - have,
+                                    Time(av_rescale(have, 1000000, rate)) + d_->rangeStart)) {
             error_ = d_->editor.error();
             return false;
         }
@@ -329,5 +338,5 @@ bool AudioEditRenderer::flush(std::vector<AVFrame*>& out)
     return pull(out);
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

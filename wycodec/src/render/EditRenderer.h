@@ -16,24 +16,27 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-class VideoEditRenderer {
+class VideoEditRenderer
+{
 public:
     struct Source {
         int width = 0, height = 0;
-        AVRational sar{1, 1};                      // 0/1 = square pixels
+        AVRational sar{1, 1}; // 0/1 = square pixels
         AVPixelFormat pixfmt = AV_PIX_FMT_NONE;
-        AVRational frameRate{0, 1};                // guess, 0/1 = unknown
+        AVRational frameRate{0, 1}; // guess, 0/1 = unknown
         // The embedded subtitle track chosen for burning in (null = none); its
         // packets arrive through addSubtitlePacket().
         const AVCodecParameters* subtitleParams = nullptr;
     };
     struct Output {
-        int width = 0, height = 0;                 // resolve with outputSize()
+        int width = 0, height = 0; // resolve with outputSize()
         AVPixelFormat pixfmt = AV_PIX_FMT_YUV420P;
-        AVRational frameRate{25, 1};               // constant output frame rate
+        AVRational frameRate{25, 1}; // constant output frame rate
     };
 
     VideoEditRenderer();
@@ -47,7 +50,8 @@ public:
                            int requestedHeight, int* width, int* height);
 
     // rangeStart: source time (µs) that becomes output time 0.
-    bool open(const EditSettings& settings, const Source& source, const Output& output, Time rangeStart);
+    bool open(const EditSettings& settings, const Source& source, const Output& output,
+              Time rangeStart);
 
     // One decoded picture at source time `time` (µs, media timeline). Appends the
     // output pictures now due; their pts count output frames from the range start
@@ -72,7 +76,8 @@ private:
     std::string error_;
 };
 
-class AudioEditRenderer {
+class AudioEditRenderer
+{
 public:
     struct Format {
         int sampleRate = 44100;
@@ -86,8 +91,8 @@ public:
     AudioEditRenderer& operator=(const AudioEditRenderer&) = delete;
 
     // frameSize: samples per output frame the encoder needs (0 = any).
-    bool open(const EditSettings& settings, const Format& source, const Format& output, int frameSize,
-              Time rangeStart);
+    bool open(const EditSettings& settings, const Format& source, const Format& output,
+              int frameSize, Time rangeStart);
 
     // One decoded audio frame at source time `time` (µs), placed on the source's
     // timeline: silence fills a late start and gaps, overlaps are dropped.
@@ -105,5 +110,5 @@ private:
     std::string error_;
 };
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

@@ -7,21 +7,27 @@
 #include <cerrno>
 #include <cstring>
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-namespace {
+namespace
+{
 // Larger than any font in use (CJK faces reach about 20 MB).
 constexpr int64_t kMaxFontBytes = 64LL * 1024 * 1024;
 
-uint32_t be32(const uint8_t* p) {
+uint32_t be32(const uint8_t* p)
+{
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
-uint16_t be16(const uint8_t* p) {
+uint16_t be16(const uint8_t* p)
+{
     return uint16_t(p[0] << 8 | p[1]);
 }
 
-void appendUtf8(std::string& out, uint32_t c) {
+void appendUtf8(std::string& out, uint32_t c)
+{
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
@@ -40,7 +46,8 @@ void appendUtf8(std::string& out, uint32_t c) {
 }
 
 // UTF-16BE to UTF-8; empty on a broken surrogate pair or a control character.
-std::string fromUtf16be(const uint8_t* p, size_t bytes) {
+std::string fromUtf16be(const uint8_t* p, size_t bytes)
+{
     std::string out;
     for (size_t i = 0; i + 1 < bytes; i += 2) {
         uint32_t c = be16(p + i);
@@ -60,7 +67,8 @@ std::string fromUtf16be(const uint8_t* p, size_t bytes) {
     return out;
 }
 
-std::string fromAscii(const uint8_t* p, size_t bytes) {
+std::string fromAscii(const uint8_t* p, size_t bytes)
+{
     std::string out;
     for (size_t i = 0; i < bytes; ++i) {
         if (p[i] < 0x20 || p[i] >= 0x7F)
@@ -69,13 +77,14 @@ std::string fromAscii(const uint8_t* p, size_t bytes) {
     }
     return out;
 }
-}  // namespace
+} // namespace
 
-std::string FontFile::familyOf(const uint8_t* data, size_t size) {
+std::string FontFile::familyOf(const uint8_t* data, size_t size)
+{
     if (!data || size < 12)
         return {};
     size_t base = 0;
-    if (std::memcmp(data, "ttcf", 4) == 0) {  // a collection: its first face
+    if (std::memcmp(data, "ttcf", 4) == 0) { // a collection: its first face
         if (size < 16)
             return {};
         base = be32(data + 12);
@@ -83,7 +92,8 @@ std::string FontFile::familyOf(const uint8_t* data, size_t size) {
             return {};
     }
     const uint32_t version = be32(data + base);
-    if (version != 0x00010000u && version != 0x4F54544Fu /* OTTO */ && version != 0x74727565u /* true */)
+    if (version != 0x00010000u && version != 0x4F54544Fu /* OTTO */ &&
+        version != 0x74727565u /* true */)
         return {};
     const size_t tables = be16(data + base + 4);
     if (base + 12 + tables * 16 > size)
@@ -125,7 +135,8 @@ std::string FontFile::familyOf(const uint8_t* data, size_t size) {
     return !english.empty() ? english : !windows.empty() ? windows : mac;
 }
 
-std::shared_ptr<const FontFile> FontFile::load(const std::string& path, std::string* error) {
+std::shared_ptr<const FontFile> FontFile::load(const std::string& path, std::string* error)
+{
     auto fail = [error](const std::string& why) {
         if (error)
             *error = why;
@@ -167,5 +178,5 @@ std::shared_ptr<const FontFile> FontFile::load(const std::string& path, std::str
     return font;
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
 struct FontFile {
     std::string path;
-    std::string family;          // the face's family name (the name table's, UTF-8)
+    std::string family; // the face's family name (the name table's, UTF-8)
     std::vector<uint8_t> bytes;
 
     // Reads a TrueType or OpenType file (or the first face of a collection). Null,
@@ -21,5 +23,5 @@ struct FontFile {
     static std::string familyOf(const uint8_t* data, size_t size);
 };
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

@@ -11,33 +11,41 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-namespace {
-std::string avError(int err) {
+namespace
+{
+std::string avError(int err)
+{
     char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
     av_strerror(err, buf, sizeof buf);
     return buf;
 }
 
-std::string fmt(const char* f, double a = 0, double b = 0, double c = 0, double d = 0) {
+std::string fmt(const char* f, double a = 0, double b = 0, double c = 0, double d = 0)
+{
     char buf[160];
     std::snprintf(buf, sizeof buf, f, a, b, c, d);
     return buf;
 }
-}  // namespace
+} // namespace
 
-GeometryGraph::~GeometryGraph() {
+GeometryGraph::~GeometryGraph()
+{
     close();
 }
 
-void GeometryGraph::close() {
+void GeometryGraph::close()
+{
     avfilter_graph_free(&m_graph);
     m_src = m_sink = nullptr;
 }
 
-std::string GeometryGraph::chain(const EditSettings& e, const PictureGeometry& g) {
+std::string GeometryGraph::chain(const EditSettings& e, const PictureGeometry& g)
+{
     std::string c;
     auto add = [&c](const std::string& f) {
         if (!c.empty())
@@ -77,7 +85,8 @@ std::string GeometryGraph::chain(const EditSettings& e, const PictureGeometry& g
 }
 
 bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int srcPixFmt,
-                         std::string& error, int threads) {
+                         std::string& error, int threads)
+{
     close();
     m_graph = avfilter_graph_alloc();
     if (!m_graph) {
@@ -89,8 +98,8 @@ bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int sr
     m_graph->nb_threads = std::max(0, threads);
     char args[256];
     std::snprintf(args, sizeof args,
-                  "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=1/1", g.srcW, g.srcH,
-                  srcPixFmt);
+                  "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=1/1", g.srcW,
+                  g.srcH, srcPixFmt);
     int err = avfilter_graph_create_filter(&m_src, avfilter_get_by_name("buffer"), "in", args,
                                            nullptr, m_graph);
     if (err >= 0)
@@ -109,7 +118,8 @@ bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int sr
             outputs->filter_ctx = m_src;
             inputs->name = av_strdup("out");
             inputs->filter_ctx = m_sink;
-            err = avfilter_graph_parse_ptr(m_graph, m_description.c_str(), &inputs, &outputs, nullptr);
+            err = avfilter_graph_parse_ptr(m_graph, m_description.c_str(), &inputs, &outputs,
+                                           nullptr);
         }
     }
     avfilter_inout_free(&inputs);
@@ -124,17 +134,19 @@ bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int sr
     return true;
 }
 
-int GeometryGraph::push(AVFrame* frame) {
+int GeometryGraph::push(AVFrame* frame)
+{
     if (!m_src)
         return AVERROR(EINVAL);
     return av_buffersrc_add_frame_flags(m_src, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
 }
 
-int GeometryGraph::pull(AVFrame* out) {
+int GeometryGraph::pull(AVFrame* out)
+{
     if (!m_sink)
         return AVERROR(EINVAL);
     return av_buffersink_get_frame(m_sink, out);
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

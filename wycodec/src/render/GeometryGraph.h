@@ -11,10 +11,13 @@ struct AVFilterGraph;
 struct AVFilterContext;
 struct AVFrame;
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-class GeometryGraph {
+class GeometryGraph
+{
 public:
     GeometryGraph() = default;
     ~GeometryGraph();
@@ -29,8 +32,8 @@ public:
     // The filter chain text, numbers only (kept for diagnostics and tests).
     const std::string& description() const { return m_description; }
 
-    int push(AVFrame* frame);        // frame may be null to flush
-    int pull(AVFrame* out);          // AVERROR(EAGAIN) when none is ready
+    int push(AVFrame* frame); // frame may be null to flush
+    int pull(AVFrame* out);   // AVERROR(EAGAIN) when none is ready
 
     static std::string chain(const EditSettings& edits, const PictureGeometry& g);
 
@@ -41,5 +44,5 @@ private:
     std::string m_description;
 };
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

@@ -15,20 +15,24 @@ extern "C" {
 #include "scale_packed.h"
 #include "stream.h"
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-namespace {
+namespace
+{
 constexpr int kMaxSide = 8192;
 // Decoded pictures of one animation are kept whole; past this many bytes the
 // animation is cut short (one picture is always kept).
 constexpr size_t kMaxDecodedBytes = size_t(256) << 20;
 
-RgbaBitmap toRgba(const AVFrame* f) {
+RgbaBitmap toRgba(const AVFrame* f)
+{
     RgbaBitmap b = RgbaBitmap::make(f->width, f->height);
-    SwsContext* sws = sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width,
-                                     f->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr,
-                                     nullptr);
+    SwsContext* sws =
+        sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+                       AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!sws)
         return {};
     const bool ok = scaleToPacked(sws, f->data, f->linesize, f->height, b.px.data(), b.w, b.h);
@@ -36,20 +40,23 @@ RgbaBitmap toRgba(const AVFrame* f) {
     return ok ? b : RgbaBitmap{};
 }
 
-bool sameLayout(const WatermarkImage& a, const WatermarkImage& b) {
-    return a.mirror == b.mirror && a.scaleX == b.scaleX &&
-           a.scaleY == b.scaleY && a.angle == b.angle && a.alpha == b.alpha &&
-           a.mixMode == b.mixMode && a.width == b.width && a.height == b.height &&
-           a.cropX == b.cropX && a.cropY == b.cropY && a.cropW == b.cropW && a.cropH == b.cropH;
+bool sameLayout(const WatermarkImage& a, const WatermarkImage& b)
+{
+    return a.mirror == b.mirror && a.scaleX == b.scaleX && a.scaleY == b.scaleY &&
+           a.angle == b.angle && a.alpha == b.alpha && a.mixMode == b.mixMode &&
+           a.width == b.width && a.height == b.height && a.cropX == b.cropX && a.cropY == b.cropY &&
+           a.cropW == b.cropW && a.cropH == b.cropH;
 }
 
-double finiteOr(double v, double fallback) {
+double finiteOr(double v, double fallback)
+{
     return std::isfinite(v) ? v : fallback;
 }
-}  // namespace
+} // namespace
 
 bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,
-                    int maxPictures, const std::vector<uint8_t>* bytes) {
+                    int maxPictures, const std::vector<uint8_t>* bytes)
+{
     out.clear();
     // Untrusted files: local only, and no format that reads further files or URLs.
     Source source;
@@ -96,7 +103,8 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
                 if (p.bitmap.empty())
                     return;
                 const int64_t pts = f->best_effort_timestamp;
-                if (!out.empty() && pts != AV_NOPTS_VALUE && lastPts != AV_NOPTS_VALUE && pts > lastPts)
+                if (!out.empty() && pts != AV_NOPTS_VALUE && lastPts != AV_NOPTS_VALUE &&
+                    pts > lastPts)
                     out.back().durationUs = av_rescale_q(pts - lastPts, tb, AVRational{1, 1000000});
                 if (f->pkt_duration > 0)
                     p.durationUs = av_rescale_q(f->pkt_duration, tb, AVRational{1, 1000000});
@@ -131,7 +139,8 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
     return !out.empty();
 }
 
-bool ImageLayer::load(const WatermarkImage& e, std::string& error) {
+bool ImageLayer::load(const WatermarkImage& e, std::string& error)
+{
     bool ok = true;
     if (e.file != m_file || e.data != m_data) {
         m_file = e.file;
@@ -163,7 +172,8 @@ bool ImageLayer::load(const WatermarkImage& e, std::string& error) {
     return ok;
 }
 
-void ImageLayer::update(const WatermarkImage& e, int picW, int picH) {
+void ImageLayer::update(const WatermarkImage& e, int picW, int picH)
+{
     // Position, times and loop do not change the pictures: a drag only moves them.
     const bool same = m_w == picW && m_h == picH && sameLayout(e, m_edits);
     m_edits = e;
@@ -178,16 +188,19 @@ void ImageLayer::update(const WatermarkImage& e, int picW, int picH) {
     const Prepared& p = prepared(0);
     int x, y;
     place(p, x, y);
-    m_box = {double(x) / m_w, double(y) / m_h, double(std::min(p.w, m_w)) / m_w, double(std::min(p.h, m_h)) / m_h};
+    m_box = {double(x) / m_w, double(y) / m_h, double(std::min(p.w, m_w)) / m_w,
+             double(std::min(p.h, m_h)) / m_h};
 }
 
-bool ImageLayer::visibleAt(uint64_t t) const {
+bool ImageLayer::visibleAt(uint64_t t) const
+{
     if (t < m_edits.showStart)
         return false;
     return m_edits.showEnd == 0 || t < m_edits.showEnd;
 }
 
-size_t ImageLayer::pictureAt(uint64_t t) const {
+size_t ImageLayer::pictureAt(uint64_t t) const
+{
     if (m_pictures.size() <= 1)
         return 0;
     int64_t total = 0;
@@ -212,7 +225,8 @@ size_t ImageLayer::pictureAt(uint64_t t) const {
     return m_pictures.size() - 1;
 }
 
-const ImageLayer::Prepared& ImageLayer::prepared(size_t index) {
+const ImageLayer::Prepared& ImageLayer::prepared(size_t index)
+{
     auto it = m_cache.find(index);
     if (it != m_cache.end())
         return it->second;
@@ -228,7 +242,8 @@ const ImageLayer::Prepared& ImageLayer::prepared(size_t index) {
         b.mirror();
     const double sx = std::max(1u, e.scaleX) / 100.0, sy = std::max(1u, e.scaleY) / 100.0;
     double tw, th;
-    const double fw = std::max(0.0, finiteOr(e.width, 0)), fh = std::max(0.0, finiteOr(e.height, 0));
+    const double fw = std::max(0.0, finiteOr(e.width, 0)),
+                 fh = std::max(0.0, finiteOr(e.height, 0));
     if (fw > 0 && fh > 0) {
         tw = fw * m_w;
         th = fh * m_h;
@@ -257,7 +272,8 @@ const ImageLayer::Prepared& ImageLayer::prepared(size_t index) {
     return p;
 }
 
-void ImageLayer::place(const Prepared& p, int& x, int& y) const {
+void ImageLayer::place(const Prepared& p, int& x, int& y) const
+{
     // The drawn box's top-left corner is the position (what the box getters give back).
     x = int(std::lround(finiteOr(m_edits.x, 0) * m_w));
     y = int(std::lround(finiteOr(m_edits.y, 0) * m_h));
@@ -271,7 +287,8 @@ void ImageLayer::place(const Prepared& p, int& x, int& y) const {
     y = std::max(0, std::min(y, m_h - p.h));
 }
 
-void ImageLayer::draw(AVFrame* frame, uint64_t t) {
+void ImageLayer::draw(AVFrame* frame, uint64_t t)
+{
     if (!present())
         return;
     const Prepared& p = prepared(pictureAt(t));
@@ -283,5 +300,5 @@ void ImageLayer::draw(AVFrame* frame, uint64_t t) {
         blendLayer(frame, p.yuva, x, y);
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

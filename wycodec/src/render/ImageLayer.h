@@ -10,8 +10,10 @@
 #include "TextLayer.h"
 #include "YuvBlend.h"
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
 struct DecodedPicture {
     RgbaBitmap bitmap;
@@ -24,12 +26,14 @@ struct DecodedPicture {
 bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,
                     int maxPictures = 300, const std::vector<uint8_t>* bytes = nullptr);
 
-class ImageLayer {
+class ImageLayer
+{
 public:
     // Loads the picture and mask when their paths change; false when they cannot be decoded.
     bool load(const WatermarkImage& edits, std::string& error);
     // True when `edits` name the picture and mask this layer was loaded from (read or not).
-    bool holds(const WatermarkImage& edits) const {
+    bool holds(const WatermarkImage& edits) const
+    {
         return edits.file == m_file && edits.data == m_data && edits.maskFile == m_maskFile;
     }
     // Lays the layer out for the picture size (kept while nothing changes).
@@ -41,8 +45,8 @@ public:
 
 private:
     struct Prepared {
-        RgbaBitmap rgba;  // blend modes
-        YuvaLayer yuva;   // alpha over
+        RgbaBitmap rgba; // blend modes
+        YuvaLayer yuva;  // alpha over
         int w = 0, h = 0;
     };
     void place(const Prepared& p, int& x, int& y) const;
@@ -59,5 +63,5 @@ private:
     LayerBox m_box;
 };
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

@@ -8,18 +8,22 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
 PictureEditor::PictureEditor() = default;
 
-PictureEditor::~PictureEditor() {
+PictureEditor::~PictureEditor()
+{
     av_frame_free(&m_work);
     sws_freeContext(m_sws);
 }
 
 bool PictureEditor::open(const PictureEditorSetup& setup, int srcW, int srcH, int srcPixFmt,
-                         int sarNum, int sarDen) {
+                         int sarNum, int sarDen)
+{
     m_setup = setup;
     m_srcW = srcW;
     m_srcH = srcH;
@@ -51,7 +55,8 @@ bool PictureEditor::open(const PictureEditorSetup& setup, int srcW, int srcH, in
     return openSubtitles() || !setup.strictSources;
 }
 
-bool PictureEditor::openSubtitles() {
+bool PictureEditor::openSubtitles()
+{
     m_subtitles.reset();
     const SubtitleChoice& choice = m_setup.edits.subtitle;
     if (choice.file.empty() && choice.index < 0 && !choice.closedCaptions)
@@ -72,19 +77,22 @@ bool PictureEditor::openSubtitles() {
     return true;
 }
 
-bool PictureEditor::setSubtitles(const SubtitleChoice& choice, const AVCodecParameters* params) {
+bool PictureEditor::setSubtitles(const SubtitleChoice& choice, const AVCodecParameters* params)
+{
     m_setup.edits.subtitle = choice;
     m_setup.subtitleParams = params;
     return openSubtitles();
 }
 
-bool PictureEditor::buildGraph() {
+bool PictureEditor::buildGraph()
+{
     m_geometry = PictureGeometry::compute(m_setup.edits, m_srcW, m_srcH, m_sarNum, m_sarDen,
                                           m_setup.outputWidth, m_setup.outputHeight);
     return m_graph.open(m_setup.edits, m_geometry, m_srcFmt, m_error, m_setup.threads);
 }
 
-bool PictureEditor::setPicture(const EditSettings& e) {
+bool PictureEditor::setPicture(const EditSettings& e)
+{
     EditSettings& m = m_setup.edits;
     m.brightness = e.brightness;
     m.saturation = e.saturation;
@@ -108,7 +116,8 @@ bool PictureEditor::setPicture(const EditSettings& e) {
     return true;
 }
 
-bool PictureEditor::setSlot(int slot, const WatermarkSlot& edits) {
+bool PictureEditor::setSlot(int slot, const WatermarkSlot& edits)
+{
     if (slot < 0 || size_t(slot) >= m_setup.edits.watermarks.size())
         return false;
     if (m_image.size() < m_setup.edits.watermarks.size()) {
@@ -135,47 +144,56 @@ bool PictureEditor::setSlot(int slot, const WatermarkSlot& edits) {
     return ok;
 }
 
-std::vector<int> PictureEditor::takeDeferredImages() {
+std::vector<int> PictureEditor::takeDeferredImages()
+{
     std::vector<int> out;
     for (int slot : m_deferred)
-        if (size_t(slot) < m_image.size() && !m_image[slot].holds(m_setup.edits.watermarks[slot].image))
-            out.push_back(slot);  // not adopted since
+        if (size_t(slot) < m_image.size() &&
+            !m_image[slot].holds(m_setup.edits.watermarks[slot].image))
+            out.push_back(slot); // not adopted since
     m_deferred.clear();
     return out;
 }
 
-void PictureEditor::adoptImage(int slot, ImageLayer&& layer) {
+void PictureEditor::adoptImage(int slot, ImageLayer&& layer)
+{
     if (slot >= 0 && size_t(slot) < m_image.size())
         m_image[slot] = std::move(layer);
 }
 
-std::vector<ImageLayer> PictureEditor::takeImages() {
+std::vector<ImageLayer> PictureEditor::takeImages()
+{
     std::vector<ImageLayer> out;
     out.swap(m_image);
     m_image.resize(out.size());
     return out;
 }
 
-void PictureEditor::setSubtitleStyle(const SubtitleStyle& style) {
+void PictureEditor::setSubtitleStyle(const SubtitleStyle& style)
+{
     m_setup.edits.subtitleStyle = style;
     if (m_subtitles)
         m_subtitles->setStyle(style);
 }
 
-LayerBox PictureEditor::textBox(int slot) const {
+LayerBox PictureEditor::textBox(int slot) const
+{
     return slot >= 0 && size_t(slot) < m_text.size() ? m_text[slot].box() : LayerBox{};
 }
 
-LayerBox PictureEditor::imageBox(int slot) const {
+LayerBox PictureEditor::imageBox(int slot) const
+{
     return slot >= 0 && size_t(slot) < m_image.size() ? m_image[slot].box() : LayerBox{};
 }
 
-void PictureEditor::addSubtitlePacket(const AVPacket* packet, uint64_t start, uint64_t duration) {
+void PictureEditor::addSubtitlePacket(const AVPacket* packet, uint64_t start, uint64_t duration)
+{
     if (m_subtitles)
         m_subtitles->addPacket(packet, start, duration);
 }
 
-void PictureEditor::drawSlot(int slot, AVFrame* frame, uint64_t t) {
+void PictureEditor::drawSlot(int slot, AVFrame* frame, uint64_t t)
+{
     if (slot < 0 || size_t(slot) >= m_image.size())
         return;
     ImageLayer& image = m_image[slot];
@@ -191,7 +209,8 @@ void PictureEditor::drawSlot(int slot, AVFrame* frame, uint64_t t) {
         text.draw(frame);
 }
 
-bool PictureEditor::render(const AVFrame* source, uint64_t t, AVFrame* out) {
+bool PictureEditor::render(const AVFrame* source, uint64_t t, AVFrame* out)
+{
     if (!source || !out || !m_graph.isOpen())
         return false;
     if (source->width != m_srcW || source->height != m_srcH || source->format != m_srcFmt) {
@@ -247,5 +266,5 @@ bool PictureEditor::render(const AVFrame* source, uint64_t t, AVFrame* out) {
     return true;
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

@@ -10,19 +10,21 @@
 #include "AssEngine.h"
 #include "EditSettings.h"
 #include "GeometryGraph.h"
-#include "media_io.h"
 #include "ImageLayer.h"
 #include "PictureGeometry.h"
 #include "SubtitleLayer.h"
 #include "TextLayer.h"
+#include "media_io.h"
 
 struct AVFrame;
 struct SwsContext;
 struct AVCodecParameters;
 struct AVPacket;
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
 enum { SlotUser = 0, SlotEffect = 1, SlotFrame = 2 };
 
@@ -33,8 +35,8 @@ struct PictureEditorSetup {
     // disc title).
     const AVCodecParameters* subtitleParams = nullptr;
     Source source;
-    int outputWidth = 0, outputHeight = 0;  // 0,0 = the fitted content size
-    int outputPixFmt = 0;          // AVPixelFormat of the delivered pictures (yuv420p = 0)
+    int outputWidth = 0, outputHeight = 0; // 0,0 = the fitted content size
+    int outputPixFmt = 0;                  // AVPixelFormat of the delivered pictures (yuv420p = 0)
     // A watermark, mask or subtitle file that cannot be read fails the open; when
     // false the layer is left out instead (the preview keeps playing).
     bool strictSources = true;
@@ -47,7 +49,8 @@ struct PictureEditorSetup {
     bool deferImages = false;
 };
 
-class PictureEditor {
+class PictureEditor
+{
 public:
     PictureEditor();
     ~PictureEditor();
@@ -67,7 +70,7 @@ public:
     bool render(const AVFrame* source, uint64_t t, AVFrame* out);
 
     // Live changes (the preview): each keeps what did not change.
-    bool setPicture(const EditSettings& edits);  // the picture fields only
+    bool setPicture(const EditSettings& edits); // the picture fields only
     bool setSlot(int slot, const WatermarkSlot& edits);
     // With deferImages: the slots whose picture was left unread since the last call.
     std::vector<int> takeDeferredImages();
@@ -104,5 +107,5 @@ private:
     std::string m_error;
 };
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

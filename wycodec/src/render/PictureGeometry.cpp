@@ -4,24 +4,31 @@
 #include <cmath>
 #include <cstdint>
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-namespace {
+namespace
+{
 // Fractions beyond the picture are clamped first: a huge value must not overflow.
-int64_t fixed16(double fraction) {
+int64_t fixed16(double fraction)
+{
     return static_cast<int64_t>(std::min(1.0, std::max(0.0, fraction)) * 65536.0 + 0.5);
 }
-int even(int v) {
+int even(int v)
+{
     return v & ~1;
 }
-int roundEven(double v) {
+int roundEven(double v)
+{
     int r = static_cast<int>(std::lround(v / 2.0)) * 2;
     return std::max(r, 2);
 }
-}  // namespace
+} // namespace
 
-int cropSpan(double fraction, int n) {
+int cropSpan(double fraction, int n)
+{
     if (!std::isfinite(fraction) || n <= 0)
         return n > 0 ? n : 0;
     const int64_t q = fixed16(fraction);
@@ -33,14 +40,16 @@ int cropSpan(double fraction, int n) {
     return n;
 }
 
-int cropOffset(double fraction, int n) {
+int cropOffset(double fraction, int n)
+{
     if (!std::isfinite(fraction) || n <= 0 || fraction <= 0)
         return 0;
     const int64_t x = (fixed16(fraction) * n) >> 16;
     return even(static_cast<int>(std::min<int64_t>(x, n)));
 }
 
-CropPixels cropPixels(double x, double y, double w, double h, int width, int height) {
+CropPixels cropPixels(double x, double y, double w, double h, int width, int height)
+{
     CropPixels c;
     c.w = cropSpan(w, width);
     c.h = cropSpan(h, height);
@@ -60,7 +69,8 @@ CropPixels cropPixels(double x, double y, double w, double h, int width, int hei
     return c;
 }
 
-int quarterTurn(int degrees) {
+int quarterTurn(int degrees)
+{
     int d = degrees % 360;
     if (d < 0)
         d += 360;
@@ -68,7 +78,8 @@ int quarterTurn(int degrees) {
 }
 
 PictureGeometry PictureGeometry::compute(const EditSettings& e, int srcW, int srcH, int sarNum,
-                                         int sarDen, int outputW, int outputH) {
+                                         int sarDen, int outputW, int outputH)
+{
     PictureGeometry g;
     g.srcW = srcW;
     g.srcH = srcH;
@@ -119,5 +130,5 @@ PictureGeometry PictureGeometry::compute(const EditSettings& e, int srcW, int sr
     return g;
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

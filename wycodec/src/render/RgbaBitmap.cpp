@@ -10,10 +10,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-RgbaBitmap RgbaBitmap::make(int w, int h) {
+RgbaBitmap RgbaBitmap::make(int w, int h)
+{
     RgbaBitmap b;
     if (w > 0 && h > 0) {
         b.w = w;
@@ -23,7 +26,8 @@ RgbaBitmap RgbaBitmap::make(int w, int h) {
     return b;
 }
 
-RgbaBitmap RgbaBitmap::cropped(double rx, double ry, double rw, double rh) const {
+RgbaBitmap RgbaBitmap::cropped(double rx, double ry, double rw, double rh) const
+{
     if (empty())
         return {};
     auto clampF = [](double v) { return std::isfinite(v) ? std::min(1.0, std::max(0.0, v)) : 0.0; };
@@ -43,14 +47,15 @@ RgbaBitmap RgbaBitmap::cropped(double rx, double ry, double rw, double rh) const
     return out;
 }
 
-RgbaBitmap RgbaBitmap::scaled(int nw, int nh) const {
+RgbaBitmap RgbaBitmap::scaled(int nw, int nh) const
+{
     if (empty() || nw <= 0 || nh <= 0)
         return {};
     if (nw == w && nh == h)
         return *this;
     RgbaBitmap out = make(nw, nh);
-    SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_RGBA, nw, nh, AV_PIX_FMT_RGBA,
-                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
+    SwsContext* sws = sws_getContext(w, h, AV_PIX_FMT_RGBA, nw, nh, AV_PIX_FMT_RGBA, SWS_BICUBIC,
+                                     nullptr, nullptr, nullptr);
     if (!sws)
         return {};
     const uint8_t* src[4] = {px.data(), nullptr, nullptr, nullptr};
@@ -60,7 +65,8 @@ RgbaBitmap RgbaBitmap::scaled(int nw, int nh) const {
     return ok ? out : RgbaBitmap{};
 }
 
-RgbaBitmap RgbaBitmap::rotated(int degrees) const {
+RgbaBitmap RgbaBitmap::rotated(int degrees) const
+{
     int d = degrees % 360;
     if (d < 0)
         d += 360;
@@ -106,21 +112,24 @@ RgbaBitmap RgbaBitmap::rotated(int degrees) const {
     return out;
 }
 
-void RgbaBitmap::mirror() {
+void RgbaBitmap::mirror()
+{
     for (int y = 0; y < h; ++y) {
         uint32_t* r = reinterpret_cast<uint32_t*>(row(y));
         std::reverse(r, r + w);
     }
 }
 
-void RgbaBitmap::multiplyAlpha(unsigned alpha) {
+void RgbaBitmap::multiplyAlpha(unsigned alpha)
+{
     if (alpha >= 255)
         return;
     for (size_t i = 3; i < px.size(); i += 4)
         px[i] = uint8_t((px[i] * alpha + 127) / 255);
 }
 
-void RgbaBitmap::applyMask(const RgbaBitmap& mask) {
+void RgbaBitmap::applyMask(const RgbaBitmap& mask)
+{
     if (empty() || mask.empty())
         return;
     const RgbaBitmap m = mask.scaled(w, h);
@@ -134,5 +143,5 @@ void RgbaBitmap::applyMask(const RgbaBitmap& mask) {
     }
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

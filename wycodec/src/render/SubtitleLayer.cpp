@@ -14,20 +14,25 @@ extern "C" {
 #include "YuvBlend.h"
 #include "media_io.h"
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-namespace {
-constexpr int64_t kOpenEnded = 1000000LL * 3600 * 24;  // "until the next cue"
+namespace
+{
+constexpr int64_t kOpenEnded = 1000000LL * 3600 * 24; // "until the next cue"
 
-char* dupString(const std::string& s) {
+char* dupString(const std::string& s)
+{
     char* p = static_cast<char*>(malloc(s.size() + 1));
     if (p)
         std::memcpy(p, s.c_str(), s.size() + 1);
     return p;
 }
 
-bool fileExists(const std::string& path) {
+bool fileExists(const std::string& path)
+{
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f)
         std::fclose(f);
@@ -35,7 +40,8 @@ bool fileExists(const std::string& path) {
 }
 
 // A VobSub pair is opened through its index file.
-std::string subtitleFilePath(const std::string& path) {
+std::string subtitleFilePath(const std::string& path)
+{
     const size_t dot = path.find_last_of('.');
     if (dot == std::string::npos)
         return path;
@@ -51,7 +57,8 @@ std::string subtitleFilePath(const std::string& path) {
     return path;
 }
 
-int assAlignment(int code) {
+int assAlignment(int code)
+{
     int v = VALIGN_SUB;
     if ((code & 0x30) == 16)
         v = VALIGN_TOP;
@@ -65,21 +72,25 @@ int assAlignment(int code) {
     return v | h;
 }
 
-double finiteOr(double v, double fallback) {
+double finiteOr(double v, double fallback)
+{
     return std::isfinite(v) ? v : fallback;
 }
-}  // namespace
+} // namespace
 
 SubtitleLayer::SubtitleLayer() = default;
 
-SubtitleLayer::~SubtitleLayer() {
+SubtitleLayer::~SubtitleLayer()
+{
     if (m_track)
         ass_free_track(m_track);
     avcodec_free_context(&m_ccDecoder);
     avcodec_free_context(&m_dec);
 }
 
-bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const Source& media, std::string& error) {
+bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const Source& media,
+                         std::string& error)
+{
     m_ass = &ass;
     if (!ass.ok()) {
         error = "subtitles: no text renderer";
@@ -112,7 +123,8 @@ bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const Sou
         }
         m_track = ass_new_track(ass.library());
         if (m_track && m_ccDecoder->subtitle_header)
-            ass_process_codec_private(m_track, reinterpret_cast<char*>(m_ccDecoder->subtitle_header),
+            ass_process_codec_private(m_track,
+                                      reinterpret_cast<char*>(m_ccDecoder->subtitle_header),
                                       m_ccDecoder->subtitle_header_size);
         m_captions = m_track != nullptr;
         applyStyle();
@@ -121,8 +133,9 @@ bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const Sou
     return true;
 }
 
-bool SubtitleLayer::openDecoder(const AVCodecParameters* par, AVRational timeBase, int videoW, int videoH,
-                                std::string& error) {
+bool SubtitleLayer::openDecoder(const AVCodecParameters* par, AVRational timeBase, int videoW,
+                                int videoH, std::string& error)
+{
     avcodec_free_context(&m_dec);
     const AVCodec* codec = par ? avcodec_find_decoder(par->codec_id) : nullptr;
     m_dec = codec ? avcodec_alloc_context3(codec) : nullptr;
@@ -151,7 +164,8 @@ bool SubtitleLayer::openDecoder(const AVCodecParameters* par, AVRational timeBas
 }
 
 bool SubtitleLayer::openTrack(AssEngine& ass, const AVCodecParameters* par, int videoW, int videoH,
-                              std::string& error) {
+                              std::string& error)
+{
     m_ass = &ass;
     if (!ass.ok()) {
         error = "subtitles: no text renderer";
@@ -161,7 +175,8 @@ bool SubtitleLayer::openTrack(AssEngine& ass, const AVCodecParameters* par, int 
     return openDecoder(par, AVRational{1, 1000000}, videoW, videoH, error);
 }
 
-void SubtitleLayer::addPacket(const AVPacket* pkt, uint64_t start, uint64_t duration) {
+void SubtitleLayer::addPacket(const AVPacket* pkt, uint64_t start, uint64_t duration)
+{
     if (!m_dec || !pkt)
         return;
     AVPacket* copy = av_packet_clone(pkt);
@@ -175,7 +190,8 @@ void SubtitleLayer::addPacket(const AVPacket* pkt, uint64_t start, uint64_t dura
     av_packet_free(&copy);
 }
 
-void SubtitleLayer::decodePacket(const AVPacket* pkt, int64_t start, int64_t duration) {
+void SubtitleLayer::decodePacket(const AVPacket* pkt, int64_t start, int64_t duration)
+{
     AVSubtitle sub;
     int got = 0;
     if (avcodec_decode_subtitle2(m_dec, &sub, &got, const_cast<AVPacket*>(pkt)) < 0 || !got)
@@ -187,13 +203,15 @@ void SubtitleLayer::decodePacket(const AVPacket* pkt, int64_t start, int64_t dur
     if (duration <= 0)
         duration = kOpenEnded;
     // A picture cue without an end closes when the next one starts.
-    for (auto it = m_bitmaps.rbegin(); it != m_bitmaps.rend() && it->end - it->start == kOpenEnded; ++it)
+    for (auto it = m_bitmaps.rbegin(); it != m_bitmaps.rend() && it->end - it->start == kOpenEnded;
+         ++it)
         if (start > it->start)
             it->end = start;
     for (unsigned r = 0; r < sub.num_rects; ++r) {
         const AVSubtitleRect* rect = sub.rects[r];
         if (rect->type == SUBTITLE_ASS && rect->ass && m_track) {
-            ass_process_chunk(m_track, rect->ass, int(strlen(rect->ass)), start / 1000, duration / 1000);
+            ass_process_chunk(m_track, rect->ass, int(strlen(rect->ass)), start / 1000,
+                              duration / 1000);
         } else if (rect->type == SUBTITLE_BITMAP && rect->w > 0 && rect->h > 0 && rect->data[0] &&
                    rect->data[1]) {
             BitmapCue cue;
@@ -218,7 +236,9 @@ void SubtitleLayer::decodePacket(const AVPacket* pkt, int64_t start, int64_t dur
     avsubtitle_free(&sub);
 }
 
-bool SubtitleLayer::readStream(const Source& source, int position, bool embedded, std::string& error) {
+bool SubtitleLayer::readStream(const Source& source, int position, bool embedded,
+                               std::string& error)
+{
     // Untrusted files: local only, and no format that reads further files or URLs.
     std::string openError;
     std::unique_ptr<Input> input = openInput(source, nullptr, &openError);
@@ -251,11 +271,13 @@ bool SubtitleLayer::readStream(const Source& source, int position, bool embedded
     AVPacket* pkt = av_packet_alloc();
     while (pkt && av_read_frame(fmt, pkt) >= 0) {
         if (pkt->stream_index == stream) {
-            const int64_t start = pkt->pts != AV_NOPTS_VALUE
-                                      ? av_rescale_q(pkt->pts, st->time_base, AVRational{1, 1000000}) - origin
-                                      : 0;
-            const int64_t duration =
-                pkt->duration > 0 ? av_rescale_q(pkt->duration, st->time_base, AVRational{1, 1000000}) : 0;
+            const int64_t start =
+                pkt->pts != AV_NOPTS_VALUE
+                    ? av_rescale_q(pkt->pts, st->time_base, AVRational{1, 1000000}) - origin
+                    : 0;
+            const int64_t duration = pkt->duration > 0 ? av_rescale_q(pkt->duration, st->time_base,
+                                                                      AVRational{1, 1000000})
+                                                       : 0;
             decodePacket(pkt, start, duration);
         }
         av_packet_unref(pkt);
@@ -265,12 +287,14 @@ bool SubtitleLayer::readStream(const Source& source, int position, bool embedded
     return true;
 }
 
-void SubtitleLayer::setStyle(const SubtitleStyle& style) {
+void SubtitleLayer::setStyle(const SubtitleStyle& style)
+{
     m_style = style;
     applyStyle();
 }
 
-void SubtitleLayer::applyStyle() {
+void SubtitleLayer::applyStyle()
+{
     if (!m_track)
         return;
     const SubtitleStyle& s = m_style;
@@ -308,7 +332,8 @@ void SubtitleLayer::applyStyle() {
     }
 }
 
-void SubtitleLayer::feedCaptions(const AVFrame* src, uint64_t t) {
+void SubtitleLayer::feedCaptions(const AVFrame* src, uint64_t t)
+{
     if (!m_captions || !m_ccDecoder || !src)
         return;
     const AVFrameSideData* sd = av_frame_get_side_data(src, AV_FRAME_DATA_A53_CC);
@@ -335,7 +360,8 @@ void SubtitleLayer::feedCaptions(const AVFrame* src, uint64_t t) {
     av_packet_free(&pkt);
 }
 
-void SubtitleLayer::draw(AssEngine& ass, AVFrame* frame, uint64_t t) {
+void SubtitleLayer::draw(AssEngine& ass, AVFrame* frame, uint64_t t)
+{
     const int64_t at = int64_t(t) - m_style.delay;
     const unsigned alpha = std::min(255u, m_style.alpha);
     if (at < 0 || !alpha)
@@ -369,5 +395,5 @@ void SubtitleLayer::draw(AssEngine& ass, AVFrame* frame, uint64_t t) {
     }
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

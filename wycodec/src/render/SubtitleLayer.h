@@ -21,10 +21,13 @@ struct AVCodecParameters;
 struct AVPacket;
 struct ass_track;
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-class SubtitleLayer {
+class SubtitleLayer
+{
 public:
     SubtitleLayer();
     ~SubtitleLayer();
@@ -33,7 +36,8 @@ public:
 
     // Reads every cue of the chosen subtitle. `media` is the source whose embedded
     // track or captions are used.
-    bool load(AssEngine& ass, const SubtitleChoice& choice, const Source& media, std::string& error);
+    bool load(AssEngine& ass, const SubtitleChoice& choice, const Source& media,
+              std::string& error);
     // An embedded track whose packets the caller hands over as it reads them.
     bool openTrack(AssEngine& ass, const AVCodecParameters* params, int videoW, int videoH,
                    std::string& error);
@@ -53,8 +57,8 @@ private:
     void decodePacket(const AVPacket* packet, int64_t start, int64_t duration);
 
     struct BitmapCue {
-        int64_t start = 0, end = 0;  // µs
-        int x = 0, y = 0;            // in the subtitle's own canvas
+        int64_t start = 0, end = 0; // µs
+        int x = 0, y = 0;           // in the subtitle's own canvas
         RgbaBitmap bitmap;
     };
     ass_track* m_track = nullptr;
@@ -67,5 +71,5 @@ private:
     AVCodecContext* m_dec = nullptr;
 };
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

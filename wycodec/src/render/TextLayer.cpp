@@ -9,10 +9,13 @@ extern "C" {
 #include <ass/ass.h>
 }
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-bool sameText(const WatermarkText& a, const WatermarkText& b) {
+bool sameText(const WatermarkText& a, const WatermarkText& b)
+{
     return a.text == b.text && a.alpha == b.alpha && a.x == b.x && a.y == b.y &&
            a.angle == b.angle && a.bold == b.bold && a.italic == b.italic &&
            a.underline == b.underline && a.strikeout == b.strikeout && a.size == b.size &&
@@ -23,22 +26,26 @@ bool sameText(const WatermarkText& a, const WatermarkText& b) {
            a.fontFile == b.fontFile;
 }
 
-namespace {
+namespace
+{
 constexpr int kRefLines = 720;
 
-char* dupString(const std::string& s) {
+char* dupString(const std::string& s)
+{
     char* p = static_cast<char*>(malloc(s.size() + 1));
     if (p)
         std::memcpy(p, s.c_str(), s.size() + 1);
     return p;
 }
 
-double finiteOr(double v, double fallback) {
+double finiteOr(double v, double fallback)
+{
     return std::isfinite(v) ? v : fallback;
 }
 
 // One positioned line of text in a track of its own; returns the drawn images.
-ASS_Track* makeTrack(AssEngine& ass, const WatermarkText& e, int playResX, const std::string& tags) {
+ASS_Track* makeTrack(AssEngine& ass, const WatermarkText& e, int playResX, const std::string& tags)
+{
     ASS_Track* track = ass_new_track(ass.library());
     if (!track)
         return nullptr;
@@ -78,9 +85,10 @@ ASS_Track* makeTrack(AssEngine& ass, const WatermarkText& e, int playResX, const
     ev->Text = dupString(tags + AssEngine::escapeText(e.text));
     return track;
 }
-}  // namespace
+} // namespace
 
-bool sameGlyphs(const WatermarkText& a, const WatermarkText& b) {
+bool sameGlyphs(const WatermarkText& a, const WatermarkText& b)
+{
     WatermarkText moved = a;
     moved.x = b.x;
     moved.y = b.y;
@@ -88,7 +96,8 @@ bool sameGlyphs(const WatermarkText& a, const WatermarkText& b) {
     return sameText(moved, b);
 }
 
-void TextLayer::update(AssEngine& ass, const WatermarkText& e, int picW, int picH) {
+void TextLayer::update(AssEngine& ass, const WatermarkText& e, int picW, int picH)
+{
     // A drag moves the layer on every mouse move: only a change of the glyphs
     // rasterises again; position and opacity reuse the bitmap.
     const bool sameRaster = m_valid && picW == m_w && picH == m_h && sameGlyphs(e, m_edits);
@@ -115,7 +124,8 @@ void TextLayer::update(AssEngine& ass, const WatermarkText& e, int picW, int pic
              double(std::min(m_bitmap.h, picH)) / picH};
 }
 
-RgbaBitmap TextLayer::rasterise(AssEngine& ass, const WatermarkText& e, int picW, int picH) {
+RgbaBitmap TextLayer::rasterise(AssEngine& ass, const WatermarkText& e, int picW, int picH)
+{
     if (e.text.empty() || picW <= 0 || picH <= 0 || !ass.ok())
         return {};
     ass.setFrameSize(picW, picH);
@@ -125,8 +135,8 @@ RgbaBitmap TextLayer::rasterise(AssEngine& ass, const WatermarkText& e, int picW
     char tags[160];
     const double cx = playResX / 2.0, cy = kRefLines / 2.0;
     const int an = e.align == 1 ? 4 : e.align == 2 ? 6 : 5;
-    std::snprintf(tags, sizeof tags, "{\\an%d\\pos(%.3f,%.3f)\\org(%.3f,%.3f)\\frz%d}", an, cx, cy, cx, cy,
-                  -(e.angle % 360));
+    std::snprintf(tags, sizeof tags, "{\\an%d\\pos(%.3f,%.3f)\\org(%.3f,%.3f)\\frz%d}", an, cx, cy,
+                  cx, cy, -(e.angle % 360));
     RgbaBitmap bitmap;
     if (ASS_Track* track = makeTrack(ass, e, playResX, tags)) {
         int bx, by, bw, bh;
@@ -139,16 +149,18 @@ RgbaBitmap TextLayer::rasterise(AssEngine& ass, const WatermarkText& e, int picW
     return bitmap;
 }
 
-bool TextLayer::visibleAt(uint64_t t) const {
+bool TextLayer::visibleAt(uint64_t t) const
+{
     if (t < m_edits.showStart)
         return false;
     return m_edits.showEnd == 0 || t < m_edits.showEnd;
 }
 
-void TextLayer::draw(AVFrame* frame) const {
+void TextLayer::draw(AVFrame* frame) const
+{
     if (present())
         blendLayer(frame, m_yuva, m_x & ~1, m_y & ~1);
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

@@ -5,14 +5,17 @@
 #include "EditSettings.h"
 #include "YuvBlend.h"
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
 struct LayerBox {
-    double x = 0, y = 0, w = 0, h = 0;  // fractions of the picture
+    double x = 0, y = 0, w = 0, h = 0; // fractions of the picture
 };
 
-class TextLayer {
+class TextLayer
+{
 public:
     // Re-rasterises only when the glyphs or the picture size change.
     void update(AssEngine& ass, const WatermarkText& edits, int picW, int picH);
@@ -38,5 +41,5 @@ private:
 
 bool sameText(const WatermarkText& a, const WatermarkText& b);
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

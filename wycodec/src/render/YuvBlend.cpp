@@ -9,46 +9,64 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
-namespace {
-inline int clamp8(int v) {
+namespace
+{
+inline int clamp8(int v)
+{
     return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
-inline uint8_t mix(int dst, int src, int a) {
+inline uint8_t mix(int dst, int src, int a)
+{
     return uint8_t((src * a + dst * (255 - a) + 127) / 255);
 }
 
-double blendChannel(double d, double s, unsigned mode) {
+double blendChannel(double d, double s, unsigned mode)
+{
     switch (mode) {
-    case 1: return 1 - (1 - d) * (1 - s);
-    case 2: return d * s;
-    case 3: return d < 0.5 ? 2 * d * s : 1 - 2 * (1 - d) * (1 - s);
-    case 4: return std::min(1.0, d + s);
-    case 5: return std::max(d, s);
-    case 6: return std::min(d, s);
-    case 7: return s < 0.5 ? d - (1 - 2 * s) * d * (1 - d)
-                           : d + (2 * s - 1) * ((d < 0.25 ? ((16 * d - 12) * d + 4) * d : std::sqrt(d)) - d);
-    default: return s;
+    case 1:
+        return 1 - (1 - d) * (1 - s);
+    case 2:
+        return d * s;
+    case 3:
+        return d < 0.5 ? 2 * d * s : 1 - 2 * (1 - d) * (1 - s);
+    case 4:
+        return std::min(1.0, d + s);
+    case 5:
+        return std::max(d, s);
+    case 6:
+        return std::min(d, s);
+    case 7:
+        return s < 0.5 ? d - (1 - 2 * s) * d * (1 - d)
+                       : d + (2 * s - 1) *
+                                 ((d < 0.25 ? ((16 * d - 12) * d + 4) * d : std::sqrt(d)) - d);
+    default:
+        return s;
     }
 }
-}  // namespace
+} // namespace
 
-void rgbToYuv(int r, int g, int b, int& y, int& u, int& v) {
+void rgbToYuv(int r, int g, int b, int& y, int& u, int& v)
+{
     y = clamp8((66 * r + 129 * g + 25 * b + 128 + 4096) >> 8);
     u = clamp8((-38 * r - 74 * g + 112 * b + 128 + 32768) >> 8);
     v = clamp8((112 * r - 94 * g - 18 * b + 128 + 32768) >> 8);
 }
 
-void yuvToRgb(int y, int u, int v, int& r, int& g, int& b) {
+void yuvToRgb(int y, int u, int v, int& r, int& g, int& b)
+{
     const int c = 298 * (y - 16), d = u - 128, e = v - 128;
     r = clamp8((c + 409 * e + 128) >> 8);
     g = clamp8((c - 100 * d - 208 * e + 128) >> 8);
     b = clamp8((c + 516 * d + 128) >> 8);
 }
 
-RgbaBitmap alignToEven(const RgbaBitmap& b, int& x, int& y) {
+RgbaBitmap alignToEven(const RgbaBitmap& b, int& x, int& y)
+{
     const int dx = x & 1, dy = y & 1;
     x -= dx;
     y -= dy;
@@ -60,7 +78,8 @@ RgbaBitmap alignToEven(const RgbaBitmap& b, int& x, int& y) {
     return out;
 }
 
-YuvaLayer YuvaLayer::fromRgba(const RgbaBitmap& bm) {
+YuvaLayer YuvaLayer::fromRgba(const RgbaBitmap& bm)
+{
     YuvaLayer l;
     if (bm.empty())
         return l;
@@ -104,7 +123,8 @@ YuvaLayer YuvaLayer::fromRgba(const RgbaBitmap& bm) {
     return l;
 }
 
-void blendLayer(AVFrame* f, const YuvaLayer& l, int x, int y) {
+void blendLayer(AVFrame* f, const YuvaLayer& l, int x, int y)
+{
     if (!f || l.empty())
         return;
     x &= ~1;
@@ -141,27 +161,31 @@ void blendLayer(AVFrame* f, const YuvaLayer& l, int x, int y) {
     }
 }
 
-namespace {
+namespace
+{
 // result[d * 256 + s] of a blend mode for 8-bit channels, built once per mode; the
 // modes without a short formula (overlay, soft light) read it.
-const uint8_t* blendTable(unsigned mode) {
+const uint8_t* blendTable(unsigned mode)
+{
     static std::once_flag once[8];
     static uint8_t tables[8][65536];
     std::call_once(once[mode], [mode] {
         for (int d = 0; d < 256; ++d)
             for (int s = 0; s < 256; ++s)
-                tables[mode][d * 256 + s] =
-                    uint8_t(clamp8(int(std::lround(blendChannel(d / 255.0, s / 255.0, mode) * 255))));
+                tables[mode][d * 256 + s] = uint8_t(
+                    clamp8(int(std::lround(blendChannel(d / 255.0, s / 255.0, mode) * 255))));
     });
     return tables[mode];
 }
 
-inline int div255(int v) {
+inline int div255(int v)
+{
     return (v + 128 + ((v + 128) >> 8)) >> 8;
 }
 
 // One channel of a row: d = blend(d, s) weighted by a. Plain loops the compiler vectorises.
-void blendRow(int* d, const int* s, const int* a, int n, unsigned mode, const uint8_t* table) {
+void blendRow(int* d, const int* s, const int* a, int n, unsigned mode, const uint8_t* table)
+{
     switch (mode) {
     case 1:
         for (int i = 0; i < n; ++i)
@@ -189,9 +213,10 @@ void blendRow(int* d, const int* s, const int* a, int n, unsigned mode, const ui
         break;
     }
 }
-}  // namespace
+} // namespace
 
-void blendRgbaMode(AVFrame* f, const RgbaBitmap& l, int x, int y, unsigned mode) {
+void blendRgbaMode(AVFrame* f, const RgbaBitmap& l, int x, int y, unsigned mode)
+{
     if (!f || l.empty())
         return;
     if (mode > 7)
@@ -200,13 +225,14 @@ void blendRgbaMode(AVFrame* f, const RgbaBitmap& l, int x, int y, unsigned mode)
     x &= ~1;
     y &= ~1;
     const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(f->width & ~1, x + (l.w & ~1)), y1 = std::min(f->height & ~1, y + (l.h & ~1));
+    const int x1 = std::min(f->width & ~1, x + (l.w & ~1)),
+              y1 = std::min(f->height & ~1, y + (l.h & ~1));
     const int n = x1 - x0;
     if (n <= 0 || y0 >= y1)
         return;
     // Two rows at a time, so that each chroma sample is read and written once.
     std::vector<int> buf(size_t(n) * 8 * 2);
-    int* ch[2][4];  // per row: R, G, B of the picture, then the alpha of the layer
+    int* ch[2][4]; // per row: R, G, B of the picture, then the alpha of the layer
     int* src[2][3];
     for (int k = 0; k < 2; ++k) {
         for (int c = 0; c < 4; ++c)
@@ -221,7 +247,8 @@ void blendRgbaMode(AVFrame* f, const RgbaBitmap& l, int x, int y, unsigned mode)
             const uint8_t* py = f->data[0] + size_t(gy + k) * f->linesize[0];
             const uint8_t* s = l.row(gy + k - y) + size_t(x0 - x) * 4;
             for (int i = 0; i < n; ++i) {
-                const int c = 298 * (py[x0 + i] - 16), du = pu[(x0 + i) / 2] - 128, dv = pv[(x0 + i) / 2] - 128;
+                const int c = 298 * (py[x0 + i] - 16), du = pu[(x0 + i) / 2] - 128,
+                          dv = pv[(x0 + i) / 2] - 128;
                 ch[k][0][i] = clamp8((c + 409 * dv + 128) >> 8);
                 ch[k][1][i] = clamp8((c - 100 * du - 208 * dv + 128) >> 8);
                 ch[k][2][i] = clamp8((c + 516 * du + 128) >> 8);
@@ -239,7 +266,9 @@ void blendRgbaMode(AVFrame* f, const RgbaBitmap& l, int x, int y, unsigned mode)
             uint8_t* py = f->data[0] + size_t(gy + k) * f->linesize[0];
             for (int i = 0; i < n; ++i)
                 if (ch[k][3][i])
-                    py[x0 + i] = uint8_t(clamp8((66 * ch[k][0][i] + 129 * ch[k][1][i] + 25 * ch[k][2][i] + 128 + 4096) >> 8));
+                    py[x0 + i] = uint8_t(clamp8(
+                        (66 * ch[k][0][i] + 129 * ch[k][1][i] + 25 * ch[k][2][i] + 128 + 4096) >>
+                        8));
         }
         for (int i = 0; i < n; i += 2) {
             if (!(ch[0][3][i] | ch[0][3][i + 1] | ch[1][3][i] | ch[1][3][i + 1]))
@@ -261,11 +290,12 @@ void blendRgbaMode(AVFrame* f, const RgbaBitmap& l, int x, int y, unsigned mode)
 }
 
 void blendMask(AVFrame* f, const uint8_t* mask, int stride, int w, int h, int x, int y,
-               uint32_t color, unsigned opacity) {
+               uint32_t color, unsigned opacity)
+{
     if (!f || !mask || w <= 0 || h <= 0)
         return;
     const int r = color >> 24, g = (color >> 16) & 255, b = (color >> 8) & 255;
-    const unsigned a0 = (255 - (color & 255)) * std::min(opacity, 255u);  // up to 255*255
+    const unsigned a0 = (255 - (color & 255)) * std::min(opacity, 255u); // up to 255*255
     if (!a0)
         return;
     int Y, U, V;
@@ -305,7 +335,8 @@ void blendMask(AVFrame* f, const uint8_t* mask, int stride, int w, int h, int x,
 }
 
 void drawMaskRgba(RgbaBitmap& dst, const uint8_t* mask, int stride, int w, int h, int x, int y,
-                  uint32_t color) {
+                  uint32_t color)
+{
     const int r = color >> 24, g = (color >> 16) & 255, b = (color >> 8) & 255;
     const int ca = 255 - int(color & 255);
     for (int yy = std::max(0, y); yy < std::min(dst.h, y + h); ++yy) {
@@ -328,5 +359,5 @@ void drawMaskRgba(RgbaBitmap& dst, const uint8_t* mask, int stride, int w, int h
     }
 }
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc

@@ -6,8 +6,10 @@
 
 struct AVFrame;
 
-namespace wyc {
-namespace render {
+namespace wyc
+{
+namespace render
+{
 
 void rgbToYuv(int r, int g, int b, int& y, int& u, int& v);
 void yuvToRgb(int y, int u, int v, int& r, int& g, int& b);
@@ -18,8 +20,8 @@ RgbaBitmap alignToEven(const RgbaBitmap& b, int& x, int& y);
 
 // A layer converted once to Y, U, V and alpha planes for fast alpha-over blending.
 struct YuvaLayer {
-    int w = 0, h = 0;  // even
-    std::vector<uint8_t> y, a, u, v, ca;  // ca: alpha of the chroma pairs
+    int w = 0, h = 0;                    // even
+    std::vector<uint8_t> y, a, u, v, ca; // ca: alpha of the chroma pairs
     static YuvaLayer fromRgba(const RgbaBitmap& b);
     bool empty() const { return w <= 0 || h <= 0; }
 };
@@ -40,5 +42,5 @@ void blendMask(AVFrame* frame, const uint8_t* mask, int stride, int w, int h, in
 void drawMaskRgba(RgbaBitmap& dst, const uint8_t* mask, int stride, int w, int h, int x, int y,
                   uint32_t rgbaTransparency);
 
-}  // namespace render
-}  // namespace wyc
+} // namespace render
+} // namespace wyc
