@@ -1359,6 +1359,21 @@ private slots:
         int released = 0;
         std::thread([&] { released = wyc_frame_release(keep.frame); }).join();
         QCOMPARE(released, 1);
+
+        // Its last reference gone, the handle answers as no frame, and never reads the
+        // freed picture (AddressSanitizer would stop the test on that read); a frame made
+        // since does not answer to the old handle either.
+        void* next = wyc_frame_create();
+        QVERIFY(next != keep.frame);
+        QCOMPARE(wyc_frame_release(keep.frame), 0);
+        QVERIFY(!wyc_frame_add_ref(keep.frame));
+        QCOMPARE(wyc_frame_get_video_format(keep.frame), -1);
+        QCOMPARE(wyc_frame_get_video_width(keep.frame), 0);
+        QCOMPARE(wyc_frame_get_video_height(keep.frame), 0);
+        QCOMPARE(wyc_frame_get_video_stride(keep.frame, 0), 0);
+        QVERIFY(!wyc_frame_get_video_data(keep.frame, 0));
+        QCOMPARE(wyc_frame_release(next), 1);
+        QCOMPARE(wyc_frame_release(next), 0);
     }
 };
 

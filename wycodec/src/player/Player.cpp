@@ -1155,7 +1155,7 @@ void Player::deliver(const Pic& pic, int serial)
 // Hands a picture to a callback unless the run it belongs to has ended; frees it after.
 void Player::call(int which, AVFrame* av, int format, int serial)
 {
-    Frame* frame = makeFrame(av, format);
+    void* frame = makeFrame(av, format);
     if (!frame)
         return;
     Callback cb;
