@@ -442,6 +442,10 @@ private slots:
         QTest::newRow("right after adding a source") << 3 << 2;
         QTest::newRow("mid-write") << 4 << 1;
         QTest::newRow("between sources") << 5 << 1;
+        // The sound's first packets are out while the video encoder still holds its
+        // first pictures: a file kept then must have packets in every stream.
+        QTest::newRow("first pictures given") << 6 << 2;
+        QTest::newRow("0.3 s given") << 7 << 2;
     }
 
     void stopAtAnyMomentLeavesAValidFileOrNone()
@@ -479,11 +483,21 @@ private slots:
             QCOMPARE(wyc_merge_add_file(m, shortPart.constData(), 0, 0, nullptr), 1);
             QCOMPARE(waitTask(m), 1);
             break;
+        case 6:
+        case 7: {
+            const wyc_time reached = moment == 6 ? 1 : 300000;
+            QCOMPARE(wyc_merge_add_file(m, clip.constData(), 0, 0, nullptr), 1);
+            while (wyc_merge_get_position(m) < reached && !wyc_merge_is_completed(m) &&
+                   !wyc_merge_is_stopped(m)) {
+            }
+            QVERIFY(wyc_merge_get_position(m) >= reached);
+            break;
+        }
         default:
             break;
         }
         QCOMPARE(wyc_merge_stop(m), 1);
-        if (moment == 3 || moment == 4) {
+        if (moment == 3 || moment == 4 || moment >= 6) {
             const int end = waitTask(m);
             QVERIFY(end >= 0);
             if (moment == 4)
@@ -498,6 +512,10 @@ private slots:
         if (expect == 1)
             QVERIFY(exists);
         if (exists) {
+            QVERIFY2(!packets(out, "v").isEmpty(),
+                     "a kept file has a video stream without packets");
+            QVERIFY2(!packets(out, "a").isEmpty(),
+                     "a kept file has a sound stream without packets");
             decodesCleanly(out); // the trailer was written at close
             if (moment == 5)
                 QVERIFY(qAbs(durationOf(out) - 2.0) < 0.2);

@@ -164,19 +164,27 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg,
     return 1;
 }
 
+// Every picture and sound stream took a packet. A stop can come while the video
+// encoder still holds its first pictures and the sound already has packets: a stream
+// without a single packet cannot be decoded (its format is never known), so such a file
+// is no clean file.
 bool holdsPackets(const OutputFile& out)
 {
     if (!out.ctx || !out.headerWritten)
         return false;
-    for (unsigned i = 0; i < out.ctx->nb_streams; ++i)
-        if (out.ctx->streams[i]->nb_frames > 0)
-            return true;
-    return false;
+    bool any = false;
+    for (unsigned i = 0; i < out.ctx->nb_streams; ++i) {
+        const AVStream* st = out.ctx->streams[i];
+        const AVMediaType type = st->codecpar->codec_type;
+        if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) && st->nb_frames == 0)
+            return false;
+        any = any || st->nb_frames > 0;
+    }
+    return any;
 }
 
-// Ends the merged file: waits for the task, writes the trailer once. A file that took
-// no packet at all (stopped before the first one, or never given a source) is removed:
-// a container without a single packet is no valid file (Matroska reads it as damaged).
+// Ends the merged file: waits for the task, writes the trailer once. A file that is not
+// whole (stopped before every stream took a packet, or never given a source) is removed.
 void closeOutput(Merger& m)
 {
     m.state.join();
