@@ -373,9 +373,17 @@ void QDropWidget::loadDisc(void* handle, const DVDCheckedPath& entry, const QStr
     if (flags.filterEncryptDVD && entry.info.scramble != 0)
         return; // a protected disc the user cannot decode: skipped without a failure
     if (!h || wyc_info_open_dvd(h, entry.path.toUtf8().constData()) != 1) {
-        failures << entry.path;
+        // A damaged disc is named with the library's reason, on one line of the list.
+        const char* why = h ? wyc_info_get_error(h) : nullptr;
+        failures << (why ? tr("%1 — The disc could not be read: %2")
+                               .arg(entry.path, QString::fromUtf8(why))
+                         : entry.path);
         return;
     }
+    // Titles left out as unreadable: the readable ones still become rows.
+    if (const char* why = wyc_info_get_error(h))
+        failures << tr("%1 — Some titles of the disc could not be read: %2")
+                        .arg(entry.path, QString::fromUtf8(why));
     const unsigned programs = wyc_info_get_program_count(h);
     const QString& format = entry.info.format;
     const double s = (100.0 - c) / n;

@@ -1,6 +1,7 @@
-// Disc titles: the disc probe against a plain open and read, a DVD title transcode
-// against the ffmpeg command line on the title's VOB, and a Blu-ray title stream copy
-// against libbluray's splice followed by an ffmpeg copy. Prints the ratios.
+// Disc titles: the disc check against a plain open and read, a DVD title transcode
+// against the ffmpeg command line on the title's VOB, a Blu-ray title stream copy
+// against libbluray's splice followed by an ffmpeg copy, and the disc probe program's
+// cost over the in-process open. Prints the ratios.
 //
 //   bench_wycodec_disc [--work DIR] [--seconds N] [--files N]
 #include "../common/BenchUtil.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -197,5 +199,44 @@ int main(int argc, char** argv)
                                             work + "/bd_splice.m2ts", "-map", "0:v", "-map", "0:a",
                                             "-c", "copy", "-f", "mpegts", work + "/bd_cli.ts"});
     report("BD title copy vs bd_splice + ffmpeg", bdLib, splice + copy, 1.10);
+
+    // 4. The disc probe program's cost: a disc's first open runs it, a second open of the
+    // unchanged disc takes its kept verdict and only opens in-process. Each round opens a
+    // fresh copy, which the library has not probed yet.
+    for (const char* kind : {"dvd", "bluray"}) {
+        const QString fixtures = work + "/fixtures-" + kind;
+        if (!QFileInfo::exists(fixtures))
+            runTool("python3", {script, kind, fixtures});
+        const QString disc = fixtures + (QString(kind) == "dvd" ? "/MYFOLDERDVD" : "/TESTBDFOLDER");
+        std::vector<double> first, again;
+        for (int round = 0; round < 5; ++round) {
+            const QString copy = QString("%1/probe-%2-%3").arg(work).arg(kind).arg(round);
+            QDir(copy).removeRecursively();
+            runTool("cp", {"-r", disc, copy});
+            const QByteArray path = copy.toUtf8();
+            void* h = wyc_info_create(-1);
+            QElapsedTimer o;
+            o.start();
+            const int opened = wyc_info_open_dvd(h, path.constData());
+            first.push_back(o.nsecsElapsed() / 1e9);
+            o.restart();
+            wyc_info_open_dvd(h, path.constData());
+            again.push_back(o.nsecsElapsed() / 1e9);
+            if (opened != 1)
+                std::fprintf(stderr, "%s did not open: %s\n", path.constData(),
+                             wyc_info_get_error(h));
+            wyc_info_destroy(h);
+            QDir(copy).removeRecursively();
+        }
+        std::sort(first.begin(), first.end());
+        std::sort(again.begin(), again.end());
+        const double probed = first[first.size() / 2], kept = again[again.size() / 2];
+        std::printf(
+            "%-6s first open %.3fs, open with the kept verdict %.3fs: the probe costs %.0f ms\n",
+            kind, probed, kept, (probed - kept) * 1000);
+        bench::goal(
+            qPrintable(QString("disc %1 first open / (in-process open + 200 ms)").arg(kind)),
+            probed / (kept + 0.2), 1.0);
+    }
     return 0;
 }

@@ -17,6 +17,7 @@
 
 #include <QMenu>
 #include <QPointer>
+#include <QTextEdit>
 
 #include <cmath>
 
@@ -43,7 +44,11 @@ protected:
             if (!o->inherits(kind))
                 continue;
             auto* box = qobject_cast<QZQMessageBox*>(o);
-            seen << QString(kind) + (box ? ": " + box->getMessage() : QString());
+            // The failure list's lines, which a walk that expects failures reads.
+            auto* list = o->inherits("QFailurePromptedDlg") ? o->findChild<QTextEdit*>() : nullptr;
+            seen << QString(kind) + (box    ? ": " + box->getMessage()
+                                     : list ? ": " + list->toPlainText()
+                                            : QString());
             QPointer<QDialog> dialog = qobject_cast<QDialog*>(o);
             QTimer::singleShot(0, qApp, [dialog] {
                 if (dialog)

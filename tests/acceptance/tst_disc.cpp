@@ -2,7 +2,9 @@
 // start-up function: "Load DVD Folder" from the Load DVD menu, the folder chosen in Qt's
 // file dialog, "All Movies" confirmed in the load question; each title becomes a row.
 // All rows but the first are deleted with their own buttons and the first is converted;
-// ffprobe reads the output against the title's own VOB.
+// ffprobe reads the output against the title's own VOB. Then damaged discs dropped on
+// the list: each is named once in the failure list with its reason, the readable titles
+// of a half image become rows, and the program carries on.
 #include "UserSteps.h"
 
 #include <QAbstractButton>
@@ -106,6 +108,46 @@ private slots:
         QCOMPARE(v["display_aspect_ratio"].toString(), title["display_aspect_ratio"].toString());
         QVERIFY2(qAbs(durationOf(p) - 2.0) < 0.2, qPrintable(QString::number(durationOf(p))));
         QCOMPARE(historyPaths(), QStringList{output});
+    }
+
+    // Discs on which the disc libraries crash or find nothing to read, and an image cut
+    // in half, dropped together: one line each in the failure list, the image's readable
+    // titles as rows, and the program still running.
+    void damagedDiscsAreNamedAndTheProgramCarriesOn()
+    {
+        MainWindow* w = mainWindow();
+        const QString damaged = TestMedia::discFixtures("damaged");
+        QVERIFY(!damaged.isEmpty());
+        const QStringList broken{damaged + "/IFOCUT", damaged + "/CLPICUT", damaged + "/CLPIZERO",
+                                 damaged + "/NOVOBS"};
+        const QString half = damaged + "/halfdvd.iso";
+        const QStringList before = rowNames(w);
+        const QMetaObject::Connection question = connect(
+            w->mainDlg(), &QDropWidget::emitRecheckFileFinished, this,
+            [](bool hasDisc) {
+                if (hasDisc)
+                    onModal("QDVDLoadSettingDlg", [](QWidget* d) { confirmAllMovies(d); });
+            },
+            Qt::QueuedConnection);
+        QVERIFY(dropFiles(w->mainDlg(), broken + QStringList{half}));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->mainDlg()->isImportRunning(), 120000);
+        disconnect(question);
+        QTRY_COMPARE(m_unexpected.seen.size(), 1);
+        const QString list = m_unexpected.seen.takeFirst();
+        QVERIFY2(list.startsWith("QFailurePromptedDlg: "), qPrintable(list));
+        const QStringList lines = list.mid(list.indexOf(' ') + 1).trimmed().split('\n');
+        QCOMPARE(lines.size(), broken.size() + 1);
+        for (const QString& disc : broken) {
+            const QStringList named =
+                lines.filter(disc + " — The disc could not be read: ", Qt::CaseSensitive);
+            QVERIFY2(named.size() == 1, qPrintable(disc + " in:\n" + lines.join('\n')));
+        }
+        QCOMPARE(
+            lines.filter(half + " — Some titles of the disc could not be read: titles 3, 4").size(),
+            1);
+        QCOMPARE(rowNames(w), before + QStringList({"TESTDVD_title_001", "TESTDVD_title_002"}));
+        QTRY_VERIFY(w->m_btnConvert->isEnabled());
+        saveShot(*w, "disc_4_damaged");
     }
 };
 

@@ -11,6 +11,13 @@ dvd <dir>: a DVD folder, its image and a copy whose second title is marked scram
   titleset 1: title 1, 2 s, audio "en" (440 Hz) and "fr" (880 Hz), chapters at 0 and 1 s
   titleset 2: title 2, 5 s
   titleset 3: title 3, 5 s; title 4, two cells whose timestamps both start at 0
+
+damaged <dir>: discs as damage leaves them, each made from the two above.
+  IFOCUT: VIDEO_TS.IFO and .BUP cut to one sector (the DVD library frees twice)
+  CLPICUT: the clip files cut short (the Blu-ray library's seek crashes)
+  CLPIZERO: the clip files zeroed
+  NOVOBS: a DVD folder without its VOB files
+  halfdvd.iso: the DVD image cut in half (titles 3 and 4 lie in the lost half)
 """
 import os
 import shutil
@@ -288,6 +295,36 @@ def cd(out):
         f.write('FILE "%s" BINARY\n' % os.path.join(folder, "disc.bin") + tracks)
 
 
+def damaged(out):
+    work = os.path.join(out, "intact")
+    os.makedirs(work, exist_ok=True)
+    dvd(work)
+    bluray(work)
+
+    def copy(src, name):
+        dst = os.path.join(out, name)
+        shutil.rmtree(dst, ignore_errors=True)
+        shutil.copytree(os.path.join(work, src), dst)
+        return dst
+
+    ifo = copy("MYFOLDERDVD", "IFOCUT")
+    for name in ("VIDEO_TS.IFO", "VIDEO_TS.BUP"):
+        os.truncate(os.path.join(ifo, "VIDEO_TS", name), 2048)
+    for name, damage in (("CLPICUT", lambda data: data[:100]), ("CLPIZERO", lambda data: bytes(len(data)))):
+        clips = os.path.join(copy("TESTBDFOLDER", name), "BDMV", "CLIPINF")
+        for clip in os.listdir(clips):
+            path = os.path.join(clips, clip)
+            data = open(path, "rb").read()
+            open(path, "wb").write(damage(data))
+    novobs = copy("MYFOLDERDVD", "NOVOBS")
+    for name in os.listdir(os.path.join(novobs, "VIDEO_TS")):
+        if name.endswith(".VOB"):
+            os.remove(os.path.join(novobs, "VIDEO_TS", name))
+    iso = open(os.path.join(work, "testdvd.iso"), "rb").read()
+    open(os.path.join(out, "halfdvd.iso"), "wb").write(iso[:len(iso) // 2])
+    shutil.rmtree(work)
+
+
 def dvd_long(out, seconds):
     """For benchmarks: LONGDVD, one title of `seconds`."""
     work = os.path.join(out, "dvd-long-src")
@@ -329,7 +366,7 @@ def main():
     if what in ("dvd-long", "bluray-long"):
         (dvd_long if what == "dvd-long" else bluray_long)(out, int(sys.argv[3]))
         return
-    {"dvd": dvd, "bluray": bluray, "cd": cd}[what](out)
+    {"dvd": dvd, "bluray": bluray, "cd": cd, "damaged": damaged}[what](out)
 
 
 if __name__ == "__main__":

@@ -29,6 +29,13 @@ QString cdDir()
     return dir;
 }
 
+// Discs as damage leaves them (make_disc_fixtures.py damaged).
+QString damagedDir()
+{
+    static const QString dir = TestMedia::discFixtures("damaged");
+    return dir;
+}
+
 QByteArray utf8(const QString& s)
 {
     return s.toUtf8();
@@ -394,6 +401,74 @@ private slots:
         wyc_global_set_interrupt(0);
         QCOMPARE(wyc_info_open_dvd(h, utf8(dvdDir() + "/testdvd.iso").constData()), 1);
         wyc_info_destroy(h);
+    }
+
+    // Damage on which the disc libraries crash (a double free, a seek through a null
+    // pointer) or that leaves nothing to read: the disc is still seen as a disc, every
+    // open of it fails with the reason, and this process carries on.
+    void damagedDiscsFailWithAReason_data()
+    {
+        QTest::addColumn<QString>("disc");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("IFO and BUP cut to a sector") << "IFOCUT"
+                                                     << "DVD"
+                                                     << "disc probe";
+        QTest::newRow("clip files cut short") << "CLPICUT"
+                                              << "Bluray"
+                                              << "disc probe";
+        QTest::newRow("clip files zeroed") << "CLPIZERO"
+                                           << "Bluray"
+                                           << "empty";
+        QTest::newRow("VOBs missing") << "NOVOBS"
+                                      << "DVD"
+                                      << "video files";
+    }
+
+    void damagedDiscsFailWithAReason()
+    {
+        QFETCH(QString, disc);
+        QFETCH(QString, format);
+        QFETCH(QString, reason);
+        QVERIFY2(!damagedDir().isEmpty(), "the damaged discs could not be made");
+        const QByteArray path = utf8(damagedDir() + "/" + disc);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_check_dvd(h, path.constData()), 1);
+        QCOMPARE(text(wyc_info_get_format_name(h)), format);
+        QCOMPARE(wyc_info_open_dvd(h, path.constData()), 0);
+        QVERIFY2(text(wyc_info_get_error(h)).contains(reason), wyc_info_get_error(h));
+        QCOMPARE(wyc_info_close(h), 1);
+        QVERIFY(!wyc_info_get_error(h));
+        wyc_info_destroy(h);
+
+        void* player = wyc_player_create(-1);
+        QCOMPARE(wyc_player_open_dvd(player, path.constData(), 0, 0, 0, 0), 0);
+        wyc_player_destroy(player);
+
+        const QString out = TestMedia::scratchDir("damaged") + "/" + disc + ".mp4";
+        QString error;
+        QCOMPARE(convertTitle(damagedDir() + "/" + disc, 0, out, "mp4", false, &error), -1);
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // An image cut in half: the title in the half that is left stays, the one cut through
+    // is named as unreadable (the title set wholly lost has no table left to name it).
+    void halfImageKeepsItsReadableTitles()
+    {
+        const QByteArray path = utf8(damagedDir() + "/halfdvd.iso");
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, path.constData()), 1);
+        QCOMPARE(wyc_info_get_program_count(h), 1u + 6u);
+        QVERIFY2(text(wyc_info_get_error(h)).startsWith("title 2: the title's data cannot be read"),
+                 wyc_info_get_error(h));
+        QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+        QVERIFY(qAbs(double(wyc_info_get_duration(h)) / 1e6 - 2.0) < 0.2);
+        wyc_info_destroy(h);
+        const QString out = TestMedia::scratchDir("damaged") + "/half.mp4";
+        QString error;
+        QCOMPARE(convertTitle(damagedDir() + "/halfdvd.iso", 0, out, "mp4", false, &error), 1);
+        QVERIFY(qAbs(durationOf(out) - 2.0) < 0.2);
     }
 
     // Title 4 is two cells whose timestamps both start at 0: the output runs on.

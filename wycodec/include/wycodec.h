@@ -125,6 +125,10 @@ WYC_API int wyc_info_open_with_player(wyc_info* h, wyc_player* player);
 WYC_API int wyc_info_check_dvd(wyc_info* h, const char* path);
 WYC_API int wyc_info_close(wyc_info* h);
 WYC_API int wyc_info_destroy(wyc_info* h);
+/* Why the last wyc_info_open_dvd failed (a damaged disc), or, when it succeeded, which
+ * titles of the disc could not be read and were left out; null when there is nothing to
+ * say. Valid until the next open or close. */
+WYC_API const char* wyc_info_get_error(wyc_info* h);
 
 /* ---- media information: programs, tracks, pictures, chapters, metadata ---- */
 WYC_API unsigned int wyc_info_get_program_count(wyc_info* h);

@@ -9,87 +9,23 @@
 #include <vector>
 
 #include "cfg.h"
+#include "disc_probe.h"
 #include "global.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avstring.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
 namespace wyc
 {
 
-const char* discKindName(DiscKind kind)
-{
-    switch (kind) {
-    case DiscKind::Dvd:
-        return "DVD";
-    case DiscKind::Bluray:
-        return "Bluray";
-    case DiscKind::AudioCd:
-        return "ACD";
-    default:
-        return nullptr;
-    }
-}
-
 namespace disc
 {
 namespace
 {
-
-bool isDir(const std::string& p)
-{
-    struct stat st;
-    return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isFile(const std::string& p)
-{
-    struct stat st;
-    return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string stripSlashes(std::string p)
-{
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    return p;
-}
-
-std::string baseName(const std::string& p)
-{
-    const size_t cut = p.find_last_of('/');
-    return cut == std::string::npos ? p : p.substr(cut + 1);
-}
-
-std::string parentOf(const std::string& p)
-{
-    const size_t cut = p.find_last_of('/');
-    if (cut == std::string::npos)
-        return ".";
-    return cut == 0 ? "/" : p.substr(0, cut);
-}
-
-bool sameNoCase(const std::string& a, const char* b)
-{
-    return av_strcasecmp(a.c_str(), b) == 0;
-}
-
-// The folder `root` holding `sub` (VIDEO_TS or BDMV) with `file` inside; the path may
-// be the root or the sub-folder itself.
-std::string folderRoot(const std::string& path, const char* sub, const char* file)
-{
-    if (!isDir(path))
-        return std::string();
-    const std::string p = stripSlashes(path);
-    if (isFile(p + "/" + sub + "/" + file))
-        return p;
-    if (sameNoCase(baseName(p), sub) && isFile(p + "/" + file))
-        return parentOf(p);
-    return std::string();
-}
 
 // Reader callbacks of the AVIOContext.
 int readPacket(void* opaque, uint8_t* buf, int size)
@@ -115,142 +51,6 @@ struct IoContext : IoOwner {
 };
 
 } // namespace
-
-std::string dvdFolderRoot(const std::string& path)
-{
-    return folderRoot(path, "VIDEO_TS", "VIDEO_TS.IFO");
-}
-
-std::string bdFolderRoot(const std::string& path)
-{
-    return folderRoot(path, "BDMV", "index.bdmv");
-}
-
-bool hasVolumeDescriptors(const std::string& path)
-{
-    // The volume recognition sequence starts at sector 16: ISO 9660 "CD001",
-    // UDF "BEA01", "NSR02", "NSR03", "TEA01". One read, since this runs on every
-    // file of a dropped folder.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char sectors[8 * 2048]; // on the stack: no allocation to clear for each file
-    const ssize_t got = ::pread(fd, sectors, sizeof sectors, 16 * 2048);
-    ::close(fd);
-    static const char* const kIds[] = {"CD001", "BEA01", "NSR02", "NSR03", "TEA01"};
-    for (ssize_t at = 0; at + 2048 <= got; at += 2048)
-        for (const char* id : kIds)
-            if (std::memcmp(sectors + at + 1, id, 5) == 0)
-                return true;
-    return false;
-}
-
-std::string cleanName(const std::string& raw)
-{
-    std::string s = raw.substr(0, raw.find('\0'));
-    // Trim the blank padding of fixed-width identifiers.
-    const char* blanks = " \t\r\n";
-    const size_t b = s.find_first_not_of(blanks);
-    if (b == std::string::npos)
-        return std::string();
-    s = s.substr(b, s.find_last_not_of(blanks) - b + 1);
-    // Keep valid UTF-8 sequences; a stray byte becomes '_'. Controls and path
-    // separators become '_' as well, since the name goes into file names.
-    std::string out;
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + size_t(len) <= s.size();
-        for (int k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(s[i + size_t(k)]) & 0xC0) == 0x80;
-        if (ok && len == 2)
-            ok = c >= 0xC2;
-        if (!ok) {
-            out += '_';
-            ++i;
-            continue;
-        }
-        if (len == 1 && (c < 0x20 || c == 0x7F || c == '/' || c == '\\'))
-            out += '_';
-        else
-            out.append(s, i, size_t(len));
-        i += size_t(len);
-    }
-    return out;
-}
-
-std::string folderName(const std::string& root)
-{
-    return cleanName(baseName(stripSlashes(root)));
-}
-
-std::string language3(const std::string& code)
-{
-    static const char* const kPairs[][2] = {
-        {"en", "eng"}, {"fr", "fre"}, {"de", "ger"}, {"es", "spa"}, {"it", "ita"}, {"nl", "dut"},
-        {"pt", "por"}, {"ru", "rus"}, {"ja", "jpn"}, {"zh", "chi"}, {"ko", "kor"}, {"sv", "swe"},
-        {"da", "dan"}, {"no", "nor"}, {"fi", "fin"}, {"pl", "pol"}, {"cs", "cze"}, {"hu", "hun"},
-        {"el", "gre"}, {"tr", "tur"}, {"ar", "ara"}, {"he", "heb"}, {"hi", "hin"}, {"th", "tha"},
-        {"ro", "rum"}, {"bg", "bul"}, {"hr", "hrv"}, {"sk", "slo"}, {"sl", "slv"}, {"uk", "ukr"},
-        {"is", "ice"}, {"ca", "cat"}, {"id", "ind"}, {"ms", "may"}, {"vi", "vie"}, {"sr", "srp"},
-    };
-    std::string c;
-    for (char ch : code)
-        if (ch >= 'A' && ch <= 'Z')
-            c += char(ch - 'A' + 'a');
-        else if (ch >= 'a' && ch <= 'z')
-            c += ch;
-    if (c.size() != 2)
-        return c.size() == 3 ? c : std::string();
-    for (const auto& p : kPairs)
-        if (c == p[0])
-            return p[1];
-    return c;
-}
-
-std::string nameOrFolder(const std::string& name, const std::string& root, bool folder)
-{
-    if (!name.empty())
-        return name;
-    std::string base = folderName(root);
-    const size_t dot = base.find_last_of('.');
-    if (!folder && dot != std::string::npos && dot > 0)
-        base.resize(dot);
-    return base;
-}
-
-int64_t Reader::seek(int64_t offset, int whence)
-{
-    const int64_t end = size();
-    int64_t to;
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return end;
-    case SEEK_SET:
-        to = offset;
-        break;
-    case SEEK_CUR:
-        to = position + offset;
-        break;
-    case SEEK_END:
-        to = end + offset;
-        break;
-    default:
-        return AVERROR(EINVAL);
-    }
-    if (to < 0)
-        return AVERROR(EINVAL);
-    to = to > end ? end : to;
-    if (!moveTo(to))
-        return AVERROR(EIO);
-    position = to;
-    return to;
-}
-
-bool aborted(const std::atomic<int>* abort)
-{
-    return g_interrupt.load() || (abort && abort->load());
-}
 
 std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer,
                                   const DiscModel& model, const DiscTitle& title,
@@ -378,65 +178,95 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
     return input;
 }
 
+namespace
+{
+
+// Paths the disc libraries parse: DVD and Blu-ray folders, images, drives. Cue sheets
+// and other files are read by this library's own code only.
+bool forDiscLibraries(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return !dvdFolderRoot(path).empty() || !bdFolderRoot(path).empty();
+    if (S_ISBLK(st.st_mode))
+        return true;
+    const size_t dot = path.find_last_of('.');
+    if (!S_ISREG(st.st_mode) ||
+        (dot != std::string::npos && av_strcasecmp(path.c_str() + dot, ".cue") == 0))
+        return false;
+    return hasVolumeDescriptors(path);
+}
+
+} // namespace
 } // namespace disc
 
-DiscKind checkDisc(const std::string& path, unsigned* scramble, const std::atomic<int>* /*abort*/)
+DiscKind checkDisc(const std::string& path, unsigned* scramble, const std::atomic<int>* abort)
 {
     *scramble = 0;
-    if (path.empty())
-        return DiscKind::None;
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return DiscKind::None; // also a broken link
-    if (S_ISDIR(st.st_mode)) {
-        if (!disc::dvdFolderRoot(path).empty())
-            return disc::dvdCheck(path, scramble);
-        if (!disc::bdFolderRoot(path).empty())
-            return disc::bdCheck(path, scramble);
-        return DiscKind::None;
+    if (!disc::forDiscLibraries(path))
+        return disc::checkDirect(path, scramble);
+    disc::ProbeReport report;
+    std::string error;
+    if (!disc::guardDisc(path, abort, &report, &error)) {
+        // Still a disc to the caller, whose open then fails with the probe's reason.
+        av_log(nullptr, AV_LOG_WARNING, "disc %s: %s\n", path.c_str(), error.c_str());
+        return disc::bdFolderRoot(path).empty() ? DiscKind::Dvd : DiscKind::Bluray;
     }
-    if (S_ISBLK(st.st_mode)) {
-        // An optical drive: what it holds decides.
-        DiscKind k = disc::dvdCheck(path, scramble);
-        if (k == DiscKind::None)
-            k = disc::bdCheck(path, scramble);
-        if (k == DiscKind::None)
-            k = disc::cdCheck(path);
-        return k;
-    }
-    if (!S_ISREG(st.st_mode))
-        return DiscKind::None;
-    const size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && av_strcasecmp(path.c_str() + dot, ".cue") == 0)
-        return disc::cdCheck(path);
-    if (!disc::hasVolumeDescriptors(path))
-        return DiscKind::None;
-    DiscKind k = disc::dvdCheck(path, scramble);
-    return k != DiscKind::None ? k : disc::bdCheck(path, scramble);
+    if (report.kind == DiscKind::AudioCd)
+        return disc::checkDirect(path, scramble);
+    *scramble = report.scramble;
+    return report.kind;
 }
 
 std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::atomic<int>* abort,
                                           std::string* error)
 {
-    unsigned flags = 0;
-    std::shared_ptr<DiscModel> model;
-    switch (checkDisc(path, &flags, abort)) {
-    case DiscKind::Dvd:
-        model = disc::dvdOpen(path, abort, error);
-        break;
-    case DiscKind::Bluray:
-        model = disc::bdOpen(path, abort, error);
-        break;
-    case DiscKind::AudioCd:
-        model = disc::cdOpen(path, abort, error);
-        break;
-    default:
-        if (error)
-            *error = "not a disc";
+    std::string ignored;
+    std::string& e = error ? *error : ignored;
+    if (!disc::forDiscLibraries(path))
+        return disc::openDirect(path, abort, error);
+    disc::ProbeReport report;
+    if (!disc::guardDisc(path, abort, &report, &e))
+        return nullptr;
+    if (report.kind == DiscKind::AudioCd)
+        return disc::openDirect(path, abort, error);
+    if (report.kind == DiscKind::None) {
+        e = "not a disc";
         return nullptr;
     }
-    if (model)
-        model->scramble |= flags;
+    if (!report.error.empty()) {
+        e = report.error;
+        return nullptr;
+    }
+    std::shared_ptr<DiscModel> model = disc::openDirect(path, abort, error);
+    if (!model)
+        return nullptr;
+    if (model->kind != report.kind || model->titles.size() != report.titles.size()) {
+        e = "the disc changed while it was read";
+        return nullptr;
+    }
+    // Titles the probe could not read are left out, the others stay readable.
+    std::vector<DiscTitle> readable;
+    std::string left, problem;
+    for (size_t n = 0; n < model->titles.size(); ++n) {
+        if (report.titles[n].readable) {
+            readable.push_back(std::move(model->titles[n]));
+            continue;
+        }
+        left += (left.empty() ? "" : ", ") + std::to_string(n + 1);
+        if (problem.empty())
+            problem = report.titles[n].problem;
+    }
+    if (!left.empty())
+        model->unreadable =
+            (left.find(',') == std::string::npos ? "title " : "titles ") + left + ": " + problem;
+    if (readable.empty()) {
+        e = model->unreadable.empty() ? std::string("the disc has no titles") : model->unreadable;
+        return nullptr;
+    }
+    model->titles = std::move(readable);
     return model;
 }
 

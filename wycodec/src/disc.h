@@ -49,12 +49,17 @@ struct DiscModel {
     std::string name;
     unsigned scramble = 0; // WYC_SCRAMBLE_* bits
     std::vector<DiscTitle> titles;
+    // Titles of the disc's table that cannot be read and were left out, and why; empty
+    // when every title reads.
+    std::string unreadable;
 };
 
-// Cheap probe: no title table is read. Returns the kind and sets *scramble.
+// Cheap probe: no title table is read in this process (a DVD or Blu-ray goes through
+// the disc probe program once). Returns the kind and sets *scramble.
 DiscKind checkDisc(const std::string& path, unsigned* scramble, const std::atomic<int>* abort);
 
-// Reads the title table. Null (with *error) when the path is no readable disc.
+// Reads the title table. Null (with *error) when the path is no readable disc. Titles
+// the disc probe could not read are left out.
 std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::atomic<int>* abort,
                                           std::string* error);
 
@@ -114,6 +119,11 @@ std::string nameOrFolder(const std::string& name, const std::string& root, bool 
 std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer,
                                   const DiscModel& model, const DiscTitle& title,
                                   const std::atomic<int>* abort, std::string* error);
+
+// checkDisc and openDisc without the disc probe: what the probe itself runs.
+DiscKind checkDirect(const std::string& path, unsigned* scramble);
+std::shared_ptr<DiscModel> openDirect(const std::string& path, const std::atomic<int>* abort,
+                                      std::string* error);
 
 // Per kind
 DiscKind dvdCheck(const std::string& path, unsigned* scramble);

@@ -17,8 +17,6 @@ extern "C" {
 namespace wyc
 {
 
-std::atomic<int> g_interrupt{0};
-
 namespace
 {
 

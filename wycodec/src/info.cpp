@@ -104,6 +104,7 @@ void Info::reset()
     video = audio = subtitle = -1;
     captions.clear();
     captionsOn = false;
+    error.clear();
     texts.clear();
     coverBytes.clear();
     cover = Blob();
@@ -249,9 +250,14 @@ int openDiscSource(void* h, const char* path)
     std::shared_ptr<const DiscModel> model = openDisc(path, &info->abort, &error);
     if (!model || disc::aborted(&info->abort)) {
         av_log(nullptr, AV_LOG_INFO, "disc %s: %s\n", path, error.c_str());
+        info->error = error.empty() ? "interrupted" : error;
         return 0;
     }
-    return useDisc(info.get(), std::move(model), 0);
+    const std::string unreadable = model->unreadable;
+    if (!useDisc(info.get(), std::move(model), 0))
+        return 0;
+    info->error = unreadable;
+    return 1;
 }
 
 } // namespace
@@ -503,6 +509,15 @@ bool discMetadata(Info& i, const char* key, const char** value)
     return true;
 }
 } // namespace
+
+WYC_API const char* wyc_info_get_error(wyc_info* h)
+{
+    auto info = lookup<Info>(h, Kind::Info);
+    if (!info)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(info->mutex);
+    return info->error.empty() ? nullptr : info->keep(info->error);
+}
 
 WYC_API const char* wyc_info_get_format_name(wyc_info* h)
 {

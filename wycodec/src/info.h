@@ -44,6 +44,7 @@ public:
     int video = -1, audio = -1, subtitle = -1; // positions in the program's lists
     std::map<int, int> captions;               // program → detected (0/1)
     bool captionsOn = false;
+    std::string error; // why the last open_dvd failed; cleared by the next open or close
 
     // Text and blocks handed out stay valid until close.
     std::set<std::string> texts;

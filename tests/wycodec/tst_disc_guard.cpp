@@ -1,0 +1,129 @@
+// The disc probe's guard: whatever the probe program does (dies, hangs, answers
+// nonsense, cannot start), the library gets a reason and carries on. Any program stands
+// in for the probe here; the real probe on damaged discs is in tst_disc.
+#include <QtTest>
+
+#include <atomic>
+
+#include "disc_probe.h"
+
+using namespace wyc;
+using namespace wyc::disc;
+
+namespace
+{
+const char kGood[] = "wycodec-disc-probe 1\nkind DVD\nscramble 1\n"
+                     "title 2000000 ok\ntitle 0 bad open: cannot read the title's video files\n"
+                     "end\n";
+} // namespace
+
+class DiscGuardTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void probeFailuresGiveReasons_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<QString>("reason"); // empty: a report is read
+        QTest::newRow("report") << QStringList{"/bin/printf", "%s", kGood} << 60000 << "";
+        QTest::newRow("crash") << QStringList{"/bin/sh", "-c", "kill -SEGV $$"} << 60000
+                               << "stopped on signal 11";
+        QTest::newRow("abort") << QStringList{"/bin/sh", "-c", "kill -ABRT $$"} << 60000
+                               << "stopped on signal 6";
+        QTest::newRow("exit status")
+            << QStringList{"/bin/sh", "-c", "exit 3"} << 60000 << "exit status 3";
+        // A report cut short by a crash after its first lines.
+        QTest::newRow("report cut short")
+            << QStringList{"/bin/sh", "-c", "printf 'wycodec-disc-probe 1\\nkind DVD\\n'"} << 60000
+            << "report cannot be read";
+        QTest::newRow("nonsense") << QStringList{"/bin/echo", "hello"} << 60000
+                                  << "report cannot be read";
+        QTest::newRow("endless output")
+            << QStringList{"/usr/bin/yes"} << 60000 << "report cannot be read";
+        QTest::newRow("hang") << QStringList{"/bin/sleep", "1000"} << 200 << "did not finish";
+        QTest::newRow("missing program")
+            << QStringList{"/nonexistent/wycodec-disc-probe"} << 60000 << "cannot start";
+    }
+
+    void probeFailuresGiveReasons()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(int, limitMs);
+        QFETCH(QString, reason);
+        std::vector<std::string> args;
+        for (int i = 1; i < command.size(); ++i)
+            args.push_back(command[i].toStdString());
+        ProbeReport report;
+        std::string error;
+        const bool ok = runProbe(command[0].toStdString(), args, limitMs, nullptr, &report, &error);
+        if (reason.isEmpty()) {
+            QVERIFY2(ok, error.c_str());
+            QCOMPARE(int(report.kind), int(DiscKind::Dvd));
+            QCOMPARE(report.scramble, 1u);
+            QCOMPARE(report.titles.size(), size_t(2));
+            QCOMPARE(report.titles[0].durationUs, int64_t(2000000));
+            QVERIFY(report.titles[0].readable);
+            QVERIFY(!report.titles[1].readable);
+            QCOMPARE(report.titles[1].problem,
+                     std::string("open: cannot read the title's video files"));
+        } else {
+            QVERIFY(!ok);
+            QVERIFY2(QString::fromStdString(error).contains(reason), error.c_str());
+        }
+    }
+
+    // A stop asked for while the probe runs ends it at once.
+    void stopEndsTheProbe()
+    {
+        std::atomic<int> abort{1};
+        ProbeReport report;
+        std::string error;
+        QVERIFY(!runProbe("/bin/sleep", {"1000"}, 600000, &abort, &report, &error));
+        QCOMPARE(error, std::string("interrupted"));
+    }
+
+    // Only a whole report in the probe's words is taken.
+    void reportsAreReadStrictly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("whole") << kGood << true;
+        QTest::newRow("not a disc") << "wycodec-disc-probe 1\nkind None\nscramble 0\nend\n" << true;
+        QTest::newRow("refused tables")
+            << "wycodec-disc-probe 1\nkind Bluray\nscramble 0\nerror open: no titles\nend\n"
+            << true;
+        QTest::newRow("other header") << "wycodec-disc-probe 2\nkind DVD\nscramble 0\nend\n"
+                                      << false;
+        QTest::newRow("no end") << "wycodec-disc-probe 1\nkind DVD\nscramble 0\n" << false;
+        QTest::newRow("after the end")
+            << "wycodec-disc-probe 1\nkind DVD\nscramble 0\nend\nkind DVD\n"
+            << false;
+        QTest::newRow("no kind") << "wycodec-disc-probe 1\nscramble 0\nend\n" << false;
+        QTest::newRow("unknown kind") << "wycodec-disc-probe 1\nkind HD-DVD\nscramble 0\nend\n"
+                                      << false;
+        QTest::newRow("scramble out of range")
+            << "wycodec-disc-probe 1\nkind DVD\nscramble 99\nend\n"
+            << false;
+        QTest::newRow("negative length")
+            << "wycodec-disc-probe 1\nkind DVD\nscramble 0\ntitle -5 ok\nend\n"
+            << false;
+        QTest::newRow("bad without reason")
+            << "wycodec-disc-probe 1\nkind DVD\nscramble 0\ntitle 5 bad\nend\n"
+            << false;
+        QTest::newRow("unknown line")
+            << "wycodec-disc-probe 1\nkind DVD\nscramble 0\nrm -rf /\nend\n"
+            << false;
+    }
+
+    void reportsAreReadStrictly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        ProbeReport report;
+        QCOMPARE(parseReport(text.toStdString(), &report), ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(DiscGuardTest)
+#include "tst_disc_guard.moc"

@@ -1,0 +1,20 @@
+// wycodec-disc-probe <path>: reads a DVD's or Blu-ray's structure in a process of its
+// own and reports it on standard output, so that a disc library that crashes or hangs
+// on a damaged disc takes down this process only. Started by libWYCodec, installed
+// beside it.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "disc_probe.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: wycodec-disc-probe <disc folder, image or drive>\n");
+        return 2;
+    }
+    // The report is out: no destructors or exit handlers of the disc libraries' state,
+    // whatever the damaged disc left in it.
+    _exit(wyc::disc::probeMain(argv[1], stdout));
+}

@@ -1,0 +1,51 @@
+// The disc libraries do not promise safety on damaged input (a truncated IFO frees
+// twice, a damaged clip file makes a seek crash), so a DVD or Blu-ray structure is read
+// first by a short-lived probe program (wycodec-disc-probe, installed beside the
+// library). Only a disc whose probe survives is opened in the library's own process.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "disc.h"
+
+namespace wyc
+{
+namespace disc
+{
+
+struct ProbeTitle {
+    int64_t durationUs = 0;
+    bool readable = false;
+    std::string problem; // why the title cannot be read
+};
+
+struct ProbeReport {
+    DiscKind kind = DiscKind::None;
+    unsigned scramble = 0;
+    std::string error; // the title tables cannot be read (a refusal, not a crash)
+    std::vector<ProbeTitle> titles;
+};
+
+// The probe's verdict on a path that may hold a DVD or a Blu-ray, once per disc (kept
+// while the disc's files are unchanged). False with *error when the probe died, hung or
+// answered what cannot be read; the program then treats the disc as unreadable.
+bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeReport* report,
+               std::string* error);
+
+// Runs `program` with `args` and reads its report from standard output, within
+// `limitMs`. Separate from guardDisc so the failure modes can be exercised with any program.
+bool runProbe(const std::string& program, const std::vector<std::string>& args, int limitMs,
+              const std::atomic<int>* abort, ProbeReport* report, std::string* error);
+
+// Reads a report; false for anything but a complete, well-formed one.
+bool parseReport(const std::string& text, ProbeReport* report);
+
+// The probe program's work: checks and opens the disc as the library does, reads into
+// each title, and writes the report to `out`. Returns the exit status.
+int probeMain(const char* path, FILE* out);
+
+} // namespace disc
+} // namespace wyc
