@@ -15,4 +15,4 @@ find_package(Threads REQUIRED)
 set(WYC_LINK_LIBS PkgConfig::FFMPEG PkgConfig::LIBASS PkgConfig::SDL2
   PkgConfig::DVDREAD PkgConfig::DVDNAV PkgConfig::BLURAY PkgConfig::CDIO Threads::Threads)
 # What the disc probe program links: the disc libraries and FFmpeg's utilities only.
-set(WYC_PROBE_LIBS PkgConfig::AVUTIL PkgConfig::DVDREAD PkgConfig::BLURAY PkgConfig::CDIO Threads::Threads)
+set(WYC_PROBE_LIBS PkgConfig::AVUTIL PkgConfig::DVDREAD PkgConfig::BLURAY Threads::Threads)

@@ -99,6 +99,13 @@ struct Reader : IoOwner {
     virtual int64_t size() const = 0;
     // Moves to byte `to` (0 .. size()); false on failure.
     virtual bool moveTo(int64_t to) = 0;
+    // Byte offset of the first packet of track `id` (DiscTrack::id) when the reader can
+    // find it without reading the whole title; -1 when it cannot.
+    virtual int64_t firstPacketOf(int id)
+    {
+        (void)id;
+        return -1;
+    }
     // The AVIOContext seek: whence SEEK_SET, SEEK_CUR, SEEK_END or AVSEEK_SIZE.
     int64_t seek(int64_t offset, int whence);
     int64_t position = 0; // bytes; read and seek come from the demuxing thread only
@@ -120,10 +127,11 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
                                   const DiscModel& model, const DiscTitle& title,
                                   const std::atomic<int>* abort, std::string* error);
 
-// checkDisc and openDisc without the disc probe: what the probe itself runs.
-DiscKind checkDirect(const std::string& path, unsigned* scramble);
-std::shared_ptr<DiscModel> openDirect(const std::string& path, const std::atomic<int>* abort,
-                                      std::string* error);
+// A DVD or Blu-ray folder, image or drive, read in this process: what the disc probe
+// program runs (checkDisc and openDisc read audio CDs themselves).
+DiscKind checkVideoDisc(const std::string& path, unsigned* scramble);
+std::shared_ptr<DiscModel> openVideoDisc(const std::string& path, const std::atomic<int>* abort,
+                                         std::string* error);
 
 // Per kind
 DiscKind dvdCheck(const std::string& path, unsigned* scramble);

@@ -227,55 +227,37 @@ bool aborted(const std::atomic<int>* abort)
     return g_interrupt.load() || (abort && abort->load());
 }
 
-DiscKind checkDirect(const std::string& path, unsigned* scramble)
+DiscKind checkVideoDisc(const std::string& path, unsigned* scramble)
 {
     *scramble = 0;
-    if (path.empty())
-        return DiscKind::None;
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
         return DiscKind::None; // also a broken link
     if (S_ISDIR(st.st_mode)) {
-        if (!disc::dvdFolderRoot(path).empty())
-            return disc::dvdCheck(path, scramble);
-        if (!disc::bdFolderRoot(path).empty())
-            return disc::bdCheck(path, scramble);
+        if (!dvdFolderRoot(path).empty())
+            return dvdCheck(path, scramble);
+        if (!bdFolderRoot(path).empty())
+            return bdCheck(path, scramble);
         return DiscKind::None;
     }
-    if (S_ISBLK(st.st_mode)) {
-        // An optical drive: what it holds decides.
-        DiscKind k = disc::dvdCheck(path, scramble);
-        if (k == DiscKind::None)
-            k = disc::bdCheck(path, scramble);
-        if (k == DiscKind::None)
-            k = disc::cdCheck(path);
-        return k;
-    }
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISBLK(st.st_mode) && !(S_ISREG(st.st_mode) && hasVolumeDescriptors(path)))
         return DiscKind::None;
-    const size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && av_strcasecmp(path.c_str() + dot, ".cue") == 0)
-        return disc::cdCheck(path);
-    if (!disc::hasVolumeDescriptors(path))
-        return DiscKind::None;
-    DiscKind k = disc::dvdCheck(path, scramble);
-    return k != DiscKind::None ? k : disc::bdCheck(path, scramble);
+    // An image or an optical drive: what it holds decides.
+    const DiscKind k = dvdCheck(path, scramble);
+    return k != DiscKind::None ? k : bdCheck(path, scramble);
 }
 
-std::shared_ptr<DiscModel> openDirect(const std::string& path, const std::atomic<int>* abort,
-                                      std::string* error)
+std::shared_ptr<DiscModel> openVideoDisc(const std::string& path, const std::atomic<int>* abort,
+                                         std::string* error)
 {
     unsigned flags = 0;
     std::shared_ptr<DiscModel> model;
-    switch (checkDirect(path, &flags)) {
+    switch (checkVideoDisc(path, &flags)) {
     case DiscKind::Dvd:
-        model = disc::dvdOpen(path, abort, error);
+        model = dvdOpen(path, abort, error);
         break;
     case DiscKind::Bluray:
-        model = disc::bdOpen(path, abort, error);
-        break;
-    case DiscKind::AudioCd:
-        model = disc::cdOpen(path, abort, error);
+        model = bdOpen(path, abort, error);
         break;
     default:
         if (error)

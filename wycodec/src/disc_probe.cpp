@@ -368,12 +368,12 @@ bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeRepo
 int probeMain(const char* path, FILE* out)
 {
     unsigned scramble = 0;
-    const DiscKind kind = checkDirect(path, &scramble);
+    const DiscKind kind = checkVideoDisc(path, &scramble);
     std::string text = std::string(kHeader) + "\nkind " + kindText(kind) + "\nscramble " +
                        std::to_string(scramble) + "\n";
     if (kind == DiscKind::Dvd || kind == DiscKind::Bluray) {
         std::string error;
-        std::shared_ptr<DiscModel> model = openDirect(path, nullptr, &error);
+        std::shared_ptr<DiscModel> model = openVideoDisc(path, nullptr, &error);
         if (!model) {
             text += "error " + oneLine(error) + "\n";
         } else {
