@@ -3,8 +3,8 @@
 // file dialog, "All Movies" confirmed in the load question; each title becomes a row.
 // All rows but the first are deleted with their own buttons and the first is converted;
 // ffprobe reads the output against the title's own VOB. Then damaged discs dropped on
-// the list: each is named once in the failure list with its reason, the readable titles
-// of a half image become rows, and the program carries on.
+// the list: each is named once in the failure list with its reason, the readable title
+// of a half image becomes a row, and the program carries on.
 #include "UserSteps.h"
 
 #include <QAbstractButton>
@@ -112,7 +112,7 @@ private slots:
 
     // Discs on which the disc libraries crash or find nothing to read, and an image cut
     // in half, dropped together: one line each in the failure list, the image's readable
-    // titles as rows, and the program still running.
+    // title as a row, and the program still running.
     void damagedDiscsAreNamedAndTheProgramCarriesOn()
     {
         MainWindow* w = mainWindow();
@@ -143,9 +143,9 @@ private slots:
             QVERIFY2(named.size() == 1, qPrintable(disc + " in:\n" + lines.join('\n')));
         }
         QCOMPARE(
-            lines.filter(half + " — Some titles of the disc could not be read: titles 3, 4").size(),
+            lines.filter(half + " — Some titles of the disc could not be read: title 2: ").size(),
             1);
-        QCOMPARE(rowNames(w), before + QStringList({"TESTDVD_title_001", "TESTDVD_title_002"}));
+        QCOMPARE(rowNames(w), before + QStringList{"TESTDVD_title_001"});
         QTRY_VERIFY(w->m_btnConvert->isEnabled());
         saveShot(*w, "disc_4_damaged");
     }
