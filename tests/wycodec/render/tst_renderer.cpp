@@ -1,11 +1,13 @@
 // The video renderer as conversions use it: output size, frame grid and retiming,
 // range start, and subtitles whose packets arrive from the demuxer.
+#include <QTextCodec>
 #include <QtTest>
 #include <cstring>
 
 #include "EditRenderer.h"
 #include "RenderTestUtil.h"
 #include "TestMedia.h"
+#include "charset.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -54,6 +56,8 @@ private slots:
     void frameGridFollowsRateSpeedAndRange();
     void embeddedSubtitlePacketsAreBurntIn();
     void pictureSubtitlesAreScaledIn();
+    void subtitleFileCharsets_data();
+    void subtitleFileCharsets();
 };
 
 void TestRenderRenderer::outputSize_data()
@@ -282,6 +286,46 @@ void TestRenderRenderer::pictureSubtitlesAreScaledIn()
     av_packet_free(&pkt);
     avcodec_parameters_free(&par);
     avcodec_free_context(&enc);
+}
+
+// Only a text that is not UTF-8 gets a character set, and that one reads it back right.
+void TestRenderRenderer::subtitleFileCharsets_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("legacy");
+    const QString text =
+        QString::fromUtf8("Caf\u00e9 cr\u00e8me \u00e0 la fran\u00e7aise, \u20ac5\n");
+    QTest::newRow("ascii") << QByteArray("plain text\n") << false;
+    QTest::newRow("utf-8") << text.toUtf8() << false;
+    QTest::newRow("utf-8 with a BOM") << QByteArray("\xef\xbb\xbf") + text.toUtf8() << false;
+    QTest::newRow("utf-16 with a BOM")
+        << QByteArray("\xff\xfe") +
+               QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)
+        << false;
+    QTest::newRow("windows-1252") << QTextCodec::codecForName("Windows-1252")->fromUnicode(text)
+                                  << true;
+    QTest::newRow("a lone high byte") << QByteArray("abc \xe9\n") << true;
+    QTest::newRow("cut utf-8") << QByteArray("abc \xc3") << true;
+}
+
+void TestRenderRenderer::subtitleFileCharsets()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, legacy);
+    const QString path = TestMedia::scratchDir("charset") + "/sub.srt";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    const std::string charset = wyc::textFileCharset(path.toStdString());
+    QCOMPARE(!charset.empty(), legacy);
+    if (legacy && bytes.contains("Caf")) {
+        QTextCodec* codec = QTextCodec::codecForName(charset.c_str());
+        QVERIFY2(codec, charset.c_str());
+        QCOMPARE(codec->toUnicode(bytes),
+                 QTextCodec::codecForName("Windows-1252")->toUnicode(bytes));
+    }
+    QVERIFY(wyc::textFileCharset(path.toStdString() + ".missing").empty());
 }
 
 QTEST_GUILESS_MAIN(TestRenderRenderer)
