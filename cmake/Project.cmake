@@ -8,6 +8,17 @@ set(CMAKE_AUTORCC ON)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 set(VC_WARNINGS -Wall -Wextra)
+
+# Linking the programs and test programs with the sanitizers and debug information was a good
+# part of a clean build with the default linker: lld, or else gold, links them in a fraction.
+include(CheckLinkerFlag)
+foreach(ld lld gold)
+  check_linker_flag(CXX -fuse-ld=${ld} VC_LINKER_${ld})
+  if(VC_LINKER_${ld})
+    add_link_options(-fuse-ld=${ld})
+    break()
+  endif()
+endforeach()
 if(VC_SANITIZE)
   set(VC_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${VC_SAN_FLAGS})

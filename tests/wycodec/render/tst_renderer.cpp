@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "EditRenderer.h"
+#include "ImageLayer.h"
 #include "RenderTestUtil.h"
 #include "TestMedia.h"
 #include "charset.h"
@@ -56,6 +57,7 @@ private slots:
     void frameGridFollowsRateSpeedAndRange();
     void embeddedSubtitlePacketsAreBurntIn();
     void pictureSubtitlesAreScaledIn();
+    void bigWatermarkDecodedOnceAtItsOwnSize();
     void subtitleFileCharsets_data();
     void subtitleFileCharsets();
 };
@@ -286,6 +288,52 @@ void TestRenderRenderer::pictureSubtitlesAreScaledIn()
     av_packet_free(&pkt);
     avcodec_parameters_free(&par);
     avcodec_free_context(&enc);
+}
+
+// A picture larger than any output is decoded once, scaled down, and shared by every layer
+// that shows it; it keeps its own size for the layout.
+void TestRenderRenderer::bigWatermarkDecodedOnceAtItsOwnSize()
+{
+    const QString path = TestMedia::scratchDir("watermark") + "/big.png";
+    auto make = [&](const char* colour, const char* size) {
+        return TestMedia::run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                         QString("color=c=%1:s=%2").arg(colour, size), "-frames:v",
+                                         "1", "-pix_fmt", "rgb48be", path})
+                   .exitCode == 0;
+    };
+    QVERIFY(make("red", "5000x2500"));
+    std::string error;
+    auto first = sharedPictures(path.toStdString(), nullptr, 300, error);
+    QVERIFY2(first, error.c_str());
+    const DecodedPicture& p = first->front();
+    QCOMPARE(p.bitmap.w, kDecodedSide);
+    QCOMPARE(p.bitmap.h, kDecodedSide / 2);
+    QCOMPARE(p.fullW, 5000);
+    QCOMPARE(p.fullH, 2500);
+    QVERIFY(p.bitmap.px[0] > 240 && p.bitmap.px[2] < 15);
+
+    WatermarkImage e;
+    e.file = path.toStdString();
+    ImageLayer a, b;
+    QVERIFY(a.load(e, error) && b.load(e, error));
+    QVERIFY(sharedPictures(path.toStdString(), nullptr, 300, error) == first);
+    // Its own size at 720 lines is 5000 x 2500; on 144 lines, a fifth of it.
+    a.update(e, 1280, 144);
+    QVERIFY2(qAbs(a.box().w - 1000.0 / 1280) < 0.002, qPrintable(QString::number(a.box().w)));
+    e.width = 0.5;
+    b.update(e, 1280, 720);
+    QVERIFY2(qAbs(b.box().h - 320.0 / 720) < 0.002, qPrintable(QString::number(b.box().h)));
+
+    // Gone from every layer, it is still at hand for the next one; a changed file is read again.
+    first.reset();
+    a = ImageLayer();
+    b = ImageLayer();
+    const PictureSet* kept = sharedPictures(path.toStdString(), nullptr, 300, error).get();
+    QVERIFY(kept == &*sharedPictures(path.toStdString(), nullptr, 300, error));
+    QVERIFY(make("blue", "5000x2000"));
+    auto changed = sharedPictures(path.toStdString(), nullptr, 300, error);
+    QVERIFY(changed && changed.get() != kept);
+    QVERIFY(changed->front().bitmap.px[2] > 240);
 }
 
 // Only a text that is not UTF-8 gets a character set, and that one reads it back right.
