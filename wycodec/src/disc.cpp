@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cfg.h"
+#include "charset.h"
 #include "global.h"
 
 extern "C" {
@@ -173,14 +174,10 @@ std::string cleanName(const std::string& raw)
     // separators become '_' as well, since the name goes into file names.
     std::string out;
     for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + size_t(len) <= s.size();
-        for (int k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(s[i + size_t(k)]) & 0xC0) == 0x80;
-        if (ok && len == 2)
-            ok = c >= 0xC2;
-        if (!ok) {
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data() + i);
+        const unsigned char c = *p;
+        const int len = utf8Sequence(p, s.size() - i);
+        if (len <= 0) {
             out += '_';
             ++i;
             continue;
