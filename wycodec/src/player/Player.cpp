@@ -485,7 +485,7 @@ bool Player::selectStreams()
         AVRational fr = av_guess_frame_rate(ctx, const_cast<AVStream*>(st), nullptr);
         m_frameDur = fr.num > 0 && fr.den > 0 ? av_rescale(1000000, fr.den, fr.num) : 40000;
     }
-    m_turn = m_vIdx >= 0 ? displayTurn(ctx->streams[m_vIdx]) : 0;
+    m_turn = m_vIdx >= 0 ? displayOrientation(ctx->streams[m_vIdx]) : DisplayOrientation();
     m_aIdx = -1;
     bool audio = false;
     // Without a sound device the sound is not decoded and the system clock leads.
@@ -613,7 +613,7 @@ bool Player::decodeVideo(std::vector<Pic>& out)
             break;
         }
         // Shown upright, as a conversion writes it, so that edits line up with the output.
-        if (m_turn) {
+        if (m_turn.any()) {
             std::string error;
             const int turned = m_upright.apply(m_turn, m_frame, pic.f, &error);
             av_frame_unref(m_frame);
@@ -1774,7 +1774,7 @@ int Player::videoWidth() const
     if (!hasVideo())
         return 0;
     const AVCodecParameters* par = m_input->ctx->streams[m_vIdx]->codecpar;
-    return m_turn % 180 ? par->height : par->width;
+    return m_turn.turn % 180 ? par->height : par->width;
 }
 
 int Player::videoHeight() const
@@ -1782,14 +1782,14 @@ int Player::videoHeight() const
     if (!hasVideo())
         return 0;
     const AVCodecParameters* par = m_input->ctx->streams[m_vIdx]->codecpar;
-    return m_turn % 180 ? par->width : par->height;
+    return m_turn.turn % 180 ? par->width : par->height;
 }
 
 AVRational Player::uprightSar() const
 {
     AVRational sar =
         av_guess_sample_aspect_ratio(m_input->ctx, m_input->ctx->streams[m_vIdx], nullptr);
-    if (m_turn % 180 && sar.num > 0 && sar.den > 0)
+    if (m_turn.turn % 180 && sar.num > 0 && sar.den > 0)
         sar = AVRational{sar.den, sar.num};
     return sar;
 }
