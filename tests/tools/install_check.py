@@ -3,8 +3,9 @@
 
 install_check.py <build dir>   (run by tests/run-test.sh: HOME and XDG folders are fresh)
 
-- `cmake --install --strip` places bin/ (stripped), lib/<name>/ (the codec library, in the
-  program's run path; nothing in the public lib/), share/quorvel-video-converter/ (the
+- `cmake --install --strip` places bin/ (stripped), lib/<name>/ (the codec library and its
+  disc probe, in the program's run path; nothing in the public lib/),
+  share/quorvel-video-converter/ (the
   Resources with their fonts), share/applications/<name>.desktop, share/metainfo and
   share/icons/hicolor/<N>x<N>/apps and scalable/apps;
 - desktop-file-validate says nothing about the entry; appstreamcli accepts the metainfo;
@@ -69,6 +70,9 @@ class Installed(unittest.TestCase):
         self.assertFalse([n for n in public if n.startswith("libWYCodec")], public)
         libs = os.listdir(os.path.join(PREFIX, "lib", NAME))
         self.assertTrue(any(n.startswith("libWYCodec.so") for n in libs), libs)
+        # The disc probe program beside it, where the library starts it from.
+        probe = os.path.join(PREFIX, "lib", NAME, "wycodec-disc-probe")
+        self.assertTrue(os.access(probe, os.X_OK), libs)
         # The fonts the build tree carries come along.
         built = os.path.join(BUILD, "Resources", "fonts")
         for font in (os.listdir(built) if os.path.isdir(built) else []):
@@ -80,7 +84,8 @@ class Installed(unittest.TestCase):
         self.assertIn("[$ORIGIN/../lib/%s]" % NAME, r.stdout)
         # Stripped: no symbol table left in the program or the library.
         for binary in (os.path.join(PREFIX, "bin/QuorvelVideoConverter"),
-                       os.path.join(PREFIX, "lib", NAME, "libWYCodec.so")):
+                       os.path.join(PREFIX, "lib", NAME, "libWYCodec.so"),
+                       os.path.join(PREFIX, "lib", NAME, "wycodec-disc-probe")):
             r = subprocess.run(["readelf", "-S", "-W", binary], stdout=subprocess.PIPE, text=True)
             self.assertEqual(r.returncode, 0, binary)
             self.assertNotIn(".symtab", r.stdout, binary)
