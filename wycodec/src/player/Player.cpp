@@ -1034,6 +1034,8 @@ void Player::setClock(int64_t media)
 {
     m_baseMedia = media;
     m_baseWall = wallUs();
+    // Sound that starts later than the picture waits for its own time on this clock.
+    m_audio.setSystemClock(m_serial, m_baseMedia, m_baseWall, mediaPerWall());
 }
 
 int64_t Player::clockNow() const
