@@ -602,11 +602,15 @@ bool Player::decodeVideo(std::vector<Pic>& out)
         if (r < 0)
             break;
         Pic pic;
-        pic.t = timeOf(m_frame, m_vIdx);
         pic.dur = m_frame->pkt_duration > 0
                       ? av_rescale_q(m_frame->pkt_duration,
                                      m_input->ctx->streams[m_vIdx]->time_base, kMicro)
                       : m_frameDur;
+        // A raw stream's pictures carry no times: each follows the one before.
+        const bool stamped =
+            m_frame->best_effort_timestamp != AV_NOPTS_VALUE || m_frame->pts != AV_NOPTS_VALUE;
+        pic.t = stamped ? timeOf(m_frame, m_vIdx) : m_nextVideoT;
+        m_nextVideoT = pic.t + pic.dur;
         pic.f = av_frame_alloc();
         if (!pic.f) {
             av_frame_unref(m_frame);
@@ -822,6 +826,7 @@ void Player::flushAll()
     m_chain.reset();
     m_audioKept.clear();
     m_demuxEof = m_vDrained = m_aDrained = m_vSent = m_aSent = false;
+    m_nextVideoT = 0;
     int serial;
     {
         std::lock_guard<std::mutex> lock(mu);
@@ -873,6 +878,10 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
             r = avformat_seek_file(m_input->ctx, -1, INT64_MIN, ts, ts, AVSEEK_FLAG_BACKWARD);
         if (r < 0 && mode != SeekMode::KeyForward)
             r = av_seek_frame(m_input->ctx, -1, ts, AVSEEK_FLAG_BACKWARD);
+        // A stream that has no times to seek by (raw H.264) is read again from its first
+        // byte: a failed search may have left the reader at its end.
+        if (r < 0 && mode != SeekMode::KeyForward)
+            r = av_seek_frame(m_input->ctx, -1, 0, AVSEEK_FLAG_BYTE);
         m_audioFrom = target;
         best = Pic();
         after.clear();

@@ -221,6 +221,7 @@ private:
     int64_t m_startUs = 0;
     int64_t m_audioFrom = 0;
     int64_t m_frameDur = 40000;
+    int64_t m_nextVideoT = 0; // the time of a picture that carries none (raw streams)
     std::unique_ptr<render::AudioEditor> m_chain;
     unsigned m_chainVersion = ~0u;
     int m_chainRate = 0, m_chainFmt = -1, m_chainChannels = 0;
