@@ -853,8 +853,10 @@ void Player::cacheFrame(const Pic& p)
 }
 
 // Moves the decoder to `target` and chooses the picture to show there:
-// Accurate: the picture at or just before it; Tolerance: the first one within
-// `tolerance` of it; KeyOnly / KeyForward: the key frame at or before / after it.
+// Accurate: the picture at or just before it; Start (a stopped player, which plays from
+// there): the first picture at or after it, the one an output starting there begins with;
+// Tolerance: the first one within `tolerance` of it; KeyOnly / KeyForward: the key frame
+// at or before / after it.
 // Pictures decoded after the chosen one are queued for playback.
 bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen)
 {
@@ -901,8 +903,9 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
                     continue;
                 }
                 const bool take =
-                    !best ||
-                    ((mode == SeekMode::Accurate || mode == SeekMode::Tolerance) && p.t <= target);
+                    !best || ((mode == SeekMode::Accurate || mode == SeekMode::Start ||
+                               mode == SeekMode::Tolerance) &&
+                              p.t <= target);
                 if (take) {
                     cacheFrame(p);
                     best = std::move(p);
@@ -923,12 +926,17 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
         m_cache.clear();
         m_cacheBytes = 0;
     }
+    if (mode == SeekMode::Start && best && best.t < target && !after.empty() &&
+        after.front().t > target) {
+        best = std::move(after.front());
+        after.erase(after.begin());
+    }
+    const bool exact = mode == SeekMode::Accurate || mode == SeekMode::Start;
     // Audio read while looking for the picture stays queued; audio before the
     // picture is dropped as it is decoded.
-    if (best && mode != SeekMode::Accurate)
+    if (best && !exact)
         m_audioFrom = best.t;
-    const int64_t pos =
-        best ? (mode == SeekMode::Accurate ? std::max(best.t, target) : best.t) : target;
+    const int64_t pos = best ? (exact ? std::max(best.t, target) : best.t) : target;
     std::lock_guard<std::mutex> lock(mu);
     for (Pic& p : after)
         m_vq.push_back(std::move(p));
@@ -1207,7 +1215,7 @@ bool Player::syncEditor()
         std::lock_guard<std::mutex> lock(mu);
         version = m_version;
         if (m_editor && version == m_editorVersion)
-            return true;
+            return m_editorOk;
         edits = m_published;
         dirty = m_publishedDirty;
         m_publishedDirty = 0;
@@ -1282,6 +1290,7 @@ bool Player::syncEditor()
     for (const auto& a : arrived)
         m_placing.erase(a.first);
     m_editorVersion = version;
+    m_editorOk = ok;
     queueImageLoads(edits, unread, m_editor->outputWidth(), m_editor->outputHeight());
     return ok;
 }
@@ -1404,6 +1413,7 @@ bool Player::seek(int64_t t)
         // Not playing: the decoding thread finds the picture; the caller goes on at once.
         if (m_state != State::Playing && m_decodeThread.joinable()) {
             m_seekTarget = t;
+            m_seekMode = m_state == State::Stopped ? SeekMode::Start : SeekMode::Accurate;
             m_seekPending = true;
             m_position = std::max<int64_t>(0, t);
             m_decCv.notify_all();
@@ -1411,7 +1421,8 @@ bool Player::seek(int64_t t)
         }
     }
     Park park(*this);
-    const bool ok = seekTo(t, SeekMode::Accurate, 0, nullptr);
+    const bool ok =
+        seekTo(t, state() == State::Stopped ? SeekMode::Start : SeekMode::Accurate, 0, nullptr);
     m_resync = false;
     return ok;
 }
@@ -1435,15 +1446,17 @@ void Player::showAfterSeek()
 void Player::runDeferredSeek()
 {
     int64_t target;
+    SeekMode mode;
     {
         std::lock_guard<std::mutex> lock(mu);
         if (!m_seekPending)
             return;
         target = m_seekTarget;
+        mode = m_seekMode;
         m_seekPending = false;
         m_seekRunning = true;
     }
-    seekTo(target, SeekMode::Accurate, 0, nullptr);
+    seekTo(target, mode, 0, nullptr);
     m_resync = false;
     std::lock_guard<std::mutex> lock(mu);
     m_seekRunning = false;
@@ -1650,9 +1663,11 @@ bool Player::refresh()
 {
     if (!m_open)
         return false;
+    bool drawable;
     {
         std::lock_guard<std::mutex> lock(renderMu);
-        syncEditor();
+        // Edits that cannot be drawn are an error here, not an empty picture later.
+        drawable = syncEditor() || m_vIdx < 0;
     }
     std::lock_guard<std::mutex> lock(mu);
     if (seekOutstanding()) {
@@ -1661,7 +1676,7 @@ bool Player::refresh()
         m_showPending = true;
         m_presCv.notify_all();
     }
-    return true;
+    return drawable;
 }
 
 void Player::setInterval(int64_t us)
