@@ -9,7 +9,8 @@ pkg_check_modules(DVDNAV REQUIRED IMPORTED_TARGET dvdnav)
 pkg_check_modules(BLURAY REQUIRED IMPORTED_TARGET libbluray)
 pkg_check_modules(CDIO REQUIRED IMPORTED_TARGET libcdio libcdio_cdda libcdio_paranoia)
 pkg_check_modules(LIBASS REQUIRED IMPORTED_TARGET libass)
+pkg_check_modules(UCHARDET REQUIRED IMPORTED_TARGET uchardet)
 find_package(Threads REQUIRED)
 # What the codec library links.
 set(WYC_LINK_LIBS PkgConfig::FFMPEG PkgConfig::LIBASS PkgConfig::SDL2
-  PkgConfig::DVDREAD PkgConfig::DVDNAV PkgConfig::BLURAY PkgConfig::CDIO Threads::Threads)
+  PkgConfig::DVDREAD PkgConfig::DVDNAV PkgConfig::BLURAY PkgConfig::CDIO PkgConfig::UCHARDET Threads::Threads)

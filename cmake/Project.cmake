@@ -8,6 +8,17 @@ set(CMAKE_AUTORCC ON)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 set(VC_WARNINGS -Wall -Wextra)
+
+# Linking the programs and test programs with the sanitizers and debug information was a good
+# part of a clean build with the default linker: lld, or else gold, links them in a fraction.
+include(CheckLinkerFlag)
+foreach(ld lld gold)
+  check_linker_flag(CXX -fuse-ld=${ld} VC_LINKER_${ld})
+  if(VC_LINKER_${ld})
+    add_link_options(-fuse-ld=${ld})
+    break()
+  endif()
+endforeach()
 if(VC_SANITIZE)
   set(VC_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${VC_SAN_FLAGS})
@@ -55,10 +66,11 @@ endfunction()
 #             [PARTS <part>:<function>,<function> ...])
 # A Qt Test executable run by CTest through tests/run-test.sh, which gives it a
 # fresh HOME and XDG folders and the sanitizer and platform settings. PARTS splits a long
-# suite: test <name>_<part> runs the functions listed, test <name> all the others. Qt Test's
-# watchdog thread can miss the short gap between two rows or two functions and keep one clock
-# running across them, so the whole run of one part, not only each function, must stay far
-# below its 300 s.
+# suite: test <name>_<part> runs the functions listed, test <name> all the others. TIMEOUT (300 s
+# unless given) is each entry's one clock: run-test.sh sets Qt Test's own watchdog a little under
+# it. That watchdog can miss the short gap between two rows or two functions and keep one clock
+# running across them, so the whole run of one part, not only each function, must stay below
+# the entry's limit.
 function(vc_add_test name)
   cmake_parse_arguments(A "XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS;PARTS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -95,7 +107,7 @@ function(vc_add_test name)
   list(APPEND entries ${name})
   foreach(entry ${entries})
     set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout}
-      ENVIRONMENT "VC_TEST_ROOT=${CMAKE_BINARY_DIR}/testhome/${entry};VC_SOURCE_DIR=${PROJECT_SOURCE_DIR};VC_BUILD_DIR=${CMAKE_BINARY_DIR}")
+      ENVIRONMENT "VC_TEST_ROOT=${CMAKE_BINARY_DIR}/testhome/${entry};VC_SOURCE_DIR=${PROJECT_SOURCE_DIR};VC_BUILD_DIR=${CMAKE_BINARY_DIR};VC_TEST_TIMEOUT=${timeout}")
     if(A_LABELS)
       set_tests_properties(${entry} PROPERTIES LABELS "${A_LABELS}")
     endif()

@@ -308,8 +308,12 @@ void ZqVideoConvertItem::updateCoverInfo(const char* coverValue)
     const unsigned int size = wyc_blob_get_size(coverValue);
     if (!m_pCoverImage)
         m_pCoverImage = new QImage;
-    if (data && size && m_pCoverImage->loadFromData(data, int(size)))
+    if (data && size && m_pCoverImage->loadFromData(data, int(size))) {
+        if (m_pCoverImage->width() > kCoverWidth || m_pCoverImage->height() > kCoverHeight)
+            *m_pCoverImage = m_pCoverImage->scaled(kCoverWidth, kCoverHeight, Qt::KeepAspectRatio,
+                                                   Qt::SmoothTransformation);
         return;
+    }
     // Not a picture Qt can read: let the library decode it as media.
     void* handle = wyc_info_create(-1);
     void* stream = wyc_stream_create_memory(data, size, 0);
@@ -322,7 +326,8 @@ void ZqVideoConvertItem::updateCoverInfo(const char* coverValue)
 
 void ZqVideoConvertItem::setCoverInfo(void* info)
 {
-    unsigned char* picture = wyc_info_get_video_image(info, m_duration / 3, 1, 0, 0, 0);
+    unsigned char* picture =
+        wyc_info_get_video_image(info, m_duration / 3, 1, kCoverWidth, kCoverHeight, 0);
     if (picture) {
         if (!m_pCoverImage)
             m_pCoverImage = new QImage;

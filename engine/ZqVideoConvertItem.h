@@ -98,7 +98,12 @@ public:
     int m_height = 0;
     bool m_bHasVideo = true;
     bool m_bHasAudio = true;
+    // The list row's picture, kept no larger than kCoverWidth x kCoverHeight: twice the row's
+    // 76x55 thumbnail, so a high-density screen still draws it sharp while a thousand items
+    // hold kilobytes each instead of a full frame.
     QImage* m_pCoverImage = nullptr;
+    static constexpr int kCoverWidth = 200;
+    static constexpr int kCoverHeight = 150;
     bool m_bDisc = false;
     int m_nProgramIndex = 0;
     unsigned long long m_trimStart = 0;

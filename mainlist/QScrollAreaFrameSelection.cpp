@@ -1,7 +1,9 @@
 #include "QScrollAreaFrameSelection.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -23,22 +25,69 @@ void QScrollAreaFrameSelection::startBand(QPoint p)
     m_startPt = QPoint(p.x(), p.y() + verticalScrollBar()->value());
     m_currentPt = p;
     m_lastY = -1;
+    if (!m_bSelecting)
+        qApp->installEventFilter(this); // the release may go to any widget, or to a popup
     m_bSelecting = true;
     sendSelectChangePt();
 }
 
-void QScrollAreaFrameSelection::itemPressStart()
+void QScrollAreaFrameSelection::endBand()
 {
-    startBand(mapFromGlobal(QCursor::pos()));
-}
-
-void QScrollAreaFrameSelection::itemRelease()
-{
+    if (m_bSelecting)
+        qApp->removeEventFilter(this);
     m_bSelecting = false;
     m_lastY = 0;
     m_startPt = QPoint(0, 0);
     m_currentPt = QPoint(0, 0);
     m_scrollTimer->stop();
+}
+
+// A row's press: only a held left button starts a band (a right press opens the row menu).
+void QScrollAreaFrameSelection::itemPressStart()
+{
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+        startBand(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void QScrollAreaFrameSelection::itemRelease()
+{
+    endBand();
+}
+
+bool QScrollAreaFrameSelection::eventFilter(QObject* watched, QEvent* e)
+{
+    if (!m_bSelecting)
+        return QScrollArea::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::ContextMenu:
+    case QEvent::WindowDeactivate:
+    case QEvent::ApplicationDeactivate:
+        endBand();
+        break;
+    case QEvent::Show:
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow() &&
+            static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+            endBand();
+        break;
+    case QEvent::FocusOut:
+        if (watched == this ||
+            (watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))))
+            endBand();
+        break;
+    case QEvent::MouseMove:
+        // Over a row (rows track the pointer) with no left button held: its release went by.
+        if (!(static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton))
+            endBand();
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+            endBand();
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, e);
 }
 
 void QScrollAreaFrameSelection::sendSelectChangePt()
@@ -79,13 +128,21 @@ void QScrollAreaFrameSelection::moveBand(QPoint p)
 void QScrollAreaFrameSelection::mousePressEvent(QMouseEvent* e)
 {
     QScrollArea::mousePressEvent(e);
-    itemPressStart();
+    if (e->button() == Qt::LeftButton)
+        startBand(e->pos());
+    else
+        endBand();
 }
 
 void QScrollAreaFrameSelection::mouseMoveEvent(QMouseEvent* e)
 {
     QScrollArea::mouseMoveEvent(e);
-    if (m_bSelecting)
+    if (!m_bSelecting)
+        return;
+    // A release the band never saw: it ends instead of following a free pointer.
+    if (!(e->buttons() & Qt::LeftButton))
+        endBand();
+    else
         moveBand(e->localPos().toPoint());
 }
 

@@ -4,8 +4,10 @@
 
 class QTimer;
 
-// The scroll area of the list's rows. A press and drag becomes a rubber-band selection,
+// The scroll area of the list's rows. A left press and drag becomes a rubber-band selection,
 // reported in content coordinates; held near the top or bottom edge it scrolls by itself.
+// The band ends on any release anywhere, a popup, the window losing focus, Escape, or a move
+// without the left button, so a release taken by a menu never leaves it running.
 // Reports when its vertical scroll bar appears or goes. User-interface thread only.
 class QScrollAreaFrameSelection : public QScrollArea
 {
@@ -30,6 +32,7 @@ public slots:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -40,6 +43,7 @@ protected:
 
 private:
     void startBand(QPoint p);
+    void endBand();
     void moveBand(QPoint p);
 
     bool m_bSelecting = false;

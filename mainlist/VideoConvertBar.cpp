@@ -21,6 +21,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSaveFile>
+#include <QThreadPool>
 
 namespace
 {
@@ -247,11 +249,18 @@ void VideoConvertBar::setVideoItemInfo(ZqVideoConvertItem* item)
         return;
     QImage* picture = item->m_pCoverImage;
     if (picture && !picture->isNull()) {
-        m_thumbnailPath.clear();
         m_thumbnailPath = getThumbnailPath(item->getFilePath(), "JPG");
-        // One cache file per source path, written once.
-        if (!QFileInfo::exists(m_thumbnailPath) && !picture->save(m_thumbnailPath, "JPG"))
-            qCDebug(lcMainList) << "thumbnail not cached" << m_thumbnailPath;
+        // One cache file per source path, written once, off the user-interface thread; it is
+        // written aside and renamed, so a reader never sees half a file.
+        if (!QFileInfo::exists(m_thumbnailPath)) {
+            const QImage copy = *picture;
+            const QString path = m_thumbnailPath;
+            QThreadPool::globalInstance()->start([copy, path] {
+                QSaveFile file(path);
+                if (!file.open(QIODevice::WriteOnly) || !copy.save(&file, "JPG") || !file.commit())
+                    qCDebug(lcMainList) << "thumbnail not cached" << path;
+            });
+        }
     }
     showThumbnail();
     updateBar();
@@ -371,7 +380,8 @@ void VideoConvertBar::setMouseState(QConvertMouseState state)
     if (m_mouseState == state)
         return; // an unchanged look needs no repaint
     m_mouseState = state;
-    repaint();
+    // Painted with the next frame: a band over many rows flushes the window once, not per row.
+    update();
 }
 
 void VideoConvertBar::setConvertState(QConvertState state)

@@ -31,6 +31,12 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Qt and FFmpeg are not built with the thread sanitizer: only accesses from our own code are judged.
 export TSAN_OPTIONS="ignore_noninstrumented_modules=1:suppressions=$here/tsan.supp:second_deadlock_stack=1:history_size=4${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+# One clock per entry: Qt Test's watchdog (300 s a function unless told) would stop a slow but
+# correct function on a loaded machine long before the entry's own limit. Set it a little under
+# that limit, so the limit stays the hang detector and Qt Test still names the function that hung.
+if [ -n "${VC_TEST_TIMEOUT:-}" ] && [ "$VC_TEST_TIMEOUT" -gt 0 ] 2>/dev/null; then
+  export QTEST_FUNCTION_TIMEOUT=$((VC_TEST_TIMEOUT * 950))
+fi
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 QT_LOGGING_RULES="qt.qpa.*=false"
 if [ -n "$only" ] || [ -n "$except" ]; then
   exe=$1; shift

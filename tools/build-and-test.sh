@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the sanitizers and runs every test.
+# Installs what is missing, builds everything with the sanitizers and runs every test; then
+# builds the program optimised, without sanitizers, and runs the acceptance suites on it too,
+# since an optimised build lays out memory and threads' timing differently.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/install-deps.sh"
 build="$here/build-test"
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVC_SANITIZE=ON -DVC_BUILD_TESTS=ON >/dev/null
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVC_SANITIZE=ON -DVC_BUILD_TESTS=ON \
+  -DVC_BUILD_FUZZERS=ON >/dev/null
 cmake --build "$build"
-cd "$build"
-ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@"
+rel="$here/build-rel"
+cmake -S "$here" -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVC_BUILD_TESTS=ON >/dev/null
+cmake --build "$rel" --target vc_acceptance
+rc=0
+(cd "$build" && ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@") || rc=1
+(cd "$rel" && ctest --output-on-failure --timeout 900 -j "$(nproc)" -L acceptance "$@") || rc=1
+exit $rc

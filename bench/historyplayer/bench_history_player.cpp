@@ -6,7 +6,8 @@
 //     dropped (goal 0 on 8 cores);
 //  2. next file: setPlayFile to the first picture on the surface, against the library's
 //     own open to first frame (goal <= 2x);
-//  3. the position slider dragged over a 1080p clip at 30 seeks a second: the longest
+//  3. seeks while playing, four a second: the longest stall of the UI thread (goal <= 50 ms);
+//  4. the position slider dragged over a 1080p clip at 30 seeks a second: the longest
 //     stall of the UI thread against one frame interval (goal <= 3 intervals).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_history_player [--work DIR]
@@ -193,8 +194,34 @@ int main(int argc, char** argv)
                 nextMs, libFirst, nextMs / libFirst);
     bench::goal("history next file (first picture / library open)", nextMs / libFirst, 2.0);
 
-    // 3. Dragging: 30 seeks a second for 3 s while the UI thread's stalls are measured.
+    // 3. Seeks while playing: four a second for 3 s, each a click on the position slider; the
+    // longest stall of the UI thread (the time label must keep moving; goal <= 50 ms).
     PlayBtnWidget* bar = dlg.playerWidget()->controlBar();
+    {
+        qint64 longest = 0;
+        QElapsedTimer beat;
+        QTimer tick;
+        int seeks = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            emit bar->m_videoProSlider->sendProgressValue(0.1 + (seeks % 8) / 10.0);
+            ++seeks;
+        });
+        tick.start(250);
+        beat.start();
+        QElapsedTimer total;
+        total.start();
+        while (total.elapsed() < 3000) {
+            app.processEvents(QEventLoop::AllEvents, 5);
+            longest = qMax(longest, beat.nsecsElapsed());
+            beat.restart();
+        }
+        tick.stop();
+        std::printf("seeks while playing: %d, longest UI stall %.1f ms (goal <= 50)\n", seeks,
+                    longest / 1e6);
+        bench::goal("history seek while playing UI stall (ms / 50 ms)", longest / 1e6 / 50.0, 1.0);
+    }
+
+    // 4. Dragging: 30 seeks a second for 3 s while the UI thread's stalls are measured.
     bar->m_btnPause->click();
     qint64 longest = 0;
     QElapsedTimer beat;

@@ -1,8 +1,9 @@
-// Times the real import worker (folder walk, probe, item per file) over a tree of
-// clips in nested folders plus other files, and ffprobe run over the same files one
-// after the other; prints both, their ratio, and the longest gap between ticks of a
+// Times the real import worker (folder walk, probe, item per file) over a tree of 1080p
+// clips in nested folders plus other files, and libavformat reading the same files one after
+// the other in this process; prints both, their ratio, and the longest gap between ticks of a
 // 5 ms timer on the user-interface thread while the worker runs.
 //   bench_import [clips] [others]     (defaults 1000 and 50; goals: < 10 s, no gap > 100 ms)
+#include "../common/BenchProbe.h"
 #include "../common/BenchUtil.h"
 #include "LoadingData.h"
 #include "QDropWidget.h"
@@ -12,26 +13,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
-
-namespace
-{
-
-bool run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, args);
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -43,9 +30,7 @@ int main(int argc, char** argv)
     if (!scratch.isValid())
         return 1;
     const QString clip = scratch.path() + "/clip.mp4";
-    if (!run("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                        "testsrc2=size=160x120:rate=25:duration=1", "-f", "lavfi", "-i",
-                        "sine=frequency=440:duration=1", "-shortest", clip})) {
+    if (!bench::run("ffmpeg", bench::ffmpegArgs(bench::clip1080pArgs() + QStringList{clip}))) {
         std::fprintf(stderr, "ffmpeg could not make the clip\n");
         return 1;
     }
@@ -110,20 +95,13 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     clock.restart();
-    int probed = 0;
-    for (const QString& path : files) {
-        QProcess p;
-        p.start("ffprobe", {"-v", "error", "-show_format", "-show_streams", path});
-        p.waitForFinished(60000);
-        if (p.exitCode() == 0)
-            ++probed;
-    }
-    const double ffprobe = clock.elapsed() / 1000.0;
+    const int probed = bench::probeAllInProcess(files);
+    const double peer = clock.elapsed() / 1000.0;
 
-    std::printf("files: %d clips + %d others; ffprobe read %d\n", clips, others, probed);
-    std::printf("import worker: %.2f s   ffprobe one by one: %.2f s   ratio %.2f (goals: < 10 s, "
-                "gap <= 100 ms)\n",
-                worker, ffprobe, ffprobe > 0 ? worker / ffprobe : 0.0);
+    std::printf("files: %d 1080p clips + %d others; libavformat read %d\n", clips, others, probed);
+    std::printf("import worker: %.2f s   libavformat in one process: %.2f s   ratio %.2f (goals: "
+                "< 10 s, gap <= 100 ms)\n",
+                worker, peer, peer > 0 ? worker / peer : 0.0);
     // The goals are for 1,000 files: a smaller run is held to its share of the 10 s.
     bench::goal("import worker (s per 1000 files / 10 s)", worker * 1000.0 / clips / 10.0, 1.0);
     bench::goal("import worker UI gap (ms / 100 ms)", longestGap / 100.0, 1.0);

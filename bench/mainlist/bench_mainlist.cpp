@@ -1,11 +1,13 @@
-// The main list with many items: N copies of one small clip imported through the real
-// worker (timed, with its ratio against ffprobe run over the same files), then a scroll
-// through the list, Ctrl+A, a band from top to bottom with auto-scroll, a reorder of the
-// first row to the last and Delete ALL, each timed. A 5 ms timer on the user-interface
-// thread measures the longest stall while each step runs.
+// The main list with many items: N hard links to one 1080p clip imported through the real
+// worker (timed, with its ratio against libavformat reading the same files in this process,
+// and the memory the list keeps per item), then a scroll through the list, Ctrl+A, a band
+// over every row, auto-scroll to the bottom, a reorder of the first row to the last and
+// Delete ALL, each timed. A 5 ms timer on the user-interface thread measures the longest stall
+// while each step runs.
 //
 //   bench_mainlist [items] [folder]     (QT_QPA_PLATFORM=offscreen works)
 
+#include "../common/BenchProbe.h"
 #include "../common/BenchUtil.h"
 #include "QConvertBarManager.h"
 #include "QMainDlg.h"
@@ -17,12 +19,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace
 {
@@ -66,11 +69,15 @@ struct StallMeter {
     }
 };
 
-bool run(const QString& program, const QStringList& args)
+// The resident memory now, in MB.
+double residentMb()
 {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(120000) && p.exitCode() == 0;
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0
+                             : 0.0;
 }
 
 qint64 g_longestStall = 0;
@@ -89,20 +96,20 @@ int main(int argc, char* argv[])
     const int count = argc > 1 ? qMax(1, atoi(argv[1])) : 1000;
     const QString folder = argc > 2 ? argv[2] : QDir::tempPath() + "/bench_mainlist";
     QDir().mkpath(folder);
-    const QString clip = folder + "/clip.mp4";
+    const QString clip = folder + "/clip_1080p.mp4";
     if (!QFile::exists(clip) &&
-        !run("ffmpeg",
-             {"-y", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=1",
-              "-f", "lavfi", "-i", "sine=duration=1", "-c:v", "libx264", "-preset", "ultrafast",
-              "-c:a", "aac", "-shortest", clip})) {
+        !bench::run("ffmpeg", bench::ffmpegArgs(bench::clip1080pArgs() + QStringList{clip}))) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
     }
     QStringList paths;
     for (int i = 0; i < count; ++i) {
         const QString p = folder + QString("/copy_%1.mp4").arg(i, 5, 10, QChar('0'));
-        if (!QFile::exists(p))
-            QFile::copy(clip, p);
+        // Hard links: distinct files to the list, one clip on disk.
+        if (!QFile::exists(p) &&
+            ::link(QFile::encodeName(clip).constData(), QFile::encodeName(p).constData()) != 0 &&
+            !QFile::copy(clip, p))
+            return 1;
         paths << p;
     }
 
@@ -122,6 +129,8 @@ int main(int argc, char* argv[])
         if (!list.isImportRunning())
             loop.quit();
     });
+    QCoreApplication::processEvents();
+    const double memoryBefore = residentMb();
     meter.start();
     t.restart();
     list.addImportFile(paths);
@@ -132,7 +141,9 @@ int main(int argc, char* argv[])
     const qint64 importMs = t.elapsed();
     report("import", importMs, meter.stop());
     const int rows = list.barManager()->bars().size();
-    std::printf("rows: %d, failures: %d\n", rows, failures);
+    const double memoryPerItem = (residentMb() - memoryBefore) / qMax(1, rows);
+    std::printf("rows: %d, failures: %d, memory kept: %.2f MB per item\n", rows, failures,
+                memoryPerItem);
     std::fflush(stdout);
 
     const auto step = [&](const char* name, const std::function<void()>& work) {
@@ -151,29 +162,44 @@ int main(int argc, char* argv[])
     });
     bar->setValue(0);
     step("Ctrl+A", [&] { emit list.sendSelectAllItem(); });
-    step("band top to bottom, auto-scroll", [&] {
-        list.scrollArea->itemPressStart();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(list.scrollArea->viewport(), &press);
+    // After Ctrl+A a band over the first row leaves every other row; then its end moves to the
+    // last row, as a move there reports it, and every row changes again.
+    step("band over the first row",
+         [&] { list.barManager()->selectPtChange(QPoint(10, 5), QPoint(10, 6)); });
+    meter.start();
+    t.restart();
+    list.barManager()->selectPtChange(QPoint(10, 5), QPoint(10, rows * 71 - 5));
+    QCoreApplication::processEvents();
+    const qint64 bandMs = t.elapsed();
+    report("band over every row", bandMs, meter.stop());
+    step("band auto-scroll to the bottom", [&] {
         while (bar->value() < bar->maximum()) {
-            list.barManager()->selectPtChange(QPoint(10, 5), QPoint(10, bar->value() + 590));
             list.scrollArea->mouseChangeSliderTimer();
             QCoreApplication::processEvents();
         }
-        list.scrollArea->itemRelease();
     });
+    list.scrollArea->itemRelease();
     step("reorder first to last",
          [&] { list.barManager()->respondFromInsertTo(0, rows - 1, DRAG_LOWER); });
     step("Delete ALL", [&] { list.barManager()->deleteAllBar(); });
-    // The goals are for 1,000 items: a smaller run is held to its share of the 10 s.
-    // The reference last, so that the list's own figures come out first.
+    // The peer last, so that the list's own figures come out first.
     t.restart();
-    for (const QString& p : paths)
-        run("ffprobe", {"-v", "quiet", "-show_format", "-show_streams", p});
+    const int probed = bench::probeAllInProcess(paths);
     const qint64 probeMs = t.elapsed();
-    std::printf("%-34s %8lld ms   ratio import / ffprobe %.2f\n", "ffprobe over the same files",
-                (long long)probeMs, probeMs ? double(importMs) / double(probeMs) : 0.0);
-    std::printf("goal: import of 1000 < 10 s, no stall > 100 ms\n");
+    std::printf("%-34s %8lld ms   (%d read)   ratio import / libavformat %.2f\n",
+                "libavformat over the same files", (long long)probeMs, probed,
+                probeMs ? double(importMs) / double(probeMs) : 0.0);
+    std::printf("goals: import of 1000 < 10 s, no stall > 100 ms, band over 1000 rows < 0.2 s, "
+                "under 1 MB kept per 1080p item\n");
+    // The goals are for 1,000 items: a smaller run is held to its share.
     bench::goal("list import (s per 1000 items / 10 s)", importMs / 1000.0 * 1000.0 / count / 10.0,
                 1.0);
     bench::goal("list longest UI stall (ms / 100 ms)", g_longestStall / 100.0, 1.0);
+    bench::goal("band over the rows (s per 1000 rows / 0.2 s)",
+                bandMs / 1000.0 * 1000.0 / qMax(1, rows) / 0.2, 1.0);
+    bench::goal("list memory (MB per 1080p item / 1 MB)", memoryPerItem, 1.0);
     return 0;
 }

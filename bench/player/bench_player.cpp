@@ -1,12 +1,16 @@
-// The player measured by hand (SDL's dummy audio driver is used unless one is set):
+// The player measured by hand (SDL's dummy audio driver is used unless one is set). Each
+// comparison runs both sides once to warm up, then alternates them (A B, B A, ...) and takes
+// the medians, so neither side gets the warm caches or the quieter moment:
 //  1. 20 s of 1080p30 H.264 + AAC played into a counting callback: CPU time against
 //     `ffmpeg -i clip -pix_fmt bgra -f null -` (goal ≤ 1.25), frames lost, and the
 //     wall time of the playback against the clip's length (goal 1 ± 0.1);
-//  2. 2 s GOPs: accurate seek and back-step latency (goal: ten back steps ≤ 2 seeks);
+//  2. 2 s GOPs: accurate seeks, the first after opening and later ones, each timed to its
+//     picture, against libavformat + libavcodec seeking and decoding to the same times in
+//     this process (goal ≤ 1.2); back-step latency (goal: ten back steps ≤ 2 seeks);
 //  3. watermark drag at 1080p: position-only re-apply + refresh + 8 getters against a
 //     round that changes the text (goal ≤ 1/5, and under 5 ms).
 //
-//   bench_player [--work DIR]
+//   bench_player [--work DIR] [--rounds N]
 #include "../common/BenchUtil.h"
 #include <sys/resource.h>
 
@@ -14,63 +18,52 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include "wycodec.h"
 
 namespace
 {
 
-double cpuSeconds(int who)
-{
-    rusage u{};
-    getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-bool run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, args);
-    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 QString clip(const QString& dir, const QString& name, int gopFrames)
 {
     const QString path = dir + "/" + name;
     if (QFileInfo::exists(path))
         return path;
-    const bool ok = run("ffmpeg", {"-v",
-                                   "error",
-                                   "-y",
-                                   "-f",
-                                   "lavfi",
-                                   "-i",
-                                   "testsrc2=size=1920x1080:rate=30:duration=20",
-                                   "-f",
-                                   "lavfi",
-                                   "-i",
-                                   "sine=frequency=440:duration=20",
-                                   "-c:v",
-                                   "libx264",
-                                   "-preset",
-                                   "veryfast",
-                                   "-g",
-                                   QString::number(gopFrames),
-                                   "-keyint_min",
-                                   QString::number(gopFrames),
-                                   "-sc_threshold",
-                                   "0",
-                                   "-pix_fmt",
-                                   "yuv420p",
-                                   "-c:a",
-                                   "aac",
-                                   path});
+    const bool ok = bench::run("ffmpeg", {"-v",
+                                          "error",
+                                          "-y",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "testsrc2=size=1920x1080:rate=30:duration=20",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=frequency=440:duration=20",
+                                          "-c:v",
+                                          "libx264",
+                                          "-preset",
+                                          "veryfast",
+                                          "-g",
+                                          QString::number(gopFrames),
+                                          "-keyint_min",
+                                          QString::number(gopFrames),
+                                          "-sc_threshold",
+                                          "0",
+                                          "-pix_fmt",
+                                          "yuv420p",
+                                          "-c:a",
+                                          "aac",
+                                          path});
     return ok ? path : QString();
 }
 
@@ -110,57 +103,231 @@ double ms(const QElapsedTimer& t)
     return t.nsecsElapsed() / 1e6;
 }
 
-void playback(const QString& path)
+struct Played {
+    double cpu = 0;
+    double wall = 0;
+    double media = 0;
+    int frames = 0;
+};
+
+Played playOnce(const QString& path)
 {
+    Played r;
     void* p = wyc_player_create(-1);
     wyc_player_set_video_frame_callback(p, count, nullptr);
     if (wyc_player_open(p, path.toUtf8().constData(), 0, 0, 0, 0) != 1) {
         std::fprintf(stderr, "open failed\n");
-        return;
+        wyc_player_destroy(p);
+        return r;
     }
-    const double cpu0 = cpuSeconds(RUSAGE_SELF);
+    const int before = g_frames.load();
+    const double cpu0 = bench::cpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     wyc_player_play(p);
     while (!wyc_player_is_completed(p))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const double wall = t.nsecsElapsed() / 1e9;
-    const double cpu = cpuSeconds(RUSAGE_SELF) - cpu0;
-    const double media = wyc_player_get_duration(p) / 1e6;
+    r.wall = t.nsecsElapsed() / 1e9;
+    r.cpu = bench::cpuSeconds(RUSAGE_SELF) - cpu0;
+    r.media = wyc_player_get_duration(p) / 1e6;
+    r.frames = g_frames.load() - before;
     wyc_player_close(p);
     wyc_player_destroy(p);
-    const double tool0 = cpuSeconds(RUSAGE_CHILDREN);
-    run("ffmpeg", {"-v", "error", "-i", path, "-pix_fmt", "bgra", "-f", "null", "-"});
-    const double tool = cpuSeconds(RUSAGE_CHILDREN) - tool0;
-    std::printf("playback 1080p30 20 s: frames %d of 600, CPU %.2f s vs ffmpeg %.2f s, ratio %.2f "
-                "(goal <= 1.25); "
-                "wall %.2f s for %.2f s of media, ratio %.3f (goal 1 +- 0.1)\n",
-                g_frames.load(), cpu, tool, tool > 0 ? cpu / tool : 0, wall, media,
-                media > 0 ? wall / media : 0);
-    bench::goal("player CPU (library / ffmpeg decode)", tool > 0 ? cpu / tool : 0, 1.25);
-    bench::goal("player wall (playback / media length)", media > 0 ? wall / media : 0, 1.1);
+    return r;
 }
 
-void seeking(const QString& path)
+double ffmpegDecodeCpu(const QString& path)
 {
-    // Seeks run on the player's own thread: each is timed to its picture, as the steps are.
+    const double tool0 = bench::cpuSeconds(RUSAGE_CHILDREN);
+    bench::run("ffmpeg", {"-v", "error", "-i", path, "-pix_fmt", "bgra", "-f", "null", "-"});
+    return bench::cpuSeconds(RUSAGE_CHILDREN) - tool0;
+}
+
+void playback(const QString& path, int rounds)
+{
+    playOnce(path); // warm-up, both sides
+    ffmpegDecodeCpu(path);
+    std::vector<double> cpu, tool, wall;
+    Played last;
+    for (int i = 0; i < rounds; ++i) {
+        const bool productFirst = i % 2 == 0;
+        if (!productFirst)
+            tool.push_back(ffmpegDecodeCpu(path));
+        last = playOnce(path);
+        cpu.push_back(last.cpu);
+        wall.push_back(last.media > 0 ? last.wall / last.media : 0);
+        if (productFirst)
+            tool.push_back(ffmpegDecodeCpu(path));
+    }
+    const double c = bench::median(cpu);
+    const double f = bench::median(tool);
+    const double w = bench::median(wall);
+    std::printf("playback 1080p30 20 s, median of %d: frames %d of 600, CPU %.2f s vs ffmpeg "
+                "%.2f s, ratio %.2f (goal <= 1.25); wall / media %.3f (goal 1 +- 0.1)\n",
+                rounds, last.frames, c, f, f > 0 ? c / f : 0, w);
+    bench::goal("player CPU (library / ffmpeg decode)", f > 0 ? c / f : 0, 1.25);
+    bench::goal("player wall (playback / media length)", w, 1.1);
+}
+
+// The peer of a seek: libavformat seeks to the key frame before the time, libavcodec decodes
+// on to the first picture at or after it, in this process, with FFmpeg's own thread count.
+class PeerSeeker
+{
+public:
+    ~PeerSeeker()
+    {
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_dec);
+        avformat_close_input(&m_fmt);
+    }
+    bool open(const QString& path)
+    {
+        const AVCodec* codec = nullptr;
+        if (avformat_open_input(&m_fmt, path.toUtf8().constData(), nullptr, nullptr) != 0 ||
+            avformat_find_stream_info(m_fmt, nullptr) < 0)
+            return false;
+        m_stream = av_find_best_stream(m_fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        if (m_stream < 0 || !codec)
+            return false;
+        m_dec = avcodec_alloc_context3(codec);
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+        return m_dec && m_packet && m_frame &&
+               avcodec_parameters_to_context(m_dec, m_fmt->streams[m_stream]->codecpar) >= 0 &&
+               avcodec_open2(m_dec, codec, nullptr) >= 0;
+    }
+    // Microseconds from the start, as the player takes them.
+    bool seek(int64_t us)
+    {
+        const AVStream* st = m_fmt->streams[m_stream];
+        const int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+        const int64_t target = start + av_rescale_q(us, AV_TIME_BASE_Q, st->time_base);
+        if (av_seek_frame(m_fmt, m_stream, target, AVSEEK_FLAG_BACKWARD) < 0)
+            return false;
+        avcodec_flush_buffers(m_dec);
+        while (av_read_frame(m_fmt, m_packet) >= 0) {
+            const bool mine = m_packet->stream_index == m_stream;
+            const int sent = mine ? avcodec_send_packet(m_dec, m_packet) : 0;
+            av_packet_unref(m_packet);
+            if (sent < 0)
+                return false;
+            while (mine && avcodec_receive_frame(m_dec, m_frame) >= 0) {
+                const int64_t pts = m_frame->best_effort_timestamp;
+                av_frame_unref(m_frame);
+                if (pts != AV_NOPTS_VALUE && pts >= target)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    AVFormatContext* m_fmt = nullptr;
+    AVCodecContext* m_dec = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    int m_stream = -1;
+};
+
+// Seek targets late in 2 s GOPs, the hardest place for an accurate seek.
+int64_t seekTarget(int i)
+{
+    return 3000000 + int64_t(i % 10) * 1500000 + 1900000;
+}
+
+struct SeekTimes {
+    double first = -1; // ms, the first seek after opening
+    double later = -1; // ms, the mean of the next nine
+};
+
+SeekTimes productSeeks(const QString& path)
+{
+    SeekTimes r;
     void* p = wyc_player_create(-1);
     wyc_player_set_video_frame_callback(p, count, nullptr);
-    if (wyc_player_open(p, path.toUtf8().constData(), 0, 0, 0, 0) != 1)
-        return;
-    double seekMs = 0;
-    const int seeks = 10;
-    for (int i = 0; i < seeks; ++i) {
-        const int before = g_frames.load();
-        const long long start = steadyNs();
-        wyc_player_seek(p, wyc_time(3000000 + i * 1500000 + 1900000)); // late in a 2 s GOP
-        wyc_player_show_video_frame(p);
-        const double one = untilPicture(before, start);
-        if (one < 0) {
-            seekMs = -1;
-            break;
+    if (wyc_player_open(p, path.toUtf8().constData(), 0, 0, 0, 0) == 1) {
+        double sum = 0;
+        bool missed = false;
+        for (int i = 0; i < 10 && !missed; ++i) {
+            const int before = g_frames.load();
+            const long long start = steadyNs();
+            wyc_player_seek(p, wyc_time(seekTarget(i)));
+            wyc_player_show_video_frame(p);
+            const double one = untilPicture(before, start);
+            missed = one < 0;
+            if (i == 0)
+                r.first = one;
+            else
+                sum += one;
         }
-        seekMs += one / seeks;
+        if (!missed)
+            r.later = sum / 9;
+        else
+            r.first = -1;
+    }
+    wyc_player_destroy(p);
+    return r;
+}
+
+SeekTimes peerSeeks(const QString& path)
+{
+    SeekTimes r;
+    PeerSeeker peer;
+    if (!peer.open(path))
+        return r;
+    double sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer t;
+        t.start();
+        if (!peer.seek(seekTarget(i)))
+            return SeekTimes();
+        if (i == 0)
+            r.first = ms(t);
+        else
+            sum += ms(t);
+    }
+    r.later = sum / 9;
+    return r;
+}
+
+void seeking(const QString& path, int rounds)
+{
+    productSeeks(path); // warm-up, both sides
+    peerSeeks(path);
+    std::vector<double> firstLib, laterLib, firstPeer, laterPeer;
+    bool missed = false;
+    for (int i = 0; i < rounds && !missed; ++i) {
+        const bool productFirst = i % 2 == 0;
+        SeekTimes peer;
+        if (!productFirst)
+            peer = peerSeeks(path);
+        const SeekTimes lib = productSeeks(path);
+        if (productFirst)
+            peer = peerSeeks(path);
+        missed = lib.first < 0 || lib.later < 0 || peer.first < 0 || peer.later < 0;
+        firstLib.push_back(lib.first);
+        laterLib.push_back(lib.later);
+        firstPeer.push_back(peer.first);
+        laterPeer.push_back(peer.later);
+    }
+    const double fl = bench::median(firstLib), ll = bench::median(laterLib);
+    const double fp = bench::median(firstPeer), lp = bench::median(laterPeer);
+    // A seek that brought no picture counts as a miss, not as no time.
+    const double firstRatio = !missed && fp > 0 ? fl / fp : 99;
+    const double laterRatio = !missed && lp > 0 ? ll / lp : 99;
+    std::printf("seek late in a 2 s GOP, median of %d: first after opening %.1f ms vs %.1f ms "
+                "(ratio %.2f), later %.1f ms vs %.1f ms (ratio %.2f); goal <= 1.2\n",
+                rounds, fl, fp, firstRatio, ll, lp, laterRatio);
+    bench::goal("player first seek (library / libavformat)", firstRatio, 1.2);
+    bench::goal("player later seeks (library / libavformat)", laterRatio, 1.2);
+    const double seekMs = missed ? -1 : ll;
+
+    void* p = wyc_player_create(-1);
+    wyc_player_set_video_frame_callback(p, count, nullptr);
+    if (wyc_player_open(p, path.toUtf8().constData(), 0, 0, 0, 0) != 1) {
+        wyc_player_destroy(p);
+        return;
     }
     int before = g_frames.load();
     wyc_player_seek(p, 11900000);
@@ -249,8 +416,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make the clips\n");
         return 1;
     }
-    playback(gop1);
-    seeking(gop2);
+    const int r = args.indexOf("--rounds");
+    const int rounds = r >= 0 && r + 1 < args.size() ? qMax(1, args[r + 1].toInt()) : 3;
+    playback(gop1, rounds);
+    seeking(gop2, rounds);
     drag(gop2);
     return 0;
 }

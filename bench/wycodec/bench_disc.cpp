@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <cstdio>
 #include <vector>
 
@@ -137,7 +136,7 @@ int main(int argc, char** argv)
     // 2. A DVD title transcoded, against ffmpeg on the title's VOB with the same encoder.
     if (!QFileInfo::exists(work + "/LONGDVD"))
         runTool("python3", {script, "dvd-long", work, QString::number(seconds)});
-    const int threads = qMax(1, QThread::idealThreadCount() / 2); // the library's share per encoder
+    // ffmpeg keeps its own thread count: every core, as the library's encoder has.
     void* cfg = wyc_cfg_create();
     wyc_cfg_set_program_index(cfg, 0);
     wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
@@ -162,8 +161,6 @@ int main(int argc, char** argv)
                                               "0:a",
                                               "-c:v",
                                               "libx264",
-                                              "-threads",
-                                              QString::number(threads),
                                               "-b:v",
                                               "2000k",
                                               "-maxrate",

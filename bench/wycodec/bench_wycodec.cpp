@@ -25,6 +25,7 @@ extern "C" {
 }
 
 #include "../common/BenchJob.h"
+#include "../common/BenchProbe.h"
 #include "../common/BenchUtil.h"
 #include "wycodec.h"
 
@@ -32,16 +33,6 @@ using namespace bench;
 
 namespace
 {
-
-// Opens and reads the stream parameters, as a program probing a file with libavformat does.
-bool probeInProcess(const QString& file)
-{
-    AVFormatContext* ctx = nullptr;
-    bool ok = avformat_open_input(&ctx, file.toUtf8().constData(), nullptr, nullptr) == 0 &&
-              avformat_find_stream_info(ctx, nullptr) >= 0;
-    avformat_close_input(&ctx);
-    return ok;
-}
 
 bool probeWithLibrary(const QString& file)
 {

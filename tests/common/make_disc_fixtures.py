@@ -11,6 +11,11 @@ dvd <dir>: a DVD folder, its image and a copy whose second title is marked scram
   titleset 1: title 1, 2 s, audio "en" (440 Hz) and "fr" (880 Hz), chapters at 0 and 1 s
   titleset 2: title 2, 5 s
   titleset 3: title 3, 5 s; title 4, two cells whose timestamps both start at 0
+
+cd-images <dir>: cue sheets naming BINARY, WAVE and MP3 files (see cd_images).
+
+dvd-late <dir>: LATEAUDIODVD, one title of two cells: 8 s of video alone (more than the
+  demuxer's probe reads), then 3 s with audio "en" (550 Hz).
 """
 import os
 import shutil
@@ -89,6 +94,27 @@ def dvd(out):
     shutil.rmtree(prot, ignore_errors=True)
     shutil.copytree(folder, prot)
     scramble(os.path.join(prot, "VIDEO_TS", "VTS_02_1.VOB"))
+    shutil.rmtree(work)
+
+
+def dvd_late(out):
+    work = os.path.join(out, "dvd-late-src")
+    os.makedirs(work, exist_ok=True)
+    silent = os.path.join(work, "silent.mpg")
+    # Noise keeps the picture from compressing, so the first cell outgrows the probe.
+    run("ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=720x576:rate=25:duration=8",
+        "-vf", "noise=alls=80:allf=t+u", "-target", "pal-dvd", "-an", "-b:v", "8000k",
+        "-maxrate", "9000k", silent)
+    clip(os.path.join(work, "sound.mpg"), 3, [550], "white")
+    folder = os.path.join(out, "LATEAUDIODVD")
+    shutil.rmtree(folder, ignore_errors=True)
+    xml = os.path.join(work, "late.xml")
+    with open(xml, "w") as f:
+        f.write('<dvdauthor dest="%s"><vmgm /><titleset><titles><video format="pal" />'
+                '<audio lang="en" /><pgc><vob file="%s" /><vob file="%s/sound.mpg" /></pgc>'
+                '</titles></titleset></dvdauthor>\n' % (folder, silent, work))
+    subprocess.run(["dvdauthor", "-x", xml], check=True, env=dict(os.environ, VIDEO_FORMAT="PAL"),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shutil.rmtree(work)
 
 
@@ -267,16 +293,20 @@ def bluray(out):
                 f.write(bytes(64))
 
 
+def cd_tracks():
+    """Three tracks of 2 s at 440, 660 and 880 Hz as CD audio (s16le stereo 44.1 kHz)."""
+    return [subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                            "sine=frequency=%d:sample_rate=44100:duration=2" % tone, "-ac", "2",
+                            "-f", "s16le", "-"], check=True, stdout=subprocess.PIPE).stdout
+            for tone in (440, 660, 880)]
+
+
 def cd(out):
     """An audio CD as .bin/.cue: three tracks of 2 s at 440, 660 and 880 Hz, and cue
     sheets that name data files outside their folder."""
     folder = os.path.join(out, "MYAUDIOCD")
     os.makedirs(folder, exist_ok=True)
-    pcm = b""
-    for tone in (440, 660, 880):
-        pcm += subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                               "sine=frequency=%d:sample_rate=44100:duration=2" % tone, "-ac", "2",
-                               "-f", "s16le", "-"], check=True, stdout=subprocess.PIPE).stdout
+    pcm = b"".join(cd_tracks())
     with open(os.path.join(folder, "disc.bin"), "wb") as f:
         f.write(pcm)
     tracks = "".join("  TRACK %02d AUDIO\n    INDEX 01 00:%02d:00\n" % (n + 1, 2 * n) for n in range(3))
@@ -286,6 +316,48 @@ def cd(out):
         f.write('FILE "../MYAUDIOCD/disc.bin" BINARY\n' + tracks)
     with open(os.path.join(folder, "absolute.cue"), "w") as f:
         f.write('FILE "%s" BINARY\n' % os.path.join(folder, "disc.bin") + tracks)
+
+
+def cd_images(out):
+    """IMAGES: the tracks of `cd` behind cue sheets of each kind of data file.
+    disc.bin is the disc's samples, the reference.
+    other.cue: disc.bin (BINARY), a name other than the sheet's.
+    whole.cue: whole.wav (WAVE), beside a silent whole.bin of the same name.
+    tracks.cue: t1.wav, t2.wav, t3.wav, one WAVE file per track.
+    mp3.cue: whole.mp3 (MP3).
+    link.cue: link.bin, a symbolic link to disc.bin; data.cue: a data track."""
+    folder = os.path.join(out, "IMAGES")
+    os.makedirs(folder, exist_ok=True)
+    parts = cd_tracks()
+    pcm = b"".join(parts)
+
+    def write(name, data, mode="wb"):
+        with open(os.path.join(folder, name), mode) as f:
+            f.write(data)
+
+    def encode(data, name, *codec):
+        subprocess.run(["ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "s16le", "-ar", "44100",
+                        "-ac", "2", "-i", "-"] + list(codec) + [os.path.join(folder, name)],
+                       input=data, check=True)
+
+    one_file = "".join("  TRACK %02d AUDIO\n    INDEX 01 00:%02d:00\n" % (n + 1, 2 * n)
+                       for n in range(3))
+    write("disc.bin", pcm)
+    write("other.cue", 'FILE "disc.bin" BINARY\n' + one_file, "w")
+    encode(pcm, "whole.wav")
+    write("whole.bin", bytes(len(pcm)))
+    write("whole.cue", 'FILE "whole.wav" WAVE\n' + one_file, "w")
+    for n, part in enumerate(parts):
+        encode(part, "t%d.wav" % (n + 1))
+    write("tracks.cue", "".join('FILE "t%d.wav" WAVE\n  TRACK %02d AUDIO\n    INDEX 01 00:00:00\n'
+                                % (n + 1, n + 1) for n in range(3)), "w")
+    encode(pcm, "whole.mp3", "-c:a", "libmp3lame", "-b:a", "192k")
+    write("mp3.cue", 'FILE "whole.mp3" MP3\n' + one_file, "w")
+    if os.path.lexists(os.path.join(folder, "link.bin")):
+        os.remove(os.path.join(folder, "link.bin"))
+    os.symlink("disc.bin", os.path.join(folder, "link.bin"))
+    write("link.cue", 'FILE "link.bin" BINARY\n' + one_file, "w")
+    write("data.cue", 'FILE "disc.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n', "w")
 
 
 def dvd_long(out, seconds):
@@ -329,7 +401,7 @@ def main():
     if what in ("dvd-long", "bluray-long"):
         (dvd_long if what == "dvd-long" else bluray_long)(out, int(sys.argv[3]))
         return
-    {"dvd": dvd, "bluray": bluray, "cd": cd}[what](out)
+    {"dvd": dvd, "dvd-late": dvd_late, "bluray": bluray, "cd": cd, "cd-images": cd_images}[what](out)
 
 
 if __name__ == "__main__":

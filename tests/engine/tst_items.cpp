@@ -188,6 +188,55 @@ private slots:
         QVERIFY(item->m_pCoverImage && item->m_pCoverImage->width() == 64);
     }
 
+    // The item keeps its picture at the list row's size, not a whole frame or cover.
+    void coverAtRowSize_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1080p frame")
+            << TestMedia::fixture("cover_1080p.mp4", {"-f", "lavfi", "-i",
+                                                      "testsrc2=size=1920x1080:rate=25:duration=1",
+                                                      "-c:v", "libx264", "-preset", "ultrafast"})
+            << QSize(200, 113);
+        QTest::newRow("small frame kept")
+            << TestMedia::fixture("cover_96x72.mp4",
+                                  {"-f", "lavfi", "-i", "testsrc2=size=96x72:rate=25:duration=1",
+                                   "-c:v", "libx264", "-preset", "ultrafast"})
+            << QSize(96, 72);
+        QTest::newRow("large square cover")
+            << TestMedia::fixture("cover_large.mp3", {"-f",
+                                                      "lavfi",
+                                                      "-i",
+                                                      "sine=frequency=440:duration=1",
+                                                      "-f",
+                                                      "lavfi",
+                                                      "-i",
+                                                      "color=red:size=640x640:duration=1",
+                                                      "-map",
+                                                      "0",
+                                                      "-map",
+                                                      "1",
+                                                      "-frames:v",
+                                                      "1",
+                                                      "-c:a",
+                                                      "libmp3lame",
+                                                      "-c:v",
+                                                      "png",
+                                                      "-disposition:v",
+                                                      "attached_pic",
+                                                      "-id3v2_version",
+                                                      "3"})
+            << QSize(150, 150);
+    }
+    void coverAtRowSize()
+    {
+        QFETCH(QString, path);
+        auto item = probe(path);
+        QVERIFY(item);
+        QVERIFY(item->m_pCoverImage);
+        QTEST(item->m_pCoverImage->size(), "size");
+    }
+
     void audioWithoutCoverHasNone()
     {
         auto item = probe(TestMedia::audioOnly("wav", 1));

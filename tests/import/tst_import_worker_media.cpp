@@ -61,10 +61,16 @@ private slots:
                                   "-program", "program_num=3:title=three:st=2"});
         QVERIFY(!mp4.isEmpty() && !mkv.isEmpty() && !mp3.isEmpty() && !ts.isEmpty());
 
-        const QString root = TestMedia::scratchDir("tree");
-        QVERIFY2(!root.contains('.'), "the no-dot cases need a folder without dots");
-        QDir(root).removeRecursively();
-        QVERIFY(QDir().mkpath(root));
+        // The no-dot cases need a path without any dot, which the test's HOME under the build
+        // folder may not give (~/.cache/...): the tree gets a dot-free folder of its own.
+        QString parent = QDir::tempPath();
+        if (parent.contains('.'))
+            parent = "/tmp";
+        QVERIFY2(!parent.contains('.'), qPrintable(parent));
+        QTemporaryDir tree(parent + "/vc-tree-XXXXXX");
+        QVERIFY2(tree.isValid(), qPrintable(tree.errorString()));
+        const QString root = tree.path();
+        QVERIFY2(!root.contains('.'), qPrintable(root));
         QVERIFY(copyTo(mp4, root + "/a.mp4"));
         QVERIFY(copyTo(mkv, root + "/one/b.mkv"));
         QVERIFY(copyTo(ts, root + "/one/two/three.ts"));

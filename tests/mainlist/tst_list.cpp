@@ -20,6 +20,7 @@
 #include "QVideoSettingXml.h"
 #include "QZQBaseButton.h"
 #include "QZQBaseProgress.h"
+#include "QZQMenu.h"
 #include "TestMedia.h"
 #include "VideoConvertBar.h"
 #include "ZqVideoConvertItem.h"
@@ -229,7 +230,7 @@ private slots:
         for (VideoConvertBar* row : m_list->barManager()->bars()) {
             const ZqVideoConvertItem* item = row->getVideoItemInfo();
             if (item->m_pCoverImage && !item->m_pCoverImage->isNull())
-                QVERIFY(QFileInfo::exists(row->thumbnailPath()));
+                QTRY_VERIFY(QFileInfo::exists(row->thumbnailPath()));
             QCOMPARE(row->durationText().left(8), QString("00:00:02"));
         }
         QVERIFY(m_list->ran.isEmpty());
@@ -437,6 +438,38 @@ private slots:
         QVERIFY(manager()->IsEmpty());
         QVERIFY(!hasRows.last().at(0).toBool());
         QVERIFY(!m_list->scrollArea->isVisible());
+    }
+
+    // A right click under the rows, Escape on its menu, then the pointer over the rows: the
+    // menu took the release, yet no band may follow the pointer. The row menu's Delete then
+    // removes the one row clicked, not every row the pointer crossed.
+    void strayBandDeletesOneRow()
+    {
+        QVERIFY(importAndWait({copyOf(TestMedia::videoWithAudio("mp4", 1), "s1.mp4"),
+                               copyOf(TestMedia::videoWithAudio("mp4", 1), "s2.mp4"),
+                               copyOf(TestMedia::videoWithAudio("mp4", 1), "s3.mp4")}));
+        QWidget* viewport = m_list->scrollArea->viewport();
+        const QList<VideoConvertBar*>& bars = m_list->barManager()->bars();
+        const int under = bars.last()->geometry().bottom() + 40;
+        QVERIFY(under < viewport->height());
+        QMenu* menu = m_list->menu();
+        const auto closeMenu = [&] {
+            QTRY_VERIFY(menu->isVisible());
+            QTest::mouseRelease(menu, Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QTRY_VERIFY(!menu->isVisible());
+        };
+        QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, QPoint(30, under));
+        closeMenu();
+        for (int y = under; y > 0; y -= 20)
+            QTest::mouseMove(viewport, QPoint(30, y));
+        for (VideoConvertBar* b : bars)
+            QVERIFY(b->getMouseState() != VideoConvertBar::MOUSE_SELECTED);
+        QTest::mousePress(bars[0], Qt::RightButton, Qt::NoModifier, QPoint(300, 10));
+        closeMenu();
+        QVERIFY(m_list->actDelete()->isEnabled());
+        m_list->actDelete()->trigger();
+        QCOMPARE(rowNames(), (QStringList{"s2.mp4", "s3.mp4"}));
     }
 
     // Tags that could not be written: the file counts as converted, its row leaves, and one

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <QMenu>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -29,6 +30,19 @@ QMimeData* rowDrag(int fromIndex)
     mime->setData("application/x-dnditemdata", QByteArray("x"));
     mime->setText(QString::number(fromIndex));
     return mime;
+}
+
+// A left press on the area's empty part, as the pointer gives it.
+void leftPress(QScrollAreaFrameSelection& area, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area.viewport(), &press);
+}
+
+void moveTo(QScrollAreaFrameSelection& area, QPoint at, Qt::MouseButtons held)
+{
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(area.viewport(), &move);
 }
 
 // A list as the controller lays it out: rows stacked in a scroll area.
@@ -200,7 +214,7 @@ private slots:
             bar.setVideoItemInfo(a);
             QCOMPARE(bar.thumbnailPath(), expected);
         }
-        QVERIFY(QImage(expected).width() == 64);
+        QTRY_COMPARE(QImage(expected).width(), 64); // written by a worker thread
         // A second row of the same source keeps the file as it is.
         QFile f(expected);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -714,8 +728,7 @@ private slots:
         QCOMPARE(list.selected(), (QList<int>{1}));
         // Through the area's own mouse events, in content coordinates.
         QSignalSpy band(&list.area, &QScrollAreaFrameSelection::emitSelectPtChange);
-        QCursor::setPos(list.area.mapToGlobal(QPoint(10, 580)));
-        list.area.itemPressStart();
+        leftPress(list.area, QPoint(10, 580));
         QMouseEvent move(QEvent::MouseMove, QPointF(10, 2 * h + 10), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(list.area.viewport(), &move);
@@ -736,6 +749,70 @@ private slots:
         QVERIFY(!list.area.isSelecting());
     }
 
+    // A band whose release went elsewhere (to a menu, another window) must end, or every row
+    // the free pointer crosses gets selected and the row menu's Delete removes them all.
+    void bandEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char* how :
+             {"right press", "row press without left button", "release elsewhere", "popup menu",
+              "Escape", "window deactivated", "focus lost", "move without left button"})
+            QTest::newRow(how) << QString(how);
+    }
+    void bandEnds()
+    {
+        QFETCH(QString, how);
+        List list;
+        for (int i = 0; i < 4; ++i)
+            list.add(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
+        list.area.resize(700, 500);
+        list.area.show();
+        list.settle();
+        const QPoint empty(10, 4 * 71 + 60); // under the last row
+        QWidget elsewhere;
+        QMenu menu;
+        menu.addAction("Import");
+        if (how == "right press") {
+            QMouseEvent press(QEvent::MouseButtonPress, empty, Qt::RightButton, Qt::RightButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(list.area.viewport(), &press);
+        } else if (how == "row press without left button") {
+            list.area.itemPressStart(); // what a row's right press reports
+        } else {
+            leftPress(list.area, empty);
+            QVERIFY(list.area.isSelecting());
+            if (how == "release elsewhere") {
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(&elsewhere, &release);
+            } else if (how == "popup menu") {
+                menu.popup(list.area.mapToGlobal(empty));
+                QTRY_VERIFY(menu.isVisible());
+                QTest::keyClick(&menu, Qt::Key_Escape);
+                QTRY_VERIFY(!menu.isVisible());
+            } else if (how == "Escape") {
+                QTest::keyClick(&list.area, Qt::Key_Escape);
+            } else if (how == "window deactivated") {
+                QEvent off(QEvent::WindowDeactivate);
+                QCoreApplication::sendEvent(&list.area, &off);
+            } else if (how == "focus lost") {
+                QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+                QCoreApplication::sendEvent(&list.area, &out);
+            } else {
+                // Over a row: rows track the pointer, the bare area does not.
+                QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                QCoreApplication::sendEvent(list.manager.bars().last(), &move);
+            }
+        }
+        QVERIFY(!list.area.isSelecting());
+        // The pointer then crosses every row, as if still held: nothing is selected.
+        for (int y = 4 * 71; y >= 0; y -= 30)
+            moveTo(list.area, QPoint(10, y), Qt::LeftButton);
+        QVERIFY(!list.area.isSelecting());
+        QCOMPARE(list.selected(), QList<int>());
+    }
+
     // Near an edge the timer runs; each step scrolls 20 pixels, only with a visible bar.
     void autoScroll()
     {
@@ -747,7 +824,7 @@ private slots:
         list.settle();
         QScrollBar* bar = list.area.verticalScrollBar();
         QVERIFY(!bar->isVisible());
-        list.area.itemPressStart();
+        leftPress(list.area, QPoint(10, 150));
         QMouseEvent bottom(QEvent::MouseMove, QPointF(10, 290), Qt::NoButton, Qt::LeftButton,
                            Qt::NoModifier);
         QCoreApplication::sendEvent(list.area.viewport(), &bottom);

@@ -23,6 +23,18 @@ QString bdDir()
     return dir;
 }
 
+QString lateDvd()
+{
+    static const QString dir = TestMedia::discFixtures("dvd-late");
+    return dir.isEmpty() ? dir : dir + "/LATEAUDIODVD";
+}
+
+QString cdImages()
+{
+    static const QString dir = TestMedia::discFixtures("cd-images");
+    return dir.isEmpty() ? dir : dir + "/IMAGES";
+}
+
 QString cdDir()
 {
     static const QString dir = TestMedia::discFixtures("cd");
@@ -97,6 +109,24 @@ int convertTitle(const QString& disc, int title, const QString& out, const QStri
     wyc_conv_close(job);
     wyc_conv_destroy(job);
     return result;
+}
+
+// An audio CD's title copied to WAV, as ffmpeg decodes it back: s16le stereo samples
+// (empty when the copy failed).
+QByteArray cdSamples(const QString& cue)
+{
+    const QString out = TestMedia::scratchDir("disc") + "/cd.wav";
+    QFile::remove(out);
+    QString error;
+    if (convertTitle(cue, 0, out, "wav", true, &error) != 1)
+        return QByteArray();
+    return TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-f", "s16le", "-"}).out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QList<double> packetTimes(const QString& path, const QString& streams)
@@ -370,16 +400,72 @@ private slots:
         QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
         wyc_info_destroy(h);
 
-        const QString out = TestMedia::scratchDir("disc") + "/cd.wav";
-        QString error;
-        QCOMPARE(convertTitle(cue, 0, out, "wav", true, &error), 1);
-        const QByteArray samples =
-            TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-f", "s16le", "-"}).out;
-        QFile bin(cdDir() + "/MYAUDIOCD/disc.bin");
-        QVERIFY(bin.open(QIODevice::ReadOnly));
-        const QByteArray disc = bin.readAll();
+        const QByteArray samples = cdSamples(cue);
+        const QByteArray disc = fileBytes(cdDir() + "/MYAUDIOCD/disc.bin");
         QCOMPARE(samples.size(), disc.size());
         QVERIFY(samples == disc);
+    }
+
+    // A cue sheet is read for exactly the files it names, of each kind: the title has the
+    // sheet's tracks, and its copy is the disc's samples (an MP3's, as near as it decodes).
+    void audioCdImages_data()
+    {
+        QTest::addColumn<QString>("cue");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("bin of another name") << "other.cue" << true;
+        QTest::newRow("wav beside a bin of its name") << "whole.cue" << true;
+        QTest::newRow("a wav per track") << "tracks.cue" << true;
+        QTest::newRow("mp3") << "mp3.cue" << false;
+    }
+
+    void audioCdImages()
+    {
+        QFETCH(QString, cue);
+        QFETCH(bool, exact);
+        QVERIFY2(!cdImages().isEmpty(), "the cue sheet fixtures could not be written");
+        const QString path = cdImages() + "/" + cue;
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_check_dvd(h, utf8(path).constData()), 1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(path).constData()), 1);
+        QCOMPARE(text(wyc_info_get_format_name(h)), QString("ACD"));
+        QCOMPARE(wyc_info_get_audio_count(h), 1u);
+        QVERIFY2(qAbs(wyc_info_get_duration(h) / 1e6 - 6.0) < (exact ? 1e-3 : 0.1),
+                 qPrintable(QString::number(wyc_info_get_duration(h))));
+        QCOMPARE(wyc_info_get_chapter_count(h), 3u);
+        for (unsigned c = 0; c < 3; ++c) {
+            QCOMPARE(wyc_info_get_chapter_start_time(h, c), wyc_time(2000000) * c);
+            QCOMPARE(text(wyc_info_get_chapter_title(h, c)), QString("Track %1").arg(c + 1));
+        }
+        wyc_info_destroy(h);
+
+        const QByteArray samples = cdSamples(path);
+        const QByteArray disc = fileBytes(cdImages() + "/disc.bin");
+        if (exact) {
+            QCOMPARE(samples.size(), disc.size());
+            QVERIFY(samples == disc);
+        } else {
+            QVERIFY2(qAbs(samples.size() - disc.size()) < 44100 / 10 * 4,
+                     qPrintable(QString::number(samples.size())));
+            // Each track's tone is where the sheet puts it: its level in the middle of the track.
+            for (int t = 0; t < 3; ++t) {
+                const QByteArray middle = samples.mid((t * 2 + 1) * 44100 * 4, 4000);
+                qint64 energy = 0;
+                for (int k = 0; k + 1 < middle.size(); k += 2)
+                    energy += qAbs(qint16(quint8(middle[k]) | (quint8(middle[k + 1]) << 8)));
+                QVERIFY2(energy > 1000 * 1000, qPrintable(QString::number(energy)));
+            }
+        }
+    }
+
+    // A sheet naming a link or a data track is no audio CD.
+    void audioCdImagesRefused()
+    {
+        for (const char* cue : {"link.cue", "data.cue"}) {
+            void* h = wyc_info_create(-1);
+            QCOMPARE(wyc_info_check_dvd(h, utf8(cdImages() + "/" + cue).constData()), 0);
+            QCOMPARE(wyc_info_open_dvd(h, utf8(cdImages() + "/" + cue).constData()), 0);
+            wyc_info_destroy(h);
+        }
     }
 
     void openDvdRefusesOthers()
@@ -465,6 +551,51 @@ private slots:
         const QByteArray ours = streamHashes({"-i", out});
         QCOMPARE(ours.count('\n'), 3);
         QCOMPARE(ours, TestMedia::run("ffmpeg", theirs).out);
+    }
+
+    // The title's only audio starts in its second cell, beyond what the demuxer probes:
+    // the title still has its audio, and both modes convert it with its sound.
+    void lateAudioTitle_data()
+    {
+        QTest::addColumn<bool>("lossless");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("transcode") << false << "mp4";
+        QTest::newRow("lossless") << true << "vob";
+    }
+
+    void lateAudioTitle()
+    {
+        QFETCH(bool, lossless);
+        QFETCH(QString, format);
+        QVERIFY2(!lateDvd().isEmpty(), "the late-audio DVD could not be authored");
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(lateDvd()).constData()), 1);
+        QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+        QCOMPARE(wyc_info_get_audio_count(h), 1u);
+        QCOMPARE(wyc_info_set_audio_index(h, 0), 1);
+        QCOMPARE(text(wyc_info_audio_get_codec_name(h)), QString("ac3"));
+        QCOMPARE(text(wyc_info_audio_get_language(h)), QString("eng"));
+        QCOMPARE(wyc_info_audio_get_attr3(h), 48000);
+        wyc_info_destroy(h);
+
+        const QString out = TestMedia::scratchDir("disc") + "/late." + format;
+        QString error;
+        QCOMPARE(convertTitle(lateDvd(), 0, out, format, lossless, &error), 1);
+        QVERIFY2(qAbs(durationOf(out) - 11.0) < 0.4, qPrintable(QString::number(durationOf(out))));
+        QCOMPARE(probeStreams(out, "audio").size(), 1);
+        // Every picture of both cells.
+        const QList<double> frames = packetTimes(out, "v");
+        QVERIFY2(frames.size() >= 270, qPrintable(QString::number(frames.size())));
+        // The sound of the second cell is there, from about 8 s on.
+        const QList<double> pts = packetTimes(out, "a");
+        QVERIFY(!pts.isEmpty());
+        QVERIFY2(pts.last() > 10.5, qPrintable(QString::number(pts.last())));
+        const QByteArray level =
+            TestMedia::run("ffmpeg", {"-v", "info", "-ss", "9", "-t", "1", "-i", out, "-map", "0:a",
+                                      "-af", "volumedetect", "-f", "null", "-"})
+                .err;
+        QVERIFY2(level.contains("mean_volume") && !level.contains("mean_volume: -91"),
+                 level.constData());
     }
 
     void titlesThatCannotBeConverted()

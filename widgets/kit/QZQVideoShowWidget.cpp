@@ -4,8 +4,6 @@
 #include "QZQVideoFrame.h"
 
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_0>
 
@@ -13,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -89,7 +88,10 @@ struct QZQVideoShowWidgetPrivate {
     float m_texScaleX = 1.0f;
     float m_texScaleY = 1.0f;
     std::atomic<int> m_pendingFrames{0};
-    QMutex m_mutex;
+    // Guards m_frames and m_spare. A standard mutex, not QMutex: Qt is not built with
+    // ThreadSanitizer, which then cannot see QMutex's locking and reports the queue as raced.
+    std::mutex m_mutex;
+    // m_mutex: frames queued by producers on any thread, drawn on the UI thread.
     QList<QZQVideoFrame*> m_frames;
     QColor m_bgColor{0, 0, 0};
     // Kind of the frame whose pixels are in the textures now; it decides what a
@@ -103,7 +105,7 @@ struct QZQVideoShowWidgetPrivate {
     unsigned char* take(size_t n)
     {
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             for (size_t i = 0; i < m_spare.size(); ++i) {
                 if (m_spare[i].size >= n && m_spare[i].size <= n + n / 4) {
                     unsigned char* data = m_spare[i].data;
@@ -128,7 +130,7 @@ struct QZQVideoShowWidgetPrivate {
         if (!data)
             return;
         {
-            QMutexLocker lock(&m_mutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             size_t held = 0;
             for (const Block& b : m_spare)
                 held += b.size;
@@ -202,7 +204,7 @@ void QZQVideoShowWidget::showImage(unsigned char* data, unsigned int width, unsi
     }
     ++d->m_pendingFrames;
     {
-        QMutexLocker lock(&d->m_mutex);
+        std::lock_guard<std::mutex> lock(d->m_mutex);
         d->m_frames.append(frame);
     }
     emit emitDrawImageData();
@@ -253,7 +255,7 @@ void QZQVideoShowWidget::showYUVImage(unsigned char** planes, int width, int hei
     }
     ++d->m_pendingFrames;
     {
-        QMutexLocker lock(&d->m_mutex);
+        std::lock_guard<std::mutex> lock(d->m_mutex);
         d->m_frames.append(frame);
     }
     emit emitDrawYUVImageData();
@@ -275,7 +277,7 @@ void QZQVideoShowWidget::drawOldestFrame()
 {
     QZQVideoFrame* frame = nullptr;
     {
-        QMutexLocker lock(&d->m_mutex);
+        std::lock_guard<std::mutex> lock(d->m_mutex);
         if (d->m_frames.isEmpty())
             return;
         frame = d->m_frames.takeFirst();
@@ -458,7 +460,7 @@ void QZQVideoShowWidget::reset()
     d->m_textureWidth = d->m_textureHeight = 0;
     d->m_texScaleX = d->m_texScaleY = 1.0f;
     d->m_bLastYUV = false;
-    QMutexLocker lock(&d->m_mutex);
+    std::lock_guard<std::mutex> lock(d->m_mutex);
     d->m_pendingFrames = 0;
     for (QZQVideoFrame* frame : d->m_frames) {
         frame->freePlanes();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cfg.h"
+#include "charset.h"
 #include "global.h"
 
 extern "C" {
@@ -102,16 +103,31 @@ int64_t seekPacket(void* opaque, int64_t offset, int whence)
     return static_cast<Reader*>(opaque)->seek(offset, whence);
 }
 
+void freeIo(AVIOContext** pb)
+{
+    if (*pb) {
+        av_freep(&(*pb)->buffer);
+        avio_context_free(pb);
+    }
+}
+
+// An AVIOContext reading `reader`; null when out of memory.
+AVIOContext* readerIo(Reader* reader)
+{
+    const int kBuffer = 64 * 1024;
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
+    AVIOContext* pb =
+        buffer ? avio_alloc_context(buffer, kBuffer, 0, reader, readPacket, nullptr, seekPacket)
+               : nullptr;
+    if (!pb)
+        av_free(buffer);
+    return pb;
+}
+
 struct IoContext : IoOwner {
     std::unique_ptr<Reader> reader;
     AVIOContext* pb = nullptr;
-    ~IoContext() override
-    {
-        if (pb) {
-            av_freep(&pb->buffer);
-            avio_context_free(&pb);
-        }
-    }
+    ~IoContext() override { freeIo(&pb); }
 };
 
 } // namespace
@@ -158,14 +174,10 @@ std::string cleanName(const std::string& raw)
     // separators become '_' as well, since the name goes into file names.
     std::string out;
     for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = len > 0 && i + size_t(len) <= s.size();
-        for (int k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(s[i + size_t(k)]) & 0xC0) == 0x80;
-        if (ok && len == 2)
-            ok = c >= 0xC2;
-        if (!ok) {
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data() + i);
+        const unsigned char c = *p;
+        const int len = utf8Sequence(p, s.size() - i);
+        if (len <= 0) {
             out += '_';
             ++i;
             continue;
@@ -252,6 +264,97 @@ bool aborted(const std::atomic<int>* abort)
     return g_interrupt.load() || (abort && abort->load());
 }
 
+namespace
+{
+
+bool knownAudio(const AVStream* st)
+{
+    return st->codecpar->sample_rate > 0 && st->codecpar->ch_layout.nb_channels > 0;
+}
+
+AVStream* streamWithId(AVFormatContext* ctx, int id)
+{
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        if (ctx->streams[i]->id == id)
+            return ctx->streams[i];
+    return nullptr;
+}
+
+// The parameters of track `id` as a probe from byte `at` finds them, in *par. The reader
+// is left where it was, for the context that reads it.
+int probeAt(Reader& reader, const AVInputFormat* fmt, int64_t at, int id, AVCodecParameters* par)
+{
+    const int64_t keep = reader.position;
+    AVIOContext* pb = readerIo(&reader);
+    AVFormatContext* ctx = pb ? avformat_alloc_context() : nullptr;
+    int r = ctx ? 0 : AVERROR(ENOMEM);
+    if (ctx) {
+        ctx->pb = pb;
+        ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    if (r >= 0)
+        r = int(avio_seek(pb, at, SEEK_SET));
+    if (r >= 0)
+        r = avformat_open_input(&ctx, "", fmt, nullptr); // frees ctx on failure
+    if (r >= 0)
+        r = avformat_find_stream_info(ctx, nullptr);
+    const AVStream* st = r >= 0 ? streamWithId(ctx, id) : nullptr;
+    if (r >= 0)
+        r = st && knownAudio(st) ? avcodec_parameters_copy(par, st->codecpar)
+                                 : AVERROR_STREAM_NOT_FOUND;
+    avformat_close_input(&ctx);
+    freeIo(&pb);
+    if (!reader.moveTo(keep))
+        r = AVERROR(EIO);
+    reader.position = keep;
+    return r;
+}
+
+// An audio track of the title that the first probe did not reach (it begins in a later
+// cell, after a logo or a warning) takes its parameters from a probe where it first
+// appears; the title's stream then has it, and reading starts over from the title's start.
+// A negative AVERROR when the title cannot be read any more.
+int probeLateTracks(AVFormatContext* ctx, Reader& reader, const DiscTitle& title)
+{
+    bool moved = false;
+    int r = 0;
+    for (const DiscTrack& t : title.audio) {
+        AVStream* st = streamWithId(ctx, t.id);
+        const int64_t at = st && knownAudio(st) ? -1 : reader.firstPacketOf(t.id);
+        if (at <= 0)
+            continue;
+        AVCodecParameters* par = avcodec_parameters_alloc();
+        moved = true;
+        r = par ? probeAt(reader, ctx->iformat, at, t.id, par) : AVERROR(ENOMEM);
+        if (r >= 0 && !st) {
+            // The demuxer makes the stream (with its parser) when it reads a packet of it.
+            avformat_flush(ctx);
+            r = int(avio_seek(ctx->pb, at, SEEK_SET));
+            AVPacket* pkt = r >= 0 ? av_packet_alloc() : nullptr;
+            for (int n = 0; pkt && n < 64 && !(st = streamWithId(ctx, t.id)); ++n)
+                if ((r = av_read_frame(ctx, pkt)) < 0)
+                    break;
+                else
+                    av_packet_unref(pkt);
+            av_packet_free(&pkt);
+        }
+        if (r >= 0 && st)
+            r = avcodec_parameters_copy(st->codecpar, par);
+        avcodec_parameters_free(&par);
+        if (r == AVERROR_STREAM_NOT_FOUND || r == AVERROR_EOF)
+            r = 0; // left as the first probe found it
+        if (r < 0)
+            return r;
+    }
+    if (moved) {
+        avformat_flush(ctx);
+        r = av_seek_frame(ctx, -1, 0, AVSEEK_FLAG_BYTE);
+    }
+    return r;
+}
+
+} // namespace
+
 std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer,
                                   const DiscModel& model, const DiscTitle& title,
                                   const std::atomic<int>* abort, std::string* error)
@@ -265,17 +368,11 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
     if (!fmt)
         return fail(std::string("no demuxer ") + demuxer);
     auto io = std::make_unique<IoContext>();
+    Reader* titleReader = reader.get();
     io->reader = std::move(reader);
-    const int kBuffer = 64 * 1024;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kBuffer));
-    if (!buffer)
+    io->pb = readerIo(titleReader);
+    if (!io->pb)
         return fail("out of memory");
-    io->pb =
-        avio_alloc_context(buffer, kBuffer, 0, io->reader.get(), readPacket, nullptr, seekPacket);
-    if (!io->pb) {
-        av_free(buffer);
-        return fail("out of memory");
-    }
     auto input = std::make_unique<Input>();
     AVIOContext* pb = io->pb;
     input->io = std::move(io);
@@ -296,6 +393,9 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
         return fail("interrupted");
     if (pb->error < 0)
         return fail("read title: " + errorText(pb->error));
+    r = probeLateTracks(ctx, *titleReader, title);
+    if (r < 0)
+        return fail("stream info: " + errorText(r));
 
     // One program: video, then audio and subtitles in the disc's order, with languages.
     std::vector<int> order;

@@ -94,6 +94,13 @@ struct Reader : IoOwner {
     virtual int64_t size() const = 0;
     // Moves to byte `to` (0 .. size()); false on failure.
     virtual bool moveTo(int64_t to) = 0;
+    // Byte offset of the first packet of track `id` (DiscTrack::id) when the reader can
+    // find it without reading the whole title; -1 when it cannot.
+    virtual int64_t firstPacketOf(int id)
+    {
+        (void)id;
+        return -1;
+    }
     // The AVIOContext seek: whence SEEK_SET, SEEK_CUR, SEEK_END or AVSEEK_SIZE.
     int64_t seek(int64_t offset, int whence);
     int64_t position = 0; // bytes; read and seek come from the demuxing thread only

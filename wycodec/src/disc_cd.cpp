@@ -1,15 +1,23 @@
-// Audio CDs through libcdio: a drive (read with paranoia) or a .bin/.cue image. The
-// disc is one title whose chapters are its tracks, handed to the "wav" demuxer as one
-// PCM stream behind a WAV header of our own.
+// Audio CDs: a drive through libcdio (read with paranoia), or an image described by a cue
+// sheet whose data files are raw CD audio (BINARY), WAVE or MP3 files, one or several. The
+// disc is one title whose chapters are its tracks, handed to the "wav" demuxer as one PCM
+// stream behind a WAV header of our own.
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
 
 #include "disc.h"
+#include "render/BackgroundAudio.h"
 
 extern "C" {
 #include <cdio/cdio.h>
@@ -18,6 +26,7 @@ extern "C" {
 #include <cdio/paranoia/paranoia.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
+#include <libavutil/mathematics.h>
 }
 
 namespace wyc
@@ -53,44 +62,174 @@ std::string folderOf(const std::string& path)
     return cut == std::string::npos ? "." : cut == 0 ? "/" : path.substr(0, cut);
 }
 
-// A cue sheet names its data files; only plain names of files beside it are taken,
-// so a sheet cannot make the reader open files elsewhere.
-bool safeCue(const std::string& path)
+// ---- cue sheets ----
+
+const int kRate = 44100;
+const int kSamplesPerSector = kSector / 4;
+
+enum class CueType { Binary, Wave, Mp3 };
+
+// One data file of a sheet, placed on the disc's timeline (stereo samples at 44.1 kHz).
+struct CueFile {
+    std::string path;
+    CueType type = CueType::Binary;
+    int64_t first = 0, samples = 0;
+};
+
+struct CueSheet {
+    std::vector<CueFile> files;
+    std::vector<int> numbers;    // per track
+    std::vector<int64_t> starts; // per track: its INDEX 01 on the disc's timeline
+    int64_t samples = 0;
+};
+
+// Next word of a line: a quoted string or a run of non-blanks.
+bool nextWord(const std::string& line, size_t* at, std::string* word)
 {
+    const size_t p = line.find_first_not_of(" \t\r", *at);
+    if (p == std::string::npos)
+        return false;
+    size_t end;
+    if (line[p] == '"') {
+        end = line.find('"', p + 1);
+        if (end == std::string::npos)
+            return false;
+        *word = line.substr(p + 1, end - p - 1);
+        ++end;
+    } else {
+        end = line.find_first_of(" \t\r", p);
+        end = end == std::string::npos ? line.size() : end;
+        *word = line.substr(p, end - p);
+    }
+    *at = end;
+    return true;
+}
+
+bool sameWord(const std::string& a, const char* b)
+{
+    return strcasecmp(a.c_str(), b) == 0;
+}
+
+// mm:ss:ff (75 frames a second) in samples; -1 when malformed.
+int64_t cueTime(const std::string& text)
+{
+    int m = 0, sec = 0, f = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d:%d:%d%c", &m, &sec, &f, &tail) != 3 || m < 0 || m > 6000 ||
+        sec < 0 || sec > 59 || f < 0 || f > 74)
+        return -1;
+    return (int64_t(m) * 60 * 75 + sec * 75 + f) * kSamplesPerSector;
+}
+
+// A data file named by a sheet: the plain name of a regular file beside the sheet, so that
+// a sheet cannot make the reader open anything elsewhere (no folders, no links).
+bool dataFile(const std::string& folder, const std::string& name, std::string* path)
+{
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos)
+        return false;
+    *path = folder + "/" + name;
+    struct stat st;
+    return ::lstat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Length of a data file in samples at 44.1 kHz; -1 when it cannot be read.
+int64_t fileSamples(const std::string& path, CueType type)
+{
+    if (type == CueType::Binary) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) / 4 : -1;
+    }
+    Source source;
+    source.path = path;
+    const std::unique_ptr<Input> in = openInput(source, nullptr);
+    const int idx = in ? av_find_best_stream(in->ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+    if (idx < 0)
+        return -1;
+    const AVStream* st = in->ctx->streams[idx];
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        return av_rescale_q(st->duration, st->time_base, AVRational{1, kRate});
+    return in->ctx->duration > 0 ? av_rescale(in->ctx->duration, kRate, AV_TIME_BASE) : -1;
+}
+
+// Reads a sheet of audio tracks; false (with the reason) when it is not one we can play.
+bool readCue(const std::string& path, CueSheet* sheet, std::string* why)
+{
+    auto fail = [&](const char* text) {
+        *why = text;
+        return false;
+    };
     std::ifstream f(path);
     if (!f)
-        return false;
+        return fail("cannot read the cue sheet");
     const std::string folder = folderOf(path);
+    int64_t last = -1; // the current file's last track start, within it
     std::string line;
-    int files = 0;
     for (int n = 0; std::getline(f, line); ++n) {
-        if (n > 10000)
-            return false;
-        size_t p = line.find_first_not_of(" \t");
-        if (p == std::string::npos || line.compare(p, 5, "FILE ") != 0)
+        if (n > 10000 || line.size() > 4096)
+            return fail("the cue sheet is too long");
+        size_t at = 0;
+        std::string word;
+        if (!nextWord(line, &at, &word))
             continue;
-        p = line.find_first_not_of(" \t", p + 5);
-        if (p == std::string::npos)
-            return false;
-        std::string name;
-        if (line[p] == '"') {
-            const size_t end = line.find('"', p + 1);
-            if (end == std::string::npos)
-                return false;
-            name = line.substr(p + 1, end - p - 1);
-        } else {
-            name = line.substr(p, line.find_first_of(" \t", p) - p);
+        if (sameWord(word, "FILE")) {
+            std::string name, type;
+            if (!nextWord(line, &at, &name) || !nextWord(line, &at, &type))
+                return fail("malformed FILE line");
+            CueFile file;
+            if (sameWord(type, "BINARY"))
+                file.type = CueType::Binary;
+            else if (sameWord(type, "WAVE"))
+                file.type = CueType::Wave;
+            else if (sameWord(type, "MP3"))
+                file.type = CueType::Mp3;
+            else
+                return fail("unsupported data file type");
+            if (!dataFile(folder, name, &file.path))
+                return fail("the cue sheet names a file that is not beside it");
+            file.samples = fileSamples(file.path, file.type);
+            if (file.samples <= 0)
+                return fail("unreadable data file");
+            file.first = sheet->samples;
+            sheet->samples += file.samples;
+            sheet->files.push_back(file);
+            last = -1;
+        } else if (sameWord(word, "TRACK")) {
+            std::string number, mode;
+            if (sheet->files.empty() || !nextWord(line, &at, &number) ||
+                !nextWord(line, &at, &mode) || sheet->starts.size() != sheet->numbers.size())
+                return fail("malformed TRACK line");
+            if (!sameWord(mode, "AUDIO"))
+                return fail("not an audio CD");
+            sheet->numbers.push_back(std::atoi(number.c_str()));
+        } else if (sameWord(word, "INDEX")) {
+            std::string number, time;
+            if (sheet->numbers.empty() || !nextWord(line, &at, &number) ||
+                !nextWord(line, &at, &time))
+                return fail("malformed INDEX line");
+            if (std::atoi(number.c_str()) != 1)
+                continue;
+            const int64_t t = cueTime(time);
+            const CueFile& file = sheet->files.back();
+            if (t < 0 || t >= file.samples || t <= last ||
+                sheet->starts.size() + 1 != sheet->numbers.size())
+                return fail("malformed INDEX line");
+            last = t;
+            sheet->starts.push_back(file.first + t);
         }
-        if (name.empty() || name == "." || name == ".." ||
-            name.find_first_of("/\\") != std::string::npos)
-            return false;
-        struct stat st;
-        if (::stat((folder + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            return false;
-        ++files;
     }
-    return files > 0;
+    if (sheet->numbers.empty() || sheet->starts.size() != sheet->numbers.size())
+        return fail("the cue sheet has no audio tracks");
+    return true;
 }
+
+bool isCue(const std::string& path)
+{
+    const size_t dot = path.find_last_of('.');
+    return dot != std::string::npos && strcasecmp(path.c_str() + dot, ".cue") == 0;
+}
+
+// ---- drives ----
 
 struct Cd {
     CdIo_t* cdio = nullptr;
@@ -99,14 +238,12 @@ struct Cd {
         if (cdio)
             cdio_destroy(cdio);
     }
-    // Opens a drive or a cue image holding audio tracks only.
+    // Opens a drive holding audio tracks only.
     bool open(const std::string& path)
     {
         quietLibrary();
         if (isDevice(path))
             cdio = cdio_open(path.c_str(), DRIVER_DEVICE);
-        else if (safeCue(path))
-            cdio = cdio_open_cue(path.c_str());
         if (!cdio)
             return false;
         const track_t first = cdio_get_first_track_num(cdio);
@@ -126,54 +263,10 @@ void putLe(uint8_t* p, uint32_t v, int bytes)
         p[i] = uint8_t(v >> (8 * i));
 }
 
-class CdReader : public Reader
+// The title as a WAV stream: our header, then the samples a sector (588 samples) at a time.
+class PcmReader : public Reader
 {
 public:
-    ~CdReader() override
-    {
-        if (paranoia_)
-            cdio_paranoia_free(paranoia_);
-        if (drive_)
-            cdio_cddap_close_no_free_cdio(drive_);
-    }
-
-    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
-              std::string* error)
-    {
-        abort_ = abort;
-        if (!cd_.open(model.path)) {
-            if (error)
-                *error = "open: cannot read the audio CD";
-            return false;
-        }
-        first_ = title.firstSector;
-        sectors_ = title.lastSector - title.firstSector + 1;
-        if (isDevice(model.path)) {
-            // A drive: paranoia corrects jitter and read errors.
-            drive_ = cdio_cddap_identify_cdio(cd_.cdio, CDDA_MESSAGE_LOGIT, nullptr);
-            if (!drive_ || cdio_cddap_open(drive_) != 0 ||
-                !(paranoia_ = cdio_paranoia_init(drive_))) {
-                if (error)
-                    *error = "open: cannot read the audio CD's drive";
-                return false;
-            }
-            cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
-        }
-        std::memcpy(header_, "RIFF", 4);
-        putLe(header_ + 4, uint32_t(36 + int64_t(sectors_) * kSector), 4);
-        std::memcpy(header_ + 8, "WAVEfmt ", 8);
-        putLe(header_ + 16, 16, 4);
-        putLe(header_ + 20, 1, 2); // PCM
-        putLe(header_ + 22, 2, 2);
-        putLe(header_ + 24, 44100, 4);
-        putLe(header_ + 28, 44100 * 4, 4);
-        putLe(header_ + 32, 4, 2);
-        putLe(header_ + 34, 16, 2);
-        std::memcpy(header_ + 36, "data", 4);
-        putLe(header_ + 40, uint32_t(int64_t(sectors_) * kSector), 4);
-        return true;
-    }
-
     int read(uint8_t* buf, int len) override
     {
         if (aborted(abort_))
@@ -189,30 +282,90 @@ public:
         const int64_t sector = (position - kHeader) / kSector;
         const int within = int((position - kHeader) % kSector);
         if (sector != staged_) {
-            if (!readSector(first_ + int(sector)))
+            if (!readSector(sector, stage_))
                 return AVERROR(EIO);
             staged_ = sector;
         }
-        const int n = std::min(len, kSector - within);
+        const int n = int(std::min<int64_t>({len, kSector - within, size() - position}));
         std::memcpy(buf, stage_ + within, size_t(n));
         position += n;
         return n;
     }
 
-    int64_t size() const override { return kHeader + int64_t(sectors_) * kSector; }
+    int64_t size() const override { return kHeader + bytes_; }
     bool moveTo(int64_t) override { return true; }
 
-private:
-    bool readSector(lsn_t lsn)
+protected:
+    void setLength(int64_t samples, const std::atomic<int>* abort)
     {
-        if (!paranoia_)
-            return cdio_read_audio_sectors(cd_.cdio, stage_, lsn, 1) == DRIVER_OP_SUCCESS;
+        abort_ = abort;
+        bytes_ = samples * 4;
+        std::memcpy(header_, "RIFF", 4);
+        putLe(header_ + 4, uint32_t(36 + bytes_), 4);
+        std::memcpy(header_ + 8, "WAVEfmt ", 8);
+        putLe(header_ + 16, 16, 4);
+        putLe(header_ + 20, 1, 2); // PCM
+        putLe(header_ + 22, 2, 2);
+        putLe(header_ + 24, kRate, 4);
+        putLe(header_ + 28, kRate * 4, 4);
+        putLe(header_ + 32, 4, 2);
+        putLe(header_ + 34, 16, 2);
+        std::memcpy(header_ + 36, "data", 4);
+        putLe(header_ + 40, uint32_t(bytes_), 4);
+    }
+    // Sector `index` of the title (whole, silence past the end) into `out`.
+    virtual bool readSector(int64_t index, uint8_t* out) = 0;
+
+private:
+    int64_t bytes_ = 0;
+    int64_t staged_ = -1;
+    uint8_t header_[kHeader];
+    uint8_t stage_[kSector];
+    const std::atomic<int>* abort_ = nullptr;
+};
+
+class CdReader : public PcmReader
+{
+public:
+    ~CdReader() override
+    {
+        if (paranoia_)
+            cdio_paranoia_free(paranoia_);
+        if (drive_)
+            cdio_cddap_close_no_free_cdio(drive_);
+    }
+
+    bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
+              std::string* error)
+    {
+        if (!cd_.open(model.path)) {
+            if (error)
+                *error = "open: cannot read the audio CD";
+            return false;
+        }
+        first_ = title.firstSector;
+        setLength(int64_t(title.lastSector - title.firstSector + 1) * kSamplesPerSector, abort);
+        // Paranoia corrects jitter and read errors.
+        drive_ = cdio_cddap_identify_cdio(cd_.cdio, CDDA_MESSAGE_LOGIT, nullptr);
+        if (!drive_ || cdio_cddap_open(drive_) != 0 || !(paranoia_ = cdio_paranoia_init(drive_))) {
+            if (error)
+                *error = "open: cannot read the audio CD's drive";
+            return false;
+        }
+        cdio_paranoia_modeset(paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+        return true;
+    }
+
+private:
+    bool readSector(int64_t index, uint8_t* out) override
+    {
+        const lsn_t lsn = first_ + lsn_t(index);
         if (lsn != next_)
             cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
         const int16_t* samples = cdio_paranoia_read(paranoia_, nullptr);
         if (!samples)
             return false;
-        std::memcpy(stage_, samples, kSector);
+        std::memcpy(out, samples, kSector);
         next_ = lsn + 1;
         return true;
     }
@@ -221,34 +374,163 @@ private:
     cdrom_drive_t* drive_ = nullptr;
     cdrom_paranoia_t* paranoia_ = nullptr;
     lsn_t first_ = 0, next_ = -1;
-    int sectors_ = 0;
-    int64_t staged_ = -1;
-    uint8_t header_[kHeader];
-    uint8_t stage_[kSector];
-    const std::atomic<int>* abort_ = nullptr;
+};
+
+// An image: the files its cue sheet names, one after the other, from the first track on.
+class CueReader : public PcmReader
+{
+public:
+    ~CueReader() override
+    {
+        for (int fd : fds_)
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    bool open(const DiscModel& model, const DiscTitle&, const std::atomic<int>* abort,
+              std::string* error)
+    {
+        std::string why;
+        if (!readCue(model.path, &sheet_, &why)) {
+            if (error)
+                *error = "open: " + why;
+            return false;
+        }
+        fds_.assign(sheet_.files.size(), -1);
+        decoders_.resize(sheet_.files.size());
+        for (size_t i = 0; i < sheet_.files.size(); ++i) {
+            if (sheet_.files[i].type != CueType::Binary)
+                continue;
+            fds_[i] = ::open(sheet_.files[i].path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fds_[i] < 0) {
+                if (error)
+                    *error = "open: cannot read " + sheet_.files[i].path;
+                return false;
+            }
+        }
+        setLength(sheet_.samples - sheet_.starts[0], abort);
+        return true;
+    }
+
+private:
+    bool readSector(int64_t index, uint8_t* out) override
+    {
+        std::memset(out, 0, kSector);
+        int64_t at = sheet_.starts[0] + index * kSamplesPerSector; // on the sheet's timeline
+        const int64_t end = std::min(at + kSamplesPerSector, sheet_.samples);
+        int done = 0;
+        for (size_t i = 0; i < sheet_.files.size() && at < end; ++i) {
+            const CueFile& file = sheet_.files[i];
+            if (at >= file.first + file.samples)
+                continue;
+            const int count = int(std::min(end, file.first + file.samples) - at);
+            if (!readFile(i, at - file.first, count, out + done * 4))
+                return false;
+            at += count;
+            done += count;
+        }
+        return true;
+    }
+
+    // `count` samples of file `i` from sample `from`, as 16-bit little-endian stereo.
+    bool readFile(size_t i, int64_t from, int count, uint8_t* dst)
+    {
+        if (fds_[i] >= 0) {
+            const ssize_t want = ssize_t(count) * 4;
+            const ssize_t got = ::pread(fds_[i], dst, size_t(want), off_t(from * 4));
+            return got == want;
+        }
+        // WAVE and MP3 files are decoded; one decoder is kept open at a time.
+        if (!decoders_[i]) {
+            for (auto& d : decoders_)
+                d.reset();
+            decoders_[i] = std::make_unique<render::BackgroundAudio>();
+            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+            std::string why;
+            if (!decoders_[i]->open(sheet_.files[i].path, kRate, stereo, false, 0, 0, why)) {
+                av_log(nullptr, AV_LOG_ERROR, "audio CD image: %s\n", why.c_str());
+                decoders_[i].reset();
+                return false;
+            }
+        }
+        float samples[kSamplesPerSector * 2];
+        decoders_[i]->read(samples, count, from);
+        for (int k = 0; k < count * 2; ++k) {
+            const long v = std::lrintf(samples[k] * 32768.0f);
+            const int16_t clipped = int16_t(std::max(-32768L, std::min(32767L, v)));
+            putLe(dst + 2 * k, uint16_t(clipped), 2);
+        }
+        return true;
+    }
+
+    CueSheet sheet_;
+    std::vector<int> fds_; // BINARY files, opened once
+    std::vector<std::unique_ptr<render::BackgroundAudio>> decoders_;
 };
 
 } // namespace
 
 DiscKind cdCheck(const std::string& path)
 {
+    if (isCue(path)) {
+        CueSheet sheet;
+        std::string why;
+        return readCue(path, &sheet, &why) ? DiscKind::AudioCd : DiscKind::None;
+    }
     Cd cd;
     return cd.open(path) ? DiscKind::AudioCd : DiscKind::None;
 }
 
+namespace
+{
+
+// The whole disc is one title; its tracks are the chapters. Sample times at 44.1 kHz.
+DiscTitle cdTitle(const std::vector<int64_t>& starts, const std::vector<int>& numbers, int64_t end)
+{
+    DiscTitle title;
+    const int64_t first = starts[0];
+    title.firstSector = 0;
+    title.lastSector = int((end - first + kSamplesPerSector - 1) / kSamplesPerSector) - 1;
+    title.durationUs = av_rescale(end - first, 1000000, kRate);
+    for (size_t t = 0; t < starts.size(); ++t) {
+        const int64_t e = t + 1 < starts.size() ? starts[t + 1] : end;
+        if (e <= starts[t])
+            continue;
+        DiscChapter ch;
+        ch.startUs = av_rescale(starts[t] - first, 1000000, kRate);
+        ch.durationUs = av_rescale(e - first, 1000000, kRate) - ch.startUs;
+        ch.title = "Track " + std::to_string(numbers[t]);
+        title.chapters.push_back(ch);
+    }
+    return title;
+}
+
+} // namespace
+
 std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int>*,
                                   std::string* error)
 {
+    auto model = std::make_shared<DiscModel>();
+    model->kind = DiscKind::AudioCd;
+    model->path = path;
+    model->name = folderName(isDevice(path) ? path : folderOf(path));
+    if (isCue(path)) {
+        CueSheet sheet;
+        std::string why;
+        if (!readCue(path, &sheet, &why)) {
+            if (error)
+                *error = "open: " + why;
+            return nullptr;
+        }
+        model->titles.push_back(cdTitle(sheet.starts, sheet.numbers, sheet.samples));
+        return model;
+    }
     Cd cd;
     if (!cd.open(path)) {
         if (error)
             *error = "open: not an audio CD";
         return nullptr;
     }
-    auto model = std::make_shared<DiscModel>();
-    model->kind = DiscKind::AudioCd;
-    model->path = path;
-    model->name = folderName(isDevice(path) ? path : folderOf(path));
     const track_t first = cdio_get_first_track_num(cd.cdio);
     const track_t count = cdio_get_num_tracks(cd.cdio);
     const lsn_t start = cdio_get_track_lsn(cd.cdio, first);
@@ -258,22 +540,23 @@ std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int
             *error = "open: damaged table of contents";
         return nullptr;
     }
-    // The whole disc is one title; its tracks are the chapters.
-    DiscTitle title;
-    title.firstSector = start;
-    title.lastSector = end - 1;
-    title.durationUs = int64_t(end - start) * 1000000 / CDIO_CD_FRAMES_PER_SEC;
+    std::vector<int64_t> starts;
+    std::vector<int> numbers;
     for (track_t t = first; t < first + count; ++t) {
         const lsn_t s = cdio_get_track_lsn(cd.cdio, t);
-        const lsn_t e = t + 1 < first + count ? cdio_get_track_lsn(cd.cdio, track_t(t + 1)) : end;
-        if (s == CDIO_INVALID_LSN || e <= s)
+        if (s == CDIO_INVALID_LSN || (!starts.empty() && s * kSamplesPerSector <= starts.back()))
             continue;
-        DiscChapter ch;
-        ch.startUs = int64_t(s - start) * 1000000 / CDIO_CD_FRAMES_PER_SEC;
-        ch.durationUs = int64_t(e - s) * 1000000 / CDIO_CD_FRAMES_PER_SEC;
-        ch.title = "Track " + std::to_string(int(t));
-        title.chapters.push_back(ch);
+        starts.push_back(int64_t(s) * kSamplesPerSector);
+        numbers.push_back(int(t));
     }
+    if (starts.empty() || starts[0] != int64_t(start) * kSamplesPerSector) {
+        if (error)
+            *error = "open: damaged table of contents";
+        return nullptr;
+    }
+    DiscTitle title = cdTitle(starts, numbers, int64_t(end) * kSamplesPerSector);
+    title.firstSector = start;
+    title.lastSector = end - 1;
     model->titles.push_back(std::move(title));
     return model;
 }
@@ -281,6 +564,8 @@ std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int
 std::unique_ptr<Reader> cdReader(const DiscModel& model, const DiscTitle& title,
                                  const std::atomic<int>* abort, std::string* error)
 {
+    if (isCue(model.path))
+        return openTitleReader<CueReader>(model, title, abort, error);
     return openTitleReader<CdReader>(model, title, abort, error);
 }
 

@@ -334,7 +334,41 @@ public:
     int64_t size() const override { return int64_t(total_) * kSector; }
     bool moveTo(int64_t) override { return true; }
 
+    // Looks at the first packs of each cell: a title may begin with cells that carry
+    // no sound at all (a logo, a warning), so its audio appears only in a later cell.
+    int64_t firstPacketOf(int id) override
+    {
+        const uint32_t kLook = 64; // sectors from each cell's start
+        std::vector<uint8_t> buf(size_t(kLook) * kSector);
+        for (const Cell& cell : cells_) {
+            if (aborted(abort_))
+                return -1;
+            const uint32_t count = std::min(kLook, cell.count);
+            const ssize_t got = DVDReadBlocks(vob_, int(cell.first), count, buf.data());
+            for (ssize_t n = 0; n < got; ++n) {
+                bool found = false;
+                forEachPes(buf.data() + n * kSector, [&](uint8_t* p, int sid, int len) {
+                    found = found || streamId(p, sid, len) == id;
+                });
+                if (found)
+                    return int64_t(cell.start + uint64_t(n)) * kSector;
+            }
+        }
+        return -1;
+    }
+
 private:
+    // The demuxer's id of a PES packet's stream: private stream 1 is told apart by its
+    // first payload byte, MPEG audio is 0x1C0 and up.
+    static int streamId(const uint8_t* p, int sid, int len)
+    {
+        if (sid >= 0xC0 && sid <= 0xDF)
+            return 0x100 | sid;
+        if (sid != 0xBD || len < 3 || (p[6] & 0xC0) != 0x80 || 3 + p[8] >= len)
+            return -1;
+        return p[9 + p[8]];
+    }
+
     Dvd dvd_;
     dvd_file_t* vob_ = nullptr;
     std::vector<Cell> cells_;

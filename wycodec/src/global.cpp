@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <malloc.h>
 #include <mutex>
 #include <thread>
 
@@ -42,6 +43,13 @@ void ensureInit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Each decoder opened (a probe, a thumbnail, a seek) takes picture buffers of
+        // megabytes. Left to glibc's defaults they are mapped fresh from the system each time
+        // and given back at once, so every one costs page faults and a kernel zeroing before
+        // FFmpeg zeroes it again: most of the CPU of reading many 1080p files. Kept in the heap,
+        // freed buffers serve the next decoder.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 128 << 20);
         av_log_set_level(AV_LOG_WARNING);
         av_log_set_callback(logCallback);
         codecMapInit();

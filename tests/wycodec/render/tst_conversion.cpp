@@ -197,6 +197,16 @@ Picture frameAt(const QString& path, double seconds)
     return p;
 }
 
+// White subtitle pixels in the bottom part of a 320x240 picture.
+int subtitlePixels(const Picture& p)
+{
+    int n = 0;
+    for (int y = 160; y < 230; ++y)
+        for (int x = 20; x < 300; ++x)
+            n += p.at(x, y).r > 220 && p.at(x, y).b > 220;
+    return n;
+}
+
 std::vector<float> sound(const QString& path)
 {
     auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-ac", "1",
@@ -220,6 +230,7 @@ private slots:
     void pictureEdits_data();
     void pictureEdits();
     void layersOnlyWhereAndWhenTheyBelong();
+    void legacyCodePageSubtitleIsBurntIn();
     void soundEdits_data();
     void soundEdits();
     void backgroundMusicLoopsInTheOutput();
@@ -353,15 +364,24 @@ void TestRenderConversion::layersOnlyWhereAndWhenTheyBelong()
             dark += before.at(x, y).r < 50;
     QVERIFY2(dark > 100, qPrintable(QString::number(dark)));
     // The subtitle shows in the bottom part only during its cue.
-    auto bright = [](const Picture& p) {
-        int n = 0;
-        for (int y = 160; y < 230; ++y)
-            for (int x = 20; x < 300; ++x)
-                n += p.at(x, y).r > 220 && p.at(x, y).b > 220;
-        return n;
-    };
-    QCOMPARE(bright(before), 0);
-    QVERIFY2(bright(during) > 40, qPrintable(QString::number(bright(during))));
+    QCOMPARE(subtitlePixels(before), 0);
+    QVERIFY2(subtitlePixels(during) > 40, qPrintable(QString::number(subtitlePixels(during))));
+}
+
+// A subtitle file in Windows-1252 (as many are) shows like a UTF-8 one.
+void TestRenderConversion::legacyCodePageSubtitleIsBurntIn()
+{
+    const QString srt = writeFile("cp1252.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\n"
+                                                "Caf\xe9 cr\xe8me \xe0 la fran\xe7"
+                                                "aise\r\n\r\n");
+    const Result r = convert(twoTrackClip(), "cp1252.mp4", [&](void* cfg) {
+        wyc_cfg_set_subtitle_file(cfg, srt.toUtf8().constData());
+        wyc_cfg_set_subtitle_text_size(cfg, 24);
+    });
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(subtitlePixels(frameAt(r.output, 0.5)), 0);
+    const int during = subtitlePixels(frameAt(r.output, 1.5));
+    QVERIFY2(during > 40, qPrintable(QString::number(during)));
 }
 
 void TestRenderConversion::soundEdits_data()

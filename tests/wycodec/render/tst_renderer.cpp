@@ -1,11 +1,14 @@
 // The video renderer as conversions use it: output size, frame grid and retiming,
 // range start, and subtitles whose packets arrive from the demuxer.
+#include <QTextCodec>
 #include <QtTest>
 #include <cstring>
 
 #include "EditRenderer.h"
+#include "ImageLayer.h"
 #include "RenderTestUtil.h"
 #include "TestMedia.h"
+#include "charset.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -54,6 +57,9 @@ private slots:
     void frameGridFollowsRateSpeedAndRange();
     void embeddedSubtitlePacketsAreBurntIn();
     void pictureSubtitlesAreScaledIn();
+    void bigWatermarkDecodedOnceAtItsOwnSize();
+    void subtitleFileCharsets_data();
+    void subtitleFileCharsets();
 };
 
 void TestRenderRenderer::outputSize_data()
@@ -282,6 +288,92 @@ void TestRenderRenderer::pictureSubtitlesAreScaledIn()
     av_packet_free(&pkt);
     avcodec_parameters_free(&par);
     avcodec_free_context(&enc);
+}
+
+// A picture larger than any output is decoded once, scaled down, and shared by every layer
+// that shows it; it keeps its own size for the layout.
+void TestRenderRenderer::bigWatermarkDecodedOnceAtItsOwnSize()
+{
+    const QString path = TestMedia::scratchDir("watermark") + "/big.png";
+    auto make = [&](const char* colour, const char* size) {
+        return TestMedia::run("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                         QString("color=c=%1:s=%2").arg(colour, size), "-frames:v",
+                                         "1", "-pix_fmt", "rgb48be", path})
+                   .exitCode == 0;
+    };
+    QVERIFY(make("red", "5000x2500"));
+    std::string error;
+    auto first = sharedPictures(path.toStdString(), nullptr, 300, error);
+    QVERIFY2(first, error.c_str());
+    const DecodedPicture& p = first->front();
+    QCOMPARE(p.bitmap.w, kDecodedSide);
+    QCOMPARE(p.bitmap.h, kDecodedSide / 2);
+    QCOMPARE(p.fullW, 5000);
+    QCOMPARE(p.fullH, 2500);
+    QVERIFY(p.bitmap.px[0] > 240 && p.bitmap.px[2] < 15);
+
+    WatermarkImage e;
+    e.file = path.toStdString();
+    ImageLayer a, b;
+    QVERIFY(a.load(e, error) && b.load(e, error));
+    QVERIFY(sharedPictures(path.toStdString(), nullptr, 300, error) == first);
+    // Its own size at 720 lines is 5000 x 2500; on 144 lines, a fifth of it.
+    a.update(e, 1280, 144);
+    QVERIFY2(qAbs(a.box().w - 1000.0 / 1280) < 0.002, qPrintable(QString::number(a.box().w)));
+    e.width = 0.5;
+    b.update(e, 1280, 720);
+    QVERIFY2(qAbs(b.box().h - 320.0 / 720) < 0.002, qPrintable(QString::number(b.box().h)));
+
+    // Gone from every layer, it is still at hand for the next one; a changed file is read again.
+    first.reset();
+    a = ImageLayer();
+    b = ImageLayer();
+    const PictureSet* kept = sharedPictures(path.toStdString(), nullptr, 300, error).get();
+    QVERIFY(kept == &*sharedPictures(path.toStdString(), nullptr, 300, error));
+    QVERIFY(make("blue", "5000x2000"));
+    auto changed = sharedPictures(path.toStdString(), nullptr, 300, error);
+    QVERIFY(changed && changed.get() != kept);
+    QVERIFY(changed->front().bitmap.px[2] > 240);
+}
+
+// Only a text that is not UTF-8 gets a character set, and that one reads it back right.
+void TestRenderRenderer::subtitleFileCharsets_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("legacy");
+    const QString text =
+        QString::fromUtf8("Caf\u00e9 cr\u00e8me \u00e0 la fran\u00e7aise, \u20ac5\n");
+    QTest::newRow("ascii") << QByteArray("plain text\n") << false;
+    QTest::newRow("utf-8") << text.toUtf8() << false;
+    QTest::newRow("utf-8 with a BOM") << QByteArray("\xef\xbb\xbf") + text.toUtf8() << false;
+    QTest::newRow("utf-16 with a BOM")
+        << QByteArray("\xff\xfe") +
+               QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)
+        << false;
+    QTest::newRow("windows-1252") << QTextCodec::codecForName("Windows-1252")->fromUnicode(text)
+                                  << true;
+    QTest::newRow("a lone high byte") << QByteArray("abc \xe9\n") << true;
+    QTest::newRow("cut utf-8") << QByteArray("abc \xc3") << true;
+}
+
+void TestRenderRenderer::subtitleFileCharsets()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, legacy);
+    const QString path = TestMedia::scratchDir("charset") + "/sub.srt";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    const std::string charset = wyc::textFileCharset(path.toStdString());
+    QCOMPARE(!charset.empty(), legacy);
+    if (legacy && bytes.contains("Caf")) {
+        QTextCodec* codec = QTextCodec::codecForName(charset.c_str());
+        QVERIFY2(codec, charset.c_str());
+        QCOMPARE(codec->toUnicode(bytes),
+                 QTextCodec::codecForName("Windows-1252")->toUnicode(bytes));
+    }
+    QVERIFY(wyc::textFileCharset(path.toStdString() + ".missing").empty());
 }
 
 QTEST_GUILESS_MAIN(TestRenderRenderer)

@@ -3,7 +3,7 @@
 // edits, the frame callbacks) and the SDL device callback (the audio clock).
 //
 // Locks and owners:
-// - the handle's API mutex (player_api.cpp) serialises every call; it owns the
+// - the handle's API mutex (PlayerObj.h) serialises every call; it owns the
 //   media descriptor, the pending settings and everything marked "API" below;
 // - `mu` guards the shared state marked "mu" (queues, state, clock, callbacks,
 //   published settings); it is never held while a callback runs or a frame is decoded;
@@ -28,6 +28,7 @@
 #include "info.h"
 #include "media_io.h"
 #include "player/AudioOut.h"
+#include "player/Pic.h"
 #include "render/AudioEditor.h"
 #include "render/EditSettings.h"
 #include "render/PictureEditor.h"
@@ -56,20 +57,6 @@ enum Dirty : unsigned {
 constexpr unsigned kMaxSlots = 16;
 
 enum class State { Closed, Stopped, Playing, Paused, Completed };
-
-struct Pic {
-    AVFrame* f = nullptr; // owned reference
-    int64_t t = 0;        // media µs
-    int64_t dur = 40000;
-    Pic() = default;
-    Pic(const Pic&) = delete;
-    Pic& operator=(const Pic&) = delete;
-    Pic(Pic&& o) noexcept { *this = std::move(o); }
-    Pic& operator=(Pic&& o) noexcept;
-    ~Pic();
-    Pic clone() const;
-    explicit operator bool() const { return f != nullptr; }
-};
 
 class Player
 {

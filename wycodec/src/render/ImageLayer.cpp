@@ -1,8 +1,13 @@
 #include "ImageLayer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <tuple>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,12 +32,19 @@ constexpr int kMaxSide = 8192;
 // animation is cut short (one picture is always kept).
 constexpr size_t kMaxDecodedBytes = size_t(256) << 20;
 
+// The picture as RGBA, scaled down to fit kDecodedSide.
 RgbaBitmap toRgba(const AVFrame* f)
 {
-    RgbaBitmap b = RgbaBitmap::make(f->width, f->height);
+    int w = f->width, h = f->height;
+    if (w > kDecodedSide || h > kDecodedSide) {
+        const double k = double(kDecodedSide) / std::max(w, h);
+        w = std::max(1, int(std::lround(w * k)));
+        h = std::max(1, int(std::lround(h * k)));
+    }
+    RgbaBitmap b = RgbaBitmap::make(w, h);
     SwsContext* sws =
-        sws_getContext(f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
-                       AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        sws_getContext(f->width, f->height, AVPixelFormat(f->format), w, h, AV_PIX_FMT_RGBA,
+                       w == f->width ? SWS_BICUBIC : SWS_AREA, nullptr, nullptr, nullptr);
     if (!sws)
         return {};
     const bool ok = scaleToPacked(sws, f->data, f->linesize, f->height, b.px.data(), b.w, b.h);
@@ -102,6 +114,8 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
                 p.bitmap = toRgba(f);
                 if (p.bitmap.empty())
                     return;
+                p.fullW = f->width;
+                p.fullH = f->height;
                 const int64_t pts = f->best_effort_timestamp;
                 if (!out.empty() && pts != AV_NOPTS_VALUE && lastPts != AV_NOPTS_VALUE &&
                     pts > lastPts)
@@ -139,34 +153,100 @@ bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, s
     return !out.empty();
 }
 
+namespace
+{
+
+// One decoded file: its path with its size and time of change, or the bytes it came from.
+struct PictureKey {
+    std::string path;
+    int64_t size = 0, changed = 0;
+    const void* data = nullptr;
+    int maxPictures = 0;
+    bool operator<(const PictureKey& o) const
+    {
+        return std::tie(path, size, changed, data, maxPictures) <
+               std::tie(o.path, o.size, o.changed, o.data, o.maxPictures);
+    }
+};
+
+// Decoded pictures by file. Entries in use are found through their weak references; the
+// last few decoded stay held, so a layer made again after the previous one went (a reload,
+// the next conversion) does not decode the file again. Guarded by pictureLock.
+std::mutex pictureLock;
+std::map<PictureKey, std::weak_ptr<const PictureSet>> pictureCache;
+std::deque<std::pair<PictureKey, std::shared_ptr<const PictureSet>>> recentPictures;
+constexpr size_t kRecentPictures = 4;
+
+} // namespace
+
+std::shared_ptr<const PictureSet>
+sharedPictures(const std::string& path, const std::shared_ptr<const std::vector<uint8_t>>& data,
+               int maxPictures, std::string& error)
+{
+    PictureKey key;
+    key.maxPictures = maxPictures;
+    if (data) {
+        key.data = data.get();
+    } else {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0) {
+            error = "open picture: cannot read " + path;
+            return nullptr;
+        }
+        key.path = path;
+        key.size = int64_t(st.st_size);
+        key.changed = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    // One decode of a file at a time: a second asker waits for the first one's pictures.
+    static std::mutex decoding;
+    std::lock_guard<std::mutex> one(decoding);
+    {
+        std::lock_guard<std::mutex> lock(pictureLock);
+        auto it = pictureCache.find(key);
+        if (it != pictureCache.end())
+            if (std::shared_ptr<const PictureSet> found = it->second.lock())
+                return found;
+    }
+    auto set = std::make_shared<PictureSet>();
+    if (!decodePictures(path, *set, error, maxPictures, data.get()))
+        return nullptr;
+    std::shared_ptr<const PictureSet> shared = std::move(set);
+    std::lock_guard<std::mutex> lock(pictureLock);
+    for (auto it = pictureCache.begin(); it != pictureCache.end();)
+        it = it->second.expired() ? pictureCache.erase(it) : std::next(it);
+    pictureCache[key] = shared;
+    // The bytes of a picture given in memory may be freed and reused: only files are held.
+    if (!data) {
+        recentPictures.emplace_back(key, shared);
+        if (recentPictures.size() > kRecentPictures)
+            recentPictures.pop_front();
+    }
+    return shared;
+}
+
 bool ImageLayer::load(const WatermarkImage& e, std::string& error)
 {
     bool ok = true;
     if (e.file != m_file || e.data != m_data) {
         m_file = e.file;
         m_data = e.data;
-        m_pictures.clear();
+        m_pictures.reset();
         m_cache.clear();
         m_w = 0;
         if (!e.file.empty())
-            ok = decodePictures(e.file, m_pictures, error);
+            ok = (m_pictures = sharedPictures(e.file, nullptr, 300, error)) != nullptr;
         else if (e.data && !e.data->empty())
-            ok = decodePictures(std::string(), m_pictures, error, 300, e.data.get());
+            ok = (m_pictures = sharedPictures(std::string(), e.data, 300, error)) != nullptr;
     }
     if (e.maskFile != m_maskFile) {
         m_maskFile = e.maskFile;
-        m_mask = {};
+        m_mask.reset();
         m_cache.clear();
         m_w = 0;
-        std::vector<DecodedPicture> mask;
         std::string maskError;
-        if (!e.maskFile.empty()) {
-            if (decodePictures(e.maskFile, mask, maskError, 1)) {
-                m_mask = std::move(mask.front().bitmap);
-            } else {
-                error = "mask " + maskError;
-                ok = false;
-            }
+        if (!e.maskFile.empty() && !(m_mask = sharedPictures(e.maskFile, nullptr, 1, maskError))) {
+            error = "mask " + maskError;
+            ok = false;
         }
     }
     return ok;
@@ -183,7 +263,7 @@ void ImageLayer::update(const WatermarkImage& e, int picW, int picH)
         m_cache.clear();
     }
     m_box = {};
-    if (m_pictures.empty() || picW <= 0 || picH <= 0)
+    if (!m_pictures || picW <= 0 || picH <= 0)
         return;
     const Prepared& p = prepared(0);
     int x, y;
@@ -201,10 +281,11 @@ bool ImageLayer::visibleAt(uint64_t t) const
 
 size_t ImageLayer::pictureAt(uint64_t t) const
 {
-    if (m_pictures.size() <= 1)
+    const PictureSet& pictures = *m_pictures;
+    if (pictures.size() <= 1)
         return 0;
     int64_t total = 0;
-    for (const auto& p : m_pictures)
+    for (const auto& p : pictures)
         total += p.durationUs;
     int64_t local = int64_t(t > m_edits.showStart ? t - m_edits.showStart : 0);
     int64_t first = 0, span = total;
@@ -217,12 +298,12 @@ size_t ImageLayer::pictureAt(uint64_t t) const
     else
         local = std::min(local, span - 1);
     local += first;
-    for (size_t i = 0; i < m_pictures.size(); ++i) {
-        if (local < m_pictures[i].durationUs)
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (local < pictures[i].durationUs)
             return i;
-        local -= m_pictures[i].durationUs;
+        local -= pictures[i].durationUs;
     }
-    return m_pictures.size() - 1;
+    return pictures.size() - 1;
 }
 
 const ImageLayer::Prepared& ImageLayer::prepared(size_t index)
@@ -235,9 +316,13 @@ const ImageLayer::Prepared& ImageLayer::prepared(size_t index)
         m_cache.erase(m_cache.begin());
     Prepared& p = m_cache[index];
     const WatermarkImage& e = m_edits;
-    RgbaBitmap b = m_pictures[index].bitmap.cropped(e.cropX, e.cropY, e.cropW, e.cropH);
-    if (!m_mask.empty())
-        b.applyMask(m_mask);
+    const DecodedPicture& picture = (*m_pictures)[index];
+    RgbaBitmap b = picture.bitmap.cropped(e.cropX, e.cropY, e.cropW, e.cropH);
+    if (m_mask)
+        b.applyMask(m_mask->front().bitmap);
+    // A picture decoded smaller than its own size is laid out at its own size.
+    const double ownX = double(std::max(picture.fullW, picture.bitmap.w)) / picture.bitmap.w;
+    const double ownY = double(std::max(picture.fullH, picture.bitmap.h)) / picture.bitmap.h;
     if (e.mirror)
         b.mirror();
     const double sx = std::max(1u, e.scaleX) / 100.0, sy = std::max(1u, e.scaleY) / 100.0;
@@ -249,13 +334,13 @@ const ImageLayer::Prepared& ImageLayer::prepared(size_t index)
         th = fh * m_h;
     } else if (fw > 0) {
         tw = fw * m_w;
-        th = tw * b.h / std::max(1, b.w);
+        th = tw * b.h * ownY / std::max(1.0, b.w * ownX);
     } else if (fh > 0) {
         th = fh * m_h;
-        tw = th * b.w / std::max(1, b.h);
+        tw = th * b.w * ownX / std::max(1.0, b.h * ownY);
     } else {
-        tw = b.w * double(m_h) / 720.0;
-        th = b.h * double(m_h) / 720.0;
+        tw = b.w * ownX * double(m_h) / 720.0;
+        th = b.h * ownY * double(m_h) / 720.0;
     }
     const int iw = std::max(1, std::min(kMaxSide, int(std::lround(tw * sx))));
     const int ih = std::max(1, std::min(kMaxSide, int(std::lround(th * sy))));

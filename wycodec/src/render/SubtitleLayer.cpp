@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include "YuvBlend.h"
+#include "charset.h"
 #include "media_io.h"
 
 namespace wyc
@@ -134,7 +135,7 @@ bool SubtitleLayer::load(AssEngine& ass, const SubtitleChoice& choice, const Sou
 }
 
 bool SubtitleLayer::openDecoder(const AVCodecParameters* par, AVRational timeBase, int videoW,
-                                int videoH, std::string& error)
+                                int videoH, std::string& error, const std::string& charset)
 {
     avcodec_free_context(&m_dec);
     const AVCodec* codec = par ? avcodec_find_decoder(par->codec_id) : nullptr;
@@ -145,13 +146,19 @@ bool SubtitleLayer::openDecoder(const AVCodecParameters* par, AVRational timeBas
         return false;
     }
     m_dec->pkt_timebase = timeBase;
-    if (avcodec_open2(m_dec, codec, nullptr) < 0) {
+    const AVCodecDescriptor* desc = avcodec_descriptor_get(codec->id);
+    const bool text = desc && (desc->props & AV_CODEC_PROP_TEXT_SUB);
+    AVDictionary* opts = nullptr;
+    if (text && !charset.empty())
+        av_dict_set(&opts, "sub_charenc", charset.c_str(), 0);
+    const int opened = avcodec_open2(m_dec, codec, &opts);
+    av_dict_free(&opts);
+    if (opened < 0) {
         avcodec_free_context(&m_dec);
         error = "subtitles: no decoder for this kind";
         return false;
     }
-    const AVCodecDescriptor* desc = avcodec_descriptor_get(codec->id);
-    if (desc && (desc->props & AV_CODEC_PROP_TEXT_SUB)) {
+    if (text) {
         m_track = ass_new_track(m_ass->library());
         if (m_track && m_dec->subtitle_header)
             ass_process_codec_private(m_track, reinterpret_cast<char*>(m_dec->subtitle_header),
@@ -264,7 +271,9 @@ bool SubtitleLayer::readStream(const Source& source, int position, bool embedded
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         fmt->streams[i]->discard = int(i) == stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     AVStream* st = fmt->streams[stream];
-    if (!openDecoder(st->codecpar, st->time_base, videoW, videoH, error))
+    // A text file in a legacy code page is read in its own; the decoders take UTF-8 only.
+    const std::string charset = embedded ? std::string() : textFileCharset(source.path);
+    if (!openDecoder(st->codecpar, st->time_base, videoW, videoH, error, charset))
         return false;
     // Media time starts at the source's first timestamp; a subtitle file starts at 0.
     const int64_t origin = (embedded && fmt->start_time != AV_NOPTS_VALUE) ? fmt->start_time : 0;

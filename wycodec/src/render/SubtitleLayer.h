@@ -52,8 +52,9 @@ public:
 private:
     void applyStyle();
     bool readStream(const Source& source, int subtitlePosition, bool embedded, std::string& error);
+    // charset: of a text subtitle that is not UTF-8, empty otherwise.
     bool openDecoder(const AVCodecParameters* params, AVRational timeBase, int videoW, int videoH,
-                     std::string& error);
+                     std::string& error, const std::string& charset = std::string());
     void decodePacket(const AVPacket* packet, int64_t start, int64_t duration);
 
     struct BitmapCue {

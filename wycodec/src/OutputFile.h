@@ -1,0 +1,139 @@
+// The work shared by conversion jobs and merges: an output file with its encoders
+// or copied streams, and tasks that feed one source range into it.
+//
+// Threads: an OutputFile and a task are set up by the caller's thread (the job's or
+// merger's API lock held: open, start, add) and then used only by the worker thread
+// of that job or merger, until the worker is joined. The exceptions are named at the
+// fields: the video encoder thread, a running task's edit thread (the video side of
+// the output), and the muxer, which all of them write.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Selection.h"
+#include "cfg.h"
+#include "codec_map.h"
+#include "media_io.h"
+#include "render/EditRenderer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
+}
+
+namespace wyc
+{
+
+class OutputFile
+{
+public:
+    ~OutputFile();
+
+    // Creates the muxer context and the file.
+    bool create(const std::string& path, const AVOutputFormat* fmt, const std::atomic<int>* abort,
+                std::string* error);
+
+    // Transcoding: encoders from the settings and the first source.
+    bool addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error);
+    // Lossless: one copied stream per kept source stream (video, audios, subtitles).
+    bool addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error);
+
+    // Tags: the source's (when given) with the settings' on top. Chapters: the
+    // settings', else with sourceChapters the source's, clipped to the range.
+    bool writeHeader(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
+                     Time rangeDuration, std::string* error);
+
+    // Flushes the encoders and writes the trailer.
+    bool finish(std::string* error);
+
+    // Closes the file and removes it: an output that failed is no output.
+    void discardFile();
+
+    // Set up by the caller's thread, then the worker's; av_interleaved_write_frame on
+    // ctx only under writeMutex_.
+    AVFormatContext* ctx = nullptr;
+    const AVOutputFormat* fmt = nullptr;
+    bool headerWritten = false;
+    bool finished = false;
+
+    // Transcoding. venc is used by the video encoder thread between the first frame
+    // and the flush; everything else here by the worker.
+    AVCodecContext* venc = nullptr;
+    AVCodecContext* aenc = nullptr;
+    AVStream* vst = nullptr;
+    AVStream* ast = nullptr;
+    int64_t videoNext =
+        0; // next video pts (encoder time base); a running task's edit thread, else the worker
+    int64_t audioNext = 0; // samples taken so far (the next one's time); worker
+    render::VideoEditRenderer::Source firstVideo; // format the encoders were made for
+
+    // Lossless: output stream per kept source stream (by kind and order).
+    struct CopyStream {
+        AVStream* st = nullptr;
+        AVCodecParameters* par = nullptr;  // source parameters, for compatibility checks
+        int64_t lastDts = AV_NOPTS_VALUE;  // in the output stream's time base
+        int64_t endUs = 0;                 // end of the last packet, output time
+        int64_t dtsEndUs = AV_NOPTS_VALUE; // end of the last packet by its decoding time
+        // Text subtitles converted to a codec the container takes.
+        AVCodecContext* subDec = nullptr;
+        AVCodecContext* subEnc = nullptr;
+    };
+    std::vector<CopyStream> copies;      // order: video, audios, subtitles, external subtitles
+    int64_t copyOffsetUs = 0;            // where the next source starts
+    std::unique_ptr<Input> sideSubtitle; // the external subtitle file
+    int sideStream = -1;
+
+    // Video frames are encoded on a thread of their own, so that decoding and edits
+    // overlap with the encoder; a null frame flushes and waits for the encoder. Called
+    // by one thread at a time: a running task's edit thread, else the worker.
+    int encodeVideo(AVFrame* frame, std::string* error);
+    // Sound is re-cut into the encoder's frame size across tasks, so that only the very
+    // last frame of the file is short (an encoder pads a short frame with silence).
+    int encodeAudio(AVFrame* frame, std::string* error);
+    // Appends the latest picture given to encodeVideo (black without one) up to `untilFrames`.
+    int padVideo(int64_t untilFrames, bool hold, std::string* error);
+    int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs,
+                  std::string* error);
+
+private:
+    bool addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error);
+    bool openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist,
+                          const AVCodec* codec, const CodecTarget& target, std::string* error);
+    bool addAudioEncoder(const Settings& s, std::string* error);
+    bool addCopy(const AVStream* ist, const Settings& s, std::string* error);
+    bool addChapters(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
+                     Time rangeDuration);
+    bool addTags(const Settings& s, const Input* source);
+    AVStream* addCoverStream(const std::vector<uint8_t>& cover, std::string* error);
+    int drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error);
+    AVPacket* convertCue(CopyStream& c, const AVPacket* pkt, int* r, std::string* error);
+    int sendAudio(AVFrame* frame, std::string* error);
+    void videoLoop();
+    void stopVideoThread();
+    AVFrame* lastPicture_ = nullptr;   // the caller of encodeVideo's
+    AVAudioFifo* audioFifo_ = nullptr; // worker
+    int64_t audioSent_ = 0;            // samples given to the encoder; worker
+    std::string path_;                 // the file created, for discardFile()
+    AVIOContext* pb_ = nullptr;
+    std::mutex writeMutex_; // the muxer is fed from two threads: worker and video encoder
+
+    std::thread videoThread_; // started and joined by the worker
+    // queueMutex_ guards queue_, videoFlushed_, videoQuit_, videoError_ and videoErrorText_.
+    std::mutex queueMutex_;
+    std::condition_variable queueCv_;
+    std::deque<AVFrame*> queue_; // null = flush
+    bool videoFlushed_ = false;
+    bool videoQuit_ = false;
+    int videoError_ = 0;
+    std::string videoErrorText_;
+};
+
+} // namespace wyc

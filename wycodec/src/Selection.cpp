@@ -1,0 +1,98 @@
+#include "Selection.h"
+
+#include <sstream>
+
+#include "info.h"
+#include "pipeline_util.h"
+
+extern "C" {
+#include <libavutil/avstring.h>
+}
+
+namespace wyc
+{
+
+using namespace pipeline;
+
+namespace
+{
+
+bool containsLanguage(const std::string& list, const AVStream* st)
+{
+    const AVDictionaryEntry* e =
+        list.empty() ? nullptr : av_dict_get(st->metadata, "language", nullptr, 0);
+    bool found = false;
+    std::stringstream ss(e && e->value ? list : std::string());
+    std::string item;
+    while (!found && std::getline(ss, item, ','))
+        found = !item.empty() && av_strcasecmp(item.c_str(), e->value) == 0;
+    return found;
+}
+
+// Indices kept by a mask (or by the index alone while no mask is set), plus the
+// tracks whose language is listed.
+std::vector<int> keptTracks(const std::vector<int>& list, bool maskSet, unsigned long long mask,
+                            int index, const std::string& languages, const AVFormatContext* ctx)
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        bool keep = maskSet ? (i < 64 && ((mask >> i) & 1)) : int(i) == index;
+        keep = keep || containsLanguage(languages, ctx->streams[list[i]]);
+        if (keep)
+            out.push_back(list[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<int> Selection::copiedStreams() const
+{
+    std::vector<int> streams;
+    if (video >= 0)
+        streams.push_back(video);
+    streams.insert(streams.end(), copyAudio.begin(), copyAudio.end());
+    streams.insert(streams.end(), copySubtitle.begin(), copySubtitle.end());
+    return streams;
+}
+
+int64_t rangeLength(const Selection& sel, Time start, Time duration)
+{
+    const int64_t left = sel.programDurationUs - int64_t(start);
+    return duration > 0 ? int64_t(duration) : std::max<int64_t>(left, 0);
+}
+
+bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection* sel,
+                   std::string* error)
+{
+    std::vector<ProgramInfo> programs = describePrograms(in.ctx);
+    const bool found = s.programIndex >= 0 && size_t(s.programIndex) < programs.size();
+    *sel = Selection();
+    if (!found)
+        setError(error, "open: no such program");
+    const ProgramInfo& p = found ? programs[size_t(s.programIndex)] : ProgramInfo();
+    sel->programStartUs = p.startUs;
+    sel->programDurationUs = p.durationUs;
+    if (s.videoCodec != WYC_CODEC_NONE && !p.video.empty())
+        sel->video = p.video[0];
+    const auto& sub = s.edits.subtitle;
+    sel->missingSubtitle =
+        !(lossless && sub.maskSet) && sub.index >= 0 && size_t(sub.index) >= p.subtitle.size();
+    if (lossless) {
+        if (s.audioCodec != WYC_CODEC_NONE)
+            sel->copyAudio = keptTracks(p.audio, s.audioMaskSet, s.audioMask, s.audioIndex,
+                                        s.audioLanguages, in.ctx);
+        sel->copySubtitle =
+            keptTracks(p.subtitle, sub.maskSet, sub.mask, sub.index, sub.languages, in.ctx);
+        sel->subtitleFile = sub.file;
+    } else {
+        if (s.audioCodec != WYC_CODEC_NONE && s.audioIndex >= 0 &&
+            size_t(s.audioIndex) < p.audio.size())
+            sel->audio = p.audio[size_t(s.audioIndex)];
+        if (sub.index >= 0 && size_t(sub.index) < p.subtitle.size())
+            sel->subtitle = p.subtitle[size_t(sub.index)];
+    }
+    return found;
+}
+
+} // namespace wyc

@@ -1,0 +1,274 @@
+#include "copy_range.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "Timeline.h"
+#include "global.h"
+#include "pipeline_util.h"
+
+namespace wyc
+{
+
+using namespace pipeline;
+
+namespace
+{
+// The external subtitle file's cues in [from, end) of the media timeline, all at once:
+// they are few, and the muxer interleaves them.
+int copySideSubtitles(OutputFile& out, int64_t from, int64_t end, int64_t offset,
+                      std::string* error)
+{
+    AVFormatContext* sub = out.sideSubtitle->ctx;
+    const AVStream* st = sub->streams[out.sideStream];
+    avformat_seek_file(sub, -1, INT64_MIN, 0, 0, 0);
+    AVPacket* pkt = av_packet_alloc();
+    int r = pkt ? 0 : AVERROR(ENOMEM);
+    if (!pkt)
+        setError(error, "copy: out of memory");
+    while (r >= 0 && av_read_frame(sub, pkt) >= 0) {
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (pkt->stream_index == out.sideStream && ts != AV_NOPTS_VALUE) {
+            const int64_t t = av_rescale_q(ts, st->time_base, kMicro);
+            if (t >= from && t < end)
+                r = out.writeCopy(out.copies.size() - 1, pkt, st->time_base, from - offset, error);
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    return r;
+}
+
+// Seeks to the key frame at or before the range start: a copy can only cut there.
+void seekForCopy(AVFormatContext* ctx, const Selection& sel, int64_t target)
+{
+    if (sel.video >= 0) {
+        const AVStream* vs = ctx->streams[sel.video];
+        const int64_t ts = av_rescale_q(target, kMicro, vs->time_base);
+        if (avformat_seek_file(ctx, sel.video, INT64_MIN, ts, ts, 0) < 0)
+            av_seek_frame(ctx, sel.video, ts, AVSEEK_FLAG_BACKWARD);
+    } else {
+        avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
+    }
+}
+
+// The state of one copied range.
+//
+// A source's place on the output timeline is known only once each of its streams has
+// shown its first packet: an audio stream often starts before the pictures (the encoder
+// priming of AAC or MP3), and none of its packets may be dropped, nor may one overlap the
+// previous source. So the first packets are held until then.
+struct CopyRun {
+    const Input& in;
+    const Selection& sel;
+    OutputFile& out;
+    int64_t origin = 0, start = 0, end = INT64_MAX, offset = 0;
+    int64_t base = AV_NOPTS_VALUE; // media time that becomes output time `offset`
+    std::vector<int> slot;         // source stream → copy index, -1 = not copied
+    std::vector<bool> done;
+    std::vector<int64_t> packets; // copied per stream
+    size_t doneCount = 0;
+    bool sideDone = false;
+    Timeline timeline;
+    std::string err;
+
+    bool placed = false;        // offset is final
+    std::deque<AVPacket*> held; // read before that, in reading order
+    size_t heldBytes = 0;
+    std::vector<int64_t> firstUs, firstDtsUs; // per copy: earliest time held, from base
+
+    CopyRun(const Input& i, const Selection& s, OutputFile& o) : in(i), sel(s), out(o) {}
+    ~CopyRun()
+    {
+        for (AVPacket* p : held)
+            av_packet_free(&p);
+    }
+
+    // One packet: dropped, held, or written in its place. Negative on a write error.
+    int take(AVPacket* pkt, std::atomic<int64_t>& position)
+    {
+        // Streams the job did not map are ignored, also those that appear later.
+        const int s = pkt->stream_index >= 0 && size_t(pkt->stream_index) < slot.size()
+                          ? slot[size_t(pkt->stream_index)]
+                          : -1;
+        const AVStream* st =
+            s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
+        if (st)
+            timeline.fix(pkt, st);
+        const int64_t ts = !st ? AV_NOPTS_VALUE : pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        const int64_t t =
+            ts != AV_NOPTS_VALUE ? av_rescale_q(ts, st->time_base, kMicro) - origin : 0;
+        // The first video key frame fixes the cut; without video, the range start.
+        const bool cut =
+            ts != AV_NOPTS_VALUE && base == AV_NOPTS_VALUE &&
+            (sel.video < 0 || (pkt->stream_index == sel.video && (pkt->flags & AV_PKT_FLAG_KEY)));
+        if (cut)
+            base = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
+        // A range from the beginning keeps what comes before the source's zero as well.
+        const bool inside =
+            base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && (start == 0 || t >= base);
+        int r = 0;
+        if (inside && t >= end) {
+            done[size_t(s)] = true;
+            ++doneCount;
+        } else if (inside) {
+            position = std::max<int64_t>(position.load(), t - start);
+            r = placed ? write(pkt, s) : hold(pkt, s, t);
+        }
+        return r;
+    }
+
+    int write(AVPacket* pkt, int s)
+    {
+        const AVStream* st = in.ctx->streams[pkt->stream_index];
+        const int r = out.writeCopy(size_t(s), pkt, st->time_base, origin + base - offset, &err);
+        if (r >= 0)
+            ++packets[size_t(s)];
+        return r;
+    }
+
+    int hold(AVPacket* pkt, int s, int64_t t)
+    {
+        AVPacket* copy = av_packet_clone(pkt);
+        if (!copy)
+            return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+        held.push_back(copy);
+        heldBytes += size_t(std::max(copy->size, 0));
+        const AVStream* st = in.ctx->streams[pkt->stream_index];
+        int64_t& first = firstUs[size_t(s)];
+        first = first == AV_NOPTS_VALUE ? t - base : std::min(first, t - base);
+        if (firstDtsUs[size_t(s)] == AV_NOPTS_VALUE && pkt->dts != AV_NOPTS_VALUE)
+            firstDtsUs[size_t(s)] = av_rescale_q(pkt->dts, st->time_base, kMicro) - origin - base;
+        return ready() ? place() : 0;
+    }
+
+    // Every picture and sound stream has shown up, or enough is held to stop waiting.
+    bool ready() const
+    {
+        constexpr size_t kMostPackets = 1000;
+        constexpr size_t kMostBytes = size_t(64) << 20;
+        bool all = true;
+        for (size_t i = 0; all && i < out.copies.size() && i < firstUs.size(); ++i) {
+            const AVMediaType type = out.copies[i].st->codecpar->codec_type;
+            all = firstUs[i] != AV_NOPTS_VALUE ||
+                  (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO);
+        }
+        return all || held.size() >= kMostPackets || heldBytes >= kMostBytes;
+    }
+
+    // Fixes where the source starts: after everything written before, and late enough
+    // that each stream's first packet follows that stream's last one (so an audio stream
+    // that starts early joins its own previous packets, never overlaps them); then the
+    // held packets go out.
+    int place()
+    {
+        placed = true;
+        for (size_t i = 0; i < firstUs.size(); ++i) {
+            const OutputFile::CopyStream& c = out.copies[i];
+            const AVMediaType type = c.st->codecpar->codec_type;
+            if (c.lastDts == AV_NOPTS_VALUE ||
+                (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
+                continue;
+            if (firstUs[i] != AV_NOPTS_VALUE)
+                offset = std::max(offset, c.endUs - firstUs[i]);
+            if (firstDtsUs[i] != AV_NOPTS_VALUE && c.dtsEndUs != AV_NOPTS_VALUE)
+                offset = std::max(offset, c.dtsEndUs - firstDtsUs[i]);
+        }
+        int r = 0;
+        if (out.sideSubtitle && !sideDone && base != AV_NOPTS_VALUE) {
+            sideDone = true;
+            r = copySideSubtitles(out, base, end, offset, &err);
+        }
+        while (r >= 0 && !held.empty()) {
+            AVPacket* p = held.front();
+            held.pop_front();
+            r = write(p, slot[size_t(p->stream_index)]);
+            av_packet_free(&p);
+        }
+        return r;
+    }
+
+    // Video and sound that were asked for and got no packet: a damaged source.
+    int checkWritten(const std::vector<int>& streams)
+    {
+        int r = 0;
+        for (size_t i = 0; r >= 0 && i < streams.size(); ++i) {
+            const AVMediaType type = in.ctx->streams[streams[i]]->codecpar->codec_type;
+            if (packets[i] == 0 && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
+                err = std::string("copy: no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "sound") +
+                      " in the range";
+                r = AVERROR_INVALIDDATA;
+            }
+        }
+        return r;
+    }
+};
+} // namespace
+
+TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time start, Time duration,
+                  const std::atomic<int>& stop, std::atomic<int64_t>& position, std::string* error)
+{
+    AVFormatContext* ctx = in.ctx;
+    const std::vector<int> streams = sel.copiedStreams();
+    CopyRun run(in, sel, out);
+    run.origin = sel.programStartUs;
+    run.start = int64_t(start);
+    run.end = duration ? int64_t(start + duration) : INT64_MAX;
+    run.offset = out.copyOffsetUs;
+    run.base = start == 0 ? 0 : AV_NOPTS_VALUE;
+    run.slot.assign(ctx->nb_streams, -1);
+    run.done.assign(streams.size(), false);
+    run.packets.assign(streams.size(), 0);
+    run.firstUs.assign(streams.size(), AV_NOPTS_VALUE);
+    run.firstDtsUs.assign(streams.size(), AV_NOPTS_VALUE);
+    run.timeline.open(ctx);
+    for (size_t i = 0; i < streams.size(); ++i)
+        run.slot[size_t(streams[i])] = int(i);
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        ctx->streams[i]->discard = run.slot[i] >= 0 ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+
+    TaskEnd result = TaskEnd::Completed;
+    AVPacket* pkt = av_packet_alloc();
+    int r = 0;
+    if (streams.size() + (out.sideSubtitle ? 1 : 0) != out.copies.size())
+        r = setError(&run.err, "copy: stream layout changed") ? 0 : AVERROR(EINVAL);
+    else if (!pkt)
+        r = setError(&run.err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+    if (r >= 0 && start > 0)
+        seekForCopy(ctx, sel, run.origin + int64_t(start));
+    while (r >= 0 && run.doneCount < streams.size()) {
+        if (stop.load()) {
+            result = TaskEnd::Stopped;
+            break;
+        }
+        const int got = av_read_frame(ctx, pkt);
+        // A reader's own error (a disc's scrambled packs) also ends the input.
+        if ((got == AVERROR_EOF || (got < 0 && avio_feof(ctx->pb))) &&
+            !(ctx->pb && ctx->pb->error < 0))
+            break;
+        if (got < 0) {
+            result = stop.load() ? TaskEnd::Stopped : TaskEnd::Failed;
+            run.err = "read: " + errorText(got);
+            break;
+        }
+        r = run.take(pkt, position);
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    // The end came before every stream showed up: what was read still goes out.
+    if (r >= 0 && result != TaskEnd::Failed && !run.placed)
+        r = run.place();
+    if (r >= 0 && result == TaskEnd::Completed)
+        r = run.checkWritten(streams);
+    int64_t newEnd = run.offset;
+    for (const auto& c : out.copies)
+        newEnd = std::max(newEnd, c.endUs);
+    out.copyOffsetUs = newEnd;
+    if (r < 0)
+        result = TaskEnd::Failed;
+    if (result == TaskEnd::Failed && error)
+        *error = run.err.empty() ? "copy: " + errorText(r) : run.err;
+    return result;
+}
+
+} // namespace wyc

@@ -1,0 +1,17 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "OutputFile.h"
+#include "Selection.h"
+#include "TranscodeTask.h"
+
+namespace wyc
+{
+
+// Copies one source range into the output's copied streams.
+TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time start, Time duration,
+                  const std::atomic<int>& stop, std::atomic<int64_t>& position, std::string* error);
+
+} // namespace wyc

@@ -1,0 +1,25 @@
+// Helpers shared by the pipeline's parts (output, tasks, stream copy).
+#pragma once
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace wyc
+{
+namespace pipeline
+{
+
+inline constexpr AVRational kMicro{1, 1000000};
+
+// Sets *error (when given) and returns false.
+bool setError(std::string* error, const std::string& text);
+bool setAvError(std::string* error, const char* stage, int err);
+AVRational guessFrameRate(AVFormatContext* ctx, AVStream* st);
+// Opens the stream's decoder into *out; the caller frees *out, opened or not.
+bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error);
+
+} // namespace pipeline
+} // namespace wyc

@@ -1,0 +1,479 @@
+#include "player/Player.h"
+
+#include <algorithm>
+
+#include "global.h"
+#include "player/PlayerPark.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace wyc
+{
+namespace player
+{
+
+// Transport: play, pause, stop, seeks and steps, streams chosen.
+
+State Player::state() const
+{
+    std::lock_guard<std::mutex> lock(mu);
+    return m_state;
+}
+
+bool Player::play()
+{
+    if (!m_open)
+        return false;
+    bool outstanding;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        outstanding = seekOutstanding();
+    }
+    if (outstanding) {
+        Park park(*this);
+    }
+    State s = state();
+    if (s == State::Playing)
+        return true;
+    if (s == State::Completed) {
+        Park park(*this);
+        {
+            std::lock_guard<std::mutex> lock(mu);
+            m_state = State::Stopped;
+        }
+        seekTo(0, SeekMode::Accurate, 0, nullptr);
+        m_resync = false;
+    } else if (m_resync) {
+        Park park(*this);
+        int64_t at;
+        {
+            std::lock_guard<std::mutex> lock(mu);
+            at = m_current ? m_current.t : m_position;
+        }
+        seekTo(at, SeekMode::Accurate, 0, nullptr);
+        m_resync = false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        m_state = State::Playing;
+        setClock(m_position);
+        m_presCv.notify_all();
+        m_decCv.notify_all();
+    }
+    m_audio.pause(false);
+    return true;
+}
+
+bool Player::pause()
+{
+    if (!m_open)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (m_state == State::Playing) {
+            m_position = clockNow();
+            m_state = State::Paused;
+        } else if (m_state == State::Stopped) {
+            m_state = State::Paused;
+        }
+    }
+    m_audio.pause(true);
+    return true;
+}
+
+bool Player::stop()
+{
+    if (!m_open)
+        return false;
+    m_audio.pause(true);
+    {
+        std::unique_lock<std::mutex> lock(mu);
+        ++m_serial;
+        m_state = State::Stopped;
+        m_showPending = false;
+        m_currentFresh = false;
+        m_asyncPending = false;
+        m_restartPending = false;
+        m_seekPending = m_showAfterSeek = false;
+        waitCallbacksOut(lock);
+    }
+    Park park(*this);
+    seekTo(0, SeekMode::Accurate, 0, nullptr);
+    m_resync = false;
+    return true;
+}
+
+bool Player::seek(int64_t t)
+{
+    if (!m_open)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (m_asyncMode) {
+            m_asyncTarget = t;
+            m_asyncPending = true;
+            m_position = t;
+            m_decCv.notify_all();
+            return true;
+        }
+        // Not playing: the decoding thread finds the picture; the caller goes on at once.
+        if (m_state != State::Playing && m_decodeThread.joinable()) {
+            m_seekTarget = t;
+            m_seekMode = m_state == State::Stopped ? SeekMode::Start : SeekMode::Accurate;
+            m_seekPending = true;
+            m_position = std::max<int64_t>(0, t);
+            m_decCv.notify_all();
+            return true;
+        }
+    }
+    Park park(*this);
+    const bool ok =
+        seekTo(t, state() == State::Stopped ? SeekMode::Start : SeekMode::Accurate, 0, nullptr);
+    m_resync = false;
+    return ok;
+}
+
+bool Player::seekOutstanding() const
+{
+    return m_seekPending || m_seekRunning;
+}
+
+// After a seek has found its picture: a show asked for meanwhile shows it (mu held).
+void Player::showAfterSeek()
+{
+    if (!m_showAfterSeek || seekOutstanding())
+        return;
+    m_showAfterSeek = false;
+    m_showPending = bool(m_current);
+    m_presCv.notify_all();
+}
+
+// On the decoding thread, or on a caller's thread while the decoder is parked.
+void Player::runDeferredSeek()
+{
+    int64_t target;
+    SeekMode mode;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (!m_seekPending)
+            return;
+        target = m_seekTarget;
+        mode = m_seekMode;
+        m_seekPending = false;
+        m_seekRunning = true;
+    }
+    seekTo(target, mode, 0, nullptr);
+    m_resync = false;
+    std::lock_guard<std::mutex> lock(mu);
+    m_seekRunning = false;
+    showAfterSeek();
+}
+
+bool Player::fastSeek(int64_t t)
+{
+    if (!m_open)
+        return false;
+    Park park(*this);
+    const bool ok = seekTo(t, SeekMode::KeyOnly, 0, nullptr);
+    m_resync = false;
+    return ok;
+}
+
+bool Player::beginAsyncSeek(int64_t tolerance)
+{
+    if (!m_open)
+        return false;
+    std::lock_guard<std::mutex> lock(mu);
+    m_asyncMode = true;
+    m_asyncTolerance = std::max<int64_t>(0, tolerance);
+    m_asyncTarget = m_position;
+    return true;
+}
+
+bool Player::endAsyncSeek()
+{
+    if (!m_open)
+        return false;
+    int64_t target;
+    bool any;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (!m_asyncMode)
+            return true;
+        m_asyncMode = false;
+        target = m_asyncTarget;
+        any = true;
+    }
+    Park park(*this);
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        m_asyncPending = false;
+    }
+    const bool ok = !any || seekTo(target, SeekMode::Accurate, 0, nullptr);
+    m_resync = false;
+    return ok;
+}
+
+bool Player::step(int direction)
+{
+    if (!m_open || m_vIdx < 0 || (direction != 1 && direction != -1))
+        return false;
+    if (state() == State::Playing)
+        pause();
+    Park park(*this);
+    int64_t cur;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (!m_current)
+            return false;
+        cur = m_current.t;
+        if (m_state != State::Paused)
+            m_state = State::Paused;
+    }
+    // The pictures decoded since the last seek serve steps both ways.
+    size_t at = m_cache.size();
+    for (size_t i = 0; i < m_cache.size(); ++i)
+        if (m_cache[i].t == cur)
+            at = i;
+    Pic next;
+    if (direction > 0) {
+        if (at + 1 < m_cache.size()) {
+            next = m_cache[at + 1].clone();
+        } else {
+            if (m_resync) {
+                seekTo(cur, SeekMode::Accurate, 0, nullptr);
+                m_resync = false;
+            }
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> lock(mu);
+                    while (!m_vq.empty() && m_vq.front().t <= cur)
+                        m_vq.pop_front();
+                    if (!m_vq.empty()) {
+                        next = std::move(m_vq.front());
+                        m_vq.pop_front();
+                        break;
+                    }
+                }
+                std::vector<Pic> pics;
+                if (!decodeVideo(pics)) {
+                    if (m_vDrained || (!readPacket() && m_demuxEof && m_vDrained))
+                        break;
+                    continue;
+                }
+                std::lock_guard<std::mutex> lock(mu);
+                for (Pic& p : pics)
+                    m_vq.push_back(std::move(p));
+            }
+            if (next && at + 1 == m_cache.size())
+                cacheFrame(next);
+        }
+    } else {
+        if (at < m_cache.size() && at > 0) {
+            next = m_cache[at - 1].clone();
+            m_resync = true;
+        } else if (cur > 0) {
+            seekTo(cur - 1, SeekMode::Accurate, 0, &next);
+            m_resync = false;
+            if (next && next.t >= cur)
+                next = Pic();
+        }
+    }
+    std::lock_guard<std::mutex> lock(mu);
+    if (!next) {
+        if (!m_current)
+            return false;
+        // Nothing further this way: the shown picture stays.
+        m_position = m_current.t;
+        return false;
+    }
+    if (m_resync)
+        m_vq.clear();
+    m_position = next.t;
+    m_current = std::move(next);
+    m_currentFresh = false;
+    m_showPending = true;
+    m_state = State::Paused;
+    m_presCv.notify_all();
+    return true;
+}
+
+bool Player::keyFrameStep(int direction)
+{
+    if (!m_open || m_vIdx < 0 || (direction != 1 && direction != -1))
+        return false;
+    if (state() == State::Playing)
+        pause();
+    Park park(*this);
+    int64_t cur;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        cur = m_current ? m_current.t : m_position;
+    }
+    Pic chosen;
+    if (direction > 0)
+        seekTo(cur + 1, SeekMode::KeyForward, 0, &chosen);
+    else if (cur > 0)
+        seekTo(cur - 1, SeekMode::KeyOnly, 0, &chosen);
+    m_resync = false;
+    std::lock_guard<std::mutex> lock(mu);
+    if (m_state != State::Paused)
+        m_state = State::Paused;
+    m_currentFresh = false;
+    m_showPending = bool(m_current);
+    m_presCv.notify_all();
+    return chosen && chosen.t != cur;
+}
+
+bool Player::update()
+{
+    if (!m_open)
+        return false;
+    Park park(*this);
+    int64_t target;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        target = m_position;
+    }
+    seekTo(target, SeekMode::Accurate, 0, nullptr);
+    m_resync = false;
+    std::lock_guard<std::mutex> lock(mu);
+    m_showPending = bool(m_current);
+    if (m_state == State::Playing)
+        m_currentFresh = false;
+    m_presCv.notify_all();
+    return bool(m_current);
+}
+
+bool Player::show()
+{
+    if (!m_open)
+        return false;
+    std::lock_guard<std::mutex> lock(mu);
+    if (seekOutstanding()) {
+        m_showAfterSeek = true;
+        return true;
+    }
+    // A held knob's picture is on its way and will be shown when found: the one before is
+    // not drawn again meanwhile.
+    if (m_asyncPending || m_asyncRunning)
+        return true;
+    if (!m_current)
+        return false;
+    m_showPending = true;
+    m_presCv.notify_all();
+    return true;
+}
+
+bool Player::refresh()
+{
+    if (!m_open)
+        return false;
+    bool drawable;
+    {
+        std::lock_guard<std::mutex> lock(renderMu);
+        // Edits that cannot be drawn are an error here, not an empty picture later.
+        drawable = syncEditor() || m_vIdx < 0;
+    }
+    std::lock_guard<std::mutex> lock(mu);
+    if (seekOutstanding()) {
+        m_showAfterSeek = true;
+    } else if (m_current && m_state != State::Playing) {
+        m_showPending = true;
+        m_presCv.notify_all();
+    }
+    return drawable;
+}
+
+void Player::setInterval(int64_t us)
+{
+    std::lock_guard<std::mutex> lock(mu);
+    m_interval = std::clamp<int64_t>(us, 1000, 1000000);
+}
+
+void Player::enableLoop(bool on)
+{
+    std::lock_guard<std::mutex> lock(mu);
+    m_loop = on;
+}
+
+void Player::enableShowWhenSetting(bool on)
+{
+    std::lock_guard<std::mutex> lock(mu);
+    m_showWhenSetting = on;
+}
+
+bool Player::setProgram(int index)
+{
+    if (!m_open || index < 0 || size_t(index) >= m_programs.size())
+        return false;
+    if (index == m_program)
+        return true;
+    Park park(*this);
+    m_program = index;
+    m_videoChoice = 0;
+    m_audioChoice = 0;
+    {
+        std::lock_guard<std::mutex> lock(renderMu);
+        selectStreams();
+        m_editor.reset();
+    }
+    seekTo(0, SeekMode::Accurate, 0, nullptr);
+    m_resync = false;
+    return true;
+}
+
+bool Player::setAudioIndex(int index)
+{
+    if (!m_open)
+        return false;
+    if (index < 0)
+        index = -1;
+    else if (size_t(index) >= m_prog().audio.size())
+        return false;
+    if (index == m_audioChoice)
+        return true;
+    Park park(*this);
+    m_audioChoice = index;
+    int64_t at;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        at = m_state == State::Playing ? clockNow() : (m_current ? m_current.t : m_position);
+    }
+    {
+        std::lock_guard<std::mutex> lock(renderMu);
+        selectStreams();
+    }
+    seekTo(at, SeekMode::Accurate, 0, nullptr);
+    m_resync = false;
+    return true;
+}
+
+bool Player::setVideoIndex(int index)
+{
+    if (!m_open || index < 0 || size_t(index) >= m_prog().video.size())
+        return false;
+    if (index == m_videoChoice)
+        return true;
+    Park park(*this);
+    m_videoChoice = index;
+    int64_t at;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        at = m_current ? m_current.t : m_position;
+    }
+    {
+        std::lock_guard<std::mutex> lock(renderMu);
+        selectStreams();
+        m_editor.reset();
+    }
+    seekTo(at, SeekMode::Accurate, 0, nullptr);
+    m_resync = false;
+    return true;
+}
+
+} // namespace player
+} // namespace wyc
