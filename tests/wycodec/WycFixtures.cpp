@@ -210,6 +210,55 @@ QString turnedClip()
                                     {"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
 }
 
+QString mirroredClip(bool turned)
+{
+    // Drawn upright (red band on top, green band on the left), stored mirrored (and turned);
+    // the display matrix is written into the track header, since this ffmpeg cannot set a
+    // flipping one.
+    const QString name = turned ? "wyc_turned_mirrored" : "wyc_mirrored";
+    const QString stored = TestMedia::fixture(
+        name + "_raw.mp4",
+        {"-f", "lavfi", "-i",
+         QString("color=c=black:s=120x160:r=25:d=2,drawbox=x=0:y=0:w=iw:h=20:c=red:t=fill,"
+                 "drawbox=x=0:y=20:w=20:h=ih:c=green:t=fill,%1")
+             .arg(turned ? "transpose=cclock_flip" : "hflip"),
+         "-c:v", "mpeg4", "-q:v", "4"});
+    QFile f(stored);
+    if (stored.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = f.readAll();
+    const int at = bytes.indexOf("tkhd");
+    if (at < 4)
+        return QString();
+    // 16.16 except the last column (2.30); a mirror left to right, or the transposition.
+    const qint32 one = 1 << 16;
+    const qint32 matrix[9] = {turned ? 0 : -one,
+                              turned ? one : 0,
+                              0,
+                              turned ? one : 0,
+                              turned ? 0 : one,
+                              0,
+                              0,
+                              0,
+                              1 << 30};
+    const int version = quint8(bytes[at + 4]);
+    int pos = at + 4 + 4 + (version == 1 ? 32 : 20) + 16;
+    for (qint32 v : matrix)
+        for (int k = 3; k >= 0; --k)
+            bytes[pos++] = char(quint32(v) >> (8 * k));
+    return TestMedia::placeFile(QStringLiteral(VC_FIXTURE_DIR) + "/" + name + ".mp4", bytes);
+}
+
+QString mirrorFault(const std::function<QColor(int x, int y)>& at, int w, int h)
+{
+    const QColor top = at(w / 2, h / 16), left = at(w / 12, h / 2),
+                 right = at(w - 1 - w / 12, h / 2);
+    const bool ok = top.red() > 180 && top.green() < 80 && left.green() > 90 && left.red() < 80 &&
+                    right.red() < 60 && right.green() < 60;
+    return ok ? QString()
+              : QString("top %1, left %2, right %3").arg(top.name(), left.name(), right.name());
+}
+
 QString longClip(int seconds)
 {
     const QString d = QString::number(seconds);

@@ -1,8 +1,10 @@
 #pragma once
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Media made by ffmpeg for the codec library's tests (cached in the build tree).
 namespace WycFixtures
@@ -23,6 +25,13 @@ QString stillPng();
 // A phone-style clip: stored 160x120, with a display matrix that shows it 120x160 with a red
 // band on top and a blue one at the bottom; 2 s, MPEG-4 Part 2.
 QString turnedClip();
+// The same drawing (red band on top, green band on the left, 120x160) stored mirrored left
+// to right, or transposed (turned a quarter and mirrored), with a display matrix that flips
+// it back.
+QString mirroredClip(bool turned);
+// Empty when a picture of w x h (pixels given by `at`) shows that drawing upright; else what
+// is wrong.
+QString mirrorFault(const std::function<QColor(int x, int y)>& at, int w, int h);
 // A longer clip for stop and timing tests (H.264 + AAC, 640x360, `seconds` long).
 QString longClip(int seconds);
 

@@ -380,6 +380,23 @@ private slots:
         QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
     }
 
+    // A flipping display matrix (a mirrored and maybe turned phone clip) shows as drawn.
+    void mirroredSourceShownAsDrawn()
+    {
+        for (bool quarter : {false, true}) {
+            const QString clip = WycFixtures::mirroredClip(quarter);
+            QVERIFY(!clip.isEmpty());
+            Player p;
+            QCOMPARE(wyc_player_open(p.h, clip.toUtf8().constData(), 0, 0, 0, 0), 1);
+            QImage shown;
+            QVERIFY(shown.loadFromData(capture(p.h)));
+            QCOMPARE(shown.size(), QSize(120, 160));
+            const QString fault = WycFixtures::mirrorFault(
+                [&](int x, int y) { return QColor(shown.pixel(x, y)); }, 120, 160);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
     void stateTable()
     {
         Collector c; // outlives the player that calls into it

@@ -195,7 +195,7 @@ private:
     std::unique_ptr<Input> m_input;
     std::atomic<int> m_abort{0};
     int m_vIdx = -1, m_aIdx = -1;
-    int m_turn = 0;       // clockwise turn that shows the video upright; set with m_vIdx
+    DisplayOrientation m_turn; // what shows the video upright; set with m_vIdx
     Upright m_upright{1}; // decode thread
     AVCodecContext* m_vdec = nullptr;
     AVCodecContext* m_adec = nullptr;

@@ -63,7 +63,7 @@ bool Player::selectStreams()
         AVRational fr = av_guess_frame_rate(ctx, const_cast<AVStream*>(st), nullptr);
         m_frameDur = fr.num > 0 && fr.den > 0 ? av_rescale(1000000, fr.den, fr.num) : 40000;
     }
-    m_turn = m_vIdx >= 0 ? displayTurn(ctx->streams[m_vIdx]) : 0;
+    m_turn = m_vIdx >= 0 ? displayOrientation(ctx->streams[m_vIdx]) : DisplayOrientation();
     m_aIdx = -1;
     bool audio = false;
     // Without a sound device the sound is not decoded and the system clock leads.
@@ -195,7 +195,7 @@ bool Player::decodeVideo(std::vector<Pic>& out)
             break;
         }
         // Shown upright, as a conversion writes it, so that edits line up with the output.
-        if (m_turn) {
+        if (m_turn.any()) {
             std::string error;
             const int turned = m_upright.apply(m_turn, m_frame, pic.f, &error);
             av_frame_unref(m_frame);
