@@ -269,9 +269,38 @@ QString longClip(int seconds)
          "ultrafast", "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
+QStringList indexedVideo(const QStringList& moreInputs)
+{
+    return QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3"} +
+           moreInputs +
+           QStringList{"-vf",
+                       "format=yuv420p,geq=lum='if(lt(Y,16)*lt(X,128),if(mod(floor(N/pow(2,floor(X/"
+                       "16))),2),235,16),"
+                       "lum(X,Y))':cb='cb(X,Y)':cr='cr(X,Y)'",
+                       "-c:v",
+                       "libx264",
+                       "-preset",
+                       "ultrafast",
+                       "-g",
+                       "12",
+                       "-keyint_min",
+                       "12",
+                       "-sc_threshold",
+                       "0",
+                       "-bf",
+                       "2",
+                       "-pix_fmt",
+                       "yuv420p"};
+}
+
 QJsonObject probe(const QString& path)
 {
     return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
+}
+
+double durationSeconds(const QString& path)
+{
+    return probe(path).value("format").toObject().value("duration").toString().toDouble();
 }
 
 QJsonArray probeStreams(const QString& path, const QString& type)

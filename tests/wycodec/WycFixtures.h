@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Media made by ffmpeg for the codec library's tests (cached in the build tree).
@@ -34,8 +35,16 @@ QString mirrorFault(const std::function<QColor(int x, int y)>& at, int w, int h)
 // A longer clip for stop and timing tests (H.264 + AAC, 640x360, `seconds` long).
 QString longClip(int seconds);
 
+// ffmpeg arguments of a 3 s, 25 fps, 320x240 H.264 clip whose pictures carry their frame
+// number in binary in the top-left corner (eight 16x16 blocks, white = 1; see
+// PlayerTestUtil::frameIndex), groups of 12 with B-pictures; `moreInputs` go after its
+// picture source.
+QStringList indexedVideo(const QStringList& moreInputs = {});
+
 // ffprobe's view of a file.
 QJsonObject probe(const QString& path);
+// Its format's duration in seconds, 0 when none.
+double durationSeconds(const QString& path);
 QJsonArray probeStreams(const QString& path, const QString& type);
 
 } // namespace WycFixtures
