@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 
-#include "VEHelper.h"
 #include "ZQConfigManager.h"
 #include "ZQInfoClass.h"
 
@@ -174,6 +173,5 @@ bool ZQInfoManager::setPlayer(void* player)
 
 bool ZQInfoManager::setAudioTag(VEAudioTagInfo tags)
 {
-    return ZQConfigManager::writeAudioTags(m_mediaPath.toUtf8().constData(), tags, nullptr,
-                                           &VEHelper::ConvertCharToUtft32);
+    return ZQConfigManager::writeAudioTags(m_mediaPath.toUtf8().constData(), tags, nullptr);
 }
