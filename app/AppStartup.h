@@ -3,6 +3,11 @@
 // The program's start-up, called by main: the application object, the disc watch, the
 // program's fonts and window makers, the main window, the event loop. Returns the loop's
 // exit code once the main window has closed.
+#include <QIcon>
+#include <QString>
+
+class MainWindow;
+
 namespace AppStartup
 {
 int run(int& argc, char** argv);
@@ -12,4 +17,13 @@ int run(int& argc, char** argv);
 // choice). Needs the application object; run() calls it, and so do tests that build the
 // main window by themselves.
 void installServices();
+
+// The program's icon: the installed icons, else the logo of the Resources.
+QIcon programIcon();
+
+// The Resources folder the program looks for when it is not there; empty when it is.
+QString missingResources();
+
+// Shows the main window, then says once what start-up found wrong with the stored files.
+void showMainWindow(MainWindow& window);
 } // namespace AppStartup

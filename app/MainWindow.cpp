@@ -320,6 +320,8 @@ void MainWindow::InitControls()
     QInitCtrlStyle::InitFont(m_btnMerge, 13);
     QPalette merge = m_btnMerge->palette();
     merge.setColor(QPalette::All, QPalette::WindowText, QColor(171, 170, 172));
+    // Greyed while converting, like every other disabled control.
+    merge.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
     m_btnMerge->setPalette(merge);
 
     QInitCtrlStyle::InitPalette(m_btnFromt, QPalette::WindowText, kText);
@@ -589,6 +591,33 @@ void MainWindow::ActOnHome()
 void MainWindow::ActOnHelp()
 {
     WebAddresses::open(productPageUrl("help"));
+}
+
+void MainWindow::showStoreNotices()
+{
+    QStringList lines;
+    if (QVideoSettingXml::inMemoryOnly())
+        lines << tr("The settings folder \"%1\" cannot be used (a file is in its place, or it "
+                    "cannot be made). The program goes on with the default settings and saves "
+                    "nothing there.")
+                     .arg(QDir::toNativeSeparators(QIAnyUtil::getAppDataPath()));
+    for (const QVideoSettingXml::DamagedFile& f : QVideoSettingXml::takeDamagedFiles()) {
+        const QString copy = QDir::toNativeSeparators(f.copy);
+        if (f.path == QVideoSettingXml::historyFilePath())
+            lines << tr("The history of converted files could not be read and was started "
+                        "afresh. The damaged file is kept as \"%1\".")
+                         .arg(copy);
+        else
+            lines << tr("The settings could not be read and were reset to the defaults. The "
+                        "damaged file is kept as \"%1\".")
+                         .arg(copy);
+    }
+    if (lines.isEmpty())
+        return;
+    for (const QString& line : lines)
+        qCWarning(lcApp) << line;
+    QZQMessageBox::ShowMessage(this, lines.join("\n\n"), QString(), QZQMessageBox::Warning,
+                               QZQMessageBox::OkStyle);
 }
 
 void MainWindow::ActOnUpdates()

@@ -47,6 +47,10 @@ public:
     // The address of the maker's page of `pageType` ("home", "help").
     static QUrl productPageUrl(const QString& pageType);
 
+    // Says once what start-up found wrong with the stored files: settings or history reset
+    // (and where the damaged copy is), or a settings folder that cannot be used.
+    void showStoreNotices();
+
     // Nothing in the program calls these; kept for the tray and the language hooks.
     void InitSystemTray();
     void resizeShow();

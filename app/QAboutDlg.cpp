@@ -43,7 +43,7 @@ void Ui::QAboutDlg::setupUi(QDialog* form)
     m_labProject = formLabel(form, "m_labProject", QRect(120, 82, 201, 21));
     m_labProjectVersion = formLabel(form, "m_labProjectVersion", QRect(250, 80, 71, 31));
     QFont small("Tahoma");
-    small.setPointSize(9);
+    small.setPixelSize(9);
     m_labProjectVersion->setFont(small);
     setWindowText(m_labProjectVersion, QColor(205, 196, 180));
     m_labVersion = formLabel(form, "m_labVersion", QRect(120, 102, 300, 20));
@@ -89,12 +89,14 @@ void QAboutDlg::InitCtrl()
     m_labVisit->setText(QObject::tr("Visit:"));
     m_labHome->setText(WebAddresses::linkText(WebAddresses::homePage(), QStringLiteral("#D6D6D6")));
 
+    // Pixel sizes, as every other dialog sets them: the design's points are pixels, and
+    // points at the screen's dpi ran the name into the "Version" line.
     QFont font = m_labProject->font();
     font.setFamily("helvetica neue");
-    font.setPointSize(15);
+    font.setPixelSize(15);
     m_labProject->setFont(font);
     m_labProject->adjustSize();
-    font.setPointSize(13);
+    font.setPixelSize(13);
     m_labVersion->setFont(font);
     m_labVisit->setFont(font);
     m_labHome->setFont(font);
@@ -109,6 +111,8 @@ void QAboutDlg::InitCtrl()
     for (QLabel* label : {m_labProject, m_labVersion, m_labVisit, m_labCopyright})
         setWindowText(label, kText);
 
+    // Reached by Tab and opened by Return like any control.
+    m_labHome->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_labHome, &QLabel::linkActivated, this, &QAboutDlg::OnClickHome);
     placeLabels();
 }

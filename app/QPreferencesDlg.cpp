@@ -188,6 +188,8 @@ void QPreferencesDlg::InitBtn()
     connect(m_btnClose, &QAbstractButton::clicked, this, &QWidget::close);
     connect(m_btnCancel, &QAbstractButton::clicked, this, &QWidget::close);
     connect(m_btnOk, &QAbstractButton::clicked, this, &QPreferencesDlg::OnBtnOk);
+    // Return keeps the choices wherever the focus is; Escape leaves as Cancel does.
+    m_btnOk->setDefault(true);
 }
 
 void QPreferencesDlg::InitDlg()

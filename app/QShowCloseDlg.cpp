@@ -96,6 +96,8 @@ void QShowCloseDlg::InitCtrl()
     m_btnCancel->move(230, 125);
     m_btnCancel->hide();
     m_btnOk->move(230, 120);
+    // Return confirms the choice wherever the focus is; Escape closes as Cancel does.
+    m_btnOk->setDefault(true);
 
     const bool close = QVideoSettingXml::GetItemValue(SettingKeys::IsCloseDlg) == "Y";
     m_radioClose->setChecked(close);

@@ -311,8 +311,9 @@ void FormatWidget::resetControlLocation()
     ui->m_LabPreset->move(20, h - 50 + (58 - ui->m_LabPreset->height()) / 2);
 }
 
-void FormatWidget::resizeEvent(QResizeEvent*)
+void FormatWidget::resizeEvent(QResizeEvent* e)
 {
+    QNinePointsImageDialog::resizeEvent(e);
     resetControlLocation();
 }
 

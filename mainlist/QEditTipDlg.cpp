@@ -111,5 +111,5 @@ bool QEditTipDlg::isNoShowThisDlg() const
 
 void QEditTipDlg::resizeEvent(QResizeEvent* e)
 {
-    QDialog::resizeEvent(e);
+    QNinePointsImageDialog::resizeEvent(e);
 }

@@ -122,6 +122,6 @@ void QLoadingDlg::resizeEvent(QResizeEvent* e)
     m_labAddingPath_2->setGeometry(
         QRect(QPoint(right(m_labAddingPath) + 5, 55), QPoint(W - 26, 69)));
     m_labAdded->move(30, 80);
-    m_labAdded_2->setGeometry(
-        QRect(QPoint(right(m_labAdded) + 5, 80), QPoint(right(m_labAdded) + 54, 94)));
+    // As wide as the path above it: a count like "12034/25000" shows whole.
+    m_labAdded_2->setGeometry(QRect(QPoint(right(m_labAdded) + 5, 80), QPoint(W - 26, 94)));
 }

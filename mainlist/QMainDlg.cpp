@@ -179,7 +179,8 @@ void QMainDlg::Init()
     font = m_labDrag->font();
     font.setWeight(75);
     m_labDrag->setFont(font);
-    QInitCtrlStyle::InitPalette(m_labDrag, QPalette::WindowText, QColor(73, 60, 105));
+    // Muted, but readable on the list's background (contrast above 4.5:1).
+    QInitCtrlStyle::InitPalette(m_labDrag, QPalette::WindowText, QColor(176, 168, 204));
     m_labDrag->adjustSize();
 }
 

@@ -312,6 +312,8 @@ void VideoConvertBar::updateBar()
     if (setting->bLossless)
         m_formatText += QObject::tr(" (Lossless)");
     resoulutionChange(*setting, m_videoItem);
+    // The texts are painted by the row itself: show the new ones now, not at the next hover.
+    update();
 }
 
 void VideoConvertBar::resoulutionChange(AttributeSetting setting, ZqVideoConvertItem* item)

@@ -23,7 +23,8 @@ bool startSystemResize(QWidget* widget, Qt::Edges edges);
 
 // True when a compositing manager blends translucent windows with what lies below them;
 // without one (a bare X server, many X11 desktops) their translucent pixels show black.
-// Asked of the window system each time; true where windows are always composited.
+// Followed by CompositingWatch (which also tells when it changes); true where windows are
+// always composited.
 bool compositingActive();
 
 // Minimises the top-level window of the widget; nothing for null.

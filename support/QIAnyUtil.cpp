@@ -84,7 +84,11 @@ QString QIAnyUtil::getDocumentPath()
 
 QString QIAnyUtil::getAppDataPath()
 {
-    return productFolder(PlatformFolders::appDataLocation(), kProductFolder);
+    // Never the parent when the folder cannot be made: the settings would go loose there.
+    const QString path = QString("%1/%2").arg(PlatformFolders::appDataLocation(), kProductFolder);
+    if (!QFileInfo(path).isDir())
+        QDir().mkpath(path);
+    return path;
 }
 
 QString QIAnyUtil::size2String(unsigned long long n)

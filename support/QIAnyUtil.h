@@ -10,6 +10,7 @@ public:
     static QString getResourcePath();
     static QString getTempSavePath();
     static QString getDocumentPath();
+    // Made when missing; the same path when that fails (a file in its place, no rights).
     static QString getAppDataPath();
     static QString size2String(unsigned long long bytes);
     static QString dndTmpPath() { return QString(); }

@@ -5,10 +5,14 @@
 #include "QPlistRead.h"
 #include "SupportLog.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSaveFile>
 
 QualitySet* QVideoSettingXml::m_defaultQualitySet = nullptr;
@@ -81,6 +85,36 @@ const HistoryText kHistoryTexts[] = {
     {"Create_time_", &convertedInfo::createTime, false},
 };
 
+// The files' content while the application-data folder cannot hold them, and the damaged
+// files set aside since start-up; both guarded by storeLock() (conversions save the
+// history from worker threads).
+QMutex& storeLock()
+{
+    static QMutex m;
+    return m;
+}
+QHash<QString, QByteArray>& memoryFiles()
+{
+    static QHash<QString, QByteArray> files;
+    return files;
+}
+QList<QVideoSettingXml::DamagedFile>& damagedFiles()
+{
+    static QList<QVideoSettingXml::DamagedFile> list;
+    return list;
+}
+
+// A free name beside `path` holding the time, so that no earlier damaged copy is replaced.
+QString damagedCopyName(const QString& path)
+{
+    const QString base =
+        path + ".bad-" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + "-" + QString::number(n);
+    return name;
+}
+
 void readHistoryTexts(const QDomElement& details, convertedInfo* info, bool savedOnly)
 {
     for (const HistoryText& t : kHistoryTexts) {
@@ -107,23 +141,64 @@ QString QVideoSettingXml::historyFilePath()
     return QIAnyUtil::getAppDataPath() + "/VideoConverted.xml";
 }
 
+bool QVideoSettingXml::inMemoryOnly()
+{
+    return !QFileInfo(QIAnyUtil::getAppDataPath()).isDir();
+}
+
+bool QVideoSettingXml::stored(const QString& path)
+{
+    if (inMemoryOnly()) {
+        QMutexLocker lock(&storeLock());
+        return memoryFiles().contains(path);
+    }
+    return QFileInfo::exists(path);
+}
+
+QList<QVideoSettingXml::DamagedFile> QVideoSettingXml::takeDamagedFiles()
+{
+    QMutexLocker lock(&storeLock());
+    QList<DamagedFile> list;
+    list.swap(damagedFiles());
+    return list;
+}
+
+void QVideoSettingXml::checkStoredFiles()
+{
+    for (const QString& path : {settingsFilePath(), formatSettingsFilePath(), historyFilePath()}) {
+        QDomDocument doc;
+        if (stored(path))
+            isValidFile(path, doc);
+    }
+}
+
 bool QVideoSettingXml::isValidFile(const QString& path, QDomDocument& doc)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    const QByteArray content = file.readAll();
-    file.close();
+    QByteArray content;
+    if (inMemoryOnly()) {
+        QMutexLocker lock(&storeLock());
+        if (!memoryFiles().contains(path))
+            return false;
+        content = memoryFiles().value(path);
+    } else {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        content = file.readAll();
+    }
     if (doc.setContent(content, false))
         return true;
-    // Keep what the file held for the user instead of losing it with the fresh start.
-    if (!content.isEmpty()) {
-        const QString bad = path + ".bad";
-        QFile::remove(bad);
-        if (!QFile::rename(path, bad))
+    // Keep what the file held for the user instead of losing it with the fresh start; each
+    // damaged copy under a name of its own, so that a second one does not replace the first.
+    if (!content.isEmpty() && !inMemoryOnly()) {
+        QMutexLocker lock(&storeLock());
+        const QString bad = damagedCopyName(path);
+        if (!QFile::rename(path, bad)) {
             qCWarning(lcSupport) << "settings: could not keep the unreadable file as" << bad;
-        else
+        } else {
             qCWarning(lcSupport) << "settings: unreadable file kept as" << bad;
+            damagedFiles().append({path, bad});
+        }
     }
     doc = QDomDocument();
     appendRoot(doc);
@@ -132,6 +207,11 @@ bool QVideoSettingXml::isValidFile(const QString& path, QDomDocument& doc)
 
 bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
 {
+    if (inMemoryOnly()) {
+        QMutexLocker lock(&storeLock());
+        memoryFiles().insert(path, doc.toByteArray(4));
+        return true;
+    }
     // Written beside the file and renamed over it, so that a crash or a full disk
     // leaves the previous content whole.
     QSaveFile file(path);
@@ -149,7 +229,7 @@ bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
 
 bool QVideoSettingXml::loadOrCreate(const QString& path, QDomDocument& doc)
 {
-    if (QFileInfo::exists(path))
+    if (stored(path))
         return isValidFile(path, doc);
     appendRoot(doc);
     return true;
@@ -283,7 +363,7 @@ QualitySet* QVideoSettingXml::GetDefaultFormat(const QString& formatId, QualityS
     m_defaultQualitySet = new QualitySet;
     const QString path = formatSettingsFilePath();
     QDomDocument doc;
-    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+    if (!stored(path) || !isValidFile(path, doc))
         return nullptr;
     const QDomElement entry = findByAttribute(doc, "Format_ID", formatId);
     if (entry.isNull() || entry.firstChild().isNull())
@@ -303,7 +383,7 @@ int QVideoSettingXml::GetQualityType(const QString& formatId, int defaultType)
 {
     const QString path = formatSettingsFilePath();
     QDomDocument doc;
-    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+    if (!stored(path) || !isValidFile(path, doc))
         return defaultType;
     QDomElement entry = findByAttribute(doc, "Format_ID", formatId);
     if (entry.isNull()) {
@@ -365,7 +445,7 @@ void QVideoSettingXml::analysisConvertedInfo(QList<convertedInfo*>* list)
 {
     const QString path = historyFilePath();
     QDomDocument doc;
-    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+    if (!stored(path) || !isValidFile(path, doc))
         return;
     bool changed = false;
     for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
@@ -398,7 +478,7 @@ QStringList QVideoSettingXml::GetConvertedPath()
     QStringList paths;
     const QString path = historyFilePath();
     QDomDocument doc;
-    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+    if (!stored(path) || !isValidFile(path, doc))
         return paths;
     QDomElement root = doc.documentElement();
     bool changed = false;
@@ -423,7 +503,7 @@ void QVideoSettingXml::DeleteConvertedPath(QStringList paths)
 {
     const QString path = historyFilePath();
     QDomDocument doc;
-    if (!QFileInfo::exists(path) || !isValidFile(path, doc))
+    if (!stored(path) || !isValidFile(path, doc))
         return;
     QDomElement root = doc.documentElement();
     bool changed = false;
@@ -446,7 +526,7 @@ QString QVideoSettingXml::getPreferencePath(const QString& path)
 {
     const QString file = historyFilePath();
     QDomDocument doc;
-    if (!QFileInfo::exists(file) || !isValidFile(file, doc))
+    if (!stored(file) || !isValidFile(file, doc))
         return QString();
     for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
         const QDomElement entry = n.toElement();
@@ -472,7 +552,7 @@ convertedInfo* QVideoSettingXml::GetConvertedInfo(const QString& path)
     m_convertInfo = nullptr;
     const QString file = historyFilePath();
     QDomDocument doc;
-    if (!QFileInfo::exists(file) || !isValidFile(file, doc))
+    if (!stored(file) || !isValidFile(file, doc))
         return nullptr;
     for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
         const QDomElement entry = n.toElement();

@@ -26,10 +26,26 @@ public:
     QVideoSettingXml() = default;
 
     // Load step: true when the file could be opened. A file that does not parse is
-    // kept as "<name>.bad" and `doc` gets a fresh root.
+    // kept as "<name>.bad-<date>-<time>" (never replacing an earlier copy), listed for
+    // takeDamagedFiles(), and `doc` gets a fresh root.
     static bool isValidFile(const QString& path, QDomDocument& doc);
     // Save step: replaces the file atomically; a failure is only traced.
     static bool SaveXml(const QString& path, const QDomDocument& doc);
+
+    // True while the application-data folder is not a folder (its path is a file, or it
+    // could not be made): the files then live in memory for this run and nothing is written.
+    static bool inMemoryOnly();
+
+    // A damaged file set aside by a load, and where its copy is.
+    struct DamagedFile {
+        QString path;
+        QString copy;
+    };
+    // Loads the settings, format settings and history once, so that damaged ones are set
+    // aside before any window reads them.
+    static void checkStoredFiles();
+    // The damaged files set aside since the last call, oldest first.
+    static QList<DamagedFile> takeDamagedFiles();
 
     static QString GetItemValue(const QString& element, const QString& attribute,
                                 const QString& defaultValue);
@@ -88,6 +104,8 @@ private:
     static QDomElement firstChildOrAppend(QDomDocument& doc, QDomElement& entry,
                                           const QString& tag);
     static bool loadOrCreate(const QString& path, QDomDocument& doc);
+    // The file exists, on disk or in memory.
+    static bool stored(const QString& path);
     static bool parseOnly(const QString& path, QDomDocument& doc);
     static QDomElement olderFormatEntry(QDomDocument& doc, const QString& formatId);
     static QString screenshotValue(const char* attribute, const QString& defaultValue);

@@ -58,13 +58,13 @@ QString QZQProjectPath::folderName(const QString& name, const QString& version)
 }
 
 QString QZQProjectPath::productPath(const QString& base, const QString& name,
-                                    const QString& version)
+                                    const QString& version, bool orBase)
 {
     const QString folder = folderName(name, version);
     if (folder.isEmpty())
         return base;
     QString path = QString("%1/%2").arg(base, folder);
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path))
+    if (!QFileInfo(path).isDir() && !QDir().mkpath(path) && orBase)
         return base;
     formatPath(path);
     return path;
@@ -72,12 +72,13 @@ QString QZQProjectPath::productPath(const QString& base, const QString& name,
 
 QString QZQProjectPath::getDocumentPath(const QString& name, const QString& version)
 {
-    return productPath(PlatformFolders::documentsLocation(), name, version);
+    return productPath(PlatformFolders::documentsLocation(), name, version, true);
 }
 
 QString QZQProjectPath::getAppDataPath(const QString& name, const QString& version)
 {
-    return productPath(PlatformFolders::appDataLocation(), name, version);
+    // Never the parent when the folder cannot be made: settings would go loose there.
+    return productPath(PlatformFolders::appDataLocation(), name, version, false);
 }
 
 QString QZQProjectPath::getTempSavePath(const QString& name, const QString& version)

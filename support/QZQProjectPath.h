@@ -24,7 +24,9 @@ public:
 
 private:
     static QString folderName(const QString& name, const QString& version);
-    static QString productPath(const QString& base, const QString& name, const QString& version);
+    // base/folder, made when missing; base when that fails and `orBase`, else the same path.
+    static QString productPath(const QString& base, const QString& name, const QString& version,
+                               bool orBase);
 
     static QString m_resPrefix;
     static QString m_comPathPrefix;

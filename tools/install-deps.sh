@@ -7,10 +7,11 @@ PKGS=(
   qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   libogg-dev libsdl2-dev libdvdread-dev libdvdnav-dev libbluray-dev libass-dev libuchardet-dev
-  libgl1-mesa-dri libglu1-mesa-dev libxcb1-dev
+  libgl1-mesa-dri libglu1-mesa-dev libxcb1-dev libxcb-xfixes0-dev
   ffmpeg python3 python3-mutagen libxml2-utils xvfb xauth fonts-wine fonts-dejavu-core
   dvdauthor genisoimage libcdio-dev libcdio-paranoia-dev libbluray-bin libcdio-utils
-  flac vorbis-tools oggz-tools desktop-file-utils
+  flac vorbis-tools oggz-tools desktop-file-utils appstream
+  x11-utils x11-xserver-utils xcompmgr
   clang libclang-rt-14-dev lld clang-format
 )
 missing=()

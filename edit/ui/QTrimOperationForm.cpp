@@ -423,6 +423,20 @@ void QTrimOperationForm::updateLocation()
     row(m_btnReset, right(m_btnTrim) + 20);
     if (!m_cbbChater->isHidden())
         row(m_cbbChater, right(m_btnReset) + 20);
+    // The row keeps clear of the time label on its right: a chapter combo would cover it.
+    const int timeX = W - m_lblTime->width() - 22;
+    const QWidget* last = m_cbbChater->isHidden() ? static_cast<QWidget*>(m_btnReset)
+                                                  : static_cast<QWidget*>(m_cbbChater);
+    const int over = right(last) + 10 - timeX;
+    if (over > 0) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_btnSnapshot), static_cast<QWidget*>(m_btnSnapshotMenu),
+              static_cast<QWidget*>(m_btnPrevious), static_cast<QWidget*>(m_btnNext),
+              static_cast<QWidget*>(m_btnTrimPause), static_cast<QWidget*>(m_btnTrimPlay),
+              static_cast<QWidget*>(m_btnTrimStop), static_cast<QWidget*>(m_btnTrim),
+              static_cast<QWidget*>(m_btnReset), static_cast<QWidget*>(m_cbbChater)})
+            w->move(qMax(0, w->x() - over), w->y());
+    }
 
     m_btnPlay->move(22, top + 20 + (40 - m_btnPlay->height()) / 2);
     m_btnPause->move(22, top + 20 + (40 - m_btnPause->height()) / 2);

@@ -133,8 +133,11 @@ void TestDialogs::aboutLayoutAndFrame()
     QVERIFY(dlg.m_labProjectVersion->text().isEmpty());
     QVERIFY(!dlg.m_labCopyright->text().isEmpty());
     QCOMPARE(dlg.m_labProject->font().family(), QString("helvetica neue"));
-    QCOMPARE(dlg.m_labProject->font().pointSize(), 15);
-    QCOMPARE(dlg.m_labHome->font().pointSize(), 13);
+    // Pixel sizes, whatever the screen's dpi: the name stays above the "Version" line.
+    QCOMPARE(dlg.m_labProject->font().pixelSize(), 15);
+    QCOMPARE(dlg.m_labHome->font().pixelSize(), 13);
+    QCOMPARE(dlg.m_labProjectVersion->font().pixelSize(), 9);
+    QVERIFY(dlg.m_labProject->geometry().bottom() < dlg.m_labVersion->y());
     QCOMPARE(dlg.m_labProject->palette().color(QPalette::Inactive, QPalette::WindowText),
              QColor(214, 214, 214));
 

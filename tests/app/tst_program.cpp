@@ -17,6 +17,7 @@
 #include <QProcess>
 
 #include <poll.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstring>
@@ -56,6 +57,60 @@ QString windowName(xcb_connection_t* c, xcb_window_t w)
                                  xcb_get_property_value_length(r));
     free(r);
     return name;
+}
+// Waits for `program` to map a top-level window named `name`; XCB_WINDOW_NONE when it ends or
+// the time runs out first. `c` already follows the root's structure events.
+xcb_window_t waitForMap(xcb_connection_t* c, QProcess& program, const QString& name)
+{
+    xcb_window_t mapped = XCB_WINDOW_NONE;
+    QDeadlineTimer deadline(120000);
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    while (mapped == XCB_WINDOW_NONE && !deadline.hasExpired() &&
+           program.state() == QProcess::Running) {
+        xcb_generic_event_t* e = xcb_poll_for_event(c);
+        if (!e) {
+            poll(&fd, 1, int(qMin<qint64>(deadline.remainingTime(), 1000)));
+            continue;
+        }
+        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+            // This test's own windows have the same title: only the program's count.
+            if (windowPid(c, m->window) == program.processId() && windowName(c, m->window) == name)
+                mapped = m->window;
+        }
+        free(e);
+    }
+    return mapped;
+}
+
+// A connection that follows the maps of top-level windows; null on failure.
+xcb_connection_t* followRoot()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (!c || xcb_connection_has_error(c))
+        return nullptr;
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    return c;
+}
+
+// Asks `w` to close as a window manager does, and waits until the server has it.
+void requestClose(xcb_connection_t* c, xcb_window_t w)
+{
+    xcb_client_message_event_t msg;
+    memset(&msg, 0, sizeof msg);
+    msg.response_type = XCB_CLIENT_MESSAGE;
+    msg.format = 32;
+    msg.window = w;
+    msg.type = atom(c, "WM_PROTOCOLS");
+    msg.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    msg.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&msg));
+    // A round trip: the server has handled the message before this connection closes
+    // (requests still unread when a client goes may be dropped).
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 } // namespace
 
@@ -166,52 +221,27 @@ private slots:
     // from the window system (as a window manager sends) ends it with 0.
     void builtProgramClosesOnRequest()
     {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        QVERIFY(c && !xcb_connection_has_error(c));
-        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(c);
+        xcb_connection_t* c = followRoot();
+        QVERIFY(c);
 
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QString(VC_PROGRAM), QStringList());
         QVERIFY(program.waitForStarted());
 
-        // Each map of a top-level window on the root, until the program's own.
-        xcb_window_t mapped = XCB_WINDOW_NONE;
-        QDeadlineTimer deadline(120000);
-        pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
-        while (mapped == XCB_WINDOW_NONE && !deadline.hasExpired() &&
-               program.state() == QProcess::Running) {
-            xcb_generic_event_t* e = xcb_poll_for_event(c);
-            if (!e) {
-                poll(&fd, 1, int(qMin<qint64>(deadline.remainingTime(), 1000)));
-                continue;
-            }
-            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
-                // This test's own windows have the same title: only the program's count.
-                if (windowPid(c, m->window) == program.processId() &&
-                    windowName(c, m->window) == "Quorvel Video Converter")
-                    mapped = m->window;
-            }
-            free(e);
-        }
+        const xcb_window_t mapped = waitForMap(c, program, "Quorvel Video Converter");
         QVERIFY(mapped != XCB_WINDOW_NONE);
-
-        xcb_client_message_event_t msg;
-        memset(&msg, 0, sizeof msg);
-        msg.response_type = XCB_CLIENT_MESSAGE;
-        msg.format = 32;
-        msg.window = mapped;
-        msg.type = atom(c, "WM_PROTOCOLS");
-        msg.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
-        msg.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, mapped, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&msg));
-        // A round trip: the server has handled the message before this connection closes
-        // (requests still unread when a client goes may be dropped).
-        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        // Docks and task bars find the program's icon on the window and tie the window
+        // to the menu entry by its class (the entry's StartupWMClass).
+        const QString props =
+            QString::fromUtf8(TestMedia::run("xprop", {"-id", QString::number(mapped), "-notype",
+                                                       "WM_CLASS", "_NET_WM_ICON"})
+                                  .out);
+        QVERIFY2(props.contains("WM_CLASS = \"QuorvelVideoConverter\", \"QuorvelVideoConverter\""),
+                 qPrintable(props.left(400)));
+        QVERIFY2(props.contains("_NET_WM_ICON =") && !props.contains("_NET_WM_ICON:  not found"),
+                 qPrintable(props.left(400)));
+        requestClose(c, mapped);
         xcb_disconnect(c);
 
         if (!program.waitForFinished(60000)) {
@@ -228,6 +258,36 @@ private slots:
         }
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The program moved away from its Resources folder says which folder is missing and
+    // ends with 1 once its message is closed, instead of a window of blank buttons.
+    void builtProgramWithoutResources()
+    {
+        const QString bin = TestMedia::scratchDir("moved") + "/bin";
+        QVERIFY(QDir().mkpath(bin));
+        const QString moved = bin + "/" + QFileInfo(VC_PROGRAM).fileName();
+        QFile::remove(moved);
+        // A hard link keeps the run path's meaning and costs no copy; a copy elsewhere.
+        if (::link(VC_PROGRAM, QFile::encodeName(moved).constData()) != 0)
+            QVERIFY(QFile::copy(VC_PROGRAM, moved));
+        const QString missing = QFileInfo(bin + "/..").canonicalFilePath() + "/Resources";
+
+        xcb_connection_t* c = followRoot();
+        QVERIFY(c);
+        QProcess program;
+        program.setProcessChannelMode(QProcess::SeparateChannels);
+        program.start(moved, QStringList());
+        QVERIFY(program.waitForStarted());
+        const xcb_window_t box = waitForMap(c, program, "Quorvel Video Converter");
+        QVERIFY(box != XCB_WINDOW_NONE);
+        requestClose(c, box);
+        xcb_disconnect(c);
+        QVERIFY(program.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(err.contains(missing), qPrintable(err));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
     }
 };
 

@@ -232,6 +232,12 @@ void TestForms::chapterPreselect()
     QCOMPARE(rig.form.m_cbbChater->currentIndex(), chosen);
     QVERIFY(rig.form.m_cbbChater->itemCheckState(chosen));
     QCOMPARE(chapters.size(), 0); // the initial choice trims nothing
+    // The chapter combo keeps clear of the time label, at the editing dialog's widths.
+    for (int width : {700, 814, 900}) {
+        rig.form.resize(width, rig.form.height());
+        QVERIFY2(rig.form.m_cbbChater->geometry().right() < rig.form.m_lblTime->x(),
+                 qPrintable(QString::number(width)));
+    }
     QCOMPARE(rig.form.m_lblStartTime->text(), QTrimOperationForm::timeToString(start));
     QCOMPARE(rig.form.m_lblEndTime->text(),
              QTrimOperationForm::timeToString(end ? end : 100000000));

@@ -1,3 +1,4 @@
+#include "CompositingWatch.h"
 #include "KitTestImages.h"
 #include "NativeWindow.h"
 #include "QBaseDrawGeometry.h"
@@ -9,6 +10,7 @@
 #include "ZqMacosInterface.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -40,6 +42,16 @@ protected:
     }
 };
 
+// A translucent frameless dialog with a 12-pixel shadow band around a 176x126 panel.
+static void translucentWithBand(QZQDialog& dialog)
+{
+    dialog.setAttribute(Qt::WA_TranslucentBackground);
+    dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    dialog.setBackgrounColor(QColor(44, 36, 64));
+    dialog.setTransparentW(12);
+    dialog.setGeometry(50, 50, 200, 150);
+}
+
 static void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
                       Qt::MouseButtons buttons)
 {
@@ -66,6 +78,7 @@ private slots:
     void classesAndKinds();
     void mainWindowHandsOnToQMainWindow();
     void shadowBandWithoutCompositing();
+    void shadowBandFollowsCompositor();
     void fillColourWithoutBackground();
     void backgroundImageSizesWindow();
     void nineGridBackgroundKeepsCorners();
@@ -273,11 +286,7 @@ void TestWindow::shadowBandWithoutCompositing()
     below.setGeometry(0, 0, 400, 300);
 
     QZQDialog dialog;
-    dialog.setAttribute(Qt::WA_TranslucentBackground);
-    dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    dialog.setBackgrounColor(QColor(44, 36, 64));
-    dialog.setTransparentW(12);
-    dialog.setGeometry(50, 50, 200, 150);
+    translucentWithBand(dialog);
     const bool composited = NativeWindow::compositingActive();
     const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
     if (onX) {
@@ -290,9 +299,12 @@ void TestWindow::shadowBandWithoutCompositing()
         QVERIFY(dialog.mask().isEmpty());
     } else {
         QVERIFY(dialog.shadowBandCut());
-        QCOMPARE(dialog.mask(), QRegion(12, 12, 176, 126));
+        // The panel inside the band, with the skin's rounded corners.
+        QCOMPARE(dialog.mask().boundingRect(), QRect(12, 12, 176, 126));
+        QVERIFY(!dialog.mask().contains(QPoint(12, 12)));
+        QVERIFY(dialog.mask().contains(QPoint(12, 30)) && dialog.mask().contains(QPoint(30, 12)));
         dialog.resize(240, 160);
-        QCOMPARE(dialog.mask(), QRegion(12, 12, 216, 136));
+        QCOMPARE(dialog.mask().boundingRect(), QRect(12, 12, 216, 136));
         dialog.resize(200, 150);
     }
     // A child frame is never cut.
@@ -313,6 +325,34 @@ void TestWindow::shadowBandWithoutCompositing()
     QVERIFY(near(screen.pixelColor(origin + QPoint(4, 4)), Qt::white, 8)); // band: what lies below
     QVERIFY(near(screen.pixelColor(origin + QPoint(100, 75)), QColor(44, 36, 64),
                  12)); // inside: the window
+}
+
+// A compositing manager that starts draws the band again (nothing cut); one that ends cuts
+// it again, without the window being shown anew.
+void TestWindow::shadowBandFollowsCompositor()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server");
+    QVERIFY(!NativeWindow::compositingActive());
+    QZQDialog dialog;
+    translucentWithBand(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.shadowBandCut());
+
+    QSignalSpy changed(CompositingWatch::instance(), &CompositingWatch::activeChanged);
+    QProcess manager;
+    manager.start("xcompmgr", QStringList());
+    QVERIFY2(manager.waitForStarted(), "xcompmgr (Debian package xcompmgr) is needed");
+    QTRY_VERIFY_WITH_TIMEOUT(NativeWindow::compositingActive(), 60000);
+    QVERIFY(!dialog.shadowBandCut());
+    QVERIFY(dialog.mask().isEmpty());
+
+    manager.terminate();
+    QVERIFY(manager.waitForFinished(60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!NativeWindow::compositingActive(), 60000);
+    QVERIFY(dialog.shadowBandCut());
+    QCOMPARE(changed.count(), 2);
 }
 
 void TestWindow::fillColourWithoutBackground()

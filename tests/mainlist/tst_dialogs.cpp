@@ -217,6 +217,13 @@ private slots:
         }
         loading.setAddCount("3/7");
         QCOMPARE(loading.m_labAdded_2->text(), QString("3/7"));
+        // A large import's count shows whole, inside the dialog.
+        for (const char* count : {"203/300", "12034/25000"}) {
+            loading.setAddCount(count);
+            QVERIFY2(loading.m_labAdded_2->width() >= loading.m_labAdded_2->sizeHint().width(),
+                     count);
+            QVERIFY(loading.m_labAdded_2->geometry().right() < loading.width());
+        }
     }
 
     // Cancel and the close button each stop once; Escape only hides the import dialog.

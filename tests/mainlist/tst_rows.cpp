@@ -195,6 +195,32 @@ private slots:
         QCOMPARE(bar.durationText(), QString("00:00:05.00"));
     }
 
+    // A format or lossless change repaints a shown row at once, not when the pointer next
+    // passes over it.
+    void formatChangeRepaints()
+    {
+        ZqVideoConvertItem* item = makeItem("/media/clip.mov", "clip.mov", 1280, 720);
+        VideoConvertBar bar;
+        bar.setVideoItemInfo(item);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        bar.installEventFilter(&counter);
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        setOutput(mp4Setting(true));
+        bar.updateBar();
+        QCOMPARE(bar.formatText(), QString("MKV (Lossless)"));
+        QTRY_VERIFY(counter.paints > 0);
+    }
+
     // One cache file per source path, named by the MD5 of its UTF-8 bytes, written once.
     void thumbnailCache()
     {

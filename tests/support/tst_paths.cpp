@@ -139,8 +139,9 @@ void TestPaths::productFolderFallbacks()
 {
     const QString block = blockingFile();
     {
+        // Never the parent instead: the settings would be written loose there.
         EnvGuard data("XDG_DATA_HOME", QFile::encodeName(block + "/data"));
-        QCOMPARE(QIAnyUtil::getAppDataPath(), block + "/data");
+        QCOMPARE(QIAnyUtil::getAppDataPath(), block + "/data/" + kProduct);
     }
     {
         EnvGuard home("HOME", QFile::encodeName(block + "/home"));

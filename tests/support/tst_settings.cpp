@@ -37,6 +37,24 @@ void writeFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// The contents of the damaged copies kept beside `path`, oldest first.
+QByteArrayList damaged(const QString& path)
+{
+    const QFileInfo fi(path);
+    QByteArrayList copies;
+    for (const QString& name :
+         fi.dir().entryList({fi.fileName() + ".bad-*"}, QDir::Files, QDir::Name))
+        copies << readAll(fi.dir().filePath(name));
+    return copies;
+}
+
+void removeDamaged(const QString& path)
+{
+    const QFileInfo fi(path);
+    for (const QString& name : fi.dir().entryList({fi.fileName() + ".bad-*"}, QDir::Files))
+        QFile::remove(fi.dir().filePath(name));
+}
+
 QString settings()
 {
     return QVideoSettingXml::settingsFilePath();
@@ -99,7 +117,7 @@ void TestSettings::init()
 {
     for (const QString& f : {settings(), formats(), history()}) {
         QFile::remove(f);
-        QFile::remove(f + ".bad");
+        removeDamaged(f);
     }
 }
 
@@ -182,21 +200,21 @@ void TestSettings::corruptFileKeptAsBad()
     const QByteArray garbage = "<ROOTITEM><CLOSE_ITEM bIsCloseDlg=\"N\"></ROOTITEM";
     writeFile(settings(), garbage);
     QCOMPARE(QVideoSettingXml::GetItemValue("REMIND_ITEM", "isShowRemind", "Y"), QString("Y"));
-    QCOMPARE(readAll(settings() + ".bad"), garbage);
+    QCOMPARE(damaged(settings()), QByteArrayList{garbage});
     QCOMPARE(xpath(settings(), "count(/ROOTITEM/*)"), QString("1"));
     QCOMPARE(xpath(settings(), "name(/ROOTITEM/*)"), QString("REMIND_ITEM"));
 
-    // A corrupt file met by a write is kept too; the write itself is dropped.
+    // A corrupt file met by a write is kept too, beside the first; the write is dropped.
     writeFile(settings(), "not xml");
     QVideoSettingXml::SetItemValue("REMIND_ITEM", "isShowRemind", "N");
-    QCOMPARE(readAll(settings() + ".bad"), QByteArray("not xml"));
+    QCOMPARE(damaged(settings()), (QByteArrayList{garbage, "not xml"}));
     QCOMPARE(xpath(settings(), "count(/ROOTITEM/*)"), QString("0"));
 
     // An empty file simply starts afresh.
-    QFile::remove(settings() + ".bad");
+    removeDamaged(settings());
     writeFile(settings(), "");
     QCOMPARE(QVideoSettingXml::GetItemValue("CLOSE_ITEM", "bIsCloseDlg", "Y"), QString("Y"));
-    QVERIFY(!QFile::exists(settings() + ".bad"));
+    QVERIFY(damaged(settings()).isEmpty());
     QCOMPARE(xpath(settings(), "/ROOTITEM/CLOSE_ITEM/@bIsCloseDlg"), QString("Y"));
 }
 
@@ -462,7 +480,7 @@ void TestSettings::historyCorruptKept()
     writeFile(history(), "<ROOTITEM><Path_item");
     convertedInfo info = record("/o/x.mp4", "1");
     QVideoSettingXml::SaveConvertedInfo(&info);
-    QCOMPARE(readAll(history() + ".bad"), QByteArray("<ROOTITEM><Path_item"));
+    QCOMPARE(damaged(history()), QByteArrayList{"<ROOTITEM><Path_item"});
     QCOMPARE(xpath(history(), "count(/ROOTITEM/Path_item)"), QString("1"));
 }
 
@@ -492,7 +510,7 @@ void TestSettings::languageList()
     QVERIFY(QVideoSettingXml::GetLanguageFile(broken, "English").fileName.isEmpty());
     // The readers never repair or replace the list.
     QCOMPARE(readAll(broken), QByteArray("<Languages><L"));
-    QVERIFY(!QFile::exists(broken + ".bad"));
+    QVERIFY(damaged(broken).isEmpty());
 }
 
 void TestSettings::olderListSplitting()

@@ -3,9 +3,12 @@
 
 install_check.py <build dir>   (run by tests/run-test.sh: HOME and XDG folders are fresh)
 
-- `cmake --install` places bin/, lib/, share/quorvel-video-converter/ (the Resources with
-  their fonts), share/applications/<name>.desktop and share/icons/hicolor/<N>x<N>/apps;
-- desktop-file-validate says nothing about the entry; every icon is a PNG of its size;
+- `cmake --install --strip` places bin/ (stripped), lib/<name>/ (the codec library, in the
+  program's run path; nothing in the public lib/), share/quorvel-video-converter/ (the
+  Resources with their fonts), share/applications/<name>.desktop, share/metainfo and
+  share/icons/hicolor/<N>x<N>/apps and scalable/apps;
+- desktop-file-validate says nothing about the entry; appstreamcli accepts the metainfo;
+  every icon is a PNG of its size, the scalable one an SVG drawing;
 - the entry's command, run from the prefix's bin/ on PATH with the offscreen platform,
   starts the installed program, which reports that it found the installed Resources.
 """
@@ -51,7 +54,7 @@ class Installed(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         shutil.rmtree(PREFIX, ignore_errors=True)
-        r = subprocess.run(["cmake", "--install", BUILD, "--prefix", PREFIX],
+        r = subprocess.run(["cmake", "--install", BUILD, "--prefix", PREFIX, "--strip"],
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if r.returncode != 0:
             raise RuntimeError("cmake --install failed:\n" + r.stdout)
@@ -61,7 +64,10 @@ class Installed(unittest.TestCase):
                     "share/%s/image/main_logo.png" % NAME, "share/%s/Language/Language.xml" % NAME):
             self.assertTrue(os.path.isfile(os.path.join(PREFIX, rel)), rel)
         self.assertTrue(os.access(os.path.join(PREFIX, "bin/QuorvelVideoConverter"), os.X_OK))
-        libs = os.listdir(os.path.join(PREFIX, "lib"))
+        # The codec library in the program's own folder, none in the public one.
+        public = os.listdir(os.path.join(PREFIX, "lib"))
+        self.assertFalse([n for n in public if n.startswith("libWYCodec")], public)
+        libs = os.listdir(os.path.join(PREFIX, "lib", NAME))
         self.assertTrue(any(n.startswith("libWYCodec.so") for n in libs), libs)
         # The fonts the build tree carries come along.
         built = os.path.join(BUILD, "Resources", "fonts")
@@ -71,7 +77,14 @@ class Installed(unittest.TestCase):
         r = subprocess.run(["readelf", "-d", os.path.join(PREFIX, "bin/QuorvelVideoConverter")],
                            stdout=subprocess.PIPE, text=True)
         self.assertNotIn(BUILD, r.stdout)
-        self.assertIn("$ORIGIN/../lib", r.stdout)
+        self.assertIn("[$ORIGIN/../lib/%s]" % NAME, r.stdout)
+        # Stripped: no symbol table left in the program or the library.
+        for binary in (os.path.join(PREFIX, "bin/QuorvelVideoConverter"),
+                       os.path.join(PREFIX, "lib", NAME, "libWYCodec.so")):
+            r = subprocess.run(["readelf", "-S", "-W", binary], stdout=subprocess.PIPE, text=True)
+            self.assertEqual(r.returncode, 0, binary)
+            self.assertNotIn(".symtab", r.stdout, binary)
+            self.assertNotIn(".debug_info", r.stdout, binary)
 
     def test_desktop_entry_and_icons(self):
         entry = os.path.join(PREFIX, "share/applications/%s.desktop" % NAME)
@@ -80,9 +93,27 @@ class Installed(unittest.TestCase):
         self.assertEqual((r.returncode, r.stdout), (0, ""))
         values = desktop_entry(entry)
         self.assertEqual(values["Icon"], NAME)
+        # The window class the program's windows carry (the program's file name).
+        self.assertEqual(values["StartupWMClass"], "QuorvelVideoConverter")
+        metainfo = os.path.join(PREFIX, "share/metainfo/%s.metainfo.xml" % NAME)
+        r = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.assertEqual(r.returncode, 0, r.stdout)
+        r = subprocess.run(["xmllint", "--xpath", "string(//*[local-name()='launchable'])",
+                            metainfo], stdout=subprocess.PIPE, text=True)
+        self.assertEqual(r.stdout.strip(), NAME + ".desktop")
         sizes = []
         root = os.path.join(PREFIX, "share/icons/hicolor")
+        svg = os.path.join(root, "scalable", "apps", NAME + ".svg")
+        r = subprocess.run(["xmllint", "--xpath", "concat(local-name(/*), ' ', count(//*))", svg],
+                           stdout=subprocess.PIPE, text=True)
+        self.assertEqual(r.returncode, 0, svg)
+        root_name, elements = r.stdout.split()
+        self.assertEqual(root_name, "svg")
+        self.assertGreater(int(elements), 5)  # drawn, not an empty page
         for folder in sorted(os.listdir(root)):
+            if folder == "scalable":
+                continue
             path = os.path.join(root, folder, "apps", NAME + ".png")
             n = int(folder.split("x")[0])
             self.assertEqual(png_size(path), (n, n), path)

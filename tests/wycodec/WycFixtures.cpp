@@ -210,6 +210,55 @@ QString turnedClip()
                                     {"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
 }
 
+QString mirroredClip(bool turned)
+{
+    // Drawn upright (red band on top, green band on the left), stored mirrored (and turned);
+    // the display matrix is written into the track header, since this ffmpeg cannot set a
+    // flipping one.
+    const QString name = turned ? "wyc_turned_mirrored" : "wyc_mirrored";
+    const QString stored = TestMedia::fixture(
+        name + "_raw.mp4",
+        {"-f", "lavfi", "-i",
+         QString("color=c=black:s=120x160:r=25:d=2,drawbox=x=0:y=0:w=iw:h=20:c=red:t=fill,"
+                 "drawbox=x=0:y=20:w=20:h=ih:c=green:t=fill,%1")
+             .arg(turned ? "transpose=cclock_flip" : "hflip"),
+         "-c:v", "mpeg4", "-q:v", "4"});
+    QFile f(stored);
+    if (stored.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = f.readAll();
+    const int at = bytes.indexOf("tkhd");
+    if (at < 4)
+        return QString();
+    // 16.16 except the last column (2.30); a mirror left to right, or the transposition.
+    const qint32 one = 1 << 16;
+    const qint32 matrix[9] = {turned ? 0 : -one,
+                              turned ? one : 0,
+                              0,
+                              turned ? one : 0,
+                              turned ? 0 : one,
+                              0,
+                              0,
+                              0,
+                              1 << 30};
+    const int version = quint8(bytes[at + 4]);
+    int pos = at + 4 + 4 + (version == 1 ? 32 : 20) + 16;
+    for (qint32 v : matrix)
+        for (int k = 3; k >= 0; --k)
+            bytes[pos++] = char(quint32(v) >> (8 * k));
+    return TestMedia::placeFile(QStringLiteral(VC_FIXTURE_DIR) + "/" + name + ".mp4", bytes);
+}
+
+QString mirrorFault(const std::function<QColor(int x, int y)>& at, int w, int h)
+{
+    const QColor top = at(w / 2, h / 16), left = at(w / 12, h / 2),
+                 right = at(w - 1 - w / 12, h / 2);
+    const bool ok = top.red() > 180 && top.green() < 80 && left.green() > 90 && left.red() < 80 &&
+                    right.red() < 60 && right.green() < 60;
+    return ok ? QString()
+              : QString("top %1, left %2, right %3").arg(top.name(), left.name(), right.name());
+}
+
 QString longClip(int seconds)
 {
     const QString d = QString::number(seconds);
@@ -220,9 +269,38 @@ QString longClip(int seconds)
          "ultrafast", "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
+QStringList indexedVideo(const QStringList& moreInputs)
+{
+    return QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3"} +
+           moreInputs +
+           QStringList{"-vf",
+                       "format=yuv420p,geq=lum='if(lt(Y,16)*lt(X,128),if(mod(floor(N/pow(2,floor(X/"
+                       "16))),2),235,16),"
+                       "lum(X,Y))':cb='cb(X,Y)':cr='cr(X,Y)'",
+                       "-c:v",
+                       "libx264",
+                       "-preset",
+                       "ultrafast",
+                       "-g",
+                       "12",
+                       "-keyint_min",
+                       "12",
+                       "-sc_threshold",
+                       "0",
+                       "-bf",
+                       "2",
+                       "-pix_fmt",
+                       "yuv420p"};
+}
+
 QJsonObject probe(const QString& path)
 {
     return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
+}
+
+double durationSeconds(const QString& path)
+{
+    return probe(path).value("format").toObject().value("duration").toString().toDouble();
 }
 
 QJsonArray probeStreams(const QString& path, const QString& type)

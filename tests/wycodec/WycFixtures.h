@@ -1,7 +1,10 @@
 #pragma once
+#include <QColor>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 // Media made by ffmpeg for the codec library's tests (cached in the build tree).
 namespace WycFixtures
@@ -22,11 +25,26 @@ QString stillPng();
 // A phone-style clip: stored 160x120, with a display matrix that shows it 120x160 with a red
 // band on top and a blue one at the bottom; 2 s, MPEG-4 Part 2.
 QString turnedClip();
+// The same drawing (red band on top, green band on the left, 120x160) stored mirrored left
+// to right, or transposed (turned a quarter and mirrored), with a display matrix that flips
+// it back.
+QString mirroredClip(bool turned);
+// Empty when a picture of w x h (pixels given by `at`) shows that drawing upright; else what
+// is wrong.
+QString mirrorFault(const std::function<QColor(int x, int y)>& at, int w, int h);
 // A longer clip for stop and timing tests (H.264 + AAC, 640x360, `seconds` long).
 QString longClip(int seconds);
 
+// ffmpeg arguments of a 3 s, 25 fps, 320x240 H.264 clip whose pictures carry their frame
+// number in binary in the top-left corner (eight 16x16 blocks, white = 1; see
+// PlayerTestUtil::frameIndex), groups of 12 with B-pictures; `moreInputs` go after its
+// picture source.
+QStringList indexedVideo(const QStringList& moreInputs = {});
+
 // ffprobe's view of a file.
 QJsonObject probe(const QString& path);
+// Its format's duration in seconds, 0 when none.
+double durationSeconds(const QString& path);
 QJsonArray probeStreams(const QString& path, const QString& type);
 
 } // namespace WycFixtures

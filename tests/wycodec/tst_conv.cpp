@@ -41,6 +41,19 @@ struct Conversion {
 };
 
 // A clip with a key frame every second, so that a copy can cut at 1 s exactly.
+// Opens, runs and closes a job over [start, start + duration) of `src`: 1 when it completed.
+int convertRange(void* job, const QString& src, const QString& out, const QString& format,
+                 void* cfg, uint64_t start, uint64_t duration)
+{
+    int r = wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(),
+                          format.toUtf8().constData(), cfg) == 1 &&
+                    wyc_conv_set_range(job, start, duration) == 1 && wyc_conv_start(job) == 1
+                ? runJob(job)
+                : -1;
+    wyc_conv_close(job);
+    return r;
+}
+
 const char* part25()
 {
     static const QByteArray path =
@@ -299,6 +312,61 @@ private slots:
                  QString("44100"));
     }
 
+    // A transcode writes the chosen sound's language, not "und".
+    void transcodeKeepsTheAudioLanguage_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("audio");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("mp4, first") << "mp4" << 0 << "eng";
+        QTest::newRow("mkv, second") << "mkv" << 1 << "fra";
+    }
+
+    void transcodeKeepsTheAudioLanguage()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, audio);
+        QFETCH(QString, language);
+        const QString out = TestMedia::scratchDir("conv") + "/language." + format;
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_audio_index(cfg, audio);
+        Conversion c;
+        c.job = wyc_conv_create(-1);
+        QCOMPARE(convertRange(c.job, richMp4(), out, format, cfg, 0, 1000000), 1);
+        wyc_cfg_release(cfg);
+        const QJsonArray a = probeStreams(out, "audio");
+        QCOMPARE(a.size(), 1);
+        QCOMPARE(a[0].toObject().value("tags").toObject().value("language").toString(), language);
+    }
+
+    // A transcode of a clip stored mirrored (and turned) by a flipping display matrix
+    // writes the picture as drawn.
+    void transcodeOfAMirroredSource()
+    {
+        for (bool quarter : {false, true}) {
+            const QString out = TestMedia::scratchDir("conv") + "/mirrored.mp4";
+            Conversion c;
+            c.job = wyc_conv_create(-1);
+            QCOMPARE(wyc_conv_open(c.job, mirroredClip(quarter).toUtf8().constData(),
+                                   out.toUtf8().constData(), "mp4", nullptr),
+                     1);
+            QCOMPARE(wyc_conv_start(c.job), 1);
+            QCOMPARE(runJob(c.job), 1);
+            const QByteArray rgb =
+                TestMedia::run("ffmpeg", {"-v", "error", "-noautorotate", "-i", out, "-frames:v",
+                                          "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"})
+                    .out;
+            QCOMPARE(rgb.size(), 120 * 160 * 3);
+            const QString fault = mirrorFault(
+                [&](int x, int y) {
+                    const int i = (y * 120 + x) * 3;
+                    return QColor(quint8(rgb[i]), quint8(rgb[i + 1]), quint8(rgb[i + 2]));
+                },
+                120, 160);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    }
+
     void losslessKeepsStreamsBitIdentical()
     {
         const QString src = richMkv();
@@ -384,14 +452,8 @@ private slots:
         wyc_cfg_set_subtitle_codec(cfg, WYC_CODEC_SUB_MOV_TEXT);
         Conversion c;
         c.job = wyc_conv_create_lossless(-1);
-        QCOMPARE(wyc_conv_open(c.job, richMkv().toUtf8().constData(), out.toUtf8().constData(),
-                               "mov", cfg),
-                 1);
+        QCOMPARE(convertRange(c.job, richMkv(), out, "mov", cfg, 0, 0), 1);
         wyc_cfg_release(cfg);
-        QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
-        QCOMPARE(wyc_conv_start(c.job), 1);
-        QCOMPARE(runJob(c.job), 1);
-        wyc_conv_close(c.job);
         const QJsonArray s = probeStreams(out, "subtitle");
         QCOMPARE(s.size(), 1);
         QCOMPARE(s[0].toObject().value("codec_name").toString(), QString("mov_text"));

@@ -247,6 +247,25 @@ private slots:
             QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
         }
 
+        // One stored mirrored (and turned) by a flipping display matrix: shown as drawn.
+        for (bool quarter : {false, true}) {
+            Handle mirrored;
+            QCOMPARE(
+                wyc_info_open(mirrored.h, WycFixtures::mirroredClip(quarter).toUtf8().constData()),
+                1);
+            QCOMPARE(wyc_info_get_video_width(mirrored.h), 120);
+            QCOMPARE(wyc_info_get_video_height(mirrored.h), 160);
+            unsigned char* bmp = wyc_info_get_video_image(mirrored.h, 0, 1, 0, 0, 0);
+            QVERIFY(bmp);
+            QImage shown;
+            QVERIFY(shown.loadFromData(bmp, int(wyc_image_get_size(bmp))));
+            wyc_info_free_video_image(mirrored.h, bmp);
+            QCOMPARE(shown.size(), QSize(120, 160));
+            const QString fault = WycFixtures::mirrorFault(
+                [&](int x, int y) { return QColor(shown.pixel(x, y)); }, 120, 160);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+
         Handle png;
         QCOMPARE(wyc_info_open(png.h, stillPng().toUtf8().constData()), 1);
         QCOMPARE(wyc_info_has_video(png.h), 1);

@@ -27,44 +27,21 @@ constexpr int kWaitMs = 60000; // generous: the machine may be busy
 // made stereo at -3 dB per channel.
 const double kTone = 32768 / 8.0 * M_SQRT1_2;
 
-// The frame number in binary in the top-left corner: eight 16×16 blocks, white = 1.
-QStringList indexedVideo(const QStringList& moreInputs = {})
-{
-    return QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3"} +
-           moreInputs +
-           QStringList{"-vf",
-                       "format=yuv420p,geq=lum='if(lt(Y,16)*lt(X,128),if(mod(floor(N/pow(2,floor(X/"
-                       "16))),2),235,16),"
-                       "lum(X,Y))':cb='cb(X,Y)':cr='cr(X,Y)'",
-                       "-c:v",
-                       "libx264",
-                       "-preset",
-                       "ultrafast",
-                       "-g",
-                       "12",
-                       "-keyint_min",
-                       "12",
-                       "-sc_threshold",
-                       "0",
-                       "-bf",
-                       "2",
-                       "-pix_fmt",
-                       "yuv420p"};
-}
-
 QByteArray indexedWithSound()
 {
-    return TestMedia::fixture("wyc_player_indexed.mp4",
-                              indexedVideo({"-f", "lavfi", "-i", "sine=frequency=440:duration=3"})
-                                  << "-c:a"
-                                  << "aac"
-                                  << "-shortest")
+    return TestMedia::fixture(
+               "wyc_player_indexed.mp4",
+               WycFixtures::indexedVideo({"-f", "lavfi", "-i", "sine=frequency=440:duration=3"})
+                   << "-c:a"
+                   << "aac"
+                   << "-shortest")
         .toUtf8();
 }
 
 QByteArray indexedSilent()
 {
-    return TestMedia::fixture("wyc_player_indexed_silent.mp4", indexedVideo() << "-an").toUtf8();
+    return TestMedia::fixture("wyc_player_indexed_silent.mp4", WycFixtures::indexedVideo() << "-an")
+        .toUtf8();
 }
 
 // Two sound tracks at 440 and 660 Hz, 1.5 s, as plain PCM (no codec delay).
@@ -87,19 +64,6 @@ QByteArray backgroundTone()
         .toUtf8();
 }
 
-int frameIndex(void* frame)
-{
-    if (wyc_frame_get_video_format(frame) != WYC_PIXFMT_YUV420P)
-        return -1;
-    const unsigned char* y = wyc_frame_get_video_data(frame, 0);
-    const int stride = wyc_frame_get_video_stride(frame, 0);
-    int n = 0;
-    for (int b = 0; b < 8; ++b)
-        if (y[8 * stride + b * 16 + 8] > 128)
-            n |= 1 << b;
-    return n;
-}
-
 // Collects what the two callbacks receive.
 struct Collector {
     std::mutex m;
@@ -112,7 +76,7 @@ struct Collector {
     static unsigned original(void* user, void* frame)
     {
         auto* c = static_cast<Collector*>(user);
-        const int i = frameIndex(frame);
+        const int i = PlayerTestUtil::frameIndex(frame);
         std::lock_guard<std::mutex> lock(c->m);
         c->indices.push_back(i);
         c->cv.notify_all();
@@ -123,17 +87,7 @@ struct Collector {
         auto* c = static_cast<Collector*>(user);
         const int f = wyc_frame_get_video_format(frame);
         const int w = wyc_frame_get_video_width(frame), h = wyc_frame_get_video_height(frame);
-        QByteArray bytes;
-        const int planes = f == WYC_PIXFMT_YUV420P ? 3 : 1;
-        for (int p = 0; p < planes; ++p) {
-            const int pw = f == WYC_PIXFMT_BGRA ? w * 4 : (p ? (w + 1) / 2 : w);
-            const int ph = p ? (h + 1) / 2 : h;
-            const unsigned char* d = wyc_frame_get_video_data(frame, unsigned(p));
-            for (int r = 0; r < ph; ++r)
-                bytes.append(reinterpret_cast<const char*>(
-                                 d + r * wyc_frame_get_video_stride(frame, unsigned(p))),
-                             pw);
-        }
+        const QByteArray bytes = PlayerTestUtil::packedPlanes(frame);
         std::lock_guard<std::mutex> lock(c->m);
         ++c->edited;
         c->editedFormat = f;
@@ -424,6 +378,23 @@ private slots:
         QVERIFY2(top.red() > 200 && top.blue() < 60, qPrintable(top.name()));
         QVERIFY2(middle.red() < 40 && middle.blue() < 40, qPrintable(middle.name()));
         QVERIFY2(bottom.blue() > 200 && bottom.red() < 60, qPrintable(bottom.name()));
+    }
+
+    // A flipping display matrix (a mirrored and maybe turned phone clip) shows as drawn.
+    void mirroredSourceShownAsDrawn()
+    {
+        for (bool quarter : {false, true}) {
+            const QString clip = WycFixtures::mirroredClip(quarter);
+            QVERIFY(!clip.isEmpty());
+            Player p;
+            QCOMPARE(wyc_player_open(p.h, clip.toUtf8().constData(), 0, 0, 0, 0), 1);
+            QImage shown;
+            QVERIFY(shown.loadFromData(capture(p.h)));
+            QCOMPARE(shown.size(), QSize(120, 160));
+            const QString fault = WycFixtures::mirrorFault(
+                [&](int x, int y) { return QColor(shown.pixel(x, y)); }, 120, 160);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
     }
 
     void stateTable()
@@ -1348,7 +1319,7 @@ private slots:
                                      [&] { return keep.frame; }));
         }
         QCOMPARE(wyc_player_destroy(p), 1);
-        QCOMPARE(frameIndex(keep.frame), 33);
+        QCOMPARE(PlayerTestUtil::frameIndex(keep.frame), 33);
         QCOMPARE(wyc_frame_get_video_width(keep.frame), 320);
         QCOMPARE(wyc_frame_get_video_stride(keep.frame, 1) >= 160, true);
         QCOMPARE(wyc_frame_get_video_stride(keep.frame, 3), 0);

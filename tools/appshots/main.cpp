@@ -9,6 +9,7 @@
 #include "QMessageCommonDlg.h"
 #include "QPreferencesDlg.h"
 #include "QShowCloseDlg.h"
+#include "QUiAnyUtiliy.h"
 #include "QZQBaseButton.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
@@ -110,6 +111,8 @@ QImage render(QWidget* w)
 
 int main(int argc, char** argv)
 {
+    // As the program starts: a 2x screen draws the windows at twice the pixels.
+    QUiAnyUtiliy::QDpiScaleInit();
     QApplication app(argc, argv);
     AppFonts::install(QIAnyUtil::getResourcePath());
     QCommandLineParser parser;

@@ -3,7 +3,8 @@
 //
 //   resgen --manifest <file> --out <Resources>
 //   resgen --manifest <file> --contact-sheet <png>
-//   resgen --manifest <file> --icons <folder>   (the program's logo at the desktop sizes)
+//   resgen --manifest <file> --icons <folder>   (the program's logo at the desktop sizes,
+//                                                and scalable)
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QSvgGenerator>
 #include <QTextStream>
 
 #include <cstdio>
@@ -29,6 +31,24 @@ int fail(const QString& message)
 {
     std::fprintf(stderr, "resgen: %s\n", qPrintable(message));
     return 1;
+}
+
+// The logo as an SVG drawing, by the same painting as the pictures.
+bool writeScalableLogo(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QRectF box(0, 0, 64, 64);
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(box.size().toSize());
+    svg.setViewBox(box);
+    svg.setTitle(QStringLiteral("Quorvel Video Converter"));
+    QPainter p;
+    if (!p.begin(&svg))
+        return false;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const bool drawn = SkinPainter::drawGlyph(p, QStringLiteral("logo"), box, Qt::white);
+    return p.end() && drawn;
 }
 
 bool writeFile(const QString& path, const QByteArray& data)
@@ -130,6 +150,11 @@ int main(int argc, char** argv)
             if (!image.save(path, "PNG"))
                 return fail(QStringLiteral("cannot write %1").arg(path));
         }
+        const QString svg =
+            QString("%1/hicolor/scalable/apps/%2.svg")
+                .arg(QDir(parser.value("icons")).absolutePath(), parser.value("icon-name"));
+        if (!writeScalableLogo(svg))
+            return fail(QStringLiteral("cannot write %1").arg(svg));
     }
     if (!parser.isSet("out"))
         return parser.isSet("contact-sheet") || parser.isSet("icons")

@@ -1,11 +1,17 @@
 #include "QCheckButton.h"
 
 #include "ClassicPaint.h"
+#include "KitAccess.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 
-QCheckButton::QCheckButton(QWidget* parent) : QCommonWidget(parent) {}
+QCheckButton::QCheckButton(QWidget* parent) : QCommonWidget(parent)
+{
+    // Reached by Tab like any check box or radio, and pressed by Space.
+    setFocusPolicy(Qt::StrongFocus);
+}
 
 QCheckButton::~QCheckButton()
 {
@@ -51,7 +57,7 @@ void QCheckButton::setChecked(bool checked)
     repaint();
 }
 
-void QCheckButton::mousePressEvent(QMouseEvent* e)
+void QCheckButton::press()
 {
     if (m_bRadio || m_checkState != Qt::Checked)
         m_checkState = Qt::Checked;
@@ -59,7 +65,21 @@ void QCheckButton::mousePressEvent(QMouseEvent* e)
         m_checkState = Qt::Unchecked;
     repaint();
     emit clicked();
+}
+
+void QCheckButton::mousePressEvent(QMouseEvent* e)
+{
+    press();
     QWidget::mousePressEvent(e);
+}
+
+void QCheckButton::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat() && isEnabled()) {
+        press();
+        return;
+    }
+    QCommonWidget::keyPressEvent(e);
 }
 
 void QCheckButton::paintEvent(QPaintEvent*)
@@ -73,6 +93,7 @@ void QCheckButton::paintEvent(QPaintEvent*)
     if (pixmap)
         painter.drawPixmap(mark, *pixmap);
 
+    KitAccess::drawFocus(painter, this);
     if (m_text.isEmpty())
         return;
     m_font = m_pFont ? *m_pFont

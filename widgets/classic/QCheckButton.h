@@ -6,7 +6,7 @@
 #include <QRect>
 
 // The image check box and radio button of the first set: a checked or unchecked mark
-// followed by an elided label. Every press emits clicked().
+// followed by an elided label. Every press (a click or Space) emits clicked().
 class QCheckButton : public QCommonWidget
 {
     Q_OBJECT
@@ -32,9 +32,12 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void press();
+
     QString m_text;
     QRect m_textRect;
     QPixmap* m_checkedPixmap = nullptr;

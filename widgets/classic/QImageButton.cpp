@@ -2,6 +2,7 @@
 
 #include "ClassicLog.h"
 #include "ClassicPaint.h"
+#include "KitAccess.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -63,6 +64,8 @@ void QImageButton::setBtnText(QRect rect, QString text, bool show)
     m_textRect = rect;
     m_text = text;
     m_bShowText = show;
+    if (show)
+        setAccessibleName(text); // the text is painted, so Qt does not know it
 }
 
 void QImageButton::mousePressEvent(QMouseEvent* e)
@@ -123,6 +126,7 @@ void QImageButton::paintEvent(QPaintEvent*)
                           QRectF(x, 0, m_btnImage->width() - x, m_btnImage->height()));
     }
 
+    KitAccess::drawFocus(painter, this);
     if (!m_bShowText)
         return;
     const QPen pen = painter.pen();
@@ -134,4 +138,10 @@ void QImageButton::paintEvent(QPaintEvent*)
                               .elidedText(m_text, Qt::ElideMiddle, m_textRect.width() + 15);
     painter.drawText(m_textRect, Qt::AlignCenter, shown);
     painter.setPen(pen);
+}
+
+bool QImageButton::event(QEvent* e)
+{
+    KitAccess::nameFromToolTip(this, e);
+    return QPushButton::event(e);
 }

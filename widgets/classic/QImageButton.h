@@ -33,6 +33,7 @@ signals:
     void mouseMove(QMouseEvent* e, int x);
 
 protected:
+    bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

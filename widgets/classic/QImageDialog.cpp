@@ -1,9 +1,11 @@
 #include "QImageDialog.h"
 
 #include "ClassicPaint.h"
+#include "KitAccess.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 
 QString QImageDialog::s_strAppPath;
 
@@ -50,4 +52,12 @@ void QImageDialog::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), *m_bgImage);
+}
+
+void QImageDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Tab follows the dialog as it reads.
+    if (!e->spontaneous())
+        KitAccess::tabInReadingOrder(this);
 }

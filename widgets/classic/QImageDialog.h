@@ -17,6 +17,7 @@ public:
     static QString GetApplicationPath() { return s_strAppPath; }
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -2,24 +2,52 @@
 
 #include "ClassicFrame.h"
 #include "ClassicPaint.h"
+#include "KitAccess.h"
 #include "QImageButton.h"
 
+#include <CompositingWatch.h>
+#include <QBaseDrawGeometry.h>
 #include <QBaseImageDraw.h>
 
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 
 namespace
 {
 const ClassicFrame::Bands kBands{4, 4, 4, 4, 4, 4};
-}
+// The shadow band of the dialog backgrounds (tools/resgen draws them 8 pixels wide).
+const QMargins kShadowBand(8, 8, 8, 8);
+} // namespace
 
 const QColor QNinePointsImageDialog::kPlainFill(100, 100, 100, 100);
 
 QNinePointsImageDialog::QNinePointsImageDialog(QWidget* parent) : QDialog(parent), m_mouse(kBands)
 {
     setAttribute(Qt::WA_MouseTracking);
+    connect(CompositingWatch::instance(), &CompositingWatch::activeChanged, this, [this] {
+        fitShadowBand();
+        update();
+    });
+}
+
+void QNinePointsImageDialog::fitShadowBand()
+{
+    // Without a compositing manager the translucent band would show black: the window is
+    // cut to the panel inside it, so what lies below shows there instead.
+    if (!isWindow() || !testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    if (CompositingWatch::instance()->active())
+        clearMask();
+    else
+        setMask(QBaseDrawGeometry::insideBand(size(), kShadowBand));
+}
+
+void QNinePointsImageDialog::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    fitShadowBand();
 }
 
 QNinePointsImageDialog::~QNinePointsImageDialog()
@@ -190,4 +218,13 @@ void QNinePointsImageDialog::paintEvent(QPaintEvent*)
         painter, m_titleRect, m_title,
         ClassicPaint::textFont(painter.font(), QStringLiteral("Tahoma"), m_textPixelSize),
         m_textColor);
+}
+
+void QNinePointsImageDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    fitShadowBand();
+    // Tab follows the dialog as it reads.
+    if (!e->spontaneous())
+        KitAccess::tabInReadingOrder(this);
 }

@@ -53,6 +53,8 @@ public slots:
     void OnBtnMax();
 
 protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -69,6 +71,8 @@ protected:
     QImageButton* m_maxBtn = nullptr;
 
 private:
+    // Cuts a translucent dialog to its panel while no compositing manager runs.
+    void fitShadowBand();
     QImageButton* titleButton(QImageButton* previous, const QString& spritePath, bool visible,
                               int x);
 

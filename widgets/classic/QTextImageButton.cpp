@@ -1,6 +1,7 @@
 #include "QTextImageButton.h"
 
 #include "ClassicPaint.h"
+#include "KitAccess.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -33,6 +34,7 @@ bool QTextImageButton::setBtnImageAndText(QString path, QString text, int pixelS
     if (!setBtnImage(path))
         return false;
     m_text = text;
+    setAccessibleName(text); // the text is painted, so Qt does not know it
     m_textPixelSize = pixelSize;
     return true;
 }
@@ -68,6 +70,7 @@ void QTextImageButton::setGridView(bool on)
 void QTextImageButton::setBtnText(QString text)
 {
     m_text = text;
+    setAccessibleName(text); // the text is painted, so Qt does not know it
     repaint();
 }
 
@@ -185,6 +188,7 @@ void QTextImageButton::paintEvent(QPaintEvent*)
         painter.drawPixmap(m_iconRect.topLeft(), icon);
     }
 
+    KitAccess::drawFocus(painter, this);
     if (m_text.isEmpty())
         return;
     // A text rectangle set before the button had a size is completed like an unset one.
@@ -192,4 +196,10 @@ void QTextImageButton::paintEvent(QPaintEvent*)
     const QFont font = ClassicPaint::textFont(painter.font(), m_fontFamily, m_textPixelSize,
                                               m_bFontBold ? QFont::Bold : QFont::Normal);
     ClassicPaint::elidedText(painter, m_textRect, m_text, font, m_textColor);
+}
+
+bool QTextImageButton::event(QEvent* e)
+{
+    KitAccess::nameFromToolTip(this, e);
+    return QPushButton::event(e);
 }

@@ -41,6 +41,7 @@ public:
     int btnState() const { return m_btnState; }
 
 protected:
+    bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void enterEvent(QEvent* e) override;

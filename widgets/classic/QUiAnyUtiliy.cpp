@@ -3,11 +3,21 @@
 #include <QIAnyUtil.h>
 #include <QVeAnyUtiliy.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 
-void QUiAnyUtiliy::QDpiScaleInit() {}
+void QUiAnyUtiliy::QDpiScaleInit()
+{
+    // Qt reads these once, when the application object is made: on a 2x screen every
+    // window is then drawn at twice the pixels in the same layout, and pictures with an
+    // "@2x" sibling or a ratio of their own are drawn sharp instead of scaled up.
+    if (QCoreApplication::instance())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+}
 
 float QUiAnyUtiliy::getDpiScale()
 {

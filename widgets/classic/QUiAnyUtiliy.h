@@ -11,8 +11,10 @@ class QUiAnyUtiliy
 public:
     QUiAnyUtiliy() {}
 
-    // Start-up hook of the process entry; there is nothing to scale.
+    // Start-up hook of the process entry, before the application object exists (nothing
+    // after): turns on Qt's scaling by the screen's pixel ratio and high-DPI pictures.
     static void QDpiScaleInit();
+    // Sizes in the code are logical pixels: Qt applies the screen's ratio itself.
     static float getDpiScale();
     // A byte count as "B", "KB", "MB", "GB" or "T" text.
     static QString converSize(unsigned long long bytes);

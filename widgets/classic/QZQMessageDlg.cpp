@@ -2,6 +2,7 @@
 
 #include "ClassicLog.h"
 #include "ClassicPaint.h"
+#include "KitAccess.h"
 #include "QImageButton.h"
 #include "QTextImageButton.h"
 
@@ -260,6 +261,9 @@ void QZQMessageDlg::showEvent(QShowEvent*)
         move(m_movePos);
     m_titleRect = QRect(47, 16, 293, 23);
     SetButtonPos();
+    // Return answers with OK (Yes) wherever the focus is; Tab follows the box as it reads.
+    ui.m_btnOk->setDefault(true);
+    KitAccess::tabInReadingOrder(this);
 }
 
 void QZQMessageDlg::OnBtnOk()

@@ -1,5 +1,8 @@
 #include "QBaseDrawGeometry.h"
 
+#include <QPainterPath>
+#include <QPolygon>
+
 namespace QBaseDrawGeometry
 {
 
@@ -116,6 +119,18 @@ QPoint centred(const QRect& outer, const QSize& inner)
     if (y <= 0)
         y = 50;
     return QPoint(x, y);
+}
+
+QRegion insideBand(const QSize& size, const QMargins& band)
+{
+    // The skin draws its panels with corners of this radius (tools/resgen).
+    const qreal kCorner = 6;
+    const QRect inside = QRect(QPoint(0, 0), size).marginsRemoved(band);
+    if (inside.isEmpty())
+        return QRegion();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(inside), kCorner, kCorner);
+    return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
 }
 
 } // namespace QBaseDrawGeometry

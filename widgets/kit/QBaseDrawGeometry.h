@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 // The geometry rules of the frameless window base, free of widgets so they can be
@@ -41,5 +42,9 @@ int droppedTop(int top, int keep, int availableBottom);
 
 // A coordinate that centres `inner` over `outer`; 0 or less becomes 50.
 QPoint centred(const QRect& outer, const QSize& inner);
+
+// The part of a translucent window of `size` inside its shadow band `band`, with the
+// skin's rounded corners: what stays of the window where nothing blends its shadow.
+QRegion insideBand(const QSize& size, const QMargins& band);
 
 } // namespace QBaseDrawGeometry

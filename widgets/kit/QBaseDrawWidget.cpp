@@ -455,6 +455,12 @@ void QBaseDrawWidget::OnBtnMax()
     setCursorType(CursorNone);
 }
 
+namespace
+{
+// The shadow band of the dialog pictures (tools/resgen draws them 8 pixels wide).
+const int kDialogBand = 8;
+} // namespace
+
 void QBaseDrawWidget::fitShadowBand(bool askWindowSystem)
 {
     QWidget* w = d->drawWidget;
@@ -463,14 +469,17 @@ void QBaseDrawWidget::fitShadowBand(bool askWindowSystem)
         return;
     if (askWindowSystem)
         d->composited = NativeWindow::compositingActive();
-    const QMargins band = getTransparentMg();
+    QMargins band = getTransparentMg();
+    // A dialog laid out without margins still has the skin's band in its picture.
+    if (band.isNull() && d->background && d->type == Dialog)
+        band = QMargins(kDialogBand, kDialogBand, kDialogBand, kDialogBand);
     if (d->composited || band.isNull()) {
         if (d->bandCut)
             w->clearMask();
         d->bandCut = false;
         return;
     }
-    w->setMask(QRegion(w->rect().marginsRemoved(band)));
+    w->setMask(QBaseDrawGeometry::insideBand(w->size(), band));
     d->bandCut = true;
 }
 

@@ -18,7 +18,9 @@
 #include "ThemeColours.h"
 #include "rectSize.h"
 
+#include <QApplication>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace
 {
@@ -105,6 +107,44 @@ void InitDlg(void* dialog)
 {
     if (auto* dlg = static_cast<QZQDialog*>(dialog))
         dialogFrame(dlg, true, 30, 80, false);
+}
+
+QPalette QInitCtrlStyle::themePalette()
+{
+    QPalette p;
+    const QColor field(31, 24, 48); // the list's background
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = g == QPalette::Disabled;
+        const QColor text = off ? Theme::kDisabledText : Theme::kText;
+        p.setColor(g, QPalette::Window, Theme::kPanel);
+        p.setColor(g, QPalette::WindowText, text);
+        p.setColor(g, QPalette::Base, field);
+        p.setColor(g, QPalette::AlternateBase, Theme::kPrefPage);
+        p.setColor(g, QPalette::Text, text);
+        p.setColor(g, QPalette::Button, Theme::kMenuArea);
+        p.setColor(g, QPalette::ButtonText, text);
+        p.setColor(g, QPalette::BrightText, Qt::white);
+        p.setColor(g, QPalette::Light, Theme::kHandle);
+        p.setColor(g, QPalette::Midlight, Theme::kHandle);
+        p.setColor(g, QPalette::Mid, Theme::kSeparator);
+        p.setColor(g, QPalette::Dark, Theme::kFrame);
+        p.setColor(g, QPalette::Shadow, Theme::kFrame);
+        p.setColor(g, QPalette::Highlight, off ? Theme::kHandle : Theme::kAccent);
+        p.setColor(g, QPalette::HighlightedText, Qt::white);
+        p.setColor(g, QPalette::ToolTipBase, Theme::kMenuArea);
+        p.setColor(g, QPalette::ToolTipText, Theme::kText);
+        p.setColor(g, QPalette::PlaceholderText, Theme::kDisabledText);
+        p.setColor(g, QPalette::Link, Theme::kAccent);
+    }
+    return p;
+}
+
+void QInitCtrlStyle::themeStandardWindows()
+{
+    const QPalette theme = themePalette();
+    QToolTip::setPalette(theme);
+    for (const char* cls : {"QFileDialog", "QColorDialog", "QFontDialog"})
+        QApplication::setPalette(theme, cls);
 }
 
 void QInitCtrlStyle::InitFont(void* widget, int pixelSize)

@@ -15,6 +15,12 @@ public:
     QInitCtrlStyle() {}
     QInitCtrlStyle(const QInitCtrlStyle&) {}
 
+    // The theme as a whole palette, for windows the kit does not draw itself.
+    static QPalette themePalette();
+    // Gives Qt's own windows (tool tips, file, colour and font choosers) the theme's
+    // palette, so they do not open in the light default look inside the dark program.
+    static void themeStandardWindows();
+
     static void InitFont(void* widget, int pixelSize);
     static void InitPalette(void* widget, QPalette::ColorRole role, QColor colour);
 

@@ -1,5 +1,6 @@
 #include "QZQBaseBoxDraw.h"
 
+#include "KitAccess.h"
 #include "KitImages.h"
 #include "QBaseImageDraw.h"
 
@@ -150,6 +151,7 @@ void QZQBaseBoxDraw::paintEvent(QPaintEvent*)
     DrawCheckImage(painter);
     DrawIconImage(painter);
     DrawCheckText(painter);
+    KitAccess::drawFocus(painter, d->button);
 }
 
 void QZQBaseBoxDraw::DrawCheckImage(QPainter& painter)

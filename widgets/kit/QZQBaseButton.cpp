@@ -1,5 +1,7 @@
 #include "QZQBaseButton.h"
 
+#include "KitAccess.h"
+
 #include <QMouseEvent>
 
 QZQBaseButton::QZQBaseButton(QWidget* parent) : QPushButton(parent), QZQBaseButtonDraw(this) {}
@@ -81,4 +83,10 @@ void QZQBaseButton::changeEvent(QEvent* e)
 {
     QZQBaseButtonDraw::changeEvent(e);
     QAbstractButton::changeEvent(e);
+}
+
+bool QZQBaseButton::event(QEvent* e)
+{
+    KitAccess::nameFromToolTip(this, e);
+    return QPushButton::event(e);
 }

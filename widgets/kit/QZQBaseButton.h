@@ -25,6 +25,7 @@ public slots:
     void addItemCount();
 
 protected:
+    bool event(QEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

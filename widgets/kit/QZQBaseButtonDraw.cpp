@@ -1,5 +1,6 @@
 #include "QZQBaseButtonDraw.h"
 
+#include "KitAccess.h"
 #include "KitImages.h"
 #include "QBaseImageDraw.h"
 
@@ -472,7 +473,11 @@ void QZQBaseButtonDraw::DrawButtonText(QPainter& painter)
     painter.setFont(saved);
 }
 
-void QZQBaseButtonDraw::DrawFocus(QPainter&) {}
+void QZQBaseButtonDraw::DrawFocus(QPainter& painter)
+{
+    if (d->focus)
+        KitAccess::drawFocus(painter, d->button);
+}
 
 void QZQBaseButtonDraw::DrawIcon(QPainter& painter)
 {

@@ -1,5 +1,6 @@
 #include "QZQComboBox.h"
 
+#include "KitAccess.h"
 #include "QComboBoxItemAttribute.h"
 #include "QZQBaseButton.h"
 #include "QZQComboBoxItem.h"
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -745,4 +747,6 @@ void QZQComboBox::paintEvent(QPaintEvent* e)
         }
     }
     QZQBaseRectImageDraw::paintEvent(e);
+    QPainter painter(this);
+    KitAccess::drawFocus(painter, this);
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "CompositingWatch.h"
+#include "KitAccess.h"
 #include "QBaseDrawWidget.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QWidget>
+
+#include <type_traits>
 
 // A Qt window class (`Base`) drawn, moved and resized by the frameless mixin.
 // The window bases below differ only in their Qt class and window kind.
@@ -15,6 +20,12 @@ public:
     QZQFramedWindow(QWidget* parent, QBaseDrawWidget::dlgType kind)
         : Base(parent), QBaseDrawWidget(this, kind)
     {
+        // A compositing manager that starts or ends: the shadow band comes or goes with it.
+        QObject::connect(CompositingWatch::instance(), &CompositingWatch::activeChanged, this,
+                         [this] {
+                             fitShadowBand(true);
+                             Base::update();
+                         });
     }
 
 protected:
@@ -65,5 +76,8 @@ protected:
         Base::showEvent(e);
         fitShadowBand(true);
         resetControlLocation();
+        // Once the controls are placed: Tab follows the dialog as it reads.
+        if (std::is_base_of<QDialog, Base>::value && !e->spontaneous())
+            KitAccess::tabInReadingOrder(this);
     }
 };

@@ -1,5 +1,8 @@
 #include "QZQLineEdit.h"
 
+#include "KitAccess.h"
+
+#include <QPainter>
 #include <QRegExpValidator>
 
 struct QZQLineEditPrivate {
@@ -78,6 +81,8 @@ void QZQLineEdit::paintEvent(QPaintEvent* e)
 {
     QZQBaseRectImageDraw::paintEvent(e);
     QLineEdit::paintEvent(e);
+    QPainter painter(this);
+    KitAccess::drawFocus(painter, this);
 }
 
 void QZQLineEdit::focusInEvent(QFocusEvent* e)

@@ -225,6 +225,9 @@ void QZQMessageBox::creatStyleButton()
     default:
         break;
     }
+    // Return answers with the first button wherever the focus is.
+    if (!m_buttons.isEmpty())
+        m_buttons.first()->setDefault(true);
 }
 
 QZQBaseButton* QZQMessageBox::addButton(QString text, int code)

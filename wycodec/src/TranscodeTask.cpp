@@ -57,7 +57,7 @@ struct TranscodeTask::Impl {
     bool videoOn = false, audioOn = false;
     AVRational outFps{25, 1};
     AVRational inFps{25, 1};
-    int turn = 0; // clockwise quarter turns that show the source upright
+    DisplayOrientation turn; // what shows the source upright
     Upright upright;
 
     // Run state
@@ -169,8 +169,8 @@ bool TranscodeTask::prepare(OutputFile& out, std::string* error)
         src.pixfmt = AVPixelFormat(ist->codecpar->format);
         src.frameRate = guessFrameRate(d.in.ctx, ist);
         d.inFps = src.frameRate;
-        d.turn = displayTurn(ist);
-        if (d.turn % 180) {
+        d.turn = displayOrientation(ist);
+        if (d.turn.turn % 180) {
             std::swap(src.width, src.height);
             src.sar =
                 src.sar.num > 0 && src.sar.den > 0 ? AVRational{src.sar.den, src.sar.num} : src.sar;
@@ -497,9 +497,9 @@ int TranscodeTask::Impl::editOne(OutputFile& out, EditItem& item)
     if (item.subtitle) {
         vr.addSubtitlePacket(item.subtitle, Time(item.t), Time(item.duration));
     } else if (item.frame) {
-        AVFrame* picture = turn ? turned : item.frame;
+        AVFrame* picture = turn.any() ? turned : item.frame;
         std::string text;
-        r = turn ? upright.apply(turn, item.frame, turned, &text) : 0;
+        r = turn.any() ? upright.apply(turn, item.frame, turned, &text) : 0;
         if (r < 0)
             failed(text);
         else

@@ -176,15 +176,32 @@ int openOutputFile(AVIOContext** pb, const std::string& path, const std::atomic<
     return r;
 }
 
-int displayTurn(const AVStream* st)
+DisplayOrientation displayOrientation(const AVStream* st)
 {
-    const auto* matrix = reinterpret_cast<const int32_t*>(
-        av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
-    const double angle = matrix ? av_display_rotation_get(matrix) : 0.0; // counter-clockwise
+    DisplayOrientation o;
+    size_t size = 0;
+    const auto* stored = reinterpret_cast<const int32_t*>(
+        av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &size));
+    if (!stored || size < 9 * sizeof(int32_t))
+        return o;
+    int32_t matrix[9];
+    std::memcpy(matrix, stored, sizeof matrix);
+    // A flipping matrix is a turn followed by a mirror image: mirror it back, then read
+    // the turn.
+    o.mirror = double(matrix[0]) * matrix[4] - double(matrix[1]) * matrix[3] < 0;
+    if (o.mirror)
+        av_display_matrix_flip(matrix, 1, 0);
+    const double angle = av_display_rotation_get(matrix); // counter-clockwise
     int turn = std::isfinite(angle) ? int(std::lround(-angle / 90.0)) % 4 : 0;
     if (turn < 0)
         turn += 4;
-    return turn * 90;
+    o.turn = turn * 90;
+    return o;
+}
+
+int displayTurn(const AVStream* st)
+{
+    return displayOrientation(st).turn;
 }
 
 int64_t startTimeUs(const AVFormatContext* ctx, const int* streams, int count)

@@ -59,8 +59,16 @@ AVIOInterruptCB interruptFor(const std::atomic<int>* abort);
 // Largest decoded picture, in pixels: a small file can claim a huge picture.
 constexpr int64_t kMaxPicturePixels = 8192LL * 8192LL;
 
-// Clockwise turn (0, 90, 180 or 270) that shows a stream's pictures upright, from
-// its display matrix.
+// How a stream's pictures are shown upright, from its whole display matrix: a clockwise
+// turn (0, 90, 180 or 270), then a mirror image left to right when the matrix flips
+// (a negative determinant).
+struct DisplayOrientation {
+    int turn = 0;
+    bool mirror = false;
+    bool any() const { return turn != 0 || mirror; }
+};
+DisplayOrientation displayOrientation(const AVStream* st);
+// Its turn alone, which decides whether width and height swap.
 int displayTurn(const AVStream* st);
 
 // First presentable time of the given streams (all when list empty), in µs.

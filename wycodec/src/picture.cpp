@@ -170,13 +170,14 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
     }
     unsigned char* bmp = nullptr;
     // The picture as shown: turned upright by its display matrix before it is bounded and scaled.
-    const int turn = chosen ? displayTurn(d.stream) : 0;
+    const DisplayOrientation upright = chosen ? displayOrientation(d.stream) : DisplayOrientation();
+    const int turn = upright.turn;
     AVFrame* turned = nullptr;
     AVFrame* shown = chosen;
-    if (turn) {
-        Upright upright(1);
+    if (upright.any()) {
+        Upright graph(1);
         turned = av_frame_alloc();
-        shown = turned && upright.apply(turn, chosen, turned) >= 0 ? turned : nullptr;
+        shown = turned && graph.apply(upright, chosen, turned) >= 0 ? turned : nullptr;
     }
     if (shown && shown->width > 0 && shown->height > 0) {
         AVRational sar = av_guess_sample_aspect_ratio(d.input->ctx, d.stream, chosen);

@@ -21,12 +21,12 @@ Upright::~Upright()
     avfilter_graph_free(&graph_);
 }
 
-int Upright::apply(int turn, AVFrame* frame, AVFrame* out, std::string* error)
+int Upright::apply(const DisplayOrientation& o, AVFrame* frame, AVFrame* out, std::string* error)
 {
     int r = 0;
     if (!graph_ || frame->width != w_ || frame->height != h_ || frame->format != fmt_ ||
-        turn != turn_)
-        r = build(turn, frame, error);
+        o.turn != turn_ || o.mirror != mirror_)
+        r = build(o, frame, error);
     if (r >= 0)
         r = av_buffersrc_add_frame_flags(src_, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
     if (r >= 0)
@@ -36,14 +36,16 @@ int Upright::apply(int turn, AVFrame* frame, AVFrame* out, std::string* error)
     return r;
 }
 
-int Upright::build(int turn, const AVFrame* f, std::string* error)
+int Upright::build(const DisplayOrientation& o, const AVFrame* f, std::string* error)
 {
+    const int turn = o.turn;
     avfilter_graph_free(&graph_);
     src_ = sink_ = nullptr;
     w_ = f->width;
     h_ = f->height;
     fmt_ = f->format;
     turn_ = turn;
+    mirror_ = o.mirror;
     graph_ = avfilter_graph_alloc();
     if (!graph_) {
         if (error)
@@ -55,9 +57,22 @@ int Upright::build(int turn, const AVFrame* f, std::string* error)
     std::snprintf(
         args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/1000000:pixel_aspect=%d/%d", w_,
         h_, fmt_, std::max(1, f->sample_aspect_ratio.num), std::max(1, f->sample_aspect_ratio.den));
-    const char* chain = turn == 90    ? "transpose=clock"
-                        : turn == 270 ? "transpose=cclock"
-                                      : "hflip,vflip";
+    // A turn then a mirror image is one filter each.
+    const char* chain = nullptr;
+    switch (turn) {
+    case 90:
+        chain = o.mirror ? "transpose=cclock_flip" : "transpose=clock";
+        break;
+    case 180:
+        chain = o.mirror ? "vflip" : "hflip,vflip";
+        break;
+    case 270:
+        chain = o.mirror ? "transpose=clock_flip" : "transpose=cclock";
+        break;
+    default:
+        chain = "hflip";
+        break;
+    }
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
     int r = outputs && inputs ? 0 : AVERROR(ENOMEM);

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "media_io.h"
+
 struct AVFilterContext;
 struct AVFilterGraph;
 struct AVFrame;
@@ -19,18 +21,20 @@ public:
     Upright(const Upright&) = delete;
     Upright& operator=(const Upright&) = delete;
 
-    // The picture turned clockwise by `turn` (90, 180 or 270) in *out, a new reference.
-    // A negative AVERROR on failure, with the reason in *error when given.
-    int apply(int turn, AVFrame* frame, AVFrame* out, std::string* error = nullptr);
+    // The picture shown as `o` says (turned clockwise, then mirrored) in *out, a new
+    // reference. A negative AVERROR on failure, with the reason in *error when given.
+    int apply(const DisplayOrientation& o, AVFrame* frame, AVFrame* out,
+              std::string* error = nullptr);
 
 private:
-    int build(int turn, const AVFrame* f, std::string* error);
+    int build(const DisplayOrientation& o, const AVFrame* f, std::string* error);
 
     int threads_ = 0;
     AVFilterGraph* graph_ = nullptr;
     AVFilterContext* src_ = nullptr;
     AVFilterContext* sink_ = nullptr;
     int w_ = 0, h_ = 0, fmt_ = -1, turn_ = 0;
+    bool mirror_ = false;
 };
 
 } // namespace wyc

@@ -142,6 +142,18 @@ void AudioOut::flush(int serial)
     m_serial = serial;
     m_playedValid = false;
     m_consumedValid = false;
+    m_systemValid = false;
+}
+
+void AudioOut::setSystemClock(int serial, int64_t mediaUs, int64_t wallUs, double mediaPerWall)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (serial != m_serial)
+        return;
+    m_systemValid = true;
+    m_systemMedia = mediaUs;
+    m_systemWall = wallUs;
+    m_systemRate = mediaPerWall;
 }
 
 bool AudioOut::consumedTo(int64_t* mediaUs) const
@@ -241,20 +253,39 @@ unsigned char* AudioOut::takeWave()
 
 void AudioOut::callback(void* self, uint8_t* stream, int len)
 {
-    static_cast<AudioOut*>(self)->fill(stream, len);
+    static_cast<AudioOut*>(self)->fill(stream, len, wallUs());
+}
+
+size_t AudioOut::leadIn(size_t want, int64_t nowWallUs) const
+{
+    if (m_playedValid || !m_systemValid || m_ring.empty())
+        return 0;
+    const Chunk& c = m_ring.front();
+    if (c.usPerFrame <= 0)
+        return 0;
+    const double first = double(c.mediaUs) + double(c.offset / kChannels) * c.usPerFrame;
+    const double system = double(m_systemMedia) + double(nowWallUs - m_systemWall) * m_systemRate;
+    if (first <= system)
+        return 0;
+    const double frames = std::floor((first - system) / c.usPerFrame);
+    return size_t(std::min(double(want / kChannels), frames)) * kChannels;
 }
 
 // Runs on SDL's audio thread; takes only m_mutex.
-void AudioOut::fill(uint8_t* stream, int len)
+void AudioOut::fill(uint8_t* stream, int len, int64_t now)
 {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     const size_t want = size_t(len) / sizeof(int16_t);
-    size_t done = 0;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_ring.empty()) {
+    size_t done = leadIn(want, now);
+    std::memset(out, 0, done * sizeof(int16_t));
+    if (done < want && !m_ring.empty()) {
+        // The clock is the sound's from here: the silence before stands for the media time
+        // just before the first sample.
         const Chunk& c = m_ring.front();
-        m_playedMedia = c.mediaUs + int64_t(double(c.offset / kChannels) * c.usPerFrame);
-        m_playedWall = wallUs();
+        m_playedMedia = c.mediaUs + int64_t(double(c.offset / kChannels) * c.usPerFrame) -
+                        int64_t(double(done / kChannels) * c.usPerFrame);
+        m_playedWall = now;
         m_playedValid = true;
     }
     const unsigned volume = m_rendererVolume;

@@ -53,6 +53,11 @@ public:
     void flush(int serial);
     // Sample frames queued and not yet played.
     int64_t queued() const;
+    // The system clock that leads a run of this serial until its first sample plays:
+    // media time `mediaUs` at wall time `wallUs`, advancing `mediaPerWall` per wall µs.
+    // The device plays silence until that sample's own time on it, so that sound starting
+    // after the picture starts with it.
+    void setSystemClock(int serial, int64_t mediaUs, int64_t wallUs, double mediaPerWall);
     // Media time of the sample playing now, extrapolated with the wall clock from the
     // last device callback of this serial; false when none has played since resume.
     bool playedAt(int serial, int64_t nowWallUs, double mediaPerWall, int64_t* mediaUs) const;
@@ -63,9 +68,13 @@ public:
     // played since the previous call, at most 100 ms; null when none. malloc'd.
     unsigned char* takeWave();
 
+    // The device callback's work: `len` bytes of what plays from wall time `nowWallUs`.
+    void fill(uint8_t* stream, int len, int64_t nowWallUs);
+
 private:
     static void callback(void* self, uint8_t* stream, int len);
-    void fill(uint8_t* stream, int len);
+    // Silence before the first sample of a run, in samples (m_mutex held).
+    size_t leadIn(size_t want, int64_t nowWallUs) const;
 
     uint32_t m_device = 0; // SDL_AudioDeviceID; owned by the caller's thread (open/close)
     std::string m_name;
@@ -80,6 +89,9 @@ private:
     int64_t m_playedMedia = 0, m_playedWall = 0;
     bool m_consumedValid = false;
     int64_t m_consumedMedia = 0;
+    bool m_systemValid = false;
+    int64_t m_systemMedia = 0, m_systemWall = 0;
+    double m_systemRate = 1.0;
     unsigned m_rendererVolume = 100;
     bool m_wave = true;
     std::vector<uint16_t> m_waveValues; // at 32000 Hz

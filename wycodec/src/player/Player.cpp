@@ -291,7 +291,7 @@ int Player::videoWidth() const
     if (!hasVideo())
         return 0;
     const AVCodecParameters* par = m_input->ctx->streams[m_vIdx]->codecpar;
-    return m_turn % 180 ? par->height : par->width;
+    return m_turn.turn % 180 ? par->height : par->width;
 }
 
 int Player::videoHeight() const
@@ -299,14 +299,14 @@ int Player::videoHeight() const
     if (!hasVideo())
         return 0;
     const AVCodecParameters* par = m_input->ctx->streams[m_vIdx]->codecpar;
-    return m_turn % 180 ? par->width : par->height;
+    return m_turn.turn % 180 ? par->width : par->height;
 }
 
 AVRational Player::uprightSar() const
 {
     AVRational sar =
         av_guess_sample_aspect_ratio(m_input->ctx, m_input->ctx->streams[m_vIdx], nullptr);
-    if (m_turn % 180 && sar.num > 0 && sar.den > 0)
+    if (m_turn.turn % 180 && sar.num > 0 && sar.den > 0)
         sar = AVRational{sar.den, sar.num};
     return sar;
 }

@@ -132,7 +132,7 @@ private:
         void* user = nullptr;
     };
     class Park;
-    enum class SeekMode { Accurate, Tolerance, KeyOnly, KeyForward };
+    enum class SeekMode { Accurate, Start, Tolerance, KeyOnly, KeyForward };
 
     const ProgramInfo& m_prog() const;
     void startThreads();
@@ -195,7 +195,7 @@ private:
     std::unique_ptr<Input> m_input;
     std::atomic<int> m_abort{0};
     int m_vIdx = -1, m_aIdx = -1;
-    int m_turn = 0;       // clockwise turn that shows the video upright; set with m_vIdx
+    DisplayOrientation m_turn; // what shows the video upright; set with m_vIdx
     Upright m_upright{1}; // decode thread
     AVCodecContext* m_vdec = nullptr;
     AVCodecContext* m_adec = nullptr;
@@ -208,6 +208,7 @@ private:
     int64_t m_startUs = 0;
     int64_t m_audioFrom = 0;
     int64_t m_frameDur = 40000;
+    int64_t m_nextVideoT = 0; // the time of a picture that carries none (raw streams)
     std::unique_ptr<render::AudioEditor> m_chain;
     unsigned m_chainVersion = ~0u;
     int m_chainRate = 0, m_chainFmt = -1, m_chainChannels = 0;
@@ -248,6 +249,7 @@ private:
     // first, and a show asked for meanwhile follows it.
     bool m_seekPending = false, m_seekRunning = false, m_showAfterSeek = false;
     int64_t m_seekTarget = 0;
+    SeekMode m_seekMode = SeekMode::Accurate;
     int64_t m_interval = 50000;
     bool m_loop = false, m_showWhenSetting = false;
     Callback m_cb[2];
@@ -280,6 +282,7 @@ private:
     std::mutex renderMu;
     std::unique_ptr<render::PictureEditor> m_editor;
     unsigned m_editorVersion = 0;
+    bool m_editorOk = true; // the edits of m_editorVersion could be drawn
     int m_editorSrcW = 0, m_editorSrcH = 0, m_editorSrcFmt = -1;
     int m_editorFormat = -1;        // library code of the edited pictures
     SwsContext* m_sws = nullptr;    // presentation thread: originals to YUV

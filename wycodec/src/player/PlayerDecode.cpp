@@ -63,7 +63,7 @@ bool Player::selectStreams()
         AVRational fr = av_guess_frame_rate(ctx, const_cast<AVStream*>(st), nullptr);
         m_frameDur = fr.num > 0 && fr.den > 0 ? av_rescale(1000000, fr.den, fr.num) : 40000;
     }
-    m_turn = m_vIdx >= 0 ? displayTurn(ctx->streams[m_vIdx]) : 0;
+    m_turn = m_vIdx >= 0 ? displayOrientation(ctx->streams[m_vIdx]) : DisplayOrientation();
     m_aIdx = -1;
     bool audio = false;
     // Without a sound device the sound is not decoded and the system clock leads.
@@ -180,18 +180,22 @@ bool Player::decodeVideo(std::vector<Pic>& out)
         if (r < 0)
             break;
         Pic pic;
-        pic.t = timeOf(m_frame, m_vIdx);
         pic.dur = m_frame->pkt_duration > 0
                       ? av_rescale_q(m_frame->pkt_duration,
                                      m_input->ctx->streams[m_vIdx]->time_base, kMicro)
                       : m_frameDur;
+        // A raw stream's pictures carry no times: each follows the one before.
+        const bool stamped =
+            m_frame->best_effort_timestamp != AV_NOPTS_VALUE || m_frame->pts != AV_NOPTS_VALUE;
+        pic.t = stamped ? timeOf(m_frame, m_vIdx) : m_nextVideoT;
+        m_nextVideoT = pic.t + pic.dur;
         pic.f = av_frame_alloc();
         if (!pic.f) {
             av_frame_unref(m_frame);
             break;
         }
         // Shown upright, as a conversion writes it, so that edits line up with the output.
-        if (m_turn) {
+        if (m_turn.any()) {
             std::string error;
             const int turned = m_upright.apply(m_turn, m_frame, pic.f, &error);
             av_frame_unref(m_frame);
@@ -400,6 +404,7 @@ void Player::flushAll()
     m_chain.reset();
     m_audioKept.clear();
     m_demuxEof = m_vDrained = m_aDrained = m_vSent = m_aSent = false;
+    m_nextVideoT = 0;
     int serial;
     {
         std::lock_guard<std::mutex> lock(mu);
@@ -426,8 +431,10 @@ void Player::cacheFrame(const Pic& p)
 }
 
 // Moves the decoder to `target` and chooses the picture to show there:
-// Accurate: the picture at or just before it; Tolerance: the first one within
-// `tolerance` of it; KeyOnly / KeyForward: the key frame at or before / after it.
+// Accurate: the picture at or just before it; Start (a stopped player, which plays from
+// there): the first picture at or after it, the one an output starting there begins with;
+// Tolerance: the first one within `tolerance` of it; KeyOnly / KeyForward: the key frame
+// at or before / after it.
 // Pictures decoded after the chosen one are queued for playback.
 bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen)
 {
@@ -451,6 +458,10 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
             r = avformat_seek_file(m_input->ctx, -1, INT64_MIN, ts, ts, AVSEEK_FLAG_BACKWARD);
         if (r < 0 && mode != SeekMode::KeyForward)
             r = av_seek_frame(m_input->ctx, -1, ts, AVSEEK_FLAG_BACKWARD);
+        // A stream that has no times to seek by (raw H.264) is read again from its first
+        // byte: a failed search may have left the reader at its end.
+        if (r < 0 && mode != SeekMode::KeyForward)
+            r = av_seek_frame(m_input->ctx, -1, 0, AVSEEK_FLAG_BYTE);
         m_audioFrom = target;
         best = Pic();
         after.clear();
@@ -470,8 +481,9 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
                     continue;
                 }
                 const bool take =
-                    !best ||
-                    ((mode == SeekMode::Accurate || mode == SeekMode::Tolerance) && p.t <= target);
+                    !best || ((mode == SeekMode::Accurate || mode == SeekMode::Start ||
+                               mode == SeekMode::Tolerance) &&
+                              p.t <= target);
                 if (take) {
                     cacheFrame(p);
                     best = std::move(p);
@@ -492,12 +504,17 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
         m_cache.clear();
         m_cacheBytes = 0;
     }
+    if (mode == SeekMode::Start && best && best.t < target && !after.empty() &&
+        after.front().t > target) {
+        best = std::move(after.front());
+        after.erase(after.begin());
+    }
+    const bool exact = mode == SeekMode::Accurate || mode == SeekMode::Start;
     // Audio read while looking for the picture stays queued; audio before the
     // picture is dropped as it is decoded.
-    if (best && mode != SeekMode::Accurate)
+    if (best && !exact)
         m_audioFrom = best.t;
-    const int64_t pos =
-        best ? (mode == SeekMode::Accurate ? std::max(best.t, target) : best.t) : target;
+    const int64_t pos = best ? (exact ? std::max(best.t, target) : best.t) : target;
     std::lock_guard<std::mutex> lock(mu);
     for (Pic& p : after)
         m_vq.push_back(std::move(p));

@@ -62,6 +62,8 @@ void Player::setClock(int64_t media)
 {
     m_baseMedia = media;
     m_baseWall = wallUs();
+    // Sound that starts later than the picture waits for its own time on this clock.
+    m_audio.setSystemClock(m_serial, m_baseMedia, m_baseWall, mediaPerWall());
 }
 
 int64_t Player::clockNow() const
@@ -224,7 +226,7 @@ bool Player::syncEditor()
         std::lock_guard<std::mutex> lock(mu);
         version = m_version;
         if (m_editor && version == m_editorVersion)
-            return true;
+            return m_editorOk;
         edits = m_published;
         dirty = m_publishedDirty;
         m_publishedDirty = 0;
@@ -299,6 +301,7 @@ bool Player::syncEditor()
     for (const auto& a : arrived)
         m_placing.erase(a.first);
     m_editorVersion = version;
+    m_editorOk = ok;
     queueImageLoads(edits, unread, m_editor->outputWidth(), m_editor->outputHeight());
     return ok;
 }

@@ -122,6 +122,7 @@ bool Player::seek(int64_t t)
         // Not playing: the decoding thread finds the picture; the caller goes on at once.
         if (m_state != State::Playing && m_decodeThread.joinable()) {
             m_seekTarget = t;
+            m_seekMode = m_state == State::Stopped ? SeekMode::Start : SeekMode::Accurate;
             m_seekPending = true;
             m_position = std::max<int64_t>(0, t);
             m_decCv.notify_all();
@@ -129,7 +130,8 @@ bool Player::seek(int64_t t)
         }
     }
     Park park(*this);
-    const bool ok = seekTo(t, SeekMode::Accurate, 0, nullptr);
+    const bool ok =
+        seekTo(t, state() == State::Stopped ? SeekMode::Start : SeekMode::Accurate, 0, nullptr);
     m_resync = false;
     return ok;
 }
@@ -153,15 +155,17 @@ void Player::showAfterSeek()
 void Player::runDeferredSeek()
 {
     int64_t target;
+    SeekMode mode;
     {
         std::lock_guard<std::mutex> lock(mu);
         if (!m_seekPending)
             return;
         target = m_seekTarget;
+        mode = m_seekMode;
         m_seekPending = false;
         m_seekRunning = true;
     }
-    seekTo(target, SeekMode::Accurate, 0, nullptr);
+    seekTo(target, mode, 0, nullptr);
     m_resync = false;
     std::lock_guard<std::mutex> lock(mu);
     m_seekRunning = false;
@@ -368,9 +372,11 @@ bool Player::refresh()
 {
     if (!m_open)
         return false;
+    bool drawable;
     {
         std::lock_guard<std::mutex> lock(renderMu);
-        syncEditor();
+        // Edits that cannot be drawn are an error here, not an empty picture later.
+        drawable = syncEditor() || m_vIdx < 0;
     }
     std::lock_guard<std::mutex> lock(mu);
     if (seekOutstanding()) {
@@ -379,7 +385,7 @@ bool Player::refresh()
         m_showPending = true;
         m_presCv.notify_all();
     }
-    return true;
+    return drawable;
 }
 
 void Player::setInterval(int64_t us)

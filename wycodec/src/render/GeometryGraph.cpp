@@ -8,6 +8,7 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
@@ -68,11 +69,16 @@ std::string GeometryGraph::chain(const EditSettings& e, const PictureGeometry& g
         add(fmt("hue=h=%.0f", hue));
     add(fmt("scale=%.0f:%.0f:flags=bicubic", g.fitW, g.fitH));
     add("format=yuv420p");
-    if (g.fitW != g.outW || g.fitH != g.outH) {
+    if (g.padded) {
+        // pad keeps to the chroma grid: an odd output is padded to the even size above it,
+        // then cut back.
+        const int padW = (g.outW + 1) & ~1, padH = (g.outH + 1) & ~1;
         char pad[128];
-        std::snprintf(pad, sizeof pad, "pad=%d:%d:%d:%d:color=0x%06X", g.outW, g.outH, g.fitX,
-                      g.fitY, e.padColor & 0xFFFFFFu);
+        std::snprintf(pad, sizeof pad, "pad=%d:%d:%d:%d:color=0x%06X", padW, padH, g.fitX, g.fitY,
+                      e.padColor & 0xFFFFFFu);
         add(pad);
+        if (padW != g.outW || padH != g.outH)
+            add(fmt("crop=%.0f:%.0f:0:0:exact=1", g.outW, g.outH));
     }
     add("setsar=1");
     return c;
@@ -82,6 +88,15 @@ bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int sr
                          std::string& error, int threads)
 {
     close();
+    // A size no picture can have would fail on every picture instead.
+    if (av_image_check_size(unsigned(std::max(0, g.outW)), unsigned(std::max(0, g.outH)), 0,
+                            nullptr) < 0 ||
+        av_image_check_size(unsigned(std::max(0, g.fitW)), unsigned(std::max(0, g.fitH)), 0,
+                            nullptr) < 0) {
+        error = "edit graph: cannot draw a " + std::to_string(g.outW) + "x" +
+                std::to_string(g.outH) + " picture";
+        return false;
+    }
     m_graph = avfilter_graph_alloc();
     if (!m_graph) {
         error = "edit graph: out of memory";
@@ -122,6 +137,13 @@ bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int sr
         err = avfilter_graph_config(m_graph, nullptr);
     if (err < 0) {
         error = "edit graph: " + errorText(err);
+        close();
+        return false;
+    }
+    // A graph that would give pictures of another size draws nothing the caller can use.
+    if (av_buffersink_get_w(m_sink) != g.outW || av_buffersink_get_h(m_sink) != g.outH) {
+        error = "edit graph: cannot draw a " + std::to_string(g.outW) + "x" +
+                std::to_string(g.outH) + " picture";
         close();
         return false;
     }

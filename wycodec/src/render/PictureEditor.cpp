@@ -127,7 +127,9 @@ bool PictureEditor::setSlot(int slot, const WatermarkSlot& edits)
     m_setup.edits.watermarks[slot] = edits;
     bool ok = true;
     std::string err;
-    if (m_setup.deferImages && !m_image[slot].holds(edits.image)) {
+    // Only the user's own picture may be large; the effect and frame overlays are small
+    // package pictures, read at once so that they show on the next picture.
+    if (m_setup.deferImages && slot == SlotUser && !m_image[slot].holds(edits.image)) {
         // The picture chosen before is no longer wanted; the new one arrives by adoptImage.
         m_image[slot] = ImageLayer();
         if (std::find(m_deferred.begin(), m_deferred.end(), slot) == m_deferred.end())

@@ -43,9 +43,9 @@ struct PictureEditorSetup {
     // Slice threads of the picture graph, 0 = one per core. A player, which rebuilds its
     // graph on every change and item, asks for 1.
     int threads = 0;
-    // Pictures and masks the layers do not hold yet are not read here: their slots are
-    // listed for takeDeferredImages and the layer stays empty until adoptImage. A player
-    // reads them on a thread of its own, as a large picture takes seconds.
+    // The user's watermark picture and mask, when the layer does not hold them yet, are not
+    // read here: the slot is listed for takeDeferredImages and the layer stays empty until
+    // adoptImage. A player reads it on a thread of its own, as a large picture takes seconds.
     bool deferImages = false;
 };
 

@@ -20,6 +20,10 @@ int even(int v)
 {
     return v & ~1;
 }
+int evenUp(int v)
+{
+    return (v + 1) & ~1;
+}
 int roundEven(double v)
 {
     int r = static_cast<int>(std::lround(v / 2.0)) * 2;
@@ -117,16 +121,26 @@ PictureGeometry PictureGeometry::compute(const EditSettings& e, int srcW, int sr
         g.fitH = outputH;
         return g;
     }
+    // The content and its bars lie on the chroma grid: an odd output side is padded to
+    // the even side above it and cut back, so the fitted side is even and may reach one
+    // pixel past the output.
+    const int gridW = evenUp(outputW), gridH = evenUp(outputH);
     if (double(outputW) / outputH > aspect) {
-        g.fitH = outputH;
-        g.fitW = std::min(outputW, roundEven(outputH * aspect));
+        g.fitH = gridH;
+        g.fitW = std::min(gridW, roundEven(outputH * aspect));
     } else {
-        g.fitW = outputW;
-        g.fitH = std::min(outputH, roundEven(outputW / aspect));
+        g.fitW = gridW;
+        g.fitH = std::min(gridH, roundEven(outputW / aspect));
     }
-    g.fitX = even((outputW - g.fitW) / 2);
-    g.fitY = even((outputH - g.fitH) / 2);
-    g.padded = g.fitW != outputW || g.fitH != outputH;
+    if (g.fitW >= outputW && g.fitH >= outputH) {
+        // No bars: the content fills the output at its own size.
+        g.fitW = outputW;
+        g.fitH = outputH;
+        return g;
+    }
+    g.fitX = even((gridW - g.fitW) / 2);
+    g.fitY = even((gridH - g.fitH) / 2);
+    g.padded = true;
     return g;
 }
 

@@ -1,0 +1,150 @@
+// Start-up on a damaged home: a settings or history file that does not parse is kept under a
+// name of its own (a second damage keeps the first copy) and the main window says once
+// where; a settings folder whose path is a file leaves the program on defaults in memory,
+// writing nothing, and the window says so.
+#include "AppStartup.h"
+#include "AppTesting.h"
+#include "MainWindow.h"
+#include "QIAnyUtil.h"
+#include "QVideoSettingXml.h"
+#include "QZQMessageBox.h"
+#include "SettingKey.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The damaged copies kept beside `path`.
+QStringList damagedCopies(const QString& path)
+{
+    const QFileInfo fi(path);
+    QStringList copies;
+    for (const QString& name : fi.dir().entryList({fi.fileName() + ".bad-*"}, QDir::Files))
+        copies << fi.dir().filePath(name);
+    return copies;
+}
+
+// The text of the message box the main window shows for its stored files; empty when none.
+QString storeNotice(MainWindow& w)
+{
+    // Shared, so that a watch still pending when no box came neither acts on a later box
+    // nor writes into this call's gone locals.
+    auto text = std::make_shared<QString>();
+    auto done = std::make_shared<bool>(false);
+    onModal(
+        "QZQMessageBox",
+        [text, done](QWidget* box) {
+            if (*done)
+                return;
+            *text = static_cast<QZQMessageBox*>(box)->getMessage();
+            QTest::keyClick(box, Qt::Key_Return);
+        },
+        200);
+    w.showStoreNotices();
+    *done = true;
+    return *text;
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // What a run that crashed mid-write could leave: both files cut short.
+        QDir().mkpath(QIAnyUtil::getAppDataPath());
+        writeFile(QVideoSettingXml::settingsFilePath(),
+                  "<ROOTITEM><OutPut_path path_value=\"/home/me/Films/\"/><CLOSE_I");
+        writeFile(QVideoSettingXml::historyFilePath(), "<ROOTITEM><Path_item");
+        AppStartup::installServices();
+    }
+
+    void damagedFilesKeptAndToldOnce()
+    {
+        // installServices set both aside before reading anything.
+        const QStringList settingsCopies = damagedCopies(QVideoSettingXml::settingsFilePath());
+        const QStringList historyCopies = damagedCopies(QVideoSettingXml::historyFilePath());
+        QCOMPARE(settingsCopies.size(), 1);
+        QCOMPARE(historyCopies.size(), 1);
+        QCOMPARE(readAll(settingsCopies[0]),
+                 QByteArray("<ROOTITEM><OutPut_path path_value=\"/home/me/Films/\"/><CLOSE_I"));
+        QCOMPARE(readAll(historyCopies[0]), QByteArray("<ROOTITEM><Path_item"));
+
+        MainWindow w;
+        QString notice;
+        onModal("QZQMessageBox", [&](QWidget* box) {
+            notice = static_cast<QZQMessageBox*>(box)->getMessage();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        AppStartup::showMainWindow(w);
+        QTRY_VERIFY(!notice.isEmpty());
+        QVERIFY2(notice.contains(settingsCopies[0]), qPrintable(notice));
+        QVERIFY2(notice.contains(historyCopies[0]), qPrintable(notice));
+        QVERIFY(notice.contains("settings") && notice.contains("history"));
+        // Said once.
+        QCOMPARE(storeNotice(w), QString());
+
+        // A second damage keeps the first copy and adds one of its own.
+        writeFile(QVideoSettingXml::settingsFilePath(), "<ROOTITEM><second");
+        QVideoSettingXml::checkStoredFiles();
+        const QStringList now = damagedCopies(QVideoSettingXml::settingsFilePath());
+        QCOMPARE(now.size(), 2);
+        QVERIFY(now.contains(settingsCopies[0]));
+        QCOMPARE(readAll(settingsCopies[0]),
+                 QByteArray("<ROOTITEM><OutPut_path path_value=\"/home/me/Films/\"/><CLOSE_I"));
+        const QString second = now[now[0] == settingsCopies[0] ? 1 : 0];
+        QCOMPARE(readAll(second), QByteArray("<ROOTITEM><second"));
+        const QString again = storeNotice(w);
+        QVERIFY2(again.contains(second) && !again.contains("history"), qPrintable(again));
+    }
+
+    void settingsFolderIsAFile()
+    {
+        const QString data = TestMedia::scratchDir("blocked-data");
+        const QString blocker = data + "/" + QIAnyUtil::kProductFolder;
+        writeFile(blocker, "not a folder");
+        const QByteArray old = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        QVERIFY(QVideoSettingXml::inMemoryOnly());
+
+        MainWindow w;
+        w.show();
+        const QString notice = storeNotice(w);
+        QVERIFY2(notice.contains(blocker), qPrintable(notice));
+
+        // Values hold for the run, and nothing reaches the disk, neither there nor beside it.
+        QVideoSettingXml::SetItemValue(SettingKeys::OutPutPath, "/elsewhere/");
+        QCOMPARE(QVideoSettingXml::GetItemValue(SettingKeys::OutPutPath), QString("/elsewhere/"));
+        const QString output = TestMedia::scratchDir("outputs") + "/x.mp4";
+        writeFile(output, "x");
+        convertedInfo info;
+        info.convertedPath = output;
+        QVideoSettingXml::SaveConvertedInfo(&info);
+        QCOMPARE(QVideoSettingXml::GetConvertedPath(), QStringList({output}));
+        w.close();
+        QCOMPARE(QDir(data).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList({QIAnyUtil::kProductFolder}));
+        QCOMPARE(readAll(blocker), QByteArray("not a folder"));
+        qputenv("XDG_DATA_HOME", old);
+        QVERIFY(!QVideoSettingXml::inMemoryOnly());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

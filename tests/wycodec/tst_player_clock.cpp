@@ -1,0 +1,203 @@
+// The player's clock when the sound starts after the picture: the sound output's lead-in
+// on a simulated device clock, and a real clip whose sound starts a second late, played
+// through SDL's disk driver.
+#include <QtTest>
+
+#include <QFile>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "PlayerTestUtil.h"
+#include "TestMedia.h"
+#include "WycFixtures.h"
+#include "player/AudioOut.h"
+#include "wycodec.h"
+
+using wyc::player::AudioOut;
+
+namespace
+{
+
+constexpr int kRate = AudioOut::kRate;
+constexpr int kBlock = 1024; // sample frames the device asks for at a time
+
+// The numbered clip of the player tests with a tone that starts one second after its picture.
+QByteArray lateSound()
+{
+    return TestMedia::fixture("wyc_clock_late_sound.mkv",
+                              WycFixtures::indexedVideo({"-itsoffset", "1", "-f", "lavfi", "-i",
+                                                         "sine=frequency=440:sample_rate=44100:"
+                                                         "duration=2"})
+                                  << "-c:a"
+                                  << "pcm_s16le")
+        .toUtf8();
+}
+
+int64_t steadyUs()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Each picture shown and the steady time it arrived at.
+struct Arrivals {
+    std::mutex m;
+    std::vector<std::pair<int, int64_t>> shown;
+    static unsigned cb(void* user, void* frame)
+    {
+        auto* a = static_cast<Arrivals*>(user);
+        const int index = PlayerTestUtil::frameIndex(frame);
+        const int64_t now = steadyUs();
+        std::lock_guard<std::mutex> lock(a->m);
+        a->shown.emplace_back(index, now);
+        return 1;
+    }
+};
+
+// Frames (stereo pairs) before the first one that is not silent; -1 when all are.
+long firstSound(const std::vector<int16_t>& s)
+{
+    for (size_t i = 0; i + 1 < s.size(); i += 2)
+        if (std::abs(s[i]) > 100 || std::abs(s[i + 1]) > 100)
+            return long(i / 2);
+    return -1;
+}
+
+} // namespace
+
+class PlayerClockTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_disk = TestMedia::scratchDir("clock") + "/device.raw";
+        QFile::remove(m_disk);
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", m_disk.toUtf8());
+        wyc_global_init(1, 1);
+        const int yuvOnly[] = {WYC_PIXFMT_YUV420P};
+        wyc_global_set_frame_formats(yuvOnly, 1);
+    }
+
+    // The device asks for blocks at its own pace from wall time 0; the system clock starts
+    // at media `clockStart` then. The first sample plays at its own time on that clock, and
+    // the sound's clock takes over there without a jump.
+    void leadInOnTheSystemClock_data()
+    {
+        QTest::addColumn<double>("firstSample"); // media s
+        QTest::addColumn<double>("clockStart");  // media s
+        QTest::addColumn<double>("speed");       // media per wall
+        QTest::addColumn<double>("silence");     // device s before the first sample
+        QTest::newRow("a second late") << 1.0 << 0.0 << 1.0 << 1.0;
+        QTest::newRow("with the picture") << 0.0 << 0.0 << 1.0 << 0.0;
+        QTest::newRow("late after a seek") << 0.5 << 0.2 << 1.0 << 0.3;
+        QTest::newRow("earlier than the clock") << 0.0 << 0.1 << 1.0 << 0.0;
+        QTest::newRow("a second late at double speed") << 1.0 << 0.0 << 2.0 << 0.5;
+    }
+
+    void leadInOnTheSystemClock()
+    {
+        QFETCH(double, firstSample);
+        QFETCH(double, clockStart);
+        QFETCH(double, speed);
+        QFETCH(double, silence);
+        AudioOut out; // never opened: the test is its device
+        const int serial = 7;
+        out.flush(serial);
+        const int64_t wall0 = 5000000;
+        out.setSystemClock(serial, int64_t(clockStart * 1e6), wall0, speed);
+        const double usPerFrame = 1e6 / kRate * speed;
+        const std::vector<int16_t> tone(size_t(kRate) * 2, 1000); // one second of device time
+        out.push(tone.data(), kRate, int64_t(firstSample * 1e6), usPerFrame, serial);
+
+        std::vector<int16_t> device;
+        std::vector<int16_t> block(kBlock * 2);
+        int64_t sampleWall = -1, sampleClock = 0;
+        for (int b = 0; device.size() < size_t(kRate) * 2 * 3; ++b) { // 3 s of stereo
+            const int64_t wall = wall0 + int64_t(double(b) * kBlock * 1e6 / kRate);
+            int64_t before = 0;
+            const bool soundClockBefore = out.playedAt(serial, wall, speed, &before);
+            out.fill(reinterpret_cast<uint8_t*>(block.data()), int(block.size() * 2), wall);
+            device.insert(device.end(), block.begin(), block.end());
+            int64_t clock = 0;
+            const bool soundClock = out.playedAt(serial, wall, speed, &clock);
+            const bool started = firstSound(device) >= 0;
+            // Until the first sample plays, the clock is the system's.
+            QCOMPARE(soundClock, started);
+            if (started && sampleWall < 0) {
+                QVERIFY(!soundClockBefore);
+                sampleWall = wall;
+                sampleClock = clock;
+            }
+        }
+        const long first = firstSound(device);
+        QVERIFY(first >= 0);
+        // Within one sample of its own time on the system clock.
+        QVERIFY2(std::abs(first - silence * kRate) <= 1.0,
+                 qPrintable(QString("first sample after %1 s").arg(double(first) / kRate)));
+        // The sound's clock takes over at the first sample's own time: where the system clock
+        // was when the sound comes late (no jump), at that sample when it is early.
+        const double system = clockStart * 1e6 + double(sampleWall - wall0) * speed;
+        QVERIFY2(
+            std::abs(double(sampleClock) - std::min(system, firstSample * 1e6)) <= usPerFrame + 1,
+            qPrintable(
+                QString("sound clock %1 µs, system clock %2 µs").arg(sampleClock).arg(system)));
+        // Everything queued plays, once.
+        long loud = 0;
+        for (size_t i = 0; i < device.size(); i += 2)
+            loud += device[i] == 1000;
+        QCOMPARE(loud, long(kRate));
+    }
+
+    // A real clip whose sound starts a second after its picture: no picture arrives before
+    // its time since play (the rate of the clip, +10 %, and one picture of slack), and the
+    // whole tone reaches the device. A busy machine can only make pictures later.
+    void lateSoundPlaysAtTheClipsRate()
+    {
+        const QByteArray path = lateSound();
+        QVERIFY(!path.isEmpty());
+        Arrivals a; // outlives the player that calls into it
+        {
+            PlayerTestUtil::Player p;
+            QVERIFY(wyc_player_set_original_video_frame_callback(p.h, &Arrivals::cb, &a));
+            QCOMPARE(wyc_player_open(p.h, path.constData(), 0, 0, 0, 0), 1);
+            QCOMPARE(wyc_player_has_audio(p.h), 1);
+            const int64_t start = steadyUs();
+            QCOMPARE(wyc_player_play(p.h), 1);
+            QVERIFY(PlayerTestUtil::waitCompleted(p.h));
+            std::lock_guard<std::mutex> lock(a.m);
+            QVERIFY(a.shown.size() >= 70);
+            for (const auto& s : a.shown) {
+                const double media = s.first * 0.04;
+                const double wall = double(s.second - start) / 1e6;
+                QVERIFY2(media <= 1.1 * wall + 0.04,
+                         qPrintable(QString("picture %1 (%2 s) arrived %3 s after play")
+                                        .arg(s.first)
+                                        .arg(media)
+                                        .arg(wall)));
+            }
+        }
+        QFile f(m_disk);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        std::vector<int16_t> s(size_t(bytes.size()) / 2);
+        memcpy(s.data(), bytes.constData(), s.size() * 2);
+        long loud = 0;
+        for (size_t i = 0; i + 1 < s.size(); i += 2)
+            loud += std::abs(s[i]) > 100 || std::abs(s[i + 1]) > 100;
+        // The tone is 2 s long; its zero crossings are quiet.
+        QVERIFY2(loud > 1.8 * kRate && loud <= 2.0 * kRate + kBlock,
+                 qPrintable(QString("%1 s of sound").arg(double(loud) / kRate)));
+    }
+
+private:
+    QString m_disk;
+};
+
+QTEST_GUILESS_MAIN(PlayerClockTest)
+#include "tst_player_clock.moc"

@@ -1,0 +1,70 @@
+#include "KitAccess.h"
+
+#include "ThemeColours.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QPainter>
+#include <QPen>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+void KitAccess::drawFocus(QPainter& painter, const QWidget* w, const QRect& area)
+{
+    if (!w || !w->hasFocus() || !w->isActiveWindow())
+        return;
+    // Half a pixel in, so that the whole line lies inside the control at any pixel ratio.
+    const QRectF r = QRectF(area.isNull() ? w->rect() : area).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(Theme::kAccent, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(r, 2, 2);
+    painter.restore();
+}
+
+void KitAccess::nameFromToolTip(QAbstractButton* button, const QEvent* e)
+{
+    if (!button || e->type() != QEvent::ToolTipChange || !button->text().isEmpty())
+        return;
+    // The name this function gave last time, so that a name given by the code is kept.
+    static const char kGiven[] = "vcNameFromToolTip";
+    const QString given = button->property(kGiven).toString();
+    if (!button->accessibleName().isEmpty() && button->accessibleName() != given)
+        return;
+    button->setAccessibleName(button->toolTip());
+    button->setProperty(kGiven, button->toolTip());
+}
+
+void KitAccess::tabInReadingOrder(QWidget* window)
+{
+    if (!window)
+        return;
+    struct Placed {
+        QWidget* w;
+        QRect r;
+    };
+    QList<Placed> placed;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->window() == window)
+            placed.append({w, QRect(w->mapTo(window, QPoint(0, 0)), w->size())});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.r.top() < b.r.top(); });
+    QList<QWidget*> order;
+    for (int first = 0; first < placed.size();) {
+        const QRect head = placed[first].r;
+        int end = first + 1;
+        while (end < placed.size() && placed[end].r.center().y() <= head.bottom())
+            ++end;
+        std::stable_sort(placed.begin() + first, placed.begin() + end,
+                         [](const Placed& a, const Placed& b) { return a.r.left() < b.r.left(); });
+        for (int i = first; i < end; ++i)
+            order.append(placed[i].w);
+        first = end;
+    }
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}

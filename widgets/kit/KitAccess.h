@@ -1,0 +1,26 @@
+#pragma once
+#include <QRect>
+
+class QAbstractButton;
+class QEvent;
+class QPainter;
+class QWidget;
+
+// What keyboard and screen-reader users need of every skinned control: the focus mark (an
+// outline in the theme's accent colour, drawn last over the control's own picture) and a
+// name for a button that shows only a picture.
+namespace KitAccess
+{
+// Draws the mark around `area` (the whole control when null) when `w` holds the focus in
+// the active window; nothing otherwise.
+void drawFocus(QPainter& painter, const QWidget* w, const QRect& area = QRect());
+
+// Called from a button's event(): a button without text is named by its tool tip, and
+// renamed when the tool tip changes; a name set by the code is kept.
+void nameFromToolTip(QAbstractButton* button, const QEvent* e);
+
+// Sets the Tab order of a dialog's controls to reading order: rows from top to bottom (a
+// control whose middle lies within the first control of a row joins that row), each row
+// from left to right. Controls of other windows (popups) are left alone.
+void tabInReadingOrder(QWidget* window);
+} // namespace KitAccess
