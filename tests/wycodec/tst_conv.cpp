@@ -54,6 +54,28 @@ int convertRange(void* job, const QString& src, const QString& out, const QStrin
     return r;
 }
 
+const char* part25();
+
+// A lossless copy of part25() from `start` on with an external subtitle file of `cues`
+// (made mov_text where the container needs it): 1 when it completed.
+int copyWithSubtitleFile(const QString& out, const QString& format, const QByteArray& cues,
+                         uint64_t start)
+{
+    const QString srt = TestMedia::scratchDir("conv") + "/side.srt";
+    QFile f(srt);
+    if (!f.open(QIODevice::WriteOnly) || f.write(cues) != cues.size())
+        return -1;
+    f.close();
+    void* cfg = wyc_cfg_create();
+    wyc_cfg_set_subtitle_file(cfg, srt.toUtf8().constData());
+    wyc_cfg_set_subtitle_codec(cfg, WYC_CODEC_SUB_MOV_TEXT);
+    void* job = wyc_conv_create_lossless(-1);
+    const int r = convertRange(job, part25(), out, format, cfg, start, 0);
+    wyc_conv_destroy(job);
+    wyc_cfg_release(cfg);
+    return r;
+}
+
 const char* part25()
 {
     static const QByteArray path =
@@ -580,29 +602,39 @@ private slots:
     {
         // The file's cues become one more track, converted for MP4, moved with the range.
         const QString out = TestMedia::scratchDir("conv") + "/extsub.mp4";
-        const QString srt = TestMedia::scratchDir("conv") + "/ext.srt";
-        QFile f(srt);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("1\n00:00:00,500 --> 00:00:01,000\nEarly\n\n2\n00:00:02,000 --> 00:00:02,800\nLate "
-                "cue\n\n");
-        f.close();
-        void* cfg = wyc_cfg_create();
-        wyc_cfg_set_subtitle_file(cfg, srt.toUtf8().constData());
-        wyc_cfg_set_subtitle_codec(cfg, WYC_CODEC_SUB_MOV_TEXT);
-        Conversion c;
-        c.job = wyc_conv_create_lossless(-1);
-        QCOMPARE(wyc_conv_open(c.job, part25(), out.toUtf8().constData(), "mp4", cfg), 1);
-        wyc_cfg_release(cfg);
-        QCOMPARE(wyc_conv_set_range(c.job, 1000000, 0), 1);
-        QCOMPARE(wyc_conv_start(c.job), 1);
-        QCOMPARE(runJob(c.job), 1);
-        wyc_conv_close(c.job);
+        QCOMPARE(copyWithSubtitleFile(out, "mp4",
+                                      "1\n00:00:00,500 --> 00:00:01,000\nEarly\n\n2\n00:00:02,000 "
+                                      "--> 00:00:02,800\nLate cue\n\n",
+                                      1000000),
+                 1);
         QCOMPARE(probeStreams(out, "subtitle").size(), 1);
         auto r =
             TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:s", "-f", "srt", "-"});
         QVERIFY2(r.out.contains("Late cue") && !r.out.contains("Early"), r.out.constData());
         QVERIFY2(r.out.contains("00:00:01,0"),
                  r.out.constData()); // 2 s in the source, 1 s in the output
+    }
+
+    // A subtitle file in Windows-1252 is written as UTF-8 text, kept as it is or converted.
+    void losslessAddsALegacyCodePageSubtitle_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("mkv, kept subrip") << "mkv";
+        QTest::newRow("mp4, made mov_text") << "mp4";
+    }
+
+    void losslessAddsALegacyCodePageSubtitle()
+    {
+        QFETCH(QString, format);
+        const QString out = TestMedia::scratchDir("conv") + "/cp1252." + format;
+        QCOMPARE(
+            copyWithSubtitleFile(
+                out, format, "1\r\n00:00:00,500 --> 00:00:01,500\r\nCaf\xe9 cr\xe8me\r\n\r\n", 0),
+            1);
+        auto r =
+            TestMedia::run("ffmpeg", {"-v", "error", "-i", out, "-map", "0:s", "-f", "srt", "-"});
+        QVERIFY2(r.out.contains(QString::fromUtf8("Caf\u00e9 cr\u00e8me").toUtf8()),
+                 r.out.constData());
     }
 
     void badOpensFail()

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
+#include "charset.h"
 #include "codec_map.h"
 #include "global.h"
 #include "info.h"
@@ -374,7 +375,7 @@ namespace
 {
 // Decoder and encoder that turn one text subtitle codec into another.
 bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::CopyStream* c,
-                            std::string* error)
+                            std::string* error, const std::string& charset)
 {
     const AVCodecDescriptor* from = avcodec_descriptor_get(ist->codecpar->codec_id);
     const AVCodecDescriptor* to = avcodec_descriptor_get(target);
@@ -387,7 +388,7 @@ bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::C
                                  avcodec_get_name(target));
     else if (!enc)
         ok = setError(error, std::string("copy: no encoder for ") + avcodec_get_name(target));
-    else if (!openDecoder(ist, &c->subDec, error))
+    else if (!openDecoder(ist, &c->subDec, error, charset))
         ok = false;
     else if (!(c->subEnc = avcodec_alloc_context3(enc)))
         ok = setError(error, "copy: out of memory");
@@ -424,10 +425,13 @@ AVCodecID copyCodec(const AVOutputFormat* fmt, const AVCodecParameters* par, con
 }
 } // namespace
 
-bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* error)
+bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* error,
+                         const std::string& charset)
 {
     const AVCodecParameters* par = ist->codecpar;
     const AVCodecID target = copyCodec(fmt, par, s);
+    // Text in a legacy code page goes through the decoder, which writes it as UTF-8.
+    const bool recode = !charset.empty() && par->codec_type == AVMEDIA_TYPE_SUBTITLE;
     bool ok = true;
     if (target == par->codec_id &&
         avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
@@ -436,8 +440,8 @@ bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* er
     // The entry is kept from here on, so that the destructor frees what it holds.
     copies.emplace_back();
     CopyStream& c = copies.back();
-    if (ok && target != par->codec_id)
-        ok = openSubtitleConversion(ist, target, &c, error);
+    if (ok && (target != par->codec_id || recode))
+        ok = openSubtitleConversion(ist, target, &c, error, charset);
     if (ok && !(c.st = avformat_new_stream(ctx, nullptr)))
         ok = setError(error, "copy: out of memory");
     if (ok && !(c.par = avcodec_parameters_alloc()))
@@ -501,8 +505,12 @@ bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings
     }
     if (ok && streams.empty())
         ok = setError(error, "open: nothing to copy");
+    // Only the external file (the last stream) may be in a legacy code page; tracks of a
+    // container hold UTF-8.
+    const std::string charset = sideSubtitle ? textFileCharset(sel.subtitleFile) : std::string();
     for (size_t i = 0; ok && i < streams.size(); ++i)
-        ok = addCopy(streams[i], s, error);
+        ok = addCopy(streams[i], s, error,
+                     sideSubtitle && i + 1 == streams.size() ? charset : std::string());
     return ok;
 }
 

@@ -108,7 +108,9 @@ private:
     bool openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist,
                           const AVCodec* codec, const CodecTarget& target, std::string* error);
     bool addAudioEncoder(const Settings& s, std::string* error);
-    bool addCopy(const AVStream* ist, const Settings& s, std::string* error);
+    // charset: of an external text subtitle file that is not UTF-8, empty otherwise.
+    bool addCopy(const AVStream* ist, const Settings& s, std::string* error,
+                 const std::string& charset = std::string());
     bool addChapters(const Settings& s, const Input* source, bool sourceChapters, Time rangeStart,
                      Time rangeDuration);
     bool addTags(const Settings& s, const Input* source);

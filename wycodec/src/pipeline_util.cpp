@@ -28,7 +28,8 @@ AVRational guessFrameRate(AVFormatContext* ctx, AVStream* st)
     return r;
 }
 
-bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error)
+bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error,
+                 const std::string& charset)
 {
     const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
     AVCodecContext* c = dec ? avcodec_alloc_context3(dec) : nullptr;
@@ -40,7 +41,12 @@ bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error)
         c->pkt_timebase = st->time_base;
         c->thread_count = codecThreads();
         c->max_pixels = kMaxPicturePixels; // a small file can claim a huge picture
-        r = avcodec_open2(c, dec, nullptr);
+        AVDictionary* opts = nullptr;
+        if (!charset.empty())
+            r = av_dict_set(&opts, "sub_charenc", charset.c_str(), 0);
+        if (r >= 0)
+            r = avcodec_open2(c, dec, &opts);
+        av_dict_free(&opts);
     }
     if (ok && r < 0)
         ok = setAvError(error, "decode", r);

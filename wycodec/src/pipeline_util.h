@@ -19,7 +19,9 @@ bool setError(std::string* error, const std::string& text);
 bool setAvError(std::string* error, const char* stage, int err);
 AVRational guessFrameRate(AVFormatContext* ctx, AVStream* st);
 // Opens the stream's decoder into *out; the caller frees *out, opened or not.
-bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error);
+// charset: of a text subtitle that is not UTF-8, empty otherwise.
+bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error,
+                 const std::string& charset = std::string());
 
 } // namespace pipeline
 } // namespace wyc
