@@ -18,6 +18,12 @@ char* copyText(const char* text)
     return text ? strdup(text) : nullptr;
 }
 
+// The library's error text; a failure without one still says that it failed.
+std::string errorText(const char* text)
+{
+    return text && *text ? std::string(text) : std::string("unknown error");
+}
+
 bool isMp4Family(const char* format)
 {
     if (!format)
@@ -104,9 +110,12 @@ bool CAVConverter::StartConvert(const char* source, const char* output, CAVEncod
     if (!source || !output || !param)
         return false;
     m_bAsync = async;
+    m_lastError.clear();
     void* job = param->m_bLossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
-    if (!job)
+    if (!job) {
+        m_lastError = "out of memory";
         return false;
+    }
     m_job = job;
     m_user = user;
     m_convertCallback = callback;
@@ -137,6 +146,8 @@ bool CAVConverter::StartConvert(const char* source, const char* output, CAVEncod
     if (started) {
         m_bMergeMode = false;
         started = Start();
+    } else {
+        m_lastError = errorText(wyc_conv_get_error(job));
     }
     releaseSettings();
     m_bStopRequested = false;
@@ -355,11 +366,12 @@ void CAVConverter::runConversion()
             if (m_bStopRequested) {
                 report(100, CONVERT_STATE_STOPPED);
             } else {
-                report(0, CONVERT_STATE_FAILED);
                 if (void* job = m_job.exchange(nullptr)) {
+                    m_lastError = errorText(wyc_conv_get_error(job));
                     wyc_conv_close(job);
                     wyc_conv_destroy(job);
                 }
+                report(0, CONVERT_STATE_FAILED);
             }
             endRun();
             return;
@@ -376,8 +388,8 @@ void CAVConverter::runConversion()
                     report(0, CONVERT_STATE_STOPPED);
                     return;
                 }
-                const char* error = wyc_conv_get_error(job);
-                qCDebug(lcEngine, "convert ended on an error: %s", error ? error : "unknown");
+                m_lastError = errorText(wyc_conv_get_error(job));
+                qCDebug(lcEngine, "convert ended on an error: %s", m_lastError.c_str());
                 if (void* j = m_job.exchange(nullptr)) {
                     wyc_conv_close(j);
                     wyc_conv_destroy(j);
@@ -511,8 +523,8 @@ void CAVConverter::runMerge()
                 if (m_bStopRequested) {
                     report(0, CONVERT_STATE_STOPPED);
                 } else {
-                    const char* error = wyc_merge_get_error(merger);
-                    qCDebug(lcEngine, "merge ended on an error: %s", error ? error : "unknown");
+                    m_lastError = errorText(wyc_merge_get_error(merger));
+                    qCDebug(lcEngine, "merge ended on an error: %s", m_lastError.c_str());
                     report(0, CONVERT_STATE_FAILED);
                 }
                 return;

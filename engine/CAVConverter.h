@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <string>
 
 #include "IAVConverter.h"
 #include "QUtilThread.h"
@@ -22,6 +23,7 @@ public:
                        ConvertProgressCallback callback) override;
     void StopMerger(bool wait) override;
     bool TagWriteFailed() const override { return m_bTagWriteFailed; }
+    const char* LastError() const override { return m_lastError.c_str(); }
 
     void OnExecute() override;
 
@@ -72,4 +74,8 @@ private:
     int m_mergedTasks = 0; // sources already written into the merged output
     // Set by the converter thread before its finished report, read by the driver after it.
     std::atomic<bool> m_bTagWriteFailed{false};
+    // Cleared at each start, set before the failed report (by the thread that fails: the
+    // converter thread, or the user-interface thread for a start that fails there), read by
+    // the driver after that report.
+    std::string m_lastError;
 };

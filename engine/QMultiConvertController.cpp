@@ -1,7 +1,5 @@
 #include "QMultiConvertController.h"
 
-#include <QFile>
-
 #include "QMultiConvertItem.h"
 #include "ZqVideoConvertItem.h"
 
@@ -88,8 +86,8 @@ void QMultiConvertController::stopConvert()
 
 void QMultiConvertController::removeFile(ZqVideoConvertItem* item)
 {
-    if (item && !item->getOutputPath().isEmpty())
-        QFile::remove(item->getOutputPath());
+    if (item)
+        item->discardOutput();
 }
 
 void QMultiConvertController::clearConvertItem()

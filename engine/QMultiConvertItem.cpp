@@ -68,6 +68,7 @@ void QMultiConvertItem::startConverter(bool first)
     const QString outputPath = item->getConverPath();
     if (outputPath.isEmpty()) {
         // Without an output path nothing can be written: the item fails instead of hanging.
+        item->setFailReason("no output folder");
         reportStartFailure(item);
         return;
     }
@@ -80,8 +81,10 @@ void QMultiConvertItem::startConverter(bool first)
     }
     m_pConverter = CreateAVConverter();
     if (!m_pConverter->StartConvert(source.constData(), output.constData(), &param, this,
-                                    &QMultiConvertItem::multiConvertPro, true))
+                                    &QMultiConvertItem::multiConvertPro, true)) {
+        item->setFailReason(m_pConverter->LastError());
         reportStartFailure(item);
+    }
 }
 
 void QMultiConvertItem::StartConvertedNextTrimTime()
@@ -122,6 +125,7 @@ void QMultiConvertItem::updateConvertProgress(qint32 percent, convertState state
     if (state == CONVERT_STATE_STOPPED) {
         // A stopped item did not get anywhere, whatever the converter last counted.
         m_nAnalysisCount = 0;
+        item->m_bStoppedByUser = true;
         emit emitProgress(item, 0);
         emit emitConvertedFinished(item, CONVERT_STATE_STOPPED);
         return;
@@ -130,6 +134,8 @@ void QMultiConvertItem::updateConvertProgress(qint32 percent, convertState state
     emit emitProgress(item, shown);
     if (state == CONVERT_STATE_FINISHED && m_pConverter && m_pConverter->TagWriteFailed())
         item->m_bTagWriteFailed = true;
+    if (state == CONVERT_STATE_FAILED)
+        item->setFailReason(m_pConverter ? m_pConverter->LastError() : nullptr);
     switch (state) {
     case CONVERT_STATE_FINISHED:
     case CONVERT_STATE_FAILED:

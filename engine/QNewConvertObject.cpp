@@ -137,6 +137,8 @@ void QNewConvertObject::startItem(ZqVideoConvertItem* item)
                                              &QNewConvertObject::NewConvertPro, true);
     }
     if (!started) {
+        const char* reason = m_pConverter ? m_pConverter->LastError() : nullptr;
+        item->setFailReason(outputPath.isEmpty() ? "no output folder" : reason);
         setState(item, QCONVERT_FAILED);
         // Ended on the next turn of the event loop, as a failed report would be: a list
         // of failing items never nests one start inside another.
@@ -174,6 +176,10 @@ void QNewConvertObject::startMergeItem(ZqVideoConvertItem* item)
 
 void QNewConvertObject::UpdataConvertPro(unsigned int percent, convertState state)
 {
+    // A title stopped by the user has no result: its file went with the stop, and a report
+    // still queued from its converter changes nothing.
+    if (m_bStoppedByUser && !m_bMergeMode)
+        return;
     // A merge stopped by the user has no result: the first report that arrives after the
     // stop, a "finished" that was still queued included, ends it as stopped (its file
     // removed); later ones change nothing.
@@ -196,8 +202,13 @@ void QNewConvertObject::UpdataConvertPro(unsigned int percent, convertState stat
             endItem(false);
         break;
     case CONVERT_STATE_FAILED:
-        if (m_pCurrentItem)
+        if (m_pCurrentItem) {
+            IAVConverter* failed = m_bMergeMode ? m_pMerger : m_pConverter;
+            m_pCurrentItem->setFailReason(failed ? failed->LastError() : nullptr);
             setState(m_pCurrentItem, QCONVERT_FAILED);
+            if (!m_bMergeMode)
+                m_pCurrentItem->discardOutput();
+        }
         if (m_bMergeMode)
             endMergeItem(false);
         else
@@ -276,9 +287,11 @@ void QNewConvertObject::OnStopConvert()
     stopRun(true);
 }
 
-// A user stop removes a merge in progress; at shut-down partial outputs stay.
-void QNewConvertObject::stopRun(bool removePartialMerge)
+// A user stop removes the partial output in progress; at shut-down partial outputs stay.
+void QNewConvertObject::stopRun(bool removePartial)
 {
+    if (!m_bMergeMode && m_pConverter && m_pCurrentItem)
+        m_pCurrentItem->m_bStoppedByUser = true;
     for (ZqVideoConvertItem* item : qAsConst(m_pendingList))
         setState(item, QCONVERT_IDLE);
     m_bStop = true;
@@ -287,10 +300,14 @@ void QNewConvertObject::stopRun(bool removePartialMerge)
     if (m_bMergeMode) {
         const bool running = m_pMerger != nullptr;
         finishMerger(true);
-        if (running && removePartialMerge && !m_mergeOutputPath.isEmpty())
+        if (running && removePartial && !m_mergeOutputPath.isEmpty())
             QFile::remove(m_mergeOutputPath);
     } else {
+        const bool running = m_pConverter != nullptr;
         destroyConverter();
+        // The title's file has no index yet: it goes, as a stopped file's does.
+        if (running && removePartial && m_pCurrentItem)
+            m_pCurrentItem->discardOutput();
     }
     m_pendingList.clear();
     emit emitStopConverter();

@@ -62,7 +62,7 @@ public slots:
 
 private:
     void startRun(bool merge);
-    void stopRun(bool removePartialMerge);
+    void stopRun(bool removePartial);
     void startItem(ZqVideoConvertItem* item);
     void startMergeItem(ZqVideoConvertItem* item);
     void endItem(bool ok);

@@ -885,6 +885,20 @@ void ZqVideoConvertItem::removeOutPutDir()
         dir.rmdir(m_outputDir);
 }
 
+void ZqVideoConvertItem::setFailReason(const char* libraryError)
+{
+    m_failReason = libraryError && *libraryError ? QString::fromUtf8(libraryError)
+                                                 : QStringLiteral("unknown error");
+}
+
+void ZqVideoConvertItem::discardOutput()
+{
+    if (m_outputPath.isEmpty())
+        return;
+    QFile::remove(m_outputPath);
+    m_sOutputFileList.removeAll(m_outputPath);
+}
+
 void ZqVideoConvertItem::clearOutputFileList()
 {
     m_sOutputFileList.clear();

@@ -47,7 +47,15 @@ public:
     int Index() const { return m_nIndex; }
     void setIndex(int index) { m_nIndex = index; }
     QConvertState getConvertState() const { return m_convertState; }
-    void setConvertState(QConvertState state) { m_convertState = state; }
+    // A run that takes the item up again clears how its last one ended.
+    void setConvertState(QConvertState state)
+    {
+        m_convertState = state;
+        if (state == QCONVERT_WAITING || state == QCONVERT_CONVERTING) {
+            m_failReason.clear();
+            m_bStoppedByUser = false;
+        }
+    }
     void setDefaultEditConfig() { m_editConfig.setDefaults(); }
     void setEditConfigBLossless(AttributeSetting* setting);
     static QString converterTimer(unsigned long long microseconds);
@@ -77,6 +85,9 @@ public:
     void ChaptersSplit();
     void SetDefaultSplitInfo();
     void removeOutPutDir();
+    // Removes the output of a run that did not finish (stopped or failed) and frees its
+    // name, so that the next run writes the same name instead of one with "(1)".
+    void discardOutput();
     static void clearOutputFileList();
 
     static QStringList m_sOutputFileList;
@@ -123,6 +134,11 @@ public:
     // The output was written but its tags were not (user-interface thread, set by the
     // drivers when the conversion finishes).
     bool m_bTagWriteFailed = false;
+    // How the last run ended without an output, for its row: the codec library's reason of a
+    // failure, or a stop by the user. Set by the drivers before the state change they report.
+    QString m_failReason;
+    bool m_bStoppedByUser = false;
+    void setFailReason(const char* libraryError);
 
 private:
     const AttributeSetting& setting(AttributeSetting* given) const;

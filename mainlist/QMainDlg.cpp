@@ -684,6 +684,7 @@ void QMainDlg::OnConvert(bool bMerger)
     }
     m_bRunStopped = false;
     m_tagWriteFailures.clear();
+    m_convertFailures.clear();
     if (bMerger) {
         showIsLosslassDlg(this, mainListOutputSetting()->bLossless,
                           itemManager()->IsLosslessMerger());
@@ -797,6 +798,12 @@ void QMainDlg::StopConverter()
 void QMainDlg::ConvertStateChanged(ZqVideoConvertItem* item)
 {
     m_convertBarManager->ConvertStateChanged(item);
+    // Both drivers report a failure through the state; the run's end names each once.
+    if (item && item->getConvertState() == QCONVERT_FAILED) {
+        const QString entry = QString("%1: %2").arg(item->m_displayName, item->m_failReason);
+        if (!m_convertFailures.contains(entry))
+            m_convertFailures << entry;
+    }
 }
 
 void QMainDlg::ConverterOneProgress(ZqVideoConvertItem* item, qint32 oneProgress)
@@ -885,6 +892,7 @@ void QMainDlg::driverEnded(int driver)
     m_bConverting = false;
     emit emitIsStartConverter(false);
     m_convertBarManager->ContainerIsEmpty();
+    showConvertFailures();
     showTagWriteFailures();
     if (m_pendingItems.isEmpty() && !stopped)
         runFinishAction();
@@ -897,6 +905,16 @@ void QMainDlg::runFinishAction()
         ZqCommonInterface::shutdownComputer();
     else if (action == 1)
         ZqCommonInterface::sleepComputer();
+}
+
+void QMainDlg::showConvertFailures()
+{
+    if (m_convertFailures.isEmpty())
+        return;
+    const QString items = m_convertFailures.join("\n");
+    m_convertFailures.clear();
+    showMessage(QObject::tr("These items could not be converted:\n%1").arg(items),
+                QZQMessageBox::Error);
 }
 
 void QMainDlg::showTagWriteFailures()

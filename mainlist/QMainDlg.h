@@ -167,6 +167,7 @@ private:
     void driverEnded(int driver);
     void runFinishAction();
     void showTagWriteFailures();
+    void showConvertFailures();
     void showPreviewOf(ZqVideoConvertItem* item);
     void navigatePreview(bool next);
     void queueConvertItem(ZqVideoConvertItem* item);
@@ -203,6 +204,7 @@ private:
     bool m_bRunStopped = false;       // the user stopped the current run
     bool m_bImporting = false;        // from StartTraversalThread to executeFinished
     QStringList m_tagWriteFailures;   // outputs of this run whose tags could not be written
+    QStringList m_convertFailures;    // "name: reason" of each item of this run that failed
     IVEPlayerDlg* m_player = nullptr; // the preview player while it runs
     // Items reported by the import worker that have no row yet, in creation order; the
     // worker's end waits for them (m_bFinishDeferred, with its failures).

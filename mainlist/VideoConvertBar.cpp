@@ -410,8 +410,50 @@ void VideoConvertBar::setConvertState(QConvertState state)
                        static_cast<QWidget*>(m_cmbAudio), static_cast<QWidget*>(m_cmbSubtitle)})
         w->setEnabled(controls);
     m_videoIconWidget->setEnabled(thumbnail);
-    m_converterState->hide();
+    showRunEnd(state);
     update();
+}
+
+// A failed or stopped row says so beside its name, and why in its tool tip.
+void VideoConvertBar::showRunEnd(QConvertState state)
+{
+    QString tip;
+    QColor colour;
+    m_runEndText.clear();
+    if (m_videoItem && state == QCONVERT_FAILED) {
+        const QString reason = m_videoItem->m_failReason.isEmpty() ? QObject::tr("unknown error")
+                                                                   : m_videoItem->m_failReason;
+        m_runEndText = QObject::tr("Failed: %1").arg(reason);
+        tip = QObject::tr("The conversion failed: %1").arg(reason);
+        colour = QColor(255, 99, 99);
+    } else if (m_videoItem && state == QCONVERT_IDLE && m_videoItem->m_bStoppedByUser) {
+        m_runEndText = QObject::tr("Stopped");
+        tip = QObject::tr("The conversion was stopped before its end; its partial file was "
+                          "removed.");
+        colour = QColor(255, 190, 92);
+    }
+    setToolTip(tip);
+    m_converterState->setToolTip(tip);
+    if (m_runEndText.isEmpty()) {
+        m_converterState->hide();
+        return;
+    }
+    QInitCtrlStyle::InitPalette(m_converterState, QPalette::WindowText, colour);
+    placeRunEnd();
+    m_converterState->show();
+}
+
+// On the name's line, above the track lists: from after the rename button to the edit one.
+void VideoConvertBar::placeRunEnd()
+{
+    const int left = m_labVideoName->x() + m_labVideoName->width() + m_btnEditName->width() + 16;
+    const int width = qMax(60, m_btnEdit->x() - 10 - left);
+    m_converterState->setGeometry(left, m_labVideoName->y(), width, m_labVideoName->height());
+    QFont font = m_converterState->font();
+    font.setPixelSize(12);
+    font.setBold(true);
+    m_converterState->setFont(font);
+    m_converterState->setText(QFontMetrics(font).elidedText(m_runEndText, Qt::ElideRight, width));
 }
 
 void VideoConvertBar::ConvertStateUpdateUI()
@@ -573,6 +615,8 @@ void VideoConvertBar::RefreshLocation()
     m_cmbAudio->move(m_cmbSubtitle->x() - 16 - m_cmbAudio->width(), H - 10 - m_cmbAudio->height());
     m_progressBar->setGeometry(8, (H - thumb->height()) / 2, thumb->width(), thumb->height());
     m_progressBar->setValue(m_progressBar->value());
+    if (!m_runEndText.isEmpty())
+        placeRunEnd();
 }
 
 void VideoConvertBar::resizeEvent(QResizeEvent* e)

@@ -124,6 +124,8 @@ private:
     void showThumbnail();
     void connectCombox(bool on);
     void setRowButtonsVisible(bool visible);
+    void showRunEnd(QConvertState state);
+    void placeRunEnd();
     static QString trimName(const QString& displayName, const QString& ext);
 
     ZqVideoConvertItem* m_videoItem = nullptr;
@@ -136,5 +138,6 @@ private:
     bool m_bPressed = false;
     QPoint m_pressPos;
     QDragMouseState m_dragState = DRAG_NONE;
-    int m_skinLook = -1; // which half the rename and edit buttons show
+    int m_skinLook = -1;  // which half the rename and edit buttons show
+    QString m_runEndText; // how the item's last run ended, whole; the row shows it elided
 };

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPainter>
 
+#include "ChosenFile.h"
 #include "EditFormGeometry.h"
 #include "EditUiLog.h"
 #include "QVEInitCtrlStyle.h"
@@ -321,6 +322,8 @@ void QSubtitleOperationForm::onSetFamily()
         this, tr("Open Subtitle File"), QDir::homePath(),
         tr("Subtitles (*.ASS *.SSA *.SRT *.SUB *.SMI *.SAMI *.SUP *.LRC *.WEBVTT *.vtt)"));
     if (p.isEmpty() || p == m_leFamilyPath->text() || !m_editSettings)
+        return;
+    if (!ChosenFile::usable(this, p, ChosenFile::Kind::Subtitles))
         return;
     VEEditConfig& cfg = m_editSettings->getEditConfig();
     const QFileInfo info(p);

@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "ChosenFile.h"
 #include "EditFormGeometry.h"
 #include "EditUiLog.h"
 #include "QVEInitCtrlStyle.h"
@@ -167,6 +168,8 @@ void QWatermarkOperationForm::onSetAddWKImg()
                                      tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.heic)"));
     emit emitOpenDlg(false);
     if (path.isEmpty() || !m_editSettings)
+        return;
+    if (!ChosenFile::usable(this, path, ChosenFile::Kind::Picture))
         return;
     VEWatermarkSettings w;
     m_editSettings->getWatermarkSettings(w);

@@ -159,3 +159,31 @@ const char* ZQInfoClass::GetChapterTitle_Info(unsigned i)
     const char* title = m_info ? wyc_info_get_chapter_title(m_info, i) : nullptr;
     return title ? title : "";
 }
+
+// The same test the conversion makes: the file opens and gives a subtitle stream.
+QString ZQInfoClass::subtitleFileProblem(const QString& path)
+{
+    const QByteArray file = path.toUtf8();
+    ZQInfoClass info;
+    info.Create_Info();
+    if (!info.Open_Info(file.constData()))
+        return tr("The file cannot be opened as subtitles.");
+    if (!info.SetSubtlFile_Info(file.constData()))
+        return tr("The file holds no subtitles.");
+    return QString();
+}
+
+// The picture must open and its first picture decode, as the watermark's does.
+QString ZQInfoClass::pictureFileProblem(const QString& path)
+{
+    const QByteArray file = path.toUtf8();
+    ZQInfoClass info;
+    info.Create_Info();
+    if (!info.Open_Info(file.constData()) || !info.SetVideoIndex_Info(0))
+        return tr("The file cannot be opened as a picture.");
+    unsigned char* picture = info.GetVideoImage_Info(0, 1, 64, 64, 0);
+    if (!picture)
+        return tr("The picture cannot be decoded.");
+    info.FreeVideoImage_Info(picture);
+    return QString();
+}

@@ -47,6 +47,11 @@ public:
     unsigned long long GetChapterDuration_Info(unsigned index);
     const char* GetChapterTitle_Info(unsigned index);
 
+    // Why the codec library cannot use a file as an external subtitle source, or as a
+    // watermark picture, in words; empty when it can.
+    static QString subtitleFileProblem(const QString& path);
+    static QString pictureFileProblem(const QString& path);
+
 private:
     void* m_info = nullptr;
 };

@@ -18,6 +18,8 @@ struct FormRig {
     explicit FormRig(const VEEditConfig& config = VEEditConfig())
     {
         EditFixture::describe(EditFixture::Source());
+        // The stand-in decodes every chosen picture, as the forms check before taking one.
+        FakeCodec::hook("wyc_info_get_video_image", [] { return 0x40LL; });
         model.setPlayerManager(&player);
         EditFixture::open(player, 1280, 720);
         VEEditConfig c = config;

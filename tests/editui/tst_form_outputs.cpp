@@ -3,6 +3,7 @@
 // engine, and the output read back by ffmpeg, ffprobe and mutagen.
 #include <QtTest>
 
+#include <QBuffer>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -34,6 +35,7 @@
 #include "QVideoEditingSettings.h"
 #include "QWatermarkOperationForm.h"
 #include "QWatermartTextSettingDlg.h"
+#include "QZQMessageBox.h"
 #include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZQPlayerManager.h"
@@ -169,6 +171,8 @@ private slots:
     void tags_data();
     void tags();
     void snapshots();
+    void unreadableFilesRefused_data();
+    void unreadableFilesRefused();
 
 private:
     void useFfv1();
@@ -559,6 +563,84 @@ void TestFormOutputs::snapshots()
         TestMedia::run("xmllint", {"--xpath", "string(/ROOTITEM/Screenshots/@IMG_SUFFIX)",
                                    QVedioEditSettingXml::filePath()});
     QCOMPARE(QString::fromUtf8(xml.out).trimmed(), QStringLiteral("PNG"));
+}
+
+void TestFormOutputs::unreadableFilesRefused_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("taken");
+    QByteArray noise(4096, 0);
+    quint32 x = 12345;
+    for (char& c : noise) {
+        x = x * 1664525u + 1013904223u;
+        c = char(x >> 24);
+    }
+    QByteArray png;
+    {
+        QImage image(32, 32, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    QTest::newRow("subtitles") << false << "good.srt"
+                               << QByteArray("1\n00:00:00,000 --> 00:00:02,000\nHi\n\n") << true;
+    QTest::newRow("random subtitles") << false << "noise.srt" << noise << false;
+    QTest::newRow("empty subtitles") << false << "empty.ass" << QByteArray() << false;
+    QTest::newRow("picture") << true << "good.png" << png << true;
+    QTest::newRow("random picture") << true << "noise.png" << noise << false;
+    QTest::newRow("cut picture") << true << "cut.png" << png.left(png.size() / 2) << false;
+}
+
+// A subtitle file or a picture that the library cannot read is refused when it is chosen,
+// with a message naming it, and the edit keeps what it had.
+void TestFormOutputs::unreadableFilesRefused()
+{
+    QFETCH(bool, picture);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, taken);
+    const QString path = TestMedia::scratchDir("chosen") + "/" + name;
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QString message;
+    if (!taken)
+        onModal("QZQMessageBox", [&message](QWidget* w) {
+            message = static_cast<QZQMessageBox*>(w)->getMessage();
+            static_cast<QDialog*>(w)->reject();
+        });
+    if (picture) {
+        FormOnItem<QWatermarkOperationForm> on;
+        QVERIFY(on.load(blackClip()));
+        auto& [item, model, form] = on;
+        QVERIFY(on.show());
+        pickFile(path);
+        QTest::mouseClick(form.m_btnAddWKImg, Qt::LeftButton);
+        VEWatermarkSettings w;
+        model.getWatermarkSettings(w);
+        QCOMPARE(QString::fromStdString(w.m_imagePart.m_imageFile), taken ? path : QString());
+    } else {
+        FormOnItem<QSubtitleOperationForm> on;
+        QVERIFY(on.load(blackClip()));
+        auto& [item, model, form] = on;
+        QVERIFY(on.show());
+        const int tracks = model.getEditConfig().m_subtitleTracks.size();
+        pickFile(path);
+        QTest::mouseClick(form.m_btnSetFamily, Qt::LeftButton);
+        const VEEditConfig& c = model.getEditConfig();
+        QCOMPARE(c.m_subtitleTracks.size(), tracks + (taken ? 1 : 0));
+        QCOMPARE(QString::fromStdString(c.m_programValue.m_subtitleFile), taken ? path : QString());
+        QCOMPARE(form.m_leFamilyPath->text(), taken ? path : QString());
+    }
+    if (!taken)
+        QVERIFY2(message.contains(path), qPrintable(message));
+    else
+        QVERIFY(message.isEmpty());
 }
 
 QTEST_MAIN(TestFormOutputs)

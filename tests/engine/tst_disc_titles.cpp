@@ -49,6 +49,23 @@ double toneOf(const QString& path)
     return n > 0 ? crossings / 2.0 / (n / 8000.0) : 0;
 }
 
+// A DVD of one 30 s title, so that a stop lands in the middle of its conversion.
+QString longDvd()
+{
+    static const QString dir = TestMedia::placeAside(
+        qEnvironmentVariable("VC_BUILD_DIR") + "/fixtures/disc-dvd-long-30",
+        [](const QString& aside) {
+            const QString script =
+                qEnvironmentVariable("VC_SOURCE_DIR") + "/tests/common/make_disc_fixtures.py";
+            const TestMedia::RunResult r =
+                TestMedia::run("python3", {script, "dvd-long", aside, "30"}, 300000);
+            if (r.exitCode != 0)
+                qWarning("long DVD fixture failed: %s", r.err.constData());
+            return r.exitCode == 0;
+        });
+    return dir.isEmpty() ? QString() : dir + "/LONGDVD";
+}
+
 } // namespace
 
 class TestDiscTitles : public QObject
@@ -199,6 +216,52 @@ private slots:
         QVERIFY(qAbs(durationOf(b) - 5.0) < 0.2);
         QCOMPARE(b.value("chapters").toArray().size(), 3);
         QVERIFY(qAbs(toneOf(second->getOutputPath()) - 440) < 40);
+    }
+
+    // A title stopped halfway leaves no file without its index, a report still queued
+    // from its converter changes nothing, and the next run writes the same name again.
+    void stoppedTitleLeavesNoFile()
+    {
+        const QString disc = longDvd();
+        QVERIFY(!disc.isEmpty());
+        ZqVideoConvertItem* title = titleItem(disc, 0);
+        QVERIFY(title);
+        QNewConvertObject driver;
+        QStringList order;
+        connect(&driver, &QNewConvertObject::emitConvertedFinished,
+                [&](bool ok) { order << (ok ? "ok" : "no"); });
+        connect(&driver, &QNewConvertObject::emitConvertTotalFinished, [&] { order << "total"; });
+        QSignalSpy one(&driver, &QNewConvertObject::emitConvertOnePro);
+        driver.AddConvertItem(QList<ZqVideoConvertItem*>{title});
+        driver.OnStartToConvert();
+        QTRY_VERIFY_WITH_TIMEOUT(one.count() > 0 && one.last()[0].toFloat() >= 5 &&
+                                     QFileInfo(title->getOutputPath()).size() > 0,
+                                 kRunTimeoutMs);
+        QVERIFY2(one.last()[0].toFloat() < 60, "the title ended before the stop");
+        const QString output = title->getOutputPath();
+        QCOMPARE(output, m_out + "LONGDVD_title_001.mp4");
+        // A "finished" queued before the stop is handled, as a converter may leave one.
+        QVERIFY(QMetaObject::invokeMethod(&driver, "UpdataConvertPro", Qt::QueuedConnection,
+                                          Q_ARG(unsigned int, 100u),
+                                          Q_ARG(convertState, CONVERT_STATE_FINISHED)));
+        driver.OnStopConvert();
+        QVERIFY(driver.isStoppedByUser());
+        QVERIFY2(!QFileInfo::exists(output), qPrintable(output));
+        QCoreApplication::processEvents();
+        QCOMPARE(title->getConvertState(), QCONVERT_IDLE);
+        QVERIFY(title->m_bStoppedByUser); // its row says so
+        QVERIFY(order.isEmpty());
+        QCOMPARE(QDir(m_out).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+
+        // The next run of the title writes its own name, not one with "(1)".
+        title->m_trimStart = 0;
+        title->m_trimEnd = 1000000;
+        driver.AddConvertItem(QList<ZqVideoConvertItem*>{title});
+        driver.OnStartToConvert();
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total"), kRunTimeoutMs);
+        QCOMPARE(order.first(), QString("ok"));
+        QCOMPARE(title->getOutputPath(), output);
+        QVERIFY(qAbs(durationOf(probeJson(output)) - 1.0) < 0.2);
     }
 
     // A scrambled title fails without an output; the driver goes on with the next. The

@@ -274,7 +274,9 @@ private slots:
         for (const QList<QVariant>& a : finishedOne)
             QVERIFY(!a[1].toBool());
         QVERIFY(finishedOne[0][0] != finishedOne[1][0]);
+        QVERIFY(!items[2]->m_bStoppedByUser); // it never started
         for (int i = 0; i < 2; ++i) {
+            QVERIFY(items[i]->m_bStoppedByUser);
             QCOMPARE(items[i]->getConvertState(), QCONVERT_IDLE);
             QVERIFY(!items[i]->getOutputPath().isEmpty());
             QVERIFY(!QFileInfo::exists(items[i]->getOutputPath()));
@@ -377,6 +379,9 @@ private slots:
         QCOMPARE(order, (QStringList{"ok", "ok", "stop", "total"}));
         QCOMPARE(states[items[0]], (QList<int>{2, 1, 4, 4}));
         QCOMPARE(states[items[1]], (QList<int>{2, 1, 5}));
+        // The library's own words for the empty source, for its row.
+        QVERIFY2(items[1]->m_failReason.startsWith("open"), qPrintable(items[1]->m_failReason));
+        QVERIFY(items[0]->m_failReason.isEmpty());
         QCOMPARE(states[items[2]], (QList<int>{2, 1, 4, 4}));
         QCOMPARE(driver.getConvertConut(), 2);
         QCOMPARE(driver.getTotalConut(), 3);

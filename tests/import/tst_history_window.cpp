@@ -17,6 +17,7 @@
 #include "QVideoSettingXml.h"
 #include "QZQBaseButton.h"
 #include "QZQBaseSortModel.h"
+#include "QZQBaseStyleDelegate.h"
 #include "QZQMenu.h"
 #include "QZQMessageBox.h"
 #include "QZQTableView.h"
@@ -418,6 +419,51 @@ private slots:
         }
         QConvertedDlg again;
         QCOMPARE(rows(again)->rowCount(), 3);
+    }
+
+    // The row's own trash button: the question's answer resets the table inside the click,
+    // and the window goes on with the rows that are left (it once repainted the gone row).
+    void rowTrashButton_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("left");
+        QTest::newRow("move") << "m_btnMove" << 3;
+        QTest::newRow("delete") << "m_btnDelete" << 3;
+        QTest::newRow("cancel") << "" << 4;
+    }
+    void rowTrashButton()
+    {
+        QFETCH(QString, way);
+        QConvertedDlg dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QZQTableView* view = table(dlg);
+        auto* delegate = qobject_cast<QZQBaseStyleDelegate*>(view->itemDelegate());
+        QVERIFY(delegate);
+        const QRect cell = view->visualRect(rows(dlg)->index(1, 5));
+        const QString name = rows(dlg)->index(1, 0).data().toString();
+        // The trash is the last button of the cell: the first point from the right that is
+        // on a button, a little further in.
+        QPoint trash;
+        for (int x = cell.right(); x > cell.left() && trash.isNull(); --x) {
+            const QPoint p(x, cell.center().y());
+            QMouseEvent move(QEvent::MouseMove, p, view->viewport()->mapToGlobal(p), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(view->viewport(), &move);
+            if (delegate->mouseInCtrlRect())
+                trash = p - QPoint(3, 0);
+        }
+        QVERIFY(!trash.isNull());
+        answer(way);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, trash);
+        QTEST(rows(dlg)->rowCount(), "left");
+        QCOMPARE(column(dlg, 0).contains(name), way.isEmpty());
+        // Paint and move over what is left, as the user's pointer does.
+        view->viewport()->repaint();
+        QTest::mouseMove(view->viewport(), trash);
+        QCoreApplication::processEvents();
+        QCOMPARE(historyPaths().size(), way.isEmpty() ? 5 : 4);
+        QCOMPARE(QFile::exists(m_files[1]), way != "m_btnDelete");
     }
 
     // "Delete files" with three rows selected: one question, three files and the folder

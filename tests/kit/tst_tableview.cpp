@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -192,6 +193,68 @@ QString shownToolTip()
     return document.toPlainText();
 }
 
+// A flat model that counts every call made with an index from before its last change of
+// rows: such an index names rows that may be freed (a sort model's mapping is).
+class GuardedModel : public QAbstractItemModel
+{
+public:
+    int rows = 4;
+    quintptr generation = 1;
+    mutable int staleUses = 0;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override
+    {
+        if (parent.isValid() || row < 0 || row >= rows || column < 0 || column > 2)
+            return QModelIndex();
+        return createIndex(row, column, generation);
+    }
+    QModelIndex parent(const QModelIndex& child) const override
+    {
+        check(child);
+        return QModelIndex();
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : rows;
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 3;
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        check(index);
+        if (role == QBaseDetailsModel::ItemEnableRole)
+            return true;
+        return role == Qt::DisplayRole ? QVariant(index.row()) : QVariant();
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        check(index);
+        return QAbstractItemModel::flags(index);
+    }
+    void reset()
+    {
+        beginResetModel();
+        --rows;
+        ++generation;
+        endResetModel();
+    }
+    void removeRow(int row)
+    {
+        beginRemoveRows(QModelIndex(), row, row);
+        --rows;
+        ++generation;
+        endRemoveRows();
+    }
+
+private:
+    void check(const QModelIndex& index) const
+    {
+        if (index.isValid() && index.internalId() != generation)
+            ++staleUses;
+    }
+};
 } // namespace
 
 class TestTableView : public QObject
@@ -209,6 +272,8 @@ private slots:
     void buttonLayout();
     void buttonFramesFollowPointer();
     void buttonClicksAndDisabledColumn();
+    void clickSlotChangingRowsLeavesOldIndexAlone_data();
+    void clickSlotChangingRowsLeavesOldIndexAlone();
     void doubleClickOnButtonIsNotRowDoubleClick();
     void selectedRowColours();
     void checkColumnBox();
@@ -498,6 +563,67 @@ void TestTableView::buttonClicksAndDisabledColumn()
     QTest::mouseClick(t.viewport(), Qt::LeftButton, Qt::NoModifier, gap);
     QCOMPARE(delegateClicks.count(), 2);
     QVERIFY(!t.delegate->mouseInCtrlRect());
+}
+
+void TestTableView::clickSlotChangingRowsLeavesOldIndexAlone_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<int>("delegateClickRow"); // -1: no delegate click
+    QTest::newRow("model reset") << 0 << -1;
+    QTest::newRow("clicked row removed") << 1 << -1;
+    QTest::newRow("row above removed") << 2 << 1;
+}
+
+// A button whose slot resets the model (the History's delete): the delegate must not
+// read or repaint the clicked cell's index afterwards.
+void TestTableView::clickSlotChangingRowsLeavesOldIndexAlone()
+{
+    QFETCH(int, change);
+    QFETCH(int, delegateClickRow);
+    QWidget window;
+    GuardedModel model;
+    QDelegateControl control(2);
+    auto* view = new QTableView(&window);
+    auto* delegate = new QZQBaseStyleDelegate(view);
+    const QString normal = saveSprite(kFrames, 40, 40, "btn.png");
+    const QString selected = saveSprite(kSelFrames, 40, 40, "btn_selected.png");
+    QZQStyleButton button(&window);
+    button.setButtonImage(normal, selected, true);
+    control.addButton(&button);
+    delegate->addButtonWidget(&control);
+    view->setModel(&model);
+    view->setItemDelegate(delegate);
+    view->setMouseTracking(true);
+    view->setGeometry(0, 0, 400, 200);
+    window.resize(400, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    int clicks = 0;
+    QObject::connect(&button, &QZQStyleButton::emitClickIndex, [&](const QModelIndex& index) {
+        ++clicks;
+        QCOMPARE(index.row(), 2);
+        if (change == 0)
+            model.reset();
+        else
+            model.removeRow(change == 1 ? 2 : 0);
+    });
+    QSignalSpy delegateClicks(delegate, SIGNAL(clickWidgt(QModelIndex)));
+    const QRect cell = view->visualRect(model.index(2, 2));
+    const QPoint at = QZQBaseStyleDelegate::buttonRects(control, cell).at(0).center();
+    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+
+    QCOMPARE(clicks, 1);
+    QCOMPARE(model.staleUses, 0);
+    QCOMPARE(delegateClicks.count(), delegateClickRow < 0 ? 0 : 1);
+    if (delegateClickRow >= 0)
+        QCOMPARE(delegateClicks.at(0).at(0).value<QModelIndex>().row(), delegateClickRow);
+    // The view goes on painting the rows that are left.
+    view->viewport()->grab();
+    QCOMPARE(model.staleUses, 0);
 }
 
 void TestTableView::doubleClickOnButtonIsNotRowDoubleClick()

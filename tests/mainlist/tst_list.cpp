@@ -494,6 +494,45 @@ private slots:
         QVERIFY(!messages.first().contains("t2."));
     }
 
+    // A subtitle file the library cannot read fails its item: its row stays with the state
+    // and the library's reason in words, the other item converts, and one message at the
+    // run's end names the failed item.
+    void failedItemSaysWhy()
+    {
+        QVERIFY(importAndWait({copyOf(TestMedia::videoWithAudio("mp4", 1), "f1.mp4"),
+                               copyOf(TestMedia::videoWithAudio("mp4", 1), "f2.mp4")}));
+        const QString noise = TestMedia::scratchDir("subs") + "/noise.srt";
+        {
+            QFile f(noise);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            quint32 x = 99;
+            for (int i = 0; i < 4096; ++i) {
+                x = x * 1664525u + 1013904223u;
+                f.putChar(char(x >> 24));
+            }
+        }
+        // What the Subtitle form wrote before it checked the files it is given.
+        ZqVideoConvertItem* broken = manager()->GetItem(0);
+        broken->m_editConfig.m_programValue.subtlType = -3;
+        broken->m_editConfig.m_programValue.m_subtitleFile = noise.toStdString();
+        QVERIFY(runAndWait());
+        QCOMPARE(rowNames().size(), 1);
+        QCOMPARE(broken->getConvertState(), QCONVERT_FAILED);
+        QVERIFY2(broken->m_failReason.contains("subtitle"), qPrintable(broken->m_failReason));
+        VideoConvertBar* row = m_list->barManager()->bars().first();
+        QVERIFY(row->m_converterState->isVisibleTo(row));
+        QVERIFY2(row->m_converterState->text().startsWith("Failed: "),
+                 qPrintable(row->m_converterState->text()));
+        QVERIFY2(row->toolTip().contains(broken->m_failReason), qPrintable(row->toolTip()));
+        shot(m_list.data(), "list_failed_row");
+        QCOMPARE(outputs(m_out).size(), 1);
+        const QStringList messages = m_list->ran.filter("message:");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains("f1.mp4: " + broken->m_failReason),
+                 qPrintable(messages.first()));
+        QVERIFY(!messages.first().contains("f2."));
+    }
+
     // A DVD folder gives one row per title; the titles convert one after another through
     // the sequential driver.
     void discTitlesConvertInTurn()

@@ -264,22 +264,41 @@ private slots:
         QTest::addColumn<bool>("overlay");
         QTest::addColumn<bool>("controls");
         QTest::addColumn<bool>("thumbnail");
-        QTest::newRow("idle") << 0 << false << true << true;
-        QTest::newRow("converting") << 1 << true << false << false;
-        QTest::newRow("waiting") << 2 << false << false << false;
-        QTest::newRow("done") << 4 << false << true << true;
-        QTest::newRow("failed") << 5 << false << true << false;
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("mark"); // the run's end beside the name, and its tool tip
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("idle") << 0 << false << true << true << false << ""
+                              << "";
+        QTest::newRow("converting") << 1 << true << false << false << false << ""
+                                    << "";
+        QTest::newRow("waiting") << 2 << false << false << false << false << ""
+                                 << "";
+        QTest::newRow("done") << 4 << false << true << true << false << ""
+                              << "";
+        QTest::newRow("failed") << 5 << false << true << false << false
+                                << "Failed: subtitle file: Invalid data"
+                                << "The conversion failed: subtitle file: Invalid data";
+        QTest::newRow("stopped") << 0 << false << true << true << true << "Stopped"
+                                 << "The conversion was stopped";
     }
     void convertState()
     {
         QFETCH(int, state);
+        QFETCH(bool, stopped);
+        QFETCH(QString, mark);
+        QFETCH(QString, tip);
         ZqVideoConvertItem* item = makeItem("/media/a.mp4", "a.mp4");
         QWidget host;
         auto* bar = new VideoConvertBar(&host);
         bar->setVideoItemInfo(item);
         host.show();
-        // From the opposite look first, so that every field must change.
-        bar->setConvertState(state == 1 ? QCONVERT_IDLE : QCONVERT_CONVERTING);
+        // From the opposite look first, so that every field must change; a run clears how
+        // the last one ended, the drivers set it before the state they report.
+        item->setConvertState(state == 1 ? QCONVERT_IDLE : QCONVERT_CONVERTING);
+        bar->setConvertState(item->getConvertState());
+        item->m_failReason = QStringLiteral("subtitle file: Invalid data");
+        item->m_bStoppedByUser = stopped;
+        item->setConvertState(QConvertState(state));
         bar->setConvertState(QConvertState(state));
         QTEST(bar->m_progressBar->isVisibleTo(bar), "overlay");
         for (QWidget* w :
@@ -288,7 +307,21 @@ private slots:
               static_cast<QWidget*>(bar->m_cmbAudio), static_cast<QWidget*>(bar->m_cmbSubtitle)})
             QTEST(w->isEnabled(), "controls");
         QTEST(bar->m_videoIconWidget->isEnabled(), "thumbnail");
-        QVERIFY(!bar->m_converterState->isVisibleTo(bar));
+        QCOMPARE(bar->m_converterState->isVisibleTo(bar), !mark.isEmpty());
+        if (!mark.isEmpty()) {
+            QVERIFY2(mark.startsWith(bar->m_converterState->text().remove(QChar(0x2026))),
+                     qPrintable(bar->m_converterState->text()));
+            QVERIFY(bar->m_converterState->geometry().intersects(QRect(0, 0, bar->width(), 35)));
+            QVERIFY(!bar->m_converterState->geometry().intersects(bar->m_cmbAudio->geometry()));
+            QVERIFY2(bar->toolTip().startsWith(tip), qPrintable(bar->toolTip()));
+            QCOMPARE(bar->m_converterState->toolTip(), bar->toolTip());
+            const QString shots = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
+            QDir().mkpath(shots);
+            host.resize(bar->size());
+            host.grab().save(shots + "/row_state_" + QTest::currentDataTag() + ".png");
+        } else {
+            QVERIFY(bar->toolTip().isEmpty());
+        }
         // An unknown state changes nothing.
         const bool overlay = bar->m_progressBar->isVisibleTo(bar);
         bar->setConvertState(QConvertState(3));

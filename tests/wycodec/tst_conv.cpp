@@ -417,6 +417,35 @@ private slots:
                      QString(srcHash[n]).section(QChar(0x2c), 2));
     }
 
+    // A source whose picture header is broken (its only sequence header turned into another
+    // kind of unit) copies as is: the job fails with the reason and leaves no file, where it
+    // once reported a completed output that nothing can decode.
+    void losslessOutputThatCannotBeReadFails()
+    {
+        QFile good(QString::fromUtf8(part25()));
+        QVERIFY(good.open(QIODevice::ReadOnly));
+        QByteArray bytes = good.readAll();
+        const int avcc = bytes.indexOf("avcC");
+        QVERIFY(avcc > 0);
+        QCOMPARE(uchar(bytes.at(avcc + 12)) & 0x1f, 7); // the sequence header
+        bytes[avcc + 12] = char(0x66);
+        const QString src =
+            TestMedia::placeFile(TestMedia::scratchDir("conv") + "/broken_header.mp4", bytes);
+        QVERIFY(!src.isEmpty());
+        const QString out = TestMedia::scratchDir("conv") + "/broken_copy.mp4";
+        QFile::remove(out);
+        Conversion c;
+        c.job = wyc_conv_create_lossless(-1);
+        QCOMPARE(wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(), "mp4",
+                               nullptr),
+                 1);
+        QCOMPARE(wyc_conv_start(c.job), 1);
+        QString error;
+        QCOMPARE(runJob(c.job, &error), 0);
+        QVERIFY2(error.contains("pictures of the output cannot be decoded"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(out));
+    }
+
     void losslessFallbackChain()
     {
         // A subrip track cannot go into MP4: start fails and the job takes another open.

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyleOptionButton>
 #include <QToolTip>
 
@@ -280,6 +282,9 @@ bool QZQBaseStyleDelegate::editorControlEvent(QEvent* event, QAbstractItemModel*
     bool changed = false;
     const QVector<QRect> rects = buttonRects(*control, option.rect);
     const QList<QZQStyleButton*> buttons = control->getDrawWidgetList();
+    // A click's slot may reset the model or remove this row (the History's delete does):
+    // the index then names freed rows, so the click comes last and touches nothing after.
+    QZQStyleButton* clicked = nullptr;
     for (int i = 0; i < buttons.size(); ++i) {
         QZQStyleButton* button = buttons.at(i);
         const int before = button->getBtnState();
@@ -296,9 +301,7 @@ bool QZQBaseStyleDelegate::editorControlEvent(QEvent* event, QAbstractItemModel*
             break;
         case QEvent::MouseButtonRelease:
             state = 1;
-            if (index.data(QBaseDetailsModel::ItemEnableRole).toBool())
-                button->clickWidgt(index);
-            emit clickWidgt(index);
+            clicked = button;
             break;
         case QEvent::MouseMove:
             state = 1;
@@ -316,10 +319,19 @@ bool QZQBaseStyleDelegate::editorControlEvent(QEvent* event, QAbstractItemModel*
     for (int i = 0; i < buttons.size(); ++i)
         if (rects.at(i).contains(d->m_mousePoint) && buttons.at(i)->isShow())
             d->m_nMouseState = buttons.at(i)->getBtnState();
-    // The buttons are drawn, not shown: their new state needs the cell repainted.
+    d->m_bMouseInCtrl = result;
+    // The buttons are drawn, not shown: their new state needs the cell repainted, and that
+    // is done before a click's slots run, while the index still names this cell.
     if (changed)
         repaintCell(option, index);
-    d->m_bMouseInCtrl = result;
+    if (!clicked)
+        return result;
+    const QPersistentModelIndex alive(index);
+    const QPointer<QZQBaseStyleDelegate> self(this);
+    if (index.data(QBaseDetailsModel::ItemEnableRole).toBool())
+        clicked->clickWidgt(index);
+    if (self && alive.isValid())
+        emit clickWidgt(alive);
     return result;
 }
 

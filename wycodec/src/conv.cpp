@@ -1,13 +1,17 @@
 // Conversion jobs: one source range into one output file, transcoded or copied, on
 // the job's own thread.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "cfg.h"
 #include "codec_map.h"
 #include "global.h"
 #include "job_state.h"
+#include "picture.h"
 #include "pipeline.h"
 #include "registry.h"
 #include "wycodec.h"
@@ -56,6 +60,49 @@ std::shared_ptr<Job> job(void* h)
     return lookup<Job>(h, Kind::Conv);
 }
 
+// What is wrong with the output of a finished copy, empty when nothing is. A copy writes
+// what it reads, so a source whose header is broken gives an output that nothing can read;
+// it is checked as a conversion checks its pictures: the output opens, holds the streams
+// copied, each picture and sound stream decodes, and it ends within a second of where the
+// copy ended.
+std::string checkCopiedOutput(const Job& j)
+{
+    Source file;
+    file.path = j.outputPath;
+    std::string why;
+    const std::unique_ptr<Input> in = openInput(file, &j.state.stop, &why);
+    if (!in)
+        return "check copy: the output does not open: " + why;
+    const std::vector<OutputFile::CopyStream>& copies = j.output->copies;
+    if (in->ctx->nb_streams != copies.size())
+        return "check copy: the output has " + std::to_string(in->ctx->nb_streams) + " streams, " +
+               std::to_string(copies.size()) + " were copied";
+    int64_t endUs = 0;
+    for (unsigned i = 0; i < in->ctx->nb_streams; ++i) {
+        const AVMediaType type = in->ctx->streams[i]->codecpar->codec_type;
+        if (type != copies[i].st->codecpar->codec_type)
+            return "check copy: stream " + std::to_string(i) + " changed its kind";
+        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        endUs = std::max(endUs, copies[i].endUs);
+        if (firstFrameDecodes(file, int(i), &j.state.stop) == 0)
+            return std::string("check copy: the ") +
+                   (type == AVMEDIA_TYPE_VIDEO ? "pictures" : "sound") +
+                   " of the output cannot be decoded";
+    }
+    // A length guessed from the bit rate says nothing about what was written.
+    const AVFormatContext* ctx = in->ctx;
+    if (ctx->duration == AV_NOPTS_VALUE ||
+        ctx->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+        return std::string();
+    const int64_t start = ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
+    const int64_t gap = start + ctx->duration - endUs;
+    if (gap > 1000000 || gap < -1000000)
+        return "check copy: the output ends at " + std::to_string((start + ctx->duration) / 1000) +
+               " ms, the copy at " + std::to_string(endUs / 1000) + " ms";
+    return std::string();
+}
+
 void run(Job* j)
 {
     std::string error;
@@ -71,6 +118,11 @@ void run(Job* j)
     }
     if (end == TaskEnd::Completed && !j->output->finish(&error))
         end = TaskEnd::Failed;
+    if (end == TaskEnd::Completed && j->lossless) {
+        error = checkCopiedOutput(*j);
+        if (!error.empty())
+            end = j->state.stop.load() ? TaskEnd::Stopped : TaskEnd::Failed;
+    }
     if (end == TaskEnd::Completed)
         j->state.position = j->state.duration.load();
     else if (end == TaskEnd::Failed)

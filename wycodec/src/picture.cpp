@@ -231,4 +231,12 @@ int detectClosedCaptions(const Source& source, int streamIndex, const std::atomi
     return 0;
 }
 
+int firstFrameDecodes(const Source& source, int streamIndex, const std::atomic<int>* abort)
+{
+    Decoder d;
+    if (d.open(source, streamIndex, abort))
+        return d.next() ? 1 : 0;
+    return d.stream && !avcodec_find_decoder(d.stream->codecpar->codec_id) ? -1 : 0;
+}
+
 } // namespace wyc

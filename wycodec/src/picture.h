@@ -21,4 +21,8 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
 // captions (A/53 side data). -1 when the stream cannot be decoded.
 int detectClosedCaptions(const Source& source, int streamIndex, const std::atomic<int>* abort);
 
+// Whether a stream gives at least one decoded frame: 1 it does, 0 it does not (or the
+// file does not open), -1 there is no decoder to tell.
+int firstFrameDecodes(const Source& source, int streamIndex, const std::atomic<int>* abort);
+
 } // namespace wyc
