@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "IAudioTagFile.h"
-#include "VECommonClass.h"
+#include "Utf32Text.h"
 
 namespace
 {
@@ -258,22 +258,21 @@ void ZQConfigManager::setConfigEqualizeSettings(void* settings, VEEqualizeSettin
     wyc_cfg_set_audio_equalize(settings, eq.m_frequencies, eq.m_gains, eq.m_count);
 }
 
-bool ZQConfigManager::writeAudioTags(const char* path, const VEAudioTagInfo& tags, bool* saved,
-                                     wchar_t* (*toUtf32)(char*))
+bool ZQConfigManager::writeAudioTags(const char* path, const VEAudioTagInfo& tags, bool* saved)
 {
     if (saved)
         *saved = false;
     IAudioTagFile* file = CreateAudioTagFile();
     if (!file)
         return false;
-    wchar_t* widePath = path ? toUtf32(const_cast<char*>(path)) : nullptr;
+    wchar_t* widePath = Utf32Text::convert(path);
     const bool opened = widePath && file->open(widePath) == 0;
     if (opened) {
         file->clearAll();
         auto addText = [&](int id, const std::string& text) {
             if (text.empty())
                 return;
-            wchar_t* w = toUtf32(const_cast<char*>(text.c_str()));
+            wchar_t* w = Utf32Text::convert(text.c_str());
             if (!w)
                 return;
             file->addField(TagField{-1, id, TagKindText, int32_t(wcslen(w) * sizeof(wchar_t)), w});
@@ -309,8 +308,7 @@ bool ZQConfigManager::writeAudioTags(const char* path, const VEAudioTagInfo& tag
 bool ZQConfigManager::setAudioTagInfoSettings(const char* outputPath, VEAudioTagInfo tags)
 {
     bool saved = false;
-    const bool opened =
-        writeAudioTags(outputPath, tags, &saved, &VECommonClass::ConvertCharToUtft32);
+    const bool opened = writeAudioTags(outputPath, tags, &saved);
     if (opened && !saved)
         qCWarning(lcEngine) << "tags: could not write the tags of" << outputPath;
     return !opened || saved;

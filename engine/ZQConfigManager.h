@@ -25,8 +25,7 @@ public:
 
     // Removes every tag of the file and writes the record's; false when the tag library
     // cannot open the file.
-    static bool writeAudioTags(const char* path, const VEAudioTagInfo& tags, bool* saved,
-                               wchar_t* (*toUtf32)(char*));
+    static bool writeAudioTags(const char* path, const VEAudioTagInfo& tags, bool* saved);
 
     static unsigned long long losslessSubtitleMask(const VEEditConfig& config);
 

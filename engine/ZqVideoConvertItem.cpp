@@ -15,6 +15,7 @@
 #include "LanguageLookup.h"
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
+#include "TimeText.h"
 #include "ZQAVCodecAnalysis.h"
 #include "convertedInfo.h"
 
@@ -541,14 +542,7 @@ void ZqVideoConvertItem::resetTrackData()
 
 QString ZqVideoConvertItem::converterTimer(unsigned long long microseconds)
 {
-    // Hours are not wrapped at a day, so long recordings still get a length.
-    const unsigned long long s = microseconds / 1000000ULL;
-    const unsigned long long h = s / 3600;
-    const unsigned long long m = s / 60 - 60 * h;
-    return QString("%1:%2:%3")
-        .arg(h, 2, 10, QChar('0'))
-        .arg(m, 2, 10, QChar('0'))
-        .arg(s % 60, 2, 10, QChar('0'));
+    return TimeText::hms(microseconds);
 }
 
 const AttributeSetting& ZqVideoConvertItem::setting(AttributeSetting* given) const

@@ -24,6 +24,7 @@
 #include "QZQMessageBox.h"
 #include "QZQProjectPath.h"
 #include "QZQScrollBar.h"
+#include "TimeText.h"
 #include "VideoConvertBar.h"
 #include "ZqCommonInterface.h"
 #include "ZqVideoConvertItem.h"
@@ -971,13 +972,7 @@ void QMainDlg::OnStopSave()
 
 QString QMainDlg::playTime(long long microseconds)
 {
-    // No day limit: a recording of a day or more still gets its length.
-    const long long s = microseconds / 1000000;
-    const long long hours = s / 3600;
-    return QString("%1:%2:%3")
-        .arg(hours, 2, 10, QChar('0'))
-        .arg(s / 60 - 60 * hours, 2, 10, QChar('0'))
-        .arg(s % 60, 2, 10, QChar('0'));
+    return TimeText::hms(microseconds > 0 ? (unsigned long long)microseconds : 0);
 }
 
 void QMainDlg::SaveConvertedInfo(convertedInfo* info)

@@ -9,6 +9,7 @@
 #include "QInitCtrlStyle.h"
 #include "QZQBaseRectImageDraw.h"
 #include "QZQScrollBar.h"
+#include "TimeText.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 
@@ -213,12 +214,7 @@ QString VideoConvertBar::getThumbnailPath(QString path, QString ext)
 
 QString VideoConvertBar::timeToQString(unsigned long long microseconds)
 {
-    const unsigned long long ms = (unsigned long long)(microseconds / 1000.0);
-    return QString("%1:%2:%3.%4")
-        .arg(ms / 3600000, 2, 10, QChar('0'))
-        .arg((ms / 60000) % 60, 2, 10, QChar('0'))
-        .arg((ms / 1000) % 60, 2, 10, QChar('0'))
-        .arg((ms % 1000) / 10, 2, 10, QChar('0'));
+    return TimeText::hms(microseconds, 2);
 }
 
 QString VideoConvertBar::trimName(const QString& displayName, const QString& ext)

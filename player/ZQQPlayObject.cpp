@@ -7,6 +7,7 @@
 #include "LanguageLookup.h"
 #include "PlayerLog.h"
 #include "QConverterOperate.h"
+#include "TimeText.h"
 #include "VideoImageWindow.h"
 #include "wycodec.h"
 
@@ -20,12 +21,7 @@ constexpr wyc_time kClockInterval = 50000;
 
 QString clockText(unsigned long long us)
 {
-    const int ms = int(us / 1000.0);
-    const QChar zero('0');
-    return QStringLiteral("%1:%2:%3")
-        .arg(ms / 3600000, 2, 10, zero)
-        .arg((ms / 60000) % 60, 2, 10, zero)
-        .arg((ms / 1000) % 60, 2, 10, zero);
+    return TimeText::hms(us);
 }
 
 QString text(const char* s)

@@ -25,11 +25,6 @@ private:
         std::vector<uint64_t> entries;
     };
 
-    // Adds delta to every chunk offset above `start` in the tracks of moov's body
-    // [start, start + length). Nothing when delta is 0 or moov ends the file. 0, or -1 when
-    // a table cannot be read or would overflow; nothing is written then.
-    int TagFixChunkOffsets(IAudioTagStream* stream, int64_t start, int64_t length, int64_t delta);
-
     int parse() override;
     void forget() override;
     void readItemData(const unsigned char* type, int id, const unsigned char* p, size_t n);

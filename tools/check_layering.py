@@ -1,80 +1,153 @@
 #!/usr/bin/env python3
-"""Checks that the lower folders of the tree reach no window folder.
+"""Checks that each folder of the tree uses only the folders the README's map allows.
 
-Dependencies point app -> windows -> engine and kits -> support, tags, platform, wycodec
-(README.md, "Map of the tree"). A header of a window folder included from a lower folder,
-or a window folder put on a lower folder's include path, turns that around.
-Usage: check_layering.py <source root>; prints each violation and exits 1 when any.
+The allowed edges are read from one table: the "May use" column of README.md's
+"Map of the tree". A product folder's sources may include headers of their own folder and
+of the folders its row names; its CMakeLists.txt may link and put on its paths only the
+libraries of those folders. Anything else is refused, and so is a row this script cannot
+read, so that the table stays the rule.
+
+Usage: check_layering.py [<source root>]; prints each violation and exits 1 when any.
 """
 import os
 import re
 import sys
 
-# Folders whose headers only the program and other windows may include.
-WINDOWS = ["app", "mainlist", "import", "format", "player", "edit/ui"]
-# Folders that must not reach them.
-LOWER = ["platform", "support", "tags", "wycodec", "edit/model", "engine", "widgets/kit",
-         "widgets/classic", "resources"]
+# Rows of the map that are no library of the build: consumers (tools, tests, benchmarks,
+# the fuzzing flavour) and folders without sources. Every other row is checked.
+UNCHECKED = {"tools", "tests", "bench", "fuzz", "cmake", "doc"}
+# Words of the "May use" column that name no folder of the tree.
+EXTERNAL = {"Qt", "FFmpeg", "libass", "SDL2", "disc libraries", "—", "-"}
+# Words that stand for several folders.
+GROUPS = {"kits": ["widgets/kit", "widgets/classic"]}
 SOURCE = (".h", ".hpp", ".c", ".cpp")
-INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
+HEADER = (".h", ".hpp")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+ROW = re.compile(r"^\|\s*`([^`]+)/`\s*\|.*\|\s*([^|]*?)\s*\|\s*$")
 
 
-def files(root, folder, suffixes):
+def read_table(root):
+    """{folder: set of folders it may use} from the README's map, in the map's order, and
+    the errors found."""
+    with open(os.path.join(root, "README.md"), encoding="utf-8") as fh:
+        rows = [m.groups() for m in map(ROW.match, fh.read().splitlines()) if m]
+    rows = [(folder, column) for folder, column in rows if folder not in UNCHECKED]
+    folders = [folder for folder, _ in rows]
+    allowed, order, errors = {}, [], []
+    for folder, column in rows:
+        # Remarks in parentheses explain an edge; they name no further folder.
+        words = [w.strip() for w in re.sub(r"\([^)]*\)", "", column).split(",")]
+        uses = set()
+        for w in words:
+            if w == "everything above":
+                uses.update(order)
+            elif w in GROUPS:
+                uses.update(GROUPS[w])
+            elif w in folders:
+                uses.add(w)
+            elif w not in EXTERNAL:
+                errors.append(f"README.md: the row of {folder}/ names '{w}', which is no folder")
+        allowed[folder] = uses
+        order.append(folder)
+    if not allowed:
+        errors.append("README.md: no map of the tree found")
+    return allowed, errors
+
+
+def files(root, folder, suffixes, folders):
     top = os.path.join(root, folder)
-    for here, _, names in os.walk(top):
+    nested = [c for c in folders if c.startswith(folder + "/")]
+    for here, dirs, names in os.walk(top):
+        rel = os.path.relpath(here, root).replace(os.sep, "/")
+        dirs[:] = [d for d in dirs if f"{rel}/{d}" not in nested]
         for n in names:
             if n.endswith(suffixes):
                 yield os.path.join(here, n)
 
 
-def own_header(root, low, f, inc):
-    """Whether inc names a header inside the lower folder itself (e.g. a sub-folder of its
-    sources that shares a window folder's name), looked up from the file's folder upwards."""
-    top = os.path.abspath(os.path.join(root, low))
+def header_index(root, folders):
+    """Two maps {include text: folders}: `exact` names a header by its path below the tree
+    or below its folder; `below` by its path below any sub-folder of its folder (a folder
+    may put one on its include path), used when no exact name matches."""
+    exact, below = {}, {}
+    for folder in folders:
+        for f in files(root, folder, HEADER, folders):
+            parts = os.path.relpath(f, os.path.join(root, folder)).replace(os.sep, "/").split("/")
+            exact.setdefault(folder + "/" + "/".join(parts), set()).add(folder)
+            exact.setdefault("/".join(parts), set()).add(folder)
+            for i in range(1, len(parts)):
+                below.setdefault("/".join(parts[i:]), set()).add(folder)
+    return exact, below
+
+
+def owner(root, folder, f, inc, index):
+    """The folders an include may name: its own folder when the header is found beside
+    the file or above it inside the folder, else every folder that has such a header."""
+    top = os.path.abspath(os.path.join(root, folder))
     here = os.path.dirname(os.path.abspath(f))
     while here.startswith(top):
         if os.path.isfile(os.path.join(here, inc)):
-            return True
+            return {folder}
         if here == top:
             break
         here = os.path.dirname(here)
-    return False
+    exact, below = index
+    return exact.get(inc) or below.get(inc, set())
 
 
-def main(root):
-    window_headers = {}
-    for w in WINDOWS:
-        for f in files(root, w, (".h", ".hpp")):
-            window_headers.setdefault(os.path.basename(f), w)
-    lower_headers = set()
-    for low in LOWER:
-        for f in files(root, low, (".h", ".hpp")):
-            lower_headers.add(os.path.basename(f))
-    problems = []
-    for low in LOWER:
-        for f in files(root, low, SOURCE):
+def library_folders(root, folders):
+    """{library target: folder} for the libraries the checked folders build."""
+    libs = {}
+    made = re.compile(r"\b(?:vc_add_library|add_library)\(\s*([A-Za-z0-9_]+)")
+    for folder in folders:
+        cmake = os.path.join(root, folder, "CMakeLists.txt")
+        if os.path.exists(cmake):
+            with open(cmake, encoding="utf-8") as fh:
+                for name in made.findall(fh.read()):
+                    libs[name] = folder
+    return libs
+
+
+def check(root):
+    allowed, problems = read_table(root)
+    if problems:
+        return problems
+    folders = list(allowed)
+    index = header_index(root, folders)
+    libs = library_folders(root, folders)
+    for folder in folders:
+        ok = allowed[folder] | {folder}
+        for f in files(root, folder, SOURCE, folders):
             with open(f, encoding="utf-8", errors="replace") as fh:
                 text = fh.read()
             for inc in INCLUDE.findall(text):
-                name = os.path.basename(inc)
-                first = inc.split("/")[0]
-                if name in window_headers and name not in lower_headers:
-                    problems.append(f"{os.path.relpath(f, root)}: includes {inc} of {window_headers[name]}/")
-                elif first in WINDOWS and "/" in inc and not own_header(root, low, f, inc):
-                    problems.append(f"{os.path.relpath(f, root)}: includes {inc}")
-        cmake = os.path.join(root, low, "CMakeLists.txt")
-        if os.path.exists(cmake):
-            with open(cmake, encoding="utf-8") as fh:
-                text = fh.read()
-            for w in WINDOWS:
-                if re.search(r"\$\{(PROJECT|CMAKE)_SOURCE_DIR\}/" + re.escape(w) + r"\b", text):
-                    problems.append(f"{low}/CMakeLists.txt: puts {w}/ on its paths")
+                owners = owner(root, folder, f, inc, index)
+                if owners and not owners & ok:
+                    where = ", ".join(sorted(o + "/" for o in owners))
+                    problems.append(f"{os.path.relpath(f, root)}: includes {inc} of {where}")
+        cmake = os.path.join(root, folder, "CMakeLists.txt")
+        if not os.path.exists(cmake):
+            continue
+        with open(cmake, encoding="utf-8") as fh:
+            text = re.sub(r"#.*", "", fh.read())
+        for lib, other in sorted(libs.items()):
+            if other not in ok and re.search(r"(?<![\w$])" + re.escape(lib) + r"(?![\w])", text):
+                problems.append(f"{folder}/CMakeLists.txt: links {lib} of {other}/")
+        for other in folders:
+            if other not in ok and re.search(
+                    r"\$\{(PROJECT|CMAKE)_SOURCE_DIR\}/" + re.escape(other) + r"(?![\w/])", text):
+                problems.append(f"{folder}/CMakeLists.txt: puts {other}/ on its paths")
+    return problems
+
+
+def main(root):
+    problems = check(root)
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} include(s) point from a lower folder up to a window folder")
+        print(f"{len(problems)} use(s) the README's map does not allow")
         return 1
-    print("lower folders reach no window folder")
+    print("every folder uses only what the README's map allows")
     return 0
 
 

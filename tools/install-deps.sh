@@ -12,7 +12,7 @@ PKGS=(
   dvdauthor genisoimage libcdio-dev libcdio-paranoia-dev libbluray-bin libcdio-utils
   flac vorbis-tools oggz-tools desktop-file-utils appstream
   x11-utils x11-xserver-utils xcompmgr
-  clang libclang-rt-14-dev lld
+  clang libclang-rt-14-dev lld clang-format
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -11,6 +11,7 @@
 
 #include "EditModelLog.h"
 #include "QMediaElementWindow.h"
+#include "TimeText.h"
 #include "ZQFrameClass.h"
 #include "ZQInfoClass.h"
 #include "ZQPlayerClass.h"
@@ -381,19 +382,12 @@ void ZQPlayerManager::playFinished()
 
 QString ZQPlayerManager::timeText(unsigned long long micros)
 {
-    const double msd = micros / 1000.0;
-    const int ms = msd >= double(INT_MAX) ? INT_MAX : int(msd);
-    return QString("%1:%2:%3")
-        .arg(ms / 3600000, 2, 10, QChar('0'))
-        .arg((ms / 60000) % 60, 2, 10, QChar('0'))
-        .arg((ms / 1000) % 60, 2, 10, QChar('0'));
+    return TimeText::hms(micros);
 }
 
 QString ZQPlayerManager::timeText2(unsigned long long micros)
 {
-    const double msd = micros / 1000.0;
-    const int ms = msd >= double(INT_MAX) ? INT_MAX : int(msd);
-    return QString("%1.%2").arg(timeText(micros)).arg(ms % 1000, 3, 10, QChar('0'));
+    return TimeText::hms(micros, 3);
 }
 
 unsigned long long ZQPlayerManager::getPlaylength()

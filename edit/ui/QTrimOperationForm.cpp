@@ -10,6 +10,7 @@
 #include "QVEInitCtrlStyle.h"
 #include "QVideoEditingSettings.h"
 #include "QZQScrollBar.h"
+#include "TimeText.h"
 #include "VECommonClass.h"
 
 namespace
@@ -124,21 +125,12 @@ void QTrimOperationForm::initControls()
 
 QString QTrimOperationForm::timeToString(unsigned long long micros)
 {
-    const int ms = int(double(micros) / 1000.0);
-    return QString("%1:%2:%3.%4")
-        .arg(ms / 3600000, 2, 10, QChar('0'))
-        .arg((ms / 60000) % 60, 2, 10, QChar('0'))
-        .arg((ms / 1000) % 60, 2, 10, QChar('0'))
-        .arg(ms % 1000, 3, 10, QChar('0'));
+    return TimeText::hms(micros, 3);
 }
 
 QString QTrimOperationForm::timeToString2(unsigned long long micros)
 {
-    const int ms = int(double(micros) / 1000.0);
-    return QString("%1:%2:%3")
-        .arg(ms / 3600000, 2, 10, QChar('0'))
-        .arg((ms / 60000) % 60, 2, 10, QChar('0'))
-        .arg((ms / 1000) % 60, 2, 10, QChar('0'));
+    return TimeText::hms(micros);
 }
 
 void QTrimOperationForm::setDisableSnapshot(bool disabled)

@@ -25,6 +25,7 @@
 #include "QWaitForDlg.h"
 #include "QWatermarkOperationForm.h"
 #include "QZQMessageBox.h"
+#include "TimeText.h"
 #include "VECommonClass.h"
 #include "ZQInfoClass.h"
 #include "ZQInfoManager.h"
@@ -308,11 +309,7 @@ QString QVideoEditingDlg::getTrimTimeLength() const
 {
     if (!m_editSettings)
         return QStringLiteral("00:00:00");
-    const unsigned long long s = m_editSettings->getTrimTimeLength() / 1000000ULL;
-    return QString("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QChar('0'))
-        .arg((s / 60) % 60, 2, 10, QChar('0'))
-        .arg(s % 60, 2, 10, QChar('0'));
+    return TimeText::hms(m_editSettings->getTrimTimeLength());
 }
 
 // ---- tabs ---------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-#include "VEHelper.h"
+#include "TimeText.h"
 #include "ZQConfigManager.h"
 #include "ZQInfoClass.h"
 
@@ -122,11 +122,7 @@ VEAudioTagInfo ZQInfoManager::getAudioTagInfo()
 
 QString ZQInfoManager::timeToString(unsigned long long microseconds)
 {
-    const qint32 ms = qint32(double(microseconds) / 1000.0);
-    return QString("%1:%2:%3")
-        .arg(ms / 3600000, 2, 10, QChar('0'))
-        .arg((ms / 60000) % 60, 2, 10, QChar('0'))
-        .arg((ms / 1000) % 60, 2, 10, QChar('0'));
+    return TimeText::hms(microseconds);
 }
 
 QList<VEChapterInfo*> ZQInfoManager::getChapterInfo()
@@ -174,6 +170,5 @@ bool ZQInfoManager::setPlayer(void* player)
 
 bool ZQInfoManager::setAudioTag(VEAudioTagInfo tags)
 {
-    return ZQConfigManager::writeAudioTags(m_mediaPath.toUtf8().constData(), tags, nullptr,
-                                           &VEHelper::ConvertCharToUtft32);
+    return ZQConfigManager::writeAudioTags(m_mediaPath.toUtf8().constData(), tags, nullptr);
 }

@@ -6,8 +6,7 @@
 
 #include "EngineFixtures.h"
 #include "TestMedia.h"
-#include "VECommonClass.h"
-#include "VEHelper.h"
+#include "Utf32Text.h"
 #include "ZQInfoClass.h"
 #include "ZQInfoManager.h"
 
@@ -104,19 +103,19 @@ private slots:
     void utf32Text()
     {
         char text[] = "Ünïcödé ✓";
-        wchar_t* w = VECommonClass::ConvertCharToUtft32(text);
+        wchar_t* w = Utf32Text::convert(text);
         QVERIFY(w);
         QCOMPARE(QString::fromWCharArray(w), QString::fromUtf8(text));
         QCOMPARE(wcslen(w), size_t(9));
         char bad[] = "\xC3\x28";
-        QCOMPARE(VEHelper::ConvertCharToUtft32(bad), nullptr);
-        QCOMPARE(VEHelper::ConvertCharToUtft32(nullptr), nullptr);
+        QCOMPARE(Utf32Text::convert(bad), nullptr);
+        QCOMPARE(Utf32Text::convert(nullptr), nullptr);
         // Results stay valid across the conversions of one tag write.
         char a[] = "first";
-        wchar_t* first = VEHelper::ConvertCharToUtft32(a);
+        wchar_t* first = Utf32Text::convert(a);
         for (int i = 0; i < 20; ++i) {
             char b[] = "other";
-            VEHelper::ConvertCharToUtft32(b);
+            Utf32Text::convert(b);
         }
         QCOMPARE(QString::fromWCharArray(first), QString("first"));
     }

@@ -1,6 +1,7 @@
 #include "QUiAnyUtiliy.h"
 
 #include <QIAnyUtil.h>
+#include <QVeAnyUtiliy.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,19 +26,7 @@ float QUiAnyUtiliy::getDpiScale()
 
 QString QUiAnyUtiliy::converSize(unsigned long long bytes)
 {
-    const unsigned long long KB = 1024ULL, MB = KB * 1024, GB = MB * 1024, TB = GB * 1024;
-    const auto text = [bytes](unsigned long long unit, const char* suffix) {
-        return QString("%1 %2").arg(QString::number(double(bytes) / double(unit), 'f', 2), suffix);
-    };
-    if (bytes < KB)
-        return QString("%1 B").arg(bytes);
-    if (bytes < MB)
-        return text(KB, "KB");
-    if (bytes < GB)
-        return text(MB, "MB");
-    if (bytes < TB)
-        return text(GB, "GB");
-    return text(TB, "T");
+    return QVeAnyUtiliy::converSize(bytes);
 }
 
 QString QUiAnyUtiliy::getResourcePath()

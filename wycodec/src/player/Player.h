@@ -196,7 +196,7 @@ private:
     std::atomic<int> m_abort{0};
     int m_vIdx = -1, m_aIdx = -1;
     DisplayOrientation m_turn; // what shows the video upright; set with m_vIdx
-    Upright m_upright{1}; // decode thread
+    Upright m_upright{1};      // decode thread
     AVCodecContext* m_vdec = nullptr;
     AVCodecContext* m_adec = nullptr;
     AVPacket* m_pkt = nullptr;

@@ -1,4 +1,5 @@
 #include "AudioEditor.h"
+#include "media_io.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +22,6 @@ namespace render
 
 namespace
 {
-std::string avError(int err)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(err, buf, sizeof buf);
-    return buf;
-}
-
 std::string layoutName(const AVChannelLayout& l)
 {
     char buf[128] = {0};
@@ -123,7 +117,7 @@ bool AudioEditor::BandFilter::open(const std::vector<std::pair<double, double>>&
     const int err =
         buildGraph(m_graph, &m_src, &m_sink, rate, layout, filters + ",aformat=sample_fmts=flt");
     if (err < 0) {
-        *error = "background equaliser: " + avError(err);
+        *error = "background equaliser: " + errorText(err);
         avfilter_graph_free(&m_graph);
         return false;
     }
@@ -252,7 +246,7 @@ bool AudioEditor::open(const EditSettings& edits, const AudioFormat& in, const A
     err = buildGraph(m_graph, &m_src, &m_sink, m_in.sampleRate, m_out.layout,
                      chain(edits, m_in, m_out));
     if (err < 0) {
-        m_error = "audio edit graph: " + avError(err);
+        m_error = "audio edit graph: " + errorText(err);
         return false;
     }
     if (frameSize > 0)
@@ -355,7 +349,7 @@ bool AudioEditor::addMixed(AVFrame* f, uint64_t t)
     m_inPts += f->nb_samples;
     const int err = av_buffersrc_add_frame(m_src, f);
     if (err < 0)
-        m_error = "audio edit graph: " + avError(err);
+        m_error = "audio edit graph: " + errorText(err);
     return err >= 0;
 }
 
@@ -388,7 +382,7 @@ bool AudioEditor::push(const AVFrame* frame, uint64_t t)
                          const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples)
            : 0;
     if (ok && got < 0) {
-        m_error = "audio edit: " + avError(got);
+        m_error = "audio edit: " + errorText(got);
         ok = false;
     }
     if (ok && got > 0) {

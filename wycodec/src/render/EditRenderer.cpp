@@ -11,6 +11,7 @@ extern "C" {
 
 #include "AudioEditor.h"
 #include "PictureEditor.h"
+#include "media_io.h"
 
 namespace wyc
 {
@@ -18,13 +19,6 @@ namespace render
 {
 namespace
 {
-
-std::string avError(const char* stage, int err)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(err, buf, sizeof buf);
-    return std::string(stage) + ": " + buf;
-}
 
 // Constant output frame rate: each edited picture is placed at its output time and
 // the fps filter repeats or drops pictures to fill the output's frame grid.
@@ -66,7 +60,7 @@ struct FrameGrid {
         if (err >= 0)
             err = avfilter_graph_config(graph, nullptr);
         if (err < 0) {
-            error = avError("frame rate", err);
+            error = "frame rate: " + errorText(err);
             return false;
         }
         return true;
@@ -88,7 +82,7 @@ bool drain(AVFilterContext* sink, std::vector<AVFrame*>& out, std::string& error
         }
         if (r < 0) {
             av_frame_free(&f);
-            error = avError("frame rate", r);
+            error = "frame rate: " + errorText(r);
             return false;
         }
         out.push_back(f);
@@ -178,7 +172,7 @@ bool VideoEditRenderer::process(const AVFrame* frame, Time time, std::vector<AVF
     const int r = av_buffersrc_add_frame(d_->grid.src, edited);
     av_frame_free(&edited);
     if (r < 0) {
-        error_ = avError("frame rate", r);
+        error_ = "frame rate: " + errorText(r);
         return false;
     }
     return drain(d_->grid.sink, out, error_);
@@ -209,7 +203,7 @@ bool VideoEditRenderer::flush(std::vector<AVFrame*>& out)
     const int64_t end = d_->lastPts == AV_NOPTS_VALUE ? 0 : d_->lastPts + d_->lastStep;
     const int r = av_buffersrc_close(d_->grid.src, end, AV_BUFFERSRC_FLAG_PUSH);
     if (r < 0) {
-        error_ = avError("frame rate end", r);
+        error_ = "frame rate end: " + errorText(r);
         return false;
     }
     return drain(d_->grid.sink, out, error_);
@@ -317,7 +311,7 @@ bool AudioEditRenderer::pull(std::vector<AVFrame*>& out)
         }
         if (r < 0) {
             av_frame_free(&f);
-            error_ = avError("audio filters", r);
+            error_ = "audio filters: " + errorText(r);
             return false;
         }
         out.push_back(f);

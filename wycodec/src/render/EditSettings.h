@@ -135,32 +135,7 @@ struct EditSettings {
     unsigned speed = 100;                             // percent: tempo, pictures retimed
     std::vector<std::pair<double, double>> equalizer; // (Hz, dB)
     std::vector<AudioBackground> backgrounds = std::vector<AudioBackground>(1);
-
-    bool hasPictureEdits() const;
-    bool hasSoundEdits() const;
 };
-
-inline bool EditSettings::hasPictureEdits() const
-{
-    if (brightness || saturation != 100 || contrast != 100 || hue || rotate % 360 || mirror)
-        return true;
-    if (cropX != 0 || cropY != 0 || cropW != 1 || cropH != 1 || aspectX || aspectY)
-        return true;
-    for (const auto& slot : watermarks)
-        if (slot.image.present() || !slot.text.text.empty())
-            return true;
-    return subtitle.index >= 0 || !subtitle.file.empty() || subtitle.closedCaptions;
-}
-
-inline bool EditSettings::hasSoundEdits() const
-{
-    if (volume != 100 || rate != 100 || speed != 100 || !equalizer.empty())
-        return true;
-    for (const auto& bg : backgrounds)
-        if (!bg.file.empty())
-            return true;
-    return false;
-}
 
 } // namespace render
 } // namespace wyc

@@ -1,4 +1,5 @@
 #include "GeometryGraph.h"
+#include "media_io.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,13 +20,6 @@ namespace render
 
 namespace
 {
-std::string avError(int err)
-{
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(err, buf, sizeof buf);
-    return buf;
-}
-
 std::string fmt(const char* f, double a = 0, double b = 0, double c = 0, double d = 0)
 {
     char buf[160];
@@ -142,7 +136,7 @@ bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int sr
     if (err >= 0)
         err = avfilter_graph_config(m_graph, nullptr);
     if (err < 0) {
-        error = "edit graph: " + avError(err);
+        error = "edit graph: " + errorText(err);
         close();
         return false;
     }

@@ -57,14 +57,6 @@ void rgbToYuv(int r, int g, int b, int& y, int& u, int& v)
     v = clamp8((112 * r - 94 * g - 18 * b + 128 + 32768) >> 8);
 }
 
-void yuvToRgb(int y, int u, int v, int& r, int& g, int& b)
-{
-    const int c = 298 * (y - 16), d = u - 128, e = v - 128;
-    r = clamp8((c + 409 * e + 128) >> 8);
-    g = clamp8((c - 100 * d - 208 * e + 128) >> 8);
-    b = clamp8((c + 516 * d + 128) >> 8);
-}
-
 RgbaBitmap alignToEven(const RgbaBitmap& b, int& x, int& y)
 {
     const int dx = x & 1, dy = y & 1;

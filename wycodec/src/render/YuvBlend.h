@@ -12,7 +12,6 @@ namespace render
 {
 
 void rgbToYuv(int r, int g, int b, int& y, int& u, int& v);
-void yuvToRgb(int y, int u, int v, int& r, int& g, int& b);
 
 // The bitmap widened by a transparent column or row so that it starts on an even
 // pixel; x and y are rounded down to even.
