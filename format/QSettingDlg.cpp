@@ -16,6 +16,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 // Catalogue texts are UTF-8 both ways, so non-ASCII categories and titles still match.
@@ -88,6 +91,57 @@ void selectRaw(QCustomComboBox* combo, const QString& value)
             return;
         }
     }
+}
+
+// The value of a numeric list entry ("800 kbps", "29.97 fps", "48000 HZ", a raw channel
+// count, "854*480" as its pixel count); 0 for "Auto", "Original" and anything unreadable.
+double magnitude(const QString& entry)
+{
+    const QString text = entry.trimmed();
+    const int star = text.indexOf('*');
+    if (star > 0)
+        return double(number(text.left(star))) * double(number(text.mid(star + 1)));
+    const QString lead = text.section(' ', 0, 0);
+    bool ok = false;
+    const double value = lead.toDouble(&ok);
+    return ok && value > 0 ? value : 0.0;
+}
+
+// The entry of a combo as stored: the raw value where the combo keeps one, else the text.
+QString valueAt(const QCustomComboBox* combo, int i, bool raw)
+{
+    return raw ? combo->itemDataString(i) : combo->itemText(i);
+}
+
+// Makes `value` current when the list holds it. With `nearest`, a numeric value the list
+// lacks gives the numerically closest entry instead. Otherwise the combo keeps its pick.
+// Answers whether the combo now shows `value` itself.
+bool keepValue(QCustomComboBox* combo, const QString& value, bool raw, bool nearest)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        if (valueAt(combo, i, raw) == value) {
+            combo->setCurrentIndex(i);
+            return true;
+        }
+    }
+    const double wanted = magnitude(value);
+    if (!nearest || wanted <= 0)
+        return false;
+    int best = -1;
+    double bestDistance = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        const double have = magnitude(valueAt(combo, i, raw));
+        if (have <= 0)
+            continue;
+        const double distance = std::abs(std::log(have / wanted));
+        if (best < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    if (best >= 0)
+        combo->setCurrentIndex(best);
+    return false;
 }
 } // namespace
 
@@ -355,24 +409,66 @@ bool QSettingDlg::SetDefaultValue(QString formatId)
     const QualitySet* stored = QVideoSettingXml::GetDefaultFormat(formatId);
     if (!stored)
         return false;
-    const QualitySet set = *stored;
-    setFormatInfoToCtrl(queryNormal(set.VEncoder, set.VResolution, set.AEncoder, set.AChannel));
-    SetCustomValue(const_cast<QualitySet*>(&set));
+    QualitySet set = *stored;
+    setFormatInfoToCtrl(queryStored(set));
+    // A stored value the lists do not hold (an older catalogue, an edited file) shows the
+    // profile's value instead; that is then what is stored, so shown, stored and converted agree.
+    if (!applyStored(set)) {
+        qCInfo(lcFormat) << "stored values of format" << formatId
+                         << "not in the catalogue; the profile's values replace them";
+        set = currentPicks();
+        QVideoSettingXml::SetDefaultFormat(formatId, &set);
+    }
     return true;
+}
+
+FormatAllInfo* QSettingDlg::queryStored(const QualitySet& set) const
+{
+    // A stored codec, size or channel the profile does not offer would ask for lists that
+    // do not exist (every one empty): ask for the profile's own choice there instead. The
+    // lists of each choice depend on the ones before it, so drop one at a time, in order.
+    QString choice[4] = {set.VEncoder, set.VResolution, set.AEncoder, set.AChannel};
+    FormatAllInfo* info = nullptr;
+    for (int pass = 0; pass <= 4; ++pass) {
+        info = queryNormal(choice[0], choice[1], choice[2], choice[3]);
+        if (!info)
+            return nullptr;
+        const std::vector<std::string>* lists[4] = {&info->videoCodecs, &info->resolutions,
+                                                    &info->audioCodecs, &info->channels};
+        int unknown = -1;
+        for (int i = 0; i < 4 && unknown < 0; ++i) {
+            const std::string value = utf8(choice[i]);
+            if (!value.empty() &&
+                std::find(lists[i]->begin(), lists[i]->end(), value) == lists[i]->end())
+                unknown = i;
+        }
+        if (unknown < 0)
+            break;
+        choice[unknown].clear();
+    }
+    return info;
 }
 
 void QSettingDlg::SetCustomValue(QualitySet* set)
 {
-    if (!set)
-        return;
-    selectText(ui->m_cmbVEncoder, set->VEncoder);
-    selectText(ui->m_cmbVResolution, set->VResolution);
-    selectText(ui->m_cmbVFrame, set->VFrameRate);
-    selectText(ui->m_cmbVBitRate, set->VBitRate);
-    selectText(ui->m_cmbAEncoder, set->AEncoder);
-    selectText(ui->m_cmbAChannel, set->AChannel);
-    selectText(ui->m_cmbASample, set->ASampleRate);
-    selectText(ui->m_cmbABitRate, set->ABitRate);
+    if (set)
+        applyStored(*set);
+}
+
+bool QSettingDlg::applyStored(const QualitySet& set)
+{
+    bool all = true;
+    if (!m_bOnlyAudio) {
+        all &= keepValue(ui->m_cmbVEncoder, set.VEncoder, true, false);
+        all &= keepValue(ui->m_cmbVResolution, set.VResolution, false, false);
+        all &= keepValue(ui->m_cmbVFrame, set.VFrameRate, false, false);
+        all &= keepValue(ui->m_cmbVBitRate, set.VBitRate, false, false);
+    }
+    all &= keepValue(ui->m_cmbAEncoder, set.AEncoder, true, false);
+    all &= keepValue(ui->m_cmbAChannel, set.AChannel, true, false);
+    all &= keepValue(ui->m_cmbASample, set.ASampleRate, false, false);
+    all &= keepValue(ui->m_cmbABitRate, set.ABitRate, false, false);
+    return all;
 }
 
 void QSettingDlg::ResetValue()
@@ -425,16 +521,17 @@ void QSettingDlg::getDefaultChagen()
 
 void QSettingDlg::setCheckValue()
 {
+    // A pick the new lists no longer hold moves to the nearest one they do.
     if (!m_lastSet.bOnlyAudio) {
-        selectRaw(ui->m_cmbVEncoder, m_lastSet.VEncoder);
-        selectText(ui->m_cmbVResolution, m_lastSet.VResolution);
-        selectText(ui->m_cmbVFrame, m_lastSet.VFrameRate);
-        selectText(ui->m_cmbVBitRate, m_lastSet.VBitRate);
+        keepValue(ui->m_cmbVEncoder, m_lastSet.VEncoder, true, true);
+        keepValue(ui->m_cmbVResolution, m_lastSet.VResolution, false, true);
+        keepValue(ui->m_cmbVFrame, m_lastSet.VFrameRate, false, true);
+        keepValue(ui->m_cmbVBitRate, m_lastSet.VBitRate, false, true);
     }
-    selectRaw(ui->m_cmbAEncoder, m_lastSet.AEncoder);
-    selectRaw(ui->m_cmbAChannel, m_lastSet.AChannel);
-    selectText(ui->m_cmbASample, m_lastSet.ASampleRate);
-    selectText(ui->m_cmbABitRate, m_lastSet.ABitRate);
+    keepValue(ui->m_cmbAEncoder, m_lastSet.AEncoder, true, true);
+    keepValue(ui->m_cmbAChannel, m_lastSet.AChannel, true, true);
+    keepValue(ui->m_cmbASample, m_lastSet.ASampleRate, false, true);
+    keepValue(ui->m_cmbABitRate, m_lastSet.ABitRate, false, true);
 }
 
 void QSettingDlg::CmbItemChange(int)
@@ -450,27 +547,25 @@ void QSettingDlg::CmbItemChange(int)
     }
 
     auto* combo = qobject_cast<QCustomComboBox*>(sender());
-    QString vcodec, resolution, acodec, channel;
     if (combo == ui->m_cmbVEncoder) {
         if (combo->currentText() == m_curVEncoderText)
             return;
-        vcodec = rawOf(combo);
     } else if (combo == ui->m_cmbVResolution) {
         if (combo->currentText() == m_curResolutionText)
             return;
-        resolution = combo->currentText();
     } else if (combo == ui->m_cmbAEncoder) {
         if (combo->currentText() == m_curAEncoderText)
             return;
-        acodec = rawOf(combo);
     } else if (combo == ui->m_cmbAChannel) {
         if (combo->currentText() == m_curChannelText)
             return;
-        channel = rawOf(combo);
     } else {
         return;
     }
-    FormatAllInfo* info = queryNormal(vcodec, resolution, acodec, channel);
+    // The lists for the new pick with the other three as they stand: asking the profile's
+    // defaults for those would reload lists the user did not change (another codec's rates).
+    FormatAllInfo* info = queryNormal(rawOf(ui->m_cmbVEncoder), ui->m_cmbVResolution->currentText(),
+                                      rawOf(ui->m_cmbAEncoder), rawOf(ui->m_cmbAChannel));
     getDefaultChagen();
     if (!info)
         return;

@@ -107,6 +107,10 @@ private:
     FormatAllInfo* queryNormal(const QString& videoCodec, const QString& resolution,
                                const QString& audioCodec, const QString& channel) const;
     bool lossless() const;
+    // Selects each stored value its list holds; answers whether every one was found.
+    bool applyStored(const QualitySet& set);
+    // The profile record for stored choices, each unknown one replaced by the profile's own.
+    FormatAllInfo* queryStored(const QualitySet& set) const;
 
     Ui_QSettingDlg* ui = nullptr;
     QImage m_bgImage;

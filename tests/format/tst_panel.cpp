@@ -339,6 +339,89 @@ private slots:
         QVERIFY(!m_panel->SetDefaultValue("101"));
     }
 
+    // From a stored choice, each list changed in turn: every other pick the new lists still
+    // hold stays, one they no longer hold moves to the nearest they do, and OK stores
+    // exactly what is shown.
+    void eachChangeKeepsTheOthers_data()
+    {
+        QTest::addColumn<int>("combo");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        // Stored: H264, 640*480, 25 fps, 800 kbps, AAC, Stereo, 48000 HZ, 128 kbps.
+        QTest::newRow("video codec")
+            << 0 << "XVID" << storedWith({{0, "XVID"}, {1, "1280*720"}, {3, "1500 kbps"}});
+        QTest::newRow("resolution")
+            << 1 << "1280*720" << storedWith({{1, "1280*720"}, {3, "1000 kbps"}});
+        QTest::newRow("frame rate") << 2 << "30 fps" << storedWith({{2, "30 fps"}});
+        QTest::newRow("video bit rate") << 3 << "500 kbps" << storedWith({{3, "500 kbps"}});
+        QTest::newRow("audio codec")
+            << 4 << "MP3 Audio" << storedWith({{4, "MP3"}, {6, "44100 HZ"}});
+        QTest::newRow("channel") << 5 << "5.1 Surround" << storedWith({{5, "6"}, {7, "384 kbps"}});
+        QTest::newRow("sample rate") << 6 << "44100 HZ" << storedWith({{6, "44100 HZ"}});
+        QTest::newRow("audio bit rate") << 7 << "192 kbps" << storedWith({{7, "192 kbps"}});
+    }
+    void eachChangeKeepsTheOthers()
+    {
+        QFETCH(int, combo);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        store(storedPicks());
+        load("Video", "100");
+        m_panel->setVideoQuality(Customized);
+        QCOMPARE(picks(m_panel->currentPicks()), storedPicks());
+
+        QVERIFY(pick(m_panel->combos().at(combo), text));
+        QCOMPARE(picks(m_panel->currentPicks()), expected);
+        m_panel->OnOkSet();
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(formatValue("100", kStoredKeys[i]), expected[i]);
+
+        // Loaded again, the stored choice is shown as it was stored.
+        load("Video", "100");
+        m_panel->setVideoQuality(Customized);
+        QCOMPARE(picks(m_panel->currentPicks()), expected);
+    }
+
+    // A stored value the catalogue does not hold gives the profile's value, shown and
+    // stored; no list is left empty and the rest of the stored choice stays.
+    void unknownStoredValues_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList stored = storedPicks();
+        QTest::newRow("encoder") << 0 << "NOPE" << stored;
+        QTest::newRow("size") << 1 << "99999*99999"
+                              << storedWith({{1, "1280*720"}, {3, "3000 kbps"}});
+        QTest::newRow("0 fps") << 2 << "0 fps" << storedWith({{2, "30 fps"}});
+        QTest::newRow("0 kbps") << 3 << "0 kbps" << storedWith({{3, "1000 kbps"}});
+        QTest::newRow("audio encoder") << 4 << "NOPE" << stored;
+        QTest::newRow("channels -1") << 5 << "-1" << stored;
+        QTest::newRow("abc HZ") << 6 << "abc HZ" << storedWith({{6, "44100 HZ"}});
+        QTest::newRow("empty bit rate") << 7 << "" << storedWith({{7, "192 kbps"}});
+    }
+    void unknownStoredValues()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, bad);
+        QFETCH(QStringList, expected);
+        QStringList stored = storedPicks();
+        stored[field] = bad;
+        store(stored);
+        load("Video", "100");
+        m_panel->setVideoQuality(Customized);
+        for (QCustomComboBox* c : m_panel->combos())
+            QVERIFY(c->count() > 0 && c->currentIndex() >= 0);
+        QCOMPARE(picks(m_panel->currentPicks()), expected);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(formatValue("100", kStoredKeys[i]), expected[i]);
+        m_panel->setAttributeSetting();
+        const AttributeSetting& a = *QSettingDlg::m_attributeSetting;
+        QVERIFY(a.VCodecsId > 0 && a.ACodecsId > 0);
+        QVERIFY(a.VWidth > 0 && a.VBitRate > 0 && a.VFrameRate_fps > 0);
+        QVERIFY(a.AChannel > 0 && a.ASampleRate > 0 && a.ABitRate > 0);
+    }
+
     // "?" returns to High Quality and tells the dialog the customisation has ended.
     void defaultButton()
     {
@@ -427,6 +510,40 @@ private:
         m_panel->setFormatInfoToCtrl(info);
     }
     static QString rawOfCurrent(QCustomComboBox* c) { return c->itemDataString(c->currentIndex()); }
+    static constexpr const char* kStoredKeys[8] = {"V_Encoder",    "V_Resolution", "V_FrameRate",
+                                                   "V_BitRate",    "A_Encoder",    "A_Channel",
+                                                   "A_SampleRate", "A_BitRate"};
+    // The stored picks with some of them replaced: {index, value}.
+    static QStringList storedWith(const QList<QPair<int, QString>>& changes)
+    {
+        QStringList l = storedPicks();
+        for (const auto& c : changes)
+            l[c.first] = c.second;
+        return l;
+    }
+    static QStringList storedPicks()
+    {
+        return {"H264", "640*480", "25 fps", "800 kbps", "AAC", "2", "48000 HZ", "128 kbps"};
+    }
+    static QStringList picks(const QualitySet& s)
+    {
+        return {s.VEncoder, s.VResolution, s.VFrameRate,  s.VBitRate,
+                s.AEncoder, s.AChannel,    s.ASampleRate, s.ABitRate};
+    }
+    static void store(const QStringList& l)
+    {
+        QualitySet s;
+        s.bOnlyAudio = false;
+        s.VEncoder = l[0];
+        s.VResolution = l[1];
+        s.VFrameRate = l[2];
+        s.VBitRate = l[3];
+        s.AEncoder = l[4];
+        s.AChannel = l[5];
+        s.ASampleRate = l[6];
+        s.ABitRate = l[7];
+        QVideoSettingXml::SetDefaultFormat("100", &s);
+    }
 
     QSettingDlg* m_panel = nullptr;
     Ui_QSettingDlg* m_ui = nullptr;

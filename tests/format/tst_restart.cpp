@@ -1,7 +1,9 @@
-// Custom parameters survive a restart: a first program run picks a format, changes its
-// resolution, frame rate, channels and audio bit rate in the panel and confirms; a second
-// run on the same HOME builds the setting from them, opens on "Customized" showing them,
-// and a conversion carries them. Each run is a process of its own.
+// Custom parameters survive a restart: a first program run picks MKV, sets 854*480,
+// 29.97 fps and 800 kbps, then the AC-3 audio codec and 5.1 channels, and confirms; a
+// change of one list keeps the others' values where they stay possible (the audio bit rate
+// moves to the nearest AC-3 5.1 rate). A second run on the same HOME builds the setting
+// from them, opens on "Customized" showing them, and a conversion carries them.
+// Each run is a process of its own.
 #include "ConvertUtil.h"
 #include "FormatItem.h"
 #include "FormatTestUtil.h"
@@ -18,7 +20,7 @@ using namespace FormatTest;
 namespace
 {
 const char kPhase[] = "VC_FORMAT_RESTART_RUN";
-const char kFormat[] = "1100"; // "Devices"/"Phone 720p"
+const char kFormat[] = "4010"; // "General Video"/"MKV Video"
 
 void finishSlide(FormatWidget* dlg)
 {
@@ -27,10 +29,11 @@ void finishSlide(FormatWidget* dlg)
         a->setCurrentTime(a->totalDuration());
 }
 
-// The picks the first run makes: the last entry of each of the four combos.
+// What the first run leaves shown when it confirms.
 struct Picks {
     QString resolution, frameRate, channel, audioBitRate;
 };
+const QString kVideoRate = "800 kbps";
 QString picksFile()
 {
     return TestMedia::scratchDir("restart") + "/picks.txt";
@@ -68,7 +71,7 @@ private slots:
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
         for (QTextImageButton* t : dlg->typeButtons())
-            if (t->getBtnText() == "Devices")
+            if (t->getBtnText() == "General Video")
                 QTest::mouseClick(t, Qt::LeftButton);
         FormatItem* tile = nullptr;
         for (FormatItem* t : dlg->form()->m_formatItemDlg->items())
@@ -80,21 +83,25 @@ private slots:
         finishSlide(dlg);
         Ui_QSettingDlg* panel = dlg->form()->m_settingDlg->form();
         QVERIFY(dlg->form()->m_settingDlg->isVisible());
-        // Another entry than the profile's, a real value rather than "Auto" or "Original".
-        auto pickAnother = [](QCustomComboBox* c) {
-            for (int i = 0; i < c->count(); ++i) {
-                const QString t = c->itemText(i);
-                if (i != c->currentIndex() && !t.contains("Auto") && !t.contains("Original"))
-                    return pick(c, t);
-            }
-            return false;
-        };
-        QVERIFY(pickAnother(panel->m_cmbVResolution));
-        QVERIFY(pickAnother(panel->m_cmbVFrame));
+        QVERIFY(pick(panel->m_cmbVResolution, "854*480"));
+        QVERIFY(pick(panel->m_cmbVFrame, "29.97 fps"));
+        QVERIFY(pick(panel->m_cmbVBitRate, kVideoRate));
         panel->m_btnAudio->seedChick();
-        QVERIFY(pickAnother(panel->m_cmbAChannel));
-        QVERIFY(pickAnother(panel->m_cmbABitRate));
-        // A change of one list may reload the others: the values are read as OK finds them.
+        const QString audioRate = panel->m_cmbABitRate->currentText();
+        const int ac3 = raws(panel->m_cmbAEncoder).indexOf("AC3");
+        QVERIFY(ac3 >= 0);
+        QVERIFY(pick(panel->m_cmbAEncoder, panel->m_cmbAEncoder->itemText(ac3)));
+        // Stereo AC-3 offers the AAC rate already picked: it stays.
+        QCOMPARE(panel->m_cmbABitRate->currentText(), audioRate);
+        QVERIFY(pick(panel->m_cmbAChannel, "5.1 Surround"));
+        // The video lists are untouched by the audio changes.
+        QCOMPARE(panel->m_cmbVResolution->currentText(), QString("854*480"));
+        QCOMPARE(panel->m_cmbVFrame->currentText(), QString("29.97 fps"));
+        QCOMPARE(panel->m_cmbVBitRate->currentText(), kVideoRate);
+        // AC-3 5.1 offers only its own rates, and the nearest to the stereo pick is shown.
+        QCOMPARE(texts(panel->m_cmbABitRate),
+                 QStringList({"384 kbps", "448 kbps", "512 kbps", "576 kbps", "640 kbps"}));
+        QCOMPARE(panel->m_cmbABitRate->currentText(), QString("384 kbps"));
         Picks picks{panel->m_cmbVResolution->currentText(), panel->m_cmbVFrame->currentText(),
                     panel->m_cmbAChannel->currentText(), panel->m_cmbABitRate->currentText()};
         QCOMPARE(dlg->form()->m_cmbQuality->currentText(), QString("Customized"));
@@ -122,6 +129,8 @@ private slots:
         QCOMPARE(formatValue(kFormat, "V_FrameRate"), frameRate);
         QCOMPARE(QSettingDlg::getChannelName(formatValue(kFormat, "A_Channel")), channel);
         QCOMPARE(formatValue(kFormat, "A_BitRate"), audioBitRate);
+        QCOMPARE(formatValue(kFormat, "V_BitRate"), kVideoRate);
+        QCOMPARE(formatValue(kFormat, "A_Encoder"), QString("AC3"));
 
         // Start-up builds the setting from them.
         FormatWidget* dlg = startUp();
@@ -130,6 +139,8 @@ private slots:
         QCOMPARE(a.ABitRate, audioBitRate.section(' ', 0, 0).toInt());
         QCOMPARE(QSettingDlg::getChannelName(QString::number(a.AChannel)), channel);
         QCOMPARE(a.nQuality, 50);
+        QCOMPARE(a.VBitRate, 800);
+        QCOMPARE(a.AEncoder, QString("AC3"));
 
         // The dialog opens on "Customized" showing them.
         dlg = formatButton();
@@ -144,6 +155,7 @@ private slots:
         QCOMPARE(panel->m_cmbVFrame->currentText(), frameRate);
         QCOMPARE(panel->m_cmbAChannel->currentText(), channel);
         QCOMPARE(panel->m_cmbABitRate->currentText(), audioBitRate);
+        QCOMPARE(panel->m_cmbVBitRate->currentText(), kVideoRate);
         dlg->OnBtnCancel();
 
         // A conversion carries them.
@@ -152,6 +164,11 @@ private slots:
         QVERIFY2(!out.startsWith('!'), qPrintable(out));
         const QString faults = FormatConvert::checkEncoded(out, a);
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        // AC-3 is written at a constant rate: ffprobe reads back the stored one exactly.
+        const QJsonObject sound = FormatConvert::streamOf(FormatConvert::probe(out), "audio");
+        QCOMPARE(sound["codec_name"].toString(), QString("ac3"));
+        QCOMPARE(sound["channels"].toInt(), 6);
+        QCOMPARE(sound["bit_rate"].toString(), QString("384000"));
     }
 };
 
