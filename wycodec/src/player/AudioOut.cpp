@@ -38,6 +38,18 @@ int64_t wallUs()
         .count();
 }
 
+namespace
+{
+// SDL would otherwise catch SIGINT and SIGTERM for an event loop nobody reads, so the
+// program could no longer be ended by a signal while (or after) a player made sound.
+// The hint is read when the subsystem starts, so it is set before every start.
+int initAudio()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    return SDL_InitSubSystem(SDL_INIT_AUDIO);
+}
+} // namespace
+
 AudioOut::~AudioOut()
 {
     close();
@@ -48,7 +60,7 @@ bool AudioOut::open()
     if (m_device)
         return true;
     // The subsystem is counted by SDL; each open device holds one count.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (initAudio() != 0)
         return false;
     SDL_AudioSpec want, have;
     SDL_zero(want);
@@ -70,7 +82,7 @@ bool AudioOut::open()
 
 bool AudioOut::setDeviceName(const std::string& name)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (initAudio() != 0)
         return false;
     bool found = false;
     const int n = SDL_GetNumAudioDevices(0);
