@@ -2,9 +2,14 @@
 
 #include "CompositingWatch.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace NativeWindow
 {
@@ -48,6 +53,28 @@ bool startSystemResize(QWidget* widget, Qt::Edges edges)
 {
     QWindow* handle = handleOf(widget);
     return handle && handle->startSystemResize(edges);
+}
+
+QPoint pointerIn(QWidget* widget)
+{
+    if (!widget)
+        return QPoint(0, 0);
+    QWidget* top = widget->window();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+        top->testAttribute(Qt::WA_WState_Created)) {
+        // One connection of our own for the process, asked from the user-interface thread.
+        static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(c)) {
+            xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(
+                c, xcb_query_pointer(c, xcb_window_t(top->winId())), nullptr);
+            const bool known = r && r->same_screen;
+            const QPoint inTop = known ? QPoint(r->win_x, r->win_y) : QPoint();
+            std::free(r);
+            if (known)
+                return (inTop / top->devicePixelRatioF()) - widget->mapTo(top, QPoint(0, 0));
+        }
+    }
+    return widget->mapFromGlobal(QCursor::pos());
 }
 
 void showMinimized(QWidget* widget)

@@ -27,6 +27,11 @@ bool startSystemResize(QWidget* widget, Qt::Edges edges);
 // always composited.
 bool compositingActive();
 
+// Where the pointer is, in the widget's coordinates, asked of the window system relative to
+// the widget's own window: right even when the window's global position as Qt holds it is
+// not (a frameless window placed by the window manager). (0, 0) for null.
+QPoint pointerIn(QWidget* widget);
+
 // Minimises the top-level window of the widget; nothing for null.
 void showMinimized(QWidget* widget);
 

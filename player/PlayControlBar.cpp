@@ -9,6 +9,8 @@
 namespace
 {
 
+constexpr int kVolumeWidth = 70;
+constexpr int kMinVolumeWidth = 20;
 constexpr Qt::WindowFlags kBarFlags =
     Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
@@ -71,7 +73,7 @@ PlayControlBar::PlayControlBar(const PlayBarSetup& setup, QWidget* parent)
 
     m_volumeSlider->setBottomImage(s.volumeBottom);
     m_volumeSlider->setTopImage(s.volumeTop);
-    m_volumeSlider->resize(70, 10);
+    m_volumeSlider->resize(kVolumeWidth, 10);
     m_videoProSlider->setBottomImage(s.sliderBottom);
     m_videoProSlider->setTopImage(s.sliderTop);
     m_videoProSlider->setCircle(true);
@@ -163,6 +165,13 @@ void PlayControlBar::resetControlLocation()
     QWidget* anchor =
         m_btnWHSize->isHidden() ? static_cast<QWidget*>(m_btnFullScreen) : m_btnWHSize;
     centre(m_btnTrack, anchor->x() - 10 - m_btnTrack->width());
+    // On a bar too narrow for both, the volume slider gives way to the track button (10 px
+    // apart, as the buttons are) instead of running under it.
+    if (m_setup.trackButton) {
+        const int room = m_btnTrack->x() - 10 - m_volumeSlider->x();
+        m_volumeSlider->resize(qBound(kMinVolumeWidth, room, kVolumeWidth),
+                               m_volumeSlider->height());
+    }
 }
 
 void PlayControlBar::setVolume(double value)

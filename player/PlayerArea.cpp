@@ -1,12 +1,12 @@
 #include "PlayerArea.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QtEndian>
 
 #include "AudioDataAttribute.h"
+#include "NativeWindow.h"
 #include "PlayControlBar.h"
 #include "QAudioDataWidget.h"
 #include "QPlayNameWgt.h"
@@ -210,8 +210,8 @@ void PlayerArea::ShowPlayBtn(bool flag)
     if (m_strip)
         m_strip->hide();
     if (flag) {
-        m_bar->show();
         reseizeBtnLocation();
+        m_bar->show();
     } else {
         m_bar->hide();
     }
@@ -231,7 +231,9 @@ void PlayerArea::MouseMoveTimer()
 {
     if (m_setup.idleWhileOwnerHidden && parentWidget() && parentWidget()->isHidden())
         return;
-    const QPoint p = QCursor::pos() - mapToGlobal(QPoint(0, 0));
+    // Asked relative to the window itself: under a window manager Qt's idea of where the
+    // window is may be stale, and two global positions would then never meet.
+    const QPoint p = NativeWindow::pointerIn(this);
     if (!inBarBand(p, size()))
         hideBarAndStrip();
 }
@@ -266,8 +268,9 @@ void PlayerArea::mouseMoveEvent(QMouseEvent* e)
     if (inBarBand(p, size())) {
         if (m_strip)
             m_strip->hide();
-        m_bar->show();
+        // Placed before it is shown, so the window manager never places the bar itself.
         reseizeBtnLocation();
+        m_bar->show();
     } else {
         hideBarAndStrip();
     }

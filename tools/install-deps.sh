@@ -11,7 +11,7 @@ PKGS=(
   ffmpeg python3 python3-mutagen libxml2-utils xvfb xauth fonts-wine fonts-dejavu-core
   dvdauthor genisoimage libcdio-dev libcdio-paranoia-dev libbluray-bin libcdio-utils
   flac vorbis-tools oggz-tools desktop-file-utils appstream
-  x11-utils x11-xserver-utils xcompmgr
+  x11-utils x11-xserver-utils xcompmgr openbox
   clang libclang-rt-14-dev lld clang-format
 )
 missing=()

@@ -245,15 +245,21 @@ void TestBar::layoutChain_data()
     // slider, full screen, scale, wh, track (wh hidden), track (wh shown).
     QTest::addColumn<QVector<int>>("xs");
     QTest::addColumn<int>("bandY");
+    // The volume slider's width: 70, narrowed to end 10 px before the track button.
+    QTest::addColumn<int>("volumeW");
     QTest::newRow("shipped widths")
         << Sizes{570, 31, 31, 25, 25, 25, 25, 31, 16, 25, 25, 25, 25, 25, 23}
         << QVector<int>{269, 269, 224, 319, 179, 363, 128, 159, 407, 436, 535, 500, 475, 500, 440}
-        << 8;
+        << 8 << 54;
     QTest::newRow("form sizes") << Sizes{600, 75, 41, 41, 61, 41, 41, 31,
                                          16,  75, 41, 41, 41, 71, 27}
                                 << QVector<int>{262, 279, 201, 356, 140, 436, 89, 120,
                                                 496, 575, 549, 498, 457, 468, 376}
-                                << 6;
+                                << 6 << 20;
+    QTest::newRow("wide") << Sizes{900, 31, 31, 25, 25, 25, 25, 31, 16, 25, 25, 25, 25, 25, 23}
+                          << QVector<int>{434, 434, 389, 484, 344, 528, 293, 324,
+                                          572, 601, 865, 830, 805, 830, 770}
+                          << 8 << 70;
 }
 
 void TestBar::layoutChain()
@@ -261,6 +267,7 @@ void TestBar::layoutChain()
     QFETCH(Sizes, sizes);
     QFETCH(QVector<int>, xs);
     QFETCH(int, bandY);
+    QFETCH(int, volumeW);
     PlayBtnWidget bar;
     const QList<QPair<QZQBaseButton*, int>> widths = {
         {bar.m_btnPlay, sizes.play},       {bar.m_btnPause, sizes.pause},
@@ -293,7 +300,7 @@ void TestBar::layoutChain()
     QCOMPARE(bar.m_btnPlay->y(), bandY);
     QCOMPARE(bar.m_btnBack->y(), 8);
     QCOMPARE(bar.m_timeLabel->geometry(), QRect(10, 14, 110, 12));
-    QCOMPARE(bar.m_volumeSlider->geometry(), QRect(xs[9], 15, 70, 10));
+    QCOMPARE(bar.m_volumeSlider->geometry(), QRect(xs[9], 15, volumeW, 10));
     QCOMPARE(bar.m_videoProSlider->geometry(),
              QRect(10, bandY + sizes.playH + 4, sizes.W - 20, 12));
 

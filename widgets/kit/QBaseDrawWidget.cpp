@@ -540,3 +540,23 @@ void QBaseDrawWidget::DrawWgtText(QPainter& painter)
     painter.drawText(target, int(d->titleAlignment), text);
     painter.setFont(saved);
 }
+
+void QBaseDrawWidget::placeBeforeFirstShow()
+{
+    QWidget* w = d->drawWidget;
+    if (!w || !w->isWindow() || w->testAttribute(Qt::WA_Moved) ||
+        w->testAttribute(Qt::WA_WState_Created) ||
+        (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : available;
+    QPoint at = QBaseDrawGeometry::centred(over, w->size());
+    // Kept on the owner's screen, its top-left corner first.
+    at.setX(qMax(available.left(), qMin(at.x(), available.right() + 1 - w->width())));
+    at.setY(qMax(available.top(), qMin(at.y(), available.bottom() + 1 - w->height())));
+    w->move(at);
+}

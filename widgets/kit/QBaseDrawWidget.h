@@ -98,6 +98,12 @@ public:
     // transparent band (getTransparentMg) shows what lies below instead of black.
     void fitShadowBand(bool askWindowSystem);
     bool shadowBandCut() const;
+    // Before the first show of a window nobody has placed: centred over its owner's window
+    // (or on the screen), as a dialog would be. A frameless window that the window manager
+    // places itself can end up where the window system plug-in never learns (openbox), and
+    // every global position of the window is then wrong; a window that comes with its
+    // place is left there.
+    void placeBeforeFirstShow();
 
 private:
     bool isChildUnderPointerForeign(const QPoint& local) const;

@@ -28,6 +28,13 @@ public:
                          });
     }
 
+    void setVisible(bool visible) override
+    {
+        if (visible)
+            placeBeforeFirstShow();
+        Base::setVisible(visible);
+    }
+
 protected:
     bool event(QEvent* e) override
     {

@@ -1,0 +1,110 @@
+// The edited preview under a real window manager (openbox, started by the test on the test's
+// own X display): the window manager places the dialog where it likes, and the preview must
+// know where that is, so that a pointer over the bottom of the video shows the control bar
+// there and the bar stays while the pointer stays. Opened twenty times, as a user does.
+#include <QtTest>
+
+#include <QCursor>
+#include <QDir>
+#include <QProcess>
+#include <QScreen>
+
+#include <xcb/xcb.h>
+
+#include "PlayControlBar.h"
+#include "QVEPlayerDlg.h"
+#include "QVEPlayerWidget.h"
+#include "TestMedia.h"
+#include "VEEditConfig.h"
+
+namespace
+{
+
+// A connection of the test's own to the display the program uses.
+xcb_connection_t* connection()
+{
+    static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
+    return c;
+}
+
+// Where the X server has the widget's window, on the root window: what the user sees.
+QPoint serverPosition(QWidget* w)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, xcb_window_t(w->window()->winId()), root, 0, 0), nullptr);
+    QPoint p(-100000, -100000);
+    if (r)
+        p = QPoint(r->dst_x, r->dst_y);
+    free(r);
+    return p + w->mapTo(w->window(), QPoint(0, 0));
+}
+
+} // namespace
+
+class TestVEPreviewWm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == "xcb", "needs an X display");
+        // Openbox says it manages the display by running the start-up command.
+        const QString ready = QDir::temp().filePath("openbox-ready");
+        QFile::remove(ready);
+        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_wm.start("openbox", {"--sm-disable", "--startup", "touch " + ready});
+        QVERIFY2(m_wm.waitForStarted(), "openbox is not installed");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 60000);
+    }
+    void cleanupTestCase()
+    {
+        m_wm.terminate();
+        m_wm.waitForFinished();
+    }
+
+    void barFollowsThePointer()
+    {
+        QWidget owner;
+        owner.setWindowTitle("owner");
+        owner.resize(918, 648);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        const QString clip = TestMedia::videoWithAudio("mp4", 4);
+        QVERIFY(!clip.isEmpty());
+        for (int round = 0; round < 20; ++round) {
+            QVEPlayerDlg dlg(&owner);
+            dlg.setVideoFile(clip, VEEditConfig(), 320, 240, 0);
+            dlg.setWindowModality(Qt::ApplicationModal); // as exec() shows it
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            PlayerArea* area = dlg.playerWidget();
+            // Where the window manager put the dialog is where the preview believes it is.
+            QTRY_COMPARE_WITH_TIMEOUT(area->mapToGlobal(QPoint(0, 0)), serverPosition(area), 20000);
+
+            // The pointer over the bottom band of the video: the bar shows.
+            const QPoint band(area->width() / 2, area->height() - 40);
+            // Once the opened clip's picture lets the pointer through to the area.
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::widgetAt(area->mapToGlobal(band)),
+                                      static_cast<QWidget*>(area), 20000);
+            QCursor::setPos(serverPosition(area) + band);
+            QTRY_VERIFY_WITH_TIMEOUT(area->isShowPlayWgt(), 20000);
+            // The pointer check keeps it while the pointer stays in the band...
+            for (int tick = 0; tick < 3; ++tick)
+                area->MouseMoveTimer();
+            QVERIFY2(area->isShowPlayWgt(), qPrintable(QString("round %1").arg(round)));
+            // ...and hides it once the pointer has left the band.
+            QCursor::setPos(serverPosition(area) + QPoint(area->width() / 2, 40));
+            QTRY_VERIFY_WITH_TIMEOUT(!area->isShowPlayWgt(), 20000);
+            dlg.OnBtnClose();
+        }
+    }
+
+private:
+    QProcess m_wm;
+};
+
+QTEST_MAIN(TestVEPreviewWm)
+#include "tst_vepreview_wm.moc"
