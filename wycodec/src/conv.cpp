@@ -82,9 +82,10 @@ std::string checkCopiedOutput(const Job& j)
         const AVMediaType type = in->ctx->streams[i]->codecpar->codec_type;
         if (type != copies[i].st->codecpar->codec_type)
             return "check copy: stream " + std::to_string(i) + " changed its kind";
+        // Every stream counts towards the end: a subtitle cue may outlast the pictures.
+        endUs = std::max(endUs, copies[i].endUs);
         if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
             continue;
-        endUs = std::max(endUs, copies[i].endUs);
         if (firstFrameDecodes(file, int(i), &j.state.stop) == 0)
             return std::string("check copy: the ") +
                    (type == AVMEDIA_TYPE_VIDEO ? "pictures" : "sound") +
