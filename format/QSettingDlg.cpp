@@ -73,26 +73,6 @@ QString rawOf(const QCustomComboBox* combo)
     return combo->itemDataString(combo->currentIndex());
 }
 
-// The first item whose text (or data string) equals `value` becomes current.
-void selectText(QCustomComboBox* combo, const QString& value)
-{
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemText(i) == value) {
-            combo->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-void selectRaw(QCustomComboBox* combo, const QString& value)
-{
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemDataString(i) == value) {
-            combo->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
 // The value of a numeric list entry ("800 kbps", "29.97 fps", "48000 HZ", a raw channel
 // count, "854*480" as its pixel count); 0 for "Auto", "Original" and anything unreadable.
 double magnitude(const QString& entry)
@@ -394,9 +374,9 @@ void QSettingDlg::setVideoQuality(VideoQuality quality)
     if (offerAuto) {
         ResetValue();
     } else if (quality == HighQuality || quality == Customized) {
-        selectText(ui->m_cmbVBitRate, high);
+        keepValue(ui->m_cmbVBitRate, high, false, false);
     } else if (quality == SmallSize) {
-        selectText(ui->m_cmbVBitRate, low);
+        keepValue(ui->m_cmbVBitRate, low, false, false);
     }
     m_presetSignature = 0;
     SaveCurrValue(m_presetSignature);
