@@ -1,5 +1,5 @@
 # Shared build rules: dependencies found once, one static library per subsystem folder.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Concurrent Gui Widgets Xml OpenGL DBus Test Svg)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Concurrent Gui Widgets Xml OpenGL DBus Test Svg X11Extras)
 include(${CMAKE_CURRENT_LIST_DIR}/MediaLibraries.cmake)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xfixes)
 

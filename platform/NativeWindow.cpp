@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -62,9 +63,10 @@ QPoint pointerIn(QWidget* widget)
     QWidget* top = widget->window();
     if (QGuiApplication::platformName() == QLatin1String("xcb") &&
         top->testAttribute(Qt::WA_WState_Created)) {
-        // One connection of our own for the process, asked from the user-interface thread.
-        static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
-        if (!xcb_connection_has_error(c)) {
+        // Qt's own connection: the server answers after every request Qt sent before, a
+        // pointer warp included, which a second connection would not promise.
+        xcb_connection_t* const c = QX11Info::connection();
+        if (c && !xcb_connection_has_error(c)) {
             xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(
                 c, xcb_query_pointer(c, xcb_window_t(top->winId())), nullptr);
             const bool known = r && r->same_screen;

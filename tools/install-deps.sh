@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config ccache
-  qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev
+  qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev libqt5x11extras5-dev
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libswresample-dev libavutil-dev
   libogg-dev libsdl2-dev libdvdread-dev libdvdnav-dev libbluray-dev libass-dev libuchardet-dev
   libgl1-mesa-dri libglu1-mesa-dev libxcb1-dev libxcb-xfixes0-dev
