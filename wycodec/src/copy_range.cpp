@@ -68,7 +68,7 @@ struct CopyRun {
     // What the copy keeps before the range start for decoding is not shown (the output
     // starts at the range start); else the output starts with the key frame.
     bool hideLead = false;
-    std::vector<int> slot;         // source stream → copy index, -1 = not copied
+    std::vector<int> slot; // source stream → copy index, -1 = not copied
     std::vector<bool> done;
     std::vector<int64_t> packets; // copied per stream
     size_t doneCount = 0;
