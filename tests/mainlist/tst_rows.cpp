@@ -770,6 +770,46 @@ private slots:
 
     // A band from below the last row upwards over three rows selects them; back down it
     // shrinks. The row under the start point is always selected.
+    // Rows added to a shown list in one batch are laid out once, at its end; meanwhile each
+    // stands at its place below the last, never over the rows on screen (which would have
+    // them all repainted), and the layout then keeps it there.
+    void batchOfRowsStartsAtItsPlaces()
+    {
+        List list;
+        for (int i = 0; i < 3; ++i)
+            list.add(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
+        list.area.resize(700, 600);
+        list.area.show();
+        list.settle();
+        const QRect last = list.manager.bars().last()->geometry();
+        const QRect first = list.manager.bars().first()->geometry();
+        list.manager.beginAdding();
+        QList<VideoConvertBar*> added;
+        for (int i = 3; i < 6; ++i)
+            added << list.add(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
+        const auto atPlaces = [&] {
+            for (int i = 0; i < added.size(); ++i)
+                if (added[i]->geometry() !=
+                    QRect(last.x(), last.bottom() + 1 + i * 71, last.width(), 71))
+                    return false;
+            return true;
+        };
+        for (VideoConvertBar* bar : added) {
+            QVERIFY(bar->isVisible());
+            QVERIFY(!bar->geometry().intersects(first));
+        }
+        QVERIFY(atPlaces());
+        list.manager.endAdding();
+        QVERIFY(atPlaces());
+        QCOMPARE(list.manager.bars().first()->geometry(), first);
+        list.settle();
+        QVERIFY(atPlaces());
+        QVERIFY(list.consistent());
+        // An end without a start changes nothing.
+        list.manager.endAdding();
+        QVERIFY(list.rows->parentWidget()->layout()->isEnabled());
+    }
+
     void rubberBand()
     {
         List list;
