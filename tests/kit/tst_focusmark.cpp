@@ -2,6 +2,7 @@
 // edit, the slider): each is one Tab stop, and with the focus the accent outline goes round
 // the whole control, over the children that cover its face (step buttons, editor, handle).
 #include "KitTestImages.h"
+#include "QZQBaseButton.h"
 #include "QZQBaseSlider.h"
 #include "QZQBaseTextEdit.h"
 #include "QZQDateTimeEdit.h"
@@ -40,6 +41,15 @@ QWidget* textEdit(QWidget* parent)
     edit->resize(160, 40);
     edit->textEdit()->setPlainText("A line of text");
     return edit;
+}
+
+QWidget* button(QWidget* parent)
+{
+    auto* b = new QZQBaseButton(parent);
+    b->setButtonImage(KitTestImages::sprite("button.png", 90, 26), false);
+    b->setText("Button");
+    b->resize(90, 26);
+    return b;
 }
 
 QWidget* slider(QWidget* parent)
@@ -94,6 +104,47 @@ private slots:
         const QImage left = KitTestImages::picture(control);
         QCOMPARE(KitTestImages::accentSides(left, plain), QString());
         QCOMPARE(left, plain);
+    }
+
+    // A click gives a button or slider the focus without a mark, as on any desktop; a field
+    // that takes text shows it either way. The keyboard then brings the mark back.
+    void clickShowsMarkOnFieldsOnly_data()
+    {
+        QTest::addColumn<Maker>("make");
+        QTest::addColumn<QString>("afterClick");
+        QTest::newRow("button") << Maker(button) << QString();
+        QTest::newRow("slider") << Maker(slider) << QString();
+        QTest::newRow("spin box") << Maker(skinnedSpin<QZQSpinBox>) << QString("tlbr");
+        QTest::newRow("text edit") << Maker(textEdit) << QString("tlbr");
+    }
+    void clickShowsMarkOnFieldsOnly()
+    {
+        QFETCH(Maker, make);
+        QFETCH(QString, afterClick);
+        QWidget window;
+        window.resize(240, 160);
+        auto* before = new QLineEdit(&window);
+        before->setGeometry(10, 5, 100, 22);
+        QWidget* control = make(&window);
+        control->move(10, 50);
+        QVERIFY(KitTestImages::showWithFocusOn(window, before));
+        const QImage plain = KitTestImages::picture(control);
+
+        // Left of centre: in a field's editor, clear of step buttons and a slider's handle.
+        const QPoint at(30, control->height() / 2);
+        QWidget* target = control->childAt(at);
+        if (!target)
+            target = control;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(control, at));
+        QWidget* holder = QApplication::focusWidget();
+        QVERIFY(holder == control || control->isAncestorOf(holder));
+        QCOMPARE(KitTestImages::accentSides(KitTestImages::picture(control), plain), afterClick);
+
+        QTest::keyClick(&window, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), before);
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(KitTestImages::accentSides(KitTestImages::picture(control), plain),
+                 QString("tlbr"));
     }
 
     // The framed text edit's editor can be replaced: the mark follows the new one.

@@ -16,6 +16,11 @@ void KitAccess::drawFocus(QPainter& painter, const QWidget* w, const QRect& area
 {
     if (!w || !w->hasFocus() || !w->isActiveWindow())
         return;
+    // A field that takes text shows its focus however it got it; any other control only after
+    // the keyboard moved the focus, as desktops do, so a clicked button wears no mark.
+    if (!w->testAttribute(Qt::WA_InputMethodEnabled) &&
+        !w->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
     // Half a pixel in, so that the whole line lies inside the control at any pixel ratio.
     const QRectF r = QRectF(area.isNull() ? w->rect() : area).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.save();
