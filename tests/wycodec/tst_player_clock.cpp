@@ -25,7 +25,7 @@ namespace
 {
 
 constexpr int kRate = AudioOut::kRate;
-constexpr int kBlock = 1024; // sample frames the device asks for at a time
+constexpr int kBlock = 1024;   // sample frames the device asks for at a time
 constexpr int kWaitMs = 60000; // generous: the machine may be busy
 
 // The numbered clip of the player tests with a tone that starts one second after its picture.
