@@ -47,6 +47,9 @@ struct StallMeter {
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    qint64 longestEnd = 0;         // when the longest stall ended, from the start
+    std::function<int()> progress; // what was done by then (rows made)
+    int longestProgress = 0;
     StallMeter()
     {
         timer.setTimerType(Qt::PreciseTimer);
@@ -55,7 +58,11 @@ struct StallMeter {
     void tick()
     {
         const qint64 now = clock.elapsed();
-        longest = qMax(longest, now - last);
+        if (now - last > longest) {
+            longest = now - last;
+            longestEnd = now;
+            longestProgress = progress ? progress() : 0;
+        }
         last = now;
     }
     void start()
@@ -175,6 +182,9 @@ int main(int argc, char* argv[])
     });
     QCoreApplication::processEvents();
     const double memoryBefore = residentMb();
+    meter.progress = [&list] { return int(list.barManager()->bars().size()); };
+    const double uiCpu0 = bench::cpuSeconds(RUSAGE_THREAD);
+    const double allCpu0 = bench::cpuSeconds(RUSAGE_SELF);
     meter.start();
     t.restart();
     list.addImportFile(paths);
@@ -184,7 +194,16 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
     const qint64 importMs = t.elapsed();
     const qint64 importStall = meter.stop();
+    // CPU times say what the work costs whatever else the machine runs.
+    const double uiCpu = bench::cpuSeconds(RUSAGE_THREAD) - uiCpu0;
+    const double otherCpu = bench::cpuSeconds(RUSAGE_SELF) - allCpu0 - uiCpu;
     report("import", importMs, importStall);
+    std::printf("  CPU: user-interface thread %.2f s (%.2f ms per item), other threads %.2f s "
+                "(%.2f ms per item)\n",
+                uiCpu, uiCpu * 1000.0 / count, otherCpu, otherCpu * 1000.0 / count);
+    std::printf("  its longest stall ended at %lld ms, with %d rows made\n",
+                (long long)meter.longestEnd, meter.longestProgress);
+    meter.progress = nullptr;
     g_longestStall = 0; // the import has goals of its own
     const int rows = list.barManager()->bars().size();
     const double memoryPerItem = (residentMb() - memoryBefore) / qMax(1, rows);
