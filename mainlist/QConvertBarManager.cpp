@@ -46,6 +46,13 @@ void QConvertBarManager::addConvertItem(VideoConvertBar* bar)
     connect(bar, &VideoConvertBar::emitDelete, this, &QConvertBarManager::respondDeleteEmit);
     connect(bar, &VideoConvertBar::emitFromInsertTo, this,
             &QConvertBarManager::respondFromInsertTo);
+    // A new row starts at its place below the last one: shown where it was made, at the top,
+    // it would repaint the rows on screen at every addition until the layout moved it.
+    if (!m_bars.isEmpty()) {
+        const QRect last = m_bars.last()->geometry();
+        const int spacing = m_layout ? qMax(0, m_layout->spacing()) : 0;
+        bar->setGeometry(last.x(), last.bottom() + 1 + spacing, last.width(), bar->height());
+    }
     m_bars.append(bar);
     if (m_layout)
         m_layout->addWidget(bar);

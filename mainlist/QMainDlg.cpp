@@ -194,6 +194,9 @@ void QMainDlg::InitLayout()
     pal.setColor(QPalette::All, QPalette::Window, QColor(31, 24, 48));
     m_scrollAreaWidget->setPalette(pal);
     m_scrollAreaWidget->setAutoFillBackground(true);
+    // Rows stack from the top: when the list grows only the new part is painted, instead of
+    // every row on screen again at each batch of added rows.
+    m_scrollAreaWidget->setAttribute(Qt::WA_StaticContents);
     m_scrollBar = new QZQScrollBar(Qt::Vertical);
     QInitCtrlStyle::InitZqScrollBar(m_scrollBar);
     scrollArea->setVerticalScrollBar(m_scrollBar);

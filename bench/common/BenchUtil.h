@@ -214,12 +214,15 @@ inline Latency latency(std::vector<double> v)
     return l;
 }
 
-// "GOAL <name>: ratio 0.912 (goal <= 0.95) holds"
-inline bool goal(const char* name, double ratio, double limit, bool atMost = true)
+// "GOAL <name>: ratio 0.912 (goal <= 0.95) holds", and with a figure (what was measured, in
+// its own unit) "GOAL <name>: ratio 0.471 (goal <= 1.00) holds [4.71 s]".
+inline bool goal(const char* name, double ratio, double limit, bool atMost = true,
+                 const QString& figure = QString())
 {
     const bool holds = atMost ? ratio <= limit : ratio >= limit;
-    std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s\n", name, ratio,
-                atMost ? "<=" : ">=", limit, holds ? "holds" : "MISSED");
+    std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s%s\n", name, ratio,
+                atMost ? "<=" : ">=", limit, holds ? "holds" : "MISSED",
+                figure.isEmpty() ? "" : qPrintable(" [" + figure + "]"));
     return holds;
 }
 

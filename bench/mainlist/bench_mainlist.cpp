@@ -1,11 +1,15 @@
-// The main list with many items: N hard links to one 1080p clip imported through the real
-// worker (timed, with its ratio against libavformat reading the same files in this process,
-// and the memory the list keeps per item), then a scroll through the list, Ctrl+A, a band
-// over every row, auto-scroll to the bottom, a reorder of the first row to the last and
-// Delete ALL, each timed. A 5 ms timer on the user-interface thread measures the longest stall
-// while each step runs.
+// The main list with many items: N hard links to one clip (1080p, or 160x120 with --small)
+// imported through the real worker (timed, with its ratio against libavformat reading the same
+// files in this process, the memory the list keeps per item and the process's peak), then a
+// scroll through the list, Ctrl+A, a band over every row, auto-scroll to the bottom, a reorder
+// of the first row to the last and Delete ALL, each timed. A 5 ms timer on the user-interface
+// thread measures the longest stall while each step runs.
 //
-//   bench_mainlist [items] [folder]     (QT_QPA_PLATFORM=offscreen works)
+//   bench_mainlist [items] [folder] [--small] [--seconds S] [--stall MS] [--memory MB]
+//
+// The goals of the import: the whole of it in S seconds (default 10 s per 1000 items), no
+// stall over MS (default 100 ms) and, when given, a peak resident memory under MB.
+// QT_QPA_PLATFORM=offscreen works.
 
 #include "../common/BenchProbe.h"
 #include "../common/BenchUtil.h"
@@ -43,6 +47,9 @@ struct StallMeter {
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    qint64 longestEnd = 0;         // when the longest stall ended, from the start
+    std::function<int()> progress; // what was done by then (rows made)
+    int longestProgress = 0;
     StallMeter()
     {
         timer.setTimerType(Qt::PreciseTimer);
@@ -51,7 +58,11 @@ struct StallMeter {
     void tick()
     {
         const qint64 now = clock.elapsed();
-        longest = qMax(longest, now - last);
+        if (now - last > longest) {
+            longest = now - last;
+            longestEnd = now;
+            longestProgress = progress ? progress() : 0;
+        }
         last = now;
     }
     void start()
@@ -80,6 +91,19 @@ double residentMb()
                              : 0.0;
 }
 
+// The peak resident memory of the process so far, in MB.
+double peakResidentMb()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The longest stall of the steps after the import.
 qint64 g_longestStall = 0;
 
 void report(const char* step, qint64 ms, qint64 stall)
@@ -93,18 +117,45 @@ void report(const char* step, qint64 ms, qint64 stall)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const int count = argc > 1 ? qMax(1, atoi(argv[1])) : 1000;
-    const QString folder = argc > 2 ? argv[2] : QDir::tempPath() + "/bench_mainlist";
+    QStringList positional;
+    bool small = false;
+    double goalSeconds = -1;
+    double goalStallMs = 100;
+    double goalMemoryMb = -1;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--small")
+            small = true;
+        else if (a == "--seconds" && hasValue)
+            goalSeconds = args[++i].toDouble();
+        else if (a == "--stall" && hasValue)
+            goalStallMs = args[++i].toDouble();
+        else if (a == "--memory" && hasValue)
+            goalMemoryMb = args[++i].toDouble();
+        else
+            positional << a;
+    }
+    const int count = positional.size() > 0 ? qMax(1, positional[0].toInt()) : 1000;
+    const QString folder =
+        positional.size() > 1 ? positional[1] : QDir::tempPath() + "/bench_mainlist";
+    if (goalSeconds <= 0)
+        goalSeconds = 10.0 * count / 1000.0;
     QDir().mkpath(folder);
-    const QString clip = folder + "/clip_1080p.mp4";
+    const QString kind = small ? "160x120" : "1080p";
+    const QString clip = folder + "/clip_" + kind + ".mp4";
+    QStringList clipArgs = bench::clip1080pArgs();
+    if (small)
+        clipArgs.replaceInStrings("size=1920x1080", "size=160x120");
     if (!QFile::exists(clip) &&
-        !bench::run("ffmpeg", bench::ffmpegArgs(bench::clip1080pArgs() + QStringList{clip}))) {
+        !bench::run("ffmpeg", bench::ffmpegArgs(clipArgs + QStringList{clip}))) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
     }
     QStringList paths;
     for (int i = 0; i < count; ++i) {
-        const QString p = folder + QString("/copy_%1.mp4").arg(i, 5, 10, QChar('0'));
+        const QString p = folder + QString("/%1_%2.mp4").arg(kind).arg(i, 5, 10, QChar('0'));
         // Hard links: distinct files to the list, one clip on disk.
         if (!QFile::exists(p) &&
             ::link(QFile::encodeName(clip).constData(), QFile::encodeName(p).constData()) != 0 &&
@@ -131,6 +182,9 @@ int main(int argc, char* argv[])
     });
     QCoreApplication::processEvents();
     const double memoryBefore = residentMb();
+    meter.progress = [&list] { return int(list.barManager()->bars().size()); };
+    const double uiCpu0 = bench::cpuSeconds(RUSAGE_THREAD);
+    const double allCpu0 = bench::cpuSeconds(RUSAGE_SELF);
     meter.start();
     t.restart();
     list.addImportFile(paths);
@@ -139,11 +193,23 @@ int main(int argc, char* argv[])
     endCheck.stop();
     QCoreApplication::processEvents();
     const qint64 importMs = t.elapsed();
-    report("import", importMs, meter.stop());
+    const qint64 importStall = meter.stop();
+    // CPU times say what the work costs whatever else the machine runs.
+    const double uiCpu = bench::cpuSeconds(RUSAGE_THREAD) - uiCpu0;
+    const double otherCpu = bench::cpuSeconds(RUSAGE_SELF) - allCpu0 - uiCpu;
+    report("import", importMs, importStall);
+    std::printf("  CPU: user-interface thread %.2f s (%.2f ms per item), other threads %.2f s "
+                "(%.2f ms per item)\n",
+                uiCpu, uiCpu * 1000.0 / count, otherCpu, otherCpu * 1000.0 / count);
+    std::printf("  its longest stall ended at %lld ms, with %d rows made\n",
+                (long long)meter.longestEnd, meter.longestProgress);
+    meter.progress = nullptr;
+    g_longestStall = 0; // the import has goals of its own
     const int rows = list.barManager()->bars().size();
     const double memoryPerItem = (residentMb() - memoryBefore) / qMax(1, rows);
-    std::printf("rows: %d, failures: %d, memory kept: %.2f MB per item\n", rows, failures,
-                memoryPerItem);
+    const double peakMb = peakResidentMb();
+    std::printf("rows: %d, failures: %d, memory kept: %.2f MB per item, peak resident %.0f MB\n",
+                rows, failures, memoryPerItem, peakMb);
     std::fflush(stdout);
 
     const auto step = [&](const char* name, const std::function<void()>& work) {
@@ -192,14 +258,31 @@ int main(int argc, char* argv[])
     std::printf("%-34s %8lld ms   (%d read)   ratio import / libavformat %.2f\n",
                 "libavformat over the same files", (long long)probeMs, probed,
                 probeMs ? double(importMs) / double(probeMs) : 0.0);
-    std::printf("goals: import of 1000 < 10 s, no stall > 100 ms, band over 1000 rows < 0.2 s, "
-                "under 1 MB kept per 1080p item\n");
-    // The goals are for 1,000 items: a smaller run is held to its share.
-    bench::goal("list import (s per 1000 items / 10 s)", importMs / 1000.0 * 1000.0 / count / 10.0,
-                1.0);
-    bench::goal("list longest UI stall (ms / 100 ms)", g_longestStall / 100.0, 1.0);
+    std::printf("goals: import of %d %s clips < %.1f s, no stall > %.0f ms while adding, band "
+                "over 1000 rows < 0.2 s, under 1 MB kept per item%s\n",
+                count, qPrintable(kind), goalSeconds, goalStallMs,
+                goalMemoryMb > 0 ? qPrintable(QString(", peak under %1 MB").arg(goalMemoryMb))
+                                 : "");
+    const QString what = QString("add %1 %2 clips").arg(count).arg(kind);
+    const QByteArray importGoal = QString("%1 (s / %2 s)").arg(what).arg(goalSeconds).toUtf8();
+    bench::goal(importGoal.constData(), importMs / 1000.0 / goalSeconds, 1.0, true,
+                QString("%1 s").arg(importMs / 1000.0, 0, 'f', 2));
+    const QByteArray stallGoal =
+        QString("%1, longest UI stall (ms / %2 ms)").arg(what).arg(goalStallMs).toUtf8();
+    bench::goal(stallGoal.constData(), importStall / goalStallMs, 1.0, true,
+                QString("%1 ms").arg(importStall));
+    if (goalMemoryMb > 0) {
+        const QByteArray memoryGoal =
+            QString("%1, peak memory (MB / %2 MB)").arg(what).arg(goalMemoryMb).toUtf8();
+        bench::goal(memoryGoal.constData(), peakMb / goalMemoryMb, 1.0, true,
+                    QString("%1 MB").arg(peakMb, 0, 'f', 0));
+    }
+    bench::goal("list, longest stall of the later steps (ms / 100 ms)", g_longestStall / 100.0, 1.0,
+                true, QString("%1 ms").arg(g_longestStall));
     bench::goal("band over the rows (s per 1000 rows / 0.2 s)",
-                bandMs / 1000.0 * 1000.0 / qMax(1, rows) / 0.2, 1.0);
-    bench::goal("list memory (MB per 1080p item / 1 MB)", memoryPerItem, 1.0);
+                bandMs / 1000.0 * 1000.0 / qMax(1, rows) / 0.2, 1.0, true,
+                QString("%1 ms for %2 rows").arg(bandMs).arg(rows));
+    bench::goal("list memory (MB kept per item / 1 MB)", memoryPerItem, 1.0, true,
+                QString("%1 MB").arg(memoryPerItem, 0, 'f', 2));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "QZQComboBoxItem.h"
 
 #include <QFrame>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest>
@@ -141,6 +142,56 @@ private slots:
         QVERIFY(
             sheet.endsWith("QComboBox QAbstractItemView { min-height: 10px; min-width: 160px}"));
         QVERIFY(sheet.startsWith("QComboBox {background-color:transparent;border:none}"));
+    }
+
+    // A look set inside one style update ends with the same sheets as one set setter by
+    // setter, and the box is restyled once, at the outer end, not per setter.
+    void styleUpdateAppliesTheSheetsOnce()
+    {
+        struct StyleChanges : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                count += e->type() == QEvent::StyleChange ? 1 : 0;
+                return false;
+            }
+        };
+        const auto setLook = [](QZQComboBox& box) {
+            box.setBackgroundImage(faceImage());
+            box.setTextColor(QColor(200, 201, 202));
+            box.setItemBorder(1, QColor(25, 17, 45));
+            box.setItemBgColor(QColor(44, 36, 64));
+            box.setItemHoverColor(QColor(1, 2, 3));
+            box.setItemSelectedColor(QColor(44, 36, 64));
+            box.setItemTextColor(QColor(9, 8, 7));
+        };
+        QZQComboBox plain;
+        StyleChanges plainChanges;
+        plain.installEventFilter(&plainChanges);
+        setLook(plain);
+        QVERIFY(plainChanges.count > 1);
+
+        QZQComboBox batched;
+        StyleChanges batchedChanges;
+        batched.installEventFilter(&batchedChanges);
+        const QString editSheetBefore = batched.lineEdit()->styleSheet();
+        batched.beginStyleUpdate();
+        batched.beginStyleUpdate();
+        setLook(batched);
+        batched.endStyleUpdate();
+        // Still inside the outer update: nothing applied yet.
+        QCOMPARE(batchedChanges.count, 0);
+        QVERIFY(batched.styleSheet().isEmpty());
+        QCOMPARE(batched.lineEdit()->styleSheet(), editSheetBefore);
+        batched.endStyleUpdate();
+        QCOMPARE(batchedChanges.count, 1);
+        QCOMPARE(batched.styleSheet(), plain.styleSheet());
+        QCOMPARE(batched.lineEdit()->styleSheet(), plain.lineEdit()->styleSheet());
+        // An unmatched end changes nothing; later setters apply at once again.
+        batched.endStyleUpdate();
+        batched.setItemHoverColor(QColor(4, 5, 6));
+        QVERIFY(batched.styleSheet().contains("QListView::item:hover {background: #040506;}"));
+        QCOMPARE(batchedChanges.count, 2);
     }
 
     void spacingAndSeparatorsSizeRows()

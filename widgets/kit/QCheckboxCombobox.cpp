@@ -1,5 +1,6 @@
 #include "QCheckboxCombobox.h"
 
+#include "KitImages.h"
 #include "QComboboxCheckbox.h"
 #include "QZQComboBoxItem.h"
 
@@ -44,8 +45,9 @@ void QCheckboxCombobox::setCheckImage(QString checkedPath, QString uncheckedPath
         d->m_retired << d->m_pChecked;
     if (d->m_pUnchecked)
         d->m_retired << d->m_pUnchecked;
-    d->m_pChecked = new QImage(checkedPath);
-    d->m_pUnchecked = new QImage(uncheckedPath);
+    // Shared decodes: every list of every row asks for the same two pictures.
+    d->m_pChecked = new QImage(KitImages::sharedImage(checkedPath));
+    d->m_pUnchecked = new QImage(KitImages::sharedImage(uncheckedPath));
 }
 
 void QCheckboxCombobox::setCheckboxPos(QPoint pos)

@@ -80,6 +80,7 @@ void skinButton(QZQBaseButton* button, const char* sprite)
 void comboLook(QZQComboBox* b, int w, int h, const QString& face, bool arrow, int textLeft,
                int itemHeight)
 {
+    b->beginStyleUpdate();
     b->setBackgroundImage(face);
     if (arrow)
         b->setButtonImage(res(ResPath::CommonBg::btn_arrow), true);
@@ -99,6 +100,7 @@ void comboLook(QZQComboBox* b, int w, int h, const QString& face, bool arrow, in
     b->setItemFont(itemFont);
     QInitCtrlStyle::InitFont(b, kControlFont);
     QInitCtrlStyle::InitPalette(b, QPalette::WindowText, kText);
+    b->endStyleUpdate();
 }
 
 } // namespace
@@ -339,6 +341,7 @@ void QInitCtrlStyle::InitZQCheckCombox(void* box, int w, int h)
     auto* b = static_cast<QCheckboxCombobox*>(box);
     if (!b)
         return;
+    b->beginStyleUpdate();
     InitZQCombox1(b, w, h, res(ResPath::CommonBg::cmb_common2));
     b->setCheckImage(res(ResPath::CommonBg::btn_check_on), res(ResPath::CommonBg::btn_check_off));
     b->setIconBtnMode(true);
@@ -350,6 +353,7 @@ void QInitCtrlStyle::InitZQCheckCombox(void* box, int w, int h)
     b->setCheckboxPos(QPoint(2, -1));
     b->setItemTextMargins(18, 1, 1, 1);
     b->setMaxVisibleItems(20);
+    b->endStyleUpdate();
 }
 
 void QInitCtrlStyle::InitEdit(void* edit)

@@ -33,6 +33,11 @@ struct QZQComboBoxPrivate {
     QColor m_itemTextColors[4] = {QColor(0, 0, 0), QColor(0, 0, 0), QColor(0, 0, 0),
                                   QColor(0, 0, 0)};
     QPoint m_popupOffset{0, 0};
+    // While a style update is open, sheet changes are kept here and applied once at its end
+    // (each application re-polishes the box and its popup).
+    int m_styleBatch = 0;
+    bool m_sheetPending = false;
+    QString m_editSheet; // null unless one is pending
 
     ~QZQComboBoxPrivate() { delete m_pItemAttribute; }
 };
@@ -104,7 +109,7 @@ void QZQComboBox::setBackgroundImage(QString path)
         return;
     d->m_styleSheet += "QComboBox {background-color:transparent;border:none}";
     d->m_styleSheet += "QComboBox QAbstractItemView{background-color:transparent;}";
-    setStyleSheet(d->m_styleSheet);
+    applyStyleSheet();
     ensureListWidget();
 }
 
@@ -584,13 +589,49 @@ void QZQComboBox::replaceStyleRule(const QString& prefix, const QString& suffix,
         sheet = head + tail;
     }
     sheet += rule;
-    setStyleSheet(sheet);
+    applyStyleSheet();
+}
+
+void QZQComboBox::applyStyleSheet()
+{
+    if (d->m_styleBatch > 0) {
+        d->m_sheetPending = true;
+        return;
+    }
+    setStyleSheet(d->m_styleSheet);
 }
 
 void QZQComboBox::restyleLineEdit(QLineEdit* edit)
 {
-    if (edit)
-        edit->setStyleSheet(QString(kLineEditStyle).arg(d->m_itemTextColors[0].name()));
+    if (!edit)
+        return;
+    const QString sheet = QString(kLineEditStyle).arg(d->m_itemTextColors[0].name());
+    if (d->m_styleBatch > 0 && edit == lineEdit()) {
+        d->m_editSheet = sheet; // the last one asked for, as applying each in turn leaves it
+        return;
+    }
+    edit->setStyleSheet(sheet);
+}
+
+void QZQComboBox::beginStyleUpdate()
+{
+    ++d->m_styleBatch;
+}
+
+void QZQComboBox::endStyleUpdate()
+{
+    if (d->m_styleBatch == 0 || --d->m_styleBatch > 0)
+        return;
+    if (d->m_sheetPending) {
+        d->m_sheetPending = false;
+        setStyleSheet(d->m_styleSheet);
+    }
+    if (!d->m_editSheet.isNull()) {
+        QLineEdit* edit = lineEdit();
+        if (edit && edit->styleSheet() != d->m_editSheet)
+            edit->setStyleSheet(d->m_editSheet);
+        d->m_editSheet = QString();
+    }
 }
 
 void QZQComboBox::changeEditColor(QString)

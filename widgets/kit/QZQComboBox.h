@@ -80,6 +80,10 @@ public:
     QPoint itemWidgtPos() const;
     void setEditable(bool editable);
     void setPopupOffestPoint(QPoint offset);
+    // Sheet changes between these two are applied once, at the outer end (a look set up by
+    // many setters costs one re-polish instead of one per setter).
+    void beginStyleUpdate();
+    void endStyleUpdate();
 
 signals:
     void emitShowPopup();
@@ -108,6 +112,7 @@ private:
     bool isRowMode() const;
     void ensureListWidget();
     void replaceStyleRule(const QString& prefix, const QString& suffix, const QString& rule);
+    void applyStyleSheet();
     void restyleLineEdit(QLineEdit* edit);
     void refreshRows();
     void sizeRows();
