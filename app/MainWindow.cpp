@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "DVDCheckedInfo.h"
 #include "FormatWidget.h"
+#include "OutputSettingModel.h"
 #include "PlatformUpdater.h"
 #include "QAboutDlg.h"
 #include "QBaseEvent.h"
@@ -189,7 +190,7 @@ void MainWindow::init()
     InitControls();
     step("list and controls");
     initFormat();
-    step("format dialog");
+    step("output setting");
     InitMenu();
     InitDVDMenu();
     InitDirverData();
@@ -365,17 +366,11 @@ QualityItem storedQuality()
 }
 } // namespace
 
+// The format dialog is built when first opened; the setting it would build is derived
+// from what is stored without it.
 void MainWindow::initFormat()
 {
-    m_formatWidget = FormatWidget::getFormatWidget(this);
-    const bool lossless = loadStoredFormat();
-    m_formatWidget->setDefaultSet();
-    if (lossless)
-        m_formatWidget->OnClickLossless();
-    else
-        m_formatWidget->OnClickCustomizeFormat();
-    m_formatWidget->setDefaultQuality(storedQuality());
-    m_formatWidget->saveDefaultQuality();
+    OutputSettingModel::buildStoredSetting();
     changeFormatSetting();
     m_bLossless = QSettingDlg::m_attributeSetting && QSettingDlg::m_attributeSetting->bLossless;
 }

@@ -1,7 +1,7 @@
 #include "FormatWidget.h"
 
-#include "FormatLog.h"
 #include "FormatStyle.h"
+#include "OutputSettingModel.h"
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
 #include "QImageButton.h"
@@ -68,22 +68,6 @@ LanguageLayout layoutFor(int language)
 bool isYes(const QString& value)
 {
     return value == "Y";
-}
-
-// The category and id the catalogue holds: the given ones, or the mode's default format
-// when the catalogue has no such profile (an older catalogue, an edited settings file).
-void heldFormat(bool lossless, QString& category, QString& formatId)
-{
-    QPlistRead* reader =
-        lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
-    if (QSettingDlg::catalogueHolds(reader, category, formatId))
-        return;
-    qCInfo(lcFormat) << "format" << category << formatId
-                     << "is not in the catalogue; using the default";
-    category = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatCateLossless
-                                                       : SettingKeys::FormatCate);
-    formatId = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatIdLossless
-                                                       : SettingKeys::FormatId);
 }
 } // namespace
 
@@ -485,7 +469,7 @@ void FormatWidget::applyStoredCustomization(const QString& formatId)
 
 void FormatWidget::setFormatId(QString category, QString formatId, bool loadPanel)
 {
-    heldFormat(false, category, formatId);
+    OutputSettingModel::heldFormat(false, category, formatId);
     m_curCategory = category;
     QVideoSettingXml::SetItemValue(SettingKeys::FormatCate, category);
     m_curFormatId = formatId;
@@ -506,7 +490,7 @@ void FormatWidget::setFormatId(QString category, QString formatId, bool loadPane
 
 void FormatWidget::setFormatIdLossLess(QString category, QString formatId, bool loadPanel)
 {
-    heldFormat(true, category, formatId);
+    OutputSettingModel::heldFormat(true, category, formatId);
     m_curCategoryLossless = category;
     QVideoSettingXml::SetItemValue(SettingKeys::FormatCateLossless, category);
     m_curFormatIdLossless = formatId;

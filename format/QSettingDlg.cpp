@@ -67,62 +67,6 @@ QString resource(const char* path)
 
 const QColor kLight(214, 214, 214);
 const QColor kDimmed(105, 104, 119);
-
-QString rawOf(const QCustomComboBox* combo)
-{
-    return combo->itemDataString(combo->currentIndex());
-}
-
-// The value of a numeric list entry ("800 kbps", "29.97 fps", "48000 HZ", a raw channel
-// count, "854*480" as its pixel count); 0 for "Auto", "Original" and anything unreadable.
-double magnitude(const QString& entry)
-{
-    const QString text = entry.trimmed();
-    const int star = text.indexOf('*');
-    if (star > 0)
-        return double(number(text.left(star))) * double(number(text.mid(star + 1)));
-    const QString lead = text.section(' ', 0, 0);
-    bool ok = false;
-    const double value = lead.toDouble(&ok);
-    return ok && value > 0 ? value : 0.0;
-}
-
-// The entry of a combo as stored: the raw value where the combo keeps one, else the text.
-QString valueAt(const QCustomComboBox* combo, int i, bool raw)
-{
-    return raw ? combo->itemDataString(i) : combo->itemText(i);
-}
-
-// Makes `value` current when the list holds it. With `nearest`, a numeric value the list
-// lacks gives the numerically closest entry instead. Otherwise the combo keeps its pick.
-// Answers whether the combo now shows `value` itself.
-bool keepValue(QCustomComboBox* combo, const QString& value, bool raw, bool nearest)
-{
-    for (int i = 0; i < combo->count(); ++i) {
-        if (valueAt(combo, i, raw) == value) {
-            combo->setCurrentIndex(i);
-            return true;
-        }
-    }
-    const double wanted = magnitude(value);
-    if (!nearest || wanted <= 0)
-        return false;
-    int best = -1;
-    double bestDistance = 0;
-    for (int i = 0; i < combo->count(); ++i) {
-        const double have = magnitude(valueAt(combo, i, raw));
-        if (have <= 0)
-            continue;
-        const double distance = std::abs(std::log(have / wanted));
-        if (best < 0 || distance < bestDistance) {
-            best = i;
-            bestDistance = distance;
-        }
-    }
-    if (best >= 0)
-        combo->setCurrentIndex(best);
-    return false;
-}
 } // namespace
 
 QSettingDlg::QSettingDlg(QWidget* parent) : QWidget(parent), ui(new Ui_QSettingDlg)
@@ -158,8 +102,6 @@ QSettingDlg::QSettingDlg(QWidget* parent) : QWidget(parent), ui(new Ui_QSettingD
     }
     retranslateUi();
     ShowVideoSet(true);
-
-    m_lastSet = QualitySet();
     qRegisterMetaType<VideoQuality>("VideoQuality");
 }
 
@@ -276,187 +218,56 @@ void QSettingDlg::setBgImage(QString path)
     update();
 }
 
-bool QSettingDlg::lossless() const
+void QSettingDlg::showModel()
 {
-    return m_attributeSetting && m_attributeSetting->bLossless;
-}
-
-void QSettingDlg::setAudioDlgCtrl(bool onlyAudio)
-{
-    m_bOnlyAudio = onlyAudio;
+    const QList<QCustomComboBox*> lists = combos();
+    for (int l = 0; l < OutputSettingModel::ListCount; ++l) {
+        QCustomComboBox* combo = lists[l];
+        const OutputSettingModel::Options& o = m_model.options(l);
+        bool same = combo->count() == o.entries.size();
+        for (int i = 0; same && i < o.entries.size(); ++i)
+            same = combo->itemText(i) == o.entries[i].text &&
+                   combo->itemDataString(i) == o.entries[i].raw;
+        if (!same) {
+            combo->clear();
+            for (const OutputSettingModel::Entry& e : o.entries) {
+                combo->addItem(e.text);
+                if (!e.raw.isEmpty())
+                    combo->setItemDataString(combo->count() - 1, e.raw);
+            }
+        }
+        if (o.current >= 0 && o.current != combo->currentIndex())
+            combo->setCurrentIndex(o.current);
+    }
+    const bool onlyAudio = m_model.onlyAudio();
     ui->m_btnVideo->setEnabled(!onlyAudio);
     if (onlyAudio)
         ShowVideoSet(false);
 }
 
-void QSettingDlg::fill(FormatAllInfo* info, QPlistRead* names)
-{
-    if (!info)
-        return;
-    setAudioDlgCtrl(info->noVideo);
-    m_category = fromUtf8(info->category);
-    m_formatId = fromUtf8(info->id);
-
-    // kind: 0 plain text, 1 codec (display name, raw data), 2 channel (name, raw data).
-    auto load = [&](QCustomComboBox* combo, const std::vector<std::string>& list,
-                    const std::string& chosen, int kind, QString* remembered) {
-        combo->clear();
-        int current = -1;
-        for (const std::string& entry : list) {
-            const QString raw = fromUtf8(entry);
-            QString text = raw;
-            if (kind == 1) {
-                const QString name = names ? fromUtf8(names->getCodecsForKey(entry)) : QString();
-                text = name.isEmpty() ? raw : name;
-            } else if (kind == 2) {
-                text = getChannelName(raw);
-            }
-            combo->addItem(text);
-            if (kind != 0)
-                combo->setItemDataString(combo->count() - 1, raw);
-            if (entry == chosen)
-                current = combo->count() - 1;
-        }
-        if (current >= 0) {
-            combo->setCurrentIndex(current);
-            if (remembered)
-                *remembered = combo->currentText();
-        }
-    };
-    load(ui->m_cmbVEncoder, info->videoCodecs, info->videoCodec, 1, &m_curVEncoderText);
-    load(ui->m_cmbVResolution, info->resolutions, info->resolution, 0, &m_curResolutionText);
-    load(ui->m_cmbVFrame, info->frameRates, info->fpsDefault, 0, nullptr);
-    load(ui->m_cmbVBitRate, info->videoBitrates, info->vbrHigh, 0, nullptr);
-    load(ui->m_cmbAEncoder, info->audioCodecs, info->audioCodec, 1, &m_curAEncoderText);
-    load(ui->m_cmbAChannel, info->channels, info->channel, 2, &m_curChannelText);
-    load(ui->m_cmbASample, info->sampleRates, info->rateDefault, 0, nullptr);
-    load(ui->m_cmbABitRate, info->audioBitrates, info->abrHigh, 0, nullptr);
-}
-
 void QSettingDlg::setFormatInfoToCtrl(FormatAllInfo* info)
 {
-    fill(info, normalCatalogue());
+    m_model.fill(info, normalCatalogue());
+    showModel();
 }
 
 void QSettingDlg::setFormatInfoToCtrlLossLess(FormatAllInfo* info)
 {
-    fill(info, losslessCatalogue());
-}
-
-FormatAllInfo* QSettingDlg::queryNormal(const QString& videoCodec, const QString& resolution,
-                                        const QString& audioCodec, const QString& channel) const
-{
-    return normalCatalogue()->GetFormatInfoForPlist(utf8(m_category), utf8(m_formatId),
-                                                    utf8(videoCodec), utf8(resolution),
-                                                    utf8(audioCodec), utf8(channel));
+    m_model.fill(info, losslessCatalogue());
+    showModel();
 }
 
 void QSettingDlg::setVideoQuality(VideoQuality quality)
 {
-    m_videoQuality = quality;
-    m_changeQuality = quality;
-    if (quality == Customized && SetDefaultValue(m_formatId))
-        return;
-    const QString vcodec = rawOf(ui->m_cmbVEncoder);
-    const QString resolution = ui->m_cmbVResolution->currentText();
-    const QString acodec = rawOf(ui->m_cmbAEncoder);
-    const QString channel = rawOf(ui->m_cmbAChannel);
-    if (lossless())
-        return;
-    FormatAllInfo* info = queryNormal(vcodec, resolution, acodec, channel);
-    if (!info)
-        return;
-    // The reader replaces its record at the next query: keep the two values needed.
-    const QString low = fromUtf8(info->vbrLow);
-    const QString high = fromUtf8(info->vbrHigh);
-    const bool offerAuto = info->offerAuto;
-    setFormatInfoToCtrl(info);
-    if (offerAuto) {
-        ResetValue();
-    } else if (quality == HighQuality || quality == Customized) {
-        keepValue(ui->m_cmbVBitRate, high, false, false);
-    } else if (quality == SmallSize) {
-        keepValue(ui->m_cmbVBitRate, low, false, false);
-    }
-    m_presetSignature = 0;
-    SaveCurrValue(m_presetSignature);
+    m_model.setVideoQuality(quality);
+    showModel();
 }
 
 bool QSettingDlg::SetDefaultValue(QString formatId)
 {
-    if (lossless())
-        return false;
-    const QualitySet* stored = QVideoSettingXml::GetDefaultFormat(formatId);
-    if (!stored)
-        return false;
-    QualitySet set = *stored;
-    setFormatInfoToCtrl(queryStored(set));
-    // A stored value the lists do not hold (an older catalogue, an edited file) shows the
-    // profile's value instead; that is then what is stored, so shown, stored and converted agree.
-    if (!applyStored(set)) {
-        qCInfo(lcFormat) << "stored values of format" << formatId
-                         << "not in the catalogue; the profile's values replace them";
-        set = currentPicks();
-        QVideoSettingXml::SetDefaultFormat(formatId, &set);
-    }
-    return true;
-}
-
-FormatAllInfo* QSettingDlg::queryStored(const QualitySet& set) const
-{
-    // A stored codec, size or channel the profile does not offer would ask for lists that
-    // do not exist (every one empty): ask for the profile's own choice there instead. The
-    // lists of each choice depend on the ones before it, so drop one at a time, in order.
-    QString choice[4] = {set.VEncoder, set.VResolution, set.AEncoder, set.AChannel};
-    FormatAllInfo* info = nullptr;
-    for (int pass = 0; pass <= 4; ++pass) {
-        info = queryNormal(choice[0], choice[1], choice[2], choice[3]);
-        if (!info)
-            return nullptr;
-        const std::vector<std::string>* lists[4] = {&info->videoCodecs, &info->resolutions,
-                                                    &info->audioCodecs, &info->channels};
-        int unknown = -1;
-        for (int i = 0; i < 4 && unknown < 0; ++i) {
-            const std::string value = utf8(choice[i]);
-            if (!value.empty() &&
-                std::find(lists[i]->begin(), lists[i]->end(), value) == lists[i]->end())
-                unknown = i;
-        }
-        if (unknown < 0)
-            break;
-        choice[unknown].clear();
-    }
-    return info;
-}
-
-void QSettingDlg::SetCustomValue(QualitySet* set)
-{
-    if (set)
-        applyStored(*set);
-}
-
-bool QSettingDlg::applyStored(const QualitySet& set)
-{
-    bool all = true;
-    if (!m_bOnlyAudio) {
-        all &= keepValue(ui->m_cmbVEncoder, set.VEncoder, true, false);
-        all &= keepValue(ui->m_cmbVResolution, set.VResolution, false, false);
-        all &= keepValue(ui->m_cmbVFrame, set.VFrameRate, false, false);
-        all &= keepValue(ui->m_cmbVBitRate, set.VBitRate, false, false);
-    }
-    all &= keepValue(ui->m_cmbAEncoder, set.AEncoder, true, false);
-    all &= keepValue(ui->m_cmbAChannel, set.AChannel, true, false);
-    all &= keepValue(ui->m_cmbASample, set.ASampleRate, false, false);
-    all &= keepValue(ui->m_cmbABitRate, set.ABitRate, false, false);
-    return all;
-}
-
-void QSettingDlg::ResetValue()
-{
-    for (QCustomComboBox* c : combos()) {
-        if (c->count() > 0)
-            c->setCurrentIndex(0);
-    }
+    const bool stored = m_model.setDefaultValue(formatId);
+    showModel();
+    return stored;
 }
 
 int QSettingDlg::signatureOf(const QList<int>& indexes)
@@ -473,96 +284,32 @@ int QSettingDlg::signatureOf(const QList<int>& indexes)
 
 void QSettingDlg::SaveCurrValue(int& signature)
 {
-    QList<int> indexes;
-    for (QCustomComboBox* c : combos())
-        indexes << c->currentIndex();
-    signature |= signatureOf(indexes);
-}
-
-QualitySet QSettingDlg::currentPicks() const
-{
-    QualitySet p;
-    p.bOnlyAudio = m_bOnlyAudio;
-    p.VEncoder = rawOf(ui->m_cmbVEncoder);
-    p.VResolution = ui->m_cmbVResolution->currentText();
-    p.VFrameRate = ui->m_cmbVFrame->currentText();
-    p.VBitRate = ui->m_cmbVBitRate->currentText();
-    p.AEncoder = rawOf(ui->m_cmbAEncoder);
-    p.AChannel = rawOf(ui->m_cmbAChannel);
-    p.ASampleRate = ui->m_cmbASample->currentText();
-    p.ABitRate = ui->m_cmbABitRate->currentText();
-    return p;
-}
-
-void QSettingDlg::getDefaultChagen()
-{
-    m_lastSet = currentPicks();
-}
-
-void QSettingDlg::setCheckValue()
-{
-    // A pick the new lists no longer hold moves to the nearest one they do.
-    if (!m_lastSet.bOnlyAudio) {
-        keepValue(ui->m_cmbVEncoder, m_lastSet.VEncoder, true, true);
-        keepValue(ui->m_cmbVResolution, m_lastSet.VResolution, false, true);
-        keepValue(ui->m_cmbVFrame, m_lastSet.VFrameRate, false, true);
-        keepValue(ui->m_cmbVBitRate, m_lastSet.VBitRate, false, true);
-    }
-    keepValue(ui->m_cmbAEncoder, m_lastSet.AEncoder, true, true);
-    keepValue(ui->m_cmbAChannel, m_lastSet.AChannel, true, true);
-    keepValue(ui->m_cmbASample, m_lastSet.ASampleRate, false, true);
-    keepValue(ui->m_cmbABitRate, m_lastSet.ABitRate, false, true);
+    signature |= m_model.signature();
 }
 
 void QSettingDlg::CmbItemChange(int)
 {
-    if (m_videoQuality != Customized) {
-        int signature = 0;
-        SaveCurrValue(signature);
-        if (signature != m_presetSignature)
-            m_changeQuality = Customized;
-        else
-            m_changeQuality = m_videoQuality == HighQuality ? HighQuality : SmallSize;
-        emit emitChangeText(m_changeQuality);
-    }
-
     auto* combo = qobject_cast<QCustomComboBox*>(sender());
-    if (combo == ui->m_cmbVEncoder) {
-        if (combo->currentText() == m_curVEncoderText)
-            return;
-    } else if (combo == ui->m_cmbVResolution) {
-        if (combo->currentText() == m_curResolutionText)
-            return;
-    } else if (combo == ui->m_cmbAEncoder) {
-        if (combo->currentText() == m_curAEncoderText)
-            return;
-    } else if (combo == ui->m_cmbAChannel) {
-        if (combo->currentText() == m_curChannelText)
-            return;
-    } else {
+    const int list = combos().indexOf(combo);
+    if (list < 0)
         return;
-    }
-    // The lists for the new pick with the other three as they stand: asking the profile's
-    // defaults for those would reload lists the user did not change (another codec's rates).
-    FormatAllInfo* info = queryNormal(rawOf(ui->m_cmbVEncoder), ui->m_cmbVResolution->currentText(),
-                                      rawOf(ui->m_cmbAEncoder), rawOf(ui->m_cmbAChannel));
-    getDefaultChagen();
-    if (!info)
-        return;
-    setFormatInfoToCtrl(info);
-    setCheckValue();
+    m_model.select(list, combo->currentIndex());
+    if (m_model.picked(list))
+        emit emitChangeText(m_model.changeQuality());
+    showModel();
 }
 
 void QSettingDlg::setAttributeSetting()
 {
-    buildAttributeSetting(currentPicks(), m_videoQuality, m_category, m_formatId);
+    buildAttributeSetting(m_model.currentPicks(), m_model.videoQuality(), m_model.category(),
+                          m_model.formatId());
 }
 
 void QSettingDlg::OnOkSet()
 {
     setAttributeSetting();
-    QualitySet set = currentPicks();
-    QVideoSettingXml::SetDefaultFormat(m_formatId, &set);
+    QualitySet set = m_model.currentPicks();
+    QVideoSettingXml::SetDefaultFormat(m_model.formatId(), &set);
     emit emitIsCustomized(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "AttributeSetting.h"
+#include "OutputSettingModel.h"
 #include "QualitySet.h"
 #include "VideoQuality.h"
 
@@ -14,7 +15,8 @@ struct FormatAllInfo;
 
 // The output-parameter panel of the format dialog: the eight option lists of the chosen
 // profile on a Video and an Audio tab, the quality presets, the custom values of a
-// format, and the builder of the one program-wide output setting.
+// format (all kept by its OutputSettingModel, which the lists show), and the builder of
+// the one program-wide output setting.
 // User-interface thread only, like every field below.
 class QSettingDlg : public QWidget
 {
@@ -31,28 +33,23 @@ public:
     void setFormatInfoToCtrlLossLess(FormatAllInfo* info);
     void setVideoQuality(VideoQuality quality);
     bool SetDefaultValue(QString formatId);
-    void ResetValue();
     void SaveCurrValue(int& signature);
     void OnOkSet();
-    int getChangeQuality() const { return m_changeQuality; }
+    int getChangeQuality() const { return m_model.changeQuality(); }
     void retranslateUi();
     void ShowVideoSet(bool video);
-    void getDefaultChagen();
-    void setCheckValue();
-    void setAudioDlgCtrl(bool onlyAudio);
-    void SetCustomValue(QualitySet* set);
     void setBgImage(QString path);
 
     // Builds the program-wide setting from the panel's combos.
     void setAttributeSetting();
 
     // The picks as they stand: raw codec and channel values, the other five as shown.
-    QualitySet currentPicks() const;
-    QString category() const { return m_category; }
-    QString formatId() const { return m_formatId; }
-    bool onlyAudio() const { return m_bOnlyAudio; }
-    int videoQuality() const { return m_videoQuality; }
-    int presetSignature() const { return m_presetSignature; }
+    QualitySet currentPicks() const { return m_model.currentPicks(); }
+    QString category() const { return m_model.category(); }
+    QString formatId() const { return m_model.formatId(); }
+    bool onlyAudio() const { return m_model.onlyAudio(); }
+    int videoQuality() const { return m_model.videoQuality(); }
+    int presetSignature() const { return m_model.presetSignature(); }
     // The eight combos in signature order: video codec, resolution, frame rate, video
     // bit rate, audio codec, channel, sample rate, audio bit rate.
     QList<QCustomComboBox*> combos() const;
@@ -101,28 +98,13 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void fill(FormatAllInfo* info, QPlistRead* names);
     void styleCombo(QCustomComboBox* combo);
     void placeControls();
-    FormatAllInfo* queryNormal(const QString& videoCodec, const QString& resolution,
-                               const QString& audioCodec, const QString& channel) const;
-    bool lossless() const;
-    // Selects each stored value its list holds; answers whether every one was found.
-    bool applyStored(const QualitySet& set);
-    // The profile record for stored choices, each unknown one replaced by the profile's own.
-    FormatAllInfo* queryStored(const QualitySet& set) const;
+    // Shows the model: a list whose entries changed is refilled, the others only move
+    // their pick, so an open list keeps its items.
+    void showModel();
 
     Ui_QSettingDlg* ui = nullptr;
     QImage m_bgImage;
-    bool m_bOnlyAudio = false;
-    QString m_category;
-    QString m_formatId;
-    QualitySet m_lastSet;
-    QString m_curVEncoderText;
-    QString m_curResolutionText;
-    QString m_curAEncoderText;
-    QString m_curChannelText;
-    VideoQuality m_videoQuality = HighQuality;
-    VideoQuality m_changeQuality = HighQuality;
-    int m_presetSignature = 0;
+    OutputSettingModel m_model;
 };

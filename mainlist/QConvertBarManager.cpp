@@ -67,6 +67,25 @@ void QConvertBarManager::addConvertItem(VideoConvertBar* bar)
     reportRows();
 }
 
+void QConvertBarManager::beginAdding()
+{
+    QWidget* list = m_layout ? m_layout->parentWidget() : nullptr;
+    QLayout* top = list ? list->layout() : nullptr;
+    if (m_heldLayout || !top || !top->isEnabled())
+        return;
+    top->setEnabled(false);
+    m_heldLayout = top;
+}
+
+void QConvertBarManager::endAdding()
+{
+    if (!m_heldLayout)
+        return;
+    m_heldLayout->setEnabled(true);
+    m_heldLayout->activate();
+    m_heldLayout = nullptr;
+}
+
 void QConvertBarManager::SearchTextChanged(QString text)
 {
     m_visibleBars.clear();

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 
+class QLayout;
 class QVBoxLayout;
 class VideoConvertBar;
 class ZqVideoConvertItem;
@@ -23,6 +24,11 @@ public:
     void SearchTextChanged(QString text);
     void OnBarbtnDelete();
     VideoConvertBar* getBarFromVideoConvertItem(ZqVideoConvertItem* item) const;
+
+    // Rows added between these two are laid out once, at the end: a row shown in a shown list
+    // otherwise lays the whole list out again at once, a cost that grows with the list.
+    void beginAdding();
+    void endAdding();
 
     const QList<VideoConvertBar*>& bars() const { return m_bars; }
     VideoConvertBar* currentBar() const { return m_currentBar; }
@@ -67,4 +73,5 @@ private:
     QList<VideoConvertBar*> m_visibleBars;
     QList<VideoConvertBar*> m_bars;  // owned
     QVBoxLayout* m_layout = nullptr; // not owned
+    QLayout* m_heldLayout = nullptr; // the list's top layout while rows are being added
 };

@@ -630,6 +630,7 @@ void QMainDlg::createQueuedRows()
     // for an item the manager still holds, looked up without touching the item.
     const QList<ZqVideoConvertItem*> listed = itemManager()->GetItemList();
     const QSet<ZqVideoConvertItem*> held(listed.begin(), listed.end());
+    m_convertBarManager->beginAdding();
     while (!m_rowQueue.isEmpty()) {
         ZqVideoConvertItem* item = m_rowQueue.takeFirst();
         if (held.contains(item))
@@ -637,6 +638,7 @@ void QMainDlg::createQueuedRows()
         if (clock.elapsed() >= kBudgetMs)
             break;
     }
+    m_convertBarManager->endAdding();
     if (!m_rowQueue.isEmpty())
         m_rowTimer->start();
     else if (m_bFinishDeferred)

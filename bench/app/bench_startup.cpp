@@ -104,6 +104,10 @@ int main()
     const auto ratio = [](double s) { return s < 0 ? std::nan("") : s / 0.5; };
     bench::goal("start-up, fresh HOME (s / 0.5 s)", ratio(median(fresh)), 1.0);
     bench::goal("start-up, warm HOME (s / 0.5 s)", ratio(median(warm)), 1.0);
+    // The same against the bare program, which the machine's load slows alike.
+    const auto toBare = [b](double s) { return s < 0 || b <= 0 ? std::nan("") : s / b; };
+    bench::goal("start-up, fresh HOME (program / bare Qt widget)", toBare(median(fresh)), 1.5);
+    bench::goal("start-up, warm HOME (program / bare Qt widget)", toBare(median(warm)), 1.5);
     xcb_disconnect(keepServer);
     return 0;
 }

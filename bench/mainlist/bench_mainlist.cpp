@@ -6,6 +6,7 @@
 // thread measures the longest stall while each step runs.
 //
 //   bench_mainlist [items] [folder] [--small] [--seconds S] [--stall MS] [--memory MB]
+//   bench_mainlist --rows N     (only the CPU cost of making a row, over 5 rounds of N rows)
 //
 // The goals of the import: the whole of it in S seconds (default 10 s per 1000 items), no
 // stall over MS (default 100 ms) and, when given, a peak resident memory under MB.
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <unistd.h>
@@ -122,6 +124,7 @@ int main(int argc, char* argv[])
     double goalSeconds = -1;
     double goalStallMs = 100;
     double goalMemoryMb = -1;
+    int rowsOnly = 0;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -134,6 +137,8 @@ int main(int argc, char* argv[])
             goalStallMs = args[++i].toDouble();
         else if (a == "--memory" && hasValue)
             goalMemoryMb = args[++i].toDouble();
+        else if (a == "--rows" && hasValue)
+            rowsOnly = args[++i].toInt();
         else
             positional << a;
     }
@@ -142,6 +147,30 @@ int main(int argc, char* argv[])
         positional.size() > 1 ? positional[1] : QDir::tempPath() + "/bench_mainlist";
     if (goalSeconds <= 0)
         goalSeconds = 10.0 * count / 1000.0;
+    if (rowsOnly > 0) {
+        // The cost of making a row alone, in CPU time of this thread: the least of five rounds,
+        // which a busy machine inflates least, and their median; each round's rows in a parent
+        // of their own, then staying in one parent as in a list that grows.
+        List list;
+        for (const bool grows : {false, true}) {
+            QWidget shared;
+            std::vector<double> perRow;
+            for (int round = 0; round < 5; ++round) {
+                QWidget own;
+                QWidget* parent = grows ? &shared : &own;
+                const double cpu0 = bench::cpuSeconds(RUSAGE_THREAD);
+                for (int i = 0; i < rowsOnly; ++i)
+                    new VideoConvertBar(parent);
+                perRow.push_back((bench::cpuSeconds(RUSAGE_THREAD) - cpu0) * 1000.0 / rowsOnly);
+            }
+            std::printf("making a row (%s): %.2f ms CPU at least, %.2f ms median (5 rounds of "
+                        "%d)\n",
+                        grows ? "the list grows" : "a fresh parent each round",
+                        *std::min_element(perRow.begin(), perRow.end()), bench::median(perRow),
+                        rowsOnly);
+        }
+        return 0;
+    }
     QDir().mkpath(folder);
     const QString kind = small ? "160x120" : "1080p";
     const QString clip = folder + "/clip_" + kind + ".mp4";

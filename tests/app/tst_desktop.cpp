@@ -173,18 +173,49 @@ private slots:
         QCOMPARE(band(shot, 8).black, 0);
     }
 
-    // The close choice: both radios and the box are reached, Space picks, Return confirms.
+    // The close choice: Tab stops once at the radios (at the one picked), then at the box
+    // and OK; the arrows move round the radios and pick; Space ticks, Return confirms.
     void closeChoiceByKeyboard()
     {
         QShowCloseDlg dlg;
         showOver(&dlg);
-        const QList<QWidget*> chain = tabChain(&dlg, dlg.m_radioMin);
+        // Minimise picked to begin with, whatever the settings say.
+        dlg.m_radioMin->setChecked(true);
+        dlg.m_radioClose->setChecked(false);
+        const QList<QWidget*> chain = tabChain(&dlg, dlg.m_btnOk);
         checkReadingOrder(&dlg, chain);
         for (QWidget* w :
-             {static_cast<QWidget*>(dlg.m_radioMin), static_cast<QWidget*>(dlg.m_radioClose),
-              static_cast<QWidget*>(dlg.m_chkNote), static_cast<QWidget*>(dlg.m_btnOk)})
+             {static_cast<QWidget*>(dlg.m_radioMin), static_cast<QWidget*>(dlg.m_chkNote),
+              static_cast<QWidget*>(dlg.m_btnOk)})
             QVERIFY2(chain.contains(w), qPrintable(w->objectName()));
-        checkFocusMark(&dlg, dlg.m_radioClose);
+        QVERIFY(!chain.contains(dlg.m_radioClose));
+        checkFocusMark(&dlg, dlg.m_radioMin);
+
+        // Down and Right go to the next radio and pick it, round the group; Up and Left back.
+        const struct {
+            Qt::Key key;
+            QCheckButton* lands;
+        } moves[] = {{Qt::Key_Down, dlg.m_radioClose},
+                     {Qt::Key_Down, dlg.m_radioMin},
+                     {Qt::Key_Left, dlg.m_radioClose},
+                     {Qt::Key_Up, dlg.m_radioMin},
+                     {Qt::Key_Right, dlg.m_radioClose}};
+        dlg.m_radioMin->setFocus(Qt::TabFocusReason);
+        for (const auto& move : moves) {
+            QTest::keyClick(QApplication::focusWidget(), move.key);
+            QCOMPARE(QApplication::focusWidget(), move.lands);
+            QVERIFY(move.lands->isChecked());
+            QCOMPARE(dlg.isCloseDlg(), move.lands == dlg.m_radioClose);
+        }
+        QVERIFY(dlg.isVisible());
+        // The group's Tab stop follows: Tab from OK comes round to the radio now picked.
+        const QList<QWidget*> after = tabChain(&dlg, dlg.m_btnOk);
+        QVERIFY(after.contains(dlg.m_radioClose));
+        QVERIFY(!after.contains(dlg.m_radioMin));
+        QCOMPARE(after.indexOf(dlg.m_chkNote), after.indexOf(dlg.m_radioClose) + 1);
+        dlg.m_chkNote->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&dlg, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), dlg.m_radioClose);
 
         // Space picks the radio that has the focus, and ticks the box.
         dlg.m_radioMin->setFocus(Qt::TabFocusReason);
@@ -193,6 +224,18 @@ private slots:
         dlg.m_radioClose->setFocus(Qt::TabFocusReason);
         QTest::keyClick(dlg.m_radioClose, Qt::Key_Space);
         QVERIFY(dlg.isCloseDlg());
+        // Return on a radio answers with OK without changing the pick.
+        QShowCloseDlg picked;
+        showOver(&picked);
+        picked.m_radioMin->setChecked(true);
+        picked.m_radioClose->setChecked(false);
+        picked.m_radioMin->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(picked.m_radioMin, Qt::Key_Down);
+        QTest::keyClick(picked.m_radioClose, Qt::Key_Return);
+        QCOMPARE(picked.result(), int(QDialog::Accepted));
+        QVERIFY(picked.isCloseDlg());
+
+        showOver(&dlg);
         dlg.m_chkNote->setFocus(Qt::TabFocusReason);
         QTest::keyClick(dlg.m_chkNote, Qt::Key_Space);
         QVERIFY(dlg.isNoShowThisDlg());

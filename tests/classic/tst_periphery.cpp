@@ -51,6 +51,7 @@ private slots:
     void timeCarry();
     void typedTimes_data();
     void typedTimes();
+    void timeFieldFocusMark();
     void scrollBars();
 
 private:
@@ -558,6 +559,29 @@ void TestPeriphery::typedTimes()
     skinned.setCurrentTime(3723004000ULL);
     QCOMPARE(skinned.time(), QTime(1, 2, 3, 4));
     QCOMPARE(skinned.getCurrentTime(), 3723004000ULL);
+}
+
+// One Tab stop, marked all round over the editor and the step buttons.
+void TestPeriphery::timeFieldFocusMark()
+{
+    QWidget window;
+    window.resize(260, 120);
+    auto* before = new QLineEdit(&window);
+    auto* field = new QCustomTimeEdit(&window);
+    field->setUpAndDownBtnImage(m_arrow, m_arrow);
+    field->setGeometry(10, 40, 150, 24);
+    field->upButton()->setGeometry(134, 0, 16, 12);
+    field->downButton()->setGeometry(134, 12, 16, 12);
+    field->timeEdit()->setGeometry(0, 0, 134, 24);
+    auto* after = new QLineEdit(&window);
+    after->move(10, 80);
+    QVERIFY(KitTestImages::showWithFocusOn(window, before));
+    const QImage plain = KitTestImages::picture(field);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), field->timeEdit());
+    QCOMPARE(KitTestImages::accentSides(KitTestImages::picture(field), plain), QString("tlbr"));
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
 }
 
 void TestPeriphery::scrollBars()

@@ -2,6 +2,7 @@
 // Helpers of the format suites: a catalogue written by plistlib, combo picks as the user
 // makes them, xmllint reads of the settings files, and the main window's calls.
 #include "FormatWidget.h"
+#include "OutputSettingModel.h"
 #include "QCustomComboBox.h"
 #include "QVideoSettingXml.h"
 #include "SettingKey.h"
@@ -89,11 +90,11 @@ inline QString formatValue(const QString& id, const char* attribute)
                  QString("//*[@Format_ID='%1']/Format_Custom/@%2").arg(id, attribute));
 }
 
-// The main window's calls into the format dialog: at start-up (which builds the setting)
-// or from its Format button (up to its modal run; the caller shows the dialog instead).
-inline FormatWidget* mainWindowCalls(bool startUp)
+// The main window's calls into the format dialog from its Format button, up to its modal
+// run (the caller shows the dialog instead); with `build`, the setting is then built from
+// the dialog's panel, as start-up did while it built the dialog.
+inline FormatWidget* dialogCalls(FormatWidget* dlg, bool build)
 {
-    FormatWidget* dlg = FormatWidget::getFormatWidget(nullptr);
     const bool lossless = QVideoSettingXml::GetItemValue(SettingKeys::LosslessConvert) == "Y";
     if (!lossless)
         dlg->setFormatId(QVideoSettingXml::GetItemValue(SettingKeys::FormatCate),
@@ -103,24 +104,26 @@ inline FormatWidget* mainWindowCalls(bool startUp)
                                  QVideoSettingXml::GetItemValue(SettingKeys::FormatIdLossless),
                                  true);
     dlg->setDefaultSet();
-    if (!startUp)
+    if (!build)
         dlg->OnShowSettingDlg(false);
     if (!lossless)
         dlg->OnClickCustomizeFormat();
     else
         dlg->OnClickLossless();
-    dlg->setDefaultQuality(
-        QualityItem(QVideoSettingXml::GetItemValue(SettingKeys::QualityValue).toInt()));
-    if (startUp)
+    bool ok = false;
+    const int quality = QVideoSettingXml::GetItemValue(SettingKeys::QualityValue).toInt(&ok);
+    dlg->setDefaultQuality(QualityItem(ok ? quality : 0));
+    if (build)
         dlg->saveDefaultQuality();
     return dlg;
 }
-inline FormatWidget* startUp()
+// The main window's start-up: the setting built from what is stored, no dialog made.
+inline void startUp()
 {
-    return mainWindowCalls(true);
+    OutputSettingModel::buildStoredSetting();
 }
 inline FormatWidget* formatButton()
 {
-    return mainWindowCalls(false);
+    return dialogCalls(FormatWidget::getFormatWidget(nullptr), false);
 }
 } // namespace FormatTest

@@ -67,6 +67,35 @@ void finishSlide(FormatWidget* dlg)
     if (a->state() == QAbstractAnimation::Running)
         a->setCurrentTime(a->totalDuration());
 }
+// The id of a category's first profile in the normal catalogue.
+QString firstOf(const char* category)
+{
+    const auto* infos = QSettingDlg::normalCatalogue()->getCategoriesInfoList(category);
+    return infos && !infos->empty() ? QString::fromStdString(infos->front()->id) : QString();
+}
+
+// Custom values of a profile: the last entry of each of its lists.
+QualitySet lastEntries(const QString& category, const QString& id)
+{
+    QualitySet set;
+    const FormatAllInfo* info = QSettingDlg::normalCatalogue()->GetFormatInfoForPlist(
+        category.toStdString(), id.toStdString(), "", "", "", "");
+    if (!info)
+        return set;
+    const auto last = [](const std::vector<std::string>& v) {
+        return v.empty() ? QString() : QString::fromStdString(v.back());
+    };
+    set.bOnlyAudio = info->noVideo;
+    set.VEncoder = last(info->videoCodecs);
+    set.VResolution = last(info->resolutions);
+    set.VFrameRate = last(info->frameRates);
+    set.VBitRate = last(info->videoBitrates);
+    set.AEncoder = last(info->audioCodecs);
+    set.AChannel = last(info->channels);
+    set.ASampleRate = last(info->sampleRates);
+    set.ABitRate = last(info->audioBitrates);
+    return set;
+}
 } // namespace
 
 class TestFormatDialog : public QObject
@@ -86,7 +115,7 @@ private slots:
     void firstStartStoresItsKeys()
     {
         QVERIFY(!QFile::exists(QVideoSettingXml::settingsFilePath()));
-        m_dlg = startUp();
+        startUp();
         const QString file = QVideoSettingXml::settingsFilePath();
         QCOMPARE(xpath(file, "count(/*/*)"), QString("4"));
         QCOMPARE(setting("LOSSLESS_ITEM", "Lossless_convert"), QString("N"));
@@ -102,6 +131,7 @@ private slots:
         QVERIFY(!info.lossless);
         QCOMPARE(QSettingDlg::m_attributeSetting->fileFormat, QString("mp4"));
         QCOMPARE(QSettingDlg::m_attributeSetting->nQuality, 90);
+        m_dlg = formatButton();
         QCOMPARE(m_dlg->form()->m_formatItemDlg->currentItem()->getItemID(), QString("4000"));
     }
 
@@ -299,12 +329,13 @@ private slots:
         QCOMPARE(FormatWidget::getFormatSetting().title, QString("MP4 Video"));
         QVideoSettingXml::SetItemValue(SettingKeys::FormatCate, category);
         QVideoSettingXml::SetItemValue(SettingKeys::FormatId, id);
-        m_dlg = startUp();
+        startUp();
         QCOMPARE(setting("FormatSet", "Format_cate"), QString("General Video"));
         QCOMPARE(setting("FormatSet", "Format_ID"), QString("4000"));
-        QCOMPARE(m_dlg->devFormat(), QString("MP4 Video"));
         QCOMPARE(QSettingDlg::m_attributeSetting->fileFormat, QString("mp4"));
         QVERIFY(QSettingDlg::m_attributeSetting->VCodecsId > 0);
+        m_dlg = formatButton();
+        QCOMPARE(m_dlg->devFormat(), QString("MP4 Video"));
         QCOMPARE(m_dlg->form()->m_formatItemDlg->currentItem()->getItemID(), QString("4000"));
     }
 
@@ -410,6 +441,143 @@ private slots:
         QCOMPARE(dlg.form()->m_btnLosslessShow->x(), mode->x() + mode->width() + 9);
         shoot(&dlg, "language_" + language);
         dlg.hide();
+    }
+
+    // Start-up derives the setting without the dialog: the setting and both settings
+    // files come out as the dialog's own fill and build leave them, whatever is stored.
+    void startUpMatchesTheDialog_data()
+    {
+        QTest::addColumn<QString>("lossless");
+        QTest::addColumn<QString>("quality");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("custom"); // 0 none, 1 the profile's last entries, 2 one unknown
+        const QString audio = firstOf("General Audio");
+        QVERIFY(!audio.isEmpty());
+        QTest::newRow("nothing stored") << ""
+                                        << ""
+                                        << ""
+                                        << "" << 0;
+        QTest::newRow("high quality") << "N"
+                                      << "1"
+                                      << "General Video"
+                                      << "4000" << 0;
+        QTest::newRow("small size") << "N"
+                                    << "0"
+                                    << "General Video"
+                                    << "4000" << 0;
+        QTest::newRow("customized, no values") << "N"
+                                               << "2"
+                                               << "General Video"
+                                               << "4000" << 0;
+        QTest::newRow("customized, values") << "N"
+                                            << "2"
+                                            << "General Video"
+                                            << "4000" << 1;
+        QTest::newRow("customized, unknown value") << "N"
+                                                   << "2"
+                                                   << "General Video"
+                                                   << "4000" << 2;
+        QTest::newRow("high, values kept aside") << "N"
+                                                 << "1"
+                                                 << "General Video"
+                                                 << "4000" << 1;
+        QTest::newRow("unknown quality") << "N"
+                                         << "7"
+                                         << "General Video"
+                                         << "4000" << 0;
+        QTest::newRow("unreadable quality") << "N"
+                                            << "x"
+                                            << "General Video"
+                                            << "4000" << 0;
+        QTest::newRow("unknown id") << "N"
+                                    << "2"
+                                    << "Devices"
+                                    << "9999" << 1;
+        QTest::newRow("audio, customized") << "N"
+                                           << "2"
+                                           << "General Audio" << audio << 1;
+        QTest::newRow("audio, small") << "N"
+                                      << "0"
+                                      << "General Audio" << audio << 0;
+        QTest::newRow("lossless") << "Y"
+                                  << "1"
+                                  << ""
+                                  << "" << 0;
+        QTest::newRow("lossless, customized") << "Y"
+                                              << "2"
+                                              << ""
+                                              << "" << 1;
+    }
+    void startUpMatchesTheDialog()
+    {
+        QFETCH(QString, lossless);
+        QFETCH(QString, quality);
+        QFETCH(QString, category);
+        QFETCH(QString, id);
+        QFETCH(int, custom);
+        const auto store = [&] {
+            QFile::remove(QVideoSettingXml::settingsFilePath());
+            QFile::remove(QVideoSettingXml::formatSettingsFilePath());
+            if (lossless.isEmpty())
+                return;
+            QVideoSettingXml::SetItemValue(SettingKeys::LosslessConvert, lossless);
+            QVideoSettingXml::SetItemValue(SettingKeys::QualityValue, quality);
+            if (!category.isEmpty()) {
+                QVideoSettingXml::SetItemValue(SettingKeys::FormatCate, category);
+                QVideoSettingXml::SetItemValue(SettingKeys::FormatId, id);
+            }
+            if (custom) {
+                QString cate = category, format = id;
+                OutputSettingModel::heldFormat(false, cate, format);
+                QualitySet set = lastEntries(cate, format);
+                if (custom == 2)
+                    set.VBitRate = "12345 kbps";
+                QVideoSettingXml::SetDefaultFormat(format, &set);
+            }
+        };
+        const auto snapshot = [] {
+            const AttributeSetting& a = *QSettingDlg::m_attributeSetting;
+            QStringList v = {QString::number(a.bOnlyAudio),
+                             QString::number(a.bLossless),
+                             QString::number(a.nQuality),
+                             a.fileFormat,
+                             a.fileExtend,
+                             a.VCodecs,
+                             QString::number(a.VCodecsId),
+                             QString::number(a.VWidth),
+                             QString::number(a.VHeight),
+                             QString::number(a.VFrameRate_fps),
+                             QString::number(a.VFrameRate_scale),
+                             QString::number(a.VBitRate),
+                             a.AEncoder,
+                             QString::number(a.ACodecsId),
+                             QString::number(a.AChannel),
+                             QString::number(a.ASampleRate),
+                             QString::number(a.ABitRate)};
+            for (const QString& path : {QVideoSettingXml::settingsFilePath(),
+                                        QVideoSettingXml::formatSettingsFilePath()}) {
+                QFile f(path);
+                v << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : "(none)");
+            }
+            return v;
+        };
+        const auto fresh = [](bool lossless) {
+            *QSettingDlg::setFormatMode(lossless) = AttributeSetting();
+            QSettingDlg::setFormatMode(lossless);
+        };
+
+        store();
+        fresh(lossless == "Y");
+        startUp();
+        const QStringList derived = snapshot();
+
+        store();
+        fresh(lossless == "Y");
+        FormatWidget dlg;
+        dialogCalls(&dlg, true);
+        const QStringList shown = snapshot();
+        QCOMPARE(derived, shown);
     }
 
 private:

@@ -42,7 +42,8 @@ private slots:
         // The lossless formats shown from the start, without the attention message.
         QVideoSettingXml::GetItemValue(SettingKeys::LosslessH);
         QVideoSettingXml::SetItemValue(SettingKeys::LosslessH, "Y");
-        m_dlg = startUp();
+        startUp();
+        m_dlg = formatButton();
         m_dir = TestMedia::scratchDir("profiles");
     }
 

@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(formatValue(kFormat, "A_Encoder"), QString("AC3"));
 
         // Start-up builds the setting from them.
-        FormatWidget* dlg = startUp();
+        startUp();
         const AttributeSetting a = *QSettingDlg::m_attributeSetting;
         QCOMPARE(QString("%1*%2").arg(a.VWidth).arg(a.VHeight), resolution);
         QCOMPARE(a.ABitRate, audioBitRate.section(' ', 0, 0).toInt());
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(a.AEncoder, QString("AC3"));
 
         // The dialog opens on "Customized" showing them.
-        dlg = formatButton();
+        FormatWidget* dlg = formatButton();
         dlg->show();
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
         QCOMPARE(dlg->form()->m_cmbQuality->currentText(), QString("Customized"));

@@ -1,10 +1,12 @@
 #pragma once
 #include "TestMedia.h"
+#include "ThemeColours.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QTest>
 #include <QVector>
 #include <QWidget>
 
@@ -78,6 +80,50 @@ inline QImage snap(QWidget& w)
     img.fill(Qt::transparent);
     w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
     return img;
+}
+
+// `window` shown as the active window, with `holder` holding the focus; false if not reached.
+inline bool showWithFocusOn(QWidget& window, QWidget* holder)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    holder->setFocus(Qt::TabFocusReason);
+    return QTest::qWaitFor([holder] { return holder->hasFocus(); });
+}
+
+// The control as the screen shows it, its children and the focus mark included.
+inline QImage picture(QWidget* control)
+{
+    return control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The sides of a control's outer pixel ring that show the theme's accent in `focused` and not
+// in `plain` (pictures of it with and without the focus), as "t", "l", "b", "r" in that order;
+// the corners, where the mark is rounded, are left out.
+inline QString accentSides(const QImage& focused, const QImage& plain)
+{
+    const int w = focused.width(), h = focused.height();
+    const auto marked = [&](int x0, int y0, int dx, int dy, int n) {
+        int hits = 0;
+        for (int i = 0; i < n; ++i) {
+            const int x = x0 + i * dx, y = y0 + i * dy;
+            hits += near(focused.pixelColor(x, y), Theme::kAccent, 8) &&
+                    !near(plain.pixelColor(x, y), Theme::kAccent, 8);
+        }
+        return n > 0 && hits * 10 >= n * 9;
+    };
+    QString sides;
+    if (marked(3, 0, 1, 0, w - 6))
+        sides += 't';
+    if (marked(0, 3, 0, 1, h - 6))
+        sides += 'l';
+    if (marked(3, h - 1, 1, 0, w - 6))
+        sides += 'b';
+    if (marked(w - 1, 3, 0, 1, h - 6))
+        sides += 'r';
+    return sides;
 }
 
 inline QString missing()

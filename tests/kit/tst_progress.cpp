@@ -312,24 +312,71 @@ private slots:
         QCOMPARE(pt, QPoint(0, 70));
     }
 
-    void arrowKeysStepOnePercent()
+    // Arrows step 1 % of the range, Page Up/Down 10 %, Home and End go to the ends; each
+    // move is reported as a drag is, clamped, and a key that moves nothing reports nothing.
+    void keysMoveAsTheUserMoves_data()
     {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<double>("to");
+        QTest::newRow("right") << 100.0 << int(Qt::Key_Right) << 102.0;
+        QTest::newRow("up") << 100.0 << int(Qt::Key_Up) << 102.0;
+        QTest::newRow("left") << 100.0 << int(Qt::Key_Left) << 98.0;
+        QTest::newRow("down") << 100.0 << int(Qt::Key_Down) << 98.0;
+        QTest::newRow("page up") << 100.0 << int(Qt::Key_PageUp) << 120.0;
+        QTest::newRow("page down") << 100.0 << int(Qt::Key_PageDown) << 80.0;
+        QTest::newRow("home") << 100.0 << int(Qt::Key_Home) << 0.0;
+        QTest::newRow("end") << 100.0 << int(Qt::Key_End) << 200.0;
+        QTest::newRow("right at the end") << 199.0 << int(Qt::Key_Right) << 200.0;
+        QTest::newRow("page down near the start") << 15.0 << int(Qt::Key_PageDown) << 0.0;
+        QTest::newRow("end at the end") << 200.0 << int(Qt::Key_End) << 200.0;
+        QTest::newRow("left at the start") << 0.0 << int(Qt::Key_Left) << 0.0;
+    }
+    void keysMoveAsTheUserMoves()
+    {
+        QFETCH(double, from);
+        QFETCH(int, key);
+        QFETCH(double, to);
         slider->setRange(0, 200);
-        slider->setValue(100.0);
+        slider->setValue(from);
         QSignalSpy changes(slider, &QZQBaseProgress::valueChanged);
         QSignalSpy fractions(slider, &QZQBaseSlider::sendProgressValue);
-        QTest::keyClick(slider, Qt::Key_Right);
-        QCOMPARE(slider->value(), 102.0);
-        QTest::keyClick(slider, Qt::Key_Down);
-        QTest::keyClick(slider, Qt::Key_Left);
-        QCOMPARE(slider->value(), 98.0);
-        QTest::keyClick(slider, Qt::Key_Up);
-        QCOMPARE(slider->value(), 100.0);
-        QCOMPARE(changes.count(), 4);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        press.ignore();
+        QCoreApplication::sendEvent(slider, &press);
+        QVERIFY(press.isAccepted()); // not passed on to the window
+        QCOMPARE(slider->value(), to);
+        QCOMPARE(changes.count(), to == from ? 0 : 1);
+        QCOMPARE(fractions.count(), to == from ? 0 : 1);
+        if (to != from)
+            QCOMPARE(fractions.last().at(0).toDouble(), to / 200);
+    }
+
+    // Keys the slider has no use for reach the window (Return for the default button, Escape).
+    void otherKeysGoOn()
+    {
+        for (int key :
+             {int(Qt::Key_Return), int(Qt::Key_Escape), int(Qt::Key_Space), int(Qt::Key_A)}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(slider, &press);
+            QVERIFY2(!press.isAccepted(), qPrintable(QString::number(key, 16)));
+        }
+        QCOMPARE(slider->value(), 0.0);
+    }
+
+    // A slider the user may not move (a progress display): no Tab stop, keys move nothing.
+    void pullDisabledTakesNoKeys()
+    {
+        QCOMPARE(slider->focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(slider->getButton()->focusPolicy(), Qt::NoFocus);
+        slider->setEnabledPull(false);
+        QCOMPARE(slider->focusPolicy(), Qt::NoFocus);
+        QSignalSpy fractions(slider, &QZQBaseSlider::sendProgressValue);
+        QTest::keyClick(slider, Qt::Key_End);
+        QCOMPARE(slider->value(), 0.0);
         QCOMPARE(fractions.count(), 0);
-        slider->setValue(199.0);
-        QTest::keyClick(slider, Qt::Key_Right);
-        QCOMPARE(slider->value(), 200.0);
+        slider->setEnabledPull(true);
+        QCOMPARE(slider->focusPolicy(), Qt::StrongFocus);
     }
 
     void handleFollowsValueAndDrags()

@@ -80,6 +80,20 @@ struct List {
         manager.addConvertItem(bar);
         return bar;
     }
+    // Rows of the items /media/<from>.mp4 to /media/<to - 1>.mp4.
+    QList<VideoConvertBar*> addNumbered(int from, int to)
+    {
+        QList<VideoConvertBar*> added;
+        for (int i = from; i < to; ++i)
+            added << add(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
+        return added;
+    }
+    void showSettled()
+    {
+        area.resize(700, 600);
+        area.show();
+        settle();
+    }
     void settle()
     {
         // Layout requests are posted events; deliver them without waiting.
@@ -768,16 +782,48 @@ private slots:
         QVERIFY(list.consistent());
     }
 
+    // Rows added to a shown list in one batch are laid out once, at its end; meanwhile each
+    // stands at its place below the last, never over the rows on screen (which would have
+    // them all repainted), and the layout then keeps it there.
+    void batchOfRowsStartsAtItsPlaces()
+    {
+        List list;
+        list.addNumbered(0, 3);
+        list.showSettled();
+        const QRect last = list.manager.bars().last()->geometry();
+        const QRect first = list.manager.bars().first()->geometry();
+        list.manager.beginAdding();
+        const QList<VideoConvertBar*> added = list.addNumbered(3, 6);
+        const auto atPlaces = [&] {
+            for (int i = 0; i < added.size(); ++i)
+                if (added[i]->geometry() !=
+                    QRect(last.x(), last.bottom() + 1 + i * 71, last.width(), 71))
+                    return false;
+            return true;
+        };
+        for (VideoConvertBar* bar : added) {
+            QVERIFY(bar->isVisible());
+            QVERIFY(!bar->geometry().intersects(first));
+        }
+        QVERIFY(atPlaces());
+        list.manager.endAdding();
+        QVERIFY(atPlaces());
+        QCOMPARE(list.manager.bars().first()->geometry(), first);
+        list.settle();
+        QVERIFY(atPlaces());
+        QVERIFY(list.consistent());
+        // An end without a start changes nothing.
+        list.manager.endAdding();
+        QVERIFY(list.rows->parentWidget()->layout()->isEnabled());
+    }
+
     // A band from below the last row upwards over three rows selects them; back down it
     // shrinks. The row under the start point is always selected.
     void rubberBand()
     {
         List list;
-        for (int i = 0; i < 5; ++i)
-            list.add(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
-        list.area.resize(700, 600);
-        list.area.show();
-        list.settle();
+        list.addNumbered(0, 5);
+        list.showSettled();
         const int h = 71;
         list.manager.selectPtChange(QPoint(10, 5 * h + 20), QPoint(10, 2 * h + 10));
         QCOMPARE(list.selected(), (QList<int>{2, 3, 4}));

@@ -8,7 +8,8 @@ install_check.py <build dir>   (run by tests/run-test.sh: HOME and XDG folders a
   share/quorvel-video-converter/ (the
   Resources with their fonts), share/applications/<name>.desktop, share/metainfo and
   share/icons/hicolor/<N>x<N>/apps and scalable/apps;
-- desktop-file-validate says nothing about the entry; appstreamcli accepts the metainfo;
+- desktop-file-validate says nothing about the entry; appstreamcli accepts the metainfo,
+  whose release entry carries the build's version;
   every icon is a PNG of its size, the scalable one an SVG drawing;
 - the entry's command, run from the prefix's bin/ on PATH with the offscreen platform,
   starts the installed program, which reports that it found the installed Resources.
@@ -49,6 +50,14 @@ def desktop_entry(path):
                 key, value = line.split("=", 1)
                 values[key] = value
     return values
+
+
+def project_version():
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("CMAKE_PROJECT_VERSION:"):
+                return line.split("=", 1)[1].strip()
+    return None
 
 
 class Installed(unittest.TestCase):
@@ -107,6 +116,10 @@ class Installed(unittest.TestCase):
         r = subprocess.run(["xmllint", "--xpath", "string(//*[local-name()='launchable'])",
                             metainfo], stdout=subprocess.PIPE, text=True)
         self.assertEqual(r.stdout.strip(), NAME + ".desktop")
+        # The release entry names the version the build carries.
+        r = subprocess.run(["xmllint", "--xpath", "string(//release[1]/@version)", metainfo],
+                           stdout=subprocess.PIPE, text=True)
+        self.assertEqual(r.stdout.strip(), project_version())
         sizes = []
         root = os.path.join(PREFIX, "share/icons/hicolor")
         svg = os.path.join(root, "scalable", "apps", NAME + ".svg")

@@ -480,17 +480,10 @@ private slots:
         QCOMPARE(runJob(c.job), 1);
         wyc_conv_close(c.job);
         wyc_cfg_release(cfg);
-        // Copy cuts at the key frame at or before the start: the output runs from it to 2 s.
-        auto r = TestMedia::run("ffprobe",
-                                {"-v", "error", "-select_streams", "v", "-skip_frame", "nokey",
-                                 "-show_entries", "frame=pts_time", "-of", "csv=p=0", src});
-        double key = 0;
-        for (const QByteArray& line : r.out.split('\n'))
-            if (!line.trimmed().isEmpty() && line.toDouble() <= 1.0)
-                key = line.toDouble();
+        // Copy keeps from the key frame at or before the start, and MP4's edit list hides
+        // what comes before the start: the output shows 1 s to 2 s.
         const double d = durationOf(probe(out));
-        QVERIFY2(qAbs(d - (2.0 - key)) < 0.1,
-                 qPrintable(QString("%1 from key frame %2").arg(d).arg(key)));
+        QVERIFY2(qAbs(d - 1.0) < 0.1, qPrintable(QString::number(d)));
     }
 
     void losslessTextSubtitlesConvertedForMov()

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 QCheckButton::QCheckButton(QWidget* parent) : QCommonWidget(parent)
 {
     // Reached by Tab like any check box or radio, and pressed by Space.
@@ -51,10 +53,51 @@ void QCheckButton::adjustSize()
     resize(m_imageRect.width() + 5 + QFontMetrics(m_font).horizontalAdvance(m_text), height());
 }
 
+void QCheckButton::setButtonType(bool radio)
+{
+    m_bRadio = radio;
+    fixGroupFocus();
+}
+
 void QCheckButton::setChecked(bool checked)
 {
     m_checkState = checked ? Qt::Checked : Qt::Unchecked;
     repaint();
+    fixGroupFocus();
+}
+
+// The radios beside this one (itself included) in reading order; empty for a check box.
+QList<QCheckButton*> QCheckButton::radioGroup() const
+{
+    QList<QCheckButton*> group;
+    if (!m_bRadio)
+        return group;
+    const QWidget* parent = parentWidget();
+    if (!parent)
+        return {const_cast<QCheckButton*>(this)};
+    for (QCheckButton* b :
+         parent->findChildren<QCheckButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (b->m_bRadio)
+            group << b;
+    std::stable_sort(group.begin(), group.end(), [](const QCheckButton* a, const QCheckButton* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    return group;
+}
+
+// Only one radio of the group is a Tab stop; the others still take the focus on a click.
+void QCheckButton::fixGroupFocus()
+{
+    const QList<QCheckButton*> group = radioGroup();
+    QCheckButton* stop = nullptr;
+    for (QCheckButton* b : group)
+        if (b->hasFocus())
+            stop = b;
+    for (QCheckButton* b : group)
+        if (!stop && b->isChecked())
+            stop = b;
+    for (QCheckButton* b : group)
+        b->setFocusPolicy(!stop || b == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void QCheckButton::press()
@@ -79,7 +122,30 @@ void QCheckButton::keyPressEvent(QKeyEvent* e)
         press();
         return;
     }
-    QCommonWidget::keyPressEvent(e);
+    const int key = e->key();
+    const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1
+                     : key == Qt::Key_Up || key == Qt::Key_Left  ? -1
+                                                                 : 0;
+    QList<QCheckButton*> group = radioGroup();
+    for (int i = group.size() - 1; i >= 0; --i)
+        if (group[i] != this && (!group[i]->isEnabled() || !group[i]->isVisible()))
+            group.removeAt(i);
+    if (step == 0 || group.size() < 2) {
+        QCommonWidget::keyPressEvent(e);
+        return;
+    }
+    // Round the group, as radio buttons go.
+    const int at = group.indexOf(this);
+    QCheckButton* next = group[(at + step + group.size()) % group.size()];
+    next->setFocus(Qt::OtherFocusReason);
+    next->press();
+    e->accept();
+}
+
+void QCheckButton::focusInEvent(QFocusEvent* e)
+{
+    QCommonWidget::focusInEvent(e);
+    fixGroupFocus();
 }
 
 void QCheckButton::paintEvent(QPaintEvent*)

@@ -6,7 +6,10 @@
 #include <QRect>
 
 // The image check box and radio button of the first set: a checked or unchecked mark
-// followed by an elided label. Every press (a click or Space) emits clicked().
+// followed by an elided label. Every press (a click or Space) emits clicked(). The radios
+// of one parent form a group, as radio buttons do for the keyboard: Tab stops at one of
+// them (the one with the focus, else the checked one) and the arrow keys move to the
+// next or previous radio and press it.
 class QCheckButton : public QCommonWidget
 {
     Q_OBJECT
@@ -25,7 +28,7 @@ public:
     void setChecked(bool checked);
     bool isChecked() const { return m_checkState == Qt::Checked; }
     int checkState() const { return m_checkState; }
-    void setButtonType(bool radio) { m_bRadio = radio; }
+    void setButtonType(bool radio);
 
 signals:
     void clicked();
@@ -33,10 +36,13 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
     void press();
+    QList<QCheckButton*> radioGroup() const;
+    void fixGroupFocus();
 
     QString m_text;
     QRect m_textRect;

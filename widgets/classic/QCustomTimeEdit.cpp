@@ -2,6 +2,7 @@
 
 #include "ClassicLog.h"
 #include "ClassicTime.h"
+#include "KitAccess.h"
 #include "QTextImageButton.h"
 #include "QTimeEditEx.h"
 
@@ -83,18 +84,22 @@ QCustomTimeEdit::QCustomTimeEdit(QWidget* parent) : QCustomImageWidget(parent)
     connect(m_pTimeEdit->getLindEdit(), &QLineEdit::editingFinished, this,
             &QCustomTimeEdit::timeEditingFinished);
     m_pTimeEdit->show();
+    // The mark goes round the whole field, over the editor and the step buttons.
+    KitAccess::markFocusAbove(this, m_pTimeEdit);
 }
 
 void QCustomTimeEdit::setUpAndDownBtnImage(QString up, QString down)
 {
     if (!m_pUpBtn) {
         m_pUpBtn = new QTextImageButton(this);
+        m_pUpBtn->setFocusPolicy(Qt::NoFocus);
         connect(m_pUpBtn, &QAbstractButton::clicked, m_pTimeEdit, &QTimeEditEx::stepUp);
     }
     m_pUpBtn->setBtnImageForRect(up, QRect());
     m_pUpBtn->show();
     if (!m_pDownBtn) {
         m_pDownBtn = new QTextImageButton(this);
+        m_pDownBtn->setFocusPolicy(Qt::NoFocus);
         connect(m_pDownBtn, &QAbstractButton::clicked, m_pTimeEdit, &QTimeEditEx::stepDown);
     }
     m_pDownBtn->setBtnImageForRect(down, QRect());

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPen>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -23,6 +24,82 @@ void KitAccess::drawFocus(QPainter& painter, const QWidget* w, const QRect& area
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(r, 2, 2);
     painter.restore();
+}
+
+namespace
+{
+// Lives as the control's child, above its other children; UI thread only.
+class FocusMarkOver : public QWidget
+{
+public:
+    FocusMarkOver(QWidget* control, QWidget* holder) : QWidget(control)
+    {
+        setObjectName("vcFocusMark");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        control->installEventFilter(this);
+        follow(holder);
+    }
+
+    void follow(QWidget* holder)
+    {
+        if (m_holder)
+            m_holder->removeEventFilter(this);
+        m_holder = holder;
+        holder->installEventFilter(this);
+        showFor(holder->hasFocus());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == parent() && e->type() == QEvent::Resize && isVisible())
+            setGeometry(parentWidget()->rect());
+        else if (watched == m_holder && e->type() == QEvent::FocusIn)
+            showFor(true);
+        else if (watched == m_holder && e->type() == QEvent::FocusOut)
+            showFor(false);
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        KitAccess::drawFocus(painter, m_holder, rect());
+    }
+
+private:
+    void showFor(bool focused)
+    {
+        if (!focused) {
+            hide();
+            return;
+        }
+        // Children made after this one (a slider's handle, step buttons) stay below it.
+        setGeometry(parentWidget()->rect());
+        raise();
+        show();
+        update();
+    }
+
+    QPointer<QWidget> m_holder;
+};
+} // namespace
+
+void KitAccess::markFocusAbove(QWidget* control, QWidget* holder)
+{
+    if (!control)
+        return;
+    if (!holder)
+        holder = control;
+    for (QObject* child : control->children()) {
+        if (auto* mark = dynamic_cast<FocusMarkOver*>(child)) {
+            mark->follow(holder);
+            return;
+        }
+    }
+    new FocusMarkOver(control, holder);
 }
 
 void KitAccess::nameFromToolTip(QAbstractButton* button, const QEvent* e)
@@ -48,7 +125,8 @@ void KitAccess::tabInReadingOrder(QWidget* window)
     };
     QList<Placed> placed;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->window() == window)
+        // Also controls that are no Tab stop now (a radio of a group) but may become one.
+        if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy() && w->window() == window)
             placed.append({w, QRect(w->mapTo(window, QPoint(0, 0)), w->size())});
     }
     std::stable_sort(placed.begin(), placed.end(),

@@ -15,6 +15,12 @@ namespace KitAccess
 // the active window; nothing otherwise.
 void drawFocus(QPainter& painter, const QWidget* w, const QRect& area = QRect());
 
+// For a control whose children cover its own picture (spin boxes, the framed text edit, the
+// slider under its handle): lays a see-through child over `control` that draws the mark while
+// `holder` (the control itself when null, or the editor inside it) has the focus. Called again
+// for the same control, it follows the new holder.
+void markFocusAbove(QWidget* control, QWidget* holder = nullptr);
+
 // Called from a button's event(): a button without text is named by its tool tip, and
 // renamed when the tool tip changes; a name set by the code is kept.
 void nameFromToolTip(QAbstractButton* button, const QEvent* e);

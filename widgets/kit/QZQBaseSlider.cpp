@@ -1,5 +1,6 @@
 #include "QZQBaseSlider.h"
 
+#include "KitAccess.h"
 #include "QZQBaseButton.h"
 
 #include <QKeyEvent>
@@ -14,6 +15,9 @@ struct QZQBaseSliderPrivate {
 
 QZQBaseSlider::QZQBaseSlider(QWidget* parent) : QZQBaseProgress(parent), d(new QZQBaseSliderPrivate)
 {
+    // Reached by Tab and moved by the keys while the user may move it.
+    setFocusPolicy(Qt::StrongFocus);
+    KitAccess::markFocusAbove(this);
 }
 
 QZQBaseSlider::~QZQBaseSlider()
@@ -25,6 +29,7 @@ bool QZQBaseSlider::setBtnImage(QString path)
 {
     delete d->m_pHandle;
     d->m_pHandle = new QZQBaseButton(this);
+    d->m_pHandle->setFocusPolicy(Qt::NoFocus);
     connect(d->m_pHandle, &QZQBaseButton::mouseMove, this, &QZQBaseSlider::btnMouseMove);
     connect(d->m_pHandle, &QZQBaseButton::mouseDown, this, &QZQBaseSlider::btnMouseDown);
     connect(d->m_pHandle, &QZQBaseButton::mouseRelease, this, &QZQBaseSlider::btnMouseRelease);
@@ -73,6 +78,8 @@ void QZQBaseSlider::setBtnOffset(int offset)
 void QZQBaseSlider::setEnabledPull(bool enabled)
 {
     d->m_bPull = enabled;
+    // A slider the user may not move (a progress display) is no stop for Tab either.
+    setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 bool QZQBaseSlider::enablePull() const
@@ -230,7 +237,6 @@ void QZQBaseSlider::leaveEvent(QEvent*) {}
 
 void QZQBaseSlider::keyPressEvent(QKeyEvent* e)
 {
-    QZQBaseProgress::keyPressEvent(e);
     switch (e->key()) {
     case Qt::Key_Left:
     case Qt::Key_Down:
@@ -240,17 +246,42 @@ void QZQBaseSlider::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Right:
         OnKeyRightUp();
         break;
-    default:
+    case Qt::Key_PageDown:
+        stepByKey(-10);
         break;
+    case Qt::Key_PageUp:
+        stepByKey(10);
+        break;
+    case Qt::Key_Home:
+        moveByKey(minimum());
+        break;
+    case Qt::Key_End:
+        moveByKey(maximum());
+        break;
+    default:
+        // Return, Escape and the rest go on to the window.
+        QZQBaseProgress::keyPressEvent(e);
+        return;
     }
+    e->accept();
 }
 
-void QZQBaseSlider::stepByKey(double direction)
+// `percent` of the range up or down.
+void QZQBaseSlider::stepByKey(double percent)
 {
-    const double before = value();
-    QZQBaseProgress::setValue(before + direction * rangeSpan() / 100);
-    if (value() != before)
-        update();
+    moveByKey(value() + percent * rangeSpan() / 100);
+}
+
+// A move by the keys is the user's, as a drag is: whoever follows the slider hears of it.
+void QZQBaseSlider::moveByKey(double target)
+{
+    // Clamped here, so that a key at an end is no change at all.
+    target = qBound(minimum(), target, maximum());
+    if (!d->m_bPull || target == value())
+        return;
+    QZQBaseProgress::setValue(target);
+    update();
+    emit sendProgressValue(rangeFraction(value()));
 }
 
 void QZQBaseSlider::OnKeyLeftDown()

@@ -6,7 +6,7 @@ class QZQBaseButton;
 struct QZQBaseSliderPrivate;
 
 // A progress bar with a draggable handle: clicks and drags on the track and the
-// arrow keys change the value.
+// keys (arrows, Page Up/Down, Home, End) change the value.
 class QZQBaseSlider : public QZQBaseProgress
 {
     Q_OBJECT
@@ -54,7 +54,8 @@ protected:
 private:
     QPoint localPos(QMouseEvent* e) const;
     void applyHandleRule(int& leading, int& trailing) const;
-    void stepByKey(double direction);
+    void stepByKey(double percent);
+    void moveByKey(double target);
 
     QZQBaseSliderPrivate* d;
 };

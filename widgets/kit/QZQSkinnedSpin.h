@@ -1,4 +1,5 @@
 #pragma once
+#include "KitAccess.h"
 #include "QZQBaseButton.h"
 #include "QZQBaseRectImageDraw.h"
 #include "QZQSpinBoxPrivate.h"
@@ -113,5 +114,7 @@ private:
         d = new QZQSpinBoxPrivate;
         Base::setAcceptDrops(false);
         Base::setAttribute(Qt::WA_MacShowFocusRect, false);
+        // The line edit and the step buttons cover the face: the mark goes over them.
+        KitAccess::markFocusAbove(this);
     }
 };

@@ -37,8 +37,11 @@ bool QZQSpinBoxPrivate::makeButtons(QAbstractSpinBox* host, const QString& upSpr
     m_pDownBtn = new QZQBaseButton(host);
     m_pUpBtn->setButtonImage(upSprite, true);
     m_pDownBtn->setButtonImage(downSprite, true);
-    m_pUpBtn->show();
-    m_pDownBtn->show();
+    // Parts of the box, not stops of their own: the box takes the focus and the arrow keys.
+    for (QZQBaseButton* b : {m_pUpBtn, m_pDownBtn}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->show();
+    }
     m_bKeepBtnSize = keepSize;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "QZQTextEdit.h"
 
+#include "KitAccess.h"
 #include "QZQBaseTextEdit.h"
 
 struct QZQTextEditPrivate {
@@ -29,6 +30,8 @@ void QZQTextEdit::adoptEditor()
     edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     edit->setAcceptDrops(false);
     connect(edit, &QTextEdit::textChanged, this, &QZQTextEdit::textEditChange);
+    // The mark goes round the whole face, over the editor inset in it.
+    KitAccess::markFocusAbove(this, edit);
     layoutEditor();
 }
 

@@ -863,6 +863,28 @@ int OutputFile::encodeAudio(AVFrame* frame, std::string* error)
     return r;
 }
 
+namespace
+{
+// The muxer refuses a packet shown before it is decoded and a decoding time that does not
+// follow the previous packet's; a source's own timestamps can be either. Mended as a stream
+// copy mends them: the first kind takes, as both times, the middle one of its two and the
+// time after the previous packet; a decoding time that goes back moves up to the least one
+// allowed, and a presentation time that was not before it goes along.
+void repairTimes(AVPacket* p, int64_t lastDts, bool strict)
+{
+    if (p->pts != AV_NOPTS_VALUE && p->pts < p->dts) {
+        const int64_t next = lastDts != AV_NOPTS_VALUE ? lastDts + 1 : p->pts;
+        p->pts = p->dts = std::max(p->pts, std::min(p->dts, next));
+    }
+    const int64_t least = lastDts != AV_NOPTS_VALUE ? lastDts + (strict ? 1 : 0) : p->dts;
+    if (p->dts < least) {
+        if (p->pts != AV_NOPTS_VALUE && p->pts >= p->dts)
+            p->pts = std::max(p->pts, least);
+        p->dts = least;
+    }
+}
+} // namespace
+
 // A text cue converted to the output's subtitle codec; null when it does not decode
 // (the cue is left out) or, with *r set, when out of memory.
 AVPacket* OutputFile::convertCue(CopyStream& c, const AVPacket* pkt, int* r, std::string* error)
@@ -907,11 +929,7 @@ int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int
         }
         av_packet_rescale_ts(p, srcTb, c.st->time_base);
         if (p->dts != AV_NOPTS_VALUE) {
-            if (c.lastDts != AV_NOPTS_VALUE && p->dts <= c.lastDts) {
-                p->dts = c.lastDts + 1;
-                if (p->pts != AV_NOPTS_VALUE && p->pts < p->dts)
-                    p->pts = p->dts;
-            }
+            repairTimes(p, c.lastDts, !(fmt->flags & AVFMT_TS_NONSTRICT));
             c.lastDts = p->dts;
             c.dtsEndUs =
                 av_rescale_q(p->dts + std::max<int64_t>(p->duration, 0), c.st->time_base, kMicro);
@@ -929,6 +947,18 @@ int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int
     }
     av_packet_free(&converted);
     return r;
+}
+
+bool OutputFile::hidesBeforeStart() const
+{
+    // The muxers with an edit list of their own take negative times and start the shown
+    // track at zero; any other shifts every time up, so what comes first is shown.
+    const AVClass* muxer = fmt ? fmt->priv_class : nullptr;
+    bool hides = muxer && (fmt->flags & AVFMT_TS_NEGATIVE) &&
+                 av_opt_find(&muxer, "use_editlist", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
+    for (size_t i = 0; hides && i < copies.size(); ++i)
+        hides = copies[i].lastDts == AV_NOPTS_VALUE;
+    return hides;
 }
 
 bool OutputFile::finish(std::string* error)

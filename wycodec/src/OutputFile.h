@@ -102,6 +102,9 @@ public:
     int padVideo(int64_t untilFrames, bool hold, std::string* error);
     int writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int64_t shiftUs,
                   std::string* error);
+    // Packets copied before output time zero are kept for decoding but not shown: the
+    // muxer writes them behind an edit list. Only so at the start of the file.
+    bool hidesBeforeStart() const;
 
 private:
     bool addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error);

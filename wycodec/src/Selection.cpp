@@ -1,5 +1,6 @@
 #include "Selection.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "info.h"
@@ -44,6 +45,23 @@ std::vector<int> keptTracks(const std::vector<int>& list, bool maskSet, unsigned
     return out;
 }
 
+// A track in a codec FFmpeg does not know has no tag in any container: it is left out
+// of a copy rather than failing it.
+void dropUnknownCodecs(std::vector<int>* streams, const AVFormatContext* ctx)
+{
+    auto unknown = [ctx](int idx) {
+        const AVCodecParameters* par = ctx->streams[idx]->codecpar;
+        if (par->codec_id != AV_CODEC_ID_NONE)
+            return false;
+        char tag[AV_FOURCC_MAX_STRING_SIZE] = {};
+        av_fourcc_make_string(tag, par->codec_tag);
+        av_log(nullptr, AV_LOG_WARNING, "copy: track %d (%s) left out: no container holds it\n",
+               idx, tag);
+        return true;
+    };
+    streams->erase(std::remove_if(streams->begin(), streams->end(), unknown), streams->end());
+}
+
 } // namespace
 
 std::vector<int> Selection::copiedStreams() const
@@ -84,6 +102,8 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
                                         s.audioLanguages, in.ctx);
         sel->copySubtitle =
             keptTracks(p.subtitle, sub.maskSet, sub.mask, sub.index, sub.languages, in.ctx);
+        dropUnknownCodecs(&sel->copyAudio, in.ctx);
+        dropUnknownCodecs(&sel->copySubtitle, in.ctx);
         sel->subtitleFile = sub.file;
     } else {
         if (s.audioCodec != WYC_CODEC_NONE && s.audioIndex >= 0 &&

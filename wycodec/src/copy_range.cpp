@@ -64,7 +64,11 @@ struct CopyRun {
     OutputFile& out;
     int64_t origin = 0, start = 0, end = INT64_MAX, offset = 0;
     int64_t base = AV_NOPTS_VALUE; // media time that becomes output time `offset`
-    std::vector<int> slot;         // source stream → copy index, -1 = not copied
+    int64_t from = AV_NOPTS_VALUE; // earliest media time copied: the key frame's
+    // What the copy keeps before the range start for decoding is not shown (the output
+    // starts at the range start); else the output starts with the key frame.
+    bool hideLead = false;
+    std::vector<int> slot; // source stream → copy index, -1 = not copied
     std::vector<bool> done;
     std::vector<int64_t> packets; // copied per stream
     size_t doneCount = 0;
@@ -102,11 +106,14 @@ struct CopyRun {
         const bool cut =
             ts != AV_NOPTS_VALUE && base == AV_NOPTS_VALUE &&
             (sel.video < 0 || (pkt->stream_index == sel.video && (pkt->flags & AV_PKT_FLAG_KEY)));
-        if (cut)
-            base = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
-        // A range from the beginning keeps what comes before the source's zero as well.
+        if (cut) {
+            from = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
+            base = hideLead ? start : from;
+        }
+        // A range from the beginning keeps what comes before the source's zero as well
+        // (what the source's edit list hides stays before the output's zero).
         const bool inside =
-            base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && (start == 0 || t >= base);
+            base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && (start == 0 || t >= from);
         int r = 0;
         if (inside && t >= end) {
             done[size_t(s)] = true;
@@ -216,6 +223,7 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     run.end = duration ? int64_t(start + duration) : INT64_MAX;
     run.offset = out.copyOffsetUs;
     run.base = start == 0 ? 0 : AV_NOPTS_VALUE;
+    run.hideLead = out.hidesBeforeStart();
     run.slot.assign(ctx->nb_streams, -1);
     run.done.assign(streams.size(), false);
     run.packets.assign(streams.size(), 0);

@@ -1,0 +1,284 @@
+// Lossless copies of sources whose timestamps need care (pictures an edit list hides,
+// a picture shown before it is decoded), each compared with ffmpeg's own stream copy of
+// the same source and read back by ffprobe and ffmpeg.
+#include <QtTest>
+
+#include "TestMedia.h"
+#include "WycFixtures.h"
+#include "wycodec.h"
+
+using namespace WycFixtures;
+
+namespace
+{
+
+// HEVC with B-pictures and a key frame every 2 s, and AAC; 4 s at 25 fps.
+QString hevcSource()
+{
+    return TestMedia::fixture("copy_hevc_b.mov",
+                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=4",
+                               "-f", "lavfi", "-i", "sine=duration=4", "-c:v", "libx265", "-preset",
+                               "ultrafast", "-x265-params",
+                               "bframes=3:keyint=50:min-keyint=50:scenecut=0:log-level=error",
+                               "-tag:v", "hvc1", "-c:a", "aac"});
+}
+
+// The source cut at 0.5 s by a stream copy: the pictures from the key frame at 0 s are
+// kept for decoding, and an edit list hides those before 0.5 s.
+QString editListSource(const QString& ext)
+{
+    return TestMedia::fixture("copy_hevc_elst." + ext, {"-ss", "0.5", "-i", hevcSource(), "-map",
+                                                        "0", "-c", "copy", "-t", "3"});
+}
+
+// The source moved by `seconds` on its timeline: later, it starts with an empty edit;
+// earlier, an edit list hides its first pictures and sound.
+QString shiftedSource(const QString& seconds)
+{
+    return TestMedia::fixture(
+        "copy_hevc_shift" + seconds + ".mov",
+        {"-i", hevcSource(), "-map", "0", "-c", "copy", "-output_ts_offset", seconds});
+}
+
+// The source with its last picture's composition offset stored negative: the demuxer gives
+// that picture a presentation time before its decoding time.
+QString ptsBeforeDtsSource()
+{
+    QFile f(hevcSource());
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = f.readAll();
+    const int ctts = bytes.indexOf("ctts");
+    if (ctts < 0 || ctts + 16 > bytes.size())
+        return QString();
+    const auto word = [&](int at) {
+        return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16 |
+               quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3]));
+    };
+    const int last = ctts + 12 + 8 * (int(word(ctts + 8)) - 1) + 4;
+    if (last + 4 > bytes.size())
+        return QString();
+    const quint32 offset = quint32(-1024); // two pictures before its decoding time
+    for (int i = 0; i < 4; ++i)
+        bytes[last + i] = char(offset >> (24 - 8 * i));
+    return TestMedia::placeFile(TestMedia::scratchDir("copy") + "/pts_before_dts.mov", bytes);
+}
+
+// Packets whose presentation time comes before their decoding time.
+int ptsBeforeDts(const QString& path)
+{
+    const auto r =
+        TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+                                   "packet=pts,dts", "-of", "csv=p=0", path});
+    int n = 0;
+    for (const QByteArray& line : r.out.split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(',');
+        n += f.size() == 2 && f[0] != "N/A" && f[1] != "N/A" &&
+             f[0].toLongLong() < f[1].toLongLong();
+    }
+    return n;
+}
+
+// The hashes of ffmpeg's framemd5 lines for `args` (input and map options), in order;
+// empty when ffmpeg reports any error.
+QStringList frameHashes(const QStringList& args)
+{
+    const auto r = TestMedia::run("ffmpeg", QStringList{"-nostdin", "-v", "error"} + args +
+                                                QStringList{"-f", "framemd5", "-"});
+    QStringList hashes;
+    for (const QByteArray& line : r.out.split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        if (!line.startsWith('#') && fields.size() >= 6)
+            hashes << QString::fromLatin1(fields[5].trimmed());
+    }
+    return r.exitCode == 0 && r.err.trimmed().isEmpty() ? hashes : QStringList();
+}
+
+// The pictures a player shows, in order: every one decoded.
+QStringList shownPictures(const QString& path)
+{
+    return frameHashes({"-i", path, "-map", "0:v:0"});
+}
+
+// The pictures of [start, start + length) of `path` (seconds), decoded exactly.
+QStringList picturesBetween(const QString& path, double start, double length)
+{
+    return frameHashes({"-ss", QString::number(start), "-i", path, "-t", QString::number(length),
+                        "-map", "0:v:0"});
+}
+
+// Runs a lossless job over [start, start + length) µs of the source (0: to the end):
+// 1 completed, 0 stopped (reason in *error).
+int copyRange(const QString& src, const QString& out, const QString& format, void* cfg,
+              quint64 start, quint64 length, QString* error)
+{
+    void* job = wyc_conv_create_lossless(-1);
+    int r = wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(),
+                          format.toUtf8().constData(), cfg) == 1 &&
+                    wyc_conv_set_range(job, start, length) == 1 && wyc_conv_start(job) == 1
+                ? -1
+                : 0;
+    QElapsedTimer t;
+    t.start();
+    while (r == -1 && t.elapsed() < 240000) {
+        if (wyc_conv_is_completed(job))
+            r = 1;
+        else if (wyc_conv_is_stopped(job))
+            r = 0;
+    }
+    if (r != 1)
+        *error = QString::fromUtf8(wyc_conv_get_error(job));
+    wyc_conv_close(job);
+    wyc_conv_destroy(job);
+    return r;
+}
+
+} // namespace
+
+class CopyTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { wyc_global_init(1, 1); }
+
+    // The copy keeps every packet ffmpeg's copy keeps and hides what it hides: the same
+    // pictures are shown, the output is as long, and it decodes without an error.
+    void copiesAsFfmpegCopies_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("edit list, mov to mp4") << editListSource("mov") << "mp4"
+                                               << "mp4";
+        QTest::newRow("edit list, mov to mov") << editListSource("mov") << "mov"
+                                               << "mov";
+        QTest::newRow("edit list, mp4 to mp4") << editListSource("mp4") << "mp4"
+                                               << "mp4";
+        QTest::newRow("edit list, mov to matroska") << editListSource("mov") << "matroska"
+                                                    << "mkv";
+        QTest::newRow("shifted later, mov to mp4") << shiftedSource("0.3") << "mp4"
+                                                   << "mp4";
+        QTest::newRow("shifted earlier, mov to mp4") << shiftedSource("-0.4") << "mp4"
+                                                     << "mp4";
+        QTest::newRow("pts before dts, mov to mp4") << ptsBeforeDtsSource() << "mp4"
+                                                    << "mp4";
+        QTest::newRow("pts before dts, mov to matroska") << ptsBeforeDtsSource() << "matroska"
+                                                         << "mkv";
+    }
+    void copiesAsFfmpegCopies()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        QVERIFY(!source.isEmpty());
+        const QString tag =
+            QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+        const QString out = TestMedia::scratchDir("copy") + "/" + tag + "." + ext;
+        const QString peer = TestMedia::scratchDir("copy") + "/" + tag + "_ffmpeg." + ext;
+        QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", source, "-map",
+                                          "0:v", "-map", "0:a", "-c", "copy", "-f", format, peer})
+                    .exitCode == 0);
+        if (source.contains("pts_before_dts"))
+            QVERIFY(ptsBeforeDts(source) > 0); // the fault is in the fixture
+
+        QString error;
+        QVERIFY2(copyRange(source, out, format, nullptr, 0, 0, &error) == 1, qPrintable(error));
+
+        const QStringList shown = shownPictures(out);
+        const QStringList expected = shownPictures(peer);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(shown.size(), expected.size());
+        QCOMPARE(shown, expected);
+        QCOMPARE(TestMedia::packetHashes(out, "v"), TestMedia::packetHashes(peer, "v"));
+        QCOMPARE(TestMedia::packetHashes(out, "a"), TestMedia::packetHashes(peer, "a"));
+        const double length = durationSeconds(out);
+        QVERIFY2(
+            qAbs(length - durationSeconds(peer)) <= 0.04,
+            qPrintable(QString("%1 s, ffmpeg's copy %2 s").arg(length).arg(durationSeconds(peer))));
+        QCOMPARE(ptsBeforeDts(out), 0);
+    }
+
+    // A range copy keeps the pictures from the key frame before the start, which the
+    // pictures up to the start need; where the container has edit lists it shows the range
+    // from its start, elsewhere from the key frame on. (It ends with the first picture shown
+    // at or after the end: pictures decoded after that one, up to the B-pictures' depth,
+    // are not kept.)
+    void rangeStartsAtItsStart_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<double>("keyFrame"); // where the output starts without an edit list
+        QTest::newRow("mp4") << hevcSource() << "mp4"
+                             << "mp4" << -1.0;
+        QTest::newRow("edit list source, mov") << editListSource("mov") << "mov"
+                                               << "mov" << -1.0;
+        QTest::newRow("matroska") << hevcSource() << "matroska"
+                                  << "mkv" << 0.0;
+    }
+    void rangeStartsAtItsStart()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        QFETCH(double, keyFrame);
+        const QString out = TestMedia::scratchDir("copy") + "/range." + ext;
+        QString error;
+        QVERIFY2(copyRange(source, out, format, nullptr, 1000000, 800000, &error) == 1,
+                 qPrintable(error));
+        const double from = keyFrame >= 0 ? keyFrame : 1.0;
+        const QStringList expected = picturesBetween(source, from, 1.8 - from);
+        QCOMPARE(expected.size(), int((1.8 - from) * 25 + 0.5));
+        const QStringList shown = shownPictures(out);
+        QVERIFY2(shown.size() > expected.size() - 4 && shown.size() <= expected.size(),
+                 qPrintable(QString("%1 of %2 pictures").arg(shown.size()).arg(expected.size())));
+        QCOMPARE(shown, expected.mid(0, shown.size()));
+        const double length = durationSeconds(out);
+        QVERIFY2(length > 1.8 - from - 0.2 && length <= 1.8 - from + 0.04,
+                 qPrintable(QString::number(length)));
+    }
+
+    // A track in a codec nothing knows cannot go into any container: the copy leaves it
+    // out and keeps the others, where it once failed to start.
+    void unknownTrackIsLeftOut()
+    {
+        const QString two = TestMedia::fixture(
+            "copy_two_sounds.mov",
+            {"-f",      "lavfi",     "-i",   "testsrc2=size=160x120:rate=25:duration=2",
+             "-f",      "lavfi",     "-i",   "sine=duration=2",
+             "-f",      "lavfi",     "-i",   "sine=frequency=880:duration=2",
+             "-map",    "0",         "-map", "1",
+             "-map",    "2",         "-c:v", "libx264",
+             "-preset", "ultrafast", "-c:a", "aac"});
+        QFile f(two);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        // The first sound's sample entry and its decoder description renamed.
+        const int entry = bytes.indexOf("mp4a");
+        const int esds = bytes.indexOf("esds", entry);
+        QVERIFY(entry > 0 && esds > entry);
+        bytes.replace(entry, 4, "qzx1");
+        bytes.replace(esds, 4, "qzxd");
+        const QString src =
+            TestMedia::placeFile(TestMedia::scratchDir("copy") + "/unknown_sound.mov", bytes);
+        QCOMPARE(probeStreams(src, "audio").size(), 2);
+        QVERIFY(!probeStreams(src, "audio")[0].toObject().contains("codec_name"));
+
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_audio_track_mask(cfg, 0x3);
+        const QString out = TestMedia::scratchDir("copy") + "/unknown_left_out.mp4";
+        QString error;
+        const int r = copyRange(src, out, "mp4", cfg, 0, 0, &error);
+        wyc_cfg_release(cfg);
+        QVERIFY2(r == 1, qPrintable(error));
+        const QJsonArray sound = probeStreams(out, "audio");
+        QCOMPARE(sound.size(), 1);
+        QCOMPARE(sound[0].toObject().value("codec_name").toString(), QString("aac"));
+        QCOMPARE(frameHashes({"-i", out, "-map", "0:a", "-c", "copy"}),
+                 frameHashes({"-i", two, "-map", "0:a:1", "-c", "copy"}));
+        QCOMPARE(shownPictures(out).size(), 50);
+    }
+};
+
+QTEST_GUILESS_MAIN(CopyTest)
+#include "tst_copy.moc"
