@@ -193,11 +193,7 @@ void MainWindow::init()
     step("output setting");
     InitMenu();
     InitDVDMenu();
-    QBaseEvent* discs = QBaseEvent::getInstance();
-    connect(discs, SIGNAL(emitVolumeChanged()), this, SLOT(VolumeChanged()), Qt::QueuedConnection);
-    connect(discs, SIGNAL(emitVolumeArrivedPath(DriverInfo)), this,
-            SLOT(VolumeArrivedPath(DriverInfo)), Qt::QueuedConnection);
-    getDvdActList(m_dvdActList);
+    InitDirverData();
     step("menus and drive list");
     InitLogInfo();
     InitAppInfo();
@@ -249,11 +245,11 @@ void MainWindow::initWindow()
 void MainWindow::InitControls()
 {
     m_mainDlg = new QMainDlg(this);
-    connect(m_mainDlg, SIGNAL(sendMainListIsEmpty(bool)), this, SLOT(mainListIsEmpty(bool)));
-    connect(m_mainDlg, SIGNAL(emitIsStartConverter(bool)), this, SLOT(isStartConverter(bool)));
-    connect(this, SIGNAL(emitFormatChange()), m_mainDlg, SIGNAL(sendFormatChanged()));
-    connect(this, SIGNAL(emitLosslessChange()), m_mainDlg, SIGNAL(sendLosslessChanged()));
-    connect(m_mainDlg, SIGNAL(sendConvertedCount()), m_btnConverted, SLOT(addItemCount()));
+    connect(m_mainDlg, &QMainDlg::sendMainListIsEmpty, this, &MainWindow::mainListIsEmpty);
+    connect(m_mainDlg, &QMainDlg::emitIsStartConverter, this, &MainWindow::isStartConverter);
+    connect(this, &MainWindow::emitFormatChange, m_mainDlg, &QMainDlg::sendFormatChanged);
+    connect(this, &MainWindow::emitLosslessChange, m_mainDlg, &QMainDlg::sendLosslessChanged);
+    connect(m_mainDlg, &QMainDlg::sendConvertedCount, m_btnConverted, &QZQBaseButton::addItemCount);
 
     m_editOutPaht->hide();
 
@@ -547,8 +543,9 @@ void MainWindow::ActOnPreferDlg()
 {
     {
         QPreferencesDlg dialog(this);
-        connect(&dialog, SIGNAL(emitAutoUpdate(bool)), this, SLOT(setAutoUpdate(bool)));
-        connect(&dialog, SIGNAL(emitLangugeChangeSet(bool)), this, SLOT(LangugeChangeSet(bool)));
+        connect(&dialog, &QPreferencesDlg::emitAutoUpdate, this, &MainWindow::setAutoUpdate);
+        connect(&dialog, &QPreferencesDlg::emitLangugeChangeSet, this,
+                &MainWindow::LangugeChangeSet);
         CenterDlg(dialog);
         dialog.exec();
     }
@@ -870,9 +867,10 @@ void MainWindow::deleteActList()
 void MainWindow::InitDirverData()
 {
     QBaseEvent* discs = QBaseEvent::getInstance();
-    connect(discs, SIGNAL(emitVolumeChanged()), this, SLOT(VolumeChanged()), Qt::QueuedConnection);
-    connect(discs, SIGNAL(emitVolumeArrivedPath(DriverInfo)), this,
-            SLOT(VolumeArrivedPath(DriverInfo)), Qt::QueuedConnection);
+    connect(discs, &QBaseEvent::emitVolumeChanged, this, &MainWindow::VolumeChanged,
+            Qt::QueuedConnection);
+    connect(discs, &QBaseEvent::emitVolumeArrivedPath, this, &MainWindow::VolumeArrivedPath,
+            Qt::QueuedConnection);
     getDvdActList(m_dvdActList);
 }
 

@@ -30,7 +30,6 @@ public:
 
     // What the window holds, for the program's own tools and the tests.
     QMainDlg* mainDlg() const { return m_mainDlg; }
-    FormatWidget* formatWidget() const { return m_formatWidget; }
     QZQMenu* mainMenu() const { return m_mainMenu; }
     QMenuBar* menuBarOfWindow() const { return m_menuBar; }
     QMenu* helpMenu() const { return m_helpMenu; }
@@ -41,7 +40,6 @@ public:
     QAction* actAbout() const { return m_actAbout; }
     QAction* actPreferences() const { return m_actPreferences; }
     QAction* actUpdates() const { return m_actUpdates; }
-    QAction* actDvdFolder() const { return m_actDvdFolder; }
     QAction* actIsoFiles() const { return m_actIsoFiles; }
     bool lastLossless() const { return m_bLossless; }
     // The address of the maker's page of `pageType` ("home", "help").

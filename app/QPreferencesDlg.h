@@ -64,7 +64,6 @@ public:
     GeneralWidget* generalPage() const { return m_generalWidget; }
     ConvertWidget* convertPage() const { return m_convertWidget; }
     const QList<QZQBaseButton*>& pageButtons() const { return m_pageBtns; }
-    QZQBaseButton* currentPageButton() const { return m_currentPageBtn; }
 
 signals:
     void emitAutoUpdate(bool bUpdate);

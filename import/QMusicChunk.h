@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // One row of the History table: a converted file. Texts are UTF-8 byte strings; the
 // History fills the path, name, title, play time, resolution, format and size only.
@@ -14,72 +15,72 @@ public:
     QMusicChunk();
     ~QMusicChunk() override;
 
-    void SetFileSize(std::string value);
-    std::string GetFileSize();
-    void setFileSuffix(std::string value);
-    std::string GetFileSuffix();
-    void SetFileName(std::string value);
-    std::string GetFileName();
-    void SetFilePath(std::string value);
-    std::string GetFilePath();
-    void SetPlayListName(std::string value);
-    std::string GetPlayListName();
-    void SetCreateTime(std::string value);
-    std::string GetCreateTime();
-    void SetTrackID(std::string value);
-    std::string GetTrackID();
-    void setArtist(std::string value);
-    std::string GetArtist();
-    void setAlbum(std::string value);
-    std::string GetAlbum();
-    void setAlbumArtist(std::string value);
-    std::string getAlbumArtist();
-    void setComposer(std::string value);
-    std::string getComposer();
-    void setComments(std::string value);
-    std::string getComments();
-    void setGrouping(std::string value);
-    std::string getGrouping();
-    void setGenre(std::string value);
-    std::string GetGenre();
-    void setImage(std::string value) override;
-    std::string GetImage() override;
-    void SetYear(std::string value);
-    std::string GetYear();
-    void SetTrack(std::string value);
-    std::string GetTrack();
-    void SetLyrics(std::string value);
-    std::string GetLyrics();
-    void setPlayTime(std::string value);
-    std::string getPlayTime();
-    void SetPathMd5(std::string value);
-    std::string GetPathMd5();
-    void setSeason(std::string value);
-    std::string getSeason();
-    void setCover(std::string value);
-    std::string getCover();
-    void SetResolution(std::string value);
-    std::string getResolution();
-    void SetFormat(std::string value);
-    std::string getFormat();
-    void setTrackNumber(uint32_t value);
-    uint32_t getTrackNumber();
-    void setTrackCount(uint32_t value);
-    uint32_t getTrackCount();
-    void setDiscNumber(uint32_t value);
-    uint32_t getDiscNumber();
-    void setDiscCount(uint32_t value);
-    uint32_t getDiscCount();
-    void setItemImage(std::string value);
-    std::string getItemImage();
-    void setDrmProtected(bool value);
-    bool getDrmProtected();
-    void SetIdentifyState(bool value);
-    bool getIdentifyState();
-    void SetImageLen(int value) override;
-    int GetImageLen() override;
-    void SetAudioTime(uint64_t value);
-    uint64_t GetAudioTime();
+    void SetFileSize(std::string value) { m_fileSize = std::move(value); }
+    std::string GetFileSize() { return m_fileSize; }
+    void setFileSuffix(std::string value) { m_fileSuffix = std::move(value); }
+    std::string GetFileSuffix() { return m_fileSuffix; }
+    void SetFileName(std::string value) { m_fileName = std::move(value); }
+    std::string GetFileName() { return m_fileName; }
+    void SetFilePath(std::string value) { m_filePath = std::move(value); }
+    std::string GetFilePath() { return m_filePath; }
+    void SetPlayListName(std::string value) { m_playListName = std::move(value); }
+    std::string GetPlayListName() { return m_playListName; }
+    void SetCreateTime(std::string value) { m_createTime = std::move(value); }
+    std::string GetCreateTime() { return m_createTime; }
+    void SetTrackID(std::string value) { m_trackId = std::move(value); }
+    std::string GetTrackID() { return m_trackId; }
+    void setArtist(std::string value) { m_artist = std::move(value); }
+    std::string GetArtist() { return m_artist; }
+    void setAlbum(std::string value) { m_album = std::move(value); }
+    std::string GetAlbum() { return m_album; }
+    void setAlbumArtist(std::string value) { m_albumArtist = std::move(value); }
+    std::string getAlbumArtist() { return m_albumArtist; }
+    void setComposer(std::string value) { m_composer = std::move(value); }
+    std::string getComposer() { return m_composer; }
+    void setComments(std::string value) { m_comments = std::move(value); }
+    std::string getComments() { return m_comments; }
+    void setGrouping(std::string value) { m_grouping = std::move(value); }
+    std::string getGrouping() { return m_grouping; }
+    void setGenre(std::string value) { m_genre = std::move(value); }
+    std::string GetGenre() { return m_genre; }
+    void setImage(std::string value) override { m_image = std::move(value); }
+    std::string GetImage() override { return m_image; }
+    void SetYear(std::string value) { m_year = std::move(value); }
+    std::string GetYear() { return m_year; }
+    void SetTrack(std::string value) { m_track = std::move(value); }
+    std::string GetTrack() { return m_track; }
+    void SetLyrics(std::string value) { m_lyrics = std::move(value); }
+    std::string GetLyrics() { return m_lyrics; }
+    void setPlayTime(std::string value) { m_playTime = std::move(value); }
+    std::string getPlayTime() { return m_playTime; }
+    void SetPathMd5(std::string value) { m_pathMd5 = std::move(value); }
+    std::string GetPathMd5() { return m_pathMd5; }
+    void setSeason(std::string value) { m_season = std::move(value); }
+    std::string getSeason() { return m_season; }
+    void setCover(std::string value) { m_cover = std::move(value); }
+    std::string getCover() { return m_cover; }
+    void SetResolution(std::string value) { m_resolution = std::move(value); }
+    std::string getResolution() { return m_resolution; }
+    void SetFormat(std::string value) { m_format = std::move(value); }
+    std::string getFormat() { return m_format; }
+    void setTrackNumber(uint32_t value) { m_trackNumber = value; }
+    uint32_t getTrackNumber() { return m_trackNumber; }
+    void setTrackCount(uint32_t value) { m_trackCount = value; }
+    uint32_t getTrackCount() { return m_trackCount; }
+    void setDiscNumber(uint32_t value) { m_discNumber = value; }
+    uint32_t getDiscNumber() { return m_discNumber; }
+    void setDiscCount(uint32_t value) { m_discCount = value; }
+    uint32_t getDiscCount() { return m_discCount; }
+    void setItemImage(std::string value) { m_itemImage = std::move(value); }
+    std::string getItemImage() { return m_itemImage; }
+    void setDrmProtected(bool value) { m_drmProtected = value; }
+    bool getDrmProtected() { return m_drmProtected; }
+    void SetIdentifyState(bool value) { m_identifyState = value; }
+    bool getIdentifyState() { return m_identifyState; }
+    void SetImageLen(int value) override { m_imageLen = value; }
+    int GetImageLen() override { return m_imageLen; }
+    void SetAudioTime(uint64_t value) { m_audioTime = value; }
+    uint64_t GetAudioTime() { return m_audioTime; }
 
     // Whether a file exists at the file path.
     bool getFileIsExist();

@@ -4,9 +4,27 @@
 // beside it.
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "disc_probe.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+// The disc modules' log without FFmpeg's library, whose loading would be most of the
+// probe's start: its warnings and errors on standard error (closed when the library
+// starts the probe), for a run by hand.
+void wyc::disc::discLog(int level, const char* format, ...)
+{
+    if (level > AV_LOG_WARNING)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+}
 
 int main(int argc, char** argv)
 {

@@ -6,7 +6,9 @@
 //     dropped (goal 0 on 8 cores);
 //  2. next file: setPlayFile to the first picture on the surface, against the library's
 //     own open to first frame (goal <= 2x);
-//  3. seeks while playing, four a second: the longest stall of the UI thread (goal <= 50 ms);
+//  3. seeks while playing, four a second: the longest stall of the UI thread (goal <= 50 ms),
+//     with the longest seek call and the UI thread's own CPU time in that stall (a stall far
+//     longer than both is the thread waiting for a core on a busy machine);
 //  4. the position slider dragged over a 1080p clip at 30 seeks a second: the longest
 //     stall of the UI thread against one frame interval (goal <= 3 intervals).
 //
@@ -39,14 +41,6 @@
 
 namespace
 {
-
-double cpuSeconds()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 QString makeClip(const QString& dir)
 {
@@ -101,11 +95,11 @@ void libraryAlone(const QString& clip, QSize shown, double& cpu, double& firstFr
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     firstFrameMs = g_firstFrameNs.load() / 1e6;
     bench::waitUntil([&] { return surface->pendingFrames() == 0; });
-    const double c0 = cpuSeconds();
+    const double c0 = bench::cpuSeconds(RUSAGE_SELF);
     wyc_player_play(p);
     bench::waitUntil([&] { return wyc_player_is_completed(p) != 0; });
     bench::waitUntil([&] { return surface->pendingFrames() == 0; });
-    cpu = cpuSeconds() - c0;
+    cpu = bench::cpuSeconds(RUSAGE_SELF) - c0;
     std::printf("library alone: %d frames, %.2f s CPU, open to first frame %.1f ms\n",
                 g_frames.load(), cpu, firstFrameMs);
     wyc_player_close(p);
@@ -140,6 +134,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
+    bench::printLoad();
     QString work = QDir::tempPath() + "/bench_history_player";
     const QStringList args = app.arguments();
     const int w = args.indexOf("--work");
@@ -170,11 +165,11 @@ int main(int argc, char** argv)
     // 1. Whole playback in the dialog.
     double dlgCpu = 0;
     const int dropped = droppedWhile([&] {
-        const double c0 = cpuSeconds();
+        const double c0 = bench::cpuSeconds(RUSAGE_SELF);
         dlg.setPlayFile(clip);
         ZQQPlayObject* engine = dlg.playerWidget()->getPlay();
         bench::waitUntil([&] { return engine->state() == 3; });
-        dlgCpu = cpuSeconds() - c0;
+        dlgCpu = bench::cpuSeconds(RUSAGE_SELF) - c0;
     });
     std::printf("history player: %.2f s CPU, ratio %.2f (goal <= 1.5), pictures dropped by the "
                 "queue: %d (goal 0)\n",
@@ -198,12 +193,16 @@ int main(int argc, char** argv)
     // longest stall of the UI thread (the time label must keep moving; goal <= 50 ms).
     PlayBtnWidget* bar = dlg.playerWidget()->controlBar();
     {
-        qint64 longest = 0;
+        qint64 longest = 0, longestCall = 0;
+        double longestCpu = 0;
         QElapsedTimer beat;
         QTimer tick;
         int seeks = 0;
         QObject::connect(&tick, &QTimer::timeout, [&] {
+            QElapsedTimer call;
+            call.start();
             emit bar->m_videoProSlider->sendProgressValue(0.1 + (seeks % 8) / 10.0);
+            longestCall = qMax(longestCall, call.nsecsElapsed());
             ++seeks;
         });
         tick.start(250);
@@ -211,13 +210,18 @@ int main(int argc, char** argv)
         QElapsedTimer total;
         total.start();
         while (total.elapsed() < 3000) {
+            const double cpu0 = bench::cpuSeconds(RUSAGE_THREAD);
             app.processEvents(QEventLoop::AllEvents, 5);
-            longest = qMax(longest, beat.nsecsElapsed());
+            if (beat.nsecsElapsed() > longest) {
+                longest = beat.nsecsElapsed();
+                longestCpu = (bench::cpuSeconds(RUSAGE_THREAD) - cpu0) * 1e3;
+            }
             beat.restart();
         }
         tick.stop();
-        std::printf("seeks while playing: %d, longest UI stall %.1f ms (goal <= 50)\n", seeks,
-                    longest / 1e6);
+        std::printf("seeks while playing: %d, longest UI stall %.1f ms (goal <= 50; UI thread CPU "
+                    "in it %.1f ms), longest seek call %.1f ms\n",
+                    seeks, longest / 1e6, longestCpu, longestCall / 1e6);
         bench::goal("history seek while playing UI stall (ms / 50 ms)", longest / 1e6 / 50.0, 1.0);
     }
 

@@ -3,7 +3,7 @@
 // against libbluray's splice followed by an ffmpeg copy, and the disc probe program's
 // cost over the in-process open. Prints the ratios.
 //
-//   bench_wycodec_disc [--work DIR] [--seconds N] [--files N]
+//   bench_wycodec_disc [--work DIR] [--seconds N] [--files N] [--probe-only]
 #include "../common/BenchUtil.h"
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -76,27 +76,9 @@ void report(const char* what, double lib, double ref, double goal)
                 lib / ref, goal);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The disc check on ordinary files, a DVD title transcode and a Blu-ray title copy.
+void benchTitles(const QString& work, int seconds, int files, const QString& script)
 {
-    QCoreApplication app(argc, argv);
-    QString work = QDir::temp().filePath("bench_wycodec_disc");
-    int seconds = 60;
-    int files = 1000;
-    const QStringList a = app.arguments();
-    for (int i = 1; i < a.size(); ++i) {
-        if (a[i] == "--work" && i + 1 < a.size())
-            work = a[++i];
-        else if (a[i] == "--seconds" && i + 1 < a.size())
-            seconds = a[++i].toInt();
-        else if (a[i] == "--files" && i + 1 < a.size())
-            files = a[++i].toInt();
-    }
-    QDir().mkpath(work);
-    wyc_global_init(1, 1);
-    const QString script = QStringLiteral(VC_SOURCE_DIR) + "/tests/common/make_disc_fixtures.py";
-
     // 1. The disc probe on ordinary media files against open + read 64 KiB + close.
     const QString small = work + "/small.mp4";
     if (!QFileInfo::exists(small))
@@ -196,43 +178,91 @@ int main(int argc, char** argv)
                                             work + "/bd_splice.m2ts", "-map", "0:v", "-map", "0:a",
                                             "-c", "copy", "-f", "mpegts", work + "/bd_cli.ts"});
     report("BD title copy vs bd_splice + ffmpeg", bdLib, splice + copy, 1.10);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString work = QDir::temp().filePath("bench_wycodec_disc");
+    int seconds = 60;
+    int files = 1000;
+    bool probeOnly = false;
+    const QStringList a = app.arguments();
+    for (int i = 1; i < a.size(); ++i) {
+        if (a[i] == "--work" && i + 1 < a.size())
+            work = a[++i];
+        else if (a[i] == "--seconds" && i + 1 < a.size())
+            seconds = a[++i].toInt();
+        else if (a[i] == "--files" && i + 1 < a.size())
+            files = a[++i].toInt();
+        else if (a[i] == "--probe-only")
+            probeOnly = true;
+    }
+    QDir().mkpath(work);
+    wyc_global_init(1, 1);
+    const QString script = QStringLiteral(VC_SOURCE_DIR) + "/tests/common/make_disc_fixtures.py";
+
+    if (!probeOnly)
+        benchTitles(work, seconds, files, script);
 
     // 4. The disc probe program's cost: a disc's first open runs it, a second open of the
     // unchanged disc takes its kept verdict and only opens in-process. Each round opens a
-    // fresh copy, which the library has not probed yet.
-    for (const char* kind : {"dvd", "bluray"}) {
-        const QString fixtures = work + "/fixtures-" + kind;
+    // fresh copy, which the library has not probed yet. The probe's own CPU time (the
+    // waited-for children's) shows its cost apart from how busy the machine is.
+    struct Case {
+        const char* kind;
+        const char* name;
+        const char* disc;
+    };
+    const Case cases[] = {{"dvd", "DVD folder", "MYFOLDERDVD"},
+                          {"dvd", "DVD image", "testdvd.iso"},
+                          {"bluray", "BD folder", "TESTBDFOLDER"},
+                          {"bluray", "BD image", "testbd.iso"}};
+    const int kRounds = 9;
+    for (const Case& c : cases) {
+        const QString fixtures = work + "/fixtures-" + c.kind;
         if (!QFileInfo::exists(fixtures))
-            runTool("python3", {script, kind, fixtures});
-        const QString disc = fixtures + (QString(kind) == "dvd" ? "/MYFOLDERDVD" : "/TESTBDFOLDER");
-        std::vector<double> first, again;
-        for (int round = 0; round < 5; ++round) {
-            const QString copy = QString("%1/probe-%2-%3").arg(work).arg(kind).arg(round);
+            runTool("python3", {script, c.kind, fixtures});
+        std::vector<double> first, again, cpu;
+        for (int round = 0; round < kRounds; ++round) {
+            const QString copy = QString("%1/probe-%2-%3").arg(work).arg(c.disc).arg(round);
             QDir(copy).removeRecursively();
-            runTool("cp", {"-r", disc, copy});
+            QFile::remove(copy);
+            runTool("cp", {"-r", fixtures + "/" + c.disc, copy});
             const QByteArray path = copy.toUtf8();
             void* h = wyc_info_create(-1);
+            rusage before, after;
+            getrusage(RUSAGE_CHILDREN, &before);
             QElapsedTimer o;
             o.start();
             const int opened = wyc_info_open_dvd(h, path.constData());
             first.push_back(o.nsecsElapsed() / 1e9);
+            getrusage(RUSAGE_CHILDREN, &after);
             o.restart();
             wyc_info_open_dvd(h, path.constData());
             again.push_back(o.nsecsElapsed() / 1e9);
+            auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+            cpu.push_back(seconds(after.ru_utime) + seconds(after.ru_stime) -
+                          seconds(before.ru_utime) - seconds(before.ru_stime));
             if (opened != 1)
                 std::fprintf(stderr, "%s did not open: %s\n", path.constData(),
                              wyc_info_get_error(h));
             wyc_info_destroy(h);
             QDir(copy).removeRecursively();
+            QFile::remove(copy);
         }
         std::sort(first.begin(), first.end());
         std::sort(again.begin(), again.end());
+        std::sort(cpu.begin(), cpu.end());
         const double probed = first[first.size() / 2], kept = again[again.size() / 2];
-        std::printf(
-            "%-6s first open %.3fs, open with the kept verdict %.3fs: the probe costs %.0f ms\n",
-            kind, probed, kept, (probed - kept) * 1000);
+        std::printf("%-10s probe + open %6.1f ms | in-process open %5.1f ms | ratio %5.2f | the "
+                    "probe costs %5.1f ms (its CPU %5.1f ms; goal <= 200 ms)\n",
+                    c.name, probed * 1000, kept * 1000, probed / kept, (probed - kept) * 1000,
+                    cpu[cpu.size() / 2] * 1000);
         bench::goal(
-            qPrintable(QString("disc %1 first open / (in-process open + 200 ms)").arg(kind)),
+            qPrintable(QString("disc %1 first open / (in-process open + 200 ms)").arg(c.name)),
             probed / (kept + 0.2), 1.0);
     }
     return 0;

@@ -7,7 +7,7 @@
 QMediaDashedFrame::QMediaDashedFrame(QWidget* parent) : QWidget(parent)
 {
     m_timer = new QTimer(this);
-    connect(m_timer, SIGNAL(timeout()), this, SLOT(UpdateTimer()));
+    connect(m_timer, &QTimer::timeout, this, &QMediaDashedFrame::UpdateTimer);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MouseTracking);
 }

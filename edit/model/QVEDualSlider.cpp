@@ -73,10 +73,8 @@ QVESliderCtrlBtn* QVEDualSlider::makeKnob(const QString& path)
 {
     auto* knob = new QVESliderCtrlBtn(this);
     knob->setBtnImage(path);
-    connect(knob, SIGNAL(mouseDown(QMouseEvent*, int)), this,
-            SLOT(btnMousePress(QMouseEvent*, int)));
-    connect(knob, SIGNAL(mouseUp(QMouseEvent*, int)), this,
-            SLOT(btnMouseRelease(QMouseEvent*, int)));
+    connect(knob, &QVESliderCtrlBtn::mouseDown, this, &QVEDualSlider::btnMousePress);
+    connect(knob, &QVESliderCtrlBtn::mouseUp, this, &QVEDualSlider::btnMouseRelease);
     knob->show();
     return knob;
 }
@@ -91,8 +89,7 @@ bool QVEDualSlider::setStartBtnImage(QString path, int y)
     }
     delete m_startBtn;
     m_startBtn = makeKnob(path);
-    connect(m_startBtn, SIGNAL(mouseMove(QMouseEvent*, int)), this,
-            SLOT(btnMouseMove(QMouseEvent*, int)));
+    connect(m_startBtn, &QVESliderCtrlBtn::mouseMove, this, &QVEDualSlider::btnMouseMove);
     m_S = m_startBtn->width();
     m_leftMargin = m_S;
     m_s = 0;
@@ -110,8 +107,7 @@ bool QVEDualSlider::setEndBtnImage(QString path)
     } else {
         delete m_endBtn;
         m_endBtn = makeKnob(path);
-        connect(m_endBtn, SIGNAL(mouseMove(QMouseEvent*, int)), this,
-                SLOT(btnEndMouseMove(QMouseEvent*, int)));
+        connect(m_endBtn, &QVESliderCtrlBtn::mouseMove, this, &QVEDualSlider::btnEndMouseMove);
         m_E = m_endBtn->width();
         resize(m_E + m_trackWidth + m_S, h);
         m_endBtn->move(width() - m_E, m_knobY);
@@ -124,8 +120,7 @@ bool QVEDualSlider::setProgressBtnImage(QString path, int y)
 {
     delete m_playBtn;
     m_playBtn = makeKnob(path);
-    connect(m_playBtn, SIGNAL(mouseMove(QMouseEvent*, int)), this,
-            SLOT(btnProMouseMove(QMouseEvent*, int)));
+    connect(m_playBtn, &QVESliderCtrlBtn::mouseMove, this, &QVEDualSlider::btnProMouseMove);
     m_P = m_playBtn->width();
     m_playY = y;
     m_p = float(m_S);

@@ -181,7 +181,6 @@ public:
     // Read-only views of the state for the forms and the tests.
     unsigned long long trimStartTime() const { return m_trimStartTime; }
     unsigned long long trimEndTime() const { return m_trimEndTime; }
-    unsigned long long sectionStartTime() const { return m_sectionStartTime; }
     unsigned long long sectionEndTime() const { return m_sectionEndTime; }
     bool isSectionPlaying() const { return m_isSectionPlaying; }
     // The current slot's picture is still read by the library (its box is not known yet).

@@ -65,10 +65,10 @@ void QAdjustOperationForm::initControls()
     skinned(m_btnRotate_R_90, "/adjust/rotate_R_90.png", tr("Rotate Clockwise"));
     skinned(m_btnFlipH, "/adjust/flip_H.png", tr("Flip Horizontal"));
     skinned(m_btnFlipV, "/adjust/flip_V.png", tr("Flip Vertical"));
-    connect(m_btnRotate_L_90, SIGNAL(clicked()), this, SLOT(onRotate_L_90()));
-    connect(m_btnRotate_R_90, SIGNAL(clicked()), this, SLOT(onRotate_R_90()));
-    connect(m_btnFlipH, SIGNAL(clicked()), this, SLOT(onFlipH()));
-    connect(m_btnFlipV, SIGNAL(clicked()), this, SLOT(onFlipV()));
+    connect(m_btnRotate_L_90, &QZQBaseButton::clicked, this, &QAdjustOperationForm::onRotate_L_90);
+    connect(m_btnRotate_R_90, &QZQBaseButton::clicked, this, &QAdjustOperationForm::onRotate_R_90);
+    connect(m_btnFlipH, &QZQBaseButton::clicked, this, &QAdjustOperationForm::onFlipH);
+    connect(m_btnFlipV, &QZQBaseButton::clicked, this, &QAdjustOperationForm::onFlipV);
 
     QVEInitCtrlStyle::SetLabel(m_lblRotion, tr("Rotation:"), 12);
     QVEInitCtrlStyle::SetLabel(m_lblCropAreaSize, tr("Crop Area Size:"), 12);
@@ -96,8 +96,8 @@ void QAdjustOperationForm::initControls()
     m_cbbAspectRatio->addItem(tr("16:9"));
     m_cbbAspectRatio->addItem(tr("4:3"));
     m_cbbAspectRatio->addItem(tr("Pan Scan"));
-    connect(m_cbbAspectRatio, SIGNAL(currentIndexChanged(int)), this,
-            SLOT(aspectRatioChanged(int)));
+    connect(m_cbbAspectRatio, QOverload<int>::of(&QZQComboBox::currentIndexChanged), this,
+            &QAdjustOperationForm::aspectRatioChanged);
     // No entry yet, so the first real choice always counts as a change.
     m_cbbAspectRatio->setCurrentIndex(-1);
 
@@ -390,7 +390,7 @@ void QAdjustOperationForm::paintEvent(QPaintEvent*)
     const int W = width();
     const int H = height();
     const QColor panel(44, 36, 64);
-    painter.fillRect(rect(), QColor(31, 24, 48));
+    painter.fillRect(rect(), EditFormColours::kForm);
     const int u = (W - 318) / 2;
     painter.fillRect(QRect(0, 0, 178, H), panel);
     painter.fillRect(QRect(180, 0, u, H), panel);

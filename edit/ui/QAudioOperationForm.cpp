@@ -23,14 +23,6 @@ using EditFormGeometry::right;
 using TrackEntry::entryOf;
 using TrackEntry::roleOf;
 
-namespace
-{
-
-const QColor kFormColor(31, 24, 48);
-const QColor kPanelColor(44, 36, 64);
-
-} // namespace
-
 QAudioOperationForm::QAudioOperationForm(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
@@ -52,7 +44,7 @@ void QAudioOperationForm::initControls()
 {
     QVEInitCtrlStyle::SetCheckBox(m_cbxRepeat);
     m_cbxRepeat->setText(tr("Repeat"));
-    connect(m_cbxRepeat, SIGNAL(clicked(bool)), this, SLOT(onRepeat()));
+    connect(m_cbxRepeat, &QZQCheckBox::clicked, this, &QAudioOperationForm::onRepeat);
 
     QVEInitCtrlStyle::SetLabel(m_lblFile, tr("File:"), 12);
     QVEInitCtrlStyle::SetLabel(m_lblSoundEffects, tr("Sound effects:"), 12);
@@ -62,7 +54,7 @@ void QAudioOperationForm::initControls()
 
     m_btnSetBgVoice->setButtonImage(VECommonClass::getCustomResPath() + "/btn_family.png", true);
     m_btnSetBgVoice->setToolTip(tr("Open File"));
-    connect(m_btnSetBgVoice, SIGNAL(clicked()), this, SLOT(onSetBgVoice()));
+    connect(m_btnSetBgVoice, &QZQBaseButton::clicked, this, &QAudioOperationForm::onSetBgVoice);
 
     QVEInitCtrlStyle::SetQZQLineEdit(m_leBgVoicePath);
     m_leBgVoicePath->setValidator(nullptr);
@@ -71,7 +63,7 @@ void QAudioOperationForm::initControls()
     m_leBgVoicePath->resize(120, 22);
     for (QZQLineEdit* box : {m_leBgVoiceValue, m_leVolumeValue}) {
         QVEInitCtrlStyle::SetQZQLineEdit(box);
-        connect(box, SIGNAL(textEdited(QString)), this, SLOT(valuetextEdited(QString)));
+        connect(box, &QZQLineEdit::textEdited, this, &QAudioOperationForm::valuetextEdited);
     }
 
     QVEInitCtrlStyle::SetQZQSlider(m_sliderBgVoice);
@@ -82,15 +74,17 @@ void QAudioOperationForm::initControls()
     m_sliderVolume->setRange(0, 200);
     m_sliderVolume->setValue(100);
     m_sliderVolume->resize(118, 22);
-    connect(m_sliderBgVoice, SIGNAL(sendProgressValue(double)), this, SLOT(progressValue(double)));
-    connect(m_sliderVolume, SIGNAL(sendProgressValue(double)), this, SLOT(progressValue(double)));
+    connect(m_sliderBgVoice, &QZQBaseSlider::sendProgressValue, this,
+            &QAudioOperationForm::progressValue);
+    connect(m_sliderVolume, &QZQBaseSlider::sendProgressValue, this,
+            &QAudioOperationForm::progressValue);
 
     m_effectsScrollBar = new QZQScrollBar(Qt::Horizontal, nullptr);
     QVEInitCtrlStyle::SetQZQScrollBar(m_effectsScrollBar);
     m_effectsList->setHorizontalScrollBar(m_effectsScrollBar);
-    m_effectsList->setBackgroundColor(kPanelColor);
-    connect(m_effectsList, SIGNAL(currentIndexChanged(int)), this,
-            SLOT(effectsCurrentIndexChanged(int)));
+    m_effectsList->setBackgroundColor(EditFormColours::kPanel);
+    connect(m_effectsList, &QHorizontalListFrom::currentIndexChanged, this,
+            &QAudioOperationForm::effectsCurrentIndexChanged);
 
     m_listScrollBar = new QZQScrollBar(Qt::Vertical, nullptr);
     QVEInitCtrlStyle::SetQZQScrollBar(m_listScrollBar);
@@ -102,8 +96,9 @@ void QAudioOperationForm::initControls()
     else
         delete m_listScrollBar, m_listScrollBar = nullptr;
 
-    connect(m_buttonFrom, SIGNAL(emitReset()), this, SLOT(reset()));
-    connect(m_buttonFrom, SIGNAL(emitApplyToAll()), this, SIGNAL(emitApplyToAll()));
+    connect(m_buttonFrom, &QCommonButtonForm::emitReset, this, &QAudioOperationForm::reset);
+    connect(m_buttonFrom, &QCommonButtonForm::emitApplyToAll, this,
+            &QAudioOperationForm::emitApplyToAll);
 
     m_audioEffectManager = new QAudioEffectManager(this);
     m_effectsList->clear();
@@ -113,8 +108,9 @@ void QAudioOperationForm::initControls()
 
 void QAudioOperationForm::connectList(bool on)
 {
-    TrackEntry::connectList(m_cbbAudioList, this, on, SLOT(AudioCheckClick(int)),
-                            SLOT(AudioCheckChange(int, int)), SLOT(AudioSelChange(int)));
+    TrackEntry::connectList(m_cbbAudioList, this, on, &QAudioOperationForm::AudioCheckClick,
+                            &QAudioOperationForm::AudioCheckChange,
+                            &QAudioOperationForm::AudioSelChange);
 }
 
 void QAudioOperationForm::loadingSetting()
@@ -407,11 +403,11 @@ void QAudioOperationForm::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     QPainter painter(this);
     const int W = width(), H = height();
-    painter.fillRect(rect(), kFormColor);
-    painter.fillRect(QRect(0, 0, 190, H), kPanelColor);
-    painter.fillRect(QRect(192, 0, qMax(0, W - 380 - 192 + 1), H), kPanelColor);
-    painter.fillRect(QRect(W - 377, 0, 241, H), kPanelColor);
-    painter.fillRect(QRect(W - 134, 0, 134, H), kPanelColor);
+    painter.fillRect(rect(), EditFormColours::kForm);
+    painter.fillRect(QRect(0, 0, 190, H), EditFormColours::kPanel);
+    painter.fillRect(QRect(192, 0, qMax(0, W - 380 - 192 + 1), H), EditFormColours::kPanel);
+    painter.fillRect(QRect(W - 377, 0, 241, H), EditFormColours::kPanel);
+    painter.fillRect(QRect(W - 134, 0, 134, H), EditFormColours::kPanel);
 }
 
 void QAudioOperationForm::resizeEvent(QResizeEvent* event)

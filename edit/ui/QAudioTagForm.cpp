@@ -67,16 +67,16 @@ void QAudioTagForm::initControls()
     m_btnDelete->setButtonImage(root + "/delete_watermark_image.png", true);
     m_btnDelete->setToolTip(tr("Delete"));
     m_btnDelete->hide();
-    connect(m_btnTagImg, SIGNAL(clicked()), this, SLOT(setTagImage()));
-    connect(m_btnDelete, SIGNAL(clicked()), this, SLOT(onDeleteImage()));
+    connect(m_btnTagImg, &QZQButtonExtend::clicked, this, &QAudioTagForm::setTagImage);
+    connect(m_btnDelete, &QZQBaseButton::clicked, this, &QAudioTagForm::onDeleteImage);
 
     for (QZQLineEdit* edit : {m_editYear, m_editDisc1, m_editDisc2, m_editTrack1, m_editTrack2})
         edit->onlyInputNumber();
     for (QZQLineEdit* edit : edits)
-        connect(edit, SIGNAL(textChanged(QString)), this, SLOT(onTextChanged(QString)));
+        connect(edit, &QZQLineEdit::textChanged, this, &QAudioTagForm::onTextChanged);
     if (QTextEdit* comments = m_editComments->textEdit()) {
         comments->setAcceptRichText(false);
-        connect(comments, SIGNAL(textChanged()), this, SLOT(onCommentsTextChanged()));
+        connect(comments, &QTextEdit::textChanged, this, &QAudioTagForm::onCommentsTextChanged);
     }
 
     m_editGenre->addItems({QStringLiteral("Altemative"),   QStringLiteral("Blues"),
@@ -91,7 +91,7 @@ void QAudioTagForm::initControls()
                            QStringLiteral("Religious"),    QStringLiteral("Rock"),
                            QStringLiteral("Trance")});
     m_editGenre->setEditable(true);
-    connect(m_editGenre, SIGNAL(editTextChanged(QString)), this, SLOT(genreTextChanged(QString)));
+    connect(m_editGenre, &QZQComboBox::editTextChanged, this, &QAudioTagForm::genreTextChanged);
 
     m_labTitle->setText(tr("Title:"));
     m_labAlbum->setText(tr("Album:"));

@@ -40,10 +40,10 @@ void QCaptureSettingDlg::initControls()
     m_cmbFormat->addItem(QStringLiteral("JPG"));
     m_cmbFormat->addItem(QStringLiteral("PNG"));
     m_cmbFormat->setCurrentIndex(0);
-    connect(m_btnClose, SIGNAL(clicked()), this, SLOT(close()));
-    connect(m_btnCancel, SIGNAL(clicked()), this, SLOT(close()));
-    connect(m_btnOpen, SIGNAL(clicked()), this, SLOT(onOpenPath()));
-    connect(m_btnOk, SIGNAL(clicked()), this, SLOT(onOk()));
+    connect(m_btnClose, &QZQBaseButton::clicked, this, &QCaptureSettingDlg::close);
+    connect(m_btnCancel, &QZQBaseButton::clicked, this, &QCaptureSettingDlg::close);
+    connect(m_btnOpen, &QZQBaseButton::clicked, this, &QCaptureSettingDlg::onOpenPath);
+    connect(m_btnOk, &QZQBaseButton::clicked, this, &QCaptureSettingDlg::onOk);
 }
 
 void QCaptureSettingDlg::initCbbSuffix()

@@ -18,7 +18,6 @@ public:
     void initControls();
     void initCbbSuffix();
     void setSavePath();
-    QString savePath() const { return m_strPath; }
 
 signals:
     void emitDlgClose();

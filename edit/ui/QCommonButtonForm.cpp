@@ -13,8 +13,8 @@ QCommonButtonForm::QCommonButtonForm(QWidget* parent) : QWidget(parent)
     m_btnApplyToAll->setToolTip(tr("Apply to all"));
     QVEInitCtrlStyle::SetZQButton(m_btnReset, 110, 22);
     QVEInitCtrlStyle::SetZQButton(m_btnApplyToAll, 110, 22);
-    connect(m_btnReset, SIGNAL(clicked()), this, SIGNAL(emitReset()));
-    connect(m_btnApplyToAll, SIGNAL(clicked()), this, SIGNAL(emitApplyToAll()));
+    connect(m_btnReset, &QZQBaseButton::clicked, this, &QCommonButtonForm::emitReset);
+    connect(m_btnApplyToAll, &QZQBaseButton::clicked, this, &QCommonButtonForm::emitApplyToAll);
 }
 
 void QCommonButtonForm::resizeEvent(QResizeEvent* event)

@@ -73,14 +73,14 @@ void QEffectOperationForm::initSlider(QZQBaseSlider* slider)
     QVEInitCtrlStyle::SetQZQSlider(slider);
     slider->setRange(0, 200);
     slider->setValue(100);
-    connect(slider, SIGNAL(sendProgressValue(double)), this, SLOT(progressValue(double)));
+    connect(slider, &QZQBaseSlider::sendProgressValue, this, &QEffectOperationForm::progressValue);
 }
 
 void QEffectOperationForm::initLineEdit(QZQLineEdit* edit)
 {
     QVEInitCtrlStyle::SetQZQLineEdit(edit);
     edit->resize(45, 22);
-    connect(edit, SIGNAL(textEdited(QString)), this, SLOT(textEdited(QString)));
+    connect(edit, &QZQLineEdit::textEdited, this, &QEffectOperationForm::textEdited);
 }
 
 void QEffectOperationForm::iniLabel(QLabel* label)

@@ -38,8 +38,6 @@ public:
     static int choosePicture(const QList<FrameInfoItem>& pictures, QSize size);
 
     bool isLoaded() const { return m_loaded; }
-    QFrameChunkManager* frameManager() const { return m_frameChunkManager; }
-    QVideoEffectManager* effectManager() const { return m_videoEffectManager; }
 
 signals:
     void emitApplyToAll();

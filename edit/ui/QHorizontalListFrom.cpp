@@ -18,10 +18,13 @@ QHorizontalListFrom::~QHorizontalListFrom()
 void QHorizontalListFrom::addListItem(QString imagePath, QString title)
 {
     auto* item = new QHorizontalListItem(m_scrollAreaWidget);
-    connect(item, SIGNAL(emitMousePress()), this, SLOT(itemMousePress()));
-    connect(item, SIGNAL(emitMouseShiftPress()), this, SLOT(itemMouseShiftPress()));
-    connect(item, SIGNAL(emitMouseCtrlPress()), this, SLOT(itemMouseCtrlPress()));
-    connect(item, SIGNAL(emitShowTreeMenu()), this, SLOT(itemShowTreeMenu()));
+    connect(item, &QHorizontalListItem::emitMousePress, this, &QHorizontalListFrom::itemMousePress);
+    connect(item, &QHorizontalListItem::emitMouseShiftPress, this,
+            &QHorizontalListFrom::itemMouseShiftPress);
+    connect(item, &QHorizontalListItem::emitMouseCtrlPress, this,
+            &QHorizontalListFrom::itemMouseCtrlPress);
+    connect(item, &QHorizontalListItem::emitShowTreeMenu, this,
+            &QHorizontalListFrom::itemShowTreeMenu);
     item->setBackgroundColor(m_backgroundColor);
     item->setItem(imagePath, title);
     m_listLayout->addWidget(item);

@@ -1,5 +1,6 @@
 #include "QMediaForm.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -69,10 +70,10 @@ void QMediaForm::buildChildren()
         (*w)->setWindowFlags(Qt::FramelessWindowHint);
         (*w)->hide();
     }
-    connect(m_originalWindow, SIGNAL(emitVideoElementSizeChange(QRect)), this,
-            SLOT(originalVideoElementSizeChange(QRect)));
-    connect(m_previewWindow, SIGNAL(emitVideoElementSizeChange(QRect)), this,
-            SLOT(previewVideoElementSizeChange(QRect)));
+    connect(m_originalWindow, &QMediaElementWindow::emitVideoElementSizeChange, this,
+            &QMediaForm::originalVideoElementSizeChange);
+    connect(m_previewWindow, &QMediaElementWindow::emitVideoElementSizeChange, this,
+            &QMediaForm::previewVideoElementSizeChange);
 
     m_cropFrame = new QMediaBorderFrame(this);
     m_watermarkFrame = new QMediaBorderFrame(this);
@@ -87,26 +88,24 @@ void QMediaForm::setPlayerManager(ZQPlayerManager* player)
     m_playerManager = player;
     if (!player)
         return;
-    connect(player, SIGNAL(emitIsHaveVideo(bool)), this, SLOT(isHaveVideo(bool)));
-    connect(player, SIGNAL(emitAudioData(unsigned char*, int)), this,
-            SLOT(audioData(unsigned char*, int)));
-    connect(player, SIGNAL(emitPlayerChange()), this, SLOT(playerChange()));
-    connect(player, SIGNAL(emitCropAreaChange(VECropSettings)), this,
-            SLOT(CropAreaChange(VECropSettings)));
-    connect(player, SIGNAL(emitWatermarkRectChange(VEWatermarkSettings, int)), this,
-            SLOT(watermarkRectChange(VEWatermarkSettings, int)));
-    connect(m_cropFrame, SIGNAL(emitMouseMoveEvent(QMouseEvent*)), player,
-            SLOT(mouseMoveEvent(QMouseEvent*)));
-    connect(m_cropFrame, SIGNAL(emitMousePressEvent(QMouseEvent*)), player,
-            SLOT(mousePressEvent(QMouseEvent*)));
-    connect(m_cropFrame, SIGNAL(emitMouseReleaseEvent(QMouseEvent*)), player,
-            SLOT(mouseReleaseEvent(QMouseEvent*)));
-    connect(m_watermarkFrame, SIGNAL(emitMouseMoveEvent(QMouseEvent*)), player,
-            SLOT(mouseWatermarkMoveEvent(QMouseEvent*)));
-    connect(m_watermarkFrame, SIGNAL(emitMousePressEvent(QMouseEvent*)), player,
-            SLOT(mouseWatermarkPressEvent(QMouseEvent*)));
-    connect(m_watermarkFrame, SIGNAL(emitMouseReleaseEvent(QMouseEvent*)), player,
-            SLOT(mouseWatermarkReleaseEvent(QMouseEvent*)));
+    connect(player, &ZQPlayerManager::emitIsHaveVideo, this, &QMediaForm::isHaveVideo);
+    connect(player, &ZQPlayerManager::emitAudioData, this, &QMediaForm::audioData);
+    connect(player, &ZQPlayerManager::emitPlayerChange, this, &QMediaForm::playerChange);
+    connect(player, &ZQPlayerManager::emitCropAreaChange, this, &QMediaForm::CropAreaChange);
+    connect(player, &ZQPlayerManager::emitWatermarkRectChange, this,
+            &QMediaForm::watermarkRectChange);
+    connect(m_cropFrame, &QMediaBorderFrame::emitMouseMoveEvent, player,
+            &ZQPlayerManager::mouseMoveEvent);
+    connect(m_cropFrame, &QMediaBorderFrame::emitMousePressEvent, player,
+            &ZQPlayerManager::mousePressEvent);
+    connect(m_cropFrame, &QMediaBorderFrame::emitMouseReleaseEvent, player,
+            &ZQPlayerManager::mouseReleaseEvent);
+    connect(m_watermarkFrame, &QMediaBorderFrame::emitMouseMoveEvent, player,
+            &ZQPlayerManager::mouseWatermarkMoveEvent);
+    connect(m_watermarkFrame, &QMediaBorderFrame::emitMousePressEvent, player,
+            &ZQPlayerManager::mouseWatermarkPressEvent);
+    connect(m_watermarkFrame, &QMediaBorderFrame::emitMouseReleaseEvent, player,
+            &ZQPlayerManager::mouseWatermarkReleaseEvent);
     player->setMediaOriginalWindow(m_originalWindow);
     player->setMediaPreviewWindow(m_previewWindow);
 }

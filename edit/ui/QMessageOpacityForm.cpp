@@ -43,10 +43,10 @@ QMessageOpacityForm::QMessageOpacityForm(QWidget* parent) : QZQDialog(parent)
         QVEInitCtrlStyle::SetPalette(label, QPalette::WindowText, QColor(214, 214, 214));
         QVEInitCtrlStyle::SetFont(label, 12);
     }
-    connect(m_opacityTimer, SIGNAL(timeout()), this, SLOT(onTimer()));
-    connect(m_btnClose, SIGNAL(clicked()), this, SLOT(onClose()));
-    connect(m_btnOk, SIGNAL(clicked()), this, SLOT(onClose()));
-    connect(m_lblSuppport, SIGNAL(linkActivated(QString)), this, SLOT(openUrl(QString)));
+    connect(m_opacityTimer, &QTimer::timeout, this, &QMessageOpacityForm::onTimer);
+    connect(m_btnClose, &QZQBaseButton::clicked, this, &QMessageOpacityForm::onClose);
+    connect(m_btnOk, &QZQBaseButton::clicked, this, &QMessageOpacityForm::onClose);
+    connect(m_lblSuppport, &QLabel::linkActivated, this, &QMessageOpacityForm::openUrl);
 
     setFixedSize(351, 125);
     const rectSize corner(50, 50);

@@ -1,5 +1,6 @@
 #include "QPlayerOperationForm.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,9 +31,9 @@ QPlayerOperationForm::QPlayerOperationForm(QWidget* parent) : QWidget(parent)
     skinned(m_btnPause, "/btn_pause.png", tr("Pause"));
     m_btnPause->hide();
     skinned(m_btnStop, "/btn_stop.png", tr("Stop"));
-    connect(m_btnPlay, SIGNAL(clicked()), this, SLOT(onBtnPlay()));
-    connect(m_btnPause, SIGNAL(clicked()), this, SLOT(onBtnPause()));
-    connect(m_btnStop, SIGNAL(clicked()), this, SLOT(onBtnStop()));
+    connect(m_btnPlay, &QZQBaseButton::clicked, this, &QPlayerOperationForm::onBtnPlay);
+    connect(m_btnPause, &QZQBaseButton::clicked, this, &QPlayerOperationForm::onBtnPause);
+    connect(m_btnStop, &QZQBaseButton::clicked, this, &QPlayerOperationForm::onBtnStop);
 
     const QString root = VECommonClass::getCustomResPath();
     m_playProgress->setProgressPolicy(QZQBaseProgress::HorizontalBar);
@@ -43,19 +44,20 @@ QPlayerOperationForm::QPlayerOperationForm(QWidget* parent) : QWidget(parent)
     m_playProgress->setFormat(QString());
     m_playProgress->setEnabledPull(true);
     m_playProgress->setValue(0);
-    connect(m_playProgress, SIGNAL(sendProgressValue(double)), this,
-            SIGNAL(emitProgressValue(double)));
-    connect(m_playProgress, SIGNAL(sendPressEvent(QMouseEvent*)), this,
-            SLOT(sliderPressEvent(QMouseEvent*)));
-    connect(m_playProgress, SIGNAL(sendReleseEvent(QMouseEvent*)), this,
-            SLOT(sliderReleaseEvent(QMouseEvent*)));
+    connect(m_playProgress, &QZQBaseSlider::sendProgressValue, this,
+            &QPlayerOperationForm::emitProgressValue);
+    connect(m_playProgress, &QZQBaseSlider::sendPressEvent, this,
+            &QPlayerOperationForm::sliderPressEvent);
+    connect(m_playProgress, &QZQBaseSlider::sendReleseEvent, this,
+            &QPlayerOperationForm::sliderReleaseEvent);
 
     QVEInitCtrlStyle::SetLabel(m_lblTime, QStringLiteral("00:00:00 / 00:00:00"), 12);
 
     skinned(m_btnSnapshot, "/btn_snapshot.png", tr("Snapshot"));
     skinned(m_btnSnapshotMenu, "/btn_snapshot_menu.png", tr("Snapshot Menu"));
-    connect(m_btnSnapshot, SIGNAL(clicked()), this, SIGNAL(emitSnapshot()));
-    connect(m_btnSnapshotMenu, SIGNAL(clicked()), this, SIGNAL(emitSnapshotMenu()));
+    connect(m_btnSnapshot, &QZQBaseButton::clicked, this, &QPlayerOperationForm::emitSnapshot);
+    connect(m_btnSnapshotMenu, &QZQBaseButton::clicked, this,
+            &QPlayerOperationForm::emitSnapshotMenu);
 }
 
 void QPlayerOperationForm::onBtnPlay()
@@ -137,5 +139,5 @@ void QPlayerOperationForm::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.fillPath(QBaseImageDraw::GetRoundedRectanglePath(QRectF(rect()), 4), QColor(44, 36, 64));
+    p.fillPath(QBaseImageDraw::GetRoundedRectanglePath(QRectF(rect()), 4), EditFormColours::kPanel);
 }

@@ -21,14 +21,6 @@ using EditFormGeometry::right;
 using TrackEntry::entryOf;
 using TrackEntry::roleOf;
 
-namespace
-{
-
-const QColor kFormColor(31, 24, 48);
-const QColor kPanelColor(44, 36, 64);
-
-} // namespace
-
 QSubtitleOperationForm::QSubtitleOperationForm(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
@@ -86,15 +78,18 @@ void QSubtitleOperationForm::initControls()
     m_btnSetFamily->setToolTip(tr("Open File"));
 
     for (QZQBaseSlider* slider : {m_sliderAlpha, m_sliderPosition, m_sliderScale})
-        connect(slider, SIGNAL(sendProgressValue(double)), this, SLOT(progressValue(double)));
+        connect(slider, &QZQBaseSlider::sendProgressValue, this,
+                &QSubtitleOperationForm::progressValue);
     for (QZQLineEdit* box : {m_leAlphaValue, m_lePositionValue, m_leScaleValue})
-        connect(box, SIGNAL(textEdited(QString)), this, SLOT(valueTextEdited(QString)));
+        connect(box, &QZQLineEdit::textEdited, this, &QSubtitleOperationForm::valueTextEdited);
     for (QZQRadioButton* button : {m_rbtnBottom, m_rbtnMiddle, m_rbtnTop})
-        connect(button, SIGNAL(toggled(bool)), this, SLOT(onRadioButton()));
-    connect(m_btnSetSubtitleFont, SIGNAL(clicked()), this, SIGNAL(emitSubtitleSetting()));
-    connect(m_btnSetFamily, SIGNAL(clicked()), this, SLOT(onSetFamily()));
-    connect(m_buttonFrom, SIGNAL(emitReset()), this, SLOT(reset()));
-    connect(m_buttonFrom, SIGNAL(emitApplyToAll()), this, SIGNAL(emitApplyToAll()));
+        connect(button, &QZQRadioButton::toggled, this, &QSubtitleOperationForm::onRadioButton);
+    connect(m_btnSetSubtitleFont, &QZQBaseButton::clicked, this,
+            &QSubtitleOperationForm::emitSubtitleSetting);
+    connect(m_btnSetFamily, &QZQBaseButton::clicked, this, &QSubtitleOperationForm::onSetFamily);
+    connect(m_buttonFrom, &QCommonButtonForm::emitReset, this, &QSubtitleOperationForm::reset);
+    connect(m_buttonFrom, &QCommonButtonForm::emitApplyToAll, this,
+            &QSubtitleOperationForm::emitApplyToAll);
 
     QVEInitCtrlStyle::InitZQCheckCombox(m_cbbSubtitleList);
     m_cbbSubtitleList->resize(170, 22);
@@ -122,8 +117,9 @@ int QSubtitleOperationForm::scaleToSlider(int scale) const
 
 void QSubtitleOperationForm::connectList(bool on)
 {
-    TrackEntry::connectList(m_cbbSubtitleList, this, on, SLOT(SubtlCheckClick(int)),
-                            SLOT(SubtlCheckChange(int, int)), SLOT(SubtlSelChange(int)));
+    TrackEntry::connectList(m_cbbSubtitleList, this, on, &QSubtitleOperationForm::SubtlCheckClick,
+                            &QSubtitleOperationForm::SubtlCheckChange,
+                            &QSubtitleOperationForm::SubtlSelChange);
 }
 
 void QSubtitleOperationForm::loadingSetting()
@@ -489,11 +485,11 @@ void QSubtitleOperationForm::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const int W = width(), H = height();
     const int b = (W - 1 - 345) / 2;
-    painter.fillRect(rect(), kFormColor);
-    painter.fillRect(QRect(0, 0, 206, H), kPanelColor);
-    painter.fillRect(QRect(208, 0, qMax(0, b), H), kPanelColor);
-    painter.fillRect(QRect(b + 210, 0, qMax(0, b), H), kPanelColor);
-    painter.fillRect(QRect(W - 134, 0, 134, H), kPanelColor);
+    painter.fillRect(rect(), EditFormColours::kForm);
+    painter.fillRect(QRect(0, 0, 206, H), EditFormColours::kPanel);
+    painter.fillRect(QRect(208, 0, qMax(0, b), H), EditFormColours::kPanel);
+    painter.fillRect(QRect(b + 210, 0, qMax(0, b), H), EditFormColours::kPanel);
+    painter.fillRect(QRect(W - 134, 0, 134, H), EditFormColours::kPanel);
 }
 
 void QSubtitleOperationForm::resizeEvent(QResizeEvent* event)

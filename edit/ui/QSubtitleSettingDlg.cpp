@@ -4,7 +4,7 @@
 
 QSubtitleSettingDlg::QSubtitleSettingDlg(QWidget* parent) : QTextStyleDlg(parent, 70, 6)
 {
-    connect(m_btnOK, SIGNAL(clicked()), this, SLOT(accept()));
+    connect(m_btnOK, &QZQBaseButton::clicked, this, &QDialog::accept);
 }
 
 TextStyle QSubtitleSettingDlg::style() const

@@ -58,18 +58,19 @@ void QTextStyleDlg::initControls()
     for (QZQButtonExtend* swatch : {m_btnTextColor, m_btnShadowColor, m_btnOutlineColor}) {
         QVEInitCtrlStyle::SetZQButtonEx(swatch, 78, 22);
         swatch->setText(tr("Color"));
-        connect(swatch, SIGNAL(clicked()), this, SLOT(onColor()));
+        connect(swatch, &QZQButtonExtend::clicked, this, &QTextStyleDlg::onColor);
     }
     QVEInitCtrlStyle::SetZQButton(m_btnReset, 78, 22);
     m_btnReset->setText(tr("Reset"));
     for (QZQDoubleSpinBox* box : {m_dspShadowOff, m_dspOutlineSize, m_dspSpacingH, m_dspSpacingV}) {
         QVEInitCtrlStyle::SetQZQDoubleSpinBox(box);
-        connect(box, SIGNAL(valueChanged(double)), this, SLOT(valueChanged(double)));
+        connect(box, QOverload<double>::of(&QZQDoubleSpinBox::valueChanged), this,
+                &QTextStyleDlg::valueChanged);
     }
-    connect(m_btnClose, SIGNAL(clicked()), this, SLOT(close()));
-    connect(m_btnCancel, SIGNAL(clicked()), this, SLOT(close()));
-    connect(m_btnFont, SIGNAL(clicked()), this, SLOT(onFont()));
-    connect(m_btnReset, SIGNAL(clicked()), this, SLOT(onReset()));
+    connect(m_btnClose, &QZQBaseButton::clicked, this, &QTextStyleDlg::close);
+    connect(m_btnCancel, &QZQBaseButton::clicked, this, &QTextStyleDlg::close);
+    connect(m_btnFont, &QZQBaseButton::clicked, this, &QTextStyleDlg::onFont);
+    connect(m_btnReset, &QZQBaseButton::clicked, this, &QTextStyleDlg::onReset);
 }
 
 double* QTextStyleDlg::fieldOf(QZQDoubleSpinBox* box, TextStyle& s) const

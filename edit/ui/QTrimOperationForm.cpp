@@ -102,25 +102,28 @@ void QTrimOperationForm::initControls()
         list->setVerticalScrollBar(m_chapterScrollBar);
     m_cbbChater->hide();
 
-    connect(m_btnPlay, SIGNAL(clicked()), this, SLOT(onBtnPlay()));
-    connect(m_btnPause, SIGNAL(clicked()), this, SLOT(onBtnPause()));
-    connect(m_btnTrimStop, SIGNAL(clicked()), this, SLOT(onBtnStop()));
-    connect(m_btnTrimPlay, SIGNAL(clicked()), this, SLOT(onTrimPlay()));
-    connect(m_btnTrimPause, SIGNAL(clicked()), this, SLOT(onTrimPause()));
-    connect(m_btnPrevious, SIGNAL(clicked()), this, SLOT(onPrevious()));
-    connect(m_btnNext, SIGNAL(clicked()), this, SLOT(onNext()));
-    connect(m_btnTrim, SIGNAL(clicked()), this, SLOT(onTrim()));
-    connect(m_btnReset, SIGNAL(clicked()), this, SLOT(onReset()));
-    connect(m_btnSnapshot, SIGNAL(clicked()), this, SIGNAL(emitSnapshot()));
-    connect(m_btnSnapshotMenu, SIGNAL(clicked()), this, SIGNAL(emitSnapshotMenu()));
-    connect(m_TrimDSlider, SIGNAL(sendProgressValue(double)), this,
-            SLOT(startProgressValue(double)));
-    connect(m_TrimDSlider, SIGNAL(sendEndProgressValue(double)), this,
-            SLOT(endProgressValue(double)));
-    connect(m_TrimDSlider, SIGNAL(sendPlayProValue(double)), this,
-            SIGNAL(emitSliderSendPlayProToPlay(double)));
-    connect(m_TrimDSlider, SIGNAL(emitMousePress()), this, SIGNAL(emitSliderMousePress()));
-    connect(m_TrimDSlider, SIGNAL(emitmouseRelease()), this, SIGNAL(emitSliderMouseRelease()));
+    connect(m_btnPlay, &QZQBaseButton::clicked, this, &QTrimOperationForm::onBtnPlay);
+    connect(m_btnPause, &QZQBaseButton::clicked, this, &QTrimOperationForm::onBtnPause);
+    connect(m_btnTrimStop, &QZQBaseButton::clicked, this, &QTrimOperationForm::onBtnStop);
+    connect(m_btnTrimPlay, &QZQBaseButton::clicked, this, &QTrimOperationForm::onTrimPlay);
+    connect(m_btnTrimPause, &QZQBaseButton::clicked, this, &QTrimOperationForm::onTrimPause);
+    connect(m_btnPrevious, &QZQBaseButton::clicked, this, &QTrimOperationForm::onPrevious);
+    connect(m_btnNext, &QZQBaseButton::clicked, this, &QTrimOperationForm::onNext);
+    connect(m_btnTrim, &QZQBaseButton::clicked, this, &QTrimOperationForm::onTrim);
+    connect(m_btnReset, &QZQBaseButton::clicked, this, &QTrimOperationForm::onReset);
+    connect(m_btnSnapshot, &QZQBaseButton::clicked, this, &QTrimOperationForm::emitSnapshot);
+    connect(m_btnSnapshotMenu, &QZQBaseButton::clicked, this,
+            &QTrimOperationForm::emitSnapshotMenu);
+    connect(m_TrimDSlider, &QVEDualSlider::sendProgressValue, this,
+            &QTrimOperationForm::startProgressValue);
+    connect(m_TrimDSlider, &QVEDualSlider::sendEndProgressValue, this,
+            &QTrimOperationForm::endProgressValue);
+    connect(m_TrimDSlider, &QVEDualSlider::sendPlayProValue, this,
+            &QTrimOperationForm::emitSliderSendPlayProToPlay);
+    connect(m_TrimDSlider, &QVEDualSlider::emitMousePress, this,
+            &QTrimOperationForm::emitSliderMousePress);
+    connect(m_TrimDSlider, &QVEDualSlider::emitmouseRelease, this,
+            &QTrimOperationForm::emitSliderMouseRelease);
 }
 
 QString QTrimOperationForm::timeToString(unsigned long long micros)
@@ -239,8 +242,8 @@ void QTrimOperationForm::loadingSetting()
     if (config.m_chapters.isEmpty())
         return;
     if (m_comboConnected) {
-        disconnect(m_cbbChater, SIGNAL(currentIndexChanged(int)), this,
-                   SLOT(chapterSelectedChanged(int)));
+        disconnect(m_cbbChater, QOverload<int>::of(&QCheckboxCombobox::currentIndexChanged), this,
+                   &QTrimOperationForm::chapterSelectedChanged);
         m_comboConnected = false;
     }
     m_cbbChater->deleteAllItem();
@@ -258,7 +261,8 @@ void QTrimOperationForm::loadingSetting()
     }
     m_cbbChater->setCheckState(chosen, true);
     m_cbbChater->setCurrentIndex(chosen);
-    connect(m_cbbChater, SIGNAL(currentIndexChanged(int)), this, SLOT(chapterSelectedChanged(int)));
+    connect(m_cbbChater, QOverload<int>::of(&QCheckboxCombobox::currentIndexChanged), this,
+            &QTrimOperationForm::chapterSelectedChanged);
     m_comboConnected = true;
     updateLocation();
 }
@@ -457,5 +461,5 @@ void QTrimOperationForm::resizeEvent(QResizeEvent* event)
 void QTrimOperationForm::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(44, 36, 64));
+    painter.fillRect(rect(), EditFormColours::kPanel);
 }

@@ -42,3 +42,10 @@ public:
     static void SetQZQDoubleSpinBox(QZQDoubleSpinBox* box);
     static void InitZQCheckCombox(QCheckboxCombobox* box);
 };
+
+// The editing forms' background and the panels drawn on it.
+namespace EditFormColours
+{
+inline const QColor kForm(31, 24, 48);
+inline const QColor kPanel(44, 36, 64);
+} // namespace EditFormColours

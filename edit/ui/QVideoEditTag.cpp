@@ -29,7 +29,7 @@ QZQBaseButton* QVideoEditTag::initButton(const QString& name)
                          QColor(105, 104, 119));
     QVEInitCtrlStyle::SetFont(button, 12);
     button->setCheckable(true);
-    connect(button, SIGNAL(clicked()), this, SLOT(onButton()));
+    connect(button, &QZQBaseButton::clicked, this, &QVideoEditTag::onButton);
     return button;
 }
 

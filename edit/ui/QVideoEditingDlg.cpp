@@ -124,25 +124,25 @@ void QVideoEditingDlg::initControls()
     m_editSettings->setPlayerManager(m_playerManager);
 
     skinned(m_btnClose, "/btn_close.png");
-    connect(m_btnClose, SIGNAL(clicked()), this, SLOT(close()));
+    connect(m_btnClose, &QZQBaseButton::clicked, this, &QVideoEditingDlg::close);
     skinned(m_btnMin, "/btn_min.png");
     m_btnMin->setDisabled(true);
-    connect(m_btnMin, SIGNAL(clicked()), this, SLOT(showMinimized()));
+    connect(m_btnMin, &QZQBaseButton::clicked, this, &QVideoEditingDlg::showMinimized);
     skinned(m_btnMax, "/btn_max.png");
     m_btnMax->setDisabled(true);
     skinned(m_btnPreviousFile, "/btn_previous.png");
     skinned(m_btnNextFile, "/btn_next.png");
     m_btnPreviousFile->hide();
     m_btnNextFile->hide();
-    connect(m_btnPreviousFile, SIGNAL(clicked()), this, SIGNAL(emitPreviousFile()));
-    connect(m_btnNextFile, SIGNAL(clicked()), this, SIGNAL(emitNextFile()));
+    connect(m_btnPreviousFile, &QZQBaseButton::clicked, this, &QVideoEditingDlg::emitPreviousFile);
+    connect(m_btnNextFile, &QZQBaseButton::clicked, this, &QVideoEditingDlg::emitNextFile);
 
     QVEInitCtrlStyle::SetZQButton(m_btnOK, 70, 28);
     QVEInitCtrlStyle::SetZQButton(m_btnCancel, 70, 28);
     m_btnOK->setText(tr("OK"));
     m_btnCancel->setText(tr("Cancel"));
-    connect(m_btnOK, SIGNAL(clicked()), this, SLOT(onOK()));
-    connect(m_btnCancel, SIGNAL(clicked()), this, SLOT(close()));
+    connect(m_btnOK, &QZQBaseButton::clicked, this, &QVideoEditingDlg::onOK);
+    connect(m_btnCancel, &QZQBaseButton::clicked, this, &QVideoEditingDlg::close);
 
     m_playerOperationForm = new QPlayerOperationForm(this);
     m_mediaForm = new QMediaForm(m_playerManager, this);
@@ -212,7 +212,8 @@ void QVideoEditingDlg::connectPlayer()
     connect(p, &ZQPlayerManager::emitPlayFinish, bar, &QPlayerOperationForm::playFinish);
     connect(p, &ZQPlayerManager::emitPlayProgress, bar, &QPlayerOperationForm::setPlayProcess);
     connect(p, &ZQPlayerManager::emitPlayTime, bar, &QPlayerOperationForm::setTime);
-    connect(p, SIGNAL(emitPlayState(bool)), bar, SLOT(showPlayOrPause(bool)));
+    connect(p, QOverload<bool>::of(&ZQPlayerManager::emitPlayState), bar,
+            &QPlayerOperationForm::showPlayOrPause);
     connect(p, &ZQPlayerManager::emitIsHaveVideo, this, &QVideoEditingDlg::isHaveVideo);
     connect(bar, &QPlayerOperationForm::emitPlay, p, &ZQPlayerManager::onPlay);
     connect(bar, &QPlayerOperationForm::emitPause, p, &ZQPlayerManager::onPause);
@@ -225,7 +226,8 @@ void QVideoEditingDlg::connectPlayer()
     connect(p, &ZQPlayerManager::emitPlayFinish, trim, &QTrimOperationForm::playFinish);
     connect(p, &ZQPlayerManager::emitPlayProgress, trim, &QTrimOperationForm::setPlayProcess);
     connect(p, &ZQPlayerManager::emitPlayTime2, trim, &QTrimOperationForm::setTime);
-    connect(p, SIGNAL(emitPlayState(bool)), trim, SLOT(showPlayOrPause(bool)));
+    connect(p, QOverload<bool>::of(&ZQPlayerManager::emitPlayState), trim,
+            &QTrimOperationForm::showPlayOrPause);
     connect(p, &ZQPlayerManager::emitTrimPlayState, trim, &QTrimOperationForm::showTrimPlayOrPause);
     connect(p, &ZQPlayerManager::emitStartEndProgressValue, trim,
             &QTrimOperationForm::setStartEndProgressValue);

@@ -31,20 +31,29 @@ void QVideoEditingDlg::initApplyAndSnapshots()
 {
     initMenu();
     ininScreenshotsInfo();
-    connect(m_playerOperationForm, SIGNAL(emitSnapshot()), this, SLOT(onSnapshot()));
-    connect(m_playerOperationForm, SIGNAL(emitSnapshotMenu()), this, SLOT(onSnapshotMenu()));
-    connect(m_trimForm, SIGNAL(emitSnapshot()), this, SLOT(onSnapshot()));
-    connect(m_trimForm, SIGNAL(emitSnapshotMenu()), this, SLOT(onSnapshotMenu()));
-    for (QObject* form :
-         {static_cast<QObject*>(m_adjustForm), static_cast<QObject*>(m_effectForm),
-          static_cast<QObject*>(m_watermarkForm), static_cast<QObject*>(m_subtitleForm),
-          static_cast<QObject*>(m_audioForm)})
-        connect(form, SIGNAL(emitApplyToAll()), this, SLOT(onApplyToAll()));
-    connect(m_watermarkForm, SIGNAL(emitWatermartTextSetting()), this,
-            SLOT(onWatermartTextSetting()));
-    connect(m_subtitleForm, SIGNAL(emitAddSubtitleToCmb(QString, QString)), this,
-            SIGNAL(emitAddSubtitleToCmb(QString, QString)));
-    connect(m_subtitleForm, SIGNAL(emitSubtitleSetting()), this, SLOT(onSubtitleSetting()));
+    connect(m_playerOperationForm, &QPlayerOperationForm::emitSnapshot, this,
+            &QVideoEditingDlg::onSnapshot);
+    connect(m_playerOperationForm, &QPlayerOperationForm::emitSnapshotMenu, this,
+            &QVideoEditingDlg::onSnapshotMenu);
+    connect(m_trimForm, &QTrimOperationForm::emitSnapshot, this, &QVideoEditingDlg::onSnapshot);
+    connect(m_trimForm, &QTrimOperationForm::emitSnapshotMenu, this,
+            &QVideoEditingDlg::onSnapshotMenu);
+    connect(m_adjustForm, &QAdjustOperationForm::emitApplyToAll, this,
+            &QVideoEditingDlg::onApplyToAll);
+    connect(m_effectForm, &QEffectOperationForm::emitApplyToAll, this,
+            &QVideoEditingDlg::onApplyToAll);
+    connect(m_watermarkForm, &QWatermarkOperationForm::emitApplyToAll, this,
+            &QVideoEditingDlg::onApplyToAll);
+    connect(m_subtitleForm, &QSubtitleOperationForm::emitApplyToAll, this,
+            &QVideoEditingDlg::onApplyToAll);
+    connect(m_audioForm, &QAudioOperationForm::emitApplyToAll, this,
+            &QVideoEditingDlg::onApplyToAll);
+    connect(m_watermarkForm, &QWatermarkOperationForm::emitWatermartTextSetting, this,
+            &QVideoEditingDlg::onWatermartTextSetting);
+    connect(m_subtitleForm, &QSubtitleOperationForm::emitAddSubtitleToCmb, this,
+            &QVideoEditingDlg::emitAddSubtitleToCmb);
+    connect(m_subtitleForm, &QSubtitleOperationForm::emitSubtitleSetting, this,
+            &QVideoEditingDlg::onSubtitleSetting);
 }
 
 void QVideoEditingDlg::initMenu()
@@ -67,9 +76,9 @@ void QVideoEditingDlg::initMenu()
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(12);
     m_snapshotMenu->setFont(font);
-    connect(m_openFolderAction, SIGNAL(triggered()), this, SLOT(openImgPath()),
+    connect(m_openFolderAction, &QAction::triggered, this, &QVideoEditingDlg::openImgPath,
             Qt::QueuedConnection);
-    connect(m_settingsAction, SIGNAL(triggered()), this, SLOT(showPathSettingDlg()));
+    connect(m_settingsAction, &QAction::triggered, this, &QVideoEditingDlg::showPathSettingDlg);
 }
 
 void QVideoEditingDlg::ininScreenshotsInfo()
@@ -193,7 +202,7 @@ void QVideoEditingDlg::showPathSettingDlg()
 {
     QCaptureSettingDlg dlg(this);
     dlg.setWindowFlags(windowFlags());
-    connect(&dlg, SIGNAL(emitDlgClose()), this, SLOT(dlgClose()));
+    connect(&dlg, &QCaptureSettingDlg::emitDlgClose, this, &QVideoEditingDlg::dlgClose);
     if (dlg.exec() == QDialog::Accepted)
         ininScreenshotsInfo();
 }
@@ -202,7 +211,7 @@ void QVideoEditingDlg::onWatermartTextSetting()
 {
     QWatermartTextSettingDlg dlg(this);
     dlg.setEditSettings(m_editSettings);
-    connect(&dlg, SIGNAL(emitDlgClose()), this, SLOT(dlgClose()));
+    connect(&dlg, &QWatermartTextSettingDlg::emitDlgClose, this, &QVideoEditingDlg::dlgClose);
     dlg.exec();
 }
 

@@ -102,23 +102,27 @@ void QWatermarkOperationForm::initControls()
         m_textScrollBar = new QZQScrollBar(Qt::Vertical, nullptr);
         QVEInitCtrlStyle::SetQZQScrollBar(m_textScrollBar);
         edit->setVerticalScrollBar(m_textScrollBar);
-        connect(edit, SIGNAL(textChanged()), this, SLOT(wkTextEdited()));
+        connect(edit, &QTextEdit::textChanged, this, &QWatermarkOperationForm::wkTextEdited);
     }
     m_leAddWKText->resize(220, 22);
     for (QZQLineEdit* box : {m_leAlphaValue, m_leTextAlphaValue}) {
         QVEInitCtrlStyle::SetQZQLineEdit(box);
         box->resize(46, 22);
-        connect(box, SIGNAL(textEdited(QString)), this, SLOT(alphaTextEdited(QString)));
+        connect(box, &QZQLineEdit::textEdited, this, &QWatermarkOperationForm::alphaTextEdited);
     }
 
-    connect(m_btnSetWKTFont, SIGNAL(clicked()), this, SIGNAL(emitWatermartTextSetting()));
-    connect(m_btnAddWKImg, SIGNAL(clicked()), this, SLOT(onSetAddWKImg()));
-    connect(m_btnDelete, SIGNAL(clicked()), this, SLOT(onDeleteImage()));
-    connect(m_sliderAlpha, SIGNAL(sendProgressValue(double)), this, SLOT(progressValue(double)));
-    connect(m_sliderTextAlpha, SIGNAL(sendProgressValue(double)), this,
-            SLOT(progressValue(double)));
-    connect(m_buttonFrom, SIGNAL(emitReset()), this, SLOT(reset()));
-    connect(m_buttonFrom, SIGNAL(emitApplyToAll()), this, SIGNAL(emitApplyToAll()));
+    connect(m_btnSetWKTFont, &QZQBaseButton::clicked, this,
+            &QWatermarkOperationForm::emitWatermartTextSetting);
+    connect(m_btnAddWKImg, &QZQButtonExtend::clicked, this,
+            &QWatermarkOperationForm::onSetAddWKImg);
+    connect(m_btnDelete, &QZQBaseButton::clicked, this, &QWatermarkOperationForm::onDeleteImage);
+    connect(m_sliderAlpha, &QZQBaseSlider::sendProgressValue, this,
+            &QWatermarkOperationForm::progressValue);
+    connect(m_sliderTextAlpha, &QZQBaseSlider::sendProgressValue, this,
+            &QWatermarkOperationForm::progressValue);
+    connect(m_buttonFrom, &QCommonButtonForm::emitReset, this, &QWatermarkOperationForm::reset);
+    connect(m_buttonFrom, &QCommonButtonForm::emitApplyToAll, this,
+            &QWatermarkOperationForm::emitApplyToAll);
 }
 
 void QWatermarkOperationForm::loadingSetting()

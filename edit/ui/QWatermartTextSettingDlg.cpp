@@ -4,7 +4,7 @@
 
 QWatermartTextSettingDlg::QWatermartTextSettingDlg(QWidget* parent) : QTextStyleDlg(parent, 64, 10)
 {
-    connect(m_btnOK, SIGNAL(clicked()), this, SLOT(close()));
+    connect(m_btnOK, &QZQBaseButton::clicked, this, &QWidget::close);
 }
 
 TextStyle QWatermartTextSettingDlg::style() const

@@ -65,17 +65,3 @@ void TrackEntry::finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int pos
     if (!anyTicked)
         list->setCheckState(0, true);
 }
-
-void TrackEntry::connectList(QCheckboxCombobox* list, QObject* form, bool on, const char* clickSlot,
-                             const char* changeSlot, const char* currentSlot)
-{
-    if (on) {
-        QObject::connect(list, SIGNAL(emitClickCheckbox(int)), form, clickSlot);
-        QObject::connect(list, SIGNAL(emitStateChange(int, int)), form, changeSlot);
-        QObject::connect(list, SIGNAL(currentIndexChanged(int)), form, currentSlot);
-    } else {
-        QObject::disconnect(list, SIGNAL(emitClickCheckbox(int)), form, clickSlot);
-        QObject::disconnect(list, SIGNAL(emitStateChange(int, int)), form, changeSlot);
-        QObject::disconnect(list, SIGNAL(currentIndexChanged(int)), form, currentSlot);
-    }
-}

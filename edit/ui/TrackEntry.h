@@ -37,9 +37,22 @@ void setSpecialTick(QCheckboxCombobox* list, Special which, bool ticked);
 int cascadeClick(QCheckboxCombobox* list, int index);
 // The current entry and summary ticks of a rebuilt multi-check list.
 void finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position, bool allSelected);
-// Connects or disconnects the list's three signals to a form's slots (given by signature):
-// check-box click, check state change, current entry change.
-void connectList(QCheckboxCombobox* list, QObject* form, bool on, const char* clickSlot,
-                 const char* changeSlot, const char* currentSlot);
+// Connects or disconnects the list's three signals to a form's slots: check-box click,
+// check state change, current entry change.
+template <class Form>
+void connectList(QCheckboxCombobox* list, Form* form, bool on, void (Form::*clickSlot)(int),
+                 void (Form::*changeSlot)(int, int), void (Form::*currentSlot)(int))
+{
+    const auto current = QOverload<int>::of(&QComboBox::currentIndexChanged);
+    if (on) {
+        QObject::connect(list, &QCheckboxCombobox::emitClickCheckbox, form, clickSlot);
+        QObject::connect(list, &QCheckboxCombobox::emitStateChange, form, changeSlot);
+        QObject::connect(list, current, form, currentSlot);
+    } else {
+        QObject::disconnect(list, &QCheckboxCombobox::emitClickCheckbox, form, clickSlot);
+        QObject::disconnect(list, &QCheckboxCombobox::emitStateChange, form, changeSlot);
+        QObject::disconnect(list, current, form, currentSlot);
+    }
+}
 
 } // namespace TrackEntry

@@ -165,7 +165,7 @@ private slots:
 
         QuitWatch quit;
         qApp->installEventFilter(&quit);
-        QSignalSpy lastClosed(qApp, SIGNAL(lastWindowClosed()));
+        QSignalSpy lastClosed(qApp, &QApplication::lastWindowClosed);
         QVERIFY(walk::closeAsUser(w));
         QTRY_VERIFY_WITH_TIMEOUT(quit.seen, 30000);
         qApp->removeEventFilter(&quit);

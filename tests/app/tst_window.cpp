@@ -124,7 +124,7 @@ class TestWindow : public QObject
     // The paths an import started by `start` reported while it ran.
     void importPaths(const std::function<void()>& start, QStringList& paths)
     {
-        QSignalSpy progress(m_w->mainDlg(), SIGNAL(emitExecuteState(LoadingData)));
+        QSignalSpy progress(m_w->mainDlg(), &QMainDlg::emitExecuteState);
         start();
         // Confirmed: a refused load question leaves the disc to the failure list, whose
         // window would then wait for an answer nobody gives.
@@ -324,7 +324,7 @@ private slots:
     {
         MainWindow& w = *m_w;
         // Convert on an empty list: the toolbar switches, the list refuses, it switches back.
-        QSignalSpy started(w.mainDlg(), SIGNAL(emitIsStartConverter(bool)));
+        QSignalSpy started(w.mainDlg(), &QMainDlg::emitIsStartConverter);
         w.OnConvert();
         QCOMPARE(started.count(), 1);
         QCOMPARE(started.at(0).at(0).toBool(), false);
@@ -522,9 +522,9 @@ private slots:
     void formatDialog()
     {
         MainWindow& w = *m_w;
-        QSignalSpy formatChanged(&w, SIGNAL(emitFormatChange()));
-        QSignalSpy losslessChanged(&w, SIGNAL(emitLosslessChange()));
-        QSignalSpy rowsTold(w.mainDlg(), SIGNAL(sendFormatChanged()));
+        QSignalSpy formatChanged(&w, &MainWindow::emitFormatChange);
+        QSignalSpy losslessChanged(&w, &MainWindow::emitLosslessChange);
+        QSignalSpy rowsTold(w.mainDlg(), &QMainDlg::sendFormatChanged);
         const QString title = w.m_btnFromt->text();
         // A settings file that lost its choice meanwhile: the key table's defaults.
         QVideoSettingXml::SetItemValue(SettingKeys::FormatCate, "");
@@ -701,7 +701,7 @@ private slots:
     void mountedDiscIsImported()
     {
         const QString point = m_dvd + "/MYFOLDERDVD";
-        QSignalSpy progress(m_w->mainDlg(), SIGNAL(emitExecuteState(LoadingData)));
+        QSignalSpy progress(m_w->mainDlg(), &QMainDlg::emitExecuteState);
         // A watcher of the test's own sees each change once the program's has been told.
         MountTableWatcher seen;
         QSignalSpy mounted(&seen, &MountTableWatcher::mounted);

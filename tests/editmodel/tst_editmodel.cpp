@@ -98,7 +98,7 @@ void TestEditModel::replayOrderAndShowStarts()
 void TestEditModel::ownSectionIsNotStored()
 {
     Rig rig;
-    QSignalSpy changed(&rig.model, SIGNAL(emitWatermarkSettingsChange(VEWatermarkSettings)));
+    QSignalSpy changed(&rig.model, &QVideoEditingSettings::emitWatermarkSettingsChange);
     VEEditConfig& own = rig.model.getEditConfig();
     own.m_videoEffect.saturation = 150;
     own.m_subtitleSettings.m_size = 30;
@@ -125,7 +125,7 @@ void TestEditModel::ownSectionIsNotStored()
 void TestEditModel::callerCopiesAreIndependent()
 {
     Rig rig;
-    QSignalSpy changed(&rig.model, SIGNAL(emitWatermarkSettingsChange(VEWatermarkSettings)));
+    QSignalSpy changed(&rig.model, &QVideoEditingSettings::emitWatermarkSettingsChange);
     VEWatermarkSettings w;
     rig.model.getWatermarkSettings(w);
     Log log;
@@ -193,7 +193,7 @@ void TestEditModel::trimFollow()
 void TestEditModel::cropAndWatermarkFromThePlayer()
 {
     Rig rig;
-    QSignalSpy changed(&rig.model, SIGNAL(emitWatermarkSettingsChange(VEWatermarkSettings)));
+    QSignalSpy changed(&rig.model, &QVideoEditingSettings::emitWatermarkSettingsChange);
     VEWatermarkSettings w;
     w.m_textPart.m_text = "From the drag";
     Log log;
@@ -272,7 +272,7 @@ void TestEditModel::equalizerPush()
 void TestEditModel::resets()
 {
     QVideoEditingSettings model;
-    QSignalSpy changed(&model, SIGNAL(emitWatermarkSettingsChange(VEWatermarkSettings)));
+    QSignalSpy changed(&model, &QVideoEditingSettings::emitWatermarkSettingsChange);
     VEEditConfig& own = model.getEditConfig();
     own.m_effectOverlay.m_imagePart.m_mixMode = 5;
     own.m_frameOverlay.m_imagePart.m_sizeW = 0.3;

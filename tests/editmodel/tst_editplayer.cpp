@@ -138,7 +138,7 @@ void TestEditPlayer::timeTexts()
     describe(src);
     ZQPlayerManager player;
     QVERIFY(open(player));
-    QSignalSpy spy(&player, SIGNAL(emitPlayTime(QString)));
+    QSignalSpy spy(&player, &ZQPlayerManager::emitPlayTime);
     player.showTime(micros);
     QCOMPARE(spy.last().at(0).toString(), text + " / 01:30:00");
 }
@@ -178,9 +178,9 @@ void TestEditPlayer::updateTimeInTrim()
     QVERIFY(open(player));
     player.onTrim(10000000, 20000000);
     FakeCodec::hook("wyc_player_get_play_time", [] { return 15000000LL; });
-    QSignalSpy progress(&player, SIGNAL(emitPlayProgress(double)));
-    QSignalSpy text(&player, SIGNAL(emitPlayTime(QString)));
-    QSignalSpy text2(&player, SIGNAL(emitPlayTime2(QString)));
+    QSignalSpy progress(&player, &ZQPlayerManager::emitPlayProgress);
+    QSignalSpy text(&player, &ZQPlayerManager::emitPlayTime);
+    QSignalSpy text2(&player, &ZQPlayerManager::emitPlayTime2);
     player.updateTime();
     QCOMPARE(progress.size(), 1);
     QCOMPARE(progress.last().at(0).toDouble(), 0.5);
@@ -202,8 +202,8 @@ void TestEditPlayer::trimEndStopsAndRewinds()
     player.onPlay();
     QVERIFY(player.timeTimer()->isActive());
     FakeCodec::hook("wyc_player_get_play_time", [] { return 20000001LL; });
-    QSignalSpy finish(&player, SIGNAL(emitPlayFinish()));
-    QSignalSpy progress(&player, SIGNAL(emitPlayProgress(double)));
+    QSignalSpy finish(&player, &ZQPlayerManager::emitPlayFinish);
+    QSignalSpy progress(&player, &ZQPlayerManager::emitPlayProgress);
     Log log;
     player.updateTime();
     QCOMPARE(finish.size(), 1);
@@ -220,9 +220,9 @@ void TestEditPlayer::sectionPlay()
     ZQPlayerManager player;
     QVERIFY(open(player));
     player.onTrim(0, 100000000);
-    QSignalSpy state(&player, SIGNAL(emitPlayState(bool)));
-    QSignalSpy trimState(&player, SIGNAL(emitTrimPlayState(bool)));
-    QSignalSpy text(&player, SIGNAL(emitPlayTime(QString)));
+    QSignalSpy state(&player, QOverload<bool>::of(&ZQPlayerManager::emitPlayState));
+    QSignalSpy trimState(&player, &ZQPlayerManager::emitTrimPlayState);
+    QSignalSpy text(&player, &ZQPlayerManager::emitPlayTime);
     Log log;
     player.onTrimPlay(0.25f, 0.5f);
     QCOMPARE(log.args("wyc_player_seek"), QStringList{"25000000"});
@@ -289,9 +289,9 @@ void TestEditPlayer::stepsAtTrimEnds()
 
     // The picture's time, less the trim start, gives progress and text.
     FakeCodec::hook("wyc_player_get_video_time", [] { return 12500000LL; });
-    QSignalSpy progress(&player, SIGNAL(emitPlayProgress(double)));
-    QSignalSpy percent(&player, SIGNAL(emitStartEndProgressValue(float)));
-    QSignalSpy text2(&player, SIGNAL(emitPlayTime2(QString)));
+    QSignalSpy progress(&player, &ZQPlayerManager::emitPlayProgress);
+    QSignalSpy percent(&player, &ZQPlayerManager::emitStartEndProgressValue);
+    QSignalSpy text2(&player, &ZQPlayerManager::emitPlayTime2);
     player.onNextStep(false, 0.2f);
     QCOMPARE(percent.last().at(0).toFloat(), 25.0f);
     QCOMPARE(progress.last().at(0).toDouble(), 0.25);
@@ -305,7 +305,7 @@ void TestEditPlayer::timersFollowTheState()
         src.video = !audioOnly;
         describe(src);
         ZQPlayerManager player;
-        QSignalSpy haveVideo(&player, SIGNAL(emitIsHaveVideo(bool)));
+        QSignalSpy haveVideo(&player, &ZQPlayerManager::emitIsHaveVideo);
         QVERIFY(open(player));
         QCOMPARE(haveVideo.last().at(0).toBool(), !audioOnly);
         QCOMPARE(player.isAudioOnly(), audioOnly);
@@ -350,7 +350,7 @@ void TestEditPlayer::startPlayReportsRealState()
 {
     describe(Source());
     ZQPlayerManager player;
-    QSignalSpy state(&player, SIGNAL(emitPlayState(bool)));
+    QSignalSpy state(&player, QOverload<bool>::of(&ZQPlayerManager::emitPlayState));
     player.startPlay(); // no player at all
     QCOMPARE(state.size(), 1);
     QCOMPARE(state.last().at(0).toBool(), false);
@@ -376,8 +376,8 @@ void TestEditPlayer::zeroPlayLength()
     describe(src);
     ZQPlayerManager player;
     QVERIFY(open(player));
-    QSignalSpy progress(&player, SIGNAL(emitPlayProgress(double)));
-    QSignalSpy percent(&player, SIGNAL(emitStartEndProgressValue(float)));
+    QSignalSpy progress(&player, &ZQPlayerManager::emitPlayProgress);
+    QSignalSpy percent(&player, &ZQPlayerManager::emitStartEndProgressValue);
     FakeCodec::hook("wyc_player_get_play_time", [] { return 1000LL; });
     FakeCodec::hook("wyc_player_get_video_time", [] { return 1000LL; });
     FakeCodec::hook("wyc_player_is_paused", [] { return 1LL; });
@@ -398,8 +398,8 @@ void TestEditPlayer::openFailure()
     QMediaElementWindow original, preview;
     player.setMediaOriginalWindow(&original);
     player.setMediaPreviewWindow(&preview);
-    QSignalSpy finish(&player, SIGNAL(emitPlayFinish()));
-    QSignalSpy changed(&player, SIGNAL(emitPlayerChange()));
+    QSignalSpy finish(&player, &ZQPlayerManager::emitPlayFinish);
+    QSignalSpy changed(&player, &ZQPlayerManager::emitPlayerChange);
     Log log;
     QVERIFY(!open(player));
     QCOMPARE(finish.size(), 1);
@@ -481,7 +481,7 @@ void TestEditPlayer::cropClamp()
     describe(Source());
     ZQPlayerManager player;
     QVERIFY(open(player));
-    QSignalSpy changed(&player, SIGNAL(emitCropAreaChange(VECropSettings)));
+    QSignalSpy changed(&player, &ZQPlayerManager::emitCropAreaChange);
     VECropSettings s;
     s.m_cropX = 0.5;
     s.m_cropY = 0.5;
@@ -522,7 +522,7 @@ void TestEditPlayer::watermarkApplies()
                           "wyc_player_end_settings"}));
 
     // Slot -1 is refused.
-    QSignalSpy rect(&player, SIGNAL(emitWatermarkRectChange(VEWatermarkSettings, int)));
+    QSignalSpy rect(&player, &ZQPlayerManager::emitWatermarkRectChange);
     log.restart();
     player.setCurrentWatermarkSettings(empty, -1, true);
     QCOMPARE(rect.size(), 0);
@@ -720,7 +720,7 @@ void TestEditPlayer::cropDrags()
     connect(&frame, &Frame::press, &player, &ZQPlayerManager::mousePressEvent);
     connect(&frame, &Frame::move, &player, &ZQPlayerManager::mouseMoveEvent);
     connect(&frame, &Frame::release, &player, &ZQPlayerManager::mouseReleaseEvent);
-    QSignalSpy changed(&player, SIGNAL(emitCropAreaChange(VECropSettings)));
+    QSignalSpy changed(&player, &ZQPlayerManager::emitCropAreaChange);
     QMouseEvent p = mouseAt(QEvent::MouseButtonPress, press.x(), press.y());
     emit frame.press(&p);
     QVERIFY(player.cropDragZone() != 0);
@@ -836,7 +836,7 @@ void TestEditPlayer::unlaidWindowIsSkipped()
     QMouseEvent p = mouseAt(QEvent::MouseButtonPress, 0, 0);
     player.mousePressEvent(&p);
     QCOMPARE(player.cropDragZone(), 0);
-    QSignalSpy changed(&player, SIGNAL(emitCropAreaChange(VECropSettings)));
+    QSignalSpy changed(&player, &ZQPlayerManager::emitCropAreaChange);
     player.mouseMoveEvent(&p);
     QCOMPARE(changed.size(), 0);
 }
@@ -878,7 +878,7 @@ void TestEditPlayer::watermarkDrags()
     w.m_textPart.m_text = "Mark";
     player.setCurrentWatermarkSettings(w, 0, true);
 
-    QSignalSpy steps(&player, SIGNAL(emitWatermarkSettingChange(VEWatermarkSettings, int)));
+    QSignalSpy steps(&player, &ZQPlayerManager::emitWatermarkSettingChange);
     QMouseEvent p = mouseAt(QEvent::MouseButtonPress, press.x(), press.y());
     player.mouseWatermarkPressEvent(&p);
     QVERIFY(player.textDragZone() != 0);

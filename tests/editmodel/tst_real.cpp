@@ -411,10 +411,10 @@ void TestReal::bothWindowsFittedAndTransport()
     QVERIFY(stage.exposed());
     ZQPlayerManager m;
     stage.attach(m);
-    QSignalSpy state(&m, SIGNAL(emitPlayState(bool)));
-    QSignalSpy finish(&m, SIGNAL(emitPlayFinish()));
-    QSignalSpy trimState(&m, SIGNAL(emitTrimPlayState(bool)));
-    QSignalSpy times(&m, SIGNAL(emitPlayTime(QString)));
+    QSignalSpy state(&m, QOverload<bool>::of(&ZQPlayerManager::emitPlayState));
+    QSignalSpy finish(&m, &ZQPlayerManager::emitPlayFinish);
+    QSignalSpy trimState(&m, &ZQPlayerManager::emitTrimPlayState);
+    QSignalSpy times(&m, &ZQPlayerManager::emitPlayTime);
     QVERIFY(m.setPlayFile(indexedClip(), outputConfig(), 3, 0));
 
     // The original keeps the 4:3 source, the preview the 16:9 output.
@@ -441,7 +441,7 @@ void TestReal::bothWindowsFittedAndTransport()
     QCOMPARE(stage.settle(m, 50), both(50));
 
     // A trim range rewinds to its start; stop returns there too.
-    QSignalSpy trimmed(&m, SIGNAL(emitTrimTimeChange(uint64_t, uint64_t)));
+    QSignalSpy trimmed(&m, &ZQPlayerManager::emitTrimTimeChange);
     m.onTrim(1000000, 3000000);
     QCOMPARE(trimmed.size(), 1);
     QCOMPARE(stage.settle(m, 25), both(25));
@@ -467,7 +467,7 @@ void TestReal::bothWindowsFittedAndTransport()
     QCOMPARE(stage.settle(m, 50), both(50));
     QCOMPARE(times.last().at(0).toString(), QString("00:00:01 / 00:00:02"));
 
-    QSignalSpy closed(&m, SIGNAL(emitClosePlay()));
+    QSignalSpy closed(&m, &ZQPlayerManager::emitClosePlay);
     m.closePlay();
     QCOMPARE(closed.size(), 1);
 }
@@ -513,7 +513,7 @@ void TestReal::waveBlocksForSoundOnly()
     WaveTap tap;
     connect(&m, &ZQPlayerManager::emitAudioData, this,
             [&](unsigned char* d, int n) { tap.take(d, n); });
-    QSignalSpy video(&m, SIGNAL(emitIsHaveVideo(bool)));
+    QSignalSpy video(&m, &ZQPlayerManager::emitIsHaveVideo);
     QVERIFY(m.setPlayFile(oneTone(), outputConfig(0, 0), 3, 0));
     QCOMPARE(video.last().at(0).toBool(), false);
     m.startPlay();

@@ -59,7 +59,7 @@ void TestWindow::fit()
     QFETCH(QRect, element);
     QMediaElementWindow w;
     w.resize(window);
-    QSignalSpy spy(&w, SIGNAL(emitVideoElementSizeChange(QRect)));
+    QSignalSpy spy(&w, &QMediaElementWindow::emitVideoElementSizeChange);
     w.setVideoElementSize(video.width(), video.height());
     QCOMPARE(w.getVideoElementRect(), element);
     QCOMPARE(spy.size(), 1);
@@ -72,7 +72,7 @@ void TestWindow::refusesEmptySizes()
     w.resize(800, 600);
     w.setVideoElementSize(1920, 1080);
     const QRect before = w.getVideoElementRect();
-    QSignalSpy spy(&w, SIGNAL(emitVideoElementSizeChange(QRect)));
+    QSignalSpy spy(&w, &QMediaElementWindow::emitVideoElementSizeChange);
     for (const QSize& s : {QSize(0, 480), QSize(640, 0), QSize(-4, 3)})
         w.setVideoElementSize(s.width(), s.height());
     QCOMPARE(spy.size(), 0);
@@ -101,10 +101,10 @@ void TestWindow::clicksAndFullScreen()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     int press = 0;
     connect(&w, &QMediaElementWindow::emitMousePressEvent, this, [&](QMouseEvent*) { ++press; });
-    QSignalSpy playPause(&w, SIGNAL(emitPlayOrPause()));
-    QSignalSpy full(&w, SIGNAL(emitFullScreen()));
-    QSignalSpy showBtn(&w, SIGNAL(emitShowBtn(bool)));
-    QSignalSpy fitted(&w, SIGNAL(emitVideoElementSizeChange(QRect)));
+    QSignalSpy playPause(&w, &QMediaElementWindow::emitPlayOrPause);
+    QSignalSpy full(&w, &QMediaElementWindow::emitFullScreen);
+    QSignalSpy showBtn(&w, &QMediaElementWindow::emitShowBtn);
+    QSignalSpy fitted(&w, &QMediaElementWindow::emitVideoElementSizeChange);
 
     QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     QCOMPARE(press, 1);

@@ -313,7 +313,7 @@ void TestForms::watermarkTextStamp()
     auto& [rig, form] = on;
     rig.model.setIsWatermarkAudioStartTime(true);
     rig.model.setTrimTimeNoSeekPlayer(5000000, 0);
-    QSignalSpy pushes(&rig.model, SIGNAL(emitWatermarkSettingsChange(VEWatermarkSettings)));
+    QSignalSpy pushes(&rig.model, &QVideoEditingSettings::emitWatermarkSettingsChange);
     QTextEdit* edit = form.m_leAddWKText->textEdit();
     QTest::keyClicks(edit, QStringLiteral("QV"));
     VEWatermarkSettings w = rig.config().m_watermark;
@@ -336,7 +336,7 @@ void TestForms::watermarkLoadKeepsText()
     c.m_watermark.m_textPart.m_alpha = 127;
     FormOnRig<QWatermarkOperationForm> on(c, false);
     auto& [rig, form] = on;
-    QSignalSpy pushes(&rig.model, SIGNAL(emitWatermarkSettingsChange(VEWatermarkSettings)));
+    QSignalSpy pushes(&rig.model, &QVideoEditingSettings::emitWatermarkSettingsChange);
     form.show();
     QCOMPARE(form.m_leAddWKText->textEdit()->toPlainText(), QStringLiteral("<b>x</b>"));
     QCOMPARE(form.m_leTextAlphaValue->text(), QStringLiteral("49"));
@@ -354,7 +354,7 @@ void TestForms::watermarkImageAndReset()
     rig.model.setIsWatermarkAudioStartTime(true);
     rig.model.setTrimTimeNoSeekPlayer(2000000, 0);
     form.show();
-    QSignalSpy opened(&form, SIGNAL(emitOpenDlg(bool)));
+    QSignalSpy opened(&form, &QWatermarkOperationForm::emitOpenDlg);
 
     answerFileDialog(QString());
     form.onSetAddWKImg();
@@ -363,7 +363,7 @@ void TestForms::watermarkImageAndReset()
 
     // The thumbnail is read in the background; a picture chosen meanwhile takes its place.
     const QString other = writePicture(TestMedia::scratchDir("wm") + "/other.png", Qt::blue);
-    QSignalSpy thumbs(&form, SIGNAL(emitThumbnailShown(QString)));
+    QSignalSpy thumbs(&form, &QWatermarkOperationForm::emitThumbnailShown);
     answerFileDialog(png);
     form.onSetAddWKImg();
     answerFileDialog(other);
@@ -534,7 +534,7 @@ void TestForms::styleCloseKeepsChanges()
         QWatermartTextSettingDlg dlg;
         dlg.setEditSettings(&rig.model);
         dlg.show();
-        QSignalSpy closed(&dlg, SIGNAL(emitDlgClose()));
+        QSignalSpy closed(&dlg, &QWatermartTextSettingDlg::emitDlgClose);
         dlg.m_dspOutlineSize->setValue(3.5);
         QTest::mouseClick(dlg.m_btnCancel, Qt::LeftButton);
         QCOMPARE(closed.count(), 1);
@@ -1174,7 +1174,7 @@ void TestForms::captureFolder()
     {
         QCaptureSettingDlg dlg;
         dlg.show();
-        QSignalSpy closed(&dlg, SIGNAL(emitDlgClose()));
+        QSignalSpy closed(&dlg, &QCaptureSettingDlg::emitDlgClose);
         onModal("QFileDialog", [other](QWidget* w) {
             auto* d = static_cast<QFileDialog*>(w);
             QCOMPARE(d->directory().absolutePath(), QDir::homePath());

@@ -117,10 +117,11 @@ void TestTrimSlider::startKnobDrag()
     if (endAt != 210)
         dragKnob(&host, slider->endBtn(), endAt);
     QCOMPARE(slider->endBtn()->x(), endAt);
-    QSignalSpy start(slider, SIGNAL(sendProgressValue(double)));
-    QSignalSpy end(slider, SIGNAL(sendEndProgressValue(double)));
-    QSignalSpy play(slider, SIGNAL(sendPlayProValue(double)));
-    QSignalSpy press(slider, SIGNAL(emitMousePress())), release(slider, SIGNAL(emitmouseRelease()));
+    QSignalSpy start(slider, &QVEDualSlider::sendProgressValue);
+    QSignalSpy end(slider, &QVEDualSlider::sendEndProgressValue);
+    QSignalSpy play(slider, &QVEDualSlider::sendPlayProValue);
+    QSignalSpy press(slider, &QVEDualSlider::emitMousePress),
+        release(slider, &QVEDualSlider::emitmouseRelease);
     dragKnob(&host, slider->startBtn(), x);
     QCOMPARE(slider->startBtn()->x(), knob);
     QCOMPARE(slider->startPos(), s);
@@ -160,8 +161,8 @@ void TestTrimSlider::endKnobDrag()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     if (startAt)
         dragKnob(&host, slider->startBtn(), startAt);
-    QSignalSpy end(slider, SIGNAL(sendEndProgressValue(double)));
-    QSignalSpy play(slider, SIGNAL(sendPlayProValue(double)));
+    QSignalSpy end(slider, &QVEDualSlider::sendEndProgressValue);
+    QSignalSpy play(slider, &QVEDualSlider::sendPlayProValue);
     dragKnob(&host, slider->endBtn(), x);
     QCOMPARE(slider->endBtn()->x(), knob);
     QCOMPARE(slider->endPos(), e);
@@ -175,8 +176,8 @@ void TestTrimSlider::playKnobDrag()
     QWidget host;
     auto* slider = showInHost(host, QSize(400, 80));
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QSignalSpy play(slider, SIGNAL(sendPlayProValue(double)));
-    QSignalSpy start(slider, SIGNAL(sendProgressValue(double)));
+    QSignalSpy play(slider, &QVEDualSlider::sendPlayProValue);
+    QSignalSpy start(slider, &QVEDualSlider::sendProgressValue);
     struct Row {
         int x, knob;
         float p;
@@ -191,7 +192,7 @@ void TestTrimSlider::playKnobDrag()
     QCOMPARE(start.size(), 0);
     // With dragging off a knob press still reports, but nothing moves.
     slider->setEnabledPull(false);
-    QSignalSpy press(slider, SIGNAL(emitMousePress()));
+    QSignalSpy press(slider, &QVEDualSlider::emitMousePress);
     play.clear();
     dragKnob(&host, slider->playBtn(), 50, QPoint(4, 10));
     QCOMPARE(slider->playBtn()->x(), 205);
@@ -205,9 +206,9 @@ void TestTrimSlider::settersAreSilent()
     buildShipped(slider);
     slider.setWidth(420); // T = 400
     QCOMPARE(slider.size(), QSize(420, 40));
-    QSignalSpy start(&slider, SIGNAL(sendProgressValue(double)));
-    QSignalSpy end(&slider, SIGNAL(sendEndProgressValue(double)));
-    QSignalSpy play(&slider, SIGNAL(sendPlayProValue(double)));
+    QSignalSpy start(&slider, &QVEDualSlider::sendProgressValue);
+    QSignalSpy end(&slider, &QVEDualSlider::sendEndProgressValue);
+    QSignalSpy play(&slider, &QVEDualSlider::sendPlayProValue);
     slider.setEndValue(75);
     QCOMPARE(slider.endPos(), 300.f);
     QCOMPARE(slider.endBtn()->x(), 310);
@@ -244,8 +245,9 @@ void TestTrimSlider::pressesOnTheTrack()
     QWidget host;
     auto* slider = showInHost(host, QSize(300, 80));
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QSignalSpy play(slider, SIGNAL(sendPlayProValue(double)));
-    QSignalSpy press(slider, SIGNAL(emitMousePress())), release(slider, SIGNAL(emitmouseRelease()));
+    QSignalSpy play(slider, &QVEDualSlider::sendPlayProValue);
+    QSignalSpy press(slider, &QVEDualSlider::emitMousePress),
+        release(slider, &QVEDualSlider::emitmouseRelease);
     // y 3 lies above every knob.
     QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(110, 3));
     QCOMPARE(slider->playPos(), 100.f);
@@ -284,8 +286,9 @@ void TestTrimSlider::keysStayInTheSlider()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     slider->setFocus();
-    QSignalSpy next(slider, SIGNAL(emitNextFrame())), previous(slider, SIGNAL(emitPreviousFrame()));
-    QSignalSpy rejected(&dialog, SIGNAL(rejected()));
+    QSignalSpy next(slider, &QVEDualSlider::emitNextFrame),
+        previous(slider, &QVEDualSlider::emitPreviousFrame);
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
     QTest::keyClick(slider, Qt::Key_Right);
     QTest::keyClick(slider, Qt::Key_Left);
     QTest::keyClick(slider, Qt::Key_Left);
@@ -303,8 +306,8 @@ void TestTrimSlider::withoutTrackImage()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     // Sized to its knobs: no usable length.
     QCOMPARE(slider->size(), QSize(20, 40));
-    QSignalSpy start(slider, SIGNAL(sendProgressValue(double)));
-    QSignalSpy play(slider, SIGNAL(sendPlayProValue(double)));
+    QSignalSpy start(slider, &QVEDualSlider::sendProgressValue);
+    QSignalSpy play(slider, &QVEDualSlider::sendPlayProValue);
     dragKnob(&host, slider->startBtn(), 8);
     QVERIFY(start.size() >= 1);
     for (const QList<QVariant>& args : start + play)

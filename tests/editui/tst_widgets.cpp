@@ -283,8 +283,9 @@ void TestWidgets::itemClicks()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     item->setMouseState(QBaseItem::QMouseState(start));
-    QSignalSpy press(item, SIGNAL(emitMousePress())), shift(item, SIGNAL(emitMouseShiftPress()));
-    QSignalSpy ctrl(item, SIGNAL(emitMouseCtrlPress())), menu(item, SIGNAL(emitShowTreeMenu()));
+    QSignalSpy press(item, &QBaseItem::emitMousePress),
+        shift(item, &QBaseItem::emitMouseShiftPress);
+    QSignalSpy ctrl(item, &QBaseItem::emitMouseCtrlPress), menu(item, &QBaseItem::emitShowTreeMenu);
     QTest::mouseClick(item, button, mods, QPoint(30, 30));
     QCOMPARE(int(item->getMouseState()), end);
     QCOMPARE(spied({&press, &shift, &ctrl, &menu}, {"press", "shift", "ctrl", "menu"}),
@@ -442,11 +443,11 @@ void TestWidgets::overlayPlacesAndRelays()
     QVERIFY(!overlay->itemFrame(0)->isVisible());
     QVERIFY(overlay->itemFrame(1)->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-    QSignalSpy press(overlay, SIGNAL(emitMousePressEvent(QMouseEvent*)));
-    QSignalSpy move(overlay, SIGNAL(emitMouseMoveEvent(QMouseEvent*)));
-    QSignalSpy release(overlay, SIGNAL(emitMouseReleaseEvent(QMouseEvent*)));
-    QSignalSpy below(window, SIGNAL(emitMousePressEvent(QMouseEvent*)));
-    QSignalSpy belowRelease(window, SIGNAL(emitMouseReleaseEvent(QMouseEvent*)));
+    QSignalSpy press(overlay, &QMediaBorderFrame::emitMousePressEvent);
+    QSignalSpy move(overlay, &QMediaBorderFrame::emitMouseMoveEvent);
+    QSignalSpy release(overlay, &QMediaBorderFrame::emitMouseReleaseEvent);
+    QSignalSpy below(window, &QMediaElementWindow::emitMousePressEvent);
+    QSignalSpy belowRelease(window, &QMediaElementWindow::emitMouseReleaseEvent);
     // On the overlay, on an item frame and on the video frame: all reach the overlay.
     for (const QPoint& at : {QPoint(250, 250), QPoint(110, 105), QPoint(60, 60)}) {
         QTest::mousePress(&host, Qt::LeftButton, Qt::NoModifier, at);
@@ -472,7 +473,7 @@ void TestWidgets::tabBar()
     QCOMPARE(bar.buttons().at(3)->textRect(), QRect(0, 0, 0, 15));
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
-    QSignalSpy spy(&bar, SIGNAL(emitSelectedTag(int)));
+    QSignalSpy spy(&bar, &QVideoEditTag::emitSelectedTag);
 
     bar.setSelectedTag(0);
     QCOMPARE(spy.size(), 1);
@@ -551,10 +552,12 @@ void TestWidgets::transportBar()
     QPlayerOperationForm bar;
     bar.resize(900, 26);
     ZQPlayerManager player;
-    connect(&player, SIGNAL(emitPlayState(bool)), &bar, SLOT(showPlayOrPause(bool)));
-    QSignalSpy play(&bar, SIGNAL(emitPlay())), pause(&bar, SIGNAL(emitPause())),
-        stop(&bar, SIGNAL(emitStop()));
-    QSignalSpy snap(&bar, SIGNAL(emitSnapshot())), menu(&bar, SIGNAL(emitSnapshotMenu()));
+    connect(&player, QOverload<bool>::of(&ZQPlayerManager::emitPlayState), &bar,
+            &QPlayerOperationForm::showPlayOrPause);
+    QSignalSpy play(&bar, &QPlayerOperationForm::emitPlay),
+        pause(&bar, &QPlayerOperationForm::emitPause), stop(&bar, &QPlayerOperationForm::emitStop);
+    QSignalSpy snap(&bar, &QPlayerOperationForm::emitSnapshot),
+        menu(&bar, &QPlayerOperationForm::emitSnapshotMenu);
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
     QCOMPARE(bar.m_btnPlay->height(), 23);
@@ -584,7 +587,7 @@ void TestWidgets::transportBar()
     QCOMPARE(snap.size(), 1);
     QCOMPARE(menu.size(), 1);
 
-    QSignalSpy progress(&bar, SIGNAL(emitProgressValue(double)));
+    QSignalSpy progress(&bar, &QPlayerOperationForm::emitProgressValue);
     bar.setPlayProcess(0.5);
     QCOMPARE(bar.m_playProgress->value(), 50.0);
     QCOMPARE(progress.size(), 0);
@@ -608,7 +611,8 @@ void TestWidgets::buttonPair()
     QCOMPARE(pair.m_btnApplyToAll->pos(), QPoint(12, 68));
     QCOMPARE(pair.m_btnReset->text(), QString("Reset"));
     QCOMPARE(pair.m_btnApplyToAll->text(), QString("Apply to all"));
-    QSignalSpy reset(&pair, SIGNAL(emitReset())), all(&pair, SIGNAL(emitApplyToAll()));
+    QSignalSpy reset(&pair, &QCommonButtonForm::emitReset),
+        all(&pair, &QCommonButtonForm::emitApplyToAll);
     QTest::mouseClick(pair.m_btnReset, Qt::LeftButton);
     QTest::mouseClick(pair.m_btnApplyToAll, Qt::LeftButton);
     QCOMPARE(reset.size(), 1);
@@ -773,7 +777,7 @@ void TestWidgets::stripOnShippedEffects()
     QCOMPARE(last->m_lblTitle->toolTip(), longTitle);
     QCOMPARE(last->m_lblTitle->width(), 52);
 
-    QSignalSpy changed(&strip, SIGNAL(currentIndexChanged(int)));
+    QSignalSpy changed(&strip, &QHorizontalListFrom::currentIndexChanged);
     const auto click = [&](int i, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::mouseClick(items.at(i), Qt::LeftButton, mods, QPoint(28, 20));
     };

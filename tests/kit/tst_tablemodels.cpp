@@ -301,8 +301,8 @@ void TestTableModels::sourceCheckSummary()
     data.owned[size_t(row)]->setCheckEnable(enabled);
     Model model;
     model.setDatas(&data.rows);
-    QSignalSpy checks(&model, SIGNAL(itemCheckChange(int)));
-    QSignalSpy changed(&model, SIGNAL(dataChanged(QModelIndex, QModelIndex, QVector<int>)));
+    QSignalSpy checks(&model, &Model::itemCheckChange);
+    QSignalSpy changed(&model, &Model::dataChanged);
     QVERIFY(model.setData(model.index(row, 0), value, Qt::CheckStateRole));
     QCOMPARE(checks.count(), 1);
     QCOMPARE(checks.at(0).at(0).toInt(), summary);
@@ -319,7 +319,7 @@ void TestTableModels::sourceCheckSummary()
 void TestTableModels::sourceFlagsRolesAndHeader()
 {
     Model model;
-    QSignalSpy checks(&model, SIGNAL(itemCheckChange(int)));
+    QSignalSpy checks(&model, &Model::itemCheckChange);
     model.OnItemStateChange(); // no vector: nothing to summarise
     QCOMPARE(checks.count(), 0);
     Rows data;
@@ -347,7 +347,7 @@ void TestTableModels::sourceFlagsRolesAndHeader()
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
     QCOMPARE(model.headerData(3, Qt::Horizontal), QVariant());
     QCOMPARE(model.headerData(1, Qt::Vertical), QVariant());
-    QSignalSpy header(&model, SIGNAL(headerDataChanged(Qt::Orientation, int, int)));
+    QSignalSpy header(&model, &Model::headerDataChanged);
     model.refreshColumn(2);
     QCOMPARE(header.count(), 1);
     QCOMPARE(header.at(0).at(1).toInt(), 2);
@@ -461,7 +461,7 @@ void TestTableModels::sortIsByText()
     source.setDatas(&data.rows);
     QZQBaseSortModel proxy;
     proxy.setSourceModel(&source);
-    QSignalSpy sorted(&proxy, SIGNAL(emitSort(int, Qt::SortOrder)));
+    QSignalSpy sorted(&proxy, &QZQBaseSortModel::emitSort);
     proxy.sort(1, Qt::AscendingOrder);
     QStringList order;
     for (int row = 0; row < proxy.rowCount(); ++row)
@@ -496,7 +496,7 @@ void TestTableModels::filterIds()
     source.setDatas(&data.rows);
     QZQBaseSortModel proxy;
     proxy.setSourceModel(&source);
-    QSignalSpy reset(&proxy, SIGNAL(modelReset()));
+    QSignalSpy reset(&proxy, &QZQBaseSortModel::modelReset);
     proxy.setFilterIdSet("12,13");
     QCOMPARE(reset.count(), 1);
     proxy.setFilterIdSet("12,13"); // unchanged: no reset
@@ -550,7 +550,7 @@ void TestTableModels::proxyCheckAllAndSummary()
     QZQBaseSortModel proxy;
     proxy.setSourceModel(&source);
     proxy.setFilterIdSet("h");
-    QSignalSpy checks(&proxy, SIGNAL(itemCheckChange(int)));
+    QSignalSpy checks(&proxy, &QZQBaseSortModel::itemCheckChange);
     QCOMPARE(proxy.getItemChangeState(), 0);
     proxy.setAllItemCheck(true);
     QCOMPARE(checks.count(), 0); // check-all sends no summary itself
@@ -585,7 +585,7 @@ void TestTableModels::filterHidingEveryRowEmitsNoSummary()
     source.setDatas(&data.rows);
     QZQBaseSortModel proxy;
     proxy.setSourceModel(&source);
-    QSignalSpy checks(&proxy, SIGNAL(itemCheckChange(int)));
+    QSignalSpy checks(&proxy, &QZQBaseSortModel::itemCheckChange);
     proxy.setFilterRegExp(QRegExp("^zzz$"));
     QCOMPARE(proxy.rowCount(), 0);
     QCOMPARE(checks.count(), 0);

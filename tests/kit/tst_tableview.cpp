@@ -433,8 +433,8 @@ void TestTableView::toolTipsShowPlainTextOnly()
 void TestTableView::returnAndCurrentRow()
 {
     Table t;
-    QSignalSpy enter(t.view, SIGNAL(emitEnterSelect()));
-    QSignalSpy current(t.view, SIGNAL(emitCurrentChanged(QModelIndex)));
+    QSignalSpy enter(t.view, &QZQTableView::emitEnterSelect);
+    QSignalSpy current(t.view, &QZQTableView::emitCurrentChanged);
     t.view->setFocus();
     QTest::keyClick(t.view, Qt::Key_Return);
     QCOMPARE(enter.count(), 0);
@@ -540,9 +540,9 @@ void TestTableView::buttonFramesFollowPointer()
 void TestTableView::buttonClicksAndDisabledColumn()
 {
     Table t;
-    QSignalSpy delegateClicks(t.delegate, SIGNAL(clickWidgt(QModelIndex)));
-    QSignalSpy playClicks(t.buttons[0], SIGNAL(emitClickIndex(QModelIndex)));
-    QSignalSpy revealClicks(t.buttons[1], SIGNAL(emitClickIndex(QModelIndex)));
+    QSignalSpy delegateClicks(t.delegate, &QZQBaseStyleDelegate::clickWidgt);
+    QSignalSpy playClicks(t.buttons[0], &QZQStyleButton::emitClickIndex);
+    QSignalSpy revealClicks(t.buttons[1], &QZQStyleButton::emitClickIndex);
     const QPoint play = t.buttonCentre(2, 0);
     t.move(play);
     QTest::mouseClick(t.viewport(), Qt::LeftButton, Qt::NoModifier, play);
@@ -608,7 +608,7 @@ void TestTableView::clickSlotChangingRowsLeavesOldIndexAlone()
         else
             model.removeRow(change == 1 ? 2 : 0);
     });
-    QSignalSpy delegateClicks(delegate, SIGNAL(clickWidgt(QModelIndex)));
+    QSignalSpy delegateClicks(delegate, &QZQBaseStyleDelegate::clickWidgt);
     const QRect cell = view->visualRect(model.index(2, 2));
     const QPoint at = QZQBaseStyleDelegate::buttonRects(control, cell).at(0).center();
     QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton,
@@ -629,7 +629,7 @@ void TestTableView::clickSlotChangingRowsLeavesOldIndexAlone()
 void TestTableView::doubleClickOnButtonIsNotRowDoubleClick()
 {
     Table t;
-    QSignalSpy rowDouble(t.view, SIGNAL(doubleClicked(QModelIndex)));
+    QSignalSpy rowDouble(t.view, &QTableView::doubleClicked);
     const QPoint button = t.buttonCentre(1, 1);
     t.move(button);
     QTest::mouseDClick(t.viewport(), Qt::LeftButton, Qt::NoModifier, button);
@@ -690,10 +690,11 @@ void TestTableView::checkColumnBox()
     QCOMPARE(t.delegate->checkboxWidth(), 14);
     QCOMPARE(t.delegate->checkboxHeight(), 14);
     t.delegate->setCheckboxOffest(3);
-    QObject::connect(t.delegate, SIGNAL(emitCheckStateChange(QModelIndex, int)), t.proxy,
-                     SLOT(itemCheckStateChanged(QModelIndex, int)));
-    QObject::connect(t.proxy, SIGNAL(itemCheckChange(int)), t.header, SLOT(OnStateChanged(int)));
-    QSignalSpy requests(t.delegate, SIGNAL(emitCheckStateChange(QModelIndex, int)));
+    QObject::connect(t.delegate, &QZQBaseStyleDelegate::emitCheckStateChange, t.proxy,
+                     &QZQBaseSortModel::itemCheckStateChanged);
+    QObject::connect(t.proxy, &QZQBaseSortModel::itemCheckChange, t.header,
+                     &QCheckHeaderView::OnStateChanged);
+    QSignalSpy requests(t.delegate, &QZQBaseStyleDelegate::emitCheckStateChange);
     const QRect cell = t.cell(1, 0);
     const QPoint box(cell.left() + 5 + 7, cell.top() + (cell.height() - 14) / 2 + 7);
     QVERIFY(near(t.shot().pixelColor(box), off));
@@ -764,7 +765,7 @@ void TestTableView::headerSkinAndCheckAll()
     QVERIFY(near(t.header->grab().toImage().pixelColor(s1 + 50, 3), bg));
 
     // Check-all: a partly checked box clicked becomes checked and says so.
-    QSignalSpy all(t.header, SIGNAL(checkChange(bool)));
+    QSignalSpy all(t.header, &QCheckHeaderView::checkChange);
     QVERIFY(!t.header->isTristate());
     t.header->OnStateChanged(1); // not tristate: partly reads as unchecked
     QCOMPARE(t.header->getCheckState(), Qt::Unchecked);
@@ -782,7 +783,8 @@ void TestTableView::headerSkinAndCheckAll()
     t.header->OnStateChanged(0);
     QCOMPARE(t.header->getCheckState(), Qt::Unchecked);
     // Wired to the sort model, it checks every visible row.
-    QObject::connect(t.header, SIGNAL(checkChange(bool)), t.proxy, SLOT(setAllItemCheck(bool)));
+    QObject::connect(t.header, &QCheckHeaderView::checkChange, t.proxy,
+                     qOverload<bool>(&QZQBaseSortModel::setAllItemCheck));
     t.header->setCheckState(Qt::PartiallyChecked);
     QTest::mouseClick(box, Qt::LeftButton);
     for (auto& row : t.data.owned)
@@ -825,7 +827,7 @@ void TestTableView::headerSortArrowAndUnsortableColumns()
     t.header->setSortEnable(0, false);
     QVERIFY(!t.header->sortEnable(0));
     QVERIFY(t.header->sortEnable(1));
-    QSignalSpy sorted(t.proxy, SIGNAL(emitSort(int, Qt::SortOrder)));
+    QSignalSpy sorted(t.proxy, &QZQBaseSortModel::emitSort);
     const QPoint name(20, 12), size(t.header->sectionViewportPosition(1) + 20, 12);
     QMouseEvent over(QEvent::MouseMove, name, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(t.header->viewport(), &over);

@@ -63,6 +63,7 @@ private slots:
     {
         m_wm.terminate();
         m_wm.waitForFinished();
+        TestMedia::pinLoadedLibraries();
     }
 
     void barFollowsThePointer()

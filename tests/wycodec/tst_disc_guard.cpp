@@ -123,6 +123,23 @@ private slots:
         ProbeReport report;
         QCOMPARE(parseReport(text.toStdString(), &report), ok);
     }
+
+    // The probe runs before each new disc is opened and loading its libraries is most of
+    // its time: it loads the disc libraries, never FFmpeg's, whose utilities alone bring
+    // in the video acceleration and X libraries.
+    void probeLoadsOnlyTheDiscLibraries()
+    {
+        QProcess ld;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_TRACE_LOADED_OBJECTS", "1");
+        ld.setProcessEnvironment(env);
+        ld.start(QStringLiteral(VC_DISC_PROBE), QStringList());
+        QVERIFY(ld.waitForFinished(60000));
+        const QString loaded = QString::fromLocal8Bit(ld.readAllStandardOutput());
+        QVERIFY2(loaded.contains("libdvdread") && loaded.contains("libbluray"), qPrintable(loaded));
+        for (const char* other : {"libavutil", "libavcodec", "libavformat", "libva", "libX11"})
+            QVERIFY2(!loaded.contains(other), qPrintable(loaded));
+    }
 };
 
 QTEST_GUILESS_MAIN(DiscGuardTest)

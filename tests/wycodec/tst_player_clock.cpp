@@ -1,27 +1,32 @@
 // The player's clock when the sound starts after the picture: the sound output's lead-in
 // on a simulated device clock, and a real clip whose sound starts a second late, played
-// through SDL's disk driver.
+// through SDL's disk driver; a seek while playing with the decoding thread held busy.
 #include <QtTest>
 
 #include <QFile>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "PlayerTestUtil.h"
 #include "TestMedia.h"
 #include "WycFixtures.h"
 #include "player/AudioOut.h"
+#include "player/Player.h"
 #include "wycodec.h"
 
 using wyc::player::AudioOut;
+using wyc::player::State;
 
 namespace
 {
 
 constexpr int kRate = AudioOut::kRate;
-constexpr int kBlock = 1024; // sample frames the device asks for at a time
+constexpr int kBlock = 1024;   // sample frames the device asks for at a time
+constexpr int kWaitMs = 60000; // generous: the machine may be busy
 
 // The numbered clip of the player tests with a tone that starts one second after its picture.
 QByteArray lateSound()
@@ -54,6 +59,69 @@ struct Arrivals {
         std::lock_guard<std::mutex> lock(a->m);
         a->shown.emplace_back(index, now);
         return 1;
+    }
+};
+
+// Holds the player's decoding thread at its next unit of work while closed.
+struct DecoderGate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool closed = false;
+    bool held = false; // the decoding thread waits here
+
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        if (!closed)
+            return;
+        held = true;
+        cv.notify_all();
+        cv.wait(lock, [this] { return !closed; });
+        held = false;
+    }
+    bool closeAndWaitHeld()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        closed = true;
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return held; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        closed = false;
+        cv.notify_all();
+    }
+};
+
+// The frame numbers of the pictures shown, in order.
+struct Shown {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<int> indices;
+    static unsigned cb(void* user, void* frame)
+    {
+        auto* s = static_cast<Shown*>(user);
+        const int index = PlayerTestUtil::frameIndex(frame);
+        std::lock_guard<std::mutex> lock(s->m);
+        s->indices.push_back(index);
+        s->cv.notify_all();
+        return 1;
+    }
+    size_t count()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return indices.size();
+    }
+    // Waits for a picture numbered `index` or later among those from `from` on.
+    bool waitFor(int index, size_t from = 0)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
+            for (size_t i = from; i < indices.size(); ++i)
+                if (indices[i] >= index)
+                    return true;
+            return false;
+        });
     }
 };
 
@@ -193,6 +261,83 @@ private slots:
         // The tone is 2 s long; its zero crossings are quiet.
         QVERIFY2(loud > 1.8 * kRate && loud <= 2.0 * kRate + kBlock,
                  qPrintable(QString("%1 s of sound").arg(double(loud) / kRate)));
+    }
+
+    // Seeks while playing are handed to the decoding thread: with that thread held busy the
+    // calls still return, the clock stands at the newest target, and once it runs only that
+    // seek's picture and the ones after it are shown, whether playback goes on or was paused
+    // meanwhile.
+    void seekWhilePlayingNeverWaitsForTheDecoder_data()
+    {
+        QTest::addColumn<bool>("pauseMeanwhile");
+        QTest::newRow("playing on") << false;
+        QTest::newRow("paused meanwhile") << true;
+    }
+
+    void seekWhilePlayingNeverWaitsForTheDecoder()
+    {
+        QFETCH(bool, pauseMeanwhile);
+        const QByteArray path = lateSound();
+        QVERIFY(!path.isEmpty());
+        constexpr int kTarget = 50; // 2.0 s
+        Shown shown;
+        DecoderGate gate;
+        {
+            wyc::player::Player p(true);
+            p.beforeDecodeWork = [&gate] { gate.pass(); };
+            QVERIFY(p.setCallback(1, &Shown::cb, &shown));
+            wyc::Source source;
+            source.path = path.toStdString();
+            QVERIFY(p.open(source, 0, 0));
+            QVERIFY(p.play());
+            QVERIFY(shown.waitFor(3));
+            QVERIFY(gate.closeAndWaitHeld());
+
+            std::mutex m;
+            std::condition_variable cv;
+            bool returned = false, ok = false;
+            std::thread caller([&] {
+                const bool first = p.seek(1000000);
+                const bool second = p.seek(kTarget * 40000);
+                std::lock_guard<std::mutex> lock(m);
+                ok = first && second;
+                returned = true;
+                cv.notify_all();
+            });
+            {
+                std::unique_lock<std::mutex> lock(m);
+                cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return returned; });
+            }
+            const bool returnedWhileHeld = returned;
+            const int64_t clockWhileHeld = p.playTime();
+            const size_t before = shown.count();
+            if (pauseMeanwhile && returnedWhileHeld)
+                QVERIFY(p.pause());
+            gate.open();
+            caller.join();
+            QVERIFY2(returnedWhileHeld, "the seek waited for the decoding thread");
+            QVERIFY(ok);
+            QCOMPARE(clockWhileHeld, int64_t(kTarget) * 40000);
+
+            QVERIFY(shown.waitFor(kTarget, before));
+            if (pauseMeanwhile) {
+                QCOMPARE(p.state(), State::Paused);
+                QCOMPARE(p.videoTime(), int64_t(kTarget) * 40000);
+            } else {
+                QVERIFY(shown.waitFor(kTarget + 5, before));
+            }
+            std::lock_guard<std::mutex> lock(shown.m);
+            // One picture may have been on its way to the callback as the seek was asked for;
+            // none from before the target comes after it.
+            size_t i = before;
+            if (i < shown.indices.size() && shown.indices[i] != kTarget)
+                ++i;
+            QVERIFY(i < shown.indices.size());
+            QCOMPARE(shown.indices[i], kTarget);
+            for (; i < shown.indices.size(); ++i)
+                QVERIFY2(shown.indices[i] >= kTarget,
+                         qPrintable(QString("picture %1 after the seek").arg(shown.indices[i])));
+        }
     }
 
 private:

@@ -197,10 +197,12 @@ struct TablePage {
         }
         control.setDrawSpacing(8);
         delegate->addButtonWidget(&control);
-        QObject::connect(delegate, SIGNAL(emitCheckStateChange(QModelIndex, int)), proxy,
-                         SLOT(itemCheckStateChanged(QModelIndex, int)));
-        QObject::connect(proxy, SIGNAL(itemCheckChange(int)), header, SLOT(OnStateChanged(int)));
-        QObject::connect(header, SIGNAL(checkChange(bool)), proxy, SLOT(setAllItemCheck(bool)));
+        QObject::connect(delegate, &QZQBaseStyleDelegate::emitCheckStateChange, proxy,
+                         &QZQBaseSortModel::itemCheckStateChanged);
+        QObject::connect(proxy, &QZQBaseSortModel::itemCheckChange, header,
+                         &QCheckHeaderView::OnStateChanged);
+        QObject::connect(header, &QCheckHeaderView::checkChange, proxy,
+                         qOverload<bool>(&QZQBaseSortModel::setAllItemCheck));
 
         view->setModel(proxy);
         view->setItemDelegate(delegate);

@@ -8,7 +8,9 @@
 #include <QRadialGradient>
 #include <QtMath>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace
 {
@@ -194,6 +196,662 @@ void textGlyph(const G& g, const QString& text, double heightShare)
     g.p.drawPath(t.map(path));
 }
 
+// ---------------------------------------------------------------- glyph families
+
+void closeGlyph(const G& g, const QString&)
+{
+    g.stroke(1.1);
+    g.line(0.2, 0.2, 0.8, 0.8);
+    g.line(0.8, 0.2, 0.2, 0.8);
+}
+
+void minimiseGlyph(const G& g, const QString&)
+{
+    g.stroke(1.1);
+    g.line(0.18, 0.5, 0.82, 0.5);
+}
+
+void plusGlyph(const G& g, const QString&)
+{
+    g.stroke(1.1);
+    g.line(0.18, 0.5, 0.82, 0.5);
+    g.line(0.5, 0.18, 0.5, 0.82);
+}
+
+void restoreGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.stroke(0.9);
+    p.drawRect(g.rc(0.12, 0.38, 0.62, 0.88));
+    g.poly({{0.36, 0.38}, {0.36, 0.12}, {0.88, 0.12}, {0.88, 0.62}, {0.62, 0.62}}, false);
+}
+
+void menuGlyph(const G& g, const QString&)
+{
+    g.stroke();
+    for (double y : {0.22, 0.5, 0.78})
+        g.line(0.16, y, 0.84, y);
+}
+
+void addFileGlyph(const G& g, const QString&)
+{
+    sheetShape(g, 0.18, 0.06, 0.82, 0.94);
+    g.stroke();
+    g.line(0.34, 0.62, 0.66, 0.62);
+    g.line(0.5, 0.46, 0.5, 0.78);
+}
+
+void discGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.stroke();
+    g.circle(0.5, 0.5, 0.42);
+    g.circle(0.5, 0.5, 0.12);
+    g.stroke(0.7);
+    p.drawArc(g.rc(0.2, 0.2, 0.8, 0.8), 100 * 16, 60 * 16);
+}
+
+void downGlyph(const G& g, const QString&)
+{
+    g.fill();
+    g.poly({{0.1, 0.28}, {0.9, 0.28}, {0.5, 0.76}});
+}
+
+void upGlyph(const G& g, const QString&)
+{
+    g.fill();
+    g.poly({{0.1, 0.72}, {0.9, 0.72}, {0.5, 0.24}});
+}
+
+void historyGlyph(const G& g, const QString&)
+{
+    clockShape(g, 0.6, 0.5, 0.34);
+    g.stroke();
+    for (double y : {0.3, 0.5, 0.7})
+        g.line(0.04, y, 0.14, y);
+}
+
+void folderGlyph(const G& g, const QString&)
+{
+    folderShape(g, 0.06, 0.14, 0.94, 0.86);
+}
+
+void searchGlyph(const G& g, const QString&)
+{
+    g.stroke();
+    g.circle(0.42, 0.42, 0.28);
+    g.stroke(1.4);
+    g.line(0.64, 0.64, 0.88, 0.88);
+}
+
+void revealGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    folderShape(g, 0.04, 0.12, 0.76, 0.72);
+    p.setPen(Qt::NoPen);
+    g.stroke();
+    p.setBrush(QColor(31, 24, 48));
+    g.circle(0.68, 0.66, 0.17);
+    g.line(0.8, 0.78, 0.94, 0.92);
+}
+
+void trashGlyph(const G& g, const QString&)
+{
+    g.stroke();
+    g.line(0.16, 0.22, 0.84, 0.22);
+    g.poly({{0.38, 0.22}, {0.4, 0.1}, {0.6, 0.1}, {0.62, 0.22}}, false);
+    g.poly({{0.24, 0.3}, {0.3, 0.9}, {0.7, 0.9}, {0.76, 0.3}}, false);
+    g.stroke(0.7);
+    g.line(0.43, 0.4, 0.44, 0.8);
+    g.line(0.57, 0.4, 0.56, 0.8);
+}
+
+void playGlyph(const G& g, const QString&)
+{
+    g.fill();
+    g.poly({{0.26, 0.14}, {0.26, 0.86}, {0.86, 0.5}});
+}
+
+void pauseGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.fill();
+    p.drawRoundedRect(g.rc(0.22, 0.16, 0.42, 0.84), 0.6, 0.6);
+    p.drawRoundedRect(g.rc(0.58, 0.16, 0.78, 0.84), 0.6, 0.6);
+}
+
+void stopGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.fill();
+    p.drawRoundedRect(g.rc(0.2, 0.2, 0.8, 0.8), 1.0, 1.0);
+}
+
+void frameStepGlyph(const G& g, const QString& name)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    mirrored(p, box, name == "nextframe", [&] {
+        g.fill();
+        p.drawRect(g.rc(0.16, 0.18, 0.26, 0.82));
+        g.poly({{0.84, 0.18}, {0.84, 0.82}, {0.34, 0.5}});
+    });
+}
+
+void fileStepGlyph(const G& g, const QString& name)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    mirrored(p, box, name == "nextfile", [&] {
+        g.fill();
+        p.drawRect(g.rc(0.1, 0.2, 0.18, 0.8));
+        g.poly({{0.54, 0.2}, {0.54, 0.8}, {0.22, 0.5}});
+        g.poly({{0.9, 0.2}, {0.9, 0.8}, {0.58, 0.5}});
+    });
+}
+
+void cameraGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.stroke();
+    p.drawRoundedRect(g.rc(0.06, 0.3, 0.94, 0.86), 1.2, 1.2);
+    g.poly({{0.32, 0.3}, {0.38, 0.16}, {0.62, 0.16}, {0.68, 0.3}}, false);
+    g.circle(0.5, 0.58, 0.16);
+}
+
+void speakerGlyph(const G& g, const QString& name)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    speakerShape(g);
+    g.stroke();
+    if (name == "speaker") {
+        const QPointF cc = g.pt(0.5, 0.5);
+        for (double rad : {0.2, 0.36}) {
+            const double rr = rad * box.width();
+            p.drawArc(QRectF(cc.x() - rr, cc.y() - rr, 2 * rr, 2 * rr), -45 * 16, 90 * 16);
+        }
+    } else {
+        g.line(0.64, 0.36, 0.92, 0.64);
+        g.line(0.92, 0.36, 0.64, 0.64);
+    }
+}
+
+void fullscreenGlyph(const G& g, const QString&)
+{
+    g.stroke();
+    g.poly({{0.1, 0.36}, {0.1, 0.1}, {0.36, 0.1}}, false);
+    g.poly({{0.64, 0.1}, {0.9, 0.1}, {0.9, 0.36}}, false);
+    g.poly({{0.9, 0.64}, {0.9, 0.9}, {0.64, 0.9}}, false);
+    g.poly({{0.36, 0.9}, {0.1, 0.9}, {0.1, 0.64}}, false);
+}
+
+void unfullscreenGlyph(const G& g, const QString&)
+{
+    g.stroke();
+    g.poly({{0.1, 0.36}, {0.36, 0.36}, {0.36, 0.1}}, false);
+    g.poly({{0.64, 0.1}, {0.64, 0.36}, {0.9, 0.36}}, false);
+    g.poly({{0.9, 0.64}, {0.64, 0.64}, {0.64, 0.9}}, false);
+    g.poly({{0.36, 0.9}, {0.36, 0.64}, {0.1, 0.64}}, false);
+}
+
+void keepRatioGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.stroke(0.9);
+    p.drawRect(g.rc(0.06, 0.18, 0.94, 0.82));
+    g.fill();
+    p.drawRect(g.rc(0.3, 0.34, 0.7, 0.66));
+}
+
+void fitSizeGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.stroke(0.9);
+    p.drawRect(g.rc(0.06, 0.18, 0.94, 0.82));
+    g.line(0.22, 0.5, 0.78, 0.5);
+    g.fill();
+    g.poly({{0.18, 0.5}, {0.32, 0.38}, {0.32, 0.62}});
+    g.poly({{0.82, 0.5}, {0.68, 0.38}, {0.68, 0.62}});
+}
+
+void tracksGlyph(const G& g, const QString&)
+{
+    g.stroke();
+    for (double y : {0.24, 0.5, 0.76})
+        g.line(0.36, y, 0.9, y);
+    g.fill();
+    for (double y : {0.24, 0.5, 0.76})
+        g.circle(0.16, y, 0.07);
+}
+
+void noteGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.fill();
+    p.drawEllipse(g.rc(0.12, 0.66, 0.42, 0.88));
+    p.drawEllipse(g.rc(0.56, 0.58, 0.86, 0.8));
+    g.poly({{0.38, 0.2}, {0.86, 0.1}, {0.86, 0.22}, {0.38, 0.32}});
+    g.stroke(0.8);
+    g.line(0.4, 0.78, 0.4, 0.22);
+    g.line(0.84, 0.7, 0.84, 0.14);
+}
+
+void clapperGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    const QColor& c = g.c;
+    g.stroke();
+    p.setBrush(withAlpha(c, 50));
+    p.drawRoundedRect(g.rc(0.08, 0.4, 0.92, 0.9), 1.5, 1.5);
+    p.save();
+    p.translate(g.pt(0.08, 0.38));
+    p.rotate(-12);
+    const QRectF clap(0, -0.16 * box.height(), 0.86 * box.width(), 0.14 * box.height());
+    p.drawRect(clap);
+    for (int i = 1; i < 5; ++i) {
+        const double x = clap.left() + clap.width() * i / 5.0;
+        p.drawLine(QPointF(x, clap.bottom()), QPointF(x + clap.height() * 0.7, clap.top()));
+    }
+    p.restore();
+}
+
+void filmGlyph(const G& g, const QString& name)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    const QColor& c = g.c;
+    const bool thumb = name == "videothumb";
+    const QRectF fr = thumb ? box : g.rc(0.06, 0.1, 0.94, 0.9);
+    p.setPen(QPen(c, thumb ? 1.0 : 3.0));
+    QLinearGradient lg(fr.topLeft(), fr.bottomLeft());
+    lg.setColorAt(0, thumb ? QColor(58, 47, 88) : withAlpha(c, 40));
+    lg.setColorAt(1, thumb ? QColor(36, 29, 56) : withAlpha(c, 15));
+    p.setBrush(lg);
+    p.drawRoundedRect(fr, 6, 6);
+    // sprocket holes along the top and bottom strips
+    const double hole = fr.height() * 0.08;
+    p.setPen(Qt::NoPen);
+    p.setBrush(thumb ? kFrame : c);
+    for (double x = fr.left() + hole * 1.5; x < fr.right() - hole * 1.5; x += hole * 2.2) {
+        p.drawRoundedRect(QRectF(x, fr.top() + hole * 0.6, hole * 1.2, hole), hole * 0.25,
+                          hole * 0.25);
+        p.drawRoundedRect(QRectF(x, fr.bottom() - hole * 1.6, hole * 1.2, hole), hole * 0.25,
+                          hole * 0.25);
+    }
+    if (thumb) {
+        G inner{p,
+                QRectF(fr.center().x() - fr.height() * 0.2, fr.center().y() - fr.height() * 0.2,
+                       fr.height() * 0.4, fr.height() * 0.4),
+                QColor(120, 108, 160), 1.0};
+        inner.fill();
+        inner.poly({{0.2, 0.1}, {0.2, 0.9}, {0.9, 0.5}});
+    } else {
+        // a drop arrow into the frame
+        G arrow{p, g.rc(0.38, 0.28, 0.62, 0.72), c, 4.0};
+        arrow.stroke();
+        arrow.line(0.5, 0.05, 0.5, 0.8);
+        arrow.poly({{0.15, 0.5}, {0.5, 0.85}, {0.85, 0.5}}, false);
+    }
+}
+
+void emptyHistoryGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QColor& c = g.c;
+    const QRectF card = g.rc(0.12, 0.08, 0.72, 0.92);
+    p.setPen(QPen(c, 2.5));
+    p.setBrush(withAlpha(c, 40));
+    p.drawRoundedRect(card, 5, 5);
+    p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 4; ++i) {
+        const double y = card.top() + card.height() * (0.22 + 0.18 * i);
+        p.drawLine(QPointF(card.left() + 10, y), QPointF(card.right() - (i == 3 ? 26 : 10), y));
+    }
+    p.setBrush(QColor(31, 24, 48));
+    G clock{p, g.rc(0.56, 0.5, 0.94, 0.96), c, 3.0};
+    clock.stroke();
+    p.setBrush(QColor(31, 24, 48));
+    clock.circle(0.5, 0.5, 0.45);
+    clock.line(0.5, 0.5, 0.5, 0.22);
+    clock.line(0.5, 0.5, 0.72, 0.62);
+}
+
+void logoGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    const QRectF sq = g.rc(0.04, 0.04, 0.96, 0.96);
+    QLinearGradient lg(sq.topLeft(), sq.bottomRight());
+    lg.setColorAt(0, QColor(255, 150, 72));
+    lg.setColorAt(1, QColor(150, 64, 150));
+    p.setPen(Qt::NoPen);
+    p.setBrush(lg);
+    p.drawRoundedRect(sq, sq.width() * 0.22, sq.width() * 0.22);
+    G inner{p, g.rc(0.22, 0.22, 0.78, 0.78), QColor(255, 255, 255), penFor(box) * 0.9};
+    inner.fill();
+    inner.poly({{0.34, 0.22}, {0.34, 0.78}, {0.76, 0.5}});
+    inner.stroke();
+    p.drawArc(inner.rc(0.0, 0.0, 1.0, 1.0), 200 * 16, 140 * 16);
+    p.drawArc(inner.rc(0.0, 0.0, 1.0, 1.0), 20 * 16, 140 * 16);
+}
+
+void warningGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    G tri{p, box, QColor(246, 190, 60), penFor(box)};
+    p.setPen(QPen(tri.c, box.width() * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(tri.c);
+    tri.poly({{0.5, 0.1}, {0.93, 0.86}, {0.07, 0.86}});
+    G mark{p, box, QColor(44, 34, 64), box.width() * 0.09};
+    mark.stroke();
+    mark.line(0.5, 0.36, 0.5, 0.6);
+    mark.fill();
+    mark.circle(0.5, 0.73, 0.045);
+}
+
+void statusGlyph(const G& g, const QString& name)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    const QColor disc = name == "success" ? QColor(72, 180, 104)
+                        : name == "error" ? kRed
+                                          : QColor(70, 136, 226);
+    p.setPen(Qt::NoPen);
+    QRadialGradient rg(g.pt(0.4, 0.35), box.width() * 0.6);
+    rg.setColorAt(0, disc.lighter(118));
+    rg.setColorAt(1, disc);
+    p.setBrush(rg);
+    p.drawEllipse(g.rc(0.04, 0.04, 0.96, 0.96));
+    G mark{p, g.rc(0.22, 0.22, 0.78, 0.78), QColor(255, 255, 255), box.width() * 0.08};
+    mark.stroke();
+    if (name == "success") {
+        mark.poly({{0.12, 0.52}, {0.4, 0.78}, {0.9, 0.24}}, false);
+    } else if (name == "error") {
+        mark.line(0.18, 0.18, 0.82, 0.82);
+        mark.line(0.82, 0.18, 0.18, 0.82);
+    } else {
+        textGlyph(mark, QStringLiteral("?"), 0.95);
+    }
+}
+
+void badgeGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    p.setPen(QPen(QColor(255, 255, 255, 200), box.width() * 0.06));
+    p.setBrush(QColor(255, 0, 0));
+    p.drawEllipse(g.rc(0.06, 0.06, 0.94, 0.94));
+}
+
+void checkGlyph(const G& g, const QString&)
+{
+    g.stroke(1.3);
+    g.poly({{0.12, 0.52}, {0.4, 0.78}, {0.88, 0.22}}, false);
+}
+
+void knobGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    const QColor& c = g.c;
+    p.setPen(QPen(kFrame, 0.8));
+    QRadialGradient rg(g.pt(0.4, 0.35), box.width() * 0.6);
+    rg.setColorAt(0, c.lighter(115));
+    rg.setColorAt(1, c);
+    p.setBrush(rg);
+    p.drawEllipse(g.rc(0.06, 0.06, 0.94, 0.94));
+    p.setPen(Qt::NoPen);
+    p.setBrush(c == kDisabledText ? kDisabledText.darker(130) : kAccent);
+    g.circle(0.5, 0.5, 0.14);
+}
+
+void bracketGlyph(const G& g, const QString& name)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    const QColor& c = g.c;
+    mirrored(p, box, name == "bracket_end", [&] {
+        p.setPen(QPen(kFrame, 0.6));
+        p.setBrush(c);
+        QPolygonF pg;
+        pg << g.pt(0.2, 0.06) << g.pt(0.92, 0.06) << g.pt(0.92, 0.18) << g.pt(0.42, 0.18)
+           << g.pt(0.42, 0.82) << g.pt(0.92, 0.82) << g.pt(0.92, 0.94) << g.pt(0.2, 0.94);
+        p.drawPolygon(pg);
+    });
+}
+
+void needleGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QColor& c = g.c;
+    p.setPen(QPen(kFrame, 0.6));
+    p.setBrush(c);
+    g.poly({{0.06, 0.02}, {0.94, 0.02}, {0.94, 0.16}, {0.5, 0.3}, {0.06, 0.16}});
+    p.drawRect(QRectF(g.pt(0.5, 0.28) - QPointF(0.75, 0), g.pt(0.5, 0.98) + QPointF(0.75, 0)));
+}
+
+void fontGlyph(const G& g, const QString&)
+{
+    g.stroke(1.1);
+    g.poly({{0.2, 0.88}, {0.5, 0.12}, {0.8, 0.88}}, false);
+    g.line(0.32, 0.6, 0.68, 0.6);
+}
+
+void ellipsisGlyph(const G& g, const QString&)
+{
+    g.fill();
+    for (double x : {0.22, 0.5, 0.78})
+        g.circle(x, 0.56, 0.08);
+}
+
+void rotateLeftGlyph(const G& g, const QString&)
+{
+    arcArrow(g, 80, 280);
+}
+
+void rotateRightGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    mirrored(p, box, true, [&] { arcArrow(g, 80, 280); });
+}
+
+void flipHGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QColor& c = g.c;
+    p.setPen(QPen(c, g.pw * 0.7, Qt::DashLine));
+    g.line(0.5, 0.04, 0.5, 0.96);
+    g.fill();
+    g.poly({{0.4, 0.2}, {0.4, 0.8}, {0.08, 0.5}});
+    g.stroke(0.8);
+    g.poly({{0.6, 0.2}, {0.6, 0.8}, {0.92, 0.5}});
+}
+
+void flipVGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QColor& c = g.c;
+    p.setPen(QPen(c, g.pw * 0.7, Qt::DashLine));
+    g.line(0.04, 0.5, 0.96, 0.5);
+    g.fill();
+    g.poly({{0.2, 0.4}, {0.8, 0.4}, {0.5, 0.08}});
+    g.stroke(0.8);
+    g.poly({{0.2, 0.6}, {0.8, 0.6}, {0.5, 0.92}});
+}
+
+void subtitleGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.stroke(0.8);
+    QPainterPath bubble;
+    bubble.addRoundedRect(g.rc(0.05, 0.06, 0.95, 0.76), 1.2, 1.2);
+    p.drawPath(bubble);
+    g.line(0.3, 0.76, 0.22, 0.96);
+    g.line(0.3, 0.28, 0.7, 0.28);
+    g.line(0.5, 0.28, 0.5, 0.6);
+}
+
+void clockGlyph(const G& g, const QString&)
+{
+    clockShape(g, 0.5, 0.5, 0.4);
+}
+
+void screenGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    g.stroke();
+    p.drawRoundedRect(g.rc(0.06, 0.14, 0.94, 0.7), 0.8, 0.8);
+    g.line(0.5, 0.7, 0.5, 0.86);
+    g.line(0.3, 0.88, 0.7, 0.88);
+}
+
+void fileGlyph(const G& g, const QString&)
+{
+    sheetShape(g, 0.2, 0.08, 0.8, 0.92);
+}
+
+void pencilGlyph(const G& g, const QString&)
+{
+    g.stroke(0.9);
+    g.poly({{0.7, 0.12}, {0.88, 0.3}, {0.38, 0.8}, {0.2, 0.62}});
+    g.fill();
+    g.poly({{0.2, 0.62}, {0.38, 0.8}, {0.1, 0.9}});
+}
+
+void scissorsGlyph(const G& g, const QString&)
+{
+    g.stroke(0.9);
+    g.circle(0.26, 0.76, 0.14);
+    g.circle(0.74, 0.76, 0.14);
+    g.line(0.34, 0.64, 0.76, 0.08);
+    g.line(0.66, 0.64, 0.24, 0.08);
+}
+
+void wandGlyph(const G& g, const QString&)
+{
+    g.stroke(1.3);
+    g.line(0.14, 0.86, 0.6, 0.4);
+    g.stroke(0.8);
+    g.line(0.76, 0.1, 0.76, 0.4);
+    g.line(0.61, 0.25, 0.91, 0.25);
+    g.fill();
+    g.circle(0.4, 0.18, 0.05);
+    g.circle(0.86, 0.6, 0.05);
+}
+
+void gearGlyph(const G& g, const QString&)
+{
+    QPainter& p = g.p;
+    const QRectF& box = g.r;
+    const QColor& c = g.c;
+    QPainterPath path;
+    QPolygonF outline;
+    const QPointF cc = box.center();
+    const double R = box.width() / 2;
+    for (int i = 0; i < 8; ++i) {
+        const double b = i * 45.0;
+        for (const auto& pr : {std::pair<double, double>{b - 9, 0.94},
+                               {b + 9, 0.94},
+                               {b + 15, 0.7},
+                               {b + 30, 0.7}}) {
+            const double a = qDegreesToRadians(pr.first);
+            outline << QPointF(cc.x() + R * pr.second * qCos(a), cc.y() - R * pr.second * qSin(a));
+        }
+    }
+    path.addPolygon(outline);
+    path.closeSubpath();
+    path.addEllipse(cc, R * 0.3, R * 0.3);
+    path.setFillRule(Qt::OddEvenFill);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawPath(path);
+}
+
+void playSectionGlyph(const G& g, const QString&)
+{
+    g.stroke(0.9);
+    g.poly({{0.22, 0.14}, {0.08, 0.14}, {0.08, 0.86}, {0.22, 0.86}}, false);
+    g.poly({{0.78, 0.14}, {0.92, 0.14}, {0.92, 0.86}, {0.78, 0.86}}, false);
+    g.fill();
+    g.poly({{0.38, 0.3}, {0.38, 0.7}, {0.68, 0.5}});
+}
+
+using GlyphFn = void (*)(const G& g, const QString& name);
+struct GlyphEntry {
+    const char* name;
+    GlyphFn draw;
+};
+// Each name and the function that draws it; variants of one family share a function.
+const GlyphEntry kGlyphs[] = {
+    {"close", closeGlyph},
+    {"min", minimiseGlyph},
+    {"max", plusGlyph},
+    {"plus", plusGlyph},
+    {"restore", restoreGlyph},
+    {"menu", menuGlyph},
+    {"addfile", addFileGlyph},
+    {"disc", discGlyph},
+    {"down", downGlyph},
+    {"up", upGlyph},
+    {"history", historyGlyph},
+    {"folder", folderGlyph},
+    {"search", searchGlyph},
+    {"reveal", revealGlyph},
+    {"trash", trashGlyph},
+    {"play", playGlyph},
+    {"pause", pauseGlyph},
+    {"stop", stopGlyph},
+    {"prevframe", frameStepGlyph},
+    {"nextframe", frameStepGlyph},
+    {"prevfile", fileStepGlyph},
+    {"nextfile", fileStepGlyph},
+    {"camera", cameraGlyph},
+    {"speaker", speakerGlyph},
+    {"mute", speakerGlyph},
+    {"fullscreen", fullscreenGlyph},
+    {"unfullscreen", unfullscreenGlyph},
+    {"keepratio", keepRatioGlyph},
+    {"fitsize", fitSizeGlyph},
+    {"tracks", tracksGlyph},
+    {"note", noteGlyph},
+    {"clapper", clapperGlyph},
+    {"filmdrop", filmGlyph},
+    {"videothumb", filmGlyph},
+    {"emptyhistory", emptyHistoryGlyph},
+    {"logo", logoGlyph},
+    {"warning", warningGlyph},
+    {"success", statusGlyph},
+    {"error", statusGlyph},
+    {"help", statusGlyph},
+    {"badge", badgeGlyph},
+    {"check", checkGlyph},
+    {"handle", knobGlyph},
+    {"knob", knobGlyph},
+    {"bracket_start", bracketGlyph},
+    {"bracket_end", bracketGlyph},
+    {"needle", needleGlyph},
+    {"font", fontGlyph},
+    {"ellipsis", ellipsisGlyph},
+    {"rotate_left", rotateLeftGlyph},
+    {"reset", rotateLeftGlyph},
+    {"rotate_right", rotateRightGlyph},
+    {"flip_h", flipHGlyph},
+    {"flip_v", flipVGlyph},
+    {"subtitle", subtitleGlyph},
+    {"clock", clockGlyph},
+    {"screen", screenGlyph},
+    {"file", fileGlyph},
+    {"pencil", pencilGlyph},
+    {"scissors", scissorsGlyph},
+    {"wand", wandGlyph},
+    {"gear", gearGlyph},
+    {"playsection", playSectionGlyph},
+};
+
 } // namespace
 
 namespace SkinPainter
@@ -201,389 +859,17 @@ namespace SkinPainter
 
 bool drawGlyph(QPainter& p, const QString& name, const QRectF& box, const QColor& c)
 {
+    const GlyphEntry* const last = std::end(kGlyphs);
+    const GlyphEntry* const e = std::find_if(std::begin(kGlyphs), last, [&](const GlyphEntry& k) {
+        return name == QLatin1String(k.name);
+    });
+    if (e == last)
+        return false;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    G g{p, box, c, penFor(box)};
-    bool known = true;
-    if (name == "close") {
-        g.stroke(1.1);
-        g.line(0.2, 0.2, 0.8, 0.8);
-        g.line(0.8, 0.2, 0.2, 0.8);
-    } else if (name == "min") {
-        g.stroke(1.1);
-        g.line(0.18, 0.5, 0.82, 0.5);
-    } else if (name == "max" || name == "plus") {
-        g.stroke(1.1);
-        g.line(0.18, 0.5, 0.82, 0.5);
-        g.line(0.5, 0.18, 0.5, 0.82);
-    } else if (name == "restore") {
-        g.stroke(0.9);
-        p.drawRect(g.rc(0.12, 0.38, 0.62, 0.88));
-        g.poly({{0.36, 0.38}, {0.36, 0.12}, {0.88, 0.12}, {0.88, 0.62}, {0.62, 0.62}}, false);
-    } else if (name == "menu") {
-        g.stroke();
-        for (double y : {0.22, 0.5, 0.78})
-            g.line(0.16, y, 0.84, y);
-    } else if (name == "addfile") {
-        sheetShape(g, 0.18, 0.06, 0.82, 0.94);
-        g.stroke();
-        g.line(0.34, 0.62, 0.66, 0.62);
-        g.line(0.5, 0.46, 0.5, 0.78);
-    } else if (name == "disc") {
-        g.stroke();
-        g.circle(0.5, 0.5, 0.42);
-        g.circle(0.5, 0.5, 0.12);
-        g.stroke(0.7);
-        p.drawArc(g.rc(0.2, 0.2, 0.8, 0.8), 100 * 16, 60 * 16);
-    } else if (name == "down") {
-        g.fill();
-        g.poly({{0.1, 0.28}, {0.9, 0.28}, {0.5, 0.76}});
-    } else if (name == "up") {
-        g.fill();
-        g.poly({{0.1, 0.72}, {0.9, 0.72}, {0.5, 0.24}});
-    } else if (name == "history") {
-        clockShape(g, 0.6, 0.5, 0.34);
-        g.stroke();
-        for (double y : {0.3, 0.5, 0.7})
-            g.line(0.04, y, 0.14, y);
-    } else if (name == "folder") {
-        folderShape(g, 0.06, 0.14, 0.94, 0.86);
-    } else if (name == "search") {
-        g.stroke();
-        g.circle(0.42, 0.42, 0.28);
-        g.stroke(1.4);
-        g.line(0.64, 0.64, 0.88, 0.88);
-    } else if (name == "reveal") {
-        folderShape(g, 0.04, 0.12, 0.76, 0.72);
-        p.setPen(Qt::NoPen);
-        g.stroke();
-        p.setBrush(QColor(31, 24, 48));
-        g.circle(0.68, 0.66, 0.17);
-        g.line(0.8, 0.78, 0.94, 0.92);
-    } else if (name == "trash") {
-        g.stroke();
-        g.line(0.16, 0.22, 0.84, 0.22);
-        g.poly({{0.38, 0.22}, {0.4, 0.1}, {0.6, 0.1}, {0.62, 0.22}}, false);
-        g.poly({{0.24, 0.3}, {0.3, 0.9}, {0.7, 0.9}, {0.76, 0.3}}, false);
-        g.stroke(0.7);
-        g.line(0.43, 0.4, 0.44, 0.8);
-        g.line(0.57, 0.4, 0.56, 0.8);
-    } else if (name == "play") {
-        g.fill();
-        g.poly({{0.26, 0.14}, {0.26, 0.86}, {0.86, 0.5}});
-    } else if (name == "pause") {
-        g.fill();
-        p.drawRoundedRect(g.rc(0.22, 0.16, 0.42, 0.84), 0.6, 0.6);
-        p.drawRoundedRect(g.rc(0.58, 0.16, 0.78, 0.84), 0.6, 0.6);
-    } else if (name == "stop") {
-        g.fill();
-        p.drawRoundedRect(g.rc(0.2, 0.2, 0.8, 0.8), 1.0, 1.0);
-    } else if (name == "prevframe" || name == "nextframe") {
-        mirrored(p, box, name == "nextframe", [&] {
-            g.fill();
-            p.drawRect(g.rc(0.16, 0.18, 0.26, 0.82));
-            g.poly({{0.84, 0.18}, {0.84, 0.82}, {0.34, 0.5}});
-        });
-    } else if (name == "prevfile" || name == "nextfile") {
-        mirrored(p, box, name == "nextfile", [&] {
-            g.fill();
-            p.drawRect(g.rc(0.1, 0.2, 0.18, 0.8));
-            g.poly({{0.54, 0.2}, {0.54, 0.8}, {0.22, 0.5}});
-            g.poly({{0.9, 0.2}, {0.9, 0.8}, {0.58, 0.5}});
-        });
-    } else if (name == "camera") {
-        g.stroke();
-        p.drawRoundedRect(g.rc(0.06, 0.3, 0.94, 0.86), 1.2, 1.2);
-        g.poly({{0.32, 0.3}, {0.38, 0.16}, {0.62, 0.16}, {0.68, 0.3}}, false);
-        g.circle(0.5, 0.58, 0.16);
-    } else if (name == "speaker" || name == "mute") {
-        speakerShape(g);
-        g.stroke();
-        if (name == "speaker") {
-            const QPointF cc = g.pt(0.5, 0.5);
-            for (double rad : {0.2, 0.36}) {
-                const double rr = rad * box.width();
-                p.drawArc(QRectF(cc.x() - rr, cc.y() - rr, 2 * rr, 2 * rr), -45 * 16, 90 * 16);
-            }
-        } else {
-            g.line(0.64, 0.36, 0.92, 0.64);
-            g.line(0.92, 0.36, 0.64, 0.64);
-        }
-    } else if (name == "fullscreen") {
-        g.stroke();
-        g.poly({{0.1, 0.36}, {0.1, 0.1}, {0.36, 0.1}}, false);
-        g.poly({{0.64, 0.1}, {0.9, 0.1}, {0.9, 0.36}}, false);
-        g.poly({{0.9, 0.64}, {0.9, 0.9}, {0.64, 0.9}}, false);
-        g.poly({{0.36, 0.9}, {0.1, 0.9}, {0.1, 0.64}}, false);
-    } else if (name == "unfullscreen") {
-        g.stroke();
-        g.poly({{0.1, 0.36}, {0.36, 0.36}, {0.36, 0.1}}, false);
-        g.poly({{0.64, 0.1}, {0.64, 0.36}, {0.9, 0.36}}, false);
-        g.poly({{0.9, 0.64}, {0.64, 0.64}, {0.64, 0.9}}, false);
-        g.poly({{0.36, 0.9}, {0.36, 0.64}, {0.1, 0.64}}, false);
-    } else if (name == "keepratio") {
-        g.stroke(0.9);
-        p.drawRect(g.rc(0.06, 0.18, 0.94, 0.82));
-        g.fill();
-        p.drawRect(g.rc(0.3, 0.34, 0.7, 0.66));
-    } else if (name == "fitsize") {
-        g.stroke(0.9);
-        p.drawRect(g.rc(0.06, 0.18, 0.94, 0.82));
-        g.line(0.22, 0.5, 0.78, 0.5);
-        g.fill();
-        g.poly({{0.18, 0.5}, {0.32, 0.38}, {0.32, 0.62}});
-        g.poly({{0.82, 0.5}, {0.68, 0.38}, {0.68, 0.62}});
-    } else if (name == "tracks") {
-        g.stroke();
-        for (double y : {0.24, 0.5, 0.76})
-            g.line(0.36, y, 0.9, y);
-        g.fill();
-        for (double y : {0.24, 0.5, 0.76})
-            g.circle(0.16, y, 0.07);
-    } else if (name == "note") {
-        g.fill();
-        p.drawEllipse(g.rc(0.12, 0.66, 0.42, 0.88));
-        p.drawEllipse(g.rc(0.56, 0.58, 0.86, 0.8));
-        g.poly({{0.38, 0.2}, {0.86, 0.1}, {0.86, 0.22}, {0.38, 0.32}});
-        g.stroke(0.8);
-        g.line(0.4, 0.78, 0.4, 0.22);
-        g.line(0.84, 0.7, 0.84, 0.14);
-    } else if (name == "clapper") {
-        g.stroke();
-        p.setBrush(withAlpha(c, 50));
-        p.drawRoundedRect(g.rc(0.08, 0.4, 0.92, 0.9), 1.5, 1.5);
-        p.save();
-        p.translate(g.pt(0.08, 0.38));
-        p.rotate(-12);
-        const QRectF clap(0, -0.16 * box.height(), 0.86 * box.width(), 0.14 * box.height());
-        p.drawRect(clap);
-        for (int i = 1; i < 5; ++i) {
-            const double x = clap.left() + clap.width() * i / 5.0;
-            p.drawLine(QPointF(x, clap.bottom()), QPointF(x + clap.height() * 0.7, clap.top()));
-        }
-        p.restore();
-    } else if (name == "filmdrop" || name == "videothumb") {
-        const bool thumb = name == "videothumb";
-        const QRectF fr = thumb ? box : g.rc(0.06, 0.1, 0.94, 0.9);
-        p.setPen(QPen(c, thumb ? 1.0 : 3.0));
-        QLinearGradient lg(fr.topLeft(), fr.bottomLeft());
-        lg.setColorAt(0, thumb ? QColor(58, 47, 88) : withAlpha(c, 40));
-        lg.setColorAt(1, thumb ? QColor(36, 29, 56) : withAlpha(c, 15));
-        p.setBrush(lg);
-        p.drawRoundedRect(fr, 6, 6);
-        // sprocket holes along the top and bottom strips
-        const double hole = fr.height() * 0.08;
-        p.setPen(Qt::NoPen);
-        p.setBrush(thumb ? kFrame : c);
-        for (double x = fr.left() + hole * 1.5; x < fr.right() - hole * 1.5; x += hole * 2.2) {
-            p.drawRoundedRect(QRectF(x, fr.top() + hole * 0.6, hole * 1.2, hole), hole * 0.25,
-                              hole * 0.25);
-            p.drawRoundedRect(QRectF(x, fr.bottom() - hole * 1.6, hole * 1.2, hole), hole * 0.25,
-                              hole * 0.25);
-        }
-        if (thumb) {
-            G inner{p,
-                    QRectF(fr.center().x() - fr.height() * 0.2, fr.center().y() - fr.height() * 0.2,
-                           fr.height() * 0.4, fr.height() * 0.4),
-                    QColor(120, 108, 160), 1.0};
-            inner.fill();
-            inner.poly({{0.2, 0.1}, {0.2, 0.9}, {0.9, 0.5}});
-        } else {
-            // a drop arrow into the frame
-            G arrow{p, g.rc(0.38, 0.28, 0.62, 0.72), c, 4.0};
-            arrow.stroke();
-            arrow.line(0.5, 0.05, 0.5, 0.8);
-            arrow.poly({{0.15, 0.5}, {0.5, 0.85}, {0.85, 0.5}}, false);
-        }
-    } else if (name == "emptyhistory") {
-        const QRectF card = g.rc(0.12, 0.08, 0.72, 0.92);
-        p.setPen(QPen(c, 2.5));
-        p.setBrush(withAlpha(c, 40));
-        p.drawRoundedRect(card, 5, 5);
-        p.setPen(QPen(c, 3, Qt::SolidLine, Qt::RoundCap));
-        for (int i = 0; i < 4; ++i) {
-            const double y = card.top() + card.height() * (0.22 + 0.18 * i);
-            p.drawLine(QPointF(card.left() + 10, y), QPointF(card.right() - (i == 3 ? 26 : 10), y));
-        }
-        p.setBrush(QColor(31, 24, 48));
-        G clock{p, g.rc(0.56, 0.5, 0.94, 0.96), c, 3.0};
-        clock.stroke();
-        p.setBrush(QColor(31, 24, 48));
-        clock.circle(0.5, 0.5, 0.45);
-        clock.line(0.5, 0.5, 0.5, 0.22);
-        clock.line(0.5, 0.5, 0.72, 0.62);
-    } else if (name == "logo") {
-        const QRectF sq = g.rc(0.04, 0.04, 0.96, 0.96);
-        QLinearGradient lg(sq.topLeft(), sq.bottomRight());
-        lg.setColorAt(0, QColor(255, 150, 72));
-        lg.setColorAt(1, QColor(150, 64, 150));
-        p.setPen(Qt::NoPen);
-        p.setBrush(lg);
-        p.drawRoundedRect(sq, sq.width() * 0.22, sq.width() * 0.22);
-        G inner{p, g.rc(0.22, 0.22, 0.78, 0.78), QColor(255, 255, 255), penFor(box) * 0.9};
-        inner.fill();
-        inner.poly({{0.34, 0.22}, {0.34, 0.78}, {0.76, 0.5}});
-        inner.stroke();
-        p.drawArc(inner.rc(0.0, 0.0, 1.0, 1.0), 200 * 16, 140 * 16);
-        p.drawArc(inner.rc(0.0, 0.0, 1.0, 1.0), 20 * 16, 140 * 16);
-    } else if (name == "warning") {
-        G tri{p, box, QColor(246, 190, 60), penFor(box)};
-        p.setPen(QPen(tri.c, box.width() * 0.08, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(tri.c);
-        tri.poly({{0.5, 0.1}, {0.93, 0.86}, {0.07, 0.86}});
-        G mark{p, box, QColor(44, 34, 64), box.width() * 0.09};
-        mark.stroke();
-        mark.line(0.5, 0.36, 0.5, 0.6);
-        mark.fill();
-        mark.circle(0.5, 0.73, 0.045);
-    } else if (name == "success" || name == "error" || name == "help") {
-        const QColor disc = name == "success" ? QColor(72, 180, 104)
-                            : name == "error" ? kRed
-                                              : QColor(70, 136, 226);
-        p.setPen(Qt::NoPen);
-        QRadialGradient rg(g.pt(0.4, 0.35), box.width() * 0.6);
-        rg.setColorAt(0, disc.lighter(118));
-        rg.setColorAt(1, disc);
-        p.setBrush(rg);
-        p.drawEllipse(g.rc(0.04, 0.04, 0.96, 0.96));
-        G mark{p, g.rc(0.22, 0.22, 0.78, 0.78), QColor(255, 255, 255), box.width() * 0.08};
-        mark.stroke();
-        if (name == "success") {
-            mark.poly({{0.12, 0.52}, {0.4, 0.78}, {0.9, 0.24}}, false);
-        } else if (name == "error") {
-            mark.line(0.18, 0.18, 0.82, 0.82);
-            mark.line(0.82, 0.18, 0.18, 0.82);
-        } else {
-            textGlyph(mark, QStringLiteral("?"), 0.95);
-        }
-    } else if (name == "badge") {
-        p.setPen(QPen(QColor(255, 255, 255, 200), box.width() * 0.06));
-        p.setBrush(QColor(255, 0, 0));
-        p.drawEllipse(g.rc(0.06, 0.06, 0.94, 0.94));
-    } else if (name == "check") {
-        g.stroke(1.3);
-        g.poly({{0.12, 0.52}, {0.4, 0.78}, {0.88, 0.22}}, false);
-    } else if (name == "handle" || name == "knob") {
-        p.setPen(QPen(kFrame, 0.8));
-        QRadialGradient rg(g.pt(0.4, 0.35), box.width() * 0.6);
-        rg.setColorAt(0, c.lighter(115));
-        rg.setColorAt(1, c);
-        p.setBrush(rg);
-        p.drawEllipse(g.rc(0.06, 0.06, 0.94, 0.94));
-        p.setPen(Qt::NoPen);
-        p.setBrush(c == kDisabledText ? kDisabledText.darker(130) : kAccent);
-        g.circle(0.5, 0.5, 0.14);
-    } else if (name == "bracket_start" || name == "bracket_end") {
-        mirrored(p, box, name == "bracket_end", [&] {
-            p.setPen(QPen(kFrame, 0.6));
-            p.setBrush(c);
-            QPolygonF pg;
-            pg << g.pt(0.2, 0.06) << g.pt(0.92, 0.06) << g.pt(0.92, 0.18) << g.pt(0.42, 0.18)
-               << g.pt(0.42, 0.82) << g.pt(0.92, 0.82) << g.pt(0.92, 0.94) << g.pt(0.2, 0.94);
-            p.drawPolygon(pg);
-        });
-    } else if (name == "needle") {
-        p.setPen(QPen(kFrame, 0.6));
-        p.setBrush(c);
-        g.poly({{0.06, 0.02}, {0.94, 0.02}, {0.94, 0.16}, {0.5, 0.3}, {0.06, 0.16}});
-        p.drawRect(QRectF(g.pt(0.5, 0.28) - QPointF(0.75, 0), g.pt(0.5, 0.98) + QPointF(0.75, 0)));
-    } else if (name == "font") {
-        g.stroke(1.1);
-        g.poly({{0.2, 0.88}, {0.5, 0.12}, {0.8, 0.88}}, false);
-        g.line(0.32, 0.6, 0.68, 0.6);
-    } else if (name == "ellipsis") {
-        g.fill();
-        for (double x : {0.22, 0.5, 0.78})
-            g.circle(x, 0.56, 0.08);
-    } else if (name == "rotate_left" || name == "reset") {
-        arcArrow(g, 80, 280);
-    } else if (name == "rotate_right") {
-        mirrored(p, box, true, [&] { arcArrow(g, 80, 280); });
-    } else if (name == "flip_h") {
-        p.setPen(QPen(c, g.pw * 0.7, Qt::DashLine));
-        g.line(0.5, 0.04, 0.5, 0.96);
-        g.fill();
-        g.poly({{0.4, 0.2}, {0.4, 0.8}, {0.08, 0.5}});
-        g.stroke(0.8);
-        g.poly({{0.6, 0.2}, {0.6, 0.8}, {0.92, 0.5}});
-    } else if (name == "flip_v") {
-        p.setPen(QPen(c, g.pw * 0.7, Qt::DashLine));
-        g.line(0.04, 0.5, 0.96, 0.5);
-        g.fill();
-        g.poly({{0.2, 0.4}, {0.8, 0.4}, {0.5, 0.08}});
-        g.stroke(0.8);
-        g.poly({{0.2, 0.6}, {0.8, 0.6}, {0.5, 0.92}});
-    } else if (name == "subtitle") {
-        g.stroke(0.8);
-        QPainterPath bubble;
-        bubble.addRoundedRect(g.rc(0.05, 0.06, 0.95, 0.76), 1.2, 1.2);
-        p.drawPath(bubble);
-        g.line(0.3, 0.76, 0.22, 0.96);
-        g.line(0.3, 0.28, 0.7, 0.28);
-        g.line(0.5, 0.28, 0.5, 0.6);
-    } else if (name == "clock") {
-        clockShape(g, 0.5, 0.5, 0.4);
-    } else if (name == "screen") {
-        g.stroke();
-        p.drawRoundedRect(g.rc(0.06, 0.14, 0.94, 0.7), 0.8, 0.8);
-        g.line(0.5, 0.7, 0.5, 0.86);
-        g.line(0.3, 0.88, 0.7, 0.88);
-    } else if (name == "file") {
-        sheetShape(g, 0.2, 0.08, 0.8, 0.92);
-    } else if (name == "pencil") {
-        g.stroke(0.9);
-        g.poly({{0.7, 0.12}, {0.88, 0.3}, {0.38, 0.8}, {0.2, 0.62}});
-        g.fill();
-        g.poly({{0.2, 0.62}, {0.38, 0.8}, {0.1, 0.9}});
-    } else if (name == "scissors") {
-        g.stroke(0.9);
-        g.circle(0.26, 0.76, 0.14);
-        g.circle(0.74, 0.76, 0.14);
-        g.line(0.34, 0.64, 0.76, 0.08);
-        g.line(0.66, 0.64, 0.24, 0.08);
-    } else if (name == "wand") {
-        g.stroke(1.3);
-        g.line(0.14, 0.86, 0.6, 0.4);
-        g.stroke(0.8);
-        g.line(0.76, 0.1, 0.76, 0.4);
-        g.line(0.61, 0.25, 0.91, 0.25);
-        g.fill();
-        g.circle(0.4, 0.18, 0.05);
-        g.circle(0.86, 0.6, 0.05);
-    } else if (name == "gear") {
-        QPainterPath path;
-        QPolygonF outline;
-        const QPointF cc = box.center();
-        const double R = box.width() / 2;
-        for (int i = 0; i < 8; ++i) {
-            const double b = i * 45.0;
-            for (const auto& pr : {std::pair<double, double>{b - 9, 0.94},
-                                   {b + 9, 0.94},
-                                   {b + 15, 0.7},
-                                   {b + 30, 0.7}}) {
-                const double a = qDegreesToRadians(pr.first);
-                outline << QPointF(cc.x() + R * pr.second * qCos(a),
-                                   cc.y() - R * pr.second * qSin(a));
-            }
-        }
-        path.addPolygon(outline);
-        path.closeSubpath();
-        path.addEllipse(cc, R * 0.3, R * 0.3);
-        path.setFillRule(Qt::OddEvenFill);
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawPath(path);
-    } else if (name == "playsection") {
-        g.stroke(0.9);
-        g.poly({{0.22, 0.14}, {0.08, 0.14}, {0.08, 0.86}, {0.22, 0.86}}, false);
-        g.poly({{0.78, 0.14}, {0.92, 0.14}, {0.92, 0.86}, {0.78, 0.86}}, false);
-        g.fill();
-        g.poly({{0.38, 0.3}, {0.38, 0.7}, {0.68, 0.5}});
-    } else {
-        known = false;
-    }
+    e->draw(G{p, box, c, penFor(box)}, name);
     p.restore();
-    return known;
+    return true;
 }
 
 } // namespace SkinPainter

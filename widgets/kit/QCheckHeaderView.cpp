@@ -64,7 +64,7 @@ void QCheckHeaderView::InitControls()
     d->m_pCheckBox = new QZQCheckBox(this);
     d->m_pCheckBox->adjustSize();
     d->m_pCheckBox->show();
-    connect(d->m_pCheckBox, SIGNAL(clicked()), this, SLOT(OnClickCheckBox()));
+    connect(d->m_pCheckBox, &QZQCheckBox::clicked, this, &QCheckHeaderView::OnClickCheckBox);
 }
 
 bool QCheckHeaderView::setBackgroundImage(QString path)

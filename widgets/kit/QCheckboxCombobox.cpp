@@ -22,7 +22,8 @@ struct QCheckboxComboboxPrivate {
 QCheckboxCombobox::QCheckboxCombobox(QWidget* parent)
     : QZQComboBox(parent), d(new QCheckboxComboboxPrivate)
 {
-    connect(this, SIGNAL(currentIndexChanged(int)), this, SLOT(selectChange(int)));
+    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &QCheckboxCombobox::selectChange);
 }
 
 QCheckboxCombobox::~QCheckboxCombobox()

@@ -9,7 +9,7 @@ void QDialogColseAnimation::ColseTransparentAnimation(QWidget& window)
     animation->setDuration(400);
     animation->setStartValue(1.0);
     animation->setEndValue(0.0);
-    QObject::connect(animation, SIGNAL(finished()), &window, SLOT(close()));
+    QObject::connect(animation, &QPropertyAnimation::finished, &window, &QWidget::close);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -22,6 +22,6 @@ void QDialogColseAnimation::startCloseGeometryAnimation(QWidget& window)
     animation->setDuration(150);
     animation->setStartValue(from);
     animation->setEndValue(to);
-    QObject::connect(animation, SIGNAL(finished()), &window, SLOT(close()));
+    QObject::connect(animation, &QPropertyAnimation::finished, &window, &QWidget::close);
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }

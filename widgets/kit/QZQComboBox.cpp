@@ -54,8 +54,8 @@ QZQComboBox::QZQComboBox(QWidget* parent)
     d = new QZQComboBoxPrivate;
     setTextColor(QPalette().color(QPalette::Current, QPalette::Text));
     d->m_itemFont = font();
-    connect(this, SIGNAL(currentIndexChanged(QString)), this, SLOT(drawTextChange(QString)));
-    connect(this, SIGNAL(currentIndexChanged(int)), this, SLOT(currentIndexChangeSlot(int)));
+    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int index) { drawTextChange(itemText(index)); });
     d->m_styleSheet = styleSheet();
     InitMacStyle();
     connect(this, &QZQComboBox::emitShowPopup, this, &QZQComboBox::showPopup);
@@ -643,8 +643,6 @@ void QZQComboBox::drawTextChange(QString text)
 {
     setShowText(text);
 }
-
-void QZQComboBox::currentIndexChangeSlot(int) {}
 
 // ---- popup ----
 

@@ -94,7 +94,6 @@ public slots:
     void hidePopup() override;
     void changeEditColor(QString text);
     void drawTextChange(QString text);
-    void currentIndexChangeSlot(int index);
 
 protected:
     virtual void AddItemWidget(QZQComboBoxItem* item, int index);

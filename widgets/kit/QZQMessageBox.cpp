@@ -111,7 +111,7 @@ void QZQMessageBox::InitMinSize()
 void QZQMessageBox::InitBtn()
 {
     m_closeButton->setButtonImage(picture(QStringLiteral("btn_close.png")), true);
-    connect(m_closeButton, SIGNAL(clicked()), this, SLOT(OnBtnClose()));
+    connect(m_closeButton, &QZQBaseButton::clicked, this, &QZQMessageBox::OnBtnClose);
 }
 
 void QZQMessageBox::setTitle(QString title)
@@ -243,7 +243,7 @@ QZQBaseButton* QZQMessageBox::addButton(QString text, int code)
     const int textWidth = metrics.boundingRect(QRect(), Qt::TextSingleLine, text).width();
     button->resize(std::max(m_minButtonWidth, textWidth + 20), button->height());
     m_buttons.append(button);
-    connect(button, SIGNAL(clicked()), this, SLOT(OnBtnDone()));
+    connect(button, &QZQBaseButton::clicked, this, &QZQMessageBox::OnBtnDone);
     return button;
 }
 

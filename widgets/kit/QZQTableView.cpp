@@ -34,7 +34,7 @@ QZQTableView::QZQTableView(QWidget* parent) : QTableView(parent), d(new QZQTable
 {
     InitView();
     d->m_pToolTipTimer = new QTimer(this);
-    connect(d->m_pToolTipTimer, SIGNAL(timeout()), this, SLOT(OnToolTipTimer()));
+    connect(d->m_pToolTipTimer, &QTimer::timeout, this, &QZQTableView::OnToolTipTimer);
 }
 
 QZQTableView::~QZQTableView()

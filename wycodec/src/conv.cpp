@@ -107,16 +107,9 @@ std::string checkCopiedOutput(const Job& j)
 void run(Job* j)
 {
     std::string error;
-    TaskEnd end;
-    if (j->lossless) {
-        end = copyRange(*j->input, j->sel, *j->output, j->rangeStart, j->rangeDuration,
-                        j->state.stop, j->state.position, &error);
-    } else {
-        TranscodeTask task(*j->input, j->settings, j->sel, j->rangeStart, j->rangeDuration);
-        end = task.prepare(*j->output, &error)
-                  ? task.run(*j->output, j->state.stop, j->state.position, false, &error)
-                  : TaskEnd::Failed;
-    }
+    TaskEnd end =
+        feedRange(*j->input, j->settings, j->sel, *j->output, j->rangeStart, j->rangeDuration,
+                  j->lossless, false, j->state.stop, j->state.position, &error);
     if (end == TaskEnd::Completed && !j->output->finish(&error))
         end = TaskEnd::Failed;
     if (end == TaskEnd::Completed && j->lossless) {

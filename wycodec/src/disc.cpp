@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -24,6 +25,15 @@ namespace wyc
 
 namespace disc
 {
+
+void discLog(int level, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    av_vlog(nullptr, level, format, args);
+    va_end(args);
+}
+
 namespace
 {
 
@@ -357,7 +367,8 @@ std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::at
         e = report.error;
         return nullptr;
     }
-    std::shared_ptr<DiscModel> model = disc::openVideoDisc(path, abort, error);
+    std::shared_ptr<DiscModel> model =
+        disc::openVideoDisc(path, report.kind, report.scramble, abort, error);
     if (!model)
         return nullptr;
     if (model->kind != report.kind || model->titles.size() != report.titles.size()) {

@@ -91,6 +91,9 @@ std::string folderName(const std::string& root);
 // Two-letter language codes as ISO 639-2.
 std::string language3(const std::string& code);
 bool aborted(const std::atomic<int>* abort);
+// The disc modules' log, one level of FFmpeg's (AV_LOG_*): FFmpeg's log in the library
+// (disc.cpp); standard error in the probe program, which links no FFmpeg library.
+void discLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Builds the format context over a reader: `read` and `seek` in the AVIOContext
 // sense. Takes ownership of `owner` (freed after the context).
@@ -111,12 +114,20 @@ struct Reader : IoOwner {
     int64_t position = 0; // bytes; read and seek come from the demuxing thread only
 };
 
-template <class R>
+// A disc opened by its disc library, which title readers may share when they are used
+// one after another from one thread: the probe program reads every title through the
+// open that read the title table. Readers given none open the disc each on their own.
+struct DiscHandle {
+    virtual ~DiscHandle() = default;
+};
+
+template <class R, class... Shared>
 std::unique_ptr<Reader> openTitleReader(const DiscModel& model, const DiscTitle& title,
-                                        const std::atomic<int>* abort, std::string* error)
+                                        const std::atomic<int>* abort, std::string* error,
+                                        Shared&&... shared)
 {
     auto r = std::make_unique<R>();
-    if (!r->open(model, title, abort, error))
+    if (!r->open(model, title, abort, error, std::forward<Shared>(shared)...))
         return nullptr;
     return r;
 }
@@ -128,22 +139,27 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
                                   const std::atomic<int>* abort, std::string* error);
 
 // A DVD or Blu-ray folder, image or drive, read in this process: what the disc probe
-// program runs (checkDisc and openDisc read audio CDs themselves).
+// program runs (checkDisc and openDisc read audio CDs themselves). The open takes the
+// kind and protection the check found, so that a disc is not checked twice; with
+// `keep`, it hands over its open disc for the title readers.
 DiscKind checkVideoDisc(const std::string& path, unsigned* scramble);
-std::shared_ptr<DiscModel> openVideoDisc(const std::string& path, const std::atomic<int>* abort,
-                                         std::string* error);
+std::shared_ptr<DiscModel> openVideoDisc(const std::string& path, DiscKind kind, unsigned scramble,
+                                         const std::atomic<int>* abort, std::string* error,
+                                         std::shared_ptr<DiscHandle>* keep = nullptr);
 
 // Per kind
 DiscKind dvdCheck(const std::string& path, unsigned* scramble);
 std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<int>* abort,
-                                   std::string* error);
+                                   std::string* error, std::shared_ptr<DiscHandle>* keep = nullptr);
 std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title,
-                                  const std::atomic<int>* abort, std::string* error);
+                                  const std::atomic<int>* abort, std::string* error,
+                                  const std::shared_ptr<DiscHandle>& shared = nullptr);
 DiscKind bdCheck(const std::string& path, unsigned* scramble);
 std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int>* abort,
-                                  std::string* error);
+                                  std::string* error, std::shared_ptr<DiscHandle>* keep = nullptr);
 std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title,
-                                 const std::atomic<int>* abort, std::string* error);
+                                 const std::atomic<int>* abort, std::string* error,
+                                 const std::shared_ptr<DiscHandle>& shared = nullptr);
 DiscKind cdCheck(const std::string& path);
 std::shared_ptr<DiscModel> cdOpen(const std::string& path, const std::atomic<int>* abort,
                                   std::string* error);

@@ -24,7 +24,7 @@ namespace
 
 void bdLog(const char* msg)
 {
-    av_log(nullptr, AV_LOG_VERBOSE, "bluray: %s", msg);
+    discLog(AV_LOG_VERBOSE, "bluray: %s", msg);
 }
 
 // libbluray logs to standard error unless told otherwise; once per process.
@@ -34,9 +34,9 @@ void quietLibrary()
     std::call_once(once, [] { bd_set_debug_handler(bdLog); });
 }
 
-struct Disc {
+struct Disc : DiscHandle {
     BLURAY* bd = nullptr;
-    ~Disc()
+    ~Disc() override
     {
         if (bd)
             bd_close(bd);
@@ -71,7 +71,7 @@ class BdReader : public Reader
 {
 public:
     bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
-              std::string* error)
+              std::string* error, const std::shared_ptr<DiscHandle>& shared)
     {
         abort_ = abort;
         auto fail = [&](const char* text) {
@@ -79,16 +79,21 @@ public:
                 *error = text;
             return false;
         };
-        const BLURAY_DISC_INFO* info = disc_.open(model.path);
+        disc_ = std::dynamic_pointer_cast<Disc>(shared);
+        const BLURAY_DISC_INFO* info = disc_ ? bd_get_disc_info(disc_->bd) : nullptr;
+        if (!disc_) {
+            disc_ = std::make_shared<Disc>();
+            info = disc_->open(model.path);
+        }
         if (!info)
             return fail("open: cannot read the Blu-ray");
         // Never decrypted: a protected disc's packets are useless to the demuxer.
         if (scrambleOf(info))
             return fail(
                 "open: the title is protected (AACS or BD+); it cannot be read without decryption");
-        if (bd_select_playlist(disc_.bd, uint32_t(title.playlist)) != 1)
+        if (bd_select_playlist(disc_->bd, uint32_t(title.playlist)) != 1)
             return fail("open: cannot select the title's playlist");
-        size_ = int64_t(bd_get_title_size(disc_.bd));
+        size_ = int64_t(bd_get_title_size(disc_->bd));
         if (size_ <= 0)
             return fail("open: the title is empty");
         return true;
@@ -101,12 +106,13 @@ public:
         // A seek lands on an aligned unit: skip up to the position asked for.
         while (skip_ > 0) {
             uint8_t scratch[6144];
-            const int n = bd_read(disc_.bd, scratch, int(std::min<int64_t>(skip_, sizeof scratch)));
+            const int n =
+                bd_read(disc_->bd, scratch, int(std::min<int64_t>(skip_, sizeof scratch)));
             if (n <= 0)
                 return n == 0 ? AVERROR_EOF : AVERROR(EIO);
             skip_ -= n;
         }
-        const int n = bd_read(disc_.bd, buf, size);
+        const int n = bd_read(disc_->bd, buf, size);
         if (n == 0)
             return AVERROR_EOF;
         if (n < 0)
@@ -119,7 +125,7 @@ public:
 
     bool moveTo(int64_t to) override
     {
-        const int64_t at = bd_seek(disc_.bd, uint64_t(to));
+        const int64_t at = bd_seek(disc_->bd, uint64_t(to));
         if (at < 0 || at > to)
             return false;
         skip_ = to - at;
@@ -127,7 +133,7 @@ public:
     }
 
 private:
-    Disc disc_;
+    std::shared_ptr<Disc> disc_; // its own open or a shared one
     int64_t size_ = 0;
     int64_t skip_ = 0;
     const std::atomic<int>* abort_ = nullptr;
@@ -146,12 +152,13 @@ DiscKind bdCheck(const std::string& path, unsigned* scramble)
 }
 
 std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int>* abort,
-                                  std::string* error)
+                                  std::string* error, std::shared_ptr<DiscHandle>* keep)
 {
     auto model = std::make_shared<DiscModel>();
     model->kind = DiscKind::Bluray;
     model->path = pathFor(path);
-    Disc disc;
+    auto opened = std::make_shared<Disc>();
+    Disc& disc = *opened;
     const BLURAY_DISC_INFO* info = disc.open(model->path);
     if (!info) {
         if (error)
@@ -208,13 +215,16 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
             *error = "open: the Blu-ray has no titles";
         return nullptr;
     }
+    if (keep)
+        *keep = std::move(opened);
     return model;
 }
 
 std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title,
-                                 const std::atomic<int>* abort, std::string* error)
+                                 const std::atomic<int>* abort, std::string* error,
+                                 const std::shared_ptr<DiscHandle>& shared)
 {
-    return openTitleReader<BdReader>(model, title, abort, error);
+    return openTitleReader<BdReader>(model, title, abort, error, shared);
 }
 
 } // namespace disc

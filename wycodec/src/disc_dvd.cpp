@@ -30,17 +30,17 @@ void dvdLog(void*, dvd_logger_level_t level, const char* fmt, va_list args)
     char line[512];
     std::vsnprintf(line, sizeof line, fmt, args);
     (void)level; // failures are reported by the caller with their context
-    av_log(nullptr, AV_LOG_VERBOSE, "dvdread: %s\n", line);
+    discLog(AV_LOG_VERBOSE, "dvdread: %s\n", line);
 }
 
 const dvd_logger_cb kLogger = {dvdLog};
 
 // The DVD library's handles, closed in reverse order.
-struct Dvd {
+struct Dvd : DiscHandle {
     dvd_reader_t* reader = nullptr;
     ifo_handle_t* vmg = nullptr;
     std::vector<ifo_handle_t*> vts; // by title set number, opened on demand
-    ~Dvd()
+    ~Dvd() override
     {
         for (ifo_handle_t* h : vts)
             if (h)
@@ -239,7 +239,7 @@ public:
     }
 
     bool open(const DiscModel& model, const DiscTitle& title, const std::atomic<int>* abort,
-              std::string* error)
+              std::string* error, const std::shared_ptr<DiscHandle>& shared)
     {
         abort_ = abort;
         auto fail = [&](const char* text) {
@@ -247,14 +247,18 @@ public:
                 *error = text;
             return false;
         };
-        if (!dvd_.open(model.path))
-            return fail("open: cannot read the DVD");
-        ifo_handle_t* vts = dvd_.titleSet(title.vts);
+        dvd_ = std::dynamic_pointer_cast<Dvd>(shared);
+        if (!dvd_) {
+            dvd_ = std::make_shared<Dvd>();
+            if (!dvd_->open(model.path))
+                return fail("open: cannot read the DVD");
+        }
+        ifo_handle_t* vts = dvd_->titleSet(title.vts);
         int pgcn = 0;
         pgc_t* pgc = vts ? titlePgc(vts, title.vtsTitle, &pgcn) : nullptr;
         if (!pgc)
             return fail("open: damaged title tables");
-        vob_ = DVDOpenFile(dvd_.reader, title.vts, DVD_READ_TITLE_VOBS);
+        vob_ = DVDOpenFile(dvd_->reader, title.vts, DVD_READ_TITLE_VOBS);
         if (!vob_)
             return fail("open: cannot read the title's video files");
         int64_t elapsed = 0, base = -1;
@@ -316,7 +320,7 @@ public:
             uint8_t* s = dst + n * kSector;
             if (packScrambled(s)) {
                 scrambled_ = true;
-                av_log(nullptr, AV_LOG_ERROR, "DVD title: scrambled packs, reading stops\n");
+                discLog(AV_LOG_ERROR, "DVD title: scrambled packs, reading stops\n");
                 return AVERROR(EACCES);
             }
             shiftPack(s, cell.offset);
@@ -369,7 +373,7 @@ private:
         return p[9 + p[8]];
     }
 
-    Dvd dvd_;
+    std::shared_ptr<Dvd> dvd_; // its own open or a shared one; outlives vob_
     dvd_file_t* vob_ = nullptr;
     std::vector<Cell> cells_;
     uint64_t total_ = 0; // sectors
@@ -395,12 +399,13 @@ DiscKind dvdCheck(const std::string& path, unsigned* scramble)
 }
 
 std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<int>* abort,
-                                   std::string* error)
+                                   std::string* error, std::shared_ptr<DiscHandle>* keep)
 {
     auto model = std::make_shared<DiscModel>();
     model->kind = DiscKind::Dvd;
     model->path = pathFor(path);
-    Dvd dvd;
+    auto opened = std::make_shared<Dvd>();
+    Dvd& dvd = *opened;
     if (!dvd.open(model->path)) {
         if (error)
             *error = "open: cannot read the DVD's title tables";
@@ -511,13 +516,16 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
             *error = "open: the DVD has no titles";
         return nullptr;
     }
+    if (keep)
+        *keep = std::move(opened);
     return model;
 }
 
 std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title,
-                                  const std::atomic<int>* abort, std::string* error)
+                                  const std::atomic<int>* abort, std::string* error,
+                                  const std::shared_ptr<DiscHandle>& shared)
 {
-    return openTitleReader<DvdReader>(model, title, abort, error);
+    return openTitleReader<DvdReader>(model, title, abort, error, shared);
 }
 
 } // namespace disc

@@ -1,6 +1,7 @@
 // The disc model's side that needs no demuxer: which kind a path holds, the title table,
 // names and languages. The disc probe program is built from these sources alone.
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 
 extern "C" {
 #include <libavformat/avio.h>
-#include <libavutil/avstring.h>
 #include <libavutil/error.h>
 }
 
@@ -73,7 +73,7 @@ std::string parentOf(const std::string& p)
 
 bool sameNoCase(const std::string& a, const char* b)
 {
-    return av_strcasecmp(a.c_str(), b) == 0;
+    return strcasecmp(a.c_str(), b) == 0;
 }
 
 // The folder `root` holding `sub` (VIDEO_TS or BDMV) with `file` inside; the path may
@@ -244,17 +244,17 @@ DiscKind checkVideoDisc(const std::string& path, unsigned* scramble)
     return k != DiscKind::None ? k : bdCheck(path, scramble);
 }
 
-std::shared_ptr<DiscModel> openVideoDisc(const std::string& path, const std::atomic<int>* abort,
-                                         std::string* error)
+std::shared_ptr<DiscModel> openVideoDisc(const std::string& path, DiscKind kind, unsigned scramble,
+                                         const std::atomic<int>* abort, std::string* error,
+                                         std::shared_ptr<DiscHandle>* keep)
 {
-    unsigned flags = 0;
     std::shared_ptr<DiscModel> model;
-    switch (checkVideoDisc(path, &flags)) {
+    switch (kind) {
     case DiscKind::Dvd:
-        model = dvdOpen(path, abort, error);
+        model = dvdOpen(path, abort, error, keep);
         break;
     case DiscKind::Bluray:
-        model = bdOpen(path, abort, error);
+        model = bdOpen(path, abort, error, keep);
         break;
     default:
         if (error)
@@ -262,7 +262,7 @@ std::shared_ptr<DiscModel> openVideoDisc(const std::string& path, const std::ato
         return nullptr;
     }
     if (model)
-        model->scramble |= flags;
+        model->scramble |= scramble;
     return model;
 }
 

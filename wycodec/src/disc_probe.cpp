@@ -58,11 +58,12 @@ const char* kindText(DiscKind kind)
 
 // Reads into the title as conversion and playback do: its start, its middle and its
 // end, each through a seek (where the Blu-ray library met damaged clip files).
-bool readTitle(const DiscModel& model, const DiscTitle& title, std::string* problem)
+bool readTitle(const DiscModel& model, const DiscTitle& title,
+               const std::shared_ptr<DiscHandle>& disc, std::string* problem)
 {
     std::unique_ptr<Reader> r = model.kind == DiscKind::Dvd
-                                    ? dvdReader(model, title, nullptr, problem)
-                                    : bdReader(model, title, nullptr, problem);
+                                    ? dvdReader(model, title, nullptr, problem, disc)
+                                    : bdReader(model, title, nullptr, problem, disc);
     // A protected disc's readers refuse its titles; the library refuses them the same
     // way, with that reason, when they are converted.
     if (!r)
@@ -373,13 +374,16 @@ int probeMain(const char* path, FILE* out)
                        std::to_string(scramble) + "\n";
     if (kind == DiscKind::Dvd || kind == DiscKind::Bluray) {
         std::string error;
-        std::shared_ptr<DiscModel> model = openVideoDisc(path, nullptr, &error);
+        // One open of the disc reads its title table and then each title.
+        std::shared_ptr<DiscHandle> disc;
+        std::shared_ptr<DiscModel> model =
+            openVideoDisc(path, kind, scramble, nullptr, &error, &disc);
         if (!model) {
             text += "error " + oneLine(error) + "\n";
         } else {
             for (const DiscTitle& t : model->titles) {
                 std::string problem;
-                const bool ok = readTitle(*model, t, &problem);
+                const bool ok = readTitle(*model, t, disc, &problem);
                 text += "title " + std::to_string(t.durationUs) +
                         (ok ? std::string(" ok") : " bad " + oneLine(problem)) + "\n";
             }

@@ -58,16 +58,9 @@ std::shared_ptr<Merger> merger(void* h)
 void runTask(Merger* m)
 {
     std::string error;
-    TaskEnd end;
-    if (m->lossless) {
-        end = copyRange(*m->input, m->sel, *m->out, m->start, m->duration, m->state.stop,
-                        m->state.position, &error);
-    } else {
-        TranscodeTask task(*m->input, m->taskSettings, m->sel, m->start, m->duration);
-        end = task.prepare(*m->out, &error)
-                  ? task.run(*m->out, m->state.stop, m->state.position, true, &error)
-                  : TaskEnd::Failed;
-    }
+    const TaskEnd end =
+        feedRange(*m->input, m->taskSettings, m->sel, *m->out, m->start, m->duration, m->lossless,
+                  true, m->state.stop, m->state.position, &error);
     if (end == TaskEnd::Completed)
         m->state.position = m->state.duration.load();
     m->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed,

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -125,6 +126,10 @@ public:
     // The layer boxes of a slot as last laid out.
     render::LayerBox textBox(unsigned slot) const;
     render::LayerBox imageBox(unsigned slot) const;
+
+    // Tests: runs on the decoding thread, outside every lock, before each unit of playback
+    // work (a packet read or decoded); set before open. Holds the decoder busy on demand.
+    std::function<void()> beforeDecodeWork;
 
 private:
     struct Callback {
@@ -244,9 +249,10 @@ private:
     bool m_asyncMode = false, m_asyncPending = false, m_restartPending = false;
     bool m_asyncRunning = false; // the decoding thread is finding an asynchronous seek's picture
     int64_t m_asyncTarget = 0, m_asyncTolerance = 2000000;
-    // A seek asked for while not playing runs on the decoding thread, newest first, so that
-    // a dragged slider never waits for a decode; a call that parks the decoder finishes it
-    // first, and a show asked for meanwhile follows it.
+    // A seek runs on the decoding thread, newest first, so that a dragged slider or a seek
+    // while playing never waits for a decode; a call that parks the decoder finishes it
+    // first, and a show asked for meanwhile follows it. While one is outstanding the clock
+    // stands at its target and playback shows nothing older.
     bool m_seekPending = false, m_seekRunning = false, m_showAfterSeek = false;
     int64_t m_seekTarget = 0;
     SeekMode m_seekMode = SeekMode::Accurate;

@@ -609,6 +609,8 @@ void Player::decodeMain()
         const bool wantVideo = m_vIdx >= 0 && !m_videoDone && m_vq.size() < kMaxQueue;
         const bool audioOn = m_audioActive && m_aIdx >= 0 && !m_audioDone;
         lock.unlock();
+        if (beforeDecodeWork)
+            beforeDecodeWork();
         const bool wantAudio = audioOn && m_audio.queued() < kAudioAhead;
         const bool progressed = (wantVideo || wantAudio) && work(wantVideo, wantAudio);
         lock.lock();

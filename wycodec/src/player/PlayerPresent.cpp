@@ -68,7 +68,8 @@ void Player::setClock(int64_t media)
 
 int64_t Player::clockNow() const
 {
-    if (m_state != State::Playing)
+    // A seek on its way: the clock stands at its target until its picture is found.
+    if (m_state != State::Playing || seekOutstanding())
         return m_position;
     const int64_t now = wallUs();
     int64_t audio = 0;
@@ -93,7 +94,7 @@ void Player::presentMain()
                 m_showAfterSeek = true;
             else
                 job = m_current.clone();
-        } else if (m_state == State::Playing) {
+        } else if (m_state == State::Playing && !seekOutstanding()) {
             const int64_t now = clockNow();
             if (m_currentFresh) {
                 m_currentFresh = false;

@@ -30,6 +30,9 @@ bool Player::play()
     bool outstanding;
     {
         std::lock_guard<std::mutex> lock(mu);
+        // A seek of a playing player is on its way and plays on from its picture.
+        if (m_state == State::Playing)
+            return true;
         outstanding = seekOutstanding();
     }
     if (outstanding) {
@@ -76,6 +79,9 @@ bool Player::pause()
         if (m_state == State::Playing) {
             m_position = clockNow();
             m_state = State::Paused;
+            // The picture of a seek still on its way is shown once found, as playback would.
+            if (seekOutstanding())
+                m_showAfterSeek = true;
         } else if (m_state == State::Stopped) {
             m_state = State::Paused;
         }
@@ -119,13 +125,15 @@ bool Player::seek(int64_t t)
             m_decCv.notify_all();
             return true;
         }
-        // Not playing: the decoding thread finds the picture; the caller goes on at once.
-        if (m_state != State::Playing && m_decodeThread.joinable()) {
+        // The decoding thread finds the picture; the caller goes on at once. While playing,
+        // the clock stands at the target and playback resumes from the picture found.
+        if (m_decodeThread.joinable()) {
             m_seekTarget = t;
             m_seekMode = m_state == State::Stopped ? SeekMode::Start : SeekMode::Accurate;
             m_seekPending = true;
             m_position = std::max<int64_t>(0, t);
             m_decCv.notify_all();
+            m_presCv.notify_all();
             return true;
         }
     }
@@ -147,7 +155,8 @@ void Player::showAfterSeek()
     if (!m_showAfterSeek || seekOutstanding())
         return;
     m_showAfterSeek = false;
-    m_showPending = bool(m_current);
+    // Playback shows the picture found itself, once.
+    m_showPending = bool(m_current) && !(m_state == State::Playing && m_currentFresh);
     m_presCv.notify_all();
 }
 
@@ -170,6 +179,7 @@ void Player::runDeferredSeek()
     std::lock_guard<std::mutex> lock(mu);
     m_seekRunning = false;
     showAfterSeek();
+    m_presCv.notify_all(); // playback waits for the seek's picture
 }
 
 bool Player::fastSeek(int64_t t)
