@@ -38,9 +38,9 @@ QDropWidget::~QDropWidget()
             wyc_info_close(static_cast<wyc_info*>(m_currentHandle));
     }
     {
-        QMutexLocker lock(&m_flagLock);
+        std::lock_guard<std::mutex> lock(m_flagLock);
         m_releasing = true;
-        m_answered.wakeAll();
+        m_answered.notify_all();
     }
     Join();
     m_traversalTimer->stop();
@@ -92,29 +92,29 @@ void QDropWidget::stopTraversalTimer()
 
 void QDropWidget::setDVDFilterInfo(DVDFilter filter)
 {
-    QMutexLocker lock(&m_flagLock);
+    std::lock_guard<std::mutex> lock(m_flagLock);
     m_dvdFilter = filter;
 }
 
 void QDropWidget::setFilterEncryptDVD(bool bFilterEncryptDVD)
 {
-    QMutexLocker lock(&m_flagLock);
+    std::lock_guard<std::mutex> lock(m_flagLock);
     m_bFilterEncryptDVD = bFilterEncryptDVD;
 }
 
 void QDropWidget::setFilterDVD(bool bFilterDVD)
 {
-    QMutexLocker lock(&m_flagLock);
+    std::lock_guard<std::mutex> lock(m_flagLock);
     m_bFilterDVD = bFilterDVD;
 }
 
 void QDropWidget::answerRecheckFile()
 {
-    QMutexLocker lock(&m_flagLock);
+    std::lock_guard<std::mutex> lock(m_flagLock);
     if (!m_questionPending)
         return;
     m_questionAnswered = true;
-    m_answered.wakeAll();
+    m_answered.notify_all();
 }
 
 void QDropWidget::traversalTimer()
@@ -221,7 +221,7 @@ void QDropWidget::OnZQExecute()
 
     Flags flags;
     {
-        QMutexLocker lock(&m_flagLock);
+        std::lock_guard<std::mutex> lock(m_flagLock);
         flags.filter = m_dvdFilter;
         flags.filterDVD = m_bFilterDVD || !released;
         flags.filterEncryptDVD = m_bFilterEncryptDVD;
@@ -237,7 +237,7 @@ void QDropWidget::OnZQExecute()
     }
 
     {
-        QMutexLocker lock(&m_flagLock);
+        std::lock_guard<std::mutex> lock(m_flagLock);
         m_bFilterDVD = false;
         m_bFilterEncryptDVD = false;
     }
@@ -250,16 +250,15 @@ void QDropWidget::OnZQExecute()
 bool QDropWidget::askRecheck(bool bIncludeDVD, bool bEncryptDVD)
 {
     {
-        QMutexLocker lock(&m_flagLock);
+        std::lock_guard<std::mutex> lock(m_flagLock);
         if (m_releasing)
             return false;
         m_questionPending = true;
         m_questionAnswered = false;
     }
     emit emitRecheckFileFinished(bIncludeDVD, bEncryptDVD);
-    QMutexLocker lock(&m_flagLock);
-    while (!m_questionAnswered && !m_releasing)
-        m_answered.wait(&m_flagLock);
+    std::unique_lock<std::mutex> lock(m_flagLock);
+    m_answered.wait(lock, [this] { return m_questionAnswered || m_releasing; });
     const bool answered = m_questionAnswered;
     m_questionPending = false;
     m_questionAnswered = false;

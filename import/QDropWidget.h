@@ -7,7 +7,8 @@
 #include "QZQWidget.h"
 #include <QMutex>
 #include <QStringList>
-#include <QWaitCondition>
+#include <condition_variable>
+#include <mutex>
 
 #include <atomic>
 
@@ -99,8 +100,9 @@ private:
 
     // Guarded by m_flagLock: the filters, written by the receiver, read by the worker once
     // the question is answered and cleared by it at the end; and the question's state.
-    mutable QMutex m_flagLock;
-    QWaitCondition m_answered;
+    // Standard types, so a thread checker sees the lock and the wait.
+    mutable std::mutex m_flagLock;
+    std::condition_variable m_answered;
     DVDFilter m_dvdFilter;
     bool m_bFilterEncryptDVD = false;
     bool m_bFilterDVD = false;
