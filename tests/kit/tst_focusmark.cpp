@@ -61,6 +61,23 @@ QWidget* slider(QWidget* parent)
     s->setBtnImage(KitTestImages::sprite("handle.png", 12, 22));
     return s;
 }
+// A line edit above the control and one below it, so Tab and Backtab have somewhere to go.
+struct Rig {
+    explicit Rig(const Maker& make)
+    {
+        window.resize(240, 160);
+        before = new QLineEdit(&window);
+        before->setGeometry(10, 5, 100, 22);
+        control = make(&window);
+        control->move(10, 50);
+        after = new QLineEdit(&window);
+        after->setGeometry(10, 120, 100, 22);
+    }
+    QWidget window;
+    QLineEdit* before = nullptr;
+    QWidget* control = nullptr;
+    QLineEdit* after = nullptr;
+};
 } // namespace
 
 class TestFocusMark : public QObject
@@ -80,15 +97,10 @@ private slots:
     void markGoesRound()
     {
         QFETCH(Maker, make);
-        QWidget window;
-        window.resize(240, 160);
-        auto* before = new QLineEdit(&window);
-        before->setGeometry(10, 5, 100, 22);
-        QWidget* control = make(&window);
-        control->move(10, 50);
-        auto* after = new QLineEdit(&window);
-        after->setGeometry(10, 120, 100, 22);
-        QVERIFY(KitTestImages::showWithFocusOn(window, before));
+        Rig rig(make);
+        QWidget& window = rig.window;
+        QWidget* control = rig.control;
+        QVERIFY(KitTestImages::showWithFocusOn(window, rig.before));
         const QImage plain = KitTestImages::picture(control);
 
         // One Tab: the control (or the editor inside it) has the focus.
@@ -100,7 +112,7 @@ private slots:
 
         // The next Tab leaves it: its step buttons or handle are no stops of their own.
         QTest::keyClick(&window, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), after);
+        QCOMPARE(QApplication::focusWidget(), rig.after);
         const QImage left = KitTestImages::picture(control);
         QCOMPARE(KitTestImages::accentSides(left, plain), QString());
         QCOMPARE(left, plain);
@@ -121,13 +133,10 @@ private slots:
     {
         QFETCH(Maker, make);
         QFETCH(QString, afterClick);
-        QWidget window;
-        window.resize(240, 160);
-        auto* before = new QLineEdit(&window);
-        before->setGeometry(10, 5, 100, 22);
-        QWidget* control = make(&window);
-        control->move(10, 50);
-        QVERIFY(KitTestImages::showWithFocusOn(window, before));
+        Rig rig(make);
+        QWidget& window = rig.window;
+        QWidget* control = rig.control;
+        QVERIFY(KitTestImages::showWithFocusOn(window, rig.before));
         const QImage plain = KitTestImages::picture(control);
 
         // Left of centre: in a field's editor, clear of step buttons and a slider's handle.
@@ -141,7 +150,7 @@ private slots:
         QCOMPARE(KitTestImages::accentSides(KitTestImages::picture(control), plain), afterClick);
 
         QTest::keyClick(&window, Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), before);
+        QCOMPARE(QApplication::focusWidget(), rig.before);
         QTest::keyClick(&window, Qt::Key_Tab);
         QCOMPARE(KitTestImages::accentSides(KitTestImages::picture(control), plain),
                  QString("tlbr"));
