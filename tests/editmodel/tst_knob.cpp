@@ -4,6 +4,7 @@
 
 #include <QSliderCtrlBtn.h>
 
+#include "QVEDualSlider.h"
 #include "QVESliderCtrlBtn.h"
 #include "TestMedia.h"
 
@@ -12,8 +13,7 @@
 namespace
 {
 
-// Each knob reduced to what the script needs; the two classes share no base beyond
-// QPushButton, so each is wrapped.
+// Each knob reduced to what the script needs, each connected through its own class.
 struct Knob {
     QPushButton* button = nullptr;
     std::function<int()> state;
@@ -118,6 +118,7 @@ private slots:
     void mouseScript();
     void spriteFrames_data();
     void spriteFrames();
+    void unreadableSprite();
 };
 
 void TestKnob::mouseScript_data()
@@ -232,6 +233,28 @@ void TestKnob::spriteFrames()
         const QImage shot = knob.button->grab().toImage();
         QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() / 2), kFrames[n]);
     }
+}
+
+// An unreadable file is reported and changes nothing; the trim slider then shrinks the knob
+// to nothing instead of leaving an invisible button over its track.
+void TestKnob::unreadableSprite()
+{
+    const QString missing = TestMedia::scratchDir("knob") + "/missing.png";
+    for (const char* kind : {"first set", "trim slider"}) {
+        QWidget host;
+        QStringList log;
+        Knob knob = makeKnob(kind, &host, &log);
+        QVERIFY(knob.load(spriteFile()));
+        QVERIFY2(!knob.load(missing), kind);
+        QCOMPARE(knob.button->size(), QSize(10, 24));
+        const QImage shot = knob.button->grab().toImage();
+        QCOMPARE(shot.pixelColor(5, 12), kFrames[0]);
+    }
+    QVEDualSlider slider;
+    slider.setStartBtnImage(missing, 2);
+    QCOMPARE(slider.startBtn()->size(), QSize(0, 0));
+    slider.setStartBtnImage(spriteFile(), 2);
+    QCOMPARE(slider.startBtn()->size(), QSize(10, 24));
 }
 
 QTEST_MAIN(TestKnob)
