@@ -198,12 +198,12 @@ inline bool runAgain(const QString& function, const QByteArray& phaseName, const
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     p.start(QCoreApplication::applicationFilePath(), {function});
-    if (!p.waitForStarted(30000))
+    if (!p.waitForStarted(TestMedia::childWaitMs(30000)))
         return false;
     if (!p.waitForFinished(timeoutMs)) {
         qWarning("the run %s did not end", phaseName.constData());
         p.kill();
-        p.waitForFinished(30000);
+        p.waitForFinished(TestMedia::childWaitMs(30000));
         return false;
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

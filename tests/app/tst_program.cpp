@@ -227,7 +227,7 @@ private slots:
         QProcess program;
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QString(VC_PROGRAM), QStringList());
-        QVERIFY(program.waitForStarted());
+        QVERIFY(program.waitForStarted(TestMedia::childWaitMs(30000)));
 
         const xcb_window_t mapped = waitForMap(c, program, "Quorvel Video Converter");
         QVERIFY(mapped != XCB_WINDOW_NONE);
@@ -244,7 +244,7 @@ private slots:
         requestClose(c, mapped);
         xcb_disconnect(c);
 
-        if (!program.waitForFinished(60000)) {
+        if (!program.waitForFinished(TestMedia::childWaitMs(60000))) {
             const TestMedia::RunResult bt =
                 TestMedia::run("gdb",
                                {"-p", QString::number(program.processId()), "-batch", "-ex",
@@ -278,12 +278,12 @@ private slots:
         QProcess program;
         program.setProcessChannelMode(QProcess::SeparateChannels);
         program.start(moved, QStringList());
-        QVERIFY(program.waitForStarted());
+        QVERIFY(program.waitForStarted(TestMedia::childWaitMs(30000)));
         const xcb_window_t box = waitForMap(c, program, "Quorvel Video Converter");
         QVERIFY(box != XCB_WINDOW_NONE);
         requestClose(c, box);
         xcb_disconnect(c);
-        QVERIFY(program.waitForFinished(60000));
+        QVERIFY(program.waitForFinished(TestMedia::childWaitMs(60000)));
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());
         QVERIFY2(err.contains(missing), qPrintable(err));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);

@@ -1,8 +1,10 @@
 #include "TestMedia.h"
 
 #include <dlfcn.h>
+#include <climits>
 #include <link.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,6 +13,14 @@
 
 namespace TestMedia
 {
+
+int childWaitMs(int ms)
+{
+    // A little under the entry's limit, so the wait still ends before the runner's kill and
+    // the test reports which child did not end.
+    const qint64 entryMs = qEnvironmentVariableIntValue("VC_TEST_TIMEOUT") * qint64(900);
+    return int(qMin<qint64>(qMax<qint64>(ms, entryMs), INT_MAX));
+}
 
 RunResult run(const QString& program, const QStringList& args, int timeoutMs)
 {
@@ -21,9 +31,9 @@ RunResult run(const QString& program, const QStringList& args, int timeoutMs)
     env.remove("LD_PRELOAD");
     p.setProcessEnvironment(env);
     p.start(program, args);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(childWaitMs(10000)))
         return r;
-    if (!p.waitForFinished(timeoutMs)) {
+    if (!p.waitForFinished(childWaitMs(timeoutMs))) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -53,7 +63,12 @@ QString placeAside(const QString& path, const std::function<bool(const QString& 
 
 QString fixture(const QString& name, const QStringList& ffmpegArgs)
 {
-    return placeAside(QStringLiteral(VC_FIXTURE_DIR) + "/" + name, [&](const QString& aside) {
+    const QByteArray key = QCryptographicHash::hash(ffmpegArgs.join(QChar(0)).toUtf8(),
+                                                    QCryptographicHash::Sha1)
+                               .toHex()
+                               .left(12);
+    const QString dir = QStringLiteral(VC_FIXTURE_DIR) + "/" + QString::fromLatin1(key);
+    return placeAside(dir + "/" + name, [&](const QString& aside) {
         QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
         args << ffmpegArgs << aside;
         const RunResult r = run("ffmpeg", args);

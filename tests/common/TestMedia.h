@@ -9,7 +9,9 @@ namespace TestMedia
 {
 
 // Returns the path of fixture `name` (a file name with its extension), creating it
-// with `ffmpeg -y <args> <path>` when missing. Empty on failure.
+// with `ffmpeg -y <args> <path>` when missing. The file keeps its name in a folder named
+// after the arguments, so two suites that give one name to different media never share a
+// file, whichever of them runs first. Empty on failure.
 QString fixture(const QString& name, const QStringList& ffmpegArgs);
 
 // Returns `path` (a file or a folder), made first when it is missing: `build` makes it under
@@ -30,7 +32,12 @@ struct RunResult {
     QByteArray out;
     QByteArray err;
 };
-// Runs a program with an argument list (never a shell) and waits for it.
+// How long to wait for a child process: `ms`, or the test entry's own limit when that is
+// longer. A loaded machine makes slow but correct children; the entry's limit stays the
+// hang detector, so a fixed wait must never fail them first.
+int childWaitMs(int ms);
+
+// Runs a program with an argument list (never a shell) and waits for it (childWaitMs).
 RunResult run(const QString& program, const QStringList& args, int timeoutMs = 120000);
 
 // ffprobe -show_format -show_streams -show_chapters as parsed JSON text.

@@ -56,7 +56,7 @@ private slots:
             p.setProcessEnvironment(env);
             p.setProcessChannelMode(QProcess::MergedChannels);
             p.start(QCoreApplication::applicationFilePath(), {run});
-            QVERIFY(p.waitForFinished(120000));
+            QVERIFY(p.waitForFinished(TestMedia::childWaitMs(120000)));
             QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
                      qPrintable(QString::fromUtf8(p.readAll())));
         }

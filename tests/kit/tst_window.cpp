@@ -343,13 +343,13 @@ void TestWindow::shadowBandFollowsCompositor()
     QSignalSpy changed(CompositingWatch::instance(), &CompositingWatch::activeChanged);
     QProcess manager;
     manager.start("xcompmgr", QStringList());
-    QVERIFY2(manager.waitForStarted(), "xcompmgr (Debian package xcompmgr) is needed");
+    QVERIFY2(manager.waitForStarted(TestMedia::childWaitMs(30000)), "xcompmgr (Debian package xcompmgr) is needed");
     QTRY_VERIFY_WITH_TIMEOUT(NativeWindow::compositingActive(), 60000);
     QVERIFY(!dialog.shadowBandCut());
     QVERIFY(dialog.mask().isEmpty());
 
     manager.terminate();
-    QVERIFY(manager.waitForFinished(60000));
+    QVERIFY(manager.waitForFinished(TestMedia::childWaitMs(60000)));
     QTRY_VERIFY_WITH_TIMEOUT(!NativeWindow::compositingActive(), 60000);
     QVERIFY(dialog.shadowBandCut());
     QCOMPARE(changed.count(), 2);

@@ -56,7 +56,7 @@ private slots:
         QFile::remove(ready);
         m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_wm.start("openbox", {"--sm-disable", "--startup", "touch " + ready});
-        QVERIFY2(m_wm.waitForStarted(), "openbox is not installed");
+        QVERIFY2(m_wm.waitForStarted(TestMedia::childWaitMs(30000)), "openbox is not installed");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 60000);
     }
     void cleanupTestCase()

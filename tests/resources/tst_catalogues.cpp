@@ -150,7 +150,7 @@ QStringList runJobs(const QString& input, const QList<Job>& jobs)
     QList<QPair<QProcess*, const Job*>> running;
     int next = 0;
     auto finish = [&](QProcess* p, const Job* j) {
-        p->waitForFinished(600000);
+        p->waitForFinished(TestMedia::childWaitMs(600000));
         if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
             failures << j->name + ": ffmpeg failed: " +
                             QString::fromUtf8(p->readAllStandardError()).left(400);

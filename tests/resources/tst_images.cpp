@@ -296,7 +296,7 @@ private slots:
         p.start(
             qEnvironmentVariable("VC_BUILD_DIR") + "/tools/resgen/resgen",
             {"--manifest", sourceDir() + "/resources/skin-manifest.txt", "--contact-sheet", out});
-        QVERIFY(p.waitForFinished(120000));
+        QVERIFY(p.waitForFinished(TestMedia::childWaitMs(120000)));
         QCOMPARE(p.exitCode(), 0);
         const QImage sheet(out);
         QVERIFY(!sheet.isNull());

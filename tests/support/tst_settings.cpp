@@ -251,7 +251,7 @@ void TestSettings::savesSurviveKill()
         QProcess writer;
         writer.setProcessChannelMode(QProcess::ForwardedChannels);
         writer.start(QCoreApplication::applicationFilePath(), {"--hammer-settings"});
-        QVERIFY(writer.waitForStarted());
+        QVERIFY(writer.waitForStarted(TestMedia::childWaitMs(30000)));
         QTest::qWait(150 + QRandomGenerator::global()->bounded(200));
         writer.kill();
         writer.waitForFinished();

@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "TestMedia.h"
 #include "disc_probe.h"
 
 using namespace wyc;
@@ -134,7 +135,7 @@ private slots:
         env.insert("LD_TRACE_LOADED_OBJECTS", "1");
         ld.setProcessEnvironment(env);
         ld.start(QStringLiteral(VC_DISC_PROBE), QStringList());
-        QVERIFY(ld.waitForFinished(60000));
+        QVERIFY(ld.waitForFinished(TestMedia::childWaitMs(60000)));
         const QString loaded = QString::fromLocal8Bit(ld.readAllStandardOutput());
         QVERIFY2(loaded.contains("libdvdread") && loaded.contains("libbluray"), qPrintable(loaded));
         for (const char* other : {"libavutil", "libavcodec", "libavformat", "libva", "libX11"})

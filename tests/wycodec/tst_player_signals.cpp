@@ -46,7 +46,7 @@ private slots:
         env.insert(kChild, phase);
         p.setProcessEnvironment(env);
         p.start(QCoreApplication::applicationFilePath(), {"child"});
-        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForStarted(TestMedia::childWaitMs(30000)));
         QByteArray said;
         while (!said.contains("ready\n")) {
             QVERIFY2(p.waitForReadyRead(120000), said.constData());
@@ -55,7 +55,7 @@ private slots:
         QVERIFY(::kill(pid_t(p.processId()), SIGTERM) == 0);
         // A child that ignores the signal waits on its input for ever: the limit only
         // stops the test from hanging.
-        const bool ended = p.waitForFinished(120000);
+        const bool ended = p.waitForFinished(TestMedia::childWaitMs(120000));
         if (!ended)
             p.kill();
         QVERIFY2(ended, "the child survived SIGTERM");
