@@ -16,12 +16,49 @@
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 using namespace FormatTest;
 
 namespace
 {
+
+// The settings files with each element's attributes in name order. Qt's DOM keeps
+// attributes in a hash whose order changes from run to run, so two saves of the same
+// settings need not be byte for byte the same; what they hold must be.
+QString canonicalXml(const QByteArray& xml)
+{
+    QXmlStreamReader in(xml);
+    QString out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    while (!in.atEnd()) {
+        switch (in.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            w.writeStartElement(in.name().toString());
+            QXmlStreamAttributes attributes = in.attributes();
+            std::sort(attributes.begin(), attributes.end(),
+                      [](const QXmlStreamAttribute& a, const QXmlStreamAttribute& b) {
+                          return a.name() < b.name();
+                      });
+            w.writeAttributes(attributes);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            w.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (!in.isWhitespace())
+                w.writeCharacters(in.text().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    return in.hasError() ? QString::fromUtf8(xml) : out;
+}
 QString shotDir()
 {
     const QString dir =
@@ -558,7 +595,7 @@ private slots:
             for (const QString& path : {QVideoSettingXml::settingsFilePath(),
                                         QVideoSettingXml::formatSettingsFilePath()}) {
                 QFile f(path);
-                v << (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : "(none)");
+                v << (f.open(QIODevice::ReadOnly) ? canonicalXml(f.readAll()) : "(none)");
             }
             return v;
         };
