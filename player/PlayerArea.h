@@ -84,6 +84,7 @@ protected:
 
     void centreLevelDisplay();
     void hideBarAndStrip();
+    void showBarInBand();
 
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

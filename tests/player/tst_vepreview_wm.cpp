@@ -91,7 +91,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(QApplication::widgetAt(area->mapToGlobal(band)),
                                       static_cast<QWidget*>(area), 20000);
             QCursor::setPos(serverPosition(area) + band);
-            QTRY_VERIFY_WITH_TIMEOUT(area->isShowPlayWgt(), 20000);
+            QTRY_VERIFY2_WITH_TIMEOUT(area->isShowPlayWgt(),
+                                      qPrintable(QString("round %1").arg(round)), 20000);
             // The pointer check keeps it while the pointer stays in the band...
             for (int tick = 0; tick < 3; ++tick)
                 area->MouseMoveTimer();
