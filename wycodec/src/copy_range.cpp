@@ -114,12 +114,17 @@ struct CopyRun {
         // (what the source's edit list hides stays before the output's zero).
         const bool inside =
             base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && (start == 0 || t >= from);
+        // The end is by decoding time, as a stream copy cuts it: a picture shown before the
+        // end may be decoded after one shown at or after it (B-pictures), and needs it.
+        const int64_t decodeAt = inside && pkt->dts != AV_NOPTS_VALUE
+                                     ? av_rescale_q(pkt->dts, st->time_base, kMicro) - origin
+                                     : t;
         int r = 0;
-        if (inside && t >= end) {
+        if (inside && decodeAt >= end) {
             done[size_t(s)] = true;
             ++doneCount;
         } else if (inside) {
-            position = std::max<int64_t>(position.load(), t - start);
+            position = std::max<int64_t>(position.load(), std::min(t, end) - start);
             r = placed ? write(pkt, s) : hold(pkt, s, t);
         }
         return r;
