@@ -327,8 +327,10 @@ void ZqVideoConvertItem::updateCoverInfo(const char* coverValue)
 
 void ZqVideoConvertItem::setCoverInfo(void* info)
 {
+    // From the media the handle has open: opening and probing it again cost as much as the rest
+    // of the item's probe.
     unsigned char* picture =
-        wyc_info_get_video_image(info, m_duration / 3, 1, kCoverWidth, kCoverHeight, 0);
+        wyc_info_get_video_image_from_input(info, m_duration / 3, 1, kCoverWidth, kCoverHeight, 0);
     if (picture) {
         if (!m_pCoverImage)
             m_pCoverImage = new QImage;

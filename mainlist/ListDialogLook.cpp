@@ -1,6 +1,7 @@
 #include "ListDialogLook.h"
 
 #include "QIAnyUtil.h"
+#include "QZQBaseButton.h"
 #include "QZQDialog.h"
 
 #include <QIcon>
@@ -29,6 +30,16 @@ void frame(QZQDialog* d)
     f.setPixelSize(12);
     d->setFont(f);
     d->setWindowIcon(QIcon(res + "/image/main_logo.png"));
+}
+
+void titleButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* max)
+{
+    const QString res = QIAnyUtil::getResourcePath();
+    close->setButtonImage(res + "/image/btn_close.png", true);
+    min->setButtonImage(res + "/image/btn_min.png", true);
+    max->setButtonImage(res + "/image/btn_max.png", true);
+    min->setEnabled(false);
+    max->setEnabled(false);
 }
 
 void textLabels(const QList<QLabel*>& labels, const QFont& font)

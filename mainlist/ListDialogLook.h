@@ -8,6 +8,7 @@
 class QDialog;
 class QLabel;
 class QWidget;
+class QZQBaseButton;
 class QZQDialog;
 
 // The look the list's small dialogs share.
@@ -18,6 +19,9 @@ namespace ListDialogLook
 // logo and title places, no edge resizing, a 30-pixel drag band, 80-pixel corners, white
 // window text in Tahoma 12 px and the program's icon.
 void frame(QZQDialog* dialog);
+
+// The title bar's close, minimise and maximise buttons in their skins, the last two disabled.
+void titleButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* max);
 
 // Labels in the dialogs' text colour (214, 214, 214) with the given font.
 void textLabels(const QList<QLabel*>& labels, const QFont& font);

@@ -54,11 +54,7 @@ QSaveFileDlg::QSaveFileDlg(QWidget* parent) : QZQDialog(parent)
 void QSaveFileDlg::initControl()
 {
     const QString res = QIAnyUtil::getResourcePath();
-    m_btnClose->setButtonImage(res + "/image/btn_close.png", true);
-    m_btnMin->setButtonImage(res + "/image/btn_min.png", true);
-    m_btnMax->setButtonImage(res + "/image/btn_max.png", true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setEnabled(false);
+    ListDialogLook::titleButtons(m_btnClose, m_btnMin, m_btnMax);
     connect(m_btnClose, &QAbstractButton::clicked, this, &QSaveFileDlg::onCancel);
 
     m_btnCancel->setButtonImage(res + "/image/Common_bg/btn_common.png", true);

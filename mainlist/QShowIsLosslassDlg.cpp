@@ -60,11 +60,7 @@ void QShowIsLosslassDlg::init()
 void QShowIsLosslassDlg::initControls()
 {
     const QString res = QIAnyUtil::getResourcePath();
-    m_btnClose->setButtonImage(res + "/image/btn_close.png", true);
-    m_btnMin->setButtonImage(res + "/image/btn_min.png", true);
-    m_btnMax->setButtonImage(res + "/image/btn_max.png", true);
-    m_btnMin->setEnabled(false);
-    m_btnMax->setEnabled(false);
+    ListDialogLook::titleButtons(m_btnClose, m_btnMin, m_btnMax);
 
     const QColor text(214, 214, 214);
     const QColor disabled(105, 104, 119);

@@ -122,6 +122,92 @@ void readHistoryTexts(const QDomElement& details, convertedInfo* info, bool save
             info->*t.field = details.attribute(t.attribute);
     }
 }
+
+// The file's bytes, on disk or in memory; false when it cannot be opened.
+bool readStored(const QString& path, QByteArray& content)
+{
+    if (QVideoSettingXml::inMemoryOnly()) {
+        QMutexLocker lock(&storeLock());
+        if (!memoryFiles().contains(path))
+            return false;
+        content = memoryFiles().value(path);
+        return true;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    content = file.readAll();
+    return true;
+}
+
+// Bytes that do not parse are kept for the user instead of being lost with the fresh start:
+// the file is renamed aside and `doc` gets a fresh root.
+bool setAside(const QString& path, const QByteArray& content, QDomDocument& doc)
+{
+    // Each damaged copy under a name of its own, so that a second one does not replace the first.
+    if (!content.isEmpty() && !QVideoSettingXml::inMemoryOnly()) {
+        QMutexLocker lock(&storeLock());
+        const QString bad = damagedCopyName(path);
+        if (!QFile::rename(path, bad)) {
+            qCWarning(lcSupport) << "settings: could not keep the unreadable file as" << bad;
+        } else {
+            qCWarning(lcSupport) << "settings: unreadable file kept as" << bad;
+            damagedFiles().append({path, bad});
+        }
+    }
+    doc = QDomDocument();
+    appendRoot(doc);
+    return true;
+}
+
+// The settings and format settings files as last parsed, each kept while its bytes stay the
+// same: windows read dozens of values at start-up, and each read then costs one small file
+// read instead of a parse. A document is handed out only under parsed().lock and dropped as
+// soon as a caller changes it, so the next use parses what was saved, as a fresh read would.
+struct ParsedFile {
+    QByteArray bytes;
+    QDomDocument doc;
+};
+struct ParsedFiles {
+    QMutex lock;                      // taken before storeLock(), never after it
+    QHash<QString, ParsedFile> files; // guarded by `lock`
+};
+ParsedFiles& parsed()
+{
+    static ParsedFiles p;
+    return p;
+}
+
+// `doc` is the file's parsed content (shared with the cache: the caller holds parsed().lock while
+// it uses it and calls forgetParsed() if it changes it). False when the file cannot be read;
+// `create`: a file not stored yet is a fresh root then.
+bool parsedContent(const QString& path, QDomDocument& doc, bool create)
+{
+    QByteArray content;
+    if (!readStored(path, content)) {
+        parsed().files.remove(path);
+        if (!create || QFileInfo::exists(path))
+            return false;
+        doc = QDomDocument();
+        appendRoot(doc);
+        return true;
+    }
+    auto it = parsed().files.find(path);
+    if (it != parsed().files.end() && it->bytes == content) {
+        doc = it->doc;
+        return true;
+    }
+    parsed().files.remove(path);
+    if (!doc.setContent(content, false))
+        return setAside(path, content, doc);
+    parsed().files.insert(path, ParsedFile{content, doc});
+    return true;
+}
+
+void forgetParsed(const QString& path)
+{
+    parsed().files.remove(path);
+}
 } // namespace
 
 // ---------------------------------------------------------------- files
@@ -165,44 +251,24 @@ QList<QVideoSettingXml::DamagedFile> QVideoSettingXml::takeDamagedFiles()
 
 void QVideoSettingXml::checkStoredFiles()
 {
-    for (const QString& path : {settingsFilePath(), formatSettingsFilePath(), historyFilePath()}) {
-        QDomDocument doc;
-        if (stored(path))
-            isValidFile(path, doc);
+    {
+        // Parsed once here for the windows' many reads that follow.
+        QMutexLocker lock(&parsed().lock);
+        for (const QString& path : {settingsFilePath(), formatSettingsFilePath()}) {
+            QDomDocument doc;
+            parsedContent(path, doc, false);
+        }
     }
+    QDomDocument doc;
+    if (stored(historyFilePath()))
+        isValidFile(historyFilePath(), doc);
 }
 
 bool QVideoSettingXml::isValidFile(const QString& path, QDomDocument& doc)
 {
     QByteArray content;
-    if (inMemoryOnly()) {
-        QMutexLocker lock(&storeLock());
-        if (!memoryFiles().contains(path))
-            return false;
-        content = memoryFiles().value(path);
-    } else {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return false;
-        content = file.readAll();
-    }
-    if (doc.setContent(content, false))
-        return true;
-    // Keep what the file held for the user instead of losing it with the fresh start; each
-    // damaged copy under a name of its own, so that a second one does not replace the first.
-    if (!content.isEmpty() && !inMemoryOnly()) {
-        QMutexLocker lock(&storeLock());
-        const QString bad = damagedCopyName(path);
-        if (!QFile::rename(path, bad)) {
-            qCWarning(lcSupport) << "settings: could not keep the unreadable file as" << bad;
-        } else {
-            qCWarning(lcSupport) << "settings: unreadable file kept as" << bad;
-            damagedFiles().append({path, bad});
-        }
-    }
-    doc = QDomDocument();
-    appendRoot(doc);
-    return true;
+    return readStored(path, content) &&
+           (doc.setContent(content, false) || setAside(path, content, doc));
 }
 
 bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
@@ -285,32 +351,36 @@ QString QVideoSettingXml::GetItemValue(const QString& element, const QString& at
                                        const QString& defaultValue)
 {
     const QString path = settingsFilePath();
+    QMutexLocker lock(&parsed().lock);
     QDomDocument doc;
-    if (!loadOrCreate(path, doc))
+    if (!parsedContent(path, doc, true))
         return defaultValue;
-    QString result = defaultValue;
     QDomElement group = findGroup(doc, element);
     if (!group.isNull()) {
         const QString stored = group.attribute(attribute);
-        if (!stored.isEmpty())
-            result = stored;
-    } else {
-        group = doc.createElement(element);
-        group.setAttribute(attribute, defaultValue);
-        doc.documentElement().appendChild(group);
+        return stored.isEmpty() ? defaultValue : stored;
     }
+    // A group read for the first time is stored with the reader's default.
+    forgetParsed(path);
+    group = doc.createElement(element);
+    group.setAttribute(attribute, defaultValue);
+    doc.documentElement().appendChild(group);
     SaveXml(path, doc);
-    return result;
+    return defaultValue;
 }
 
 void QVideoSettingXml::SetItemValue(const QString& element, const QString& attribute,
                                     const QString& value)
 {
     const QString path = settingsFilePath();
+    QMutexLocker lock(&parsed().lock);
     QDomDocument doc;
-    if (!isValidFile(path, doc))
+    if (!parsedContent(path, doc, false))
         return;
     QDomElement group = findGroup(doc, element);
+    if (!group.isNull() && group.hasAttribute(attribute) && group.attribute(attribute) == value)
+        return; // already stored: the file is left as it is
+    forgetParsed(path);
     if (!group.isNull())
         group.setAttribute(attribute, value);
     SaveXml(path, doc);
@@ -362,8 +432,9 @@ QualitySet* QVideoSettingXml::GetDefaultFormat(const QString& formatId, QualityS
     delete m_defaultQualitySet;
     m_defaultQualitySet = new QualitySet;
     const QString path = formatSettingsFilePath();
+    QMutexLocker lock(&parsed().lock);
     QDomDocument doc;
-    if (!stored(path) || !isValidFile(path, doc))
+    if (!parsedContent(path, doc, false))
         return nullptr;
     const QDomElement entry = findByAttribute(doc, "Format_ID", formatId);
     if (entry.isNull() || entry.firstChild().isNull())
@@ -382,11 +453,13 @@ QualitySet* QVideoSettingXml::GetDefaultFormat(const QString& formatId, QualityS
 int QVideoSettingXml::GetQualityType(const QString& formatId, int defaultType)
 {
     const QString path = formatSettingsFilePath();
+    QMutexLocker lock(&parsed().lock);
     QDomDocument doc;
-    if (!stored(path) || !isValidFile(path, doc))
+    if (!parsedContent(path, doc, false))
         return defaultType;
     QDomElement entry = findByAttribute(doc, "Format_ID", formatId);
     if (entry.isNull()) {
+        forgetParsed(path);
         entry = findOrAppendEntry(doc, "FORMAT_", "Format_ID", formatId);
         entry.setAttribute("Format_QualityType", QString::number(defaultType));
         SaveXml(path, doc);
@@ -707,33 +780,28 @@ FileFormatInfo* QVideoSettingXml::GetFormatInfo(const QString& formatId)
 QString QVideoSettingXml::screenshotValue(const char* attribute, const QString& defaultValue)
 {
     const QString path = settingsFilePath();
+    QMutexLocker lock(&parsed().lock);
     QDomDocument doc;
-    if (!loadOrCreate(path, doc))
+    if (!parsedContent(path, doc, true))
         return defaultValue;
     QDomElement group = findGroup(doc, "Screenshots");
+    const QString value = group.attribute(attribute);
+    if (!value.isEmpty())
+        return value;
+    // Missing values are stored with their defaults.
+    forgetParsed(path);
     if (group.isNull()) {
         group = doc.createElement("Screenshots");
         doc.documentElement().appendChild(group);
     }
-    QString value = group.attribute(attribute);
-    if (value.isEmpty()) {
-        value = defaultValue;
-        group.setAttribute(attribute, value);
-    }
+    group.setAttribute(attribute, defaultValue);
     SaveXml(path, doc);
-    return value;
+    return defaultValue;
 }
 
 void QVideoSettingXml::setScreenshotValue(const char* attribute, const QString& value)
 {
-    const QString path = settingsFilePath();
-    QDomDocument doc;
-    if (!isValidFile(path, doc))
-        return;
-    QDomElement group = findGroup(doc, "Screenshots");
-    if (!group.isNull())
-        group.setAttribute(attribute, value);
-    SaveXml(path, doc);
+    SetItemValue(QStringLiteral("Screenshots"), QString::fromLatin1(attribute), value);
 }
 
 QString QVideoSettingXml::getCaptureImgSuffix()

@@ -72,7 +72,9 @@ void QVEDualSlider::setBtnBgImage(QString path)
 QVESliderCtrlBtn* QVEDualSlider::makeKnob(const QString& path)
 {
     auto* knob = new QVESliderCtrlBtn(this);
-    knob->setBtnImage(path);
+    // An unreadable sprite leaves no invisible button over the track.
+    if (!knob->setBtnImage(path))
+        knob->setFixedSize(0, 0);
     connect(knob, &QVESliderCtrlBtn::mouseDown, this, &QVEDualSlider::btnMousePress);
     connect(knob, &QVESliderCtrlBtn::mouseUp, this, &QVEDualSlider::btnMouseRelease);
     knob->show();

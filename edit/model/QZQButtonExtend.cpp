@@ -48,14 +48,7 @@ bool QZQButtonExtend::setTagImg(QRect rect, std::string data)
     QImage image;
     if (!data.empty())
         image.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size()));
-    if (image.isNull()) {
-        m_hasImage = false;
-    } else {
-        m_hasImage = true;
-        replacePicture(QPixmap::fromImage(image), rect);
-    }
-    update();
-    return m_hasImage;
+    return setTagImg(rect, image);
 }
 
 void QZQButtonExtend::setBackgroundColor(QColor color)

@@ -7,29 +7,16 @@
 
 #include <algorithm>
 
+#include "EditFormGeometry.h"
 #include "QVEInitCtrlStyle.h"
 #include "QVideoEditingSettings.h"
-#include "VECommonClass.h"
 #include "ZQPlayerManager.h"
+
+using EditFormGeometry::bottom;
+using EditFormGeometry::right;
 
 namespace
 {
-
-void skinned(QZQBaseButton* button, const char* image, const QString& tip)
-{
-    button->setButtonImage(VECommonClass::getCustomResPath() + QLatin1String(image), true);
-    button->setToolTip(tip);
-}
-
-int right(const QWidget* w)
-{
-    return w->x() + w->width() - 1;
-}
-
-int bottom(const QWidget* w)
-{
-    return w->y() + w->height() - 1;
-}
 
 // Pixels of a fraction of a side, as the converter rounds them: an even number below n.
 unsigned int croppedSide(unsigned int n, double f)
@@ -61,10 +48,12 @@ QAdjustOperationForm::QAdjustOperationForm(QWidget* parent) : QWidget(parent)
 
 void QAdjustOperationForm::initControls()
 {
-    skinned(m_btnRotate_L_90, "/adjust/rotate_L_90.png", tr("Rotate Anticlockwise"));
-    skinned(m_btnRotate_R_90, "/adjust/rotate_R_90.png", tr("Rotate Clockwise"));
-    skinned(m_btnFlipH, "/adjust/flip_H.png", tr("Flip Horizontal"));
-    skinned(m_btnFlipV, "/adjust/flip_V.png", tr("Flip Vertical"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnRotate_L_90, "/adjust/rotate_L_90.png",
+                                    tr("Rotate Anticlockwise"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnRotate_R_90, "/adjust/rotate_R_90.png",
+                                    tr("Rotate Clockwise"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnFlipH, "/adjust/flip_H.png", tr("Flip Horizontal"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnFlipV, "/adjust/flip_V.png", tr("Flip Vertical"));
     connect(m_btnRotate_L_90, &QZQBaseButton::clicked, this, &QAdjustOperationForm::onRotate_L_90);
     connect(m_btnRotate_R_90, &QZQBaseButton::clicked, this, &QAdjustOperationForm::onRotate_R_90);
     connect(m_btnFlipH, &QZQBaseButton::clicked, this, &QAdjustOperationForm::onFlipH);

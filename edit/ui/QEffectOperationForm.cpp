@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "EditFormGeometry.h"
 #include "FrameInfoItem.h"
 #include "QFrameChunk.h"
 #include "QFrameChunkManager.h"
@@ -14,21 +15,12 @@
 #include "QVideoEffectManager.h"
 #include "QZQScrollBar.h"
 
+using EditFormColours::kPanel;
+using EditFormGeometry::bottom;
+using EditFormGeometry::right;
+
 namespace
 {
-
-const QColor kPanel(44, 36, 64);
-const QColor kBackground(31, 24, 48);
-
-int bottom(const QWidget* w)
-{
-    return w->y() + w->height() - 1;
-}
-
-int right(const QWidget* w)
-{
-    return w->x() + w->width() - 1;
-}
 
 int toBrightness(int v)
 {
@@ -401,12 +393,12 @@ void QEffectOperationForm::paintEvent(QPaintEvent*)
     QPainter p(this);
     const int w = width();
     const int h = height();
-    p.fillRect(rect(), kBackground);
+    p.fillRect(rect(), EditFormColours::kForm);
     p.fillRect(QRect(0, 0, 382, h), kPanel);
     p.fillRect(QRect(w - 134, 0, 134, h), kPanel);
     p.fillRect(QRect(384, 0, w - 137 - 384 + 1, h), kPanel);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(kBackground);
+    p.setPen(EditFormColours::kForm);
     p.drawLine(394, 30, w - 146, 30);
 }
 

@@ -3,11 +3,14 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "EditFormGeometry.h"
 #include "EditUiLog.h"
 #include "PlatformWebPage.h"
 #include "QVEInitCtrlStyle.h"
 #include "VECommonClass.h"
 #include "rectSize.h"
+
+using EditFormGeometry::right;
 
 namespace
 {
@@ -17,11 +20,6 @@ const int kStepMs = 50;
 // The text sits 50 pixels in from either side and wraps; a notice may carry a whole path.
 const int kTextMargin = 50;
 const int kTextHeight = 60;
-
-int right(const QWidget* w)
-{
-    return w->x() + w->width() - 1;
-}
 
 } // namespace
 

@@ -4,33 +4,20 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "EditFormGeometry.h"
 #include "QBaseImageDraw.h"
 #include "QVEInitCtrlStyle.h"
 #include "VECommonClass.h"
 
-namespace
-{
-
-void skinned(QZQBaseButton* button, const char* image, const QString& tip)
-{
-    button->setButtonImage(VECommonClass::getCustomResPath() + QLatin1String(image), true);
-    button->setToolTip(tip);
-}
-
-int right(const QWidget* w)
-{
-    return w->x() + w->width() - 1;
-}
-
-} // namespace
+using EditFormGeometry::right;
 
 QPlayerOperationForm::QPlayerOperationForm(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
-    skinned(m_btnPlay, "/btn_play.png", tr("Play"));
-    skinned(m_btnPause, "/btn_pause.png", tr("Pause"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnPlay, "/btn_play.png", tr("Play"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnPause, "/btn_pause.png", tr("Pause"));
     m_btnPause->hide();
-    skinned(m_btnStop, "/btn_stop.png", tr("Stop"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnStop, "/btn_stop.png", tr("Stop"));
     connect(m_btnPlay, &QZQBaseButton::clicked, this, &QPlayerOperationForm::onBtnPlay);
     connect(m_btnPause, &QZQBaseButton::clicked, this, &QPlayerOperationForm::onBtnPause);
     connect(m_btnStop, &QZQBaseButton::clicked, this, &QPlayerOperationForm::onBtnStop);
@@ -53,8 +40,9 @@ QPlayerOperationForm::QPlayerOperationForm(QWidget* parent) : QWidget(parent)
 
     QVEInitCtrlStyle::SetLabel(m_lblTime, QStringLiteral("00:00:00 / 00:00:00"), 12);
 
-    skinned(m_btnSnapshot, "/btn_snapshot.png", tr("Snapshot"));
-    skinned(m_btnSnapshotMenu, "/btn_snapshot_menu.png", tr("Snapshot Menu"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnSnapshot, "/btn_snapshot.png", tr("Snapshot"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnSnapshotMenu, "/btn_snapshot_menu.png",
+                                    tr("Snapshot Menu"));
     connect(m_btnSnapshot, &QZQBaseButton::clicked, this, &QPlayerOperationForm::emitSnapshot);
     connect(m_btnSnapshotMenu, &QZQBaseButton::clicked, this,
             &QPlayerOperationForm::emitSnapshotMenu);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "EditFormGeometry.h"
 #include "EditUiLog.h"
 #include "QVEInitCtrlStyle.h"
 #include "QVideoEditingSettings.h"
@@ -13,24 +14,11 @@
 #include "TimeText.h"
 #include "VECommonClass.h"
 
+using EditFormGeometry::bottom;
+using EditFormGeometry::right;
+
 namespace
 {
-
-void skinned(QZQBaseButton* button, const char* image, const QString& tip)
-{
-    button->setButtonImage(VECommonClass::getCustomResPath() + QLatin1String(image), true);
-    button->setToolTip(tip);
-}
-
-int right(const QWidget* w)
-{
-    return w->x() + w->width() - 1;
-}
-
-int bottom(const QWidget* w)
-{
-    return w->y() + w->height() - 1;
-}
 
 // A time inside the source for a knob fraction of the track, truncated toward zero.
 uint64_t atFraction(uint64_t start, uint64_t length, double fraction)
@@ -61,17 +49,18 @@ QTrimOperationForm::~QTrimOperationForm()
 
 void QTrimOperationForm::initControls()
 {
-    skinned(m_btnPlay, "/btn_play.png", tr("Play"));
-    skinned(m_btnPause, "/btn_Pause.png", tr("Pause"));
-    skinned(m_btnSnapshot, "/btn_snapshot.png", tr("Snapshot"));
-    skinned(m_btnSnapshotMenu, "/btn_snapshot_menu.png", tr("Snapshot Menu"));
-    skinned(m_btnPrevious, "/btn_trimstartset.png", tr("Previous Frame"));
-    skinned(m_btnNext, "/btn_trimendset.png", tr("Next Frame"));
-    skinned(m_btnTrimPlay, "/btn_trimplay.png", tr("Play Section"));
-    skinned(m_btnTrimPause, "/btn_Pause.png", tr("Pause Section"));
-    skinned(m_btnTrimStop, "/btn_stop.png", tr("Stop"));
-    skinned(m_btnTrim, "/btn_trim.png", tr("Trim"));
-    skinned(m_btnReset, "/btn_reset.png", tr("Reset"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnPlay, "/btn_play.png", tr("Play"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnPause, "/btn_Pause.png", tr("Pause"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnSnapshot, "/btn_snapshot.png", tr("Snapshot"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnSnapshotMenu, "/btn_snapshot_menu.png",
+                                    tr("Snapshot Menu"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnPrevious, "/btn_trimstartset.png", tr("Previous Frame"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnNext, "/btn_trimendset.png", tr("Next Frame"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnTrimPlay, "/btn_trimplay.png", tr("Play Section"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnTrimPause, "/btn_Pause.png", tr("Pause Section"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnTrimStop, "/btn_stop.png", tr("Stop"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnTrim, "/btn_trim.png", tr("Trim"));
+    QVEInitCtrlStyle::SetSkinButton(m_btnReset, "/btn_reset.png", tr("Reset"));
     // Playback starts as soon as the dialog has loaded.
     m_btnPlay->hide();
     m_btnTrimPause->hide();

@@ -104,6 +104,14 @@ void QVEInitCtrlStyle::SetZQButton(QZQBaseButton* button, int width, int height)
     SetFont(button, 12);
 }
 
+void QVEInitCtrlStyle::SetSkinButton(QZQBaseButton* button, const char* image, const QString& tip)
+{
+    if (!button)
+        return;
+    button->setButtonImage(skin(image), true);
+    button->setToolTip(tip);
+}
+
 void QVEInitCtrlStyle::SetZQButtonEx(QZQButtonExtend* button, int width, int height)
 {
     if (!button)

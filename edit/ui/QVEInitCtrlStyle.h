@@ -32,6 +32,8 @@ public:
     static void SetLabel2(QLabel* label, QString text, int pixelSize);
 
     static void SetZQButton(QZQBaseButton* button, int width, int height);
+    // A button drawn from `image` under the editing image root, with a tool tip.
+    static void SetSkinButton(QZQBaseButton* button, const char* image, const QString& tip);
     static void SetZQButtonEx(QZQButtonExtend* button, int width, int height);
     static void SetQZQLineEdit(QZQLineEdit* edit);
     static void SetQZQSlider(QZQBaseSlider* slider);

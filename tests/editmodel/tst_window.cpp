@@ -2,36 +2,15 @@
 // its signals, full screen and the mouse.
 #include <QtTest>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include "QMediaElementWindow.h"
-
-namespace
-{
-
-// The GL driver is unloaded at exit with the libraries it pulled in, leaving their one-time
-// allocations without a module name; keeping every loaded library mapped lets the leak check
-// name (and skip) them.
-void pinLoadedLibraries()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name)
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
-} // namespace
+#include "TestMedia.h"
 
 class TestWindow : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void cleanupTestCase() { pinLoadedLibraries(); }
+    void cleanupTestCase() { TestMedia::pinLoadedLibraries(); }
     void fit_data();
     void fit();
     void refusesEmptySizes();

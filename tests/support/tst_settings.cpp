@@ -97,6 +97,8 @@ private slots:
     void unreadableFileGivesDefaults();
     void keyTableDefaults();
     void savesSurviveKill();
+    void readsLeaveTheFileAsItIs();
+    void readsFollowChangesOnDisk();
 
     void formatValuesUpdateInPlace();
     void formatValuesReadBack();
@@ -260,6 +262,69 @@ void TestSettings::savesSurviveKill()
         const QString v = xpath(settings(), "/ROOTITEM/CLOSE_ITEM/@bIsCloseDlg");
         QVERIFY2(v == "Y" || v.startsWith("W"), qPrintable(v));
     }
+}
+
+void TestSettings::readsLeaveTheFileAsItIs()
+{
+    // Laid out by hand: reading it, or writing what it already holds, must not lay it out anew.
+    const QByteArray hand = "<ROOTITEM>\n  <!-- kept -->\n  <CLOSE_ITEM   bIsCloseDlg='N' />\n"
+                            "  <Screenshots IMG_SUFFIX=\"PNG\"/>\n</ROOTITEM>\n";
+    writeFile(settings(), hand);
+    const QByteArray formatsHand = "<ROOTITEM><FORMAT_ Format_ID='a' Format_QualityType='0'>"
+                                   "<Format_Custom V_Encoder='H264'/></FORMAT_></ROOTITEM>";
+    writeFile(formats(), formatsHand);
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(QVideoSettingXml::GetItemValue("CLOSE_ITEM", "bIsCloseDlg", "Y"), QString("N"));
+        QCOMPARE(QVideoSettingXml::GetItemValue("CLOSE_ITEM", "other", "d"), QString("d"));
+        QCOMPARE(QVideoSettingXml::getCaptureImgSuffix(), QString("PNG"));
+        QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "N");
+        QVideoSettingXml::setCaptureImgSuffix("PNG");
+        const QualitySet* set = QVideoSettingXml::GetDefaultFormat("a");
+        QVERIFY(set);
+        QCOMPARE(set->VEncoder, QString("H264"));
+        QCOMPARE(QVideoSettingXml::GetQualityType("a", 2), 0);
+        QCOMPARE(readAll(settings()), hand);
+        QCOMPARE(readAll(formats()), formatsHand);
+    }
+}
+
+void TestSettings::readsFollowChangesOnDisk()
+{
+    // Another copy of the program, or a hand, may change the files between two reads; the
+    // change is read at once, even when the file keeps its size.
+    QCOMPARE(QVideoSettingXml::GetItemValue("G", "a", "1"), QString("1"));
+    const QByteArray first = readAll(settings());
+    QVERIFY(first.contains("a=\"1\""));
+    for (const char* v : {"2", "3"}) {
+        QByteArray changed = first;
+        writeFile(settings(), changed.replace("a=\"1\"", QByteArray("a=\"") + v + "\""));
+        QCOMPARE(QVideoSettingXml::GetItemValue("G", "a", "d"), QString(v));
+    }
+    // A write after such a change keeps it.
+    QVideoSettingXml::SetItemValue("G", "b", "x");
+    QCOMPARE(xpath(settings(), "/ROOTITEM/G/@a"), QString("3"));
+    QCOMPARE(xpath(settings(), "/ROOTITEM/G/@b"), QString("x"));
+    // A value written by the store itself is read back, and so is a group first read after it.
+    QVideoSettingXml::SetItemValue("G", "a", "4");
+    QCOMPARE(QVideoSettingXml::GetItemValue("G", "a", "d"), QString("4"));
+    QCOMPARE(QVideoSettingXml::GetItemValue("H", "c", "5"), QString("5"));
+    QCOMPARE(QVideoSettingXml::GetItemValue("G", "b", "d"), QString("x"));
+    QCOMPARE(xpath(settings(), "/ROOTITEM/H/@c"), QString("5"));
+    // A removed file starts afresh with the reader's default.
+    QVERIFY(QFile::remove(settings()));
+    QCOMPARE(QVideoSettingXml::GetItemValue("G", "a", "d"), QString("d"));
+    QCOMPARE(xpath(settings(), "/ROOTITEM/G/@a"), QString("d"));
+
+    const QByteArray formatsFirst = "<ROOTITEM><FORMAT_ Format_ID='a'>"
+                                    "<Format_Custom V_Encoder='H264'/></FORMAT_></ROOTITEM>";
+    writeFile(formats(), formatsFirst);
+    QCOMPARE(QVideoSettingXml::GetDefaultFormat("a")->VEncoder, QString("H264"));
+    writeFile(formats(), QByteArray(formatsFirst).replace("H264", "H265"));
+    QCOMPARE(QVideoSettingXml::GetDefaultFormat("a")->VEncoder, QString("H265"));
+    // A quality type stored for a new entry does not lose the others.
+    QCOMPARE(QVideoSettingXml::GetQualityType("b", 2), 2);
+    QCOMPARE(QVideoSettingXml::GetQualityType("b", 0), 2);
+    QCOMPARE(QVideoSettingXml::GetDefaultFormat("a")->VEncoder, QString("H265"));
 }
 
 void TestSettings::formatValuesUpdateInPlace()

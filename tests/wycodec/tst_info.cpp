@@ -276,6 +276,80 @@ private slots:
         wyc_info_free_video_image(png.h, still);
     }
 
+    // A picture from the media the handle has open is the one a second opening gives, whatever
+    // the handle read before it (times forwards and back, exact and key frames, bounds), on
+    // each kind of source; the handle answers as before afterwards.
+    void picturesFromTheOpenInput_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("program");
+        QTest::newRow("mp4") << richMp4() << 0;
+        QTest::newRow("mkv") << richMkv() << 0;
+        QTest::newRow("ts, second program") << threeProgramTs() << 1;
+        QTest::newRow("turned") << WycFixtures::turnedClip() << 0;
+        QTest::newRow("mirrored and turned") << WycFixtures::mirroredClip(true) << 0;
+        QTest::newRow("still picture") << stillPng() << 0;
+    }
+
+    void picturesFromTheOpenInput()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, program);
+        QVERIFY(!path.isEmpty());
+        Handle i;
+        QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_set_program_index(i.h, program), 1);
+        const wyc_time d = wyc_info_get_duration(i.h);
+        const auto answers = [&] {
+            return QList<qint64>{qint64(wyc_info_get_duration(i.h)), wyc_info_get_video_width(i.h),
+                                 wyc_info_get_video_height(i.h), wyc_info_get_audio_count(i.h),
+                                 wyc_info_get_chapter_count(i.h)};
+        };
+        const QList<qint64> before = answers();
+        struct Ask {
+            wyc_time time;
+            unsigned kind, width, height;
+        };
+        const Ask asks[] = {{d / 3, 1, 0, 0},       {d / 3, 0, 0, 0}, {0, 1, 160, 160},
+                            {d * 2 / 3, 0, 64, 64}, {0, 0, 0, 0},     {d / 3, 1, 0, 0}};
+        for (const Ask& ask : asks) {
+            const QString where = QString("time %1 kind %2 bound %3x%4")
+                                      .arg(ask.time)
+                                      .arg(ask.kind)
+                                      .arg(ask.width)
+                                      .arg(ask.height);
+            unsigned char* reopened =
+                wyc_info_get_video_image(i.h, ask.time, ask.kind, ask.width, ask.height, 0);
+            unsigned char* here = wyc_info_get_video_image_from_input(i.h, ask.time, ask.kind,
+                                                                      ask.width, ask.height, 0);
+            const auto bytes = [](const unsigned char* bmp) {
+                return bmp ? QByteArray(reinterpret_cast<const char*>(bmp),
+                                        int(wyc_image_get_size(bmp)))
+                           : QByteArray();
+            };
+            const QByteArray expected = bytes(reopened), got = bytes(here);
+            wyc_info_free_video_image(i.h, reopened);
+            wyc_info_free_video_image(i.h, here);
+            QVERIFY2(!expected.isEmpty(), qPrintable(where));
+            QVERIFY2(got == expected, qPrintable(where));
+        }
+        QCOMPARE(answers(), before);
+    }
+
+    void noPictureFromTheOpenInput()
+    {
+        QVERIFY(!wyc_info_get_video_image_from_input(nullptr, 0, 1, 0, 0, 0));
+        Handle unopened;
+        QVERIFY(!wyc_info_get_video_image_from_input(unopened.h, 0, 1, 0, 0, 0));
+        Handle audio;
+        QCOMPARE(wyc_info_open(audio.h, mp3WithCover().toUtf8().constData()), 1);
+        QVERIFY(!wyc_info_get_video_image_from_input(audio.h, 0, 1, 0, 0, 0));
+        Handle closed;
+        QCOMPARE(wyc_info_open(closed.h, richMp4().toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_close(closed.h), 1);
+        QVERIFY(!wyc_info_get_video_image_from_input(closed.h, 0, 1, 0, 0, 0));
+    }
+
     void hostileInputsFailCleanly()
     {
         const QString dir = TestMedia::scratchDir("hostile");

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QWidget>
 
 namespace ClassicPaint
 {
@@ -105,51 +104,3 @@ bool replaceImage(QImage*& member, const QString& path)
 }
 
 } // namespace ClassicPaint
-
-namespace ClassicState
-{
-
-namespace
-{
-
-// Moves `state` to `to` when it is `from` (any state but `to` for from = -1).
-void change(QWidget& control, int& state, int from, int to)
-{
-    if (!control.isEnabled()) {
-        state = 3;
-        return;
-    }
-    if (state == to || (from >= 0 && state != from))
-        return;
-    state = to;
-    control.repaint();
-}
-
-} // namespace
-
-void enter(QWidget& control, int& state)
-{
-    change(control, state, -1, 1);
-}
-
-void leave(QWidget& control, int& state)
-{
-    change(control, state, 1, 0);
-}
-
-void press(QWidget& control, int& state)
-{
-    change(control, state, -1, 2);
-}
-
-void release(QWidget& control, int& state)
-{
-    change(control, state, 2, 0);
-}
-
-void enabledChange(QWidget& control, int& state)
-{
-    state = control.isEnabled() ? 0 : 3;
-}
-
-} // namespace ClassicState

@@ -10,7 +10,7 @@
 
 class QPainter;
 
-// Drawing and state rules shared by the widgets of the first set.
+// Drawing rules shared by the widgets of the first set.
 namespace ClassicPaint
 {
 
@@ -48,19 +48,3 @@ bool replacePixmap(QPixmap*& member, const QString& path, qreal ratio = 2);
 bool replaceImage(QImage*& member, const QString& path);
 
 } // namespace ClassicPaint
-
-class QWidget;
-
-// Control states 0 normal, 1 hover, 2 pressed, 3 disabled, moved by the event
-// handlers. A disabled control goes to 3 without a repaint; otherwise a change
-// repaints the control at once.
-namespace ClassicState
-{
-
-void enter(QWidget& control, int& state);
-void leave(QWidget& control, int& state);
-void press(QWidget& control, int& state);
-void release(QWidget& control, int& state);
-void enabledChange(QWidget& control, int& state);
-
-} // namespace ClassicState

@@ -1,6 +1,7 @@
 #include "QCustomImageWidget.h"
 
 #include "ClassicPaint.h"
+#include "KitState.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -102,14 +103,14 @@ void QCustomImageWidget::setCheckState(bool checked)
 void QCustomImageWidget::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
-        ClassicState::press(*this, m_btnState);
+        KitState::press(*this, m_btnState);
     QWidget::mousePressEvent(e);
 }
 
 void QCustomImageWidget::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
-        ClassicState::release(*this, m_btnState);
+        KitState::release(*this, m_btnState);
     QWidget::mouseReleaseEvent(e);
 }
 
@@ -117,20 +118,20 @@ void QCustomImageWidget::enterEvent(QEvent* e)
 {
     if (m_bBtnMode)
         setCursor(Qt::PointingHandCursor);
-    ClassicState::enter(*this, m_btnState);
+    KitState::enter(*this, m_btnState);
     QWidget::enterEvent(e);
 }
 
 void QCustomImageWidget::leaveEvent(QEvent* e)
 {
-    ClassicState::leave(*this, m_btnState);
+    KitState::leave(*this, m_btnState);
     QWidget::leaveEvent(e);
 }
 
 void QCustomImageWidget::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::EnabledChange)
-        ClassicState::enabledChange(*this, m_btnState);
+        KitState::enabledChange(*this, m_btnState);
     QWidget::changeEvent(e);
 }
 

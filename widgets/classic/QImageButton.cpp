@@ -3,6 +3,7 @@
 #include "ClassicLog.h"
 #include "ClassicPaint.h"
 #include "KitAccess.h"
+#include "KitState.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -72,7 +73,7 @@ void QImageButton::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) {
         m_pressX = e->globalX() - mapToGlobal(QPoint(0, 0)).x();
-        ClassicState::press(*this, m_btnState);
+        KitState::press(*this, m_btnState);
     }
     QAbstractButton::mousePressEvent(e);
 }
@@ -80,7 +81,7 @@ void QImageButton::mousePressEvent(QMouseEvent* e)
 void QImageButton::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
-        ClassicState::release(*this, m_btnState);
+        KitState::release(*this, m_btnState);
     QAbstractButton::mouseReleaseEvent(e);
 }
 
@@ -93,20 +94,20 @@ void QImageButton::mouseMoveEvent(QMouseEvent* e)
 void QImageButton::enterEvent(QEvent* e)
 {
     setCursor(Qt::PointingHandCursor);
-    ClassicState::enter(*this, m_btnState);
+    KitState::enter(*this, m_btnState);
     QWidget::enterEvent(e);
 }
 
 void QImageButton::leaveEvent(QEvent* e)
 {
-    ClassicState::leave(*this, m_btnState);
+    KitState::leave(*this, m_btnState);
     QWidget::leaveEvent(e);
 }
 
 void QImageButton::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::EnabledChange)
-        ClassicState::enabledChange(*this, m_btnState);
+        KitState::enabledChange(*this, m_btnState);
     QAbstractButton::changeEvent(e);
 }
 

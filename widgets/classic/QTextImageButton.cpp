@@ -2,6 +2,7 @@
 
 #include "ClassicPaint.h"
 #include "KitAccess.h"
+#include "KitState.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -115,34 +116,34 @@ bool QTextImageButton::setBtnIcon(QString path)
 void QTextImageButton::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
-        ClassicState::press(*this, m_btnState);
+        KitState::press(*this, m_btnState);
     QAbstractButton::mousePressEvent(e);
 }
 
 void QTextImageButton::mouseReleaseEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
-        ClassicState::release(*this, m_btnState);
+        KitState::release(*this, m_btnState);
     QAbstractButton::mouseReleaseEvent(e);
 }
 
 void QTextImageButton::enterEvent(QEvent* e)
 {
     setCursor(Qt::PointingHandCursor);
-    ClassicState::enter(*this, m_btnState);
+    KitState::enter(*this, m_btnState);
     QWidget::enterEvent(e);
 }
 
 void QTextImageButton::leaveEvent(QEvent* e)
 {
-    ClassicState::leave(*this, m_btnState);
+    KitState::leave(*this, m_btnState);
     QWidget::leaveEvent(e);
 }
 
 void QTextImageButton::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::EnabledChange)
-        ClassicState::enabledChange(*this, m_btnState);
+        KitState::enabledChange(*this, m_btnState);
     QAbstractButton::changeEvent(e);
 }
 

@@ -154,6 +154,15 @@ WYC_API int wyc_info_get_video_frame_rate_num(wyc_info* h);
 WYC_API int wyc_info_get_video_frame_rate_den(wyc_info* h);
 WYC_API unsigned char* wyc_info_get_video_image(wyc_info* h, wyc_time time, unsigned int kind,
                                                 unsigned int a, unsigned int b, unsigned int c);
+/* The picture wyc_info_get_video_image gives, decoded from the media the handle already has
+ * open instead of opening and probing the source a second time: the cheap way to take a
+ * picture right after wyc_info_open. Same arguments, same BMP, freed by
+ * wyc_info_free_video_image; null when none can be made. The handle's read position moves,
+ * which no other query depends on. Blocks like the open did, and a wyc_info_close from
+ * another thread makes it fail promptly. */
+WYC_API unsigned char* wyc_info_get_video_image_from_input(wyc_info* h, wyc_time time,
+                                                           unsigned int kind, unsigned int a,
+                                                           unsigned int b, unsigned int c);
 WYC_API int wyc_info_free_video_image(wyc_info* h, unsigned char* picture);
 WYC_API unsigned int wyc_info_get_chapter_count(wyc_info* h);
 WYC_API wyc_time wyc_info_get_chapter_start_time(wyc_info* h, unsigned int index);

@@ -134,6 +134,12 @@ std::unique_ptr<Reader> openTitleReader(const DiscModel& model, const DiscTitle&
 
 // `name` when not empty, else the name of the disc's folder or image file.
 std::string nameOrFolder(const std::string& name, const std::string& root, bool folder);
+// The end of a video disc's open: the model when it holds titles, handing the open disc
+// over to `keep` for the title readers; else null with *error saying that the disc
+// (`what`: "DVD", "Blu-ray") has no titles.
+std::shared_ptr<DiscModel> modelWithTitles(std::shared_ptr<DiscModel> model, const char* what,
+                                           std::shared_ptr<DiscHandle> opened, std::string* error,
+                                           std::shared_ptr<DiscHandle>* keep);
 std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* demuxer,
                                   const DiscModel& model, const DiscTitle& title,
                                   const std::atomic<int>* abort, std::string* error);

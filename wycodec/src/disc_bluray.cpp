@@ -210,14 +210,7 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
     std::stable_sort(
         model->titles.begin(), model->titles.end(),
         [](const DiscTitle& a, const DiscTitle& b) { return a.playlist < b.playlist; });
-    if (model->titles.empty()) {
-        if (error)
-            *error = "open: the Blu-ray has no titles";
-        return nullptr;
-    }
-    if (keep)
-        *keep = std::move(opened);
-    return model;
+    return modelWithTitles(std::move(model), "Blu-ray", std::move(opened), error, keep);
 }
 
 std::unique_ptr<Reader> bdReader(const DiscModel& model, const DiscTitle& title,

@@ -511,14 +511,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         }
         model->titles.push_back(std::move(title));
     }
-    if (model->titles.empty()) {
-        if (error)
-            *error = "open: the DVD has no titles";
-        return nullptr;
-    }
-    if (keep)
-        *keep = std::move(opened);
-    return model;
+    return modelWithTitles(std::move(model), "DVD", std::move(opened), error, keep);
 }
 
 std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title,

@@ -191,6 +191,20 @@ std::string nameOrFolder(const std::string& name, const std::string& root, bool 
     return base;
 }
 
+std::shared_ptr<DiscModel> modelWithTitles(std::shared_ptr<DiscModel> model, const char* what,
+                                           std::shared_ptr<DiscHandle> opened, std::string* error,
+                                           std::shared_ptr<DiscHandle>* keep)
+{
+    if (model->titles.empty()) {
+        if (error)
+            *error = std::string("open: the ") + what + " has no titles";
+        return nullptr;
+    }
+    if (keep)
+        *keep = std::move(opened);
+    return model;
+}
+
 int64_t Reader::seek(int64_t offset, int whence)
 {
     const int64_t end = size();

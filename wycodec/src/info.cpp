@@ -662,16 +662,36 @@ WYC_API int wyc_info_get_video_frame_rate_den(wyc_info* h)
     return withTrack(h, 0, 0, [](Info&, const AVStream* st) { return frameRate(st).den; });
 }
 
-WYC_API unsigned char* wyc_info_get_video_image(wyc_info* h, wyc_time time, unsigned int kind,
-                                                unsigned int a, unsigned int b, unsigned int /*c*/)
+namespace
+{
+// A picture of the current video track, from a private demuxer or from the handle's own.
+unsigned char* videoImage(wyc_info* h, wyc_time time, unsigned kind, unsigned maxWidth,
+                          unsigned maxHeight, bool fromInput)
 {
     return withTrack(h, 0, (unsigned char*)nullptr, [&](Info& i, const AVStream* st) {
         const int64_t t = time > wyc_time(INT64_MAX / 2) ? INT64_MAX / 2 : int64_t(time);
-        const int maxW = a > 0x7FFF ? 0x7FFF : int(a);
-        const int maxH = b > 0x7FFF ? 0x7FFF : int(b);
-        return decodePictureBmp(i.source, st->index, t, i.programs[size_t(i.program)].startUs,
-                                kind != 1, maxW, maxH, &i.abort);
+        const int maxW = maxWidth > 0x7FFF ? 0x7FFF : int(maxWidth);
+        const int maxH = maxHeight > 0x7FFF ? 0x7FFF : int(maxHeight);
+        const int64_t startUs = i.programs[size_t(i.program)].startUs;
+        return fromInput
+                   ? decodePictureBmpFrom(*i.input, st->index, t, startUs, kind != 1, maxW, maxH)
+                   : decodePictureBmp(i.source, st->index, t, startUs, kind != 1, maxW, maxH,
+                                      &i.abort);
     });
+}
+} // namespace
+
+WYC_API unsigned char* wyc_info_get_video_image(wyc_info* h, wyc_time time, unsigned int kind,
+                                                unsigned int a, unsigned int b, unsigned int /*c*/)
+{
+    return videoImage(h, time, kind, a, b, false);
+}
+
+WYC_API unsigned char* wyc_info_get_video_image_from_input(wyc_info* h, wyc_time time,
+                                                           unsigned int kind, unsigned int a,
+                                                           unsigned int b, unsigned int /*c*/)
+{
+    return videoImage(h, time, kind, a, b, true);
 }
 
 WYC_API int wyc_info_free_video_image(wyc_info* /*h*/, unsigned char* picture)

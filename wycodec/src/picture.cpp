@@ -27,7 +27,9 @@ int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
 }
 
 struct Decoder {
-    std::unique_ptr<Input> input;
+    std::unique_ptr<Input> own; // a private demuxer; null when reading a caller's
+    Input* input = nullptr;
+    std::vector<AVDiscard> callersDiscard; // a caller's stream choices, given back at the end
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
     AVPacket* packet = av_packet_alloc();
@@ -36,6 +38,10 @@ struct Decoder {
 
     ~Decoder()
     {
+        if (input && !own) {
+            for (size_t i = 0; i < callersDiscard.size(); ++i)
+                input->ctx->streams[i]->discard = callersDiscard[i];
+        }
         avcodec_free_context(&codec);
         av_packet_free(&packet);
         av_frame_free(&frame);
@@ -45,10 +51,22 @@ struct Decoder {
     {
         if (!packet || !frame)
             return false;
-        input = openInput(source, abort);
-        if (!input || streamIndex < 0 || unsigned(streamIndex) >= input->ctx->nb_streams)
+        own = openInput(source, abort);
+        return use(own.get(), streamIndex);
+    }
+
+    // Reads from `opened`, which stays its owner's.
+    bool use(Input* opened, int streamIndex)
+    {
+        input = opened;
+        if (!packet || !frame || !input || streamIndex < 0 ||
+            unsigned(streamIndex) >= input->ctx->nb_streams)
             return false;
         stream = input->ctx->streams[streamIndex];
+        if (!own) {
+            for (unsigned i = 0; i < input->ctx->nb_streams; ++i)
+                callersDiscard.push_back(input->ctx->streams[i]->discard);
+        }
         for (unsigned i = 0; i < input->ctx->nb_streams; ++i)
             input->ctx->streams[i]->discard =
                 int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
@@ -144,13 +162,13 @@ struct Decoder {
 
 } // namespace
 
-unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t timeUs,
-                                int64_t startUs, bool exact, int maxWidth, int maxHeight,
-                                const std::atomic<int>* abort)
+namespace
 {
-    Decoder d;
-    if (!d.open(source, streamIndex, abort))
-        return nullptr;
+unsigned char* pictureBmp(Decoder& d, int streamIndex, int64_t timeUs, int64_t startUs, bool exact,
+                          int maxWidth, int maxHeight)
+{
+    // A demuxer read before may stand anywhere: it always seeks.
+    const bool seekFirst = timeUs > 0 || !d.own;
     const int64_t target = startUs + (timeUs > 0 ? timeUs : 0);
     AVFrame* keep = av_frame_alloc();
     AVFrame* chosen = nullptr;
@@ -163,7 +181,7 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
         const int64_t from = fromStart ? INT64_MIN : target - backoffs[attempt];
         // Points before the start are left to the last attempt, which reads from it.
         const bool tried = attempt == 0 || fromStart || from > startUs;
-        if (tried && (attempt > 0 || timeUs > 0))
+        if (tried && (attempt > 0 || seekFirst))
             d.seek(from, streamIndex);
         if (tried)
             chosen = attempt == 0 ? d.firstAt(keep, target, exact) : d.lastBefore(keep, target);
@@ -216,6 +234,26 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
     av_frame_free(&turned);
     av_frame_free(&keep);
     return bmp;
+}
+} // namespace
+
+unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t timeUs,
+                                int64_t startUs, bool exact, int maxWidth, int maxHeight,
+                                const std::atomic<int>* abort)
+{
+    Decoder d;
+    if (!d.open(source, streamIndex, abort))
+        return nullptr;
+    return pictureBmp(d, streamIndex, timeUs, startUs, exact, maxWidth, maxHeight);
+}
+
+unsigned char* decodePictureBmpFrom(Input& opened, int streamIndex, int64_t timeUs, int64_t startUs,
+                                    bool exact, int maxWidth, int maxHeight)
+{
+    Decoder d;
+    if (!d.use(&opened, streamIndex))
+        return nullptr;
+    return pictureBmp(d, streamIndex, timeUs, startUs, exact, maxWidth, maxHeight);
 }
 
 int detectClosedCaptions(const Source& source, int streamIndex, const std::atomic<int>* abort)

@@ -1,5 +1,5 @@
 // Decoding single pictures from a source on a private demuxer, so that the caller's
-// own probing or reading state is never disturbed.
+// own probing or reading state is never disturbed, or from a demuxer the caller has open.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -16,6 +16,12 @@ namespace wyc
 unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t timeUs,
                                 int64_t startUs, bool exact, int maxWidth, int maxHeight,
                                 const std::atomic<int>* abort);
+
+// The same from a demuxer already open (the caller's probing need not be repeated); it is
+// left seeked elsewhere, its streams' discard choices as they were. Its interrupt stays the
+// one it was opened with.
+unsigned char* decodePictureBmpFrom(Input& opened, int streamIndex, int64_t timeUs, int64_t startUs,
+                                    bool exact, int maxWidth, int maxHeight);
 
 // Decodes the first pictures of a video stream and tells whether they carry closed
 // captions (A/53 side data). -1 when the stream cannot be decoded.

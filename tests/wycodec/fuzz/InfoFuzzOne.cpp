@@ -43,6 +43,10 @@ void InfoFuzzOne(const uint8_t* data, size_t size)
                 wyc_info_get_video_image(h, wyc_info_get_duration(h) / 3, 1, 64, 64, 0);
             wyc_image_get_size(bmp);
             wyc_info_free_video_image(h, bmp);
+            bmp =
+                wyc_info_get_video_image_from_input(h, wyc_info_get_duration(h) / 3, 1, 64, 64, 0);
+            wyc_image_get_size(bmp);
+            wyc_info_free_video_image(h, bmp);
         }
         for (unsigned c = 0; c < wyc_info_get_chapter_count(h) && c < 16; ++c) {
             wyc_info_get_chapter_start_time(h, c);

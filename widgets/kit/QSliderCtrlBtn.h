@@ -3,14 +3,24 @@
 #include <QImage>
 #include <QPushButton>
 
-// The knob of the first set's sliders: a four-frame sprite button that reports its
-// presses, moves and releases with the cursor's position inside it.
+// The knob of a slider: a four-frame sprite button (normal, hover, pressed, disabled) that
+// reports its presses, moves and releases with the grab offset inside it.
+// User-interface thread only.
 class QSliderCtrlBtn : public QPushButton
 {
     Q_OBJECT
 public:
-    explicit QSliderCtrlBtn(QWidget* parent = nullptr);
-    ~QSliderCtrlBtn() override;
+    // How much of a drag stops at the knob instead of going on to the slider under it.
+    enum class Capture {
+        // Every move stops at the knob, unseen by the button, whose pushed look stays
+        // while the cursor is off the knob; a release off the knob goes on to the slider.
+        Moves,
+        // Moves reach the button, whose pushed look follows the cursor, and stop at the
+        // knob while it is dragged; every left release stops at the knob.
+        WholeDrag,
+    };
+
+    explicit QSliderCtrlBtn(QWidget* parent = nullptr, Capture capture = Capture::Moves);
 
     // False, keeping the previous sprite and size, when the file cannot be read.
     bool setBtnImage(QString path);
@@ -39,8 +49,9 @@ protected:
 private:
     void storeOffset(QMouseEvent* e);
 
+    const Capture m_capture;
     int m_pressX = 0;
     int m_pressY = 0;
-    QImage* m_image = nullptr;
+    QImage m_image;
     int m_state = 0;
 };
