@@ -171,14 +171,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_quit needs an X server (run it under xvfb-run)\n");
         return 2;
     }
-    int runs = 5;
-    QString work;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (qstrcmp(argv[i], "--runs") == 0)
-            runs = qMax(1, atoi(argv[i + 1]));
-        else if (qstrcmp(argv[i], "--work") == 0)
-            work = QString::fromLocal8Bit(argv[i + 1]);
-    }
+    bench::Options options(argc, argv);
+    const int runs = options.number("--runs", 5, 1);
+    QString work = options.text("--work");
     QTemporaryDir scratch;
     if (work.isEmpty())
         work = scratch.path();

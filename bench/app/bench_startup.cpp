@@ -8,11 +8,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <poll.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -22,9 +24,25 @@
 
 namespace
 {
+// The CPU seconds (user and system, all threads) process `pid` has used so far; -1 unknown.
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // Fields 14 and 15 (utime, stime), counted after the command name's closing parenthesis.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // Starts `program` with `env` and returns the seconds until a top-level window maps; the
-// program is then terminated. Negative when no window mapped within a minute.
-double timeToMap(const QString& program, const QProcessEnvironment& env)
+// program is then terminated. Negative when no window mapped within a minute. `cpu`, when
+// given, gets the CPU seconds the program used until then: unlike the time, it hardly depends
+// on the machine's load.
+double timeToMap(const QString& program, const QProcessEnvironment& env, double* cpu = nullptr)
 {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (!c || xcb_connection_has_error(c))
@@ -49,8 +67,11 @@ double timeToMap(const QString& program, const QProcessEnvironment& env)
             poll(&fd, 1, 100);
             continue;
         }
-        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY)
+        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
             seconds = clock.nsecsElapsed() / 1e9;
+            if (cpu)
+                *cpu = cpuSeconds(p.processId());
+        }
         free(e);
     }
     xcb_disconnect(c);
@@ -86,18 +107,27 @@ int main()
     const QString warmHome = scratch.path() + "/warm";
     // One run makes the warm HOME's settings and caches.
     timeToMap(VC_PROGRAM, HomeEnvironment::withHome(warmHome));
-    std::vector<double> fresh, warm, bare;
+    std::vector<double> fresh, warm, bare, freshCpu(5), warmCpu(5), bareCpu(5);
     for (int i = 0; i < 5; ++i) {
         fresh.push_back(timeToMap(
-            VC_PROGRAM, HomeEnvironment::withHome(scratch.path() + QString("/fresh%1").arg(i))));
-        warm.push_back(timeToMap(VC_PROGRAM, HomeEnvironment::withHome(warmHome)));
-        bare.push_back(timeToMap(VC_BARE, HomeEnvironment::withHome(warmHome)));
+            VC_PROGRAM, HomeEnvironment::withHome(scratch.path() + QString("/fresh%1").arg(i)),
+            &freshCpu[size_t(i)]));
+        warm.push_back(
+            timeToMap(VC_PROGRAM, HomeEnvironment::withHome(warmHome), &warmCpu[size_t(i)]));
+        bare.push_back(
+            timeToMap(VC_BARE, HomeEnvironment::withHome(warmHome), &bareCpu[size_t(i)]));
     }
     const double b = median(bare);
     std::printf("exec to first mapped window, median of 5 (s)\n");
     std::printf("  bare Qt widget   %.3f\n", b);
     std::printf("  program, fresh   %.3f  (%.1f x bare)\n", median(fresh), median(fresh) / b);
     std::printf("  program, warm    %.3f  (%.1f x bare)\n", median(warm), median(warm) / b);
+    const double bc = median(bareCpu);
+    std::printf("CPU used until then, all threads, median of 5 (s)\n");
+    std::printf("  bare Qt widget   %.3f\n", bc);
+    std::printf("  program, fresh   %.3f  (%.1f x bare)\n", median(freshCpu),
+                median(freshCpu) / bc);
+    std::printf("  program, warm    %.3f  (%.1f x bare)\n", median(warmCpu), median(warmCpu) / bc);
     std::printf("goal: the program under 0.5 s on a 2-core machine: fresh %s, warm %s\n",
                 median(fresh) < 0.5 ? "met" : "not met", median(warm) < 0.5 ? "met" : "not met");
     // A run whose window never mapped (-1) is no measurement: it cannot hold.

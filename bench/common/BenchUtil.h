@@ -4,6 +4,7 @@
 #pragma once
 #include "../../tests/common/HomeEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,10 +23,75 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace bench
 {
+
+// A benchmark's command line: "--name value" options and bare "--flag" words, each looked
+// up by name; a name given more than once counts with its last value, one with no value
+// after it as not given. rest() is what no lookup took: the positional words.
+class Options
+{
+public:
+    // The running application's arguments.
+    Options() : Options(QCoreApplication::arguments().mid(1)) {}
+    // The arguments after the program's name.
+    explicit Options(const QStringList& args) : m_args(args), m_taken(size_t(args.size()), false) {}
+    Options(int argc, char** argv) : Options(fromArgv(argc, argv)) {}
+
+    bool flag(const char* name)
+    {
+        bool found = false;
+        for (int i = 0; i < m_args.size(); ++i)
+            if (m_args[i] == QLatin1String(name))
+                found = m_taken[size_t(i)] = true;
+        return found;
+    }
+    QString text(const char* name, const QString& fallback = QString())
+    {
+        QString value = fallback;
+        for (int i = 0; i + 1 < m_args.size(); ++i)
+            if (m_args[i] == QLatin1String(name)) {
+                m_taken[size_t(i)] = m_taken[size_t(i) + 1] = true;
+                value = m_args[++i];
+            }
+        return value;
+    }
+    // A number as QString::toInt and toDouble read it (0 for a word that is none), raised
+    // to `least`.
+    int number(const char* name, int fallback, int least = std::numeric_limits<int>::min())
+    {
+        const QString value = text(name);
+        return value.isNull() ? fallback : std::max(least, value.toInt());
+    }
+    double real(const char* name, double fallback)
+    {
+        const QString value = text(name);
+        return value.isNull() ? fallback : value.toDouble();
+    }
+    QStringList rest() const
+    {
+        QStringList words;
+        for (int i = 0; i < m_args.size(); ++i)
+            if (!m_taken[size_t(i)])
+                words << m_args[i];
+        return words;
+    }
+
+private:
+    static QStringList fromArgv(int argc, char** argv)
+    {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return args;
+    }
+
+    QStringList m_args;
+    std::vector<bool> m_taken;
+};
 
 struct Cost {
     double wall = 0;

@@ -410,11 +410,8 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
     g_clock.start();
-    QString work = QDir::tempPath() + "/bench_editplayer";
-    const QStringList args = app.arguments();
-    const int w = args.indexOf("--work");
-    if (w >= 0 && w + 1 < args.size())
-        work = args[w + 1];
+    bench::Options options;
+    const QString work = options.text("--work", QDir::tempPath() + "/bench_editplayer");
     QDir().mkpath(work);
     wyc_global_init(1, 1);
     // Named apart from the editing-dialog benchmark's 10 s clip, which may share the work folder.
@@ -432,7 +429,7 @@ int main(int argc, char** argv)
                       .arg(i, 2, 10, QChar('0'))
                       .toUtf8());
     srt.close();
-    if (!args.contains("--drag-only"))
+    if (!options.flag("--drag-only"))
         playback(clip, e);
     dragging(clip, e);
     return 0;

@@ -408,17 +408,10 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
     g_clock.start();
-    QString work = QDir::tempPath() + "/bench_editdlg";
-    int rounds = 5, moves = 300;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--work")
-            work = args[i + 1];
-        else if (args[i] == "--rounds")
-            rounds = std::max(1, args[i + 1].toInt());
-        else if (args[i] == "--moves")
-            moves = std::max(1, args[i + 1].toInt());
-    }
+    bench::Options options;
+    const QString work = options.text("--work", QDir::tempPath() + "/bench_editdlg");
+    const int rounds = options.number("--rounds", 5, 1);
+    const int moves = options.number("--moves", 300, 1);
     QDir().mkpath(work);
     wyc_global_init(1, 1);
     bench::printLoad();

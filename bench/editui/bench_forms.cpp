@@ -193,11 +193,9 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    const bool quick = args.contains("--quick");
-    const int at = args.indexOf("--work");
-    const QString work =
-        at > 0 && at + 1 < args.size() ? args[at + 1] : QDir::tempPath() + "/bench_forms";
+    bench::Options options;
+    const bool quick = options.flag("--quick");
+    const QString work = options.text("--work", QDir::tempPath() + "/bench_forms");
     QDir().mkpath(work);
     const int keystrokes = quick ? 10 : 30, moves = quick ? 50 : 300, items = 1000;
     bench::printLoad();

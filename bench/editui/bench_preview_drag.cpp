@@ -103,11 +103,7 @@ Result run(const QString& clip, bool drag)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QString work = QDir::tempPath() + "/bench_preview_drag";
-    const QStringList args = app.arguments();
-    const int w = args.indexOf("--work");
-    if (w >= 0 && w + 1 < args.size())
-        work = args[w + 1];
+    const QString work = bench::Options().text("--work", QDir::tempPath() + "/bench_preview_drag");
     QDir().mkpath(work);
     const QString clip =
         bench::makeSource(work + "/bench-1080p30.mp4",

@@ -110,18 +110,10 @@ Cost timeTwoFfmpeg(const QStringList& a, const QStringList& b)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString work = QDir::temp().filePath("bench_engine");
-    int seconds = 20;
-    int rounds = 3;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--work" && i + 1 < args.size())
-            work = args[++i];
-        else if (args[i] == "--seconds" && i + 1 < args.size())
-            seconds = args[++i].toInt();
-        else if (args[i] == "--rounds" && i + 1 < args.size())
-            rounds = qMax(1, args[++i].toInt());
-    }
+    Options options;
+    const QString work = options.text("--work", QDir::temp().filePath("bench_engine"));
+    const int seconds = options.number("--seconds", 20);
+    const int rounds = options.number("--rounds", 3, 1);
     QDir().mkpath(work + "/out");
     printLoad();
     const QString src = mandelbrotSource(work, seconds);

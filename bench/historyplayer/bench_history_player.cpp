@@ -135,11 +135,8 @@ int main(int argc, char** argv)
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);
     bench::printLoad();
-    QString work = QDir::tempPath() + "/bench_history_player";
-    const QStringList args = app.arguments();
-    const int w = args.indexOf("--work");
-    if (w >= 0 && w + 1 < args.size())
-        work = args[w + 1];
+    const QString work =
+        bench::Options().text("--work", QDir::tempPath() + "/bench_history_player");
     QDir().mkpath(work);
     wyc_global_init(1, 0);
     const int formats[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};

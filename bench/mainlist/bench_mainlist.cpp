@@ -119,29 +119,13 @@ void report(const char* step, qint64 ms, qint64 stall)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QStringList positional;
-    bool small = false;
-    double goalSeconds = -1;
-    double goalStallMs = 100;
-    double goalMemoryMb = -1;
-    int rowsOnly = 0;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--small")
-            small = true;
-        else if (a == "--seconds" && hasValue)
-            goalSeconds = args[++i].toDouble();
-        else if (a == "--stall" && hasValue)
-            goalStallMs = args[++i].toDouble();
-        else if (a == "--memory" && hasValue)
-            goalMemoryMb = args[++i].toDouble();
-        else if (a == "--rows" && hasValue)
-            rowsOnly = args[++i].toInt();
-        else
-            positional << a;
-    }
+    bench::Options options;
+    const bool small = options.flag("--small");
+    double goalSeconds = options.real("--seconds", -1);
+    const double goalStallMs = options.real("--stall", 100);
+    const double goalMemoryMb = options.real("--memory", -1);
+    const int rowsOnly = options.number("--rows", 0);
+    const QStringList positional = options.rest();
     const int count = positional.size() > 0 ? qMax(1, positional[0].toInt()) : 1000;
     const QString folder =
         positional.size() > 1 ? positional[1] : QDir::tempPath() + "/bench_mainlist";

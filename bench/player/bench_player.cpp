@@ -401,11 +401,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
-    QString work = QDir::tempPath() + "/bench_player";
-    const QStringList args = app.arguments();
-    const int w = args.indexOf("--work");
-    if (w >= 0 && w + 1 < args.size())
-        work = args[w + 1];
+    bench::Options options;
+    const QString work = options.text("--work", QDir::tempPath() + "/bench_player");
     QDir().mkpath(work);
     wyc_global_init(1, 1);
     const int formats[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
@@ -416,8 +413,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make the clips\n");
         return 1;
     }
-    const int r = args.indexOf("--rounds");
-    const int rounds = r >= 0 && r + 1 < args.size() ? qMax(1, args[r + 1].toInt()) : 3;
+    const int rounds = options.number("--rounds", 3, 1);
     playback(gop1, rounds);
     seeking(gop2, rounds);
     drag(gop2);

@@ -20,18 +20,10 @@ using namespace bench;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString work = QDir::temp().filePath("bench_render");
-    int seconds = 20;
-    int rounds = 3;
-    const QStringList a = app.arguments();
-    for (int i = 1; i < a.size(); ++i) {
-        if (a[i] == "--work" && i + 1 < a.size())
-            work = a[++i];
-        else if (a[i] == "--seconds" && i + 1 < a.size())
-            seconds = a[++i].toInt();
-        else if (a[i] == "--rounds" && i + 1 < a.size())
-            rounds = qMax(1, a[++i].toInt());
-    }
+    Options options;
+    const QString work = options.text("--work", QDir::temp().filePath("bench_render"));
+    const int seconds = options.number("--seconds", 20);
+    const int rounds = options.number("--rounds", 3, 1);
     QDir().mkpath(work);
     wyc_global_init(1, 1);
     printLoad();

@@ -104,10 +104,7 @@ template <class Open, class Drawn> double timeToFirst(Open open, Drawn drawn)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QString work = QDir::tempPath() + "/vc_bench_ve_preview";
-    for (int i = 1; i + 1 < argc; ++i)
-        if (QString(argv[i]) == "--work")
-            work = argv[i + 1];
+    const QString work = bench::Options().text("--work", QDir::tempPath() + "/vc_bench_ve_preview");
     QDir().mkpath(work);
     const QString clips[2] = {makeClip(work, "red"), makeClip(work, "blue")};
     if (clips[0].isEmpty() || clips[1].isEmpty()) {

@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -24,23 +23,11 @@
 namespace
 {
 
-bool runTool(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), qPrintable(args.join(' ')));
-        return false;
-    }
-    return true;
-}
-
 double timeTool(const QString& program, const QStringList& args)
 {
     QElapsedTimer t;
     t.start();
-    runTool(program, args);
+    bench::run(program, args);
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -82,9 +69,9 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
     // 1. The disc probe on ordinary media files against open + read 64 KiB + close.
     const QString small = work + "/small.mp4";
     if (!QFileInfo::exists(small))
-        runTool("ffmpeg",
-                {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                 "testsrc=size=160x120:duration=1", "-f", "lavfi", "-i", "sine=duration=1", small});
+        bench::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                              "testsrc=size=160x120:duration=1", "-f", "lavfi", "-i",
+                              "sine=duration=1", small});
     QDir().mkpath(work + "/probe");
     std::vector<QByteArray> paths;
     for (int i = 0; i < files; ++i) {
@@ -119,7 +106,7 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
 
     // 2. A DVD title transcoded, against ffmpeg on the title's VOB with the same encoder.
     if (!QFileInfo::exists(work + "/LONGDVD"))
-        runTool("python3", {script, "dvd-long", work, QString::number(seconds)});
+        bench::run("python3", {script, "dvd-long", work, QString::number(seconds)});
     // ffmpeg keeps its own thread count: every core, as the library's encoder has.
     void* cfg = wyc_cfg_create();
     wyc_cfg_set_program_index(cfg, 0);
@@ -169,7 +156,7 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
 
     // 3. A Blu-ray title copied without re-encoding, against bd_splice + ffmpeg -c copy.
     if (!QFileInfo::exists(work + "/LONGBD"))
-        runTool("python3", {script, "bluray-long", work, QString::number(seconds)});
+        bench::run("python3", {script, "bluray-long", work, QString::number(seconds)});
     const double bdLib =
         timeTitleJob(true, work + "/LONGBD", work + "/bd_lib.ts", "mpegts", nullptr);
     const double splice =
@@ -185,21 +172,11 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString work = QDir::temp().filePath("bench_wycodec_disc");
-    int seconds = 60;
-    int files = 1000;
-    bool probeOnly = false;
-    const QStringList a = app.arguments();
-    for (int i = 1; i < a.size(); ++i) {
-        if (a[i] == "--work" && i + 1 < a.size())
-            work = a[++i];
-        else if (a[i] == "--seconds" && i + 1 < a.size())
-            seconds = a[++i].toInt();
-        else if (a[i] == "--files" && i + 1 < a.size())
-            files = a[++i].toInt();
-        else if (a[i] == "--probe-only")
-            probeOnly = true;
-    }
+    bench::Options options;
+    const QString work = options.text("--work", QDir::temp().filePath("bench_wycodec_disc"));
+    const int seconds = options.number("--seconds", 60);
+    const int files = options.number("--files", 1000);
+    const bool probeOnly = options.flag("--probe-only");
     QDir().mkpath(work);
     wyc_global_init(1, 1);
     const QString script = QStringLiteral(VC_SOURCE_DIR) + "/tests/common/make_disc_fixtures.py";
@@ -224,13 +201,13 @@ int main(int argc, char** argv)
     for (const Case& c : cases) {
         const QString fixtures = work + "/fixtures-" + c.kind;
         if (!QFileInfo::exists(fixtures))
-            runTool("python3", {script, c.kind, fixtures});
+            bench::run("python3", {script, c.kind, fixtures});
         std::vector<double> first, again, cpu;
         for (int round = 0; round < kRounds; ++round) {
             const QString copy = QString("%1/probe-%2-%3").arg(work).arg(c.disc).arg(round);
             QDir(copy).removeRecursively();
             QFile::remove(copy);
-            runTool("cp", {"-r", fixtures + "/" + c.disc, copy});
+            bench::run("cp", {"-r", fixtures + "/" + c.disc, copy});
             const QByteArray path = copy.toUtf8();
             void* h = wyc_info_create(-1);
             rusage before, after;

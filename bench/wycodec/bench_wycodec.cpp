@@ -62,27 +62,13 @@ bool probeWithLibrary(const QString& file)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString work = QDir::temp().filePath("bench_wycodec");
-    int remuxMb = 1024;
-    int seconds = 20;
-    int rounds = 3;
-    bool skipRemux = false;
-    QString only; // one part alone
-    const QStringList a = app.arguments();
-    for (int i = 1; i < a.size(); ++i) {
-        if (a[i] == "--work" && i + 1 < a.size())
-            work = a[++i];
-        else if (a[i] == "--remux-mb" && i + 1 < a.size())
-            remuxMb = a[++i].toInt();
-        else if (a[i] == "--seconds" && i + 1 < a.size())
-            seconds = a[++i].toInt();
-        else if (a[i] == "--rounds" && i + 1 < a.size())
-            rounds = qMax(1, a[++i].toInt());
-        else if (a[i] == "--skip-remux")
-            skipRemux = true;
-        else if (a[i] == "--only" && i + 1 < a.size())
-            only = a[++i];
-    }
+    Options options;
+    const QString work = options.text("--work", QDir::temp().filePath("bench_wycodec"));
+    const int remuxMb = options.number("--remux-mb", 1024);
+    const int seconds = options.number("--seconds", 20);
+    const int rounds = options.number("--rounds", 3, 1);
+    const bool skipRemux = options.flag("--skip-remux");
+    const QString only = options.text("--only"); // one part alone
     QDir().mkpath(work);
     wyc_global_init(1, 1);
     av_log_set_level(AV_LOG_ERROR);

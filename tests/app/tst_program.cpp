@@ -2,7 +2,8 @@
 // main calls: two generated clips added with Qt's own file dialog, another format picked,
 // the output folder set with "Save to", Convert; the outputs read back with ffprobe and
 // the history read back with xmllint. Then the built binary itself under Xvfb: it maps its
-// window and ends with 0 on a close request from the window system.
+// window, having loaded the codec library itself, and ends with 0 on a close request from the
+// window system.
 #include "../acceptance/Acceptance.h"
 #include "FormatItem.h"
 #include "FormatItemWidget.h"
@@ -241,6 +242,15 @@ private slots:
                  qPrintable(props.left(400)));
         QVERIFY2(props.contains("_NET_WM_ICON =") && !props.contains("_NET_WM_ICON:  not found"),
                  qPrintable(props.left(400)));
+        // The codec library is not among what the dynamic loader maps before main() (it
+        // brings in some two hundred libraries), yet the window's start-up calls have loaded
+        // it through the program's run path.
+        const QByteArray dynamic = TestMedia::run("readelf", {"-d", VC_PROGRAM}).out;
+        QVERIFY2(dynamic.contains("(NEEDED)") && !dynamic.contains("libWYCodec"),
+                 dynamic.constData());
+        QFile maps(QString("/proc/%1/maps").arg(program.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(maps.readAll().contains("/libWYCodec.so"));
         requestClose(c, mapped);
         xcb_disconnect(c);
 

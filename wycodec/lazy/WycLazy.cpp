@@ -1,0 +1,74 @@
+#include "WycLazy.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+std::once_flag g_loaded;
+void* g_library = nullptr; // written once under g_loaded, read only after it
+
+[[noreturn]] void fail(const char* what)
+{
+    const char* why = dlerror();
+    std::fprintf(stderr, "libWYCodec: %s: %s\n", what, why ? why : "unknown reason");
+    std::abort();
+}
+
+// The library from the program's own search path: its run path, in the build tree as
+// installed, and LD_LIBRARY_PATH. The directories are taken from the program's link map and
+// tried in turn, because a bare name would be looked up along the run path of whatever calls
+// dlopen, which under a sanitizer is the sanitizer's library, not the program.
+void* openFromSearchPath()
+{
+    void* program = dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size;
+    if (!program || dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return nullptr;
+    std::vector<char> buffer(size.dls_size);
+    auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+    *info = size;
+    void* library = nullptr;
+    if (dlinfo(program, RTLD_DI_SERINFOSIZE, info) == 0 &&
+        dlinfo(program, RTLD_DI_SERINFO, info) == 0) {
+        for (unsigned i = 0; !library && i < info->dls_cnt; ++i) {
+            const std::string path = std::string(info->dls_serpath[i].dls_name) + "/libWYCodec.so";
+            // Its own libraries stay out of the global scope, so that later loads search fewer.
+            library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
+    }
+    dlclose(program);
+    return library;
+}
+
+void* library()
+{
+    std::call_once(g_loaded, [] {
+        g_library = openFromSearchPath();
+        if (!g_library)
+            g_library = dlopen("libWYCodec.so", RTLD_NOW | RTLD_LOCAL); // the system's paths
+        if (!g_library)
+            fail("cannot load");
+    });
+    return g_library;
+}
+} // namespace
+
+void wycLoadInBackground()
+{
+    std::thread([] { library(); }).detach();
+}
+
+void* wycLazySymbol(const char* name)
+{
+    void* f = dlsym(library(), name);
+    if (!f)
+        fail(name);
+    return f;
+}
