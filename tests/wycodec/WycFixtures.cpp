@@ -298,6 +298,19 @@ QJsonObject probe(const QString& path)
     return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
 }
 
+QStringList frameHashes(const QStringList& args)
+{
+    const auto r = TestMedia::run("ffmpeg", QStringList{"-nostdin", "-v", "error"} + args +
+                                                QStringList{"-f", "framemd5", "-"});
+    QStringList hashes;
+    for (const QByteArray& line : r.out.split('\n')) {
+        const QList<QByteArray> fields = line.split(',');
+        if (!line.startsWith('#') && fields.size() >= 6)
+            hashes << QString::fromLatin1(fields[5].trimmed());
+    }
+    return r.exitCode == 0 && r.err.trimmed().isEmpty() ? hashes : QStringList();
+}
+
 double durationSeconds(const QString& path)
 {
     return probe(path).value("format").toObject().value("duration").toString().toDouble();

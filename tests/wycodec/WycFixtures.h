@@ -41,6 +41,10 @@ QString longClip(int seconds);
 // picture source.
 QStringList indexedVideo(const QStringList& moreInputs = {});
 
+// The hashes of ffmpeg's framemd5 lines for `args` (input and map options), in order;
+// empty when ffmpeg reports any error.
+QStringList frameHashes(const QStringList& args);
+
 // ffprobe's view of a file.
 QJsonObject probe(const QString& path);
 // Its format's duration in seconds, 0 when none.

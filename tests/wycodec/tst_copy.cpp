@@ -23,6 +23,16 @@ QString hevcSource()
                                "-tag:v", "hvc1", "-c:a", "aac"});
 }
 
+// H.264 with three B-pictures between references and a key frame every 2 s, and AAC; 4 s
+// at 25 fps.
+QString h264Source()
+{
+    const QString args =
+        "-f lavfi -i testsrc2=size=320x240:rate=25:duration=4 -f lavfi -i sine=duration=4 -c:v "
+        "libx264 -preset ultrafast -bf 3 -g 50 -sc_threshold 0 -c:a aac";
+    return TestMedia::fixture("copy_h264_b.mp4", args.split(' '));
+}
+
 // The source cut at 0.5 s by a stream copy: the pictures from the key frame at 0 s are
 // kept for decoding, and an edit list hides those before 0.5 s.
 QString editListSource(const QString& ext)
@@ -77,21 +87,6 @@ int ptsBeforeDts(const QString& path)
              f[0].toLongLong() < f[1].toLongLong();
     }
     return n;
-}
-
-// The hashes of ffmpeg's framemd5 lines for `args` (input and map options), in order;
-// empty when ffmpeg reports any error.
-QStringList frameHashes(const QStringList& args)
-{
-    const auto r = TestMedia::run("ffmpeg", QStringList{"-nostdin", "-v", "error"} + args +
-                                                QStringList{"-f", "framemd5", "-"});
-    QStringList hashes;
-    for (const QByteArray& line : r.out.split('\n')) {
-        const QList<QByteArray> fields = line.split(',');
-        if (!line.startsWith('#') && fields.size() >= 6)
-            hashes << QString::fromLatin1(fields[5].trimmed());
-    }
-    return r.exitCode == 0 && r.err.trimmed().isEmpty() ? hashes : QStringList();
 }
 
 // The pictures a player shows, in order: every one decoded.
@@ -200,42 +195,60 @@ private slots:
 
     // A range copy keeps the pictures from the key frame before the start, which the
     // pictures up to the start need; where the container has edit lists it shows the range
-    // from its start, elsewhere from the key frame on. (It ends with the first picture shown
-    // at or after the end: pictures decoded after that one, up to the B-pictures' depth,
-    // are not kept.)
-    void rangeStartsAtItsStart_data()
+    // from its start, elsewhere from the key frame on. It ends by decoding time as ffmpeg's
+    // copy with -t does, so every picture shown before the end is kept although B-pictures
+    // are decoded after the reference shown behind them. Compared with that copy: the same
+    // pictures, the same length.
+    void rangeCopiesAsFfmpegCopies_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("ext");
         QTest::addColumn<double>("keyFrame"); // where the output starts without an edit list
-        QTest::newRow("mp4") << hevcSource() << "mp4"
-                             << "mp4" << -1.0;
-        QTest::newRow("edit list source, mov") << editListSource("mov") << "mov"
-                                               << "mov" << -1.0;
-        QTest::newRow("matroska") << hevcSource() << "matroska"
-                                  << "mkv" << 0.0;
+        QTest::newRow("h264, mp4") << h264Source() << "mp4"
+                                   << "mp4" << -1.0;
+        QTest::newRow("hevc, mp4") << hevcSource() << "mp4"
+                                   << "mp4" << -1.0;
+        QTest::newRow("hevc edit list source, mov") << editListSource("mov") << "mov"
+                                                    << "mov" << -1.0;
+        QTest::newRow("h264, matroska") << h264Source() << "matroska"
+                                        << "mkv" << 0.0;
+        QTest::newRow("hevc, matroska") << hevcSource() << "matroska"
+                                        << "mkv" << 0.0;
     }
-    void rangeStartsAtItsStart()
+    void rangeCopiesAsFfmpegCopies()
     {
         QFETCH(QString, source);
         QFETCH(QString, format);
         QFETCH(QString, ext);
         QFETCH(double, keyFrame);
-        const QString out = TestMedia::scratchDir("copy") + "/range." + ext;
+        QVERIFY(!source.isEmpty());
+        const QString tag =
+            QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+        const QString out = TestMedia::scratchDir("copy") + "/range_" + tag + "." + ext;
+        const QString peer = TestMedia::scratchDir("copy") + "/range_" + tag + "_ffmpeg." + ext;
+        QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-ss", "1", "-i", source,
+                                          "-t", "0.8", "-map", "0:v", "-map", "0:a", "-c", "copy",
+                                          "-f", format, peer})
+                    .exitCode == 0);
         QString error;
         QVERIFY2(copyRange(source, out, format, nullptr, 1000000, 800000, &error) == 1,
                  qPrintable(error));
+
+        // Every picture of the range, in order, none missing before the end.
         const double from = keyFrame >= 0 ? keyFrame : 1.0;
         const QStringList expected = picturesBetween(source, from, 1.8 - from);
         QCOMPARE(expected.size(), int((1.8 - from) * 25 + 0.5));
         const QStringList shown = shownPictures(out);
-        QVERIFY2(shown.size() > expected.size() - 4 && shown.size() <= expected.size(),
+        QVERIFY2(shown.size() >= expected.size(),
                  qPrintable(QString("%1 of %2 pictures").arg(shown.size()).arg(expected.size())));
-        QCOMPARE(shown, expected.mid(0, shown.size()));
+        QCOMPARE(shown.mid(0, expected.size()), expected);
+        QCOMPARE(shown, shownPictures(peer));
+        QCOMPARE(TestMedia::packetHashes(out, "v"), TestMedia::packetHashes(peer, "v"));
         const double length = durationSeconds(out);
-        QVERIFY2(length > 1.8 - from - 0.2 && length <= 1.8 - from + 0.04,
-                 qPrintable(QString::number(length)));
+        QVERIFY2(
+            qAbs(length - durationSeconds(peer)) <= 0.04,
+            qPrintable(QString("%1 s, ffmpeg's copy %2 s").arg(length).arg(durationSeconds(peer))));
     }
 
     // A track in a codec nothing knows cannot go into any container: the copy leaves it

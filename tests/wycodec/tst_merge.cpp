@@ -193,6 +193,29 @@ double goertzel(const QVector<float>& s, int from, int n, double freq)
     return a * a + b * b - c * a * b;
 }
 
+// H.264 with B-pictures and a key frame every 2 s, and AAC; 4 s. The sources made from it
+// by a stream copy keep its streams' parameters, so they merge without conversion.
+QString bPictureClip()
+{
+    const QString args = "-f lavfi -i testsrc2=size=320x240:rate=25:duration=4 -f lavfi -i "
+                         "sine=sample_rate=44100:duration=4 -c:v libx264 -preset ultrafast -bf 3 "
+                         "-g 50 -sc_threshold 0 -c:a aac -b:a 96k";
+    return TestMedia::fixture("wyc_merge_b.mov", args.split(' '));
+}
+
+// bPictureClip with an edit list that hides pictures from its key frame on: cut at 0.7 s by
+// a stream copy ("cut", 1.5 s), or moved 0.4 s earlier on its timeline ("early"); or one
+// that shows nothing for its first 0.3 s ("late").
+QString editListClip(const QString& kind, const QString& ext)
+{
+    const QString offset = kind == "late" ? "0.3" : "-0.4";
+    const QStringList args = kind == "cut"
+                                 ? QStringList{"-ss", "0.7", "-i", bPictureClip(), "-t", "1.5"}
+                                 : QStringList{"-i", bPictureClip(), "-output_ts_offset", offset};
+    return TestMedia::fixture("wyc_merge_" + kind + "." + ext,
+                              args + QStringList{"-map", "0", "-c", "copy"});
+}
+
 } // namespace
 
 class MergeTest : public QObject
@@ -330,6 +353,76 @@ private slots:
                  qPrintable(
                      QString("sound leads by %1 s, in the source by %2 s").arg(leadOut).arg(lead)));
         decodesCleanly(out);
+    }
+
+    // A lossless merge into a container with edit lists shows each source as it shows
+    // alone: what a later source keeps only to decode its first pictures (before its own
+    // edit list's start or before its range) stays hidden in the middle of the file, as it
+    // is at the start. Parts: "source" whole, or "source@start+length" in seconds, whose
+    // pictures are those of ffmpeg's copy of that range.
+    void losslessMergeShowsWhatEachSourceShows_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("mp4: plain, cut, early")
+            << "mp4" << QStringList{"plain.mov", "cut.mov", "early.mov"};
+        QTest::newRow("mov: cut, plain, cut")
+            << "mov" << QStringList{"cut.mp4", "plain.mov", "cut.mp4"};
+        QTest::newRow("mp4: late, cut") << "mp4" << QStringList{"late.mov", "cut.mov"};
+        QTest::newRow("mp4: plain, plain from 1 s for 0.8 s")
+            << "mp4" << QStringList{"plain.mov", "plain.mov@1+0.8"};
+    }
+
+    void losslessMergeShowsWhatEachSourceShows()
+    {
+        QFETCH(QString, format);
+        QFETCH(QStringList, parts);
+        const QString tag =
+            QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+        const QString out = TestMedia::scratchDir("merge") + "/shows_" + tag + "." + format;
+        QFile::remove(out);
+        void* m = wyc_merge_create_lossless(-1);
+        QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), nullptr),
+                 1);
+        QCOMPARE(wyc_merge_start(m), 1);
+        QStringList expected;
+        double length = 0;
+        for (const QString& part : parts) {
+            const QStringList name = part.split('@');
+            const QString kind = name[0].section('.', 0, 0);
+            const QString src =
+                kind == "plain" ? bPictureClip() : editListClip(kind, name[0].section('.', 1));
+            QVERIFY(!src.isEmpty());
+            double start = 0, span = 0;
+            QString alone = src;
+            if (name.size() > 1) {
+                start = name[1].section('+', 0, 0).toDouble();
+                span = name[1].section('+', 1).toDouble();
+                alone = TestMedia::scratchDir("merge") + "/shows_part_" + tag + ".mp4";
+                QVERIFY(TestMedia::run("ffmpeg",
+                                       {"-nostdin", "-v", "error", "-y", "-ss",
+                                        QString::number(start), "-i", src, "-t",
+                                        QString::number(span), "-map", "0", "-c", "copy", alone})
+                            .exitCode == 0);
+            }
+            const QStringList shown = frameHashes({"-i", alone, "-map", "0:v:0"});
+            QVERIFY(shown.size() > 10);
+            expected += shown;
+            length += durationOf(alone) - startOf(alone); // a merge starts each at its start
+            QCOMPARE(wyc_merge_add_file(m, src.toUtf8().constData(), wyc_time(start * 1e6),
+                                        wyc_time(span * 1e6), nullptr),
+                     1);
+            QCOMPARE(waitTask(m), 1);
+        }
+        QCOMPARE(wyc_merge_close(m), 1);
+        QCOMPARE(wyc_merge_destroy(m), 1);
+        decodesCleanly(out);
+        const QStringList shown = frameHashes({"-i", out, "-map", "0:v:0"});
+        QCOMPARE(shown.size(), expected.size());
+        QCOMPARE(shown, expected);
+        const double merged = durationOf(out) - startOf(out);
+        QVERIFY2(qAbs(merged - length) <= 0.1,
+                 qPrintable(QString("%1 s, the parts %2 s").arg(merged).arg(length)));
     }
 
     // Encoded merges last as long as their sources played one after another, and each

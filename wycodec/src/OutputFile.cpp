@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <system_error>
 
+#include "Mp4EditList.h"
 #include "charset.h"
 #include "codec_map.h"
 #include "global.h"
@@ -935,9 +936,14 @@ int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int
                 av_rescale_q(p->dts + std::max<int64_t>(p->duration, 0), c.st->time_base, kMicro);
         }
         const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
-        if (ts != AV_NOPTS_VALUE)
-            c.endUs = std::max(c.endUs, av_rescale_q(ts + std::max<int64_t>(p->duration, 0),
-                                                     c.st->time_base, kMicro));
+        if (ts != AV_NOPTS_VALUE) {
+            const int64_t end = ts + std::max<int64_t>(p->duration, 0);
+            c.endUs = std::max(c.endUs, av_rescale_q(end, c.st->time_base, kMicro));
+            if (c.firstDts == AV_NOPTS_VALUE)
+                c.firstDts = p->dts != AV_NOPTS_VALUE ? p->dts : ts;
+            c.firstPts = c.firstPts == AV_NOPTS_VALUE ? ts : std::min(c.firstPts, ts);
+            c.endPts = c.endPts == AV_NOPTS_VALUE ? end : std::max(c.endPts, end);
+        }
         p->stream_index = c.st->index;
         p->pos = -1;
         std::lock_guard<std::mutex> lock(writeMutex_);
@@ -949,16 +955,65 @@ int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int
     return r;
 }
 
-bool OutputFile::hidesBeforeStart() const
+bool OutputFile::hasEditLists() const
 {
     // The muxers with an edit list of their own take negative times and start the shown
     // track at zero; any other shifts every time up, so what comes first is shown.
     const AVClass* muxer = fmt ? fmt->priv_class : nullptr;
-    bool hides = muxer && (fmt->flags & AVFMT_TS_NEGATIVE) &&
-                 av_opt_find(&muxer, "use_editlist", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
+    return muxer && (fmt->flags & AVFMT_TS_NEGATIVE) &&
+           av_opt_find(&muxer, "use_editlist", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ);
+}
+
+bool OutputFile::hidesBeforeStart() const
+{
+    bool hides = hasEditLists();
     for (size_t i = 0; hides && i < copies.size(); ++i)
         hides = copies[i].lastDts == AV_NOPTS_VALUE;
     return hides;
+}
+
+bool OutputFile::hidesInside() const
+{
+    return hasEditLists() && !path_.empty();
+}
+
+bool OutputFile::writeEditLists(std::string* error)
+{
+    std::vector<Mp4TrackEdits> tracks;
+    for (const CopyStream& c : copies) {
+        const AVRational tb = c.st->time_base;
+        if (c.firstDts == AV_NOPTS_VALUE || tb.num != 1)
+            continue;
+        // The stretches shown, in the track's time base, and the time hidden before them.
+        std::vector<std::pair<int64_t, int64_t>> shown;
+        int64_t at = std::max<int64_t>(c.firstPts, 0);
+        for (const auto& h : hiddenUs) {
+            const int64_t from = av_rescale_q(h.first, kMicro, tb);
+            const int64_t to = av_rescale_q(h.second, kMicro, tb);
+            if (std::min(from, c.endPts) > at)
+                shown.emplace_back(at, std::min(from, c.endPts));
+            at = std::max(at, to);
+        }
+        if (at < c.endPts)
+            shown.emplace_back(at, c.endPts);
+        if (shown.empty())
+            continue;
+        Mp4TrackEdits t;
+        t.trackId = uint32_t(c.st->index + 1); // the muxer numbers tracks in stream order
+        t.timeScale = tb.den;
+        const int64_t firstShown = shown.front().first;
+        int64_t lead = firstShown; // shown after an empty edit, less what is hidden before
+        for (const auto& h : hiddenUs)
+            lead -=
+                std::max<int64_t>(0, std::min(av_rescale_q(h.second, kMicro, tb), firstShown) -
+                                         std::max<int64_t>(av_rescale_q(h.first, kMicro, tb), 0));
+        if (lead > 0)
+            t.edits.push_back({-1, lead});
+        for (const auto& s : shown)
+            t.edits.push_back({s.first - c.firstDts, s.second - s.first});
+        tracks.push_back(std::move(t));
+    }
+    return tracks.empty() || rewriteMp4EditLists(path_, tracks, error);
 }
 
 bool OutputFile::finish(std::string* error)
@@ -974,6 +1029,12 @@ bool OutputFile::finish(std::string* error)
             avio_flush(ctx->pb);
             if (ctx->pb->error < 0)
                 ok = setAvError(error, "write", ctx->pb->error);
+        }
+        // Stretches hidden inside the file: its edit lists written again once it is closed.
+        if (ok && !hiddenUs.empty() && hidesInside() && ctx->pb == pb_) {
+            ctx->pb = nullptr;
+            const int closed = avio_closep(&pb_);
+            ok = closed >= 0 ? writeEditLists(error) : setAvError(error, "write", closed);
         }
         finished = ok;
     }

@@ -82,12 +82,21 @@ public:
         int64_t lastDts = AV_NOPTS_VALUE;  // in the output stream's time base
         int64_t endUs = 0;                 // end of the last packet, output time
         int64_t dtsEndUs = AV_NOPTS_VALUE; // end of the last packet by its decoding time
+        // In the output stream's time base: the first packet's decoding time, the earliest
+        // presentation time and the end of the latest shown packet.
+        int64_t firstDts = AV_NOPTS_VALUE;
+        int64_t firstPts = AV_NOPTS_VALUE;
+        int64_t endPts = AV_NOPTS_VALUE;
         // Text subtitles converted to a codec the container takes.
         AVCodecContext* subDec = nullptr;
         AVCodecContext* subEnc = nullptr;
     };
-    std::vector<CopyStream> copies;      // order: video, audios, subtitles, external subtitles
-    int64_t copyOffsetUs = 0;            // where the next source starts
+    std::vector<CopyStream> copies; // order: video, audios, subtitles, external subtitles
+    int64_t copyOffsetUs = 0;       // where the next source starts
+    // Output time spans [from, to) in µs that a source copied after the first keeps for
+    // decoding but hides, as its own edit list (or the range start) did; they become edit
+    // lists when the file is finished.
+    std::vector<std::pair<int64_t, int64_t>> hiddenUs;
     std::unique_ptr<Input> sideSubtitle; // the external subtitle file
     int sideStream = -1;
 
@@ -105,6 +114,9 @@ public:
     // Packets copied before output time zero are kept for decoding but not shown: the
     // muxer writes them behind an edit list. Only so at the start of the file.
     bool hidesBeforeStart() const;
+    // Spans in hiddenUs can be hidden: the muxer has edit lists, and the finished file is
+    // a plain file whose edit lists can be written again.
+    bool hidesInside() const;
 
 private:
     bool addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error);
@@ -119,6 +131,9 @@ private:
     bool addTags(const Settings& s, const Input* source);
     AVStream* addCoverStream(const std::vector<uint8_t>& cover, std::string* error);
     int drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error);
+    bool hasEditLists() const;
+    // Each copied track's edit list shows what it holds from time zero on, less hiddenUs.
+    bool writeEditLists(std::string* error);
     AVPacket* convertCue(CopyStream& c, const AVPacket* pkt, int* r, std::string* error);
     int sendAudio(AVFrame* frame, std::string* error);
     void videoLoop();

@@ -68,6 +68,10 @@ struct CopyRun {
     // What the copy keeps before the range start for decoding is not shown (the output
     // starts at the range start); else the output starts with the key frame.
     bool hideLead = false;
+    // Behind output packets already written: what the source keeps before its start (the
+    // range start, or its zero where its own edit list hides pictures) becomes a hidden
+    // span of the output.
+    bool hideInside = false;
     std::vector<int> slot; // source stream → copy index, -1 = not copied
     std::vector<bool> done;
     std::vector<int64_t> packets; // copied per stream
@@ -114,12 +118,17 @@ struct CopyRun {
         // (what the source's edit list hides stays before the output's zero).
         const bool inside =
             base != AV_NOPTS_VALUE && ts != AV_NOPTS_VALUE && (start == 0 || t >= from);
+        // The end is by decoding time, as a stream copy cuts it: a picture shown before the
+        // end may be decoded after one shown at or after it (B-pictures), and needs it.
+        const int64_t decodeAt = inside && pkt->dts != AV_NOPTS_VALUE
+                                     ? av_rescale_q(pkt->dts, st->time_base, kMicro) - origin
+                                     : t;
         int r = 0;
-        if (inside && t >= end) {
+        if (inside && decodeAt >= end) {
             done[size_t(s)] = true;
             ++doneCount;
         } else if (inside) {
-            position = std::max<int64_t>(position.load(), t - start);
+            position = std::max<int64_t>(position.load(), std::min(t, end) - start);
             r = placed ? write(pkt, s) : hold(pkt, s, t);
         }
         return r;
@@ -170,16 +179,29 @@ struct CopyRun {
     int place()
     {
         placed = true;
+        int64_t lead = 0, written = offset; // hidden before the start; end of what is written
+        bool hidesPictures = false;
         for (size_t i = 0; i < firstUs.size(); ++i) {
             const OutputFile::CopyStream& c = out.copies[i];
             const AVMediaType type = c.st->codecpar->codec_type;
-            if (c.lastDts == AV_NOPTS_VALUE ||
-                (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO))
+            if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
                 continue;
+            if (firstUs[i] != AV_NOPTS_VALUE) {
+                lead = std::min(lead, firstUs[i]);
+                hidesPictures = hidesPictures || (type == AVMEDIA_TYPE_VIDEO && firstUs[i] < 0);
+            }
+            if (c.lastDts == AV_NOPTS_VALUE)
+                continue;
+            written = std::max(written, c.endUs);
             if (firstUs[i] != AV_NOPTS_VALUE)
                 offset = std::max(offset, c.endUs - firstUs[i]);
             if (firstDtsUs[i] != AV_NOPTS_VALUE && c.dtsEndUs != AV_NOPTS_VALUE)
                 offset = std::max(offset, c.dtsEndUs - firstDtsUs[i]);
+        }
+        // Only where pictures are hidden: a sound's priming alone plays on, as it always did.
+        if (hideInside && hidesPictures) {
+            offset = std::max(offset, written - lead); // the span holds nothing written before
+            out.hiddenUs.emplace_back(offset + lead, offset);
         }
         int r = 0;
         if (out.sideSubtitle && !sideDone && base != AV_NOPTS_VALUE) {
@@ -223,7 +245,8 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     run.end = duration ? int64_t(start + duration) : INT64_MAX;
     run.offset = out.copyOffsetUs;
     run.base = start == 0 ? 0 : AV_NOPTS_VALUE;
-    run.hideLead = out.hidesBeforeStart();
+    run.hideInside = !out.hidesBeforeStart() && out.hidesInside();
+    run.hideLead = out.hidesBeforeStart() || run.hideInside;
     run.slot.assign(ctx->nb_streams, -1);
     run.done.assign(streams.size(), false);
     run.packets.assign(streams.size(), 0);
