@@ -205,18 +205,6 @@ void PlayerArea::hideBarAndStrip()
     m_bar->hide();
 }
 
-// The pointer is over the bottom band: the bar, placed before it is shown so the window
-// manager never places it itself.
-void PlayerArea::showBarInBand()
-{
-    if (m_strip)
-        m_strip->hide();
-    if (m_bar->isHidden()) {
-        reseizeBtnLocation();
-        m_bar->show();
-    }
-}
-
 void PlayerArea::ShowPlayBtn(bool flag)
 {
     if (m_strip)
@@ -244,13 +232,9 @@ void PlayerArea::MouseMoveTimer()
     if (m_setup.idleWhileOwnerHidden && parentWidget() && parentWidget()->isHidden())
         return;
     // Asked relative to the window itself: under a window manager Qt's idea of where the
-    // window is may be stale, and two global positions would then never meet. The bar is
-    // shown here too, not only on a move: a window that appears under a resting pointer, or
-    // a move the window manager kept for itself, must still show it.
+    // window is may be stale, and two global positions would then never meet.
     const QPoint p = NativeWindow::pointerIn(this);
-    if (inBarBand(p, size()))
-        showBarInBand();
-    else
+    if (!inBarBand(p, size()))
         hideBarAndStrip();
 }
 
@@ -282,8 +266,11 @@ void PlayerArea::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->localPos().toPoint();
     if (inBarBand(p, size())) {
+        if (m_strip)
+            m_strip->hide();
+        // Placed before it is shown, so the window manager never places the bar itself.
         reseizeBtnLocation();
-        showBarInBand();
+        m_bar->show();
     } else {
         hideBarAndStrip();
     }

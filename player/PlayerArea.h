@@ -84,7 +84,6 @@ protected:
 
     void centreLevelDisplay();
     void hideBarAndStrip();
-    void showBarInBand();
 
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -161,7 +161,8 @@ private slots:
         QFETCH(int, index);
         if (m_manager.state() == QProcess::NotRunning) {
             m_manager.start("xcompmgr", QStringList());
-            QVERIFY2(m_manager.waitForStarted(TestMedia::childWaitMs(30000)), "xcompmgr (Debian package xcompmgr) is needed");
+            QVERIFY2(m_manager.waitForStarted(TestMedia::childWaitMs(30000)),
+                     "xcompmgr (Debian package xcompmgr) is needed");
         }
         QTRY_VERIFY_WITH_TIMEOUT(NativeWindow::compositingActive(), 60000);
         std::unique_ptr<QWidget> w(windows()[index].make());

@@ -1,10 +1,9 @@
 #include "TestMedia.h"
 
-#include <dlfcn.h>
 #include <climits>
+#include <dlfcn.h>
 #include <link.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -63,12 +62,7 @@ QString placeAside(const QString& path, const std::function<bool(const QString& 
 
 QString fixture(const QString& name, const QStringList& ffmpegArgs)
 {
-    const QByteArray key = QCryptographicHash::hash(ffmpegArgs.join(QChar(0)).toUtf8(),
-                                                    QCryptographicHash::Sha1)
-                               .toHex()
-                               .left(12);
-    const QString dir = QStringLiteral(VC_FIXTURE_DIR) + "/" + QString::fromLatin1(key);
-    return placeAside(dir + "/" + name, [&](const QString& aside) {
+    return placeAside(QStringLiteral(VC_FIXTURE_DIR) + "/" + name, [&](const QString& aside) {
         QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
         args << ffmpegArgs << aside;
         const RunResult r = run("ffmpeg", args);

@@ -9,9 +9,9 @@ namespace TestMedia
 {
 
 // Returns the path of fixture `name` (a file name with its extension), creating it
-// with `ffmpeg -y <args> <path>` when missing. The file keeps its name in a folder named
-// after the arguments, so two suites that give one name to different media never share a
-// file, whichever of them runs first. Empty on failure.
+// with `ffmpeg -y <args> <path>` when missing. Suites share the cache: one name must always
+// stand for the same media, or the suite that runs first decides what the others read.
+// Empty on failure.
 QString fixture(const QString& name, const QStringList& ffmpegArgs);
 
 // Returns `path` (a file or a folder), made first when it is missing: `build` makes it under

@@ -46,19 +46,19 @@ private slots:
         const QString mkv = TestMedia::videoWithAudio("mkv", 1);
         const QString mp3 = TestMedia::audioOnly("mp3", 1);
         const QString ts = TestMedia::fixture(
-            "three_programs.ts", {"-f",       "lavfi",
-                                  "-i",       "testsrc=size=160x120:rate=10:duration=1",
-                                  "-f",       "lavfi",
-                                  "-i",       "testsrc2=size=160x120:rate=10:duration=1",
-                                  "-f",       "lavfi",
-                                  "-i",       "smptebars=size=160x120:rate=10:duration=1",
-                                  "-map",     "0:v",
-                                  "-map",     "1:v",
-                                  "-map",     "2:v",
-                                  "-c:v",     "mpeg2video",
-                                  "-program", "program_num=1:title=one:st=0",
-                                  "-program", "program_num=2:title=two:st=1",
-                                  "-program", "program_num=3:title=three:st=2"});
+            "import_three_programs.ts", {"-f",       "lavfi",
+                                         "-i",       "testsrc=size=160x120:rate=10:duration=1",
+                                         "-f",       "lavfi",
+                                         "-i",       "testsrc2=size=160x120:rate=10:duration=1",
+                                         "-f",       "lavfi",
+                                         "-i",       "smptebars=size=160x120:rate=10:duration=1",
+                                         "-map",     "0:v",
+                                         "-map",     "1:v",
+                                         "-map",     "2:v",
+                                         "-c:v",     "mpeg2video",
+                                         "-program", "program_num=1:title=one:st=0",
+                                         "-program", "program_num=2:title=two:st=1",
+                                         "-program", "program_num=3:title=three:st=2"});
         QVERIFY(!mp4.isEmpty() && !mkv.isEmpty() && !mp3.isEmpty() && !ts.isEmpty());
 
         // The no-dot cases need a path without any dot, which the test's HOME under the build

@@ -343,7 +343,8 @@ void TestWindow::shadowBandFollowsCompositor()
     QSignalSpy changed(CompositingWatch::instance(), &CompositingWatch::activeChanged);
     QProcess manager;
     manager.start("xcompmgr", QStringList());
-    QVERIFY2(manager.waitForStarted(TestMedia::childWaitMs(30000)), "xcompmgr (Debian package xcompmgr) is needed");
+    QVERIFY2(manager.waitForStarted(TestMedia::childWaitMs(30000)),
+             "xcompmgr (Debian package xcompmgr) is needed");
     QTRY_VERIFY_WITH_TIMEOUT(NativeWindow::compositingActive(), 60000);
     QVERIFY(!dialog.shadowBandCut());
     QVERIFY(dialog.mask().isEmpty());

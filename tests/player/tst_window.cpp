@@ -135,7 +135,6 @@ void TestWindow::cleanupTestCase()
 
 void TestWindow::geometryAt600x422()
 {
-    QCursor::setPos(0, 0); // away from where the dialog's bar band will be
     QPlayDlg d;
     QVERIFY(showDialog(d));
     QCOMPARE(d.size(), QSize(600, 422));
@@ -166,11 +165,6 @@ void TestWindow::geometryAt600x422()
     area->MouseMoveTimer();
     QVERIFY(!area->isShowPlayWgt());
     showBar(d);
-    area->MouseMoveTimer();
-    QVERIFY(area->isShowPlayWgt());
-    // A pointer resting in the band, whose move never reached the window: the timer shows it.
-    area->startShowPlayWgt();
-    QVERIFY(!area->isShowPlayWgt());
     area->MouseMoveTimer();
     QVERIFY(area->isShowPlayWgt());
     screenshot("player_video.png");
