@@ -1,4 +1,5 @@
 #include "ImageLayer.h"
+#include "LayerText.h"
 
 #include <sys/stat.h>
 
@@ -60,10 +61,6 @@ bool sameLayout(const WatermarkImage& a, const WatermarkImage& b)
            a.cropW == b.cropW && a.cropH == b.cropH;
 }
 
-double finiteOr(double v, double fallback)
-{
-    return std::isfinite(v) ? v : fallback;
-}
 } // namespace
 
 bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,

@@ -1,4 +1,5 @@
 #include "SubtitleLayer.h"
+#include "LayerText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,14 +24,6 @@ namespace render
 namespace
 {
 constexpr int64_t kOpenEnded = 1000000LL * 3600 * 24; // "until the next cue"
-
-char* dupString(const std::string& s)
-{
-    char* p = static_cast<char*>(malloc(s.size() + 1));
-    if (p)
-        std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
 
 bool fileExists(const std::string& path)
 {
@@ -73,10 +66,6 @@ int assAlignment(int code)
     return v | h;
 }
 
-double finiteOr(double v, double fallback)
-{
-    return std::isfinite(v) ? v : fallback;
-}
 } // namespace
 
 SubtitleLayer::SubtitleLayer() = default;

@@ -1,4 +1,5 @@
 #include "TextLayer.h"
+#include "LayerText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,19 +30,6 @@ bool sameText(const WatermarkText& a, const WatermarkText& b)
 namespace
 {
 constexpr int kRefLines = 720;
-
-char* dupString(const std::string& s)
-{
-    char* p = static_cast<char*>(malloc(s.size() + 1));
-    if (p)
-        std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
-
-double finiteOr(double v, double fallback)
-{
-    return std::isfinite(v) ? v : fallback;
-}
 
 // One positioned line of text in a track of its own; returns the drawn images.
 ASS_Track* makeTrack(AssEngine& ass, const WatermarkText& e, int playResX, const std::string& tags)
