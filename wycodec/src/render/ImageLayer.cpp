@@ -59,11 +59,6 @@ bool sameLayout(const WatermarkImage& a, const WatermarkImage& b)
            a.width == b.width && a.height == b.height && a.cropX == b.cropX && a.cropY == b.cropY &&
            a.cropW == b.cropW && a.cropH == b.cropH;
 }
-
-double finiteOr(double v, double fallback)
-{
-    return std::isfinite(v) ? v : fallback;
-}
 } // namespace
 
 bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,
