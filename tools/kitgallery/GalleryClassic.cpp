@@ -19,6 +19,7 @@
 
 #include <QIAnyUtil.h>
 #include <ResourcePaths.h>
+#include <ThemeColours.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -34,9 +35,9 @@
 namespace
 {
 
-const QColor kText(214, 214, 214);
-const QColor kDisabledText(105, 104, 119);
-const QColor kAccent(255, 132, 65);
+using Theme::kAccent;
+using Theme::kDisabledText;
+using Theme::kText;
 
 QString res(const char* relative)
 {

@@ -17,6 +17,7 @@
 
 #include <QIAnyUtil.h>
 #include <ResourcePaths.h>
+#include <ThemeColours.h>
 
 #include <QLabel>
 #include <QTextEdit>
@@ -30,7 +31,7 @@
 namespace
 {
 
-const QColor kAccent(255, 132, 65);
+using Theme::kAccent;
 
 void label(QWidget* parent, const QString& text, int x, int y)
 {

@@ -15,6 +15,7 @@
 
 #include <QIAnyUtil.h>
 #include <ResourcePaths.h>
+#include <ThemeColours.h>
 
 #include <QApplication>
 #include <QDir>
@@ -31,8 +32,8 @@
 namespace
 {
 
-const QColor kText(214, 214, 214);
-const QColor kAccent(255, 132, 65);
+using Theme::kAccent;
+using Theme::kText;
 
 struct HistoryRow : IBaseChunk {
     QStringList texts;

@@ -22,6 +22,7 @@
 #include <PlatformFonts.h>
 #include <QIAnyUtil.h>
 #include <QInitProject.h>
+#include <ThemeColours.h>
 
 #include <QActionGroup>
 #include <QApplication>
@@ -37,13 +38,13 @@
 namespace
 {
 
-const QColor kText(214, 214, 214);
-const QColor kDisabledText(105, 104, 119);
-const QColor kAccent(255, 132, 65);
-const QColor kPanel(44, 36, 64);
-const QColor kFrame(25, 17, 45);
-const QColor kHandle(73, 60, 105);
-const QColor kGroove(31, 25, 47);
+using Theme::kAccent;
+using Theme::kDisabledText;
+using Theme::kFrame;
+using Theme::kGroove;
+using Theme::kHandle;
+using Theme::kPanel;
+using Theme::kText;
 
 QTemporaryDir* g_standIns = nullptr;
 
