@@ -318,23 +318,8 @@ void ZQConfigManager::setAudioTagInfoSettings(void* settings, VEAudioTagInfo tag
 {
     if (!settings)
         return;
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"title", &tags.m_title},
-        {"artist", &tags.m_artist},
-        {"album_artist", &tags.m_albumArtist},
-        {"composer", &tags.m_composer},
-        {"album", &tags.m_album},
-        {"genre", &tags.m_genre},
-        {"track", &tags.m_track},
-        {"year", &tags.m_year},
-        {"date", &tags.m_date},
-        {"grouping", &tags.m_grouping},
-        {"comment", &tags.m_comment},
-        {"disc", &tags.m_disc},
-        {"copyright", &tags.m_copyright},
-    };
-    for (const auto& t : texts)
-        wyc_cfg_set_metadata(settings, t.first, t.second->c_str());
+    for (const VEAudioTagText& t : kAudioTagTexts)
+        wyc_cfg_set_metadata(settings, t.key, (tags.*t.field).c_str());
     // The cover goes in as a picture file's bytes when the record names one.
     if (!tags.m_cover.empty() && QFileInfo(QString::fromStdString(tags.m_cover)).isFile()) {
         if (void* blob = wyc_blob_load_file(tags.m_cover.c_str())) {

@@ -253,22 +253,7 @@ bool ZqVideoConvertItem::setVideoPathAndInfo(QString path, void* info, int progr
 
     VEAudioTagInfo& tags = m_editConfig.m_audioTag;
     tags.clear();
-    const std::pair<const char*, std::string*> keys[] = {
-        {"title", &tags.m_title},
-        {"artist", &tags.m_artist},
-        {"album_artist", &tags.m_albumArtist},
-        {"composer", &tags.m_composer},
-        {"album", &tags.m_album},
-        {"genre", &tags.m_genre},
-        {"track", &tags.m_track},
-        {"year", &tags.m_year},
-        {"date", &tags.m_date},
-        {"comment", &tags.m_comment},
-        {"copyright", &tags.m_copyright},
-    };
-    for (const auto& k : keys)
-        if (const char* v = wyc_info_get_metadata(info, k.first))
-            *k.second = v;
+    tags.readTexts([info](const char* key) { return wyc_info_get_metadata(info, key); }, true);
     if (cover) {
         const unsigned char* data = wyc_blob_get_data(cover);
         const unsigned int size = wyc_blob_get_size(cover);

@@ -220,7 +220,13 @@ void QMainDlg::InitMenu()
     m_actClearInvalid = new QAction(QObject::tr("Clear invalid files"), this);
     m_menu = new QZQMenu(this);
     QInitCtrlStyle::InitZqMenu(m_menu);
-    m_menu->addAction(m_actConvert);
+    fillMenu(true);
+}
+
+void QMainDlg::fillMenu(bool withConvert)
+{
+    if (withConvert)
+        m_menu->addAction(m_actConvert);
     m_menu->addAction(m_actRename);
     m_menu->addSeparator();
     m_menu->addAction(m_actOpenFile);
@@ -382,16 +388,7 @@ void QMainDlg::popupMenu(bool rowMenu)
     m_actDelete->setEnabled(rowMenu);
     m_actRename->setEnabled(rowMenu);
     m_menu->clear();
-    if (!rowMenu)
-        m_menu->addAction(m_actConvert);
-    m_menu->addAction(m_actRename);
-    m_menu->addSeparator();
-    m_menu->addAction(m_actOpenFile);
-    m_menu->addAction(m_actDelete);
-    m_menu->addAction(m_actDeleteAll);
-    m_menu->addSeparator();
-    m_menu->addAction(m_actImport);
-    m_menu->addAction(m_actClearInvalid);
+    fillMenu(!rowMenu);
     m_menu->popup(QCursor::pos());
 }
 
@@ -775,12 +772,15 @@ void QMainDlg::OnStopConvert()
         m_multiConvertController->stopConvert();
     // Both stops are synchronous: the drivers' converters are gone on return, so the run
     // has ended. A late report of a stopped item only updates its row.
-    m_runningDrivers = 0;
+    endRun();
+}
+
+void QMainDlg::endRun()
+{
     m_bConverting = false;
-    if (m_saveFileDlg) {
-        delete m_saveFileDlg;
-        m_saveFileDlg = nullptr;
-    }
+    m_runningDrivers = 0;
+    delete m_saveFileDlg;
+    m_saveFileDlg = nullptr;
     emit emitIsStartConverter(false);
 }
 
@@ -942,11 +942,7 @@ void QMainDlg::MergerFinished(bool success)
                                             .arg(m_newConvertObject->getTotalConut()));
         return;
     }
-    m_bConverting = false;
-    m_runningDrivers = 0;
-    delete m_saveFileDlg;
-    m_saveFileDlg = nullptr;
-    emit emitIsStartConverter(false);
+    endRun();
     if (!m_bStopSave && !m_bRunStopped)
         showMessage(QObject::tr("File conversion failed, please check whether the output format "
                                 "parameters \nand output file "
@@ -957,13 +953,9 @@ void QMainDlg::MergerFinished(bool success)
 
 void QMainDlg::MergerTotalFinished()
 {
-    delete m_saveFileDlg;
-    m_saveFileDlg = nullptr;
-    m_bConverting = false;
-    m_runningDrivers = 0;
     SaveConvertedInfo(&m_mergeInfo);
     emit sendConvertedCount();
-    emit emitIsStartConverter(false);
+    endRun();
     if (!m_newConvertObject->isStoppedByUser() && !m_bRunStopped)
         runFinishAction();
 }
@@ -1015,10 +1007,15 @@ static void applyTo(IVideoEditingDlg* dialog, ZqVideoConvertItem* item)
                            QSize(item->getVideoWidth(), item->getVideoHeight()));
 }
 
-void QMainDlg::respondEditEmit()
+ZqVideoConvertItem* QMainDlg::senderRowItem() const
 {
     auto* bar = qobject_cast<VideoConvertBar*>(sender());
-    ZqVideoConvertItem* item = bar ? bar->getVideoItemInfo() : nullptr;
+    return bar ? bar->getVideoItemInfo() : nullptr;
+}
+
+void QMainDlg::respondEditEmit()
+{
+    ZqVideoConvertItem* item = senderRowItem();
     EditPreviewFace* face = EditPreviewFace::instance();
     if (!item || !face)
         return;
@@ -1072,8 +1069,7 @@ void QMainDlg::showPreviewOf(ZqVideoConvertItem* item)
 
 void QMainDlg::respondPlayerEmit()
 {
-    auto* bar = qobject_cast<VideoConvertBar*>(sender());
-    ZqVideoConvertItem* item = bar ? bar->getVideoItemInfo() : nullptr;
+    ZqVideoConvertItem* item = senderRowItem();
     EditPreviewFace* face = EditPreviewFace::instance();
     if (!item || !face || m_player)
         return;

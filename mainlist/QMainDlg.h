@@ -163,6 +163,12 @@ private:
     void InitConvertController();
     void placeHint();
     void popupMenu(bool rowMenu);
+    // Adds the actions to the emptied menu; Convert only when `withConvert`.
+    void fillMenu(bool withConvert);
+    // The item of the row that sent the signal, or null.
+    ZqVideoConvertItem* senderRowItem() const;
+    // The run is over: no driver runs, the progress dialog goes, the window is told.
+    void endRun();
     void itemEnded(ZqVideoConvertItem* item, bool success);
     void driverEnded(int driver);
     void runFinishAction();

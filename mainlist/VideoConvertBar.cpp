@@ -103,6 +103,39 @@ int firstExternal(const QList<EVSubtitleTrack>& tracks)
     return tracks.size();
 }
 
+// The multi-check list of the lossless mode: "No ...", then "All ..." and a separator when
+// any of the first `shown` tracks is listed, those tracks ticked as stored; the current
+// entry is "No ..." for `noTrack`, else entry `current`.
+template <class Track>
+void fillLossless(QCheckboxCombobox* box, const QString& none, const QString& all,
+                  const QList<Track>& tracks, int shown, bool noTrack, int current)
+{
+    box->deleteAllItem();
+    box->setCheckMode(true);
+    box->addItem(none);
+    const bool hasTracks = shown > 0;
+    if (hasTracks) {
+        box->addItem(all);
+        box->addSeparator();
+    }
+    bool allSelected = true;
+    for (int i = 0; i < shown; ++i) {
+        const Track& t = tracks[i];
+        box->addItem(trackName(t.m_track.m_label, t.m_track.m_title), i);
+        box->setCheckState(box->count() - 1, t.m_selected);
+        allSelected = allSelected && t.m_selected;
+    }
+    if (noTrack) {
+        box->setCurrentIndex(0);
+        box->setCheckState(0, true);
+    } else {
+        box->setCurrentIndex(hasTracks ? current : 0);
+        if (box->count() >= 2)
+            box->setCheckState(1, allSelected);
+    }
+    box->setShowText(box->currentText());
+}
+
 } // namespace
 
 VideoConvertBar::VideoConvertBar(QWidget* parent) : QWidget(parent)
@@ -928,32 +961,10 @@ void VideoConvertBar::resetAudioComboxDataNoLossless(VEEditConfig config)
 
 void VideoConvertBar::resetAudioComboxDataLossless(VEEditConfig config)
 {
-    QCheckboxCombobox* box = m_cmbAudio;
-    box->deleteAllItem();
-    box->setCheckMode(true);
-    box->addItem(QObject::tr("No Audio"));
-    const bool hasTracks = !config.m_audioTracks.isEmpty();
-    if (hasTracks) {
-        box->addItem(QObject::tr("All Audio"));
-        box->addSeparator();
-    }
-    bool all = true;
-    for (int i = 0; i < config.m_audioTracks.size(); ++i) {
-        const EVAudioTrack& t = config.m_audioTracks[i];
-        box->addItem(trackName(t.m_track.m_label, t.m_track.m_title), i);
-        box->setCheckState(box->count() - 1, t.m_selected);
-        all = all && t.m_selected;
-    }
     const VEProgramValueInfo& p = config.m_programValue;
-    if (p.audioType == -1) {
-        box->setCurrentIndex(0);
-        box->setCheckState(0, true);
-    } else {
-        box->setCurrentIndex(hasTracks ? p.m_audioTrackPos + 1 : 0);
-        if (box->count() >= 2)
-            box->setCheckState(1, all);
-    }
-    box->setShowText(box->currentText());
+    fillLossless(m_cmbAudio, QObject::tr("No Audio"), QObject::tr("All Audio"),
+                 config.m_audioTracks, config.m_audioTracks.size(), p.audioType == -1,
+                 p.m_audioTrackPos + 1);
 }
 
 void VideoConvertBar::resetSubtlComboxDataNoLossless(VEEditConfig config)
@@ -987,33 +998,11 @@ void VideoConvertBar::resetSubtlComboxDataNoLossless(VEEditConfig config)
 
 void VideoConvertBar::resetSubtlComboxDataLossless(VEEditConfig config)
 {
-    QCheckboxCombobox* box = m_cmbSubtitle;
-    box->deleteAllItem();
-    box->setCheckMode(true);
-    box->addItem(QObject::tr("No Subtitle"));
-    const int external = firstExternal(config.m_subtitleTracks);
-    const bool hasTracks = external > 0;
-    if (hasTracks) {
-        box->addItem(QObject::tr("All Subtitle"));
-        box->addSeparator();
-    }
-    bool all = true;
-    for (int i = 0; i < external; ++i) {
-        const EVSubtitleTrack& t = config.m_subtitleTracks[i];
-        box->addItem(trackName(t.m_track.m_label, t.m_track.m_title), i);
-        box->setCheckState(box->count() - 1, t.m_selected);
-        all = all && t.m_selected;
-    }
+    // Only the tracks ahead of the first external subtitle file are listed.
     const VEProgramValueInfo& p = config.m_programValue;
-    if (p.subtlType == -1) {
-        box->setCurrentIndex(0);
-        box->setCheckState(0, true);
-    } else {
-        box->setCurrentIndex(hasTracks ? p.m_subtitleTrackPos + 2 : 0);
-        if (box->count() >= 2)
-            box->setCheckState(1, all);
-    }
-    box->setShowText(box->currentText());
+    fillLossless(m_cmbSubtitle, QObject::tr("No Subtitle"), QObject::tr("All Subtitle"),
+                 config.m_subtitleTracks, firstExternal(config.m_subtitleTracks), p.subtlType == -1,
+                 p.m_subtitleTrackPos + 2);
 }
 
 int VideoConvertBar::comboboxSelectState(QCheckboxCombobox* box)

@@ -253,6 +253,22 @@ FormatAllInfo* QPlistRead::GetFormatInfoForPlist(const std::string& category, co
         info->ext = getDictValue(base, "ext");
         info->offerAuto = getDictValue(base, "auto") == "1";
         const bool offerAuto = info->offerAuto;
+        // An encoder map's choices, and its default when nothing was chosen.
+        auto listEncoders = [&](const QVariantMap& encoders, std::vector<std::string>& list,
+                                std::string& chosen) {
+            startList(list, offerAuto);
+            analysisTextInfo(getDictValue(encoders, ""), list);
+            if (chosen.empty()) {
+                chosen = getDictValue(encoders, "default");
+                trim(chosen);
+            }
+        };
+        // A parameter's choices, each with its unit.
+        auto listValues = [&](const QVariantMap& values, const std::string& unit,
+                              std::vector<std::string>& list) {
+            startList(list, offerAuto);
+            analysisTextInfo(getDictValue(values, ""), unit, list);
+        };
 
         // Video.
         std::string filter;
@@ -260,12 +276,7 @@ FormatAllInfo* QPlistRead::GetFormatInfoForPlist(const std::string& category, co
         if (video.isEmpty()) {
             info->noVideo = true;
         } else {
-            startList(info->videoCodecs, offerAuto);
-            analysisTextInfo(getDictValue(video, ""), info->videoCodecs);
-            if (videoCodec.empty()) {
-                videoCodec = getDictValue(video, "default");
-                trim(videoCodec);
-            }
+            listEncoders(video, info->videoCodecs, videoCodec);
             info->videoCodec = videoCodec;
             filter = getDictValue(video, "filter");
             if (resolution.empty())
@@ -280,12 +291,10 @@ FormatAllInfo* QPlistRead::GetFormatInfoForPlist(const std::string& category, co
                 info->vbrDefault = getDictValue(vbr, "default") + " kbps";
                 info->vbrLow = getDictValue(vbr, "low") + " kbps";
                 info->vbrHigh = getDictValue(vbr, "high") + " kbps";
-                startList(info->videoBitrates, offerAuto);
-                analysisTextInfo(getDictValue(vbr, ""), " kbps", info->videoBitrates);
+                listValues(vbr, " kbps", info->videoBitrates);
                 const QVariantMap fps = mapOf(chosen, "framerate");
                 info->fpsDefault = getDictValue(fps, "default") + " fps";
-                startList(info->frameRates, offerAuto);
-                analysisTextInfo(getDictValue(fps, ""), " fps", info->frameRates);
+                listValues(fps, " fps", info->frameRates);
             }
         }
 
@@ -299,13 +308,7 @@ FormatAllInfo* QPlistRead::GetFormatInfoForPlist(const std::string& category, co
                 trim(audioCodec);
             }
         } else {
-            const QVariantMap audio = mapOf(profile, "audioencoders");
-            startList(info->audioCodecs, offerAuto);
-            analysisTextInfo(getDictValue(audio, ""), info->audioCodecs);
-            if (audioCodec.empty()) {
-                audioCodec = getDictValue(audio, "default");
-                trim(audioCodec);
-            }
+            listEncoders(mapOf(profile, "audioencoders"), info->audioCodecs, audioCodec);
         }
         info->audioCodec = audioCodec;
 
@@ -323,12 +326,10 @@ FormatAllInfo* QPlistRead::GetFormatInfoForPlist(const std::string& category, co
             info->abrLow = (l.empty() ? d : l) + " kbps";
             info->abrHigh = (h.empty() ? d : h) + " kbps";
             info->abrDefault = d + " kbps";
-            startList(info->audioBitrates, offerAuto);
-            analysisTextInfo(getDictValue(abr, ""), " kbps", info->audioBitrates);
+            listValues(abr, " kbps", info->audioBitrates);
             const QVariantMap rate = mapOf(chosen, "samplerate");
             info->rateDefault = getDictValue(rate, "default") + " HZ";
-            startList(info->sampleRates, offerAuto);
-            analysisTextInfo(getDictValue(rate, ""), " HZ", info->sampleRates);
+            listValues(rate, " HZ", info->sampleRates);
         }
     }
     info->category = category;

@@ -5,6 +5,7 @@
 #include "TagDataMove.h"
 #include "TagIo.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -56,6 +57,34 @@ const TagIo::KeyId kNames[] = {
 bool isGuid(const unsigned char* p, const Guid& g)
 {
     return std::memcmp(p, g, 16) == 0;
+}
+
+// Walks the objects laid end to end in p[*at, n) (each a GUID, a 64-bit size and the body),
+// at most `limit` of them, calling f(object, size); stops at the first whose size does not
+// fit. *at ends behind the last object walked; returns how many were.
+template <class F>
+uint32_t walkObjects(const unsigned char* p, size_t n, size_t* at, uint32_t limit, F f)
+{
+    uint32_t walked = 0;
+    for (; *at + 24 <= n && walked < limit; ++walked) {
+        const uint64_t size = TagIo::le64(p + *at + 16);
+        if (size < 24 || size > n - *at)
+            break;
+        f(p + *at, size_t(size));
+        *at += size_t(size);
+    }
+    return walked;
+}
+
+// The child objects of a Header Extension object's body: behind its reserved GUID and
+// field, as long as the data size says and the body holds.
+template <class F> void walkExtension(const unsigned char* body, size_t n, F f)
+{
+    size_t dataSize = TagIo::le32(body + 18);
+    if (dataSize > n - 22)
+        dataSize = n - 22;
+    size_t at = 0;
+    walkObjects(body + 22, dataSize, &at, UINT32_MAX, f);
 }
 
 // The field id of a UTF-16LE name, or -1.
@@ -145,26 +174,21 @@ int CAsfTag::parse()
     std::vector<unsigned char> header(size_t(size) - 30);
     if (!TagIo::readExact(m_stream, header.data(), int32_t(header.size())))
         return 0;
-    const unsigned char* p = header.data();
-    const size_t n = header.size();
     size_t at = 0;
-    for (uint32_t k = 0; k < count && at + 24 <= n; ++k) {
-        const uint64_t objSize = TagIo::le64(p + at + 16);
-        if (objSize < 24 || objSize > n - at)
-            break;
-        const unsigned char* body = p + at + 24;
-        const size_t bodyLen = size_t(objSize) - 24;
-        if (isGuid(p + at, kContent) && objSize > 33) {
-            readContentDescription(body, bodyLen);
-            m_tagObjects += int64_t(objSize);
-        } else if (isGuid(p + at, kExtended) && objSize > 25) {
-            readExtendedContent(body, bodyLen);
-            m_tagObjects += int64_t(objSize);
-        } else if (isGuid(p + at, kHeaderExt) && objSize > 45) {
-            readHeaderExtension(body, bodyLen);
-        }
-        at += size_t(objSize);
-    }
+    walkObjects(header.data(), header.size(), &at, count,
+                [&](const unsigned char* o, size_t objSize) {
+                    const unsigned char* body = o + 24;
+                    const size_t bodyLen = objSize - 24;
+                    if (isGuid(o, kContent) && objSize > 33) {
+                        readContentDescription(body, bodyLen);
+                        m_tagObjects += int64_t(objSize);
+                    } else if (isGuid(o, kExtended) && objSize > 25) {
+                        readExtendedContent(body, bodyLen);
+                        m_tagObjects += int64_t(objSize);
+                    } else if (isGuid(o, kHeaderExt) && objSize > 45) {
+                        readHeaderExtension(body, bodyLen);
+                    }
+                });
     return 0;
 }
 
@@ -218,20 +242,10 @@ void CAsfTag::readExtendedContent(const unsigned char* p, size_t n)
 
 void CAsfTag::readHeaderExtension(const unsigned char* p, size_t n)
 {
-    // Reserved GUID and field, then the size of the child objects.
-    size_t dataSize = TagIo::le32(p + 18);
-    if (dataSize > n - 22)
-        dataSize = n - 22;
-    if (dataSize <= 23)
-        return;
-    const unsigned char* d = p + 22;
-    for (size_t at = 0; at + 24 <= dataSize;) {
-        const uint64_t objSize = TagIo::le64(d + at + 16);
-        if (objSize < 24 || objSize > dataSize - at)
-            return;
-        if (isGuid(d + at, kLibrary) && objSize >= 26) {
+    walkExtension(p, n, [&](const unsigned char* o, size_t objSize) {
+        if (isGuid(o, kLibrary) && objSize >= 26) {
             m_tagObjects += int64_t(objSize);
-            const unsigned char* r = d + at + 24;
+            const unsigned char* r = o + 24;
             const size_t rn = size_t(objSize) - 24;
             const uint32_t count = TagIo::le16(r);
             size_t ra = 2;
@@ -254,8 +268,7 @@ void CAsfTag::readHeaderExtension(const unsigned char* p, size_t n)
                 ra += nameLen + valueLen;
             }
         }
-        at += size_t(objSize);
-    }
+    });
 }
 
 void CAsfTag::readDescriptorValue(int id, bool fromZero, int type, const unsigned char* v,
@@ -341,26 +354,21 @@ int CAsfTag::save()
     int64_t fileProps = -1;
     const unsigned char* extension = nullptr;
     size_t extensionLen = 0;
-    uint32_t walked = 0;
     size_t at = 30;
-    for (; at + 24 <= old.size() && walked < m_objectCount; ++walked) {
-        const uint64_t objSize = TagIo::le64(old.data() + at + 16);
-        if (objSize < 24 || objSize > old.size() - at)
-            break;
-        const unsigned char* o = old.data() + at;
-        if (isGuid(o, kHeaderExt)) {
-            if (!extension && objSize > 45) {
-                extension = o;
-                extensionLen = size_t(objSize);
+    const uint32_t walked = walkObjects(
+        old.data(), old.size(), &at, m_objectCount, [&](const unsigned char* o, size_t objSize) {
+            if (isGuid(o, kHeaderExt)) {
+                if (!extension && objSize > 45) {
+                    extension = o;
+                    extensionLen = objSize;
+                }
+            } else if (!isGuid(o, kContent) && !isGuid(o, kExtended)) {
+                if (isGuid(o, kFileProps) && objSize > 47)
+                    fileProps = int64_t(out.size());
+                out.put(o, objSize);
+                ++objects;
             }
-        } else if (!isGuid(o, kContent) && !isGuid(o, kExtended)) {
-            if (isGuid(o, kFileProps) && objSize > 47)
-                fileProps = int64_t(out.size());
-            out.put(o, size_t(objSize));
-            ++objects;
-        }
-        at += size_t(objSize);
-    }
+        });
     // Every object the header announces must be walked to its end: a rewrite would drop
     // whatever lies behind a bad size, the stream properties included.
     if (walked != m_objectCount || at != old.size())
@@ -445,18 +453,10 @@ int CAsfTag::save()
     // Header Extension: its other children stay; the Metadata Library is rebuilt.
     TagIo::Bytes children;
     if (extension) {
-        size_t dataSize = TagIo::le32(extension + 42);
-        if (dataSize > extensionLen - 46)
-            dataSize = extensionLen - 46;
-        const unsigned char* d = extension + 46;
-        for (size_t at = 0; at + 24 <= dataSize;) {
-            const uint64_t objSize = TagIo::le64(d + at + 16);
-            if (objSize < 24 || objSize > dataSize - at)
-                break;
-            if (!isGuid(d + at, kLibrary))
-                children.put(d + at, size_t(objSize));
-            at += size_t(objSize);
-        }
+        walkExtension(extension + 24, extensionLen - 24, [&](const unsigned char* o, size_t size) {
+            if (!isGuid(o, kLibrary))
+                children.put(o, size);
+        });
     }
     const uint32_t records = m_keptRecordCount + (bigPicture.size() ? 1 : 0);
     if (records) {

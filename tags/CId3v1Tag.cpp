@@ -13,6 +13,15 @@ namespace
 
 constexpr int kTagSize = 128;
 
+// The text fields of fixed width; the comment after them is as wide as the track byte leaves it.
+struct FixedField {
+    int id, offset, width;
+};
+constexpr FixedField kFixedFields[] = {{TagFieldTitle, 3, 30},
+                                       {TagFieldArtist, 33, 30},
+                                       {TagFieldAlbum, 63, 30},
+                                       {TagFieldYear, 93, 4}};
+
 bool endsInTag(IAudioTagStream* s, int64_t* size, unsigned char* tag)
 {
     *size = s->size();
@@ -61,10 +70,8 @@ int CId3v1Tag::parse()
     int64_t size = 0;
     if (!endsInTag(m_stream, &size, t))
         return 0;
-    addLegacy(m_list.get(), TagFieldTitle, t + 3, 30);
-    addLegacy(m_list.get(), TagFieldArtist, t + 33, 30);
-    addLegacy(m_list.get(), TagFieldAlbum, t + 63, 30);
-    addLegacy(m_list.get(), TagFieldYear, t + 93, 4);
+    for (const FixedField& f : kFixedFields)
+        addLegacy(m_list.get(), f.id, t + f.offset, f.width);
     int width = 30;
     if (t[125] == 0) {
         width = 28;
@@ -116,22 +123,13 @@ int CId3v1Tag::save()
             }
             break;
         }
-        case TagFieldTitle:
-            putField(t + 3, 30, gbk, len, 0);
-            break;
-        case TagFieldArtist:
-            putField(t + 33, 30, gbk, len, 0);
-            break;
-        case TagFieldAlbum:
-            putField(t + 63, 30, gbk, len, 0);
-            break;
-        case TagFieldYear:
-            putField(t + 93, 4, gbk, len, 0);
-            break;
         case TagFieldComment:
             putField(t + 97, t[125] == 0 ? 28 : 30, gbk, len, ' ');
             break;
         default:
+            for (const FixedField& fixed : kFixedFields)
+                if (fixed.id == f.id)
+                    putField(t + fixed.offset, fixed.width, gbk, len, 0);
             break;
         }
         std::free(gbk);

@@ -1328,42 +1328,32 @@ void ZQPlayerManager::MoveCropPanScan()
     if (w0 <= 0 || h0 <= 0)
         return;
     // Each anchor names the edge that stays: the bottom (else the top), the right (else the left).
-    auto heightFromWidth = [&](bool bottom, bool right) {
-        h = w * h0 / w0;
-        if (bottom) {
-            y = y0 + h0 - h;
-            if (y < 0) {
-                w = w0 * (y0 + h0) / h0;
-                if (right)
-                    x = x0 + w0 - w;
-                y = 0;
-                h = y0 + h0;
+    // One axis leads, the other follows at the start's shape; when the follower would leave
+    // the picture, it stops at the edge and the leader is cut back to match.
+    struct Axis {
+        double& pos;
+        double& size;
+        double pos0, size0;
+    };
+    auto follow = [](Axis lead, Axis dep, bool depFar, bool leadFar) {
+        dep.size = lead.size * dep.size0 / lead.size0;
+        if (depFar) {
+            dep.pos = dep.pos0 + dep.size0 - dep.size;
+            if (dep.pos < 0) {
+                lead.size = lead.size0 * (dep.pos0 + dep.size0) / dep.size0;
+                if (leadFar)
+                    lead.pos = lead.pos0 + lead.size0 - lead.size;
+                dep.pos = 0;
+                dep.size = dep.pos0 + dep.size0;
             }
-        } else if (y + h > 1) {
-            h = 1 - y;
-            w = h * w0 / h0;
-            if (right)
-                x = x0 + w0 - w;
+        } else if (dep.pos + dep.size > 1) {
+            dep.size = 1 - dep.pos;
+            lead.size = dep.size * lead.size0 / dep.size0;
+            if (leadFar)
+                lead.pos = lead.pos0 + lead.size0 - lead.size;
         }
     };
-    auto widthFromHeight = [&](bool bottom, bool right) {
-        w = h * w0 / h0;
-        if (right) {
-            x = x0 + w0 - w;
-            if (x < 0) {
-                h = h0 * (x0 + w0) / w0;
-                if (bottom)
-                    y = y0 + h0 - h;
-                x = 0;
-                w = x0 + w0;
-            }
-        } else if (x + w > 1) {
-            w = 1 - x;
-            h = w * h0 / w0;
-            if (bottom)
-                y = y0 + h0 - h;
-        }
-    };
+    const Axis across{x, w, x0, w0}, down{y, h, y0, h0};
     struct Anchor {
         bool bottom, right;
         int rule; // 0: by the shape, 1: height from width, 2: width from height
@@ -1376,9 +1366,9 @@ void ZQPlayerManager::MoveCropPanScan()
     const Anchor& a = anchors[m_cropDragZone];
     const bool flat = w * h0 > h * w0;
     if (a.rule == 1 || (a.rule == 0 && flat))
-        heightFromWidth(a.bottom, a.right);
+        follow(across, down, a.bottom, a.right); // the height from the width
     else
-        widthFromHeight(a.bottom, a.right);
+        follow(down, across, a.right, a.bottom); // the width from the height
 }
 
 int ZQPlayerManager::hitTest(const Rect& r, int mx, int my, int left, int top, int width,

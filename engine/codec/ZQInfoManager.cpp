@@ -88,24 +88,7 @@ VEAudioTagInfo ZQInfoManager::getAudioTagInfo()
     VEAudioTagInfo tags;
     if (!m_pInfo)
         return tags;
-    const std::pair<const char*, std::string*> keys[] = {
-        {"title", &tags.m_title},
-        {"artist", &tags.m_artist},
-        {"album_artist", &tags.m_albumArtist},
-        {"composer", &tags.m_composer},
-        {"album", &tags.m_album},
-        {"genre", &tags.m_genre},
-        {"disc", &tags.m_disc},
-        {"track", &tags.m_track},
-        {"year", &tags.m_year},
-        {"date", &tags.m_date},
-        {"grouping", &tags.m_grouping},
-        {"comment", &tags.m_comment},
-        {"copyright", &tags.m_copyright},
-    };
-    for (const auto& k : keys)
-        if (const char* v = m_pInfo->GetMetaData_Info(k.first))
-            *k.second = v;
+    tags.readTexts([this](const char* key) { return m_pInfo->GetMetaData_Info(key); });
     if (const void* cover = m_pInfo->GetMetaData_Info("cover_image")) {
         const auto* blob = static_cast<const wyc_blob*>(cover);
         if (blob->data && blob->size) {

@@ -99,6 +99,8 @@ private slots:
     void cropDrags();
     void pausedChangesShowAtOnce();
     void cropDragPanScanKeepsShape();
+    void cropDragPanScanAnchors_data();
+    void cropDragPanScanAnchors();
     void cropDragAspectOne();
     void unlaidWindowIsSkipped();
     void watermarkDrags_data();
@@ -797,6 +799,109 @@ void TestEditPlayer::cropDragPanScanKeepsShape()
     player.getCropSettings(got);
     QVERIFY(qFuzzyCompare(got.m_cropW / got.m_cropH, shape));
     QCOMPARE(got.m_panW, got.m_cropW);
+}
+
+// Every handle of the pan-and-scan frame, dragged in and out past the picture's border:
+// the frame keeps its shape and stays inside the picture, and the corner or edges opposite
+// the handle stay where they were.
+void TestEditPlayer::cropDragPanScanAnchors_data()
+{
+    QTest::addColumn<QPointF>("handle"); // 0, 0.5 or 1 of the frame across and down
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<bool>("keepLeft"); // else the right edge stays
+    QTest::addColumn<bool>("keepTop");  // else the bottom edge stays
+    QTest::newRow("top-left in") << QPointF(0, 0) << QPoint(60, 30) << false << false;
+    QTest::newRow("top-left out") << QPointF(0, 0) << QPoint(-150, -100) << false << false;
+    QTest::newRow("bottom-left in") << QPointF(0, 1) << QPoint(60, -30) << false << true;
+    QTest::newRow("bottom-left out") << QPointF(0, 1) << QPoint(-180, 300) << false << true;
+    QTest::newRow("left edge in") << QPointF(0, 0.5) << QPoint(80, 0) << false << true;
+    QTest::newRow("left edge out") << QPointF(0, 0.5) << QPoint(-180, 0) << false << true;
+    QTest::newRow("top-right in") << QPointF(1, 0) << QPoint(-60, 30) << true << false;
+    QTest::newRow("top-right out") << QPointF(1, 0) << QPoint(300, -100) << true << false;
+    QTest::newRow("bottom-right in") << QPointF(1, 1) << QPoint(-60, -30) << true << true;
+    QTest::newRow("bottom-right out") << QPointF(1, 1) << QPoint(300, 300) << true << true;
+    QTest::newRow("right edge in") << QPointF(1, 0.5) << QPoint(-80, 0) << true << true;
+    QTest::newRow("right edge out") << QPointF(1, 0.5) << QPoint(500, 0) << true << true;
+    QTest::newRow("top edge in") << QPointF(0.5, 0) << QPoint(0, 40) << true << false;
+    QTest::newRow("bottom edge in") << QPointF(0.5, 1) << QPoint(0, -40) << true << true;
+    QTest::newRow("bottom edge out") << QPointF(0.5, 1) << QPoint(0, 300) << true << true;
+}
+
+void TestEditPlayer::cropDragPanScanAnchors()
+{
+    QFETCH(QPointF, handle);
+    QFETCH(QPoint, move);
+    QFETCH(bool, keepLeft);
+    QFETCH(bool, keepTop);
+    describe(Source());
+    WindowRig rig(false, 1000, 500, 720, 576);
+    ZQPlayerManager& player = rig.player;
+    VECropSettings s;
+    s.m_cropMode = 1;
+    player.setCropSettings(s);
+    // On a handle of the frame (the pan rectangle) as the hit test finds it: 0, 0.5 or 1 of the
+    // frame across and down.
+    auto handleOf = [&](const QPointF& h) {
+        VECropSettings c;
+        player.getCropSettings(c);
+        const int l = int(c.m_panX * 1000), t = int(c.m_panY * 500);
+        const int r = int(c.m_panW * 1000 + l), b = int(c.m_panH * 500 + t);
+        auto pick = [](double f, int near, int far) {
+            return f == 0 ? near : f == 1 ? far : (near + far) / 2;
+        };
+        return QPoint(pick(h.x(), l, r), pick(h.y(), t, b));
+    };
+    auto press = [&](const QPoint& at) {
+        QMouseEvent e = mouseAt(QEvent::MouseButtonPress, at.x(), at.y());
+        player.mousePressEvent(&e);
+    };
+    auto moveTo = [&](const QPoint& at) {
+        QMouseEvent e = mouseAt(QEvent::MouseMove, at.x(), at.y());
+        player.mouseMoveEvent(&e);
+    };
+    // First a smaller frame with room on every side (picture 1000 x 500; the centred 5:4
+    // frame spans 187 to 812 across and the whole height): its bottom-right corner and then
+    // its top-left corner dragged inwards.
+    for (const QPointF corner : {QPointF(1, 1), QPointF(0, 0)}) {
+        const QPoint from = handleOf(corner);
+        press(from);
+        moveTo(from + (corner.x() == 1 ? QPoint(-200, -150) : QPoint(100, 60)));
+        QMouseEvent e = mouseAt(QEvent::MouseButtonRelease, 0, 0);
+        player.mouseReleaseEvent(&e);
+    }
+    VECropSettings start;
+    player.getCropSettings(start);
+    QVERIFY(start.m_panX > 0.1 && start.m_panY > 0.05 && start.m_panX + start.m_panW < 0.9 &&
+            start.m_panY + start.m_panH < 0.9);
+
+    const QPoint at = handleOf(handle);
+    press(at);
+    QVERIFY(player.cropDragZone() >= 1 && player.cropDragZone() <= 8);
+    moveTo(at + move);
+    VECropSettings got;
+    player.getCropSettings(got);
+    const QString text = QString("%1 %2 %3 %4 from %5 %6 %7 %8")
+                             .arg(got.m_cropX)
+                             .arg(got.m_cropY)
+                             .arg(got.m_cropW)
+                             .arg(got.m_cropH)
+                             .arg(start.m_panX)
+                             .arg(start.m_panY)
+                             .arg(start.m_panW)
+                             .arg(start.m_panH);
+    auto near = [](double a, double b) { return qAbs(a - b) < 1e-9; };
+    QVERIFY2(qFuzzyCompare(got.m_cropW / got.m_cropH, start.m_panW / start.m_panH),
+             qPrintable(text));
+    QVERIFY2(got.m_cropX > -1e-9 && got.m_cropY > -1e-9 && got.m_cropX + got.m_cropW < 1 + 1e-9 &&
+                 got.m_cropY + got.m_cropH < 1 + 1e-9,
+             qPrintable(text));
+    QVERIFY2(keepLeft ? near(got.m_cropX, start.m_panX)
+                      : near(got.m_cropX + got.m_cropW, start.m_panX + start.m_panW),
+             qPrintable(text));
+    QVERIFY2(keepTop ? near(got.m_cropY, start.m_panY)
+                     : near(got.m_cropY + got.m_cropH, start.m_panY + start.m_panH),
+             qPrintable(text));
+    QVERIFY2(!near(got.m_cropW, start.m_panW), qPrintable(text)); // the drag was taken
 }
 
 void TestEditPlayer::cropDragAspectOne()

@@ -2,26 +2,22 @@
 """Writes a recording stand-in for every function of wycodec.h (used only by the tests that
 need library answers a real file cannot give: a start that fails, a job that ends by itself,
 the exact settings calls)."""
-import re
+import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..',
+                                'wycodec', 'lazy'))
+from wyc_header import functions  # noqa: E402
+
 header, out = sys.argv[1], sys.argv[2]
-text = open(header).read()
-text = re.sub(r'/\*.*?\*/', '', text, flags=re.S)
-decls = re.findall(r'WYC_API\s+([^;(]*?)\s*\b(wyc_\w+)\s*\(([^)]*)\)\s*;', text)
 
 lines = ['// Generated from wycodec.h by make_fake_codec.py.',
          '#include <wycodec.h>', '#include "FakeCodec.h"', '',
          'using namespace FakeCodec::detail;', '', 'extern "C" {']
-for ret, name, args in decls:
-    ret = ret.strip()
-    params = [a.strip() for a in args.split(',')] if args.strip() not in ('', 'void') else []
+for ret, name, params in functions(header):
     names, plist, fmt = [], [], []
-    for i, p in enumerate(params):
-        m = re.match(r'(.*?)(\w+)$', p)
-        ptype, pname = m.group(1).strip(), m.group(2)
-        if not ptype:  # unnamed parameter
-            ptype, pname = p, 'a%d' % i
+    for ptype, pname in params:
         pname = 'p_' + pname
         names.append(pname)
         plist.append('%s %s' % (ptype, pname))

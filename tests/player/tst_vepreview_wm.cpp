@@ -85,8 +85,10 @@ private slots:
             // Where the window manager put the dialog is where the preview believes it is.
             QTRY_COMPARE_WITH_TIMEOUT(area->mapToGlobal(QPoint(0, 0)), serverPosition(area), 20000);
 
-            // The pointer over the bottom band of the video: the bar shows.
-            const QPoint band(area->width() / 2, area->height() - 40);
+            // The pointer over the bottom band of the video: the bar shows. Each round uses
+            // points of its own: Qt drops a move to the position it last saw, and the last
+            // round's move out of the band may have reached only the closed dialog.
+            const QPoint band(area->width() / 4 + round * 7, area->height() - 40);
             // Once the opened clip's picture lets the pointer through to the area.
             QTRY_COMPARE_WITH_TIMEOUT(QApplication::widgetAt(area->mapToGlobal(band)),
                                       static_cast<QWidget*>(area), 20000);
@@ -98,7 +100,7 @@ private slots:
                 area->MouseMoveTimer();
             QVERIFY2(area->isShowPlayWgt(), qPrintable(QString("round %1").arg(round)));
             // ...and hides it once the pointer has left the band.
-            QCursor::setPos(serverPosition(area) + QPoint(area->width() / 2, 40));
+            QCursor::setPos(serverPosition(area) + QPoint(area->width() / 4 + round * 7, 40));
             QTRY_VERIFY_WITH_TIMEOUT(!area->isShowPlayWgt(), 20000);
             dlg.OnBtnClose();
         }

@@ -20,6 +20,7 @@
 
 #include <QIAnyUtil.h>
 #include <ResourcePaths.h>
+#include <ThemeColours.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -34,6 +35,10 @@
 
 namespace
 {
+
+using Theme::kAccent;
+using Theme::kDisabledText;
+using Theme::kText;
 
 QString res(const char* relative)
 {

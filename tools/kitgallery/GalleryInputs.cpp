@@ -18,6 +18,7 @@
 
 #include <QIAnyUtil.h>
 #include <ResourcePaths.h>
+#include <ThemeColours.h>
 
 #include <QLabel>
 #include <QTextEdit>
@@ -30,6 +31,8 @@
 
 namespace
 {
+
+using Theme::kAccent;
 
 void label(QWidget* parent, const QString& text, int x, int y)
 {

@@ -16,6 +16,7 @@
 
 #include <QIAnyUtil.h>
 #include <ResourcePaths.h>
+#include <ThemeColours.h>
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,9 @@
 
 namespace
 {
+
+using Theme::kAccent;
+using Theme::kText;
 
 struct HistoryRow : IBaseChunk {
     QStringList texts;

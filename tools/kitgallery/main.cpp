@@ -23,6 +23,7 @@
 #include <PlatformFonts.h>
 #include <QIAnyUtil.h>
 #include <QInitProject.h>
+#include <ThemeColours.h>
 
 #include <QActionGroup>
 #include <QApplication>
@@ -37,6 +38,14 @@
 
 namespace
 {
+
+using Theme::kAccent;
+using Theme::kDisabledText;
+using Theme::kFrame;
+using Theme::kGroove;
+using Theme::kHandle;
+using Theme::kPanel;
+using Theme::kText;
 
 QTemporaryDir* g_standIns = nullptr;
 

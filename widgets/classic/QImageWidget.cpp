@@ -44,18 +44,14 @@ void QImageWidget::setBackgroundImage(QString path, bool resizable)
         resize(logical);
     else
         setFixedSize(logical);
-    for (rectSize& c : m_corners)
-        c = rectSize(m_bgImage->width() / 6, m_bgImage->height() / 6);
+    m_corners.setAll(rectSize(m_bgImage->width() / 6, m_bgImage->height() / 6));
     repaint();
 }
 
 void QImageWidget::setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
                                    rectSize bottomRight)
 {
-    m_corners[0] = topLeft;
-    m_corners[1] = topRight;
-    m_corners[2] = bottomLeft;
-    m_corners[3] = bottomRight;
+    m_corners.set(topLeft, topRight, bottomLeft, bottomRight);
     repaint();
 }
 

@@ -41,7 +41,7 @@ private:
     bool m_bPressed = false;
     bool m_bGrabEnable = false;
     QColor* m_bgColor = nullptr;
-    rectSize m_corners[4];
+    NineCorners m_corners;
 
     static QString s_strAppPath;
 };

@@ -70,8 +70,7 @@ void QNinePointsImageDialog::setBackgroundImage(QString path, bool variableResiz
     else
         setFixedSize(logical);
     m_bVariableResize = variableResize;
-    for (rectSize& c : m_corners)
-        c = rectSize(image.width() / 6, image.height() / 6);
+    m_corners.setAll(rectSize(image.width() / 6, image.height() / 6));
     repaint();
     m_titleRect.setRight(m_titleRect.left() + width() - 1);
 }
@@ -79,10 +78,7 @@ void QNinePointsImageDialog::setBackgroundImage(QString path, bool variableResiz
 void QNinePointsImageDialog::setGridViewInfo(rectSize topLeft, rectSize topRight,
                                              rectSize bottomLeft, rectSize bottomRight)
 {
-    m_corners[0] = topLeft;
-    m_corners[1] = topRight;
-    m_corners[2] = bottomLeft;
-    m_corners[3] = bottomRight;
+    m_corners.set(topLeft, topRight, bottomLeft, bottomRight);
     repaint();
 }
 
@@ -196,7 +192,7 @@ void QNinePointsImageDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (m_bgImage)
-        QBaseImageDraw::drawNinePatch(painter, rect(), *m_bgImage, m_corners);
+        QBaseImageDraw::drawNinePatch(painter, rect(), *m_bgImage, m_corners.at);
     else
         painter.fillRect(rect(), kPlainFill);
 

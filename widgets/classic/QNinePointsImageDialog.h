@@ -85,7 +85,7 @@ private:
     bool m_bMoveEnabled = true;
     bool m_bHorizontalEnable = true;
     QImage* m_bgImage = nullptr;
-    rectSize m_corners[4];
+    NineCorners m_corners;
     QImage* m_logoImage = nullptr;
     QRect m_logoRect;
     QString m_title;

@@ -39,8 +39,7 @@ void QVariableSizeWidget::setBackgroundImage(QString path, bool variableResize)
     if (variableResize)
         setMinimumSize(logical - QSize(50, 50));
     m_bVariableResize = variableResize;
-    for (rectSize& c : m_corners)
-        c = rectSize(m_bgImage->width() / 6, m_bgImage->height() / 6);
+    m_corners.setAll(rectSize(m_bgImage->width() / 6, m_bgImage->height() / 6));
     repaint();
 }
 
@@ -57,10 +56,7 @@ void QVariableSizeWidget::setBackgroundTile(QString path, bool variableResize)
 void QVariableSizeWidget::setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
                                           rectSize bottomRight)
 {
-    m_corners[0] = topLeft;
-    m_corners[1] = topRight;
-    m_corners[2] = bottomLeft;
-    m_corners[3] = bottomRight;
+    m_corners.set(topLeft, topRight, bottomLeft, bottomRight);
     repaint();
 }
 
@@ -165,7 +161,7 @@ void QVariableSizeWidget::paintEvent(QPaintEvent*)
     } else if (!m_bVariableResize) {
         painter.drawImage(rect(), *m_bgImage);
     } else {
-        QBaseImageDraw::drawNinePatch(painter, rect(), *m_bgImage, m_corners);
+        QBaseImageDraw::drawNinePatch(painter, rect(), *m_bgImage, m_corners.at);
     }
 
     if (m_logoImage) {

@@ -63,7 +63,7 @@ private:
     QRect m_normalGeometry;
     bool m_bHorizontalEnable = true;
     QImage* m_bgImage = nullptr;
-    rectSize m_corners[4];
+    NineCorners m_corners;
     QImage* m_logoImage = nullptr;
     QRect m_logoRect;
     QString m_title;

@@ -111,18 +111,14 @@ void QZQMessageDlg::setBackgroundImage(QString path)
         return;
     delete m_bgImage;
     m_bgImage = new QImage(image);
-    for (rectSize& c : m_corners)
-        c = rectSize(image.width() / 3, image.height() / 3);
+    m_corners.setAll(rectSize(image.width() / 3, image.height() / 3));
     repaint();
 }
 
 void QZQMessageDlg::setGridViewInfo(rectSize topLeft, rectSize topRight, rectSize bottomLeft,
                                     rectSize bottomRight)
 {
-    m_corners[0] = topLeft;
-    m_corners[1] = topRight;
-    m_corners[2] = bottomLeft;
-    m_corners[3] = bottomRight;
+    m_corners.set(topLeft, topRight, bottomLeft, bottomRight);
     repaint();
 }
 
@@ -337,7 +333,7 @@ void QZQMessageDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     if (m_bgImage)
-        QBaseImageDraw::drawNinePatch(painter, rect(), *m_bgImage, m_corners, 1);
+        QBaseImageDraw::drawNinePatch(painter, rect(), *m_bgImage, m_corners.at, 1);
     const QFont previous = painter.font();
     painter.setPen(QPen(QColor(255, 255, 255), 1));
     painter.setFont(m_titleFont);

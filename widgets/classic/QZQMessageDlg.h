@@ -111,7 +111,7 @@ private:
     QPixmap* m_rightImage = nullptr;
     QPoint m_movePos{-1, -1};
     QImage* m_bgImage = nullptr;
-    rectSize m_corners[4];
+    NineCorners m_corners;
     QRect m_templateRect;
     unsigned m_messageStyle = 0;
 };

@@ -150,15 +150,9 @@ int openJob(void* h, const char* source, const char* output, const char* format,
     bool valid = false;
     j->settings = copySettings(cfg, &valid);
     j->nullSettings = !valid;
-    Source src;
-    src.path = source;
     std::string error;
-    if (disc && !openDiscSource(source, &j->settings, &src, &j->state.stop, &error))
-        return fail(error);
-    j->input = openInput(src, &j->state.stop, &error);
+    j->input = openSource(source, disc, j->lossless, &j->settings, &j->state.stop, &j->sel, &error);
     if (!j->input)
-        return fail(error);
-    if (!selectStreams(*j->input, j->settings, j->lossless, &j->sel, &error))
         return fail(error);
     // A new attempt replaces the earlier output file.
     j->output = std::make_unique<OutputFile>();
@@ -228,8 +222,7 @@ WYC_API int wyc_conv_start(wyc_conv* job)
         return 0;
     std::string error;
     bool ok = !j->sel.missingSubtitle || (error = "start: the source has no such subtitle", false);
-    ok = ok && (j->lossless ? j->output->addCopies(*j->input, j->sel, j->settings, &error)
-                            : j->output->addEncoders(j->settings, *j->input, j->sel, &error));
+    ok = ok && addStreams(*j->output, *j->input, j->sel, j->settings, j->lossless, &error);
     // The source's tags always come along; its chapters only without settings.
     if (ok)
         ok = j->output->writeHeader(j->settings, j->input.get(), j->nullSettings, j->rangeStart,

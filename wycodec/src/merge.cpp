@@ -118,23 +118,17 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg,
     Settings s = copySettings(cfg, &valid);
     if (!valid)
         s = m->settings;
-    Source src;
-    src.path = source;
     std::string error;
-    if (disc && !openDiscSource(source, &s, &src, &m->state.stop, &error))
-        return fail(error);
-    std::unique_ptr<Input> in = openInput(src, &m->state.stop, &error);
-    if (!in)
-        return fail(error);
     Selection sel;
-    if (!selectStreams(*in, s, m->lossless, &sel, &error))
+    std::unique_ptr<Input> in =
+        openSource(source, disc, m->lossless, &s, &m->state.stop, &sel, &error);
+    if (!in)
         return fail(error);
     if (sel.missingSubtitle)
         return fail("add: the source has no such subtitle");
     if (!m->out->headerWritten) {
         // The first source fixes the output's streams.
-        bool ok = m->lossless ? m->out->addCopies(*in, sel, m->settings, &error)
-                              : m->out->addEncoders(m->settings, *in, sel, &error);
+        bool ok = addStreams(*m->out, *in, sel, m->settings, m->lossless, &error);
         if (ok)
             ok = m->out->writeHeader(m->settings, nullptr, false, 0, 0, &error);
         if (!ok) {

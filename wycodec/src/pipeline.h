@@ -15,10 +15,34 @@
 #include "Timeline.h"
 #include "TranscodeTask.h"
 #include "copy_range.h"
+#include "disc.h"
 #include "info.h"
 
 namespace wyc
 {
+
+// Opens a job's source (a disc title when `disc`, whose choice of title it takes out of
+// `s`) and picks the streams it reads; null, with *error, when any of it fails.
+inline std::unique_ptr<Input> openSource(const char* path, bool disc, bool lossless, Settings* s,
+                                         const std::atomic<int>* stop, Selection* sel,
+                                         std::string* error)
+{
+    Source src;
+    src.path = path;
+    if (disc && !openDiscSource(path, s, &src, stop, error))
+        return nullptr;
+    std::unique_ptr<Input> in = openInput(src, stop, error);
+    if (!in || !selectStreams(*in, *s, lossless, sel, error))
+        return nullptr;
+    return in;
+}
+
+// The output's streams for the selection: copied when `lossless`, encoded otherwise.
+inline bool addStreams(OutputFile& out, const Input& in, const Selection& sel, const Settings& s,
+                       bool lossless, std::string* error)
+{
+    return lossless ? out.addCopies(in, sel, s, error) : out.addEncoders(s, in, sel, error);
+}
 
 // Feeds one source range into `out`: copied as it is when `lossless`, converted by a
 // TranscodeTask otherwise (padToAlign as TranscodeTask::run).

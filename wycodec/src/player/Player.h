@@ -140,6 +140,9 @@ private:
     enum class SeekMode { Accurate, Start, Tolerance, KeyOnly, KeyForward };
 
     const ProgramInfo& m_prog() const;
+    // False when a frame step cannot go `direction` (no pictures, not one frame either
+    // way); else pauses a playing player, which a step leaves paused.
+    bool pauseForStep(int direction);
     void startThreads();
     void stopThreads();
     void decodeMain();

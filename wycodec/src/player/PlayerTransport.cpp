@@ -227,12 +227,19 @@ bool Player::endAsyncSeek()
     return ok;
 }
 
-bool Player::step(int direction)
+bool Player::pauseForStep(int direction)
 {
     if (!m_open || m_vIdx < 0 || (direction != 1 && direction != -1))
         return false;
     if (state() == State::Playing)
         pause();
+    return true;
+}
+
+bool Player::step(int direction)
+{
+    if (!pauseForStep(direction))
+        return false;
     Park park(*this);
     int64_t cur;
     {
@@ -313,10 +320,8 @@ bool Player::step(int direction)
 
 bool Player::keyFrameStep(int direction)
 {
-    if (!m_open || m_vIdx < 0 || (direction != 1 && direction != -1))
+    if (!pauseForStep(direction))
         return false;
-    if (state() == State::Playing)
-        pause();
     Park park(*this);
     int64_t cur;
     {

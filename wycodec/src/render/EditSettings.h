@@ -2,6 +2,7 @@
 // sound, as plain values. The settings object fills it through its setters; the edit
 // renderers read it.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,12 @@ namespace render
 
 using Time = unsigned long long; // µs
 using STime = long long;         // signed µs
+
+// A setting that is no finite number counts as `fallback`.
+inline double finiteOr(double v, double fallback)
+{
+    return std::isfinite(v) ? v : fallback;
+}
 
 struct WatermarkImage {
     std::string file;                                 // empty = no image layer

@@ -1,5 +1,4 @@
 #include "ImageLayer.h"
-#include "LayerText.h"
 
 #include <sys/stat.h>
 
@@ -60,7 +59,6 @@ bool sameLayout(const WatermarkImage& a, const WatermarkImage& b)
            a.width == b.width && a.height == b.height && a.cropX == b.cropX && a.cropY == b.cropY &&
            a.cropW == b.cropW && a.cropH == b.cropH;
 }
-
 } // namespace
 
 bool decodePictures(const std::string& path, std::vector<DecodedPicture>& out, std::string& error,

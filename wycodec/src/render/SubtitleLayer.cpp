@@ -1,5 +1,4 @@
 #include "SubtitleLayer.h"
-#include "LayerText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "AssStyle.h"
 #include "YuvBlend.h"
 #include "charset.h"
 #include "media_io.h"
@@ -65,7 +65,6 @@ int assAlignment(int code)
         h = HALIGN_RIGHT;
     return v | h;
 }
-
 } // namespace
 
 SubtitleLayer::SubtitleLayer() = default;
@@ -299,30 +298,14 @@ void SubtitleLayer::applyStyle()
     const double resY = m_track->PlayResY > 0 ? m_track->PlayResY : 288;
     const double resX = m_track->PlayResX > 0 ? m_track->PlayResX : resY * 4 / 3;
     const double unit = resY / 288.0;
-    std::string font = s.fontFile && m_ass ? m_ass->useFont(s.fontFile) : s.font;
-    if (!font.empty() && font[0] == '@')
-        font.erase(0, 1);
+    const std::string font = assFamily(m_ass, s);
     for (int i = 0; i < m_track->n_styles; ++i) {
         ASS_Style* st = &m_track->styles[i];
         if (!font.empty()) {
             free(st->FontName);
-            st->FontName = dupString(font);
+            st->FontName = assString(font);
         }
-        st->FontSize = std::max(1u, s.size) * unit;
-        st->PrimaryColour = AssEngine::assColor(s.color);
-        st->SecondaryColour = st->PrimaryColour;
-        st->OutlineColour = AssEngine::assColor(s.outlineColor);
-        st->BackColour = AssEngine::assColor(s.shadowColor);
-        st->Bold = s.bold ? 1 : 0;
-        st->Italic = s.italic ? 1 : 0;
-        st->Underline = s.underline ? 1 : 0;
-        st->StrikeOut = s.strikeout ? 1 : 0;
-        st->ScaleX = std::max(1u, s.scaleX) / 100.0;
-        st->ScaleY = std::max(1u, s.scaleY) / 100.0;
-        st->Spacing = finiteOr(s.spacingH, 0) * unit;
-        st->BorderStyle = 1;
-        st->Outline = std::max(0.0, finiteOr(s.outlineSize, 0)) * unit;
-        st->Shadow = std::max(0.0, finiteOr(s.shadowOffset, 0)) * unit;
+        setAssLook(st, s, unit);
         st->Alignment = assAlignment(s.align);
         st->Angle = s.angle;
         st->MarginL = st->MarginR = int(std::lround(std::max(0.0, finiteOr(s.marginH, 0)) * resX));

@@ -1,5 +1,4 @@
 #include "TextLayer.h"
-#include "LayerText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,8 @@
 extern "C" {
 #include <ass/ass.h>
 }
+
+#include "AssStyle.h"
 
 namespace wyc
 {
@@ -43,26 +44,10 @@ ASS_Track* makeTrack(AssEngine& ass, const WatermarkText& e, int playResX, const
     track->ScaledBorderAndShadow = 1;
     const int sid = ass_alloc_style(track);
     ASS_Style* st = &track->styles[sid];
-    std::string font = e.fontFile ? ass.useFont(e.fontFile) : e.font;
-    if (!font.empty() && font[0] == '@')
-        font.erase(0, 1);
-    st->Name = dupString("Watermark");
-    st->FontName = dupString(font.empty() ? "sans-serif" : font);
-    st->FontSize = std::max(1u, e.size);
-    st->PrimaryColour = AssEngine::assColor(e.color);
-    st->SecondaryColour = st->PrimaryColour;
-    st->OutlineColour = AssEngine::assColor(e.outlineColor);
-    st->BackColour = AssEngine::assColor(e.shadowColor);
-    st->Bold = e.bold ? 1 : 0;
-    st->Italic = e.italic ? 1 : 0;
-    st->Underline = e.underline ? 1 : 0;
-    st->StrikeOut = e.strikeout ? 1 : 0;
-    st->ScaleX = std::max(1u, e.scaleX) / 100.0;
-    st->ScaleY = std::max(1u, e.scaleY) / 100.0;
-    st->Spacing = finiteOr(e.spacingH, 0);
-    st->BorderStyle = 1;
-    st->Outline = std::max(0.0, finiteOr(e.outlineSize, 0));
-    st->Shadow = std::max(0.0, finiteOr(e.shadowOffset, 0));
+    const std::string font = assFamily(&ass, e);
+    st->Name = assString("Watermark");
+    st->FontName = assString(font.empty() ? "sans-serif" : font);
+    setAssLook(st, e, 1);
     st->Alignment = VALIGN_TOP | HALIGN_LEFT;
     st->Encoding = 1;
     const int eid = ass_alloc_event(track);
@@ -70,7 +55,7 @@ ASS_Track* makeTrack(AssEngine& ass, const WatermarkText& e, int playResX, const
     ev->Start = 0;
     ev->Duration = 1000LL * 3600 * 24 * 365;
     ev->Style = sid;
-    ev->Text = dupString(tags + AssEngine::escapeText(e.text));
+    ev->Text = assString(tags + AssEngine::escapeText(e.text));
     return track;
 }
 } // namespace
