@@ -6,9 +6,8 @@ struct VEAudioTagInfo {
     VEAudioTagInfo() { clear(); }
     void clear();
 
-    // Fills the text tags from `lookup(key)`, a codec library metadata value or nullptr;
-    // `probe` reads only the tags a new item's probe takes (see kAudioTagTexts).
-    template <class Lookup> void readTexts(Lookup lookup, bool probe = false);
+    // Fills the text tags from `lookup(key)`, a codec library metadata value or nullptr.
+    template <class Lookup> void readTexts(Lookup lookup);
 
     std::string m_title, m_artist, m_albumArtist, m_composer, m_album, m_genre, m_track, m_year,
         m_date, m_grouping, m_comment, m_disc, m_copyright, m_cover;
@@ -20,31 +19,29 @@ struct VEAudioTagInfo {
 struct VEAudioTagText {
     const char* key;
     std::string VEAudioTagInfo::*field;
-    // A new item's probe leaves grouping and disc empty; the editing dialog reads them.
-    bool probed;
 };
 
-// Every text tag, in the order the output settings receive them.
+// Every text tag, in the order the output settings receive them. A new item's probe reads
+// them all: the output gets every key, and an empty one removes the source's copy.
 inline constexpr VEAudioTagText kAudioTagTexts[] = {
-    {"title", &VEAudioTagInfo::m_title, true},
-    {"artist", &VEAudioTagInfo::m_artist, true},
-    {"album_artist", &VEAudioTagInfo::m_albumArtist, true},
-    {"composer", &VEAudioTagInfo::m_composer, true},
-    {"album", &VEAudioTagInfo::m_album, true},
-    {"genre", &VEAudioTagInfo::m_genre, true},
-    {"track", &VEAudioTagInfo::m_track, true},
-    {"year", &VEAudioTagInfo::m_year, true},
-    {"date", &VEAudioTagInfo::m_date, true},
-    {"grouping", &VEAudioTagInfo::m_grouping, false},
-    {"comment", &VEAudioTagInfo::m_comment, true},
-    {"disc", &VEAudioTagInfo::m_disc, false},
-    {"copyright", &VEAudioTagInfo::m_copyright, true},
+    {"title", &VEAudioTagInfo::m_title},
+    {"artist", &VEAudioTagInfo::m_artist},
+    {"album_artist", &VEAudioTagInfo::m_albumArtist},
+    {"composer", &VEAudioTagInfo::m_composer},
+    {"album", &VEAudioTagInfo::m_album},
+    {"genre", &VEAudioTagInfo::m_genre},
+    {"track", &VEAudioTagInfo::m_track},
+    {"year", &VEAudioTagInfo::m_year},
+    {"date", &VEAudioTagInfo::m_date},
+    {"grouping", &VEAudioTagInfo::m_grouping},
+    {"comment", &VEAudioTagInfo::m_comment},
+    {"disc", &VEAudioTagInfo::m_disc},
+    {"copyright", &VEAudioTagInfo::m_copyright},
 };
 
-template <class Lookup> void VEAudioTagInfo::readTexts(Lookup lookup, bool probe)
+template <class Lookup> void VEAudioTagInfo::readTexts(Lookup lookup)
 {
     for (const VEAudioTagText& t : kAudioTagTexts)
-        if (!probe || t.probed)
-            if (const char* v = lookup(t.key))
-                this->*t.field = v;
+        if (const char* v = lookup(t.key))
+            this->*t.field = v;
 }

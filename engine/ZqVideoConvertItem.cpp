@@ -253,7 +253,7 @@ bool ZqVideoConvertItem::setVideoPathAndInfo(QString path, void* info, int progr
 
     VEAudioTagInfo& tags = m_editConfig.m_audioTag;
     tags.clear();
-    tags.readTexts([info](const char* key) { return wyc_info_get_metadata(info, key); }, true);
+    tags.readTexts([info](const char* key) { return wyc_info_get_metadata(info, key); });
     if (cover) {
         const unsigned char* data = wyc_blob_get_data(cover);
         const unsigned int size = wyc_blob_get_size(cover);

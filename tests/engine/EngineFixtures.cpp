@@ -76,9 +76,11 @@ QStringList movieInputs()
 
 QStringList tagArgs()
 {
-    return {"-metadata",      "title=Song Title", "-metadata",  "artist=The Artist", "-metadata",
-            "album=An Album", "-metadata",        "genre=Jazz", "-metadata",         "date=2021",
-            "-metadata",      "track=3",          "-metadata",  "comment=Nice"};
+    return {"-metadata", "title=Song Title", "-metadata", "artist=The Artist",
+            "-metadata", "album=An Album",   "-metadata", "genre=Jazz",
+            "-metadata", "date=2021",        "-metadata", "track=3",
+            "-metadata", "comment=Nice",     "-metadata", "grouping=The Group",
+            "-metadata", "disc=2/3"};
 }
 
 } // namespace
@@ -130,17 +132,18 @@ QString threeProgramTs()
 QString taggedMp3()
 {
     const QString cover = coverPng();
-    return TestMedia::fixture(
-        "tagged.mp3", QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-i", cover,
-                                  "-map", "0", "-map", "1", "-c:a", "libmp3lame", "-c:v", "png",
-                                  "-disposition:v", "attached_pic", "-id3v2_version", "3"}
-                          << tagArgs());
+    return TestMedia::fixture("tagged_grouped.mp3",
+                              QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=2",
+                                          "-i", cover, "-map", "0", "-map", "1", "-c:a",
+                                          "libmp3lame", "-c:v", "png", "-disposition:v",
+                                          "attached_pic", "-id3v2_version", "3"}
+                                  << tagArgs());
 }
 
 QString taggedM4a()
 {
     const QString cover = coverPng();
-    return TestMedia::fixture("tagged.m4a",
+    return TestMedia::fixture("tagged_grouped.m4a",
                               QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=2",
                                           "-i", cover, "-map", "0", "-map", "1", "-c:a", "aac",
                                           "-c:v", "png", "-disposition:v", "attached_pic"}

@@ -229,6 +229,9 @@ private slots:
         QCOMPARE(tags.value("title").toString(), QString("Song Title"));
         QCOMPARE(tags.value("artist").toString(), QString("The Artist"));
         QCOMPARE(tags.value("album").toString(), QString("An Album"));
+        // Tags nobody edited come through too.
+        QCOMPARE(tags.value("grouping").toString(), QString("The Group"));
+        QCOMPARE(tags.value("disc").toString(), QString("2/3"));
         const QJsonObject mutagen = mutagenTags(out);
         QVERIFY2(!mutagen.isEmpty(), "mutagen read nothing");
         bool cover = false;

@@ -81,40 +81,30 @@ private slots:
 
     // Each metadata key fills its own field; a new item's probe leaves grouping and disc
     // to the editing dialog's read.
-    void audioTagKeysFillTheirFields_data()
-    {
-        QTest::addColumn<bool>("probe");
-        QTest::newRow("full read") << false;
-        QTest::newRow("probe") << true;
-    }
     void audioTagKeysFillTheirFields()
     {
-        QFETCH(bool, probe);
         VEAudioTagInfo t;
         QStringList asked;
-        t.readTexts(
-            [&](const char* key) -> const char* {
-                asked << key;
-                return std::strcmp(key, "comment") == 0 ? nullptr : key;
-            },
-            probe);
-        const std::pair<std::string, std::string> expected[] = {
-            {t.m_title, "title"},
-            {t.m_artist, "artist"},
-            {t.m_albumArtist, "album_artist"},
-            {t.m_composer, "composer"},
-            {t.m_album, "album"},
-            {t.m_genre, "genre"},
-            {t.m_track, "track"},
-            {t.m_year, "year"},
-            {t.m_date, "date"},
-            {t.m_copyright, "copyright"},
-            {t.m_grouping, probe ? "" : "grouping"},
-            {t.m_disc, probe ? "" : "disc"},
-            {t.m_comment, ""}};
+        t.readTexts([&](const char* key) -> const char* {
+            asked << key;
+            return std::strcmp(key, "comment") == 0 ? nullptr : key;
+        });
+        const std::pair<std::string, std::string> expected[] = {{t.m_title, "title"},
+                                                                {t.m_artist, "artist"},
+                                                                {t.m_albumArtist, "album_artist"},
+                                                                {t.m_composer, "composer"},
+                                                                {t.m_album, "album"},
+                                                                {t.m_genre, "genre"},
+                                                                {t.m_track, "track"},
+                                                                {t.m_year, "year"},
+                                                                {t.m_date, "date"},
+                                                                {t.m_copyright, "copyright"},
+                                                                {t.m_grouping, "grouping"},
+                                                                {t.m_disc, "disc"},
+                                                                {t.m_comment, ""}};
         for (const auto& e : expected)
             QCOMPARE(QString::fromStdString(e.first), QString::fromStdString(e.second));
-        QCOMPARE(asked.size(), probe ? 11 : 13);
+        QCOMPARE(asked.size(), 13);
         QVERIFY(t.m_cover.empty());
     }
 
