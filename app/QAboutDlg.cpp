@@ -4,7 +4,6 @@
 #include "QIAnyUtil.h"
 #include "QImageButton.h"
 #include "ShellDialogFrame.h"
-#include "ThemeColours.h"
 #include "WebAddresses.h"
 #include "ZqCommonInterface.h"
 
@@ -15,8 +14,9 @@
 
 namespace
 {
+const QColor kText(214, 214, 214);
 const char kLogo[] = "/image/Common_bg/no_title_logo.png";
-constexpr int kAboutFrench = 3;
+constexpr int kFrench = 3;
 
 QLabel* formLabel(QDialog* form, const char* name, const QRect& geometry)
 {
@@ -103,13 +103,13 @@ void QAboutDlg::InitCtrl()
     // The form's 171 pixels cut the address short; the label takes the width of its link.
     m_labHome->resize(qMax(m_labHome->width(), m_labHome->sizeHint().width()), m_labHome->height());
     m_labVisit->adjustSize();
-    if (QConverterOperate::getLanguageType() == kAboutFrench) {
+    if (QConverterOperate::getLanguageType() == kFrench) {
         font.setPixelSize(11);
         m_labCopyright->setFont(font);
     }
 
     for (QLabel* label : {m_labProject, m_labVersion, m_labVisit, m_labCopyright})
-        setWindowText(label, Theme::kText);
+        setWindowText(label, kText);
 
     // Reached by Tab and opened by Return like any control.
     m_labHome->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "EditFormGeometry.h"
 #include "EditMetaTypes.h"
 #include "EditUiLog.h"
 #include "QAdjustOperationForm.h"
@@ -32,8 +31,6 @@
 #include "ZQInfoManager.h"
 #include "ZQPlayerManager.h"
 
-using EditFormGeometry::right;
-
 namespace
 {
 
@@ -44,6 +41,11 @@ constexpr int kTop = 47; // below the title band and the tab bar
 void skinned(QZQBaseButton* button, const char* image)
 {
     button->setButtonImage(VECommonClass::getCustomResPath() + QLatin1String(image), true);
+}
+
+int right(const QWidget* w)
+{
+    return w->x() + w->width() - 1;
 }
 
 } // namespace

@@ -12,13 +12,12 @@
 
 namespace
 {
-const ClassicFrame::Bands kWindowBands{3, 6, 6, 6, 4, 6};
+const ClassicFrame::Bands kBands{3, 6, 6, 6, 4, 6};
 // Presses this far below the top drag the window and maximise it on a double click.
 const int kDragBand = 76;
 } // namespace
 
-QVariableSizeWidget::QVariableSizeWidget(QWidget* parent)
-    : QMainWindow(parent), m_mouse(kWindowBands)
+QVariableSizeWidget::QVariableSizeWidget(QWidget* parent) : QMainWindow(parent), m_mouse(kBands)
 {
     setAttribute(Qt::WA_MouseTracking);
 }
