@@ -46,6 +46,16 @@ struct WindowRig {
     }
 };
 
+// A 720x576 source in the original window at 1000x500, in pan-and-scan crop mode.
+struct PanScanRig : WindowRig {
+    PanScanRig() : WindowRig(false, 1000, 500, 720, 576)
+    {
+        VECropSettings s;
+        s.m_cropMode = 1;
+        player.setCropSettings(s);
+    }
+};
+
 // The crop (0.2, 0.2, 0.5, 0.5) the drag tables start from.
 VECropSettings middleCrop()
 {
@@ -780,11 +790,8 @@ void TestEditPlayer::pausedChangesShowAtOnce()
 void TestEditPlayer::cropDragPanScanKeepsShape()
 {
     describe(Source());
-    WindowRig rig(false, 1000, 500, 720, 576);
+    PanScanRig rig;
     ZQPlayerManager& player = rig.player;
-    VECropSettings s;
-    s.m_cropMode = 1;
-    player.setCropSettings(s);
     VECropSettings centred;
     player.getCropSettings(centred);
     const double shape = centred.m_panW / centred.m_panH;
@@ -834,11 +841,8 @@ void TestEditPlayer::cropDragPanScanAnchors()
     QFETCH(bool, keepLeft);
     QFETCH(bool, keepTop);
     describe(Source());
-    WindowRig rig(false, 1000, 500, 720, 576);
+    PanScanRig rig;
     ZQPlayerManager& player = rig.player;
-    VECropSettings s;
-    s.m_cropMode = 1;
-    player.setCropSettings(s);
     // On a handle of the frame (the pan rectangle) as the hit test finds it: 0, 0.5 or 1 of the
     // frame across and down.
     auto handleOf = [&](const QPointF& h) {
