@@ -42,3 +42,11 @@ void VEEditConfig::setDefaults()
     m_bOverlay = false;
     m_overlaySlot = 3;
 }
+
+int VEEditConfig::firstSubtitleFile() const
+{
+    int i = 0;
+    while (i < m_subtitleTracks.size() && m_subtitleTracks[i].m_track.m_kind != 1)
+        ++i;
+    return i;
+}

@@ -21,6 +21,9 @@
 struct VEEditConfig {
     VEEditConfig();
     void setDefaults();
+    // Where the added subtitle files start in m_subtitleTracks (they follow the source's
+    // own tracks); the count when there is none.
+    int firstSubtitleFile() const;
 
     unsigned long long m_trimStart = 0;
     unsigned long long m_trimEnd = 0; // 0: to the end

@@ -10,6 +10,8 @@
 #include "QZQBaseRectImageDraw.h"
 #include "QZQScrollBar.h"
 #include "TimeText.h"
+#include "TrackEntry.h"
+#include "TrackListFill.h"
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 
@@ -88,52 +90,6 @@ QImage spriteHalf(const QImage* image, bool top)
     QImage half = image->copy(0, top ? 0 : h, image->width(), h);
     half.setDevicePixelRatio(2);
     return half;
-}
-
-QString trackName(const std::string& label, const std::string& title)
-{
-    return QString::fromUtf8((label.empty() ? title : label).c_str());
-}
-
-int firstExternal(const QList<EVSubtitleTrack>& tracks)
-{
-    for (int i = 0; i < tracks.size(); ++i)
-        if (tracks[i].m_track.m_kind == 1)
-            return i;
-    return tracks.size();
-}
-
-// The multi-check list of the lossless mode: "No ...", then "All ..." and a separator when
-// any of the first `shown` tracks is listed, those tracks ticked as stored; the current
-// entry is "No ..." for `noTrack`, else entry `current`.
-template <class Track>
-void fillLossless(QCheckboxCombobox* box, const QString& none, const QString& all,
-                  const QList<Track>& tracks, int shown, bool noTrack, int current)
-{
-    box->deleteAllItem();
-    box->setCheckMode(true);
-    box->addItem(none);
-    const bool hasTracks = shown > 0;
-    if (hasTracks) {
-        box->addItem(all);
-        box->addSeparator();
-    }
-    bool allSelected = true;
-    for (int i = 0; i < shown; ++i) {
-        const Track& t = tracks[i];
-        box->addItem(trackName(t.m_track.m_label, t.m_track.m_title), i);
-        box->setCheckState(box->count() - 1, t.m_selected);
-        allSelected = allSelected && t.m_selected;
-    }
-    if (noTrack) {
-        box->setCurrentIndex(0);
-        box->setCheckState(0, true);
-    } else {
-        box->setCurrentIndex(hasTracks ? current : 0);
-        if (box->count() >= 2)
-            box->setCheckState(1, allSelected);
-    }
-    box->setShowText(box->currentText());
 }
 
 } // namespace
@@ -929,104 +885,26 @@ void VideoConvertBar::InitComboxList(VEEditConfig config)
 
 void VideoConvertBar::resetAudioComboxData(VEEditConfig config)
 {
-    if (config.m_bLossless)
-        resetAudioComboxDataLossless(config);
-    else
-        resetAudioComboxDataNoLossless(config);
+    const VEProgramValueInfo& p = config.m_programValue;
+    TrackListFill::fillAudio(m_cmbAudio, config.m_audioTracks, config.m_bLossless,
+                             p.audioType == -1 ? int(TrackEntry::None) : p.m_audioTrackPos);
 }
 
 void VideoConvertBar::resetSubtlComboxData(VEEditConfig config)
 {
-    if (config.m_bLossless)
-        resetSubtlComboxDataLossless(config);
-    else
-        resetSubtlComboxDataNoLossless(config);
-}
-
-void VideoConvertBar::resetAudioComboxDataNoLossless(VEEditConfig config)
-{
-    QCheckboxCombobox* box = m_cmbAudio;
-    box->deleteAllItem();
-    box->setCheckMode(false);
-    box->addItem(QObject::tr("No Audio"));
-    for (int i = 0; i < config.m_audioTracks.size(); ++i)
-        box->addItem(trackName(config.m_audioTracks[i].m_track.m_label,
-                               config.m_audioTracks[i].m_track.m_title),
-                     i);
     const VEProgramValueInfo& p = config.m_programValue;
-    const int r = (p.audioType == -1 || config.m_audioTracks.isEmpty()) ? 0 : p.m_audioTrackPos + 1;
-    box->setCurrentIndex(r);
-    box->setCheckState(r, true);
-}
-
-void VideoConvertBar::resetAudioComboxDataLossless(VEEditConfig config)
-{
-    const VEProgramValueInfo& p = config.m_programValue;
-    fillLossless(m_cmbAudio, QObject::tr("No Audio"), QObject::tr("All Audio"),
-                 config.m_audioTracks, config.m_audioTracks.size(), p.audioType == -1,
-                 p.m_audioTrackPos + 1);
-}
-
-void VideoConvertBar::resetSubtlComboxDataNoLossless(VEEditConfig config)
-{
-    QCheckboxCombobox* box = m_cmbSubtitle;
-    box->deleteAllItem();
-    box->setCheckMode(false);
-    box->addItem(QObject::tr("No Subtitle"));
-    const int external = firstExternal(config.m_subtitleTracks);
-    for (int i = 0; i < config.m_subtitleTracks.size(); ++i) {
-        if (i == external)
-            box->addItem(QObject::tr("Video Internet CC"));
-        const EVSubtitleTrack& t = config.m_subtitleTracks[i];
-        box->addItem(trackName(t.m_track.m_label, t.m_track.m_title), i);
-    }
-    if (external == config.m_subtitleTracks.size())
-        box->addItem(QObject::tr("Video Internet CC"));
-    const VEProgramValueInfo& p = config.m_programValue;
-    int r = 0;
-    if (p.subtlType == -1)
-        r = 0;
-    else if (p.subtlType == -2)
-        r = external + 1;
-    else if (p.subtlType == 0)
-        r = p.m_subtitleTrackPos + 1;
-    else
-        r = p.m_subtitleTrackPos + 2;
-    box->setCurrentIndex(r);
-    box->setCheckState(r, true);
-}
-
-void VideoConvertBar::resetSubtlComboxDataLossless(VEEditConfig config)
-{
-    // Only the tracks ahead of the first external subtitle file are listed.
-    const VEProgramValueInfo& p = config.m_programValue;
-    fillLossless(m_cmbSubtitle, QObject::tr("No Subtitle"), QObject::tr("All Subtitle"),
-                 config.m_subtitleTracks, firstExternal(config.m_subtitleTracks), p.subtlType == -1,
-                 p.m_subtitleTrackPos + 2);
-}
-
-int VideoConvertBar::comboboxSelectState(QCheckboxCombobox* box)
-{
-    const int n = box ? box->count() : 0;
-    if (n < 3)
-        return n == 2 ? 1 : 0;
-    int c = 0;
-    for (int i = 2; i < n; ++i)
-        if (box->itemCheckState(i))
-            ++c;
-    if (c == n - 2)
-        return 1;
-    return c > 0 ? 2 : 0;
+    const int role = p.subtlType == -1   ? int(TrackEntry::None)
+                     : p.subtlType == -2 ? int(TrackEntry::Captions)
+                                         : p.m_subtitleTrackPos;
+    TrackListFill::fillSubtitle(m_cmbSubtitle, config.m_subtitleTracks, config.firstSubtitleFile(),
+                                config.m_bLossless, role);
 }
 
 void VideoConvertBar::AudioCheckChange(int row, int state)
 {
     if (!m_videoItem)
         return;
-    const QVariant data = m_cmbAudio->itemData(row);
-    if (!data.isValid())
-        return;
-    const int i = data.toInt();
+    const int i = TrackEntry::roleOf(m_cmbAudio, row);
     if (i >= 0 && i < m_videoItem->m_editConfig.m_audioTracks.size())
         m_videoItem->m_editConfig.m_audioTracks[i].m_selected = state == Qt::Checked;
 }
@@ -1035,10 +913,7 @@ void VideoConvertBar::SubtlCheckChange(int row, int state)
 {
     if (!m_videoItem)
         return;
-    const QVariant data = m_cmbSubtitle->itemData(row);
-    if (!data.isValid())
-        return;
-    const int i = data.toInt();
+    const int i = TrackEntry::roleOf(m_cmbSubtitle, row);
     if (i >= 0 && i < m_videoItem->m_editConfig.m_subtitleTracks.size())
         m_videoItem->m_editConfig.m_subtitleTracks[i].m_selected = state == Qt::Checked;
 }
@@ -1061,10 +936,10 @@ void VideoConvertBar::AudioSelChange(int row)
     if (!m_videoItem)
         return;
     VEEditConfig& c = m_videoItem->m_editConfig;
-    const QString text = m_cmbAudio->itemText(row);
-    if (text == QObject::tr("No Audio")) {
+    const int role = TrackEntry::roleOf(m_cmbAudio, row);
+    if (role == TrackEntry::None) {
         c.m_programValue.audioType = -1;
-    } else if (text == QObject::tr("All Audio")) {
+    } else if (role == TrackEntry::All) {
         c.m_programValue.audioType = 0;
         c.m_programValue.m_audioTrackPos = 0;
     } else {
@@ -1078,26 +953,22 @@ void VideoConvertBar::SubtlSelChange(int row)
         return;
     VEEditConfig& c = m_videoItem->m_editConfig;
     VEProgramValueInfo& p = c.m_programValue;
-    const QString text = m_cmbSubtitle->itemText(row);
-    if (text == QObject::tr("No Subtitle")) {
+    const int i = TrackEntry::roleOf(m_cmbSubtitle, row);
+    if (i == TrackEntry::None) {
         p.subtlType = -1;
         return;
     }
-    if (text == QObject::tr("Video Internet CC")) {
+    if (i == TrackEntry::Captions) {
         p.subtlType = -2;
         return;
     }
-    if (text == QObject::tr("All Subtitle")) {
+    if (i == TrackEntry::All) {
         p.subtlType = 0;
         p.m_subtitleTrackPos = 0;
         return;
     }
     p.subtlType = -1;
-    const QVariant data = m_cmbSubtitle->itemData(row);
-    if (!data.isValid())
-        return;
-    const int i = data.toInt();
-    if (i < 0 || i >= c.m_subtitleTracks.size())
+    if (i >= c.m_subtitleTracks.size())
         return;
     const SubtitleTrackInfo& t = c.m_subtitleTracks[i].m_track;
     if (c.m_bLossless) {
@@ -1120,24 +991,10 @@ void VideoConvertBar::AudioCheckClick(int row)
 {
     if (!m_videoItem)
         return;
-    VEEditConfig& c = m_videoItem->m_editConfig;
-    QCheckboxCombobox* box = m_cmbAudio;
-    if (row == 0) {
-        box->setCheckAll(false);
-        box->setCheckState(0, true);
-        c.m_programValue.audioType = -1;
-    } else if (row == 1 && box->itemText(1) == QObject::tr("All Audio")) {
-        box->setCheckAll(true);
-        box->setCheckState(0, false);
-        c.m_programValue.audioType = 0;
-        c.m_programValue.m_audioTrackPos = 0;
-    } else {
-        const int s = comboboxSelectState(box);
-        box->setCheckState(0, s == 0);
-        box->setCheckState(1, s == 1);
-        firstSelectedAudio(c);
-    }
-    box->setShowText(box->currentText());
+    // The ticks reach the tracks' flags; the choice then names the first ticked track.
+    TrackEntry::cascadeClick(m_cmbAudio, row);
+    firstSelectedAudio(m_videoItem->m_editConfig);
+    m_cmbAudio->setShowText(m_cmbAudio->currentText());
 }
 
 void VideoConvertBar::SubtlCheckClick(int row)
@@ -1147,62 +1004,33 @@ void VideoConvertBar::SubtlCheckClick(int row)
     VEEditConfig& c = m_videoItem->m_editConfig;
     VEProgramValueInfo& p = c.m_programValue;
     QCheckboxCombobox* box = m_cmbSubtitle;
-    if (row == 0) {
-        box->setCheckAll(false);
-        box->setCheckState(0, true);
+    const int role = TrackEntry::cascadeClick(box, row);
+    if (role == TrackEntry::None) {
         p.subtlType = -1;
-    } else if (row == 1 && box->itemText(1) == QObject::tr("All Subtitle")) {
-        box->setCheckAll(true);
-        box->setCheckState(0, false);
+    } else if (role == TrackEntry::All) {
         p.subtlType = 0;
         p.m_subtitleTrackPos = 0;
+    } else if (role == TrackEntry::Captions) {
+        p.subtlType = -2;
     } else {
-        const int s = comboboxSelectState(box);
-        box->setCheckState(0, s == 0);
-        box->setCheckState(1, s == 1);
-        if (box->itemText(row) == QObject::tr("Video Internet CC")) {
-            p.subtlType = -2;
-        } else {
-            p.subtlType = -1;
-            const bool lossless = mainListOutputSetting()->bLossless;
-            for (int i = 0; i < c.m_subtitleTracks.size(); ++i) {
-                const EVSubtitleTrack& t = c.m_subtitleTracks[i];
-                if (!t.m_selected)
-                    continue;
-                if (t.m_track.m_kind == 1) {
-                    if (!lossless) {
-                        p.subtlType = -3;
-                        p.m_subtitleFile = t.m_track.m_filePath;
-                        p.m_subtitleTrackPos = i;
-                    }
-                } else {
-                    p.subtlType = 0;
+        p.subtlType = -1;
+        const bool lossless = mainListOutputSetting()->bLossless;
+        for (int i = 0; i < c.m_subtitleTracks.size(); ++i) {
+            const EVSubtitleTrack& t = c.m_subtitleTracks[i];
+            if (!t.m_selected)
+                continue;
+            if (t.m_track.m_kind == 1) {
+                if (!lossless) {
+                    p.subtlType = -3;
+                    p.m_subtitleFile = t.m_track.m_filePath;
                     p.m_subtitleTrackPos = i;
                 }
-                break;
+            } else {
+                p.subtlType = 0;
+                p.m_subtitleTrackPos = i;
             }
+            break;
         }
     }
     box->setShowText(box->currentText());
-}
-
-void VideoConvertBar::formatChangedToCombox(bool lossless)
-{
-    struct List {
-        QCheckboxCombobox* box;
-        const char* all;
-    } lists[] = {{m_cmbAudio, "All Audio"}, {m_cmbSubtitle, "All Subtitle"}};
-    for (const List& l : lists) {
-        if (lossless) {
-            if (l.box->count() > 1 && l.box->itemText(1) != l.all) {
-                l.box->insertItem(1, l.all);
-                l.box->setItemSeparator(0, false);
-                l.box->setItemSeparator(1, true);
-            }
-        } else if (l.box->count() > 1 && l.box->itemText(1) == l.all) {
-            l.box->setItemSeparator(1, false);
-            l.box->removeItem(1);
-            l.box->setItemSeparator(0, true);
-        }
-    }
 }

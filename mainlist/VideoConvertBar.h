@@ -61,12 +61,6 @@ public:
     void InitComboxList(VEEditConfig config);
     void resetAudioComboxData(VEEditConfig config);
     void resetSubtlComboxData(VEEditConfig config);
-    void resetAudioComboxDataLossless(VEEditConfig config);
-    void resetAudioComboxDataNoLossless(VEEditConfig config);
-    void resetSubtlComboxDataLossless(VEEditConfig config);
-    void resetSubtlComboxDataNoLossless(VEEditConfig config);
-    static int comboboxSelectState(QCheckboxCombobox* box);
-    void formatChangedToCombox(bool lossless);
 
 signals:
     void emitMousePress();

@@ -141,34 +141,9 @@ void QAudioOperationForm::loadingSetting()
 
 void QAudioOperationForm::resetAudioComboxData(VEEditConfig config)
 {
-    if (config.m_bLossless)
-        resetAudioComboxDataLossless(config);
-    else
-        resetAudioComboxDataNoLossless(config);
-}
-
-void QAudioOperationForm::resetAudioComboxDataNoLossless(VEEditConfig config)
-{
-    QCheckboxCombobox* list = m_cbbAudioList;
-    TrackListFill::start(list, false, tr("No Audio"));
-    for (int i = 0; i < config.m_audioTracks.size(); ++i) {
-        const AudioTrackInfo& t = config.m_audioTracks[i].m_track;
-        list->addItem(TrackEntry::displayName(t.m_label, t.m_title), i);
-    }
     const VEProgramValueInfo& p = config.m_programValue;
-    int entry = 0;
-    if (p.audioType != -1 && !config.m_audioTracks.isEmpty())
-        entry = qMax(0, entryOf(list, p.m_audioTrackPos));
-    list->setCurrentIndex(entry);
-    list->setCheckState(entry, true);
-}
-
-void QAudioOperationForm::resetAudioComboxDataLossless(VEEditConfig config)
-{
-    const VEProgramValueInfo& p = config.m_programValue;
-    TrackListFill::fillMultiCheck(m_cbbAudioList, tr("No Audio"), tr("All Audio"),
-                                  config.m_audioTracks, config.m_audioTracks.size(),
-                                  p.audioType == -1, p.m_audioTrackPos);
+    TrackListFill::fillAudio(m_cbbAudioList, config.m_audioTracks, config.m_bLossless,
+                             p.audioType == -1 ? int(TrackEntry::None) : p.m_audioTrackPos);
 }
 
 int QAudioOperationForm::comboboxSelectState(QCheckboxCombobox* list) const

@@ -25,8 +25,6 @@ public:
     void setEditSettings(QVideoEditingSettings* settings);
     void initControls();
     void resetAudioComboxData(VEEditConfig config);
-    void resetAudioComboxDataLossless(VEEditConfig config);
-    void resetAudioComboxDataNoLossless(VEEditConfig config);
     void InitComboxList(VEEditConfig config) { resetAudioComboxData(config); }
     int comboboxSelectState(QCheckboxCombobox* list) const;
     QAudioEffectManager* audioEffectManager() const { return m_audioEffectManager; }

@@ -165,50 +165,12 @@ void QSubtitleOperationForm::loadingSetting()
 
 void QSubtitleOperationForm::resetSubtlComboxData(VEEditConfig config)
 {
-    if (config.m_bLossless)
-        resetSubtlComboxDataLossless(config);
-    else
-        resetSubtlComboxDataNoLossless(config);
-}
-
-void QSubtitleOperationForm::resetSubtlComboxDataNoLossless(VEEditConfig config)
-{
-    QCheckboxCombobox* list = m_cbbSubtitleList;
-    TrackListFill::start(list, false, tr("No Subtitle"));
-    bool captions = false;
-    for (int i = 0; i < config.m_subtitleTracks.size(); ++i) {
-        const SubtitleTrackInfo& t = config.m_subtitleTracks[i].m_track;
-        if (t.m_kind == 1 && !captions) {
-            list->addItem(tr("Video Internet CC"), int(TrackEntry::Captions));
-            captions = true;
-        }
-        list->addItem(TrackEntry::displayName(t.m_label, t.m_title), i);
-    }
-    if (!captions)
-        list->addItem(tr("Video Internet CC"), int(TrackEntry::Captions));
-
     const VEProgramValueInfo& p = config.m_programValue;
-    int entry = 0;
-    if (p.subtlType == -2)
-        entry = entryOf(list, TrackEntry::Captions);
-    else if (p.subtlType != -1)
-        entry = entryOf(list, p.m_subtitleTrackPos);
-    if (entry < 0)
-        entry = 0;
-    list->setCurrentIndex(entry);
-    list->setCheckState(entry, true);
-}
-
-void QSubtitleOperationForm::resetSubtlComboxDataLossless(VEEditConfig config)
-{
-    const QList<EVSubtitleTrack>& tracks = config.m_subtitleTracks;
-    // Added files are not carried in the lossless mode: the list stops at the first one.
-    int shown = 0;
-    while (shown < tracks.size() && tracks[shown].m_track.m_kind != 1)
-        ++shown;
-    const VEProgramValueInfo& p = config.m_programValue;
-    TrackListFill::fillMultiCheck(m_cbbSubtitleList, tr("No Subtitle"), tr("All Subtitle"), tracks,
-                                  shown, p.subtlType == -1, p.m_subtitleTrackPos);
+    const int role = p.subtlType == -1   ? int(TrackEntry::None)
+                     : p.subtlType == -2 ? int(TrackEntry::Captions)
+                                         : p.m_subtitleTrackPos;
+    TrackListFill::fillSubtitle(m_cbbSubtitleList, config.m_subtitleTracks,
+                                config.firstSubtitleFile(), config.m_bLossless, role);
 }
 
 int QSubtitleOperationForm::comboboxSelectState(QCheckboxCombobox* list) const
@@ -220,8 +182,9 @@ void QSubtitleOperationForm::followTicks(VEProgramValueInfo& info) const
 {
     info.subtlType = -1;
     info.m_subtitleTrackPos = -1;
-    const QList<EVSubtitleTrack>& tracks = m_editSettings->getEditConfig().m_subtitleTracks;
-    for (int i = 0; i < tracks.size() && tracks[i].m_track.m_kind == 0; ++i) {
+    const VEEditConfig& c = m_editSettings->getEditConfig();
+    const QList<EVSubtitleTrack>& tracks = c.m_subtitleTracks;
+    for (int i = 0; i < c.firstSubtitleFile(); ++i) {
         if (tracks[i].m_selected) {
             info.subtlType = 0;
             info.m_subtitleTrackPos = i;

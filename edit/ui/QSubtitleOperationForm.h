@@ -24,8 +24,6 @@ public:
     void setEditSettings(QVideoEditingSettings* settings);
     void initControls();
     void resetSubtlComboxData(VEEditConfig config);
-    void resetSubtlComboxDataLossless(VEEditConfig config);
-    void resetSubtlComboxDataNoLossless(VEEditConfig config);
     int comboboxSelectState(QCheckboxCombobox* list) const;
 
 signals:

@@ -21,6 +21,7 @@
 #include "QVedioEditSettingXml.h"
 #include "QWatermarkOperationForm.h"
 #include "QWatermartTextSettingDlg.h"
+#include "TrackListState.h"
 
 class TestForms : public QObject
 {
@@ -145,52 +146,6 @@ QTextStyleDlg* showStyleDlgWith(FormRig& rig, StyleKind kind, const QString& box
     return showStyleDlg(rig, kind);
 }
 
-QStringList entries(const QCheckboxCombobox* list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->itemText(i);
-    return out;
-}
-
-QList<int> ticked(const QCheckboxCombobox* list)
-{
-    QList<int> out;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->itemCheckState(i))
-            out << i;
-    return out;
-}
-
-// What a track list shows: its entries, the current one and the ticked ones.
-struct ListState {
-    QStringList texts;
-    int current = -1;
-    QList<int> ticks;
-
-    bool operator==(const ListState& o) const
-    {
-        return texts == o.texts && current == o.current && ticks == o.ticks;
-    }
-};
-
-ListState stateOf(const QCheckboxCombobox* list)
-{
-    return {entries(list), list->currentIndex(), ticked(list)};
-}
-
-// How QCOMPARE prints a state that differs.
-char* toString(const ListState& s)
-{
-    QStringList ticks;
-    for (int t : s.ticks)
-        ticks << QString::number(t);
-    return qstrdup(qPrintable(QString("[%1] current %2 ticked {%3}")
-                                  .arg(s.texts.join(", "))
-                                  .arg(s.current)
-                                  .arg(ticks.join(", "))));
-}
-
 QList<bool> subtitleFlags(FormRig& rig)
 {
     QList<bool> out;
@@ -231,8 +186,6 @@ int packageIndex(QAudioOperationForm& form, const QString& name)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(ListState)
 
 void TestForms::initTestCase()
 {
@@ -577,6 +530,9 @@ void TestForms::subtitleList_data()
         << true << 2 << true << 0 << 0
         << ListState{{none, all, "Track 1", "Track 2"}, 2, {1, 2, 3}};
     QTest::newRow("lossless, none") << true << 0 << false << -1 << 0 << ListState{{none}, 0, {0}};
+    // Added files are not listed in the lossless mode: no "All" over an empty list.
+    QTest::newRow("lossless, only a file")
+        << true << 0 << true << 0 << 0 << ListState{{none}, 0, {0}};
 }
 
 void TestForms::subtitleList()

@@ -5,9 +5,9 @@
 #include "ListFixtures.h"
 #include "QConvertBarManager.h"
 #include "QIAnyUtil.h"
-#include "QInitCtrlStyle.h"
 #include "QScrollAreaFrameSelection.h"
 #include "TestMedia.h"
+#include "TrackEntry.h"
 #include "VideoConvertBar.h"
 
 #include <QLineEdit>
@@ -439,36 +439,42 @@ private slots:
     {
         QTest::addColumn<bool>("lossless");
         QTest::addColumn<int>("audio");
+        QTest::addColumn<int>("embedded");
         QTest::addColumn<QStringList>("audioRows");
         QTest::addColumn<QList<int>>("audioChecked");
         QTest::addColumn<QStringList>("subtitleRows");
         QTest::addColumn<QList<int>>("subtitleChecked");
-        QTest::newRow("normal") << false << 2 << QStringList{"No Audio", "Audio 1", "Audio 2"}
+        QTest::newRow("normal") << false << 2 << 2 << QStringList{"No Audio", "Audio 1", "Audio 2"}
                                 << QList<int>{1}
                                 << QStringList{"No Subtitle", "Sub 1", "Sub 2", "Video Internet CC",
                                                "extra.srt"}
                                 << QList<int>{0};
-        QTest::newRow("lossless") << true << 2
+        QTest::newRow("lossless") << true << 2 << 2
                                   << QStringList{"No Audio", "All Audio", "Audio 1", "Audio 2"}
                                   << QList<int>{1, 2, 3}
                                   << QStringList{"No Subtitle", "All Subtitle", "Sub 1", "Sub 2"}
                                   << QList<int>{1, 2, 3};
         QTest::newRow("normal, no audio")
-            << false << 0 << QStringList{"No Audio"} << QList<int>{0}
+            << false << 0 << 2 << QStringList{"No Audio"} << QList<int>{0}
             << QStringList{"No Subtitle", "Sub 1", "Sub 2", "Video Internet CC", "extra.srt"}
             << QList<int>{0};
+        // Without a track to tick the list ticks its "No" entry, and offers no "All".
         QTest::newRow("lossless, no audio")
-            << true << 0 << QStringList{"No Audio"} << QList<int>{}
+            << true << 0 << 2 << QStringList{"No Audio"} << QList<int>{0}
             << QStringList{"No Subtitle", "All Subtitle", "Sub 1", "Sub 2"} << QList<int>{1, 2, 3};
+        QTest::newRow("lossless, only a subtitle file")
+            << true << 1 << 0 << QStringList{"No Audio", "All Audio", "Audio 1"} << QList<int>{1, 2}
+            << QStringList{"No Subtitle"} << QList<int>{0};
     }
     void trackLists()
     {
         QFETCH(bool, lossless);
         QFETCH(int, audio);
+        QFETCH(int, embedded);
         setOutput(mp4Setting(lossless));
         Tracks t;
         t.audio = audio;
-        t.embeddedSubtitles = 2;
+        t.embeddedSubtitles = embedded;
         t.subtitleFiles = QStringList{"/media/extra.srt"};
         ZqVideoConvertItem* item = makeItem("/media/film.mkv", "film.mkv", 1920, 1080, 5000000, t);
         VideoConvertBar bar;
@@ -574,29 +580,7 @@ private slots:
         click(2, true);
         click(3, true); // all tracks again: All comes back
         QVERIFY(box->itemCheckState(1) && !box->itemCheckState(0));
-        QCOMPARE(VideoConvertBar::comboboxSelectState(box), 1);
-    }
-
-    void selectStateTable()
-    {
-        QCheckboxCombobox box;
-        QInitCtrlStyle::InitZQCheckCombox(&box, 140, 23);
-        box.setCheckMode(true);
-        QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 0);
-        const auto add = [&box](const char* text) {
-            box.addItem(static_cast<const QImage*>(nullptr), text);
-        };
-        add("No");
-        QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 0);
-        add("All");
-        QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 1);
-        add("t1");
-        add("t2");
-        QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 0);
-        box.setCheckState(2, true);
-        QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 2);
-        box.setCheckState(3, true);
-        QCOMPARE(VideoConvertBar::comboboxSelectState(&box), 1);
+        QCOMPARE(TrackEntry::selectState(box), 1);
     }
 
     // A mode change resets every row's choice to the mode's default.

@@ -46,22 +46,3 @@ int TrackEntry::cascadeClick(QCheckboxCombobox* list, int index)
     }
     return role;
 }
-
-void TrackEntry::finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position,
-                                  bool allSelected)
-{
-    if (noTrack) {
-        list->setCurrentIndex(0);
-        list->setCheckState(0, true);
-        return;
-    }
-    list->setCurrentIndex(qMax(0, entryOf(list, position)));
-    if (list->count() >= 2)
-        setSpecialTick(list, All, allSelected);
-    // Without a ticked track the list says so, as a click would leave it.
-    bool anyTicked = false;
-    for (int i = 0; i < list->count(); ++i)
-        anyTicked = anyTicked || (roleOf(list, i) >= 0 && list->itemCheckState(i));
-    if (!anyTicked)
-        list->setCheckState(0, true);
-}

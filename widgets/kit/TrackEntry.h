@@ -35,8 +35,6 @@ void setSpecialTick(QCheckboxCombobox* list, Special which, bool ticked);
 // track, "All" ticks them, a track click sets "No" and "All" to match. Returns the entry's
 // user value.
 int cascadeClick(QCheckboxCombobox* list, int index);
-// The current entry and summary ticks of a rebuilt multi-check list.
-void finishMultiCheck(QCheckboxCombobox* list, bool noTrack, int position, bool allSelected);
 // Connects or disconnects the list's three signals to a form's slots: check-box click,
 // check state change, current entry change.
 template <class Form>
