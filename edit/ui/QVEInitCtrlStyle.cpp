@@ -13,19 +13,18 @@
 #include "QZQLineEdit.h"
 #include "QZQRadioButton.h"
 #include "QZQScrollBar.h"
+#include "ThemeColours.h"
 #include "VECommonClass.h"
 
 namespace
 {
 
-const QColor kText(214, 214, 214);
-const QColor kDisabledText(105, 104, 119);
-const QColor kFaceDisabledText(89, 104, 130);
-const QColor kPanel(44, 36, 64);
-const QColor kPopupBorder(25, 17, 45);
-const QColor kHover(255, 132, 65);
-const QColor kGroove(31, 25, 47);
-const QColor kHandle(73, 60, 105);
+using Theme::kDisabledText;
+using Theme::kFaceDisabledText;
+using Theme::kGroove;
+using Theme::kHandle;
+using Theme::kPanel;
+using Theme::kText;
 
 QString skin(const char* name)
 {
@@ -190,10 +189,10 @@ void QVEInitCtrlStyle::SetQZQComboBox(QZQComboBox* box)
     box->setDrawTextMargins(5, 0, 22, 0);
     box->setMaxVisibleItems(16);
     box->setTextColor(kText);
-    box->setItemBorder(1, kPopupBorder);
+    box->setItemBorder(1, Theme::kFrame);
     box->setItemBgColor(kPanel);
     box->setItemSelectedColor(kPanel);
-    box->setItemHoverColor(kHover);
+    box->setItemHoverColor(Theme::kAccent);
     box->setItemTextColor(kText);
     box->setItemTextMargins(5, 0, 0, 0);
     box->setItemFont(tahoma(11));
@@ -221,10 +220,10 @@ void QVEInitCtrlStyle::InitZQCheckCombox(QCheckboxCombobox* box)
     box->setIconBtnMode(true);
     box->setDrawTextMargins(5, 0, 22, 0);
     box->setTextColor(kText);
-    box->setItemBorder(1, kPopupBorder);
+    box->setItemBorder(1, Theme::kFrame);
     box->setItemBgColor(kPanel);
     box->setItemSelectedColor(kPanel);
-    box->setItemHoverColor(kHover);
+    box->setItemHoverColor(Theme::kAccent);
     box->setItemTextColor(kText, kPanel, kText, kText);
     box->setItemFont(tahoma(11));
     box->setFont(tahoma(11));
