@@ -8,6 +8,7 @@
 #include "QZQComboBox.h"
 #include "QZQTextEdit.h"
 #include "SettingKey.h"
+#include "UiMake.h"
 #include "ZqCommonInterface.h"
 
 #include <QCoreApplication>
@@ -24,30 +25,18 @@ void Ui::ConvertWidget::setupUi(QWidget* form)
 {
     form->setObjectName("ConvertWidget");
     form->resize(378, 202);
-    m_groupOutput = new QGroupBox(form);
-    m_groupOutput->setObjectName("m_groupOutput");
-    m_groupOutput->setGeometry(20, 10, 338, 100);
-    m_pathTextEdit = new QZQTextEdit(m_groupOutput);
-    m_pathTextEdit->setObjectName("m_pathTextEdit");
-    m_pathTextEdit->setGeometry(20, 27, 285, 60);
-    m_btnReset = new QZQBaseButton(m_groupOutput);
-    m_btnReset->setObjectName("m_btnReset");
-    m_btnReset->setGeometry(250, 32, 67, 20);
+    m_groupOutput = uiMake<QGroupBox>(form, "m_groupOutput", QRect(20, 10, 338, 100));
+    m_pathTextEdit = uiMake<QZQTextEdit>(m_groupOutput, "m_pathTextEdit", QRect(20, 27, 285, 60));
+    m_btnReset = uiMake<QZQBaseButton>(m_groupOutput, "m_btnReset", QRect(250, 32, 67, 20));
     m_btnReset->setCursor(Qt::PointingHandCursor);
-    m_btnChange = new QZQBaseButton(m_groupOutput);
-    m_btnChange->setObjectName("m_btnChange");
-    m_btnChange->setGeometry(250, 61, 67, 20);
+    m_btnChange = uiMake<QZQBaseButton>(m_groupOutput, "m_btnChange", QRect(250, 61, 67, 20));
     m_btnChange->setCursor(Qt::PointingHandCursor);
-    m_GroupFinish = new QGroupBox(form);
-    m_GroupFinish->setObjectName("m_GroupFinish");
-    m_GroupFinish->setGeometry(20, 120, 338, 70);
+    m_GroupFinish = uiMake<QGroupBox>(form, "m_GroupFinish", QRect(20, 120, 338, 70));
     QFont bold("Tahoma");
     bold.setPointSize(8);
     bold.setBold(true);
     m_GroupFinish->setFont(bold);
-    m_cmbFinished = new QZQComboBox(m_GroupFinish);
-    m_cmbFinished->setObjectName("m_cmbFinished");
-    m_cmbFinished->setGeometry(20, 30, 140, 20);
+    m_cmbFinished = uiMake<QZQComboBox>(m_GroupFinish, "m_cmbFinished", QRect(20, 30, 140, 20));
     retranslateUi(form);
 }
 

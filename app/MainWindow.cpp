@@ -27,6 +27,7 @@
 #include "QZQProjectPlatform.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "UiMake.h"
 #include "WebAddresses.h"
 #include "ZqCommonInterface.h"
 #include "ZqVideoConvertItem.h"
@@ -83,9 +84,7 @@ void Ui_MainWindow::setupUi(QMainWindow* window)
     centralwidget->setObjectName("centralwidget");
 
     const auto button = [this](const char* name, QRect r, bool hand = false) {
-        auto* b = new QZQBaseButton(centralwidget);
-        b->setObjectName(name);
-        b->setGeometry(r);
+        auto* b = uiMake<QZQBaseButton>(centralwidget, name, r);
         if (hand)
             b->setCursor(Qt::PointingHandCursor);
         return b;
@@ -103,9 +102,7 @@ void Ui_MainWindow::setupUi(QMainWindow* window)
 
     m_btnAddFile = button("m_btnAddFile", QRect(380, 40, 90, 40));
     m_btnLoadDvd = button("m_btnLoadDvd", QRect(260, 40, 90, 40));
-    m_editOutPaht = new QLineEdit(centralwidget);
-    m_editOutPaht->setObjectName("m_editOutPaht");
-    m_editOutPaht->setGeometry(200, 620, 211, 21);
+    m_editOutPaht = uiMake<QLineEdit>(centralwidget, "m_editOutPaht", QRect(200, 620, 211, 21));
     m_editOutPaht->setFont(tahoma);
     QPalette edit = m_editOutPaht->palette();
     edit.setColor(QPalette::Text, QColor(172, 170, 171));
@@ -117,22 +114,16 @@ void Ui_MainWindow::setupUi(QMainWindow* window)
     m_btnFromt = button("m_btnFromt", QRect(80, 620, 150, 25));
     m_btnFromt->setFont(tahoma);
     m_btnCancel = button("m_btnCancel", QRect(900, 610, 120, 40));
-    m_labFormat = new QLabel(centralwidget);
-    m_labFormat->setObjectName("m_labFormat");
-    m_labFormat->setGeometry(20, 620, 60, 21);
+    m_labFormat = uiMake<QLabel>(centralwidget, "m_labFormat", QRect(20, 620, 60, 21));
     m_labFormat->setFont(label);
     grey(m_labFormat);
     m_btnConverted = button("m_btnConverted", QRect(500, 40, 90, 40));
-    m_labOutput = new QLabel(centralwidget);
-    m_labOutput->setObjectName("m_labOutput");
-    m_labOutput->setGeometry(250, 620, 60, 21);
+    m_labOutput = uiMake<QLabel>(centralwidget, "m_labOutput", QRect(250, 620, 60, 21));
     m_labOutput->setFont(label);
     grey(m_labOutput);
     m_btnMax = button("m_btnMax", QRect(56, 13, 20, 20), true);
     m_btnRestore = button("m_btnRestore", QRect(56, 13, 20, 20), true);
-    m_btnMerge = new QZQCheckBox(centralwidget);
-    m_btnMerge->setObjectName("m_btnMerge");
-    m_btnMerge->setGeometry(700, 620, 151, 16);
+    m_btnMerge = uiMake<QZQCheckBox>(centralwidget, "m_btnMerge", QRect(700, 620, 151, 16));
     m_btnMerge->setFont(tahoma);
     m_btnMin = button("m_btnMin", QRect(36, 13, 20, 20), true);
     m_btnOpen = button("m_btnOpen", QRect(640, 620, 30, 25));

@@ -4,6 +4,7 @@
 #include "QIAnyUtil.h"
 #include "QImageButton.h"
 #include "ShellDialogFrame.h"
+#include "UiMake.h"
 #include "WebAddresses.h"
 #include "ZqCommonInterface.h"
 
@@ -20,9 +21,7 @@ constexpr int kFrench = 3;
 
 QLabel* formLabel(QDialog* form, const char* name, const QRect& geometry)
 {
-    auto* label = new QLabel(form);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
+    auto* label = uiMake<QLabel>(form, name, geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }

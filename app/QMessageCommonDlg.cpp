@@ -4,6 +4,7 @@
 #include "QImageButton.h"
 #include "QTextImageButton.h"
 #include "ShellDialogFrame.h"
+#include "UiMake.h"
 #include "WebAddresses.h"
 
 #include <QCoreApplication>
@@ -13,15 +14,9 @@ void Ui::QMessageCommonDlg::setupUi(QDialog* form)
 {
     form->setObjectName("QMessageCommonDlg");
     form->resize(380, 170);
-    m_labMsg = new QLabel(form);
-    m_labMsg->setObjectName("m_labMsg");
-    m_labMsg->setGeometry(60, 30, 251, 91);
-    m_labLink = new QLabel(form);
-    m_labLink->setObjectName("m_labLink");
-    m_labLink->setGeometry(60, 120, 251, 21);
-    m_btnOk = new QTextImageButton(form);
-    m_btnOk->setObjectName("m_btnOk");
-    m_btnOk->setGeometry(280, 130, 80, 25);
+    m_labMsg = uiMake<QLabel>(form, "m_labMsg", QRect(60, 30, 251, 91));
+    m_labLink = uiMake<QLabel>(form, "m_labLink", QRect(60, 120, 251, 21));
+    m_btnOk = uiMake<QTextImageButton>(form, "m_btnOk", QRect(280, 130, 80, 25));
     retranslateUi(form);
 }
 

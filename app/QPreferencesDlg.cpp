@@ -6,6 +6,7 @@
 #include "QInitCtrlStyle.h"
 #include "QZQBaseButton.h"
 #include "QZQScrollBar.h"
+#include "UiMake.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,14 +16,6 @@
 
 namespace
 {
-QZQBaseButton* formButton(QDialog* form, const char* name, const QRect& geometry)
-{
-    auto* button = new QZQBaseButton(form);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
-}
-
 QSpacerItem* horizontalSpacer()
 {
     return new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -39,12 +32,8 @@ void Ui::QPreferencesDlg::setupUi(QDialog* form)
     form->setObjectName("QPreferencesDlg");
     form->resize(466, 316);
     // The holders come first, so they lie below everything else.
-    verticalLayoutWidget = new QWidget(form);
-    verticalLayoutWidget->setObjectName("verticalLayoutWidget");
-    verticalLayoutWidget->setGeometry(0, 0, 0, 0);
-    verticalLayoutWidget_2 = new QWidget(form);
-    verticalLayoutWidget_2->setObjectName("verticalLayoutWidget_2");
-    verticalLayoutWidget_2->setGeometry(0, 0, 0, 0);
+    verticalLayoutWidget = uiMake<QWidget>(form, "verticalLayoutWidget", QRect(0, 0, 0, 0));
+    verticalLayoutWidget_2 = uiMake<QWidget>(form, "verticalLayoutWidget_2", QRect(0, 0, 0, 0));
 
     m_vLayout = new QVBoxLayout();
     m_vLayout->setObjectName("m_vLayout");
@@ -91,11 +80,11 @@ void Ui::QPreferencesDlg::setupUi(QDialog* form)
     m_Layout->addLayout(m_verticalLayout);
     m_vLayout->addLayout(m_Layout);
 
-    m_btnOk = formButton(form, "m_btnOk", QRect(262, 271, 80, 24));
-    m_btnCancel = formButton(form, "m_btnCancel", QRect(358, 271, 80, 24));
-    m_btnClose = formButton(form, "m_btnClose", QRect(18, 13, 12, 12));
-    m_btnMin = formButton(form, "m_btnMin", QRect(38, 13, 12, 12));
-    m_btnMax = formButton(form, "m_btnMax", QRect(58, 13, 12, 12));
+    m_btnOk = uiMake<QZQBaseButton>(form, "m_btnOk", QRect(262, 271, 80, 24));
+    m_btnCancel = uiMake<QZQBaseButton>(form, "m_btnCancel", QRect(358, 271, 80, 24));
+    m_btnClose = uiMake<QZQBaseButton>(form, "m_btnClose", QRect(18, 13, 12, 12));
+    m_btnMin = uiMake<QZQBaseButton>(form, "m_btnMin", QRect(38, 13, 12, 12));
+    m_btnMax = uiMake<QZQBaseButton>(form, "m_btnMax", QRect(58, 13, 12, 12));
     retranslateUi(form);
 }
 

@@ -8,6 +8,7 @@
 #include "ResourcePaths.h"
 #include "SettingKey.h"
 #include "ShellDialogFrame.h"
+#include "UiMake.h"
 
 namespace
 {
@@ -27,16 +28,10 @@ void Ui_QShowCloseDlg::setupUi(QDialog* dialog)
     m_btnOk->setBtnText("Ok");
     m_btnCancel = new QTextImageButton(dialog);
     m_btnCancel->setObjectName("m_btnCancel");
-    m_radioMin = new QCheckButton(dialog);
-    m_radioMin->setObjectName("m_radioMin");
-    m_radioMin->setGeometry(50, 55, 201, 21);
+    m_radioMin = uiMake<QCheckButton>(dialog, "m_radioMin", QRect(50, 55, 201, 21));
     m_radioMin->setText("Minimize to Notification Area");
-    m_radioClose = new QCheckButton(dialog);
-    m_radioClose->setObjectName("m_radioClose");
-    m_radioClose->setGeometry(50, 80, 111, 21);
-    m_chkNote = new QCheckButton(dialog);
-    m_chkNote->setObjectName("m_chkNote");
-    m_chkNote->setGeometry(35, 120, 201, 21);
+    m_radioClose = uiMake<QCheckButton>(dialog, "m_radioClose", QRect(50, 80, 111, 21));
+    m_chkNote = uiMake<QCheckButton>(dialog, "m_chkNote", QRect(35, 120, 201, 21));
     dialog->setWindowTitle("Form");
 }
 

@@ -4,6 +4,7 @@
 #include "QIAnyUtil.h"
 #include "QImageButton.h"
 #include "ResourcePaths.h"
+#include "UiMake.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -29,9 +30,7 @@ FormatItem::FormatItem(QWidget* parent) : QWidget(parent)
     setFixedSize(98, 76);
     qRegisterMetaType<QFormatItemState>("QFormatItemState");
 
-    m_labName = new QLabel(this);
-    m_labName->setObjectName("m_labName");
-    m_labName->setGeometry(0, 50, 110, 21);
+    m_labName = uiMake<QLabel>(this, "m_labName", QRect(0, 50, 110, 21));
     m_labName->setText("name");
     m_labName->setFrameShape(QFrame::NoFrame);
     m_labName->setFocusPolicy(Qt::NoFocus);
@@ -49,9 +48,7 @@ FormatItem::FormatItem(QWidget* parent) : QWidget(parent)
     m_labName->setFont(f);
     setNameColor(m_labName);
 
-    m_btnSet = new QImageButton(this);
-    m_btnSet->setObjectName("m_btnSet");
-    m_btnSet->setGeometry(57, 3, 71, 31);
+    m_btnSet = uiMake<QImageButton>(this, "m_btnSet", QRect(57, 3, 71, 31));
     m_btnSet->setText("Set");
     m_btnSet->setBtnImage(QIAnyUtil::getResourcePath() + ResPath::FormatDlg::btn_settings);
     m_btnSet->hide();

@@ -1,6 +1,7 @@
 #pragma once
 #include "QCustomComboBox.h"
 #include "QTextImageButton.h"
+#include "UiMake.h"
 
 #include <QColor>
 #include <QFont>
@@ -62,18 +63,14 @@ public:
 private:
     static QTextImageButton* button(QWidget* form, const char* name, QRect place, const char* text)
     {
-        auto* b = new QTextImageButton(form);
-        b->setObjectName(name);
-        b->setGeometry(place);
+        auto* b = uiMake<QTextImageButton>(form, name, place);
         b->setBtnText(text);
         return b;
     }
 
     static QCustomComboBox* combo(QWidget* form, const char* name, QRect place)
     {
-        auto* c = new QCustomComboBox(form);
-        c->setObjectName(name);
-        c->setGeometry(place);
+        auto* c = uiMake<QCustomComboBox>(form, name, place);
         QPalette p = c->palette();
         p.setColor(QPalette::Text, QColor(172, 170, 171));
         p.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
@@ -85,9 +82,7 @@ private:
 
     static QLabel* label(QWidget* form, const char* name, QRect place, const char* text)
     {
-        auto* l = new QLabel(form);
-        l->setObjectName(name);
-        l->setGeometry(place);
+        auto* l = uiMake<QLabel>(form, name, place);
         l->setText(text);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         QFont f("Tahoma");

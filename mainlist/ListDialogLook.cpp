@@ -3,6 +3,7 @@
 #include "QIAnyUtil.h"
 #include "QZQBaseButton.h"
 #include "QZQDialog.h"
+#include "UiMake.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -55,9 +56,7 @@ void textLabels(const QList<QLabel*>& labels, const QFont& font)
 QLabel* formLabel(QDialog* form, const char* name, QRect geometry, const QString& text,
                   const QFont& font)
 {
-    auto* l = new QLabel(form);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
+    auto* l = uiMake<QLabel>(form, name, geometry);
     l->setFont(font);
     l->setText(text);
     return l;

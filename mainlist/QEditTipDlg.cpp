@@ -4,6 +4,7 @@
 #include "QIAnyUtil.h"
 #include "QImageButton.h"
 #include "QTextImageButton.h"
+#include "UiMake.h"
 
 #include <QLabel>
 
@@ -11,24 +12,16 @@ void Ui::QEditTipDlg::setupUi(QDialog* form)
 {
     form->resize(571, 300);
     form->setWindowTitle("Dialog");
-    m_btnCancel = new QTextImageButton(form);
-    m_btnCancel->setObjectName("m_btnCancel");
-    m_btnCancel->setGeometry(310, 180, 75, 23);
+    m_btnCancel = uiMake<QTextImageButton>(form, "m_btnCancel", QRect(310, 180, 75, 23));
     m_btnCancel->setBtnText("Cancel");
-    m_btnOk = new QTextImageButton(form);
-    m_btnOk->setObjectName("m_btnOk");
-    m_btnOk->setGeometry(400, 180, 75, 23);
+    m_btnOk = uiMake<QTextImageButton>(form, "m_btnOk", QRect(400, 180, 75, 23));
     m_btnOk->setBtnText("Ok");
-    m_chkNote = new QCheckButton(form);
-    m_chkNote->setObjectName("m_chkNote");
-    m_chkNote->setGeometry(50, 150, 201, 21);
+    m_chkNote = uiMake<QCheckButton>(form, "m_chkNote", QRect(50, 150, 201, 21));
     QFont small("Tahoma");
     small.setPointSize(8);
     m_chkNote->setFont(small);
     m_chkNote->setText("Don't show this window again");
-    m_lblText = new QLabel(form);
-    m_lblText->setObjectName("m_lblText");
-    m_lblText->setGeometry(50, 80, 451, 51);
+    m_lblText = uiMake<QLabel>(form, "m_lblText", QRect(50, 80, 451, 51));
     m_lblText->setWordWrap(true);
     m_lblText->setText("The currently selected output mode is High-Speed mode (Lossless). The "
                        "edited effect won't be "

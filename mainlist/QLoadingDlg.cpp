@@ -5,6 +5,7 @@
 #include "QIAnyUtil.h"
 #include "QImageButton.h"
 #include "QTextImageButton.h"
+#include "UiMake.h"
 #include "qSliderCtrl.h"
 
 #include <QLabel>
@@ -15,9 +16,7 @@ void Ui::QLoadingDlg::setupUi(QDialog* form)
     form->setWindowTitle("Form");
     QFont font("Tahoma");
     font.setPointSize(8);
-    m_btnCancel = new QTextImageButton(form);
-    m_btnCancel->setObjectName("m_btnCancel");
-    m_btnCancel->setGeometry(300, 170, 75, 23);
+    m_btnCancel = uiMake<QTextImageButton>(form, "m_btnCancel", QRect(300, 170, 75, 23));
     m_btnCancel->setBtnText("Cancel");
     const auto label = [&](const char* name, QRect r, const char* text) {
         return ListDialogLook::formLabel(form, name, r, text, font);
@@ -26,9 +25,7 @@ void Ui::QLoadingDlg::setupUi(QDialog* form)
     m_labAdded = label("m_labAdded", QRect(10, 60, 41, 16), "Added:");
     m_labAddingPath_2 = label("m_labAddingPath_2", QRect(90, 40, 241, 16), "UnKown");
     m_labAdded_2 = label("m_labAdded_2", QRect(50, 60, 81, 16), "0/0");
-    m_progressBar = new qSliderCtrl(form);
-    m_progressBar->setObjectName("m_progressBar");
-    m_progressBar->setGeometry(10, 86, 361, 16);
+    m_progressBar = uiMake<qSliderCtrl>(form, "m_progressBar", QRect(10, 86, 361, 16));
 }
 
 QLoadingDlg::QLoadingDlg(QWidget* parent) : QNinePointsImageDialog(parent)

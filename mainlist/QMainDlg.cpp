@@ -25,6 +25,7 @@
 #include "QZQProjectPath.h"
 #include "QZQScrollBar.h"
 #include "TimeText.h"
+#include "UiMake.h"
 #include "VideoConvertBar.h"
 #include "ZqCommonInterface.h"
 #include "ZqVideoConvertItem.h"
@@ -82,9 +83,7 @@ void Ui::QMainDlg::setupUi(QWidget* form)
 {
     form->resize(680, 482);
     form->setWindowTitle("Form");
-    verticalLayoutWidget = new QWidget(form);
-    verticalLayoutWidget->setObjectName("verticalLayoutWidget");
-    verticalLayoutWidget->setGeometry(60, 120, 561, 181);
+    verticalLayoutWidget = uiMake<QWidget>(form, "verticalLayoutWidget", QRect(60, 120, 561, 181));
     m_verticalLayout = new QVBoxLayout(verticalLayoutWidget);
     m_verticalLayout->setObjectName("m_verticalLayout");
     m_verticalLayout->setSpacing(0);
@@ -100,9 +99,8 @@ void Ui::QMainDlg::setupUi(QWidget* form)
     m_scrollAreaWidget->setObjectName("m_scrollAreaWidget");
     m_scrollAreaWidget->setGeometry(0, 0, 557, 177);
     m_scrollAreaWidget->setMouseTracking(true);
-    verticalLayoutWidget_2 = new QWidget(m_scrollAreaWidget);
-    verticalLayoutWidget_2->setObjectName("verticalLayoutWidget_2");
-    verticalLayoutWidget_2->setGeometry(90, 40, 301, 81);
+    verticalLayoutWidget_2 =
+        uiMake<QWidget>(m_scrollAreaWidget, "verticalLayoutWidget_2", QRect(90, 40, 301, 81));
     m_ConvertLayout = new QVBoxLayout(verticalLayoutWidget_2);
     m_ConvertLayout->setObjectName("m_ConvertLayout");
     m_ConvertLayout->setSpacing(0);
@@ -115,9 +113,7 @@ void Ui::QMainDlg::setupUi(QWidget* form)
     m_ConvertLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     scrollArea->setWidget(m_scrollAreaWidget);
     m_verticalLayout->addWidget(scrollArea);
-    m_labDrag = new QLabel(form);
-    m_labDrag->setObjectName("m_labDrag");
-    m_labDrag->setGeometry(210, 310, 291, 31);
+    m_labDrag = uiMake<QLabel>(form, "m_labDrag", QRect(210, 310, 291, 31));
     m_labDrag->setAlignment(Qt::AlignCenter);
     m_labDrag->setText("Drag media files here to start");
 }

@@ -5,6 +5,7 @@
 #include "QIAnyUtil.h"
 #include "QZQBaseButton.h"
 #include "QZQBaseProgress.h"
+#include "UiMake.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,9 +17,7 @@ void Ui::QSaveFileDlg::setupUi(QDialog* form)
     form->setFocusPolicy(Qt::StrongFocus);
     form->setWindowTitle("Dialog");
     const auto button = [form](const char* name, QRect r) {
-        auto* b = new QZQBaseButton(form);
-        b->setObjectName(name);
-        b->setGeometry(r);
+        auto* b = uiMake<QZQBaseButton>(form, name, r);
         b->setText(QString());
         return b;
     };
@@ -28,9 +27,7 @@ void Ui::QSaveFileDlg::setupUi(QDialog* form)
             l->setAlignment(a);
         return l;
     };
-    m_progressBar = new QZQBaseProgress(form);
-    m_progressBar->setObjectName("m_progressBar");
-    m_progressBar->setGeometry(40, 90, 386, 4);
+    m_progressBar = uiMake<QZQBaseProgress>(form, "m_progressBar", QRect(40, 90, 386, 4));
     m_btnCancel = button("m_btnCancel", QRect(370, 110, 75, 23));
     m_lblSavefile1 = label("m_lblSavefile1", QRect(40, 20, 54, 16),
                            "Save file:", Qt::AlignRight | Qt::AlignVCenter);

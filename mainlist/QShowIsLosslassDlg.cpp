@@ -5,6 +5,7 @@
 #include "QIAnyUtil.h"
 #include "QZQBaseButton.h"
 #include "QZQCheckBox.h"
+#include "UiMake.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,24 +15,18 @@ void Ui::QShowIsLosslassDlg::setupUi(QDialog* form)
     form->resize(587, 259);
     form->setWindowTitle("Dialog");
     const auto button = [form](const char* name, QRect r, const char* text) {
-        auto* b = new QZQBaseButton(form);
-        b->setObjectName(name);
-        b->setGeometry(r);
+        auto* b = uiMake<QZQBaseButton>(form, name, r);
         b->setText(text);
         return b;
     };
     m_btnOk = button("m_btnOk", QRect(430, 200, 75, 23), "Ok");
     m_btnCancel = button("m_btnCancel", QRect(340, 200, 75, 23), "Cancel");
-    m_chkNote = new QZQCheckBox(form);
-    m_chkNote->setObjectName("m_chkNote");
-    m_chkNote->setGeometry(80, 170, 201, 21);
+    m_chkNote = uiMake<QZQCheckBox>(form, "m_chkNote", QRect(80, 170, 201, 21));
     QFont small("Tahoma");
     small.setPointSize(8);
     m_chkNote->setFont(small);
     m_chkNote->setText("Don't show this window again");
-    m_lblMsg = new QLabel(form);
-    m_lblMsg->setObjectName("m_lblMsg");
-    m_lblMsg->setGeometry(90, 90, 371, 51);
+    m_lblMsg = uiMake<QLabel>(form, "m_lblMsg", QRect(90, 90, 371, 51));
     m_lblMsg->setWordWrap(true);
     m_lblMsg->setText(
         "The files are not in the same format, so they cannot be merged under the high-speed mode "

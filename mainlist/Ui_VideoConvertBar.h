@@ -4,6 +4,7 @@
 #include "QZQBaseButton.h"
 #include "QZQBaseProgress.h"
 #include "RetractLabel.h"
+#include "UiMake.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -57,9 +58,7 @@ public:
 private:
     template <class W> static W* make(QWidget* form, const char* name, QRect geometry)
     {
-        W* w = new W(form);
-        w->setObjectName(name);
-        w->setGeometry(geometry);
+        W* w = uiMake<W>(form, name, geometry);
         if constexpr (std::is_base_of_v<QAbstractButton, W>)
             w->setText(QString());
         return w;

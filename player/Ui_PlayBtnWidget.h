@@ -7,6 +7,7 @@
 
 #include "QZQBaseButton.h"
 #include "QZQBaseSlider.h"
+#include "UiMake.h"
 
 // The form of the control bar: the controls at their form sizes; the bar's layout and
 // sprites replace every position and most sizes at run time.
@@ -82,10 +83,7 @@ public:
 private:
     static QZQBaseButton* button(QWidget* form, const char* name, int w, int h)
     {
-        auto* b = new QZQBaseButton(form);
-        b->setObjectName(QString::fromUtf8(name));
-        b->resize(w, h);
-        return b;
+        return uiMake<QZQBaseButton>(form, name, QRect(0, 0, w, h));
     }
 };
 

@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "QZQBaseButton.h"
+#include "UiMake.h"
 
 // What the players' dialog forms share: the three title buttons, placed at run time.
 class Ui_PlayerDialog
@@ -21,9 +22,7 @@ protected:
 
     static QZQBaseButton* button(QWidget* form, const char* name, int x, int y)
     {
-        auto* b = new QZQBaseButton(form);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setGeometry(QRect(x, y, 31, 31));
+        auto* b = uiMake<QZQBaseButton>(form, name, QRect(x, y, 31, 31));
         b->setText(QString());
         return b;
     }

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include "UiMake.h"
 #include "VideoImageWindow.h"
 
 // The form of the player area: the first video window, replaced at once by the area.
@@ -16,9 +17,8 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("QPlayerWidget"));
         form->resize(501, 291);
-        m_videoPlayWidget = new VideoImageWindow(form);
-        m_videoPlayWidget->setObjectName(QString::fromUtf8("m_videoPlayWidget"));
-        m_videoPlayWidget->setGeometry(QRect(160, 90, 91, 91));
+        m_videoPlayWidget =
+            uiMake<VideoImageWindow>(form, "m_videoPlayWidget", QRect(160, 90, 91, 91));
         retranslateUi(form);
         QMetaObject::connectSlotsByName(form);
     }

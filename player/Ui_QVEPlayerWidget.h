@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "QMediaElementWindow.h"
+#include "UiMake.h"
 
 // The form of the edited preview's area: the first video window, replaced by the first
 // successful open.
@@ -17,9 +18,8 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("QVEPlayerWidget"));
         form->resize(862, 515);
-        m_videoPlayWidget = new QMediaElementWindow(form);
-        m_videoPlayWidget->setObjectName(QString::fromUtf8("m_videoPlayWidget"));
-        m_videoPlayWidget->setGeometry(QRect(270, 200, 91, 91));
+        m_videoPlayWidget =
+            uiMake<QMediaElementWindow>(form, "m_videoPlayWidget", QRect(270, 200, 91, 91));
         retranslateUi(form);
         QMetaObject::connectSlotsByName(form);
     }

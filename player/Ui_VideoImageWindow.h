@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "QZQVideoShowWidget.h"
+#include "UiMake.h"
 
 // The form of the video window: one picture surface, placed by the fit at run time.
 class Ui_VideoImageWindow
@@ -16,9 +17,7 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("VideoImageWindow"));
         form->resize(692, 478);
-        m_ImageWidget = new QZQVideoShowWidget(form);
-        m_ImageWidget->setObjectName(QString::fromUtf8("m_ImageWidget"));
-        m_ImageWidget->setGeometry(QRect(560, 430, 81, 21));
+        m_ImageWidget = uiMake<QZQVideoShowWidget>(form, "m_ImageWidget", QRect(560, 430, 81, 21));
         retranslateUi(form);
         QMetaObject::connectSlotsByName(form);
     }

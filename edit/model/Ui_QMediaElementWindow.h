@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "QZQVideoShowWidget.h"
+#include "UiMake.h"
 
 // The form of the video element window: one video surface; the first fit replaces its geometry.
 class Ui_QMediaElementWindow
@@ -16,9 +17,8 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("QMediaElementWindow"));
         form->resize(791, 521);
-        m_videoElement = new QZQVideoShowWidget(form);
-        m_videoElement->setObjectName(QString::fromUtf8("m_videoElement"));
-        m_videoElement->setGeometry(QRect(40, 29, 711, 471));
+        m_videoElement =
+            uiMake<QZQVideoShowWidget>(form, "m_videoElement", QRect(40, 29, 711, 471));
         retranslateUi(form);
         QMetaObject::connectSlotsByName(form);
     }

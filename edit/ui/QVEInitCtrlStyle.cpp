@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "QCheckboxCombobox.h"
+#include "QInitCtrlStyle.h"
 #include "QZQBaseButton.h"
 #include "QZQBaseSlider.h"
 #include "QZQButtonExtend.h"
@@ -21,8 +22,6 @@ namespace
 
 using Theme::kDisabledText;
 using Theme::kFaceDisabledText;
-using Theme::kGroove;
-using Theme::kHandle;
 using Theme::kPanel;
 using Theme::kText;
 
@@ -169,14 +168,8 @@ void QVEInitCtrlStyle::SetQZQScrollBar(QZQScrollBar* bar)
         return;
     // From the bar's own record, so that its thickness, image and rounding stay.
     QZQScrollBarStyleAttribute a = bar->styleAttribute();
-    a.m_grooveColor = kGroove;
-    a.m_grooveHoverColor = kGroove;
-    a.m_bAlwaysExpanded = true;
-    a.m_lineButtonColor = kGroove;
-    a.m_reservedColor1 = a.m_reservedColor2 = a.m_reservedColor3 = kHandle;
+    QInitCtrlStyle::themeScrollBar(a);
     a.m_bReservedFlag = true;
-    a.m_handleColor = a.m_handlePressedColor = a.m_handleHoverColor = kHandle;
-    a.m_handleInset = 1;
     bar->setStyleAttribute(a);
 }
 
@@ -189,10 +182,7 @@ void QVEInitCtrlStyle::SetQZQComboBox(QZQComboBox* box)
     box->setDrawTextMargins(5, 0, 22, 0);
     box->setMaxVisibleItems(16);
     box->setTextColor(kText);
-    box->setItemBorder(1, Theme::kFrame);
-    box->setItemBgColor(kPanel);
-    box->setItemSelectedColor(kPanel);
-    box->setItemHoverColor(Theme::kAccent);
+    QInitCtrlStyle::themePopupRows(box);
     box->setItemTextColor(kText);
     box->setItemTextMargins(5, 0, 0, 0);
     box->setItemFont(tahoma(11));
@@ -220,10 +210,7 @@ void QVEInitCtrlStyle::InitZQCheckCombox(QCheckboxCombobox* box)
     box->setIconBtnMode(true);
     box->setDrawTextMargins(5, 0, 22, 0);
     box->setTextColor(kText);
-    box->setItemBorder(1, Theme::kFrame);
-    box->setItemBgColor(kPanel);
-    box->setItemSelectedColor(kPanel);
-    box->setItemHoverColor(Theme::kAccent);
+    QInitCtrlStyle::themePopupRows(box);
     box->setItemTextColor(kText, kPanel, kText, kText);
     box->setItemFont(tahoma(11));
     box->setFont(tahoma(11));

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "QZQBaseButton.h"
+#include "UiMake.h"
 
 // The Reset / Apply-to-all pair's form; the layout places the two buttons.
 class Ui_QCommonButtonForm
@@ -17,12 +18,8 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("QCommonButtonForm"));
         form->resize(400, 300);
-        m_btnApplyToAll = new QZQBaseButton(form);
-        m_btnApplyToAll->setObjectName(QString::fromUtf8("m_btnApplyToAll"));
-        m_btnApplyToAll->setGeometry(QRect(130, 140, 91, 23));
-        m_btnReset = new QZQBaseButton(form);
-        m_btnReset->setObjectName(QString::fromUtf8("m_btnReset"));
-        m_btnReset->setGeometry(QRect(130, 100, 91, 23));
+        m_btnApplyToAll = uiMake<QZQBaseButton>(form, "m_btnApplyToAll", QRect(130, 140, 91, 23));
+        m_btnReset = uiMake<QZQBaseButton>(form, "m_btnReset", QRect(130, 100, 91, 23));
         form->setWindowTitle(QCoreApplication::translate("QCommonButtonForm", "Form", nullptr));
         QMetaObject::connectSlotsByName(form);
     }

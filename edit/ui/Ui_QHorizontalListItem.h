@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "QZQWidget.h"
+#include "UiMake.h"
 
 // One thumbnail item's form: title at the bottom of the stack, thumbnail above it, cover on top.
 class Ui_QHorizontalListItem
@@ -19,16 +20,10 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("QHorizontalListItem"));
         form->resize(157, 141);
-        m_lblTitle = new QLabel(form);
-        m_lblTitle->setObjectName(QString::fromUtf8("m_lblTitle"));
-        m_lblTitle->setGeometry(QRect(30, 100, 40, 16));
+        m_lblTitle = uiMake<QLabel>(form, "m_lblTitle", QRect(30, 100, 40, 16));
         m_lblTitle->setAlignment(Qt::AlignCenter);
-        m_wdgImage = new QZQWidget(form);
-        m_wdgImage->setObjectName(QString::fromUtf8("m_wdgImage"));
-        m_wdgImage->setGeometry(QRect(90, 20, 61, 61));
-        m_wdgCoverImage = new QZQWidget(form);
-        m_wdgCoverImage->setObjectName(QString::fromUtf8("m_wdgCoverImage"));
-        m_wdgCoverImage->setGeometry(QRect(20, 30, 46, 46));
+        m_wdgImage = uiMake<QZQWidget>(form, "m_wdgImage", QRect(90, 20, 61, 61));
+        m_wdgCoverImage = uiMake<QZQWidget>(form, "m_wdgCoverImage", QRect(20, 30, 46, 46));
         form->setWindowTitle(QCoreApplication::translate("QHorizontalListItem", "Form", nullptr));
         m_lblTitle->setText(QCoreApplication::translate("QHorizontalListItem", "Title", nullptr));
         QMetaObject::connectSlotsByName(form);

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include "QZQBaseButton.h"
+#include "UiMake.h"
 
 // The toast's form: text, a check box, close / minimise / maximise / OK buttons and a
 // support link, most of them hidden by its users.
@@ -27,26 +28,20 @@ public:
         form->resize(532, 248);
         QFont tahoma10(QStringLiteral("Tahoma"));
         tahoma10.setPointSize(10);
-        m_lblText = new QLabel(form);
-        m_lblText->setObjectName(QString::fromUtf8("m_lblText"));
-        m_lblText->setGeometry(QRect(90, 60, 54, 12));
+        m_lblText = uiMake<QLabel>(form, "m_lblText", QRect(90, 60, 54, 12));
         m_lblText->setFont(tahoma10);
-        m_ckbNote = new QCheckBox(form);
-        m_ckbNote->setObjectName(QString::fromUtf8("m_ckbNote"));
-        m_ckbNote->setGeometry(QRect(90, 120, 261, 16));
+        m_ckbNote = uiMake<QCheckBox>(form, "m_ckbNote", QRect(90, 120, 261, 16));
         m_ckbNote->setFont(QFont(QStringLiteral("Tahoma")));
         m_ckbNote->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255);"));
-        m_btnClose = button(form, "m_btnClose", QRect(500, 10, 21, 23));
-        m_btnOk = button(form, "m_btnOk", QRect(200, 180, 75, 23));
-        m_lblSuppport = new QLabel(form);
-        m_lblSuppport->setObjectName(QString::fromUtf8("m_lblSuppport"));
-        m_lblSuppport->setGeometry(QRect(160, 90, 131, 16));
+        m_btnClose = uiMake<QZQBaseButton>(form, "m_btnClose", QRect(500, 10, 21, 23));
+        m_btnOk = uiMake<QZQBaseButton>(form, "m_btnOk", QRect(200, 180, 75, 23));
+        m_lblSuppport = uiMake<QLabel>(form, "m_lblSuppport", QRect(160, 90, 131, 16));
         QFont linkFont(QStringLiteral("Tahoma"));
         linkFont.setWeight(50);
         m_lblSuppport->setFont(linkFont);
         m_lblSuppport->setAlignment(Qt::AlignLeading | Qt::AlignLeft | Qt::AlignVCenter);
-        m_btnMin = button(form, "m_btnMin", QRect(470, 10, 21, 21));
-        m_btnMax = button(form, "m_btnMax", QRect(440, 10, 21, 21));
+        m_btnMin = uiMake<QZQBaseButton>(form, "m_btnMin", QRect(470, 10, 21, 21));
+        m_btnMax = uiMake<QZQBaseButton>(form, "m_btnMax", QRect(440, 10, 21, 21));
         retranslateUi(form);
         QMetaObject::connectSlotsByName(form);
     }
@@ -64,15 +59,6 @@ public:
             "underline; "
             "color:#0000ff;\">Click here for support!</span></a></p></body></html>",
             nullptr));
-    }
-
-private:
-    static QZQBaseButton* button(QWidget* form, const char* name, QRect geometry)
-    {
-        auto* b = new QZQBaseButton(form);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setGeometry(geometry);
-        return b;
     }
 };
 

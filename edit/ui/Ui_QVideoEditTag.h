@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "UiMake.h"
+
 // The tab bar's form: the buttons go into m_horizontalLayout, centred between two
 // expanding spacers and pushed to the top by a vertical spacer.
 class Ui_QVideoEditTag
@@ -21,9 +23,8 @@ public:
         if (form->objectName().isEmpty())
             form->setObjectName(QString::fromUtf8("QVideoEditTag"));
         form->resize(1035, 384);
-        verticalLayoutWidget = new QWidget(form);
-        verticalLayoutWidget->setObjectName(QString::fromUtf8("verticalLayoutWidget"));
-        verticalLayoutWidget->setGeometry(QRect(60, 90, 821, 171));
+        verticalLayoutWidget =
+            uiMake<QWidget>(form, "verticalLayoutWidget", QRect(60, 90, 821, 171));
         m_verticalLayout = new QVBoxLayout(verticalLayoutWidget);
         m_verticalLayout->setObjectName(QString::fromUtf8("m_verticalLayout"));
         m_verticalLayout->setContentsMargins(0, 0, 0, 0);

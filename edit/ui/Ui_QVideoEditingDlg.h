@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "QZQBaseButton.h"
+#include "UiMake.h"
 
 // The editing dialog's form: its seven window buttons. Title and size are replaced during
 // construction, the positions by the layout.
@@ -23,24 +24,16 @@ public:
         if (dialog->objectName().isEmpty())
             dialog->setObjectName(QString::fromUtf8("QVideoEditingDlg"));
         dialog->resize(803, 586);
-        m_btnMin = button(dialog, "m_btnMin", QRect(40, 10, 21, 21));
-        m_btnClose = button(dialog, "m_btnClose", QRect(10, 10, 21, 21));
-        m_btnCancel = button(dialog, "m_btnCancel", QRect(700, 540, 75, 23));
-        m_btnOK = button(dialog, "m_btnOK", QRect(610, 540, 75, 23));
-        m_btnMax = button(dialog, "m_btnMax", QRect(70, 10, 21, 21));
-        m_btnNextFile = button(dialog, "m_btnNextFile", QRect(60, 540, 31, 23));
-        m_btnPreviousFile = button(dialog, "m_btnPreviousFile", QRect(20, 540, 31, 23));
+        m_btnMin = uiMake<QZQBaseButton>(dialog, "m_btnMin", QRect(40, 10, 21, 21));
+        m_btnClose = uiMake<QZQBaseButton>(dialog, "m_btnClose", QRect(10, 10, 21, 21));
+        m_btnCancel = uiMake<QZQBaseButton>(dialog, "m_btnCancel", QRect(700, 540, 75, 23));
+        m_btnOK = uiMake<QZQBaseButton>(dialog, "m_btnOK", QRect(610, 540, 75, 23));
+        m_btnMax = uiMake<QZQBaseButton>(dialog, "m_btnMax", QRect(70, 10, 21, 21));
+        m_btnNextFile = uiMake<QZQBaseButton>(dialog, "m_btnNextFile", QRect(60, 540, 31, 23));
+        m_btnPreviousFile =
+            uiMake<QZQBaseButton>(dialog, "m_btnPreviousFile", QRect(20, 540, 31, 23));
         dialog->setWindowTitle(QCoreApplication::translate("QVideoEditingDlg", "Dialog", nullptr));
         QMetaObject::connectSlotsByName(dialog);
-    }
-
-private:
-    static QZQBaseButton* button(QWidget* form, const char* name, QRect geometry)
-    {
-        auto* b = new QZQBaseButton(form);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setGeometry(geometry);
-        return b;
     }
 };
 

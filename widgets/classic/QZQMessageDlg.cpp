@@ -5,6 +5,7 @@
 #include "KitAccess.h"
 #include "QImageButton.h"
 #include "QTextImageButton.h"
+#include "UiMake.h"
 
 #include <QBaseImageDraw.h>
 #include <QIAnyUtil.h>
@@ -39,15 +40,9 @@ void Ui::QZQMessageDlg::setupUi(QDialog* dialog)
 {
     dialog->setObjectName(QStringLiteral("QZQMessageDlg"));
     dialog->resize(400, 300);
-    m_btnOk = new QTextImageButton(dialog);
-    m_btnOk->setObjectName(QStringLiteral("m_btnOk"));
-    m_btnOk->setGeometry(80, 220, 75, 23);
-    m_btnCancel = new QTextImageButton(dialog);
-    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
-    m_btnCancel->setGeometry(230, 220, 75, 23);
-    m_btnClose = new QImageButton(dialog);
-    m_btnClose->setObjectName(QStringLiteral("m_btnClose"));
-    m_btnClose->setGeometry(310, 30, 75, 23);
+    m_btnOk = uiMake<QTextImageButton>(dialog, "m_btnOk", QRect(80, 220, 75, 23));
+    m_btnCancel = uiMake<QTextImageButton>(dialog, "m_btnCancel", QRect(230, 220, 75, 23));
+    m_btnClose = uiMake<QImageButton>(dialog, "m_btnClose", QRect(310, 30, 75, 23));
     retranslateUi(dialog);
 }
 

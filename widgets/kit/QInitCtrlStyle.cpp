@@ -90,10 +90,7 @@ void comboLook(QZQComboBox* b, int w, int h, const QString& face, bool arrow, in
     b->resize(w, h);
     b->setItemHeight(itemHeight);
     b->setTextColor(kText);
-    b->setItemBorder(1, kFrame);
-    b->setItemBgColor(kPanel);
-    b->setItemSelectedColor(kPanel);
-    b->setItemHoverColor(kAccent);
+    QInitCtrlStyle::themePopupRows(b);
     b->setItemTextColor(kText, kPanel, kText, kDisabledText);
     QFont itemFont = b->font();
     itemFont.setPixelSize(kControlFont);
@@ -318,15 +315,28 @@ void QInitCtrlStyle::InitZqScrollBar(void* bar)
     if (!b)
         return;
     QZQScrollBarStyleAttribute a;
+    themeScrollBar(a);
+    a.m_bReservedFlag = false;
+    b->setStyleAttribute(a);
+}
+
+void QInitCtrlStyle::themeScrollBar(QZQScrollBarStyleAttribute& a)
+{
     a.m_grooveColor = kGroove;
     a.m_grooveHoverColor = kGroove;
     a.m_lineButtonColor = kGroove;
     a.m_bAlwaysExpanded = true;
     a.m_reservedColor1 = a.m_reservedColor2 = a.m_reservedColor3 = kHandle;
-    a.m_bReservedFlag = false;
     a.m_handleColor = a.m_handlePressedColor = a.m_handleHoverColor = kHandle;
     a.m_handleInset = 1;
-    b->setStyleAttribute(a);
+}
+
+void QInitCtrlStyle::themePopupRows(QZQComboBox* box)
+{
+    box->setItemBorder(1, kFrame);
+    box->setItemBgColor(kPanel);
+    box->setItemSelectedColor(kPanel);
+    box->setItemHoverColor(kAccent);
 }
 
 void QInitCtrlStyle::InitZQCombox1(void* box, int w, int h, QString background)

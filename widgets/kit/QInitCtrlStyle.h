@@ -3,6 +3,9 @@
 #include <QPalette>
 #include <QString>
 
+class QZQComboBox;
+struct QZQScrollBarStyleAttribute;
+
 // The common frame of a skinned dialog (a QZQDialog): frameless, translucent,
 // centred white title, a 30-pixel drag band, no edge resizing, 80-pixel corners.
 void InitDlg(void* dialog);
@@ -20,6 +23,12 @@ public:
     // Gives Qt's own windows (tool tips, file, colour and font choosers) the theme's
     // palette, so they do not open in the light default look inside the dark program.
     static void themeStandardWindows();
+
+    // The theme's scroll bar on a bar's style record: groove, line buttons and handle in the
+    // theme's colours, always expanded, the handle inset by one pixel.
+    static void themeScrollBar(QZQScrollBarStyleAttribute& a);
+    // The theme's colours of a combo box's popup rows: frame, background, hover.
+    static void themePopupRows(QZQComboBox* box);
 
     static void InitFont(void* widget, int pixelSize);
     static void InitPalette(void* widget, QPalette::ColorRole role, QColor colour);
