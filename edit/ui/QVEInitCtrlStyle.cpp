@@ -20,11 +20,6 @@
 namespace
 {
 
-using Theme::kDisabledText;
-using Theme::kFaceDisabledText;
-using Theme::kPanel;
-using Theme::kText;
-
 QString skin(const char* name)
 {
     return VECommonClass::getCustomResPath() + QLatin1String(name);
@@ -41,7 +36,7 @@ void textColours(QWidget* widget, const QColor& disabled)
 {
     QPalette pal = widget->palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
-        pal.setBrush(g, QPalette::WindowText, QBrush(kText));
+        pal.setBrush(g, QPalette::WindowText, QBrush(Theme::kText));
     pal.setBrush(QPalette::Disabled, QPalette::WindowText, QBrush(disabled));
     widget->setPalette(pal);
 }
@@ -80,7 +75,7 @@ void QVEInitCtrlStyle::SetLabel(QLabel* label, QString text, int pixelSize)
     SetFont(label, pixelSize);
     label->resize(QFontMetrics(label->font()).horizontalAdvance(text), label->height());
     label->setText(text);
-    SetPalette(label, QPalette::WindowText, kText);
+    SetPalette(label, QPalette::WindowText, Theme::kText);
 }
 
 void QVEInitCtrlStyle::SetLabel2(QLabel* label, QString text, int pixelSize)
@@ -89,7 +84,7 @@ void QVEInitCtrlStyle::SetLabel2(QLabel* label, QString text, int pixelSize)
         return;
     SetFont(label, pixelSize);
     label->setText(text);
-    SetPalette(label, QPalette::WindowText, kText);
+    SetPalette(label, QPalette::WindowText, Theme::kText);
 }
 
 void QVEInitCtrlStyle::SetZQButton(QZQBaseButton* button, int width, int height)
@@ -97,7 +92,7 @@ void QVEInitCtrlStyle::SetZQButton(QZQBaseButton* button, int width, int height)
     if (!button)
         return;
     button->setButtonImage(skin("/btn_common.png"), true);
-    button->setTextColor(kText, kText, kText, kDisabledText);
+    button->setTextColor(Theme::kText, Theme::kText, Theme::kText, Theme::kDisabledText);
     button->resize(width, height);
     SetFont(button, 12);
 }
@@ -127,7 +122,7 @@ void QVEInitCtrlStyle::SetQZQLineEdit(QZQLineEdit* edit)
     edit->onlyInputNumber();
     edit->setAlignment(Qt::AlignCenter);
     SetFont(edit, 12);
-    SetPalette(edit, QPalette::Text, kText);
+    SetPalette(edit, QPalette::Text, Theme::kText);
 }
 
 void QVEInitCtrlStyle::SetQZQSlider(QZQBaseSlider* slider)
@@ -150,7 +145,7 @@ void QVEInitCtrlStyle::SetRadioButton(QZQRadioButton* button)
     button->setCheckImage(skin("/Edit_selections_yes.png"), skin("/Edit_selections_no.png"), false,
                           false);
     SetFont(button, 12);
-    textColours(button, kDisabledText);
+    textColours(button, Theme::kDisabledText);
 }
 
 void QVEInitCtrlStyle::SetCheckBox(QZQCheckBox* box)
@@ -159,7 +154,7 @@ void QVEInitCtrlStyle::SetCheckBox(QZQCheckBox* box)
         return;
     box->setCheckImage(skin("/btn_check_on.png"), skin("/btn_check_off.png"), QString(), false);
     SetFont(box, 12);
-    textColours(box, kDisabledText);
+    textColours(box, Theme::kDisabledText);
 }
 
 void QVEInitCtrlStyle::SetQZQScrollBar(QZQScrollBar* bar)
@@ -181,9 +176,9 @@ void QVEInitCtrlStyle::SetQZQComboBox(QZQComboBox* box)
     box->setButtonImage(skin("/cbb_trigonometric.png"), true);
     box->setDrawTextMargins(5, 0, 22, 0);
     box->setMaxVisibleItems(16);
-    box->setTextColor(kText);
+    box->setTextColor(Theme::kText);
     QInitCtrlStyle::themePopupRows(box);
-    box->setItemTextColor(kText);
+    box->setItemTextColor(Theme::kText);
     box->setItemTextMargins(5, 0, 0, 0);
     box->setItemFont(tahoma(11));
     box->setFont(tahoma(11));
@@ -197,7 +192,7 @@ void QVEInitCtrlStyle::SetQZQDoubleSpinBox(QZQDoubleSpinBox* box)
     box->setUpAndDownBtnImage(skin("/spinBox_up.png"), skin("/spinBox_down.png"), true);
     box->resize(78, 22);
     box->setTextMargins(3, 0, 0, 0);
-    SetPalette(box, QPalette::Text, kText);
+    SetPalette(box, QPalette::Text, Theme::kText);
 }
 
 void QVEInitCtrlStyle::InitZQCheckCombox(QCheckboxCombobox* box)
@@ -209,14 +204,14 @@ void QVEInitCtrlStyle::InitZQCheckCombox(QCheckboxCombobox* box)
     box->setCheckImage(skin("/btn_check_on.png"), skin("/btn_check_off.png"));
     box->setIconBtnMode(true);
     box->setDrawTextMargins(5, 0, 22, 0);
-    box->setTextColor(kText);
+    box->setTextColor(Theme::kText);
     QInitCtrlStyle::themePopupRows(box);
-    box->setItemTextColor(kText, kPanel, kText, kText);
+    box->setItemTextColor(Theme::kText, Theme::kPanel, Theme::kText, Theme::kText);
     box->setItemFont(tahoma(11));
     box->setFont(tahoma(11));
     box->setCheckboxPos(QPoint(2, -1));
     box->setItemTextMargins(18, 1, 1, 1);
     box->setMaxVisibleItems(20);
-    box->setSeparatorColor(kPanel);
-    box->setTextColor(kText, kText, kText, kFaceDisabledText);
+    box->setSeparatorColor(Theme::kPanel);
+    box->setTextColor(Theme::kText, Theme::kText, Theme::kText, Theme::kFaceDisabledText);
 }

@@ -3,6 +3,8 @@
 #include <QPalette>
 #include <QString>
 
+#include "ThemeColours.h"
+
 class QCheckboxCombobox;
 class QLabel;
 class QWidget;
@@ -49,5 +51,5 @@ public:
 namespace EditFormColours
 {
 inline const QColor kForm(31, 24, 48);
-inline const QColor kPanel(44, 36, 64);
+inline const QColor& kPanel = Theme::kPanel;
 } // namespace EditFormColours

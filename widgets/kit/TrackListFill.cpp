@@ -4,7 +4,7 @@
 
 namespace
 {
-QString text(const char* source)
+QString trackListText(const char* source)
 {
     return QCoreApplication::translate("TrackList", source);
 }
@@ -12,27 +12,27 @@ QString text(const char* source)
 
 QString TrackListFill::noAudio()
 {
-    return text("No Audio");
+    return trackListText("No Audio");
 }
 
 QString TrackListFill::allAudio()
 {
-    return text("All Audio");
+    return trackListText("All Audio");
 }
 
 QString TrackListFill::noSubtitle()
 {
-    return text("No Subtitle");
+    return trackListText("No Subtitle");
 }
 
 QString TrackListFill::allSubtitle()
 {
-    return text("All Subtitle");
+    return trackListText("All Subtitle");
 }
 
 QString TrackListFill::captions()
 {
-    return text("Video Internet CC");
+    return trackListText("Video Internet CC");
 }
 
 void TrackListFill::start(QCheckboxCombobox* list, bool multiCheck, const QString& none)
