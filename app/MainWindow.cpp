@@ -27,6 +27,7 @@
 #include "QZQProjectPlatform.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "ThemeColours.h"
 #include "WebAddresses.h"
 #include "ZqCommonInterface.h"
 #include "ZqVideoConvertItem.h"
@@ -52,7 +53,6 @@ namespace
 const char kProductTitle[] = "Quorvel Video Converter";
 const char kProductId[] = "520";
 const char kRedirectPath[] = "/api/product/redirect";
-const QColor kText(214, 214, 214);
 const QColor kDisabledText(105, 104, 119);
 
 QString res(const char* path)
@@ -294,14 +294,14 @@ void MainWindow::InitControls()
     m_btnOutPath->setTextRect(QRect(30, 0, 0, 0));
     m_btnOutPath->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_btnOutPath->resize(180, 25);
-    m_btnOutPath->setTextColor(kText, kText, kText, kDisabledText);
+    m_btnOutPath->setTextColor(Theme::kText, Theme::kText, Theme::kText, kDisabledText);
 
     m_btnFromt->setButtonImage(res(ResPath::CommonBg::btn_common2), true);
     m_btnFromt->setIconRect(QRect(3, 3, 0, 0));
     m_btnFromt->setTextRect(QRect(25, 0, 0, 0));
     m_btnFromt->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_btnFromt->resize(150, 25);
-    m_btnFromt->setTextColor(kText, kText, kText, kDisabledText);
+    m_btnFromt->setTextColor(Theme::kText, Theme::kText, Theme::kText, kDisabledText);
     QInitCtrlStyle::InitFont(m_btnFromt, 13);
 
     m_btnOpen->setButtonImage(res(ResPath::Image::btn_open), true);
@@ -309,8 +309,8 @@ void MainWindow::InitControls()
     m_btnCancel->setButtonImage(res(ResPath::Image::btn_stop), true);
     m_btnConvert->setEnabled(false);
     m_btnCancel->hide();
-    m_btnConvert->setTextColor(kText, kText, kText, kDisabledText);
-    m_btnCancel->setTextColor(kText, kText, kText, kDisabledText);
+    m_btnConvert->setTextColor(Theme::kText, Theme::kText, Theme::kText, kDisabledText);
+    m_btnCancel->setTextColor(Theme::kText, Theme::kText, Theme::kText, kDisabledText);
 
     m_btnMerge->setCheckImage(res(ResPath::CommonBg::btn_check_on1),
                               res(ResPath::CommonBg::btn_check_off1), QString(), false);
@@ -321,10 +321,10 @@ void MainWindow::InitControls()
     merge.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
     m_btnMerge->setPalette(merge);
 
-    QInitCtrlStyle::InitPalette(m_btnFromt, QPalette::WindowText, kText);
-    QInitCtrlStyle::InitPalette(m_labFormat, QPalette::WindowText, kText);
-    QInitCtrlStyle::InitPalette(m_btnOutPath, QPalette::WindowText, kText);
-    QInitCtrlStyle::InitPalette(m_labOutput, QPalette::WindowText, kText);
+    QInitCtrlStyle::InitPalette(m_btnFromt, QPalette::WindowText, Theme::kText);
+    QInitCtrlStyle::InitPalette(m_labFormat, QPalette::WindowText, Theme::kText);
+    QInitCtrlStyle::InitPalette(m_btnOutPath, QPalette::WindowText, Theme::kText);
+    QInitCtrlStyle::InitPalette(m_labOutput, QPalette::WindowText, Theme::kText);
     QInitCtrlStyle::InitFont(m_btnOutPath, 13);
     QInitCtrlStyle::InitFont(m_labFormat, 13);
     QInitCtrlStyle::InitFont(m_labOutput, 13);

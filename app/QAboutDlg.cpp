@@ -4,6 +4,7 @@
 #include "QIAnyUtil.h"
 #include "QImageButton.h"
 #include "ShellDialogFrame.h"
+#include "ThemeColours.h"
 #include "WebAddresses.h"
 #include "ZqCommonInterface.h"
 
@@ -14,9 +15,8 @@
 
 namespace
 {
-const QColor kText(214, 214, 214);
 const char kLogo[] = "/image/Common_bg/no_title_logo.png";
-constexpr int kFrench = 3;
+constexpr int kAboutFrench = 3;
 
 QLabel* formLabel(QDialog* form, const char* name, const QRect& geometry)
 {
@@ -103,13 +103,13 @@ void QAboutDlg::InitCtrl()
     // The form's 171 pixels cut the address short; the label takes the width of its link.
     m_labHome->resize(qMax(m_labHome->width(), m_labHome->sizeHint().width()), m_labHome->height());
     m_labVisit->adjustSize();
-    if (QConverterOperate::getLanguageType() == kFrench) {
+    if (QConverterOperate::getLanguageType() == kAboutFrench) {
         font.setPixelSize(11);
         m_labCopyright->setFont(font);
     }
 
     for (QLabel* label : {m_labProject, m_labVersion, m_labVisit, m_labCopyright})
-        setWindowText(label, kText);
+        setWindowText(label, Theme::kText);
 
     // Reached by Tab and opened by Return like any control.
     m_labHome->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);

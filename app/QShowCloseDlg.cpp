@@ -11,7 +11,7 @@
 
 namespace
 {
-QString res(const char* path)
+QString closeDlgRes(const char* path)
 {
     return QIAnyUtil::getResourcePath() + path;
 }
@@ -45,7 +45,7 @@ QShowCloseDlg::QShowCloseDlg(QWidget* parent) : QNinePointsImageDialog(parent)
     setupUi(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setBackgroundImage(res(ResPath::CommonBg::bg_2), false);
+    setBackgroundImage(closeDlgRes(ResPath::CommonBg::bg_2), false);
     setLogoRect(QRect(70, 5, 0, 0));
     setTitleRect(QRect(0, 8, 0, 0));
     setTextPixelSize(11);
@@ -63,19 +63,19 @@ void QShowCloseDlg::InitCtrl()
 
     const QColor text(214, 214, 214);
     for (QTextImageButton* b : {m_btnCancel, m_btnOk}) {
-        b->setBtnImageAndText(res(ResPath::CommonBg::btn_common),
+        b->setBtnImageAndText(closeDlgRes(ResPath::CommonBg::btn_common),
                               b == m_btnOk ? tr("OK") : tr("Cancel"), 11);
         b->setImgBtnRect(QRect(0, 0, 60, 22));
         b->setTextColor(text, text, text, QColor(55, 55, 55));
         b->setTextPixelSize(11);
     }
 
-    m_radioMin->setCheckImage(res(ResPath::CommonBg::Edit_selections_yes),
-                              res(ResPath::CommonBg::Edit_selections_no));
-    m_radioClose->setCheckImage(res(ResPath::CommonBg::Edit_selections_yes),
-                                res(ResPath::CommonBg::Edit_selections_no));
-    m_chkNote->setCheckImage(res(ResPath::CommonBg::btn_check_on1),
-                             res(ResPath::CommonBg::btn_check_off1));
+    m_radioMin->setCheckImage(closeDlgRes(ResPath::CommonBg::Edit_selections_yes),
+                              closeDlgRes(ResPath::CommonBg::Edit_selections_no));
+    m_radioClose->setCheckImage(closeDlgRes(ResPath::CommonBg::Edit_selections_yes),
+                                closeDlgRes(ResPath::CommonBg::Edit_selections_no));
+    m_chkNote->setCheckImage(closeDlgRes(ResPath::CommonBg::btn_check_on1),
+                             closeDlgRes(ResPath::CommonBg::btn_check_off1));
     m_radioClose->setButtonType(true);
     m_radioMin->setButtonType(true);
 

@@ -9,6 +9,16 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 set(VC_WARNINGS -Wall -Wextra)
 
+# Unity builds: each target's sources are compiled a few at a time in one translation unit,
+# which parses the Qt and FFmpeg headers once per batch instead of once per file. Helpers
+# local to a file therefore need names that do not clash with another file's. Small batches
+# keep the build parallel and a one-file change from rebuilding much.
+option(VC_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+set(CMAKE_UNITY_BUILD ${VC_UNITY_BUILD})
+if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+
 # Linking the programs and test programs with the sanitizers and debug information was a good
 # part of a clean build with the default linker: lld, or else gold, links them in a fraction.
 include(CheckLinkerFlag)

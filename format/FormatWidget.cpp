@@ -1,6 +1,7 @@
 #include "FormatWidget.h"
 
 #include "FormatStyle.h"
+#include "FormatText.h"
 #include "OutputSettingModel.h"
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
@@ -10,6 +11,7 @@
 #include "QZQMessageBox.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "ThemeColours.h"
 #include "Ui_FormatWidget.h"
 
 #include <QEvent>
@@ -20,21 +22,10 @@ FormatWidget* FormatWidget::m_myself = nullptr;
 
 namespace
 {
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-QString resource(const char* path)
-{
-    return QIAnyUtil::getResourcePath() + path;
-}
+using FormatText::fromUtf8;
+using FormatText::resource;
+using FormatText::utf8;
 
-const QColor kLight(214, 214, 214);
-const QColor kDimmed(105, 104, 119);
 const QSize kFullSize(636, 496);
 const QSize kCompactSize(636, 183);
 const QRect kPanelIn(40, 275, 556, 130);
@@ -151,7 +142,7 @@ QTextImageButton* FormatWidget::makeTab(const QString& text, bool lossless)
     tab->setBtnText(text);
     tab->setTextRect(QRect(0, 0, 90, 15));
     tab->setTextPixelSize(12);
-    tab->setTextColor(kLight, kLight, QColor(255, 132, 65), kDimmed);
+    tab->setTextColor(Theme::kText, Theme::kText, QColor(255, 132, 65), Theme::kDisabledText);
     if (lossless) {
         connect(tab, &QTextImageButton::clicked, this, &FormatWidget::OnTypeLosslessBtn);
         m_typeLosslessBtns << tab;
@@ -181,7 +172,7 @@ void FormatWidget::InitBtn()
     for (QCheckButton* r : {ui->m_radLosslessMode, ui->m_radCustomize}) {
         r->setCheckImage(resource(ResPath::CommonBg::Edit_selections_yes),
                          resource(ResPath::CommonBg::Edit_selections_no));
-        r->setTextColor(kLight);
+        r->setTextColor(Theme::kText);
         r->setButtonType(true);
         r->setTextRect(QRect(15, 0, 0, 15));
         r->setFixedHeight(16);
@@ -207,14 +198,14 @@ void FormatWidget::InitBtn()
     ui->m_btnOk->setTextPixelSize(12);
     ui->m_btnCancel->setTextPixelSize(12);
     for (QTextImageButton* b : {ui->m_btnCancel, ui->m_btnOk})
-        b->setTextColor(kLight, kLight, kLight, kDimmed);
+        b->setTextColor(Theme::kText, Theme::kText, Theme::kText, Theme::kDisabledText);
 
     QCustomComboBox* q = ui->m_cmbQuality;
     q->setImageForRect(resource(ResPath::CommonBg::bg_combobox1), QRect(0, 0, 90, 21));
     q->setBtnIcon(resource(ResPath::FormatDlg::btn_quality), false);
     q->setTextPixelSize(11);
     q->setItemFontPointSize(11);
-    q->setTextColor(kLight, kLight, kLight, kDimmed);
+    q->setTextColor(Theme::kText, Theme::kText, Theme::kText, Theme::kDisabledText);
     q->setItemStyleSheet(kFormatComboMenuStyle);
     q->setPopupX(0);
     q->setItemDefaultW(q->width() - 7);
@@ -224,7 +215,7 @@ void FormatWidget::InitBtn()
 
     for (QZQBaseButton* b : {ui->m_btnLosslessShow, ui->m_btnLosslessHidden}) {
         b->setButtonImage(resource(ResPath::CommonBg::btn_common), true);
-        b->setTextColor(kLight, kLight, kLight, kDimmed);
+        b->setTextColor(Theme::kText, Theme::kText, Theme::kText, Theme::kDisabledText);
         QFont f = b->font();
         f.setFamily("Tahoma");
         f.setPixelSize(11);

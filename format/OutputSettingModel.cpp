@@ -3,6 +3,7 @@
 #include "AttributeSetting.h"
 #include "FormatAllInfo.h"
 #include "FormatLog.h"
+#include "FormatText.h"
 #include "QPlistRead.h"
 #include "QSettingDlg.h"
 #include "QVideoSettingXml.h"
@@ -13,27 +14,13 @@
 
 namespace
 {
-// Catalogue texts are UTF-8 both ways, so non-ASCII categories and titles still match.
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+using FormatText::fromUtf8;
+using FormatText::number;
+using FormatText::utf8;
 
 bool lossless()
 {
     return ProgramOutputSetting::current && ProgramOutputSetting::current->bLossless;
-}
-
-// A decimal unsigned number, blanks around it ignored; anything else is 0.
-quint32 number(const QString& text)
-{
-    bool ok = false;
-    const uint value = text.trimmed().toUInt(&ok, 10);
-    return ok ? value : 0;
 }
 
 // The value of a numeric list entry ("800 kbps", "29.97 fps", "48000 HZ", a raw channel

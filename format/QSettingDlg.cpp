@@ -3,6 +3,7 @@
 #include "ClassicPaint.h"
 #include "FormatLog.h"
 #include "FormatStyle.h"
+#include "FormatText.h"
 #include "QConverterOperate.h"
 #include "QCustomComboBox.h"
 #include "QIAnyUtil.h"
@@ -11,6 +12,7 @@
 #include "QVideoSettingXml.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "ThemeColours.h"
 #include "Ui_QSettingDlg.h"
 #include "ZQAVCodecAnalysis.h"
 
@@ -21,27 +23,14 @@
 
 namespace
 {
-// Catalogue texts are UTF-8 both ways, so non-ASCII categories and titles still match.
-std::string utf8(const QString& text)
-{
-    return text.toStdString();
-}
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+using FormatText::fromUtf8;
+using FormatText::number;
+using FormatText::resource;
+using FormatText::utf8;
 
 bool isSpecial(const QString& value)
 {
     return value == "Original" || value == "Auto" || value == "Smart Fit";
-}
-
-// A decimal unsigned number, blanks around it ignored; anything else is 0.
-quint32 number(const QString& text)
-{
-    bool ok = false;
-    const uint value = text.trimmed().toUInt(&ok, 10);
-    return ok ? value : 0;
 }
 
 // The number before the first `mark` ("k" of " kbps", "H" of " HZ"); 0 without it.
@@ -60,13 +49,7 @@ QString catalogueFolder()
 {
     return QIAnyUtil::getResourcePath() + "/profile/";
 }
-QString resource(const char* path)
-{
-    return QIAnyUtil::getResourcePath() + path;
-}
 
-const QColor kLight(214, 214, 214);
-const QColor kDimmed(105, 104, 119);
 } // namespace
 
 QSettingDlg::QSettingDlg(QWidget* parent) : QWidget(parent), ui(new Ui_QSettingDlg)
@@ -80,7 +63,7 @@ QSettingDlg::QSettingDlg(QWidget* parent) : QWidget(parent), ui(new Ui_QSettingD
     ui->m_btnVideo->setBtnImageAndText(resource(ResPath::FormatDlg::btn_video), tr("Video"), 11);
     ui->m_btnAudio->setBtnImageAndText(resource(ResPath::FormatDlg::btn_audio), tr("Audio"), 11);
     for (QTextImageButton* b : {ui->m_btnVideo, ui->m_btnAudio})
-        b->setTextColor(kLight, kLight, QColor(36, 35, 44), kDimmed);
+        b->setTextColor(Theme::kText, Theme::kText, QColor(36, 35, 44), Theme::kDisabledText);
     connect(ui->m_btnVideo, &QTextImageButton::clicked, this, &QSettingDlg::OnClickVideo);
     connect(ui->m_btnAudio, &QTextImageButton::clicked, this, &QSettingDlg::OnClickAudio);
     connect(ui->m_btnDefault, &QTextImageButton::clicked, this, &QSettingDlg::OnClickDefault);
@@ -92,8 +75,8 @@ QSettingDlg::QSettingDlg(QWidget* parent) : QWidget(parent), ui(new Ui_QSettingD
         f.setPixelSize(11);
         l->setFont(f);
         QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, kLight);
-        p.setColor(QPalette::Disabled, QPalette::WindowText, kLight);
+        p.setColor(QPalette::WindowText, Theme::kText);
+        p.setColor(QPalette::Disabled, QPalette::WindowText, Theme::kText);
         l->setPalette(p);
     }
     for (QCustomComboBox* c : combos()) {
@@ -121,7 +104,7 @@ void QSettingDlg::styleCombo(QCustomComboBox* c)
     c->setImageForRect(resource(ResPath::CommonBg::bg_combobox1), QRect(0, 0, 120, 22));
     c->setTextPixelSize(10);
     c->setItemFontPointSize(11);
-    c->setTextColor(kLight, kLight, kLight, kDimmed);
+    c->setTextColor(Theme::kText, Theme::kText, Theme::kText, Theme::kDisabledText);
     c->setIconRect(QRect(5, 4, 15, 15));
     c->setItemStyleSheet(kFormatComboMenuStyle);
     c->setPopupX(0);

@@ -8,6 +8,7 @@
 #include "QZQWidget.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "ThemeColours.h"
 
 #include <QDesktopServices>
 #include <QImage>
@@ -17,7 +18,6 @@
 namespace
 {
 
-const QColor kText(214, 214, 214);
 const char kProductNumber[] = "520";
 
 } // namespace
@@ -54,7 +54,7 @@ QCheckedDVDDlg::QCheckedDVDDlg(QWidget* parent)
     m_lblContent->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblContent->setWordWrap(true);
     QInitCtrlStyle::InitFont(m_lblContent, 12);
-    QInitCtrlStyle::InitPalette(m_lblContent, QPalette::WindowText, kText);
+    QInitCtrlStyle::InitPalette(m_lblContent, QPalette::WindowText, Theme::kText);
 
     QInitCtrlStyle::InitZQButton(m_btnDownload, 80, 24);
     QInitCtrlStyle::InitZQButton(m_btnOK, 80, 24);

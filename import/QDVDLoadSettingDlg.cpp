@@ -9,14 +9,13 @@
 #include "QZQRadioButton.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "ThemeColours.h"
 
 #include <QLabel>
 #include <QValidator>
 
 namespace
 {
-
-const QColor kText(214, 214, 214);
 
 bool isYes(const SettingKey& key)
 {
@@ -103,7 +102,7 @@ void QDVDLoadSettingDlg::initControls()
 
     m_lblDVDPrompt->setWordWrap(true);
     QInitCtrlStyle::InitFont(m_lblDVDPrompt, 12);
-    QInitCtrlStyle::InitPalette(m_lblDVDPrompt, QPalette::WindowText, kText);
+    QInitCtrlStyle::InitPalette(m_lblDVDPrompt, QPalette::WindowText, Theme::kText);
     m_lblDVDPrompt->resize(351, 40);
     m_lblDVDPrompt->hide();
 

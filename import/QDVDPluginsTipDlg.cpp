@@ -5,6 +5,7 @@
 #include "QZQBaseButton.h"
 #include "QZQCheckBox.h"
 #include "ResourcePaths.h"
+#include "ThemeColours.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -12,8 +13,7 @@
 namespace
 {
 
-const QColor kText(214, 214, 214);
-const char kProduct[] = "Quorvel Video Converter";
+const char kTipTitle[] = "Quorvel Video Converter";
 
 } // namespace
 
@@ -37,8 +37,8 @@ void QDVDPluginsTipDlg::init()
     setBackgroundImage(DialogParts::res(ResPath::CommonBg::bg_2), true);
     InitDlg(this);
     setLogoRect(QRect(135, 5, 0, 0));
-    setDlgTitle(kProduct);
-    setWindowTitle(kProduct);
+    setDlgTitle(kTipTitle);
+    setWindowTitle(kTipTitle);
     setWindowIcon(QIcon(DialogParts::res(ResPath::Image::main_logo)));
     setFixedSize(481, 163);
 }
@@ -54,13 +54,13 @@ void QDVDPluginsTipDlg::initControls()
     m_lblMsg->setWordWrap(true);
     m_lblMsg->resize(371, 51);
     QInitCtrlStyle::InitFont(m_lblMsg, 12);
-    QInitCtrlStyle::InitPalette(m_lblMsg, QPalette::WindowText, kText);
+    QInitCtrlStyle::InitPalette(m_lblMsg, QPalette::WindowText, Theme::kText);
 
     m_chkNote->setCheckImage(DialogParts::res(ResPath::CommonBg::btn_check_on1),
                              DialogParts::res(ResPath::CommonBg::btn_check_off1), QString(), false);
     m_chkNote->setText(tr("Don't show this window again"));
     QInitCtrlStyle::InitFont(m_chkNote, 10);
-    QInitCtrlStyle::InitPalette(m_chkNote, QPalette::WindowText, kText);
+    QInitCtrlStyle::InitPalette(m_chkNote, QPalette::WindowText, Theme::kText);
     m_chkNote->adjustSize();
     m_chkNote->setChecked(false);
 }

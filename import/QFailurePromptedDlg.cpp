@@ -7,6 +7,7 @@
 #include "QZQTextEdit.h"
 #include "QZQWidget.h"
 #include "ResourcePaths.h"
+#include "ThemeColours.h"
 
 #include <QGroupBox>
 #include <QIcon>
@@ -18,9 +19,8 @@
 namespace
 {
 
-const QColor kText(214, 214, 214);
 const QColor kDisabledText(55, 55, 55);
-const char kProduct[] = "Quorvel Video Converter";
+const char kFailureTitle[] = "Quorvel Video Converter";
 
 void setPixelFont(QWidget* w, int pixels)
 {
@@ -34,7 +34,7 @@ void setTextColour(QWidget* w, QPalette::ColorRole role)
 {
     QPalette pal = w->palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        pal.setColor(g, role, kText);
+        pal.setColor(g, role, Theme::kText);
     w->setPalette(pal);
 }
 
@@ -61,8 +61,8 @@ QFailurePromptedDlg::QFailurePromptedDlg(QWidget* parent)
     setGridViewInfo(corner, corner, corner, corner);
     setMoveTopHeight(30);
     setStretchPolicy(NoStretch);
-    setDlgTitle(kProduct);
-    setWindowTitle(kProduct);
+    setDlgTitle(kFailureTitle);
+    setWindowTitle(kFailureTitle);
     setWindowIcon(QIcon(DialogParts::res(ResPath::CommonBg::main_logo)));
     setPixelFont(this, 12);
     setFixedSize(458, 274);
@@ -94,7 +94,7 @@ void QFailurePromptedDlg::initControl()
     }
 
     QInitCtrlStyle::InitZQButton(m_btnOk, 80, 24);
-    m_btnOk->setTextColor(kText, kText, kText, kDisabledText);
+    m_btnOk->setTextColor(Theme::kText, Theme::kText, Theme::kText, kDisabledText);
     m_btnOk->setText(tr("OK"));
 }
 

@@ -8,7 +8,7 @@
 namespace
 {
 
-QString utf8(const std::string& text)
+QString musicUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), int(text.size()));
 }
@@ -32,16 +32,16 @@ QVariant QMusicModel::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case 0: {
             const std::string title = chunk->GetTitle();
-            return utf8(title.empty() ? chunk->GetFileName() : title);
+            return musicUtf8(title.empty() ? chunk->GetFileName() : title);
         }
         case 1:
-            return utf8(chunk->getPlayTime());
+            return musicUtf8(chunk->getPlayTime());
         case 2:
-            return utf8(chunk->getResolution());
+            return musicUtf8(chunk->getResolution());
         case 3:
-            return utf8(chunk->getFormat());
+            return musicUtf8(chunk->getFormat());
         case 4:
-            return utf8(chunk->GetFileSize());
+            return musicUtf8(chunk->GetFileSize());
         default:
             return QBaseDetailsModel::data(index, role);
         }

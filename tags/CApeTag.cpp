@@ -17,15 +17,14 @@ constexpr uint32_t kMaxTagSize = 0x1000000 + 32;
 constexpr uint32_t kMaxItems = 65536;
 constexpr uint32_t kHasHeader = 0x80000000u;
 constexpr uint32_t kIsHeader = 0x20000000u;
-constexpr size_t kMaxValue = 0x800000;
 
-const char* const kKeys[] = {"Title", "Artist",  "Album",     "Genre",  "Year",
-                             "Track", "Comment", "Copyright", "Lyrics", "Cover Art (front)"};
+const char* const kApeKeys[] = {"Title", "Artist",  "Album",     "Genre",  "Year",
+                                "Track", "Comment", "Copyright", "Lyrics", "Cover Art (front)"};
 
 int fieldOfKey(const char* key)
 {
     for (int i = 0; i < 10; ++i)
-        if (strcasecmp(key, kKeys[i]) == 0)
+        if (strcasecmp(key, kApeKeys[i]) == 0)
             return i;
     if (strncasecmp(key, "Cover Art", 9) == 0 && (key[9] == 0 || key[9] == ' ' || key[9] == '('))
         return TagFieldPicture;
@@ -137,7 +136,7 @@ int CApeTag::parse()
         if (id < 0) {
             m_kept.insert(m_kept.end(), p + i, p + value + valueSize);
             ++m_keptCount;
-        } else if (valueSize >= 1 && valueSize <= kMaxValue) {
+        } else if (valueSize >= 1 && valueSize <= TagIo::kMaxValue) {
             const unsigned char* v = p + value;
             if (id == TagFieldPicture) {
                 // A file name ending in a zero byte, then the image.
@@ -184,7 +183,7 @@ int CApeTag::save()
             const char* name = names[TagSniffImage(f.data, f.len)];
             tag.le32(uint32_t(f.len) + 11);
             tag.le32(2);
-            tag.put(kKeys[TagFieldPicture], std::strlen(kKeys[TagFieldPicture]) + 1);
+            tag.put(kApeKeys[TagFieldPicture], std::strlen(kApeKeys[TagFieldPicture]) + 1);
             tag.put(name, 11);
             tag.put(f.data, size_t(f.len));
         } else {
@@ -195,7 +194,7 @@ int CApeTag::save()
                 continue;
             tag.le32(uint32_t(len));
             tag.le32(0);
-            tag.put(kKeys[f.id], std::strlen(kKeys[f.id]) + 1);
+            tag.put(kApeKeys[f.id], std::strlen(kApeKeys[f.id]) + 1);
             tag.put(text, len);
             std::free(text);
         }

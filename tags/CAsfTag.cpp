@@ -31,7 +31,6 @@ const Guid kFileProps = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9, 0xCF, 0x11,
 const Guid kExtReserved = {0x11, 0xD2, 0xD3, 0xAB, 0xBA, 0xA9, 0xCF, 0x11,
                            0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65};
 
-constexpr size_t kMaxValue = 0x800000;
 constexpr size_t kMaxString = 0xFFFC;
 constexpr int kIdId3 = 100; // an embedded ID3v2 tag
 constexpr int kIdTrackFromZero = 101;
@@ -263,7 +262,7 @@ void CAsfTag::readHeaderExtension(const unsigned char* p, size_t n)
                     m_keptRecords.insert(m_keptRecords.end(), r + start,
                                          r + ra + nameLen + valueLen);
                     ++m_keptRecordCount;
-                } else if (valueLen >= 1 && valueLen <= kMaxValue) {
+                } else if (valueLen >= 1 && valueLen <= TagIo::kMaxValue) {
                     readDescriptorValue(id, false, type, r + ra + nameLen, valueLen);
                 }
                 ra += nameLen + valueLen;

@@ -11,7 +11,6 @@
 namespace
 {
 
-constexpr size_t kMaxValue = 0x800000;
 constexpr uint32_t kMaxTagBody = 0x0FFFFFFF;
 
 struct FrameName {
@@ -426,7 +425,7 @@ void CId3v2Tag::readFrames(const unsigned char* p, size_t len, int major, bool t
 bool CId3v2Tag::readFrame(const char* frame, const unsigned char* d, size_t n, int major)
 {
     const int id = fieldOf(frame, major);
-    if (n > kMaxValue || n == 0)
+    if (n > TagIo::kMaxValue || n == 0)
         return true;
     const int enc = d[0];
     if (id == TagFieldPicture) {

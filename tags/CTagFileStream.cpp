@@ -1,5 +1,7 @@
 #include "CTagFileStream.h"
 
+#include "TagIo.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -87,10 +89,6 @@ namespace
 {
 
 constexpr size_t kWriteBuffer = 1 << 20;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 
 ssize_t preadAll(int fd, void* buffer, size_t n, int64_t at)
 {
@@ -436,7 +434,7 @@ int CTagFileStream::writeNewFile(std::string* nameOut)
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     std::string name = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
                        "." + base + ".tagsave-XXXXXX";
-    std::unique_ptr<unsigned char, FreeDeleter> buf(
+    std::unique_ptr<unsigned char, TagIo::FreeDeleter> buf(
         static_cast<unsigned char*>(std::malloc(kWriteBuffer)));
     if (!buf)
         return -1;

@@ -11,9 +11,7 @@
 namespace
 {
 
-constexpr uint32_t kMaxValue = 0x800000;
-
-const TagIo::KeyId kKeys[] = {
+const TagIo::KeyId kWavKeys[] = {
     {"INAM", TagFieldTitle},   {"IART", TagFieldArtist},    {"IPRD", TagFieldAlbum},
     {"IGNR", TagFieldGenre},   {"ICRD", TagFieldYear},      {"IPRT", TagFieldTrack},
     {"ICMT", TagFieldComment}, {"ICOP", TagFieldCopyright}, {"TITL", TagFieldTitle},
@@ -90,13 +88,14 @@ int CWavInfoTag::parse()
         const uint32_t size = TagIo::le32(c + 4);
         if (at + 8 + int64_t(size) > listEnd)
             break;
-        const int id = TagIo::idOf(kKeys, [&](const char* k) { return std::memcmp(k, c, 4) == 0; });
-        if (id >= 0 && size >= 1 && size <= kMaxValue) {
+        const int id =
+            TagIo::idOf(kWavKeys, [&](const char* k) { return std::memcmp(k, c, 4) == 0; });
+        if (id >= 0 && size >= 1 && size <= TagIo::kMaxValue) {
             std::vector<unsigned char> text(size + 1, 0);
             if (!TagIo::readExact(m_stream, text.data(), int32_t(size)))
                 break;
             m_list->addText(TagSlotWavInfo, id, TagTextLegacy, text.data(), text.size());
-        } else if (id < 0 && size <= kMaxValue) {
+        } else if (id < 0 && size <= TagIo::kMaxValue) {
             // Items we have no field for go back into the list as they were.
             const size_t start = m_kept.size();
             const int64_t whole = 8 + int64_t(size) + (size & 1);
@@ -148,7 +147,7 @@ int CWavInfoTag::save()
         if (!text)
             continue;
         const size_t padded = (len + 1 + 1) & ~size_t(1);
-        list.put(TagIo::keyOf(kKeys, f.id), 4);
+        list.put(TagIo::keyOf(kWavKeys, f.id), 4);
         list.le32(uint32_t(padded));
         list.put(text, len);
         list.zeros(padded - len);

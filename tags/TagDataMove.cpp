@@ -14,10 +14,6 @@ namespace
 constexpr int64_t kMoveChunk = 8192;
 constexpr int32_t kMaxOggPage = 27 + 255 + 255 * 255;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 bool copyChunk(IAudioTagStream* s, unsigned char* buf, int64_t from, int64_t to, int64_t n)
 {
     return TagIo::readAt(s, from, buf, int32_t(n)) && TagIo::writeAt(s, to, buf, n);
@@ -41,7 +37,7 @@ int TagMoveRegion(IAudioTagStream* s, int64_t offset, int64_t oldLength, int64_t
         if (r <= 0)
             return r;
     }
-    std::unique_ptr<unsigned char, FreeDeleter> buf(
+    std::unique_ptr<unsigned char, TagIo::FreeDeleter> buf(
         static_cast<unsigned char*>(std::malloc(kMoveChunk)));
     if (!buf)
         return -1;
@@ -80,7 +76,7 @@ int TagOggShiftPages(IAudioTagStream* s, int64_t offset, int64_t oldLength, int6
         return -1;
     if (pageDelta == 0)
         return 0;
-    std::unique_ptr<unsigned char, FreeDeleter> page(
+    std::unique_ptr<unsigned char, TagIo::FreeDeleter> page(
         static_cast<unsigned char*>(std::malloc(kMaxOggPage)));
     if (!page)
         return -1;

@@ -2,6 +2,7 @@
 #include "IAudioTagStream.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -111,6 +112,14 @@ inline void putSyncsafe32(unsigned char* p, uint32_t v)
     p[2] = uint8_t((v >> 7) & 0x7F);
     p[3] = uint8_t(v & 0x7F);
 }
+
+// The longest value of one field any handler reads; a larger one is taken for damage.
+constexpr size_t kMaxValue = 0x800000;
+
+// Frees what malloc gave, for buffers that may be too large for new to be worth a throw.
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
 
 // A key of a tag format and the field id it stands for. In a table, the first key of
 // each id is the one written.

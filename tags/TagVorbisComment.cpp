@@ -10,11 +10,10 @@
 namespace
 {
 
-constexpr size_t kMaxValue = 0x800000;
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const char kPictureKey[] = "METADATA_BLOCK_PICTURE";
 
-const TagIo::KeyId kKeys[] = {
+const TagIo::KeyId kVorbisKeys[] = {
     {"TITLE", 0},       {"ARTIST", 1},    {"ALBUM", 2},     {"GENRE", 3},       {"DATE", 4},
     {"TRACKNUMBER", 5}, {"COMMENT", 6},   {"COPYRIGHT", 7}, {"LYRICIST", 8},    {kPictureKey, 9},
     {"AUTHOR", 1},      {"PERFORMER", 1}, {"YEAR", 4},      {"DESCRIPTION", 6},
@@ -31,7 +30,7 @@ void readEntry(CTagFieldList* list, int32_t slot, const unsigned char* e, size_t
     const size_t valueLen = len - keyLen - 1;
     if (keyLen == 0 || valueLen == 0)
         return;
-    const int id = TagIo::idOf(kKeys, [&](const char* k) {
+    const int id = TagIo::idOf(kVorbisKeys, [&](const char* k) {
         return std::strlen(k) == keyLen &&
                strncasecmp(k, reinterpret_cast<const char*>(e), keyLen) == 0;
     });
@@ -40,7 +39,7 @@ void readEntry(CTagFieldList* list, int32_t slot, const unsigned char* e, size_t
             unknown->emplace_back(reinterpret_cast<const char*>(e), len);
         return;
     }
-    if (valueLen > kMaxValue * 2)
+    if (valueLen > TagIo::kMaxValue * 2)
         return;
     if (id == 9) {
         std::vector<unsigned char> block(valueLen * 3 / 4 + 4);
@@ -50,7 +49,7 @@ void readEntry(CTagFieldList* list, int32_t slot, const unsigned char* e, size_t
             TagReadPictureBlock(list, slot, block.data(), size_t(n));
         return;
     }
-    if (valueLen > kMaxValue)
+    if (valueLen > TagIo::kMaxValue)
         return;
     std::string text(reinterpret_cast<const char*>(value), valueLen);
     list->addText(slot, id, TagTextUtf8, text.c_str(), text.size() + 1);
@@ -170,7 +169,7 @@ int64_t TagBuildVorbisComment(CTagFieldList* list, unsigned char* buffer, int ki
             CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
         if (!text)
             continue;
-        entry(TagIo::keyOf(kKeys, f.id), text, len);
+        entry(TagIo::keyOf(kVorbisKeys, f.id), text, len);
         std::free(text);
     }
     if (kept)
@@ -249,7 +248,7 @@ void TagReadPictureBlock(CTagFieldList* list, int32_t slot, const unsigned char*
     at += 4;
     if (len > n - at)
         len = n - at;
-    if (len >= 1 && len <= kMaxValue)
+    if (len >= 1 && len <= TagIo::kMaxValue)
         list->addBinary(slot, 9, int32_t(len), p + at);
 }
 

@@ -21,7 +21,6 @@ namespace
 const QColor kText(214, 214, 214);
 const QColor kDisabledText(105, 104, 119);
 const QColor kFaceDisabledText(89, 104, 130);
-const QColor kPanel(44, 36, 64);
 const QColor kPopupBorder(25, 17, 45);
 const QColor kHover(255, 132, 65);
 const QColor kGroove(31, 25, 47);
@@ -191,8 +190,8 @@ void QVEInitCtrlStyle::SetQZQComboBox(QZQComboBox* box)
     box->setMaxVisibleItems(16);
     box->setTextColor(kText);
     box->setItemBorder(1, kPopupBorder);
-    box->setItemBgColor(kPanel);
-    box->setItemSelectedColor(kPanel);
+    box->setItemBgColor(EditFormColours::kPanel);
+    box->setItemSelectedColor(EditFormColours::kPanel);
     box->setItemHoverColor(kHover);
     box->setItemTextColor(kText);
     box->setItemTextMargins(5, 0, 0, 0);
@@ -222,15 +221,15 @@ void QVEInitCtrlStyle::InitZQCheckCombox(QCheckboxCombobox* box)
     box->setDrawTextMargins(5, 0, 22, 0);
     box->setTextColor(kText);
     box->setItemBorder(1, kPopupBorder);
-    box->setItemBgColor(kPanel);
-    box->setItemSelectedColor(kPanel);
+    box->setItemBgColor(EditFormColours::kPanel);
+    box->setItemSelectedColor(EditFormColours::kPanel);
     box->setItemHoverColor(kHover);
-    box->setItemTextColor(kText, kPanel, kText, kText);
+    box->setItemTextColor(kText, EditFormColours::kPanel, kText, kText);
     box->setItemFont(tahoma(11));
     box->setFont(tahoma(11));
     box->setCheckboxPos(QPoint(2, -1));
     box->setItemTextMargins(18, 1, 1, 1);
     box->setMaxVisibleItems(20);
-    box->setSeparatorColor(kPanel);
+    box->setSeparatorColor(EditFormColours::kPanel);
     box->setTextColor(kText, kText, kText, kFaceDisabledText);
 }

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "EditFormGeometry.h"
 #include "EditMetaTypes.h"
 #include "EditUiLog.h"
 #include "QAdjustOperationForm.h"
@@ -31,6 +32,8 @@
 #include "ZQInfoManager.h"
 #include "ZQPlayerManager.h"
 
+using EditFormGeometry::right;
+
 namespace
 {
 
@@ -41,11 +44,6 @@ constexpr int kTop = 47; // below the title band and the tab bar
 void skinned(QZQBaseButton* button, const char* image)
 {
     button->setButtonImage(VECommonClass::getCustomResPath() + QLatin1String(image), true);
-}
-
-int right(const QWidget* w)
-{
-    return w->x() + w->width() - 1;
 }
 
 } // namespace

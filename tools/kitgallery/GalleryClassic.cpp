@@ -1,6 +1,7 @@
 // The first widget set on one page, drawn with the program's skins.
 
 #include "GalleryClassic.h"
+#include "ThemeColours.h"
 
 #include <AudioDataAttribute.h>
 #include <QAudioDataWidget.h>
@@ -44,7 +45,7 @@ QString res(const char* relative)
     return QIAnyUtil::getResourcePath() + QLatin1String(relative);
 }
 
-void caption(QWidget* parent, const QString& text, int x, int y)
+void classicCaption(QWidget* parent, const QString& text, int x, int y)
 {
     auto* label = new QLabel(text, parent);
     QFont font(QStringLiteral("Tahoma"));
@@ -77,7 +78,7 @@ QTextImageButton* textButton(QWidget* parent, const QString& text, int x, int y,
         b = new QTextImageButton(parent);
     b->setBtnImage(res(ResPath::Pic::btn_common));
     b->setImgBtnRect(QRect(0, 0, 96, 24));
-    b->setTextColor(kText, kText, kAccent, kDisabledText);
+    b->setTextColor(Theme::kText, Theme::kText, Theme::kAccent, Theme::kDisabledText);
     b->setTextPixelSize(12);
     b->setBtnText(text);
     b->move(x, y);
@@ -95,8 +96,8 @@ QCheckButton* checkButton(QWidget* parent, const QString& text, bool radio, bool
         b->setCheckImage(res(ResPath::CommonBg::btn_check_on1),
                          res(ResPath::CommonBg::btn_check_off1));
     b->setButtonType(radio);
-    b->setTextColor(kText);
-    b->setDisColor(kDisabledText);
+    b->setTextColor(Theme::kText);
+    b->setDisColor(Theme::kDisabledText);
     b->setText(text);
     b->setChecked(on);
     b->move(x, y);
@@ -107,7 +108,7 @@ QCustomComboBox* combo(QWidget* parent, int x, int y)
 {
     auto* box = new QCustomComboBox(parent);
     box->setImageForRect(res(ResPath::CommonBg::bg_combobox1), QRect(0, 0, 120, 22));
-    box->setTextColor(kText, kText, kAccent, kDisabledText);
+    box->setTextColor(Theme::kText, Theme::kText, Theme::kAccent, Theme::kDisabledText);
     box->setTextRect(QRect(6, 0, 0, 22));
     box->setTextPixelSize(12);
     box->setBtnIcon(res(ResPath::FormatDlg::btn_quality), false);
@@ -119,10 +120,10 @@ QCustomComboBox* combo(QWidget* parent, int x, int y)
 }
 
 // A small dialog of the kind the About box and reminders are built from.
-class SampleDialog : public QNinePointsImageDialog
+class ClassicSampleDialog : public QNinePointsImageDialog
 {
 public:
-    SampleDialog()
+    ClassicSampleDialog()
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -175,7 +176,7 @@ public:
         setPalette(p);
         resize(1040, 700);
 
-        caption(
+        classicCaption(
             this,
             QStringLiteral("Text image buttons: normal, hover, pressed, disabled, checked, badge"),
             20, 12);
@@ -195,8 +196,8 @@ public:
             many->addItemCount();
         textButton(this, QStringLiteral("A text far too long for the button"), x += 110, 34);
 
-        caption(this, QStringLiteral("Image buttons: close, minimise, maximise in each state"), 20,
-                76);
+        classicCaption(
+            this, QStringLiteral("Image buttons: close, minimise, maximise in each state"), 20, 76);
         const char* sprites[3] = {ResPath::Image::btn_close, ResPath::Image::btn_min,
                                   ResPath::Image::btn_max};
         for (int row = 0; row < 3; ++row)
@@ -212,7 +213,7 @@ public:
                     b->setEnabled(false);
             }
 
-        caption(this, QStringLiteral("Check buttons and radio buttons"), 380, 76);
+        classicCaption(this, QStringLiteral("Check buttons and radio buttons"), 380, 76);
         checkButton(this, QStringLiteral("Check off"), false, false, 380, 98);
         checkButton(this, QStringLiteral("Check on"), false, true, 500, 98);
         checkButton(this, QStringLiteral("Radio off"), true, false, 620, 98);
@@ -220,7 +221,8 @@ public:
         QCheckButton* off = checkButton(this, QStringLiteral("Disabled"), false, true, 860, 98);
         off->setEnabled(false);
 
-        caption(this, QStringLiteral("Combo boxes: normal, hover, disabled; a menu"), 20, 136);
+        classicCaption(this, QStringLiteral("Combo boxes: normal, hover, disabled; a menu"), 20,
+                       136);
         combo(this, 20, 160);
         hover(combo(this, 150, 160));
         combo(this, 280, 160)->setEnabled(false);
@@ -237,7 +239,7 @@ public:
         menuShot->move(410, 184);
         menuShot->adjustSize();
 
-        caption(this, QStringLiteral("Elided names: fits, shortened, editing"), 560, 136);
+        classicCaption(this, QStringLiteral("Elided names: fits, shortened, editing"), 560, 136);
         const QStringList names{
             QStringLiteral("clip.mp4"),
             QStringLiteral("A very long name of a holiday video from last summer.mp4"),
@@ -251,8 +253,9 @@ public:
                 label->setCanEditText(true);
         }
 
-        caption(this, QStringLiteral("Value sliders: progress at 40 % and 75 %, knob with text"),
-                20, 270);
+        classicCaption(this,
+                       QStringLiteral("Value sliders: progress at 40 % and 75 %, knob with text"),
+                       20, 270);
         for (int i = 0; i < 2; ++i) {
             auto* bar = new qSliderCtrl(this);
             bar->setBottomImage(res(ResPath::CommonBg::loading_trake));
@@ -271,7 +274,8 @@ public:
         knobbed->setValue(60);
         knobbed->move(20, 346);
 
-        caption(this, QStringLiteral("Range slider, spin box, time edit, scroll bar"), 360, 270);
+        classicCaption(this, QStringLiteral("Range slider, spin box, time edit, scroll bar"), 360,
+                       270);
         auto* range = new QDualSlider(this);
         range->setBottomImage(res(ResPath::VEdit::slider_bottom));
         range->setTopImage(res(ResPath::VEdit::slider_top));
@@ -290,7 +294,7 @@ public:
         spin->setBtnMode(false);
         spin->setUpAndDownBtnImage(res(ResPath::CommonBg::btn_up),
                                    res(ResPath::CommonBg::btn_down));
-        spin->setEditColor(kText, kDisabledText);
+        spin->setEditColor(Theme::kText, Theme::kDisabledText);
         spin->setEnabled(false);
         spin->setEnabled(true);
         spin->setRange(0, 100);
@@ -301,7 +305,7 @@ public:
         time->setBtnMode(false);
         time->setUpAndDownBtnImage(res(ResPath::CommonBg::btn_up),
                                    res(ResPath::CommonBg::btn_down));
-        time->setEditColor(kText, kDisabledText);
+        time->setEditColor(Theme::kText, Theme::kDisabledText);
         time->setCurrentTime(3723004000ULL);
         time->move(800, 294);
         auto* scroll = new ScrollBar(this);
@@ -310,14 +314,14 @@ public:
         scroll->setValue(30);
         scroll->setGeometry(960, 290, 10, 120);
 
-        caption(this, QStringLiteral("Nine-patch dialog"), 20, 400);
-        SampleDialog dialog;
+        classicCaption(this, QStringLiteral("Nine-patch dialog"), 20, 400);
+        ClassicSampleDialog dialog;
         auto* dialogShot = new QLabel(this);
         dialogShot->setPixmap(dialog.grab());
         dialogShot->move(20, 420);
         dialogShot->adjustSize();
 
-        caption(this, QStringLiteral("Audio level bars fed a sine block"), 420, 400);
+        classicCaption(this, QStringLiteral("Audio level bars fed a sine block"), 420, 400);
         AudioDataAttribute attribute;
         m_levels = new QAudioDataWidget(this, &attribute);
         m_levels->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -28,7 +28,7 @@ namespace
 
 const QColor kBackground(31, 24, 48);
 
-QLabel* caption(QWidget* parent, const QString& text, int x, int y)
+QLabel* editingCaption(QWidget* parent, const QString& text, int x, int y)
 {
     auto* label = new QLabel(text, parent);
     QVEInitCtrlStyle::SetFont(label, 12);
@@ -79,7 +79,7 @@ public:
         setBackgrounColor(kBackground);
         resize(1040, 720);
 
-        caption(this, QStringLiteral("Tab bar: Adjust selected, Tag hidden"), 20, 10);
+        editingCaption(this, QStringLiteral("Tab bar: Adjust selected, Tag hidden"), 20, 10);
         auto* tabs = new QVideoEditTag(this);
         tabs->setGeometry(10, 28, 700, 34);
         tabs->createTag({tr("Trim"), tr("Adjust"), tr("Effect"), tr("Watermark"), tr("Subtitle"),
@@ -87,7 +87,7 @@ public:
         tabs->setHiddenTag(6);
         tabs->setSelectedTag(1);
 
-        caption(this, QStringLiteral("Transport bar: stopped / playing at 40%"), 20, 72);
+        editingCaption(this, QStringLiteral("Transport bar: stopped / playing at 40%"), 20, 72);
         auto* stopped = new QPlayerOperationForm(this);
         stopped->setGeometry(20, 92, 660, 26);
         auto* playing = new QPlayerOperationForm(this);
@@ -96,13 +96,14 @@ public:
         playing->setPlayProcess(0.4);
         playing->setTime(QStringLiteral("00:00:04 / 00:00:10"));
 
-        caption(this, QStringLiteral("Reset / Apply to all"), 720, 72);
+        editingCaption(this, QStringLiteral("Reset / Apply to all"), 720, 72);
         auto* pair = new QCommonButtonForm(this);
         pair->setGeometry(720, 88, 134, 128);
 
-        caption(this,
-                QStringLiteral("Trim slider: whole range / 20-70% playing at 45% / no track image"),
-                20, 160);
+        editingCaption(
+            this,
+            QStringLiteral("Trim slider: whole range / 20-70% playing at 45% / no track image"), 20,
+            160);
         trimSlider(this, 20, 180, 0, 100, 0);
         trimSlider(this, 20, 222, 20, 70, 45);
         auto* bare = new QVEDualSlider(this);
@@ -112,9 +113,9 @@ public:
         bare->setProgressBtnImage(root + "/btn_silder_proess.png", 7);
         bare->move(460, 222);
 
-        caption(this,
-                QStringLiteral("Dashed frames: crop with centre / watermark items / hidden item"),
-                20, 272);
+        editingCaption(
+            this, QStringLiteral("Dashed frames: crop with centre / watermark items / hidden item"),
+            20, 272);
         auto* video = new QLabel(this);
         video->setPixmap(QPixmap::fromImage(quadrantPicture(320, 180)));
         video->setGeometry(20, 292, 320, 180);
@@ -131,7 +132,7 @@ public:
         m_marks->addDashFrameItem(QRect(120, 30, 40, 40));
         m_marks->setDashFrameItemShow(2, false);
 
-        caption(this, QStringLiteral("Picture wells and colour button"), 720, 230);
+        editingCaption(this, QStringLiteral("Picture wells and colour button"), 720, 230);
         auto* well = new QZQButtonExtend(this);
         QVEInitCtrlStyle::SetZQButton(well, 90, 60);
         well->setBackgroundColor(QColor(44, 36, 64));
@@ -146,16 +147,17 @@ public:
         colour->setIconColor(QColor(255, 132, 65));
         colour->move(900, 250);
 
-        caption(this, QStringLiteral("Selectable items: normal, hover, selected"), 720, 330);
+        editingCaption(this, QStringLiteral("Selectable items: normal, hover, selected"), 720, 330);
         for (int i = 0; i < 3; ++i) {
             auto* item = new QBaseItem(this);
             item->setGeometry(720 + i * 60, 350, 50, 40);
             item->setMouseState(QBaseItem::QMouseState(i));
         }
 
-        caption(this,
-                QStringLiteral("Thumbnail strip (shipped effects): first selected, second hovered"),
-                20, 484);
+        editingCaption(
+            this,
+            QStringLiteral("Thumbnail strip (shipped effects): first selected, second hovered"), 20,
+            484);
         auto* strip = new QHorizontalListFrom(this);
         strip->setGeometry(20, 504, 660, 92);
         strip->clear();
@@ -171,7 +173,7 @@ public:
         if (strip->items().size() > 1)
             strip->items().at(1)->setMouseState(QBaseItem::Hover);
 
-        caption(this, QStringLiteral("Toast"), 720, 484);
+        editingCaption(this, QStringLiteral("Toast"), 720, 484);
         m_toastShot = new QLabel(this);
         m_toastShot->move(680, 504);
     }

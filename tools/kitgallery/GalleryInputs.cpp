@@ -3,6 +3,7 @@
 // theme functions.
 
 #include "GalleryInputs.h"
+#include "ThemeColours.h"
 
 #include <QCheckboxCombobox.h>
 #include <QInitCtrlStyle.h>
@@ -49,7 +50,7 @@ std::vector<unsigned char> colourBars(int w, int h, int band)
     std::vector<unsigned char> pixels(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const QColor c = qAbs(x - band) < 8 ? kAccent : bars[x * 3 / w];
+            const QColor c = qAbs(x - band) < 8 ? Theme::kAccent : bars[x * 3 / w];
             unsigned char* p = &pixels[(size_t(y) * w + x) * 4];
             p[0] = uchar(c.blue()), p[1] = uchar(c.green()), p[2] = uchar(c.red()), p[3] = 255;
         }
@@ -136,7 +137,7 @@ void addInputControls(QWidget* gallery, int left)
     label(gallery, QStringLiteral("Busy indicators and video surface"), x, 436);
     auto* dots = new QProgressIndicator(gallery);
     dots->setIndicatorPolicy(QProgressIndicator::DotSpokes);
-    dots->setColor(kAccent);
+    dots->setColor(Theme::kAccent);
     dots->setDisplayedWhenStopped(true);
     dots->setGeometry(x, 462, 32, 32);
     auto* capsules = new QProgressIndicator(gallery);

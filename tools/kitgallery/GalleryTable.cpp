@@ -1,6 +1,7 @@
 // The "Table" page of the kit gallery, skinned like the history window's list.
 
 #include "GalleryTable.h"
+#include "ThemeColours.h"
 
 #include <IBaseChunk.h>
 #include <QBaseDetailsModel.h>
@@ -52,7 +53,8 @@ public:
 };
 
 // The skin under the resources, or a plain stand-in drawn into `spare`.
-QString skin(const char* relative, QTemporaryDir& spare, const std::function<QImage()>& standIn)
+QString tableSkin(const char* relative, QTemporaryDir& spare,
+                  const std::function<QImage()>& standIn)
 {
     const QString real = QIAnyUtil::getResourcePath() + relative;
     if (QFile::exists(real))
@@ -70,7 +72,7 @@ QImage filled(int w, int h, const QColor& color)
     return image;
 }
 
-QImage standInSprite(const QColor& glyph)
+QImage tableStandInSprite(const QColor& glyph)
 {
     QImage sprite(160, 40, QImage::Format_ARGB32);
     sprite.fill(Qt::transparent);
@@ -138,41 +140,41 @@ struct TablePage {
              {static_cast<QZQViewModelDrawAttribute*>(source),
               static_cast<QZQViewModelDrawAttribute*>(proxy)}) {
             colours->setItemBgColor(QColor(31, 24, 48), QColor(36, 29, 55));
-            colours->setItemTextColor(kText, kText);
+            colours->setItemTextColor(Theme::kText, Theme::kText);
             colours->setHoverBgColor(QColor(44, 36, 64), Qt::white);
-            colours->setItemDeleteTextColor(kAccent);
+            colours->setItemDeleteTextColor(Theme::kAccent);
         }
 
         view = new QZQTableView(&window);
         header = new QCheckHeaderView(Qt::Horizontal, view);
         view->setHorizontalHeader(header);
-        header->setBackgroundImage(skin(ResPath::ConvertedDlg::header_bg, spare,
-                                        [] { return filled(4, 25, QColor(44, 36, 64)); }));
-        header->setSelBackgroundImage(skin(ResPath::ConvertedDlg::header_select_bg, spare,
-                                           [] { return filled(4, 25, QColor(60, 50, 88)); }));
-        header->setSlipImage(skin(ResPath::ConvertedDlg::header_slip, spare,
-                                  [] { return filled(1, 15, QColor(46, 47, 58)); }));
-        header->setOrderFlagsImage(skin(ResPath::ConvertedDlg::order_flag_up, spare, [] {
+        header->setBackgroundImage(tableSkin(ResPath::ConvertedDlg::header_bg, spare,
+                                             [] { return filled(4, 25, QColor(44, 36, 64)); }));
+        header->setSelBackgroundImage(tableSkin(ResPath::ConvertedDlg::header_select_bg, spare,
+                                                [] { return filled(4, 25, QColor(60, 50, 88)); }));
+        header->setSlipImage(tableSkin(ResPath::ConvertedDlg::header_slip, spare,
+                                       [] { return filled(1, 15, QColor(46, 47, 58)); }));
+        header->setOrderFlagsImage(tableSkin(ResPath::ConvertedDlg::order_flag_up, spare, [] {
             QImage arrow(16, 10, QImage::Format_ARGB32);
             arrow.fill(Qt::transparent);
             QPainter p(&arrow);
             p.setPen(Qt::NoPen);
-            p.setBrush(kText);
+            p.setBrush(Theme::kText);
             p.drawPolygon(QPolygon({QPoint(0, 10), QPoint(8, 0), QPoint(16, 10)}));
             return arrow;
         }));
-        header->setTextColor(kText);
+        header->setTextColor(Theme::kText);
         QInitCtrlStyle::InitFont(header, 12);
-        const QString on =
-            skin(ResPath::CommonBg::btn_check_on, spare, [] { return filled(26, 26, kAccent); });
-        const QString off =
-            skin(ResPath::CommonBg::btn_check_off, spare, [] { return filled(26, 26, kText); });
+        const QString on = tableSkin(ResPath::CommonBg::btn_check_on, spare,
+                                     [] { return filled(26, 26, Theme::kAccent); });
+        const QString off = tableSkin(ResPath::CommonBg::btn_check_off, spare,
+                                      [] { return filled(26, 26, Theme::kText); });
         // The skins have no partly checked box: the empty box with an accent bar.
         const QString partial = spare.path() + "/check_partial.png";
         QImage bar(off);
         QPainter(&bar).fillRect(
             QRect(bar.width() / 4, bar.height() * 3 / 8, bar.width() / 2, bar.height() / 4),
-            kAccent);
+            Theme::kAccent);
         bar.save(partial, "PNG");
         header->setTristate(true);
         header->setCheckImage(on, off, partial);
@@ -191,8 +193,9 @@ struct TablePage {
         for (int i = 0; i < 3; ++i) {
             auto* button = new QZQStyleButton(&window);
             button->setButtonImage(
-                skin(sprites[i][0], spare, [&] { return standInSprite(glyphs[i]); }),
-                skin(sprites[i][1], spare, [&] { return standInSprite(glyphs[i].lighter(140)); }),
+                tableSkin(sprites[i][0], spare, [&] { return tableStandInSprite(glyphs[i]); }),
+                tableSkin(sprites[i][1], spare,
+                          [&] { return tableStandInSprite(glyphs[i].lighter(140)); }),
                 true);
             control.addButton(button);
         }

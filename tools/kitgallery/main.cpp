@@ -6,6 +6,7 @@
 #include "GalleryEditing.h"
 #include "GalleryInputs.h"
 #include "GalleryTable.h"
+#include "ThemeColours.h"
 
 #include <MessageBoxOptionCallback.h>
 #include <QBaseImageDraw.h>
@@ -62,13 +63,13 @@ QImage paint2x(int w, int h, const std::function<void(QPainter&)>& draw)
 
 QImage standInSprite(int w, int h, const QColor& base)
 {
-    const QColor fills[4] = {base, base.lighter(112), base.darker(130), kPanel};
+    const QColor fills[4] = {base, base.lighter(112), base.darker(130), Theme::kPanel};
     QImage sprite(w * 8, h * 2, QImage::Format_ARGB32);
     sprite.fill(Qt::transparent);
     QPainter p(&sprite);
     for (int i = 0; i < 4; ++i) {
         const QImage frame = paint2x(w, h, [&](QPainter& q) {
-            q.setPen(QPen(i == 3 ? kDisabledText : kFrame, 1));
+            q.setPen(QPen(i == 3 ? Theme::kDisabledText : Theme::kFrame, 1));
             q.setBrush(fills[i]);
             q.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), 3, 3);
         });
@@ -80,8 +81,8 @@ QImage standInSprite(int w, int h, const QColor& base)
 QImage standInCheck(bool on, bool radio)
 {
     return paint2x(14, 14, [&](QPainter& q) {
-        q.setPen(QPen(kText, 1));
-        q.setBrush(kGroove);
+        q.setPen(QPen(Theme::kText, 1));
+        q.setBrush(Theme::kGroove);
         if (radio)
             q.drawEllipse(QRectF(1.5, 1.5, 11, 11));
         else
@@ -89,7 +90,7 @@ QImage standInCheck(bool on, bool radio)
         if (!on)
             return;
         q.setPen(Qt::NoPen);
-        q.setBrush(kAccent);
+        q.setBrush(Theme::kAccent);
         if (radio)
             q.drawEllipse(QRectF(4.5, 4.5, 5, 5));
         else
@@ -100,7 +101,7 @@ QImage standInCheck(bool on, bool radio)
 QImage standInFace(int w, int h, const QColor& fill, int radius)
 {
     return paint2x(w, h, [&](QPainter& q) {
-        q.setPen(QPen(kFrame, 1));
+        q.setPen(QPen(Theme::kFrame, 1));
         q.setBrush(fill);
         q.drawRoundedRect(QRectF(0.5, 0.5, w - 1, h - 1), radius, radius);
     });
@@ -140,9 +141,9 @@ QString picturesFolder()
     const QString real = QIAnyUtil::getResourcePath() + "/pic/";
     if (QFile::exists(real + "bg_msg.png"))
         return real;
-    skin("/pic/bg_msg.png", [] { return standInFace(160, 160, kPanel, 6); });
+    skin("/pic/bg_msg.png", [] { return standInFace(160, 160, Theme::kPanel, 6); });
     skin("/pic/btn_close.png", [] { return standInSprite(12, 12, QColor(200, 60, 60)); });
-    skin("/pic/btn_common.png", [] { return standInSprite(80, 24, kHandle); });
+    skin("/pic/btn_common.png", [] { return standInSprite(80, 24, Theme::kHandle); });
     skin("/pic/warning.png", [] { return standInIcon(QColor(230, 180, 30), "!"); });
     return g_standIns->path() + "/pic/";
 }
@@ -163,10 +164,10 @@ QFont tahoma(int pixels)
 void darkText(QWidget* w)
 {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, kText);
-    p.setColor(QPalette::Text, kText);
-    p.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
-    p.setColor(QPalette::Disabled, QPalette::Text, kDisabledText);
+    p.setColor(QPalette::WindowText, Theme::kText);
+    p.setColor(QPalette::Text, Theme::kText);
+    p.setColor(QPalette::Disabled, QPalette::WindowText, Theme::kDisabledText);
+    p.setColor(QPalette::Disabled, QPalette::Text, Theme::kDisabledText);
     w->setPalette(p);
     w->setFont(tahoma(12));
 }
@@ -184,10 +185,10 @@ QLabel* caption(QWidget* parent, const QString& text, int x, int y)
 QZQBaseButton* button(QWidget* parent, const QString& text, int x, int y)
 {
     auto* b = new QZQBaseButton(parent);
-    b->setButtonImage(
-        skin("/image/Common_bg/btn_common.png", [] { return standInSprite(80, 24, kHandle); }),
-        true);
-    b->setTextColor(kText, kText, kAccent, kDisabledText);
+    b->setButtonImage(skin("/image/Common_bg/btn_common.png",
+                           [] { return standInSprite(80, 24, Theme::kHandle); }),
+                      true);
+    b->setTextColor(Theme::kText, Theme::kText, Theme::kAccent, Theme::kDisabledText);
     b->setFont(tahoma(12));
     b->setText(text);
     b->resize(96, 24);
@@ -233,7 +234,7 @@ QZQLineEdit* lineEdit(QWidget* parent, int x, int y)
 {
     auto* e = new QZQLineEdit(parent);
     e->setBackgroundImage(
-        skin("/image/Common_bg/edit.png", [] { return standInFace(40, 22, kGroove, 2); }));
+        skin("/image/Common_bg/edit.png", [] { return standInFace(40, 22, Theme::kGroove, 2); }));
     darkText(e);
     e->resize(180, 22);
     e->move(x, y);
@@ -243,14 +244,14 @@ QZQLineEdit* lineEdit(QWidget* parent, int x, int y)
 void darkMenu(QZQMenu* menu)
 {
     menu->setFrameWidth(1);
-    menu->setFrameColor(kFrame);
+    menu->setFrameColor(Theme::kFrame);
     menu->setAreaColor(QColor(44, 34, 64));
     menu->setItemColor(QColor(44, 34, 64));
-    menu->setItemTextColor(kText);
-    menu->setItemSelectColor(kAccent);
+    menu->setItemTextColor(Theme::kText);
+    menu->setItemSelectColor(Theme::kAccent);
     menu->setItemTextSelectColor(QColor(44, 34, 64));
     menu->setItemEabledColor(QColor(44, 34, 64));
-    menu->setItemTextEabledColor(kDisabledText);
+    menu->setItemTextEabledColor(Theme::kDisabledText);
     menu->setSeparatorColor(QColor(46, 47, 58));
     menu->setFont(tahoma(12));
 }
@@ -258,8 +259,8 @@ void darkMenu(QZQMenu* menu)
 QZQScrollBarStyleAttribute darkScrollBar(bool expanded)
 {
     QZQScrollBarStyleAttribute a;
-    a.m_grooveColor = a.m_grooveHoverColor = a.m_lineButtonColor = kGroove;
-    a.m_handleColor = a.m_handlePressedColor = a.m_handleHoverColor = kHandle;
+    a.m_grooveColor = a.m_grooveHoverColor = a.m_lineButtonColor = Theme::kGroove;
+    a.m_handleColor = a.m_handlePressedColor = a.m_handleHoverColor = Theme::kHandle;
     a.m_bAlwaysExpanded = expanded;
     a.m_handleInset = 1;
     return a;
@@ -273,9 +274,9 @@ public:
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-        setBackgroundImage(
-            skin("/image/Common_bg/bg_3.png", [] { return standInFace(200, 200, kPanel, 8); }),
-            true);
+        setBackgroundImage(skin("/image/Common_bg/bg_3.png",
+                                [] { return standInFace(200, 200, Theme::kPanel, 8); }),
+                           true);
         setTitleRect(QRect(0, 8, 0, 0));
         setAlignment(Qt::AlignCenter);
         QPalette p = palette();
@@ -380,10 +381,10 @@ int main(int argc, char* argv[])
     radio(&gallery, QStringLiteral("Radio off"), 460, 100);
     radio(&gallery, QStringLiteral("Radio on"), 570, 100)->setChecked(true);
     auto* modeRadio = new QZQRadioButton(&gallery);
-    modeRadio->setCheckImage(
-        skin("/image/Common_bg/btn_prefer.png", [] { return standInSprite(87, 26, kHandle); }),
-        QString(), true, false);
-    modeRadio->setTextColor(kText, kText, kAccent, kDisabledText);
+    modeRadio->setCheckImage(skin("/image/Common_bg/btn_prefer.png",
+                                  [] { return standInSprite(87, 26, Theme::kHandle); }),
+                             QString(), true, false);
+    modeRadio->setTextColor(Theme::kText, Theme::kText, Theme::kAccent, Theme::kDisabledText);
     modeRadio->setFont(tahoma(12));
     modeRadio->setText(QStringLiteral("Button mode"));
     modeRadio->setAutoExclusive(false);
@@ -394,7 +395,7 @@ int main(int argc, char* argv[])
     lineEdit(&gallery, 20, 164)->setText(QStringLiteral("Converted clip.mp4"));
     QZQLineEdit* search = lineEdit(&gallery, 220, 164);
     search->setPlaceholderText(QStringLiteral("Search"));
-    search->setPlaceholderTextColor(kDisabledText, true);
+    search->setPlaceholderTextColor(Theme::kDisabledText, true);
     QZQLineEdit* numbers = lineEdit(&gallery, 420, 164);
     numbers->onlyInputNumber();
     numbers->setText(QStringLiteral("1080"));

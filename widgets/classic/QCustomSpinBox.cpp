@@ -9,7 +9,7 @@
 namespace
 {
 
-QPalette textPalette(const QColor& color)
+QPalette spinTextPalette(const QColor& color)
 {
     QPalette palette;
     palette.setBrush(QPalette::All, QPalette::Text, QBrush(color, Qt::SolidPattern));
@@ -24,7 +24,7 @@ QCustomSpinBox::QCustomSpinBox(QWidget* parent) : QCustomImageWidget(parent)
     m_pEdit->setStyleSheet(QStringLiteral("QLineEdit {background-color:transparent;border:none}"));
     m_pEdit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_pEdit->show();
-    m_pEdit->setPalette(textPalette(m_normalTextColor));
+    m_pEdit->setPalette(spinTextPalette(m_normalTextColor));
     QFont font = m_pEdit->font();
     font.setFamily(QStringLiteral("helvetica neue"));
     font.setPixelSize(12);
@@ -112,6 +112,6 @@ void QCustomSpinBox::paintEvent(QPaintEvent* e)
 void QCustomSpinBox::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::EnabledChange)
-        m_pEdit->setPalette(textPalette(isEnabled() ? m_normalTextColor : m_disableTextColor));
+        m_pEdit->setPalette(spinTextPalette(isEnabled() ? m_normalTextColor : m_disableTextColor));
     QCustomImageWidget::changeEvent(e);
 }

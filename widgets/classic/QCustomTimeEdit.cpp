@@ -18,7 +18,7 @@ const char kStyle[] =
     "blue;height:0px;}QTimeEdit::down-button "
     "{background:transparent;border:0px solid red;width: 0px;height:0px;}";
 
-QPalette textPalette(const QColor& color)
+QPalette timeTextPalette(const QColor& color)
 {
     QPalette palette;
     palette.setBrush(QPalette::All, QPalette::Text, QBrush(color, Qt::SolidPattern));
@@ -206,6 +206,7 @@ void QCustomTimeEdit::paintEvent(QPaintEvent* e)
 void QCustomTimeEdit::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::EnabledChange)
-        m_pTimeEdit->setPalette(textPalette(isEnabled() ? m_normalTextColor : m_disableTextColor));
+        m_pTimeEdit->setPalette(
+            timeTextPalette(isEnabled() ? m_normalTextColor : m_disableTextColor));
     QCustomImageWidget::changeEvent(e);
 }

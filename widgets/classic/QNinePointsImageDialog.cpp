@@ -16,14 +16,15 @@
 
 namespace
 {
-const ClassicFrame::Bands kBands{4, 4, 4, 4, 4, 4};
+const ClassicFrame::Bands kDialogBands{4, 4, 4, 4, 4, 4};
 // The shadow band of the dialog backgrounds (tools/resgen draws them 8 pixels wide).
 const QMargins kShadowBand(8, 8, 8, 8);
 } // namespace
 
 const QColor QNinePointsImageDialog::kPlainFill(100, 100, 100, 100);
 
-QNinePointsImageDialog::QNinePointsImageDialog(QWidget* parent) : QDialog(parent), m_mouse(kBands)
+QNinePointsImageDialog::QNinePointsImageDialog(QWidget* parent)
+    : QDialog(parent), m_mouse(kDialogBands)
 {
     setAttribute(Qt::WA_MouseTracking);
     connect(CompositingWatch::instance(), &CompositingWatch::activeChanged, this, [this] {

@@ -12,12 +12,13 @@
 
 namespace
 {
-const ClassicFrame::Bands kBands{3, 6, 6, 6, 4, 6};
+const ClassicFrame::Bands kWindowBands{3, 6, 6, 6, 4, 6};
 // Presses this far below the top drag the window and maximise it on a double click.
 const int kDragBand = 76;
 } // namespace
 
-QVariableSizeWidget::QVariableSizeWidget(QWidget* parent) : QMainWindow(parent), m_mouse(kBands)
+QVariableSizeWidget::QVariableSizeWidget(QWidget* parent)
+    : QMainWindow(parent), m_mouse(kWindowBands)
 {
     setAttribute(Qt::WA_MouseTracking);
 }

@@ -20,17 +20,6 @@ namespace wyc
 
 using namespace pipeline;
 
-namespace
-{
-
-int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
-{
-    int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
-    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(ts, st->time_base, kMicro);
-}
-
-} // namespace
-
 // One source range through decoders, edits and encoders. Reading, decoding and the sound
 // run on the task's thread (the job's or the merger's worker); the picture edits
 // (turn, crop, scale, layers, frame grid) run on an edit thread of the task's own, so

@@ -28,7 +28,7 @@ void bdLog(const char* msg)
 }
 
 // libbluray logs to standard error unless told otherwise; once per process.
-void quietLibrary()
+void quietBluray()
 {
     static std::once_flag once;
     std::call_once(once, [] { bd_set_debug_handler(bdLog); });
@@ -43,14 +43,14 @@ struct Disc : DiscHandle {
     }
     const BLURAY_DISC_INFO* open(const std::string& path)
     {
-        quietLibrary();
+        quietBluray();
         bd = bd_open(path.c_str(), nullptr);
         const BLURAY_DISC_INFO* info = bd ? bd_get_disc_info(bd) : nullptr;
         return info && info->bluray_detected ? info : nullptr;
     }
 };
 
-std::string pathFor(const std::string& path)
+std::string blurayPathFor(const std::string& path)
 {
     const std::string root = bdFolderRoot(path);
     return root.empty() ? path : root;
@@ -144,7 +144,7 @@ private:
 DiscKind bdCheck(const std::string& path, unsigned* scramble)
 {
     Disc disc;
-    const BLURAY_DISC_INFO* info = disc.open(pathFor(path));
+    const BLURAY_DISC_INFO* info = disc.open(blurayPathFor(path));
     if (!info)
         return DiscKind::None;
     *scramble |= scrambleOf(info);
@@ -156,7 +156,7 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
 {
     auto model = std::make_shared<DiscModel>();
     model->kind = DiscKind::Bluray;
-    model->path = pathFor(path);
+    model->path = blurayPathFor(path);
     auto opened = std::make_shared<Disc>();
     Disc& disc = *opened;
     const BLURAY_DISC_INFO* info = disc.open(model->path);

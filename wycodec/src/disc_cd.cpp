@@ -36,15 +36,15 @@ namespace disc
 namespace
 {
 
-const int kSector = CDIO_CD_FRAMESIZE_RAW; // 2352 bytes: 588 stereo 16-bit samples
-const int kHeader = 44;
+const int kCdSector = CDIO_CD_FRAMESIZE_RAW; // 2352 bytes: 588 stereo 16-bit samples
+const int kWavHeader = 44;
 
 void cdLog(cdio_log_level_t, const char* message)
 {
     av_log(nullptr, AV_LOG_VERBOSE, "cdio: %s\n", message);
 }
 
-void quietLibrary()
+void quietCdio()
 {
     static std::once_flag once;
     std::call_once(once, [] { cdio_log_set_handler(cdLog); });
@@ -65,7 +65,7 @@ std::string folderOf(const std::string& path)
 // ---- cue sheets ----
 
 const int kRate = 44100;
-const int kSamplesPerSector = kSector / 4;
+const int kSamplesPerSector = kCdSector / 4;
 
 enum class CueType { Binary, Wave, Mp3 };
 
@@ -241,7 +241,7 @@ struct Cd {
     // Opens a drive holding audio tracks only.
     bool open(const std::string& path)
     {
-        quietLibrary();
+        quietCdio();
         if (isDevice(path))
             cdio = cdio_open(path.c_str(), DRIVER_DEVICE);
         if (!cdio)
@@ -273,26 +273,26 @@ public:
             return AVERROR_EXIT;
         if (len <= 0 || position >= size())
             return AVERROR_EOF;
-        if (position < kHeader) {
-            const int n = std::min(len, int(kHeader - position));
+        if (position < kWavHeader) {
+            const int n = std::min(len, int(kWavHeader - position));
             std::memcpy(buf, header_ + position, size_t(n));
             position += n;
             return n;
         }
-        const int64_t sector = (position - kHeader) / kSector;
-        const int within = int((position - kHeader) % kSector);
+        const int64_t sector = (position - kWavHeader) / kCdSector;
+        const int within = int((position - kWavHeader) % kCdSector);
         if (sector != staged_) {
             if (!readSector(sector, stage_))
                 return AVERROR(EIO);
             staged_ = sector;
         }
-        const int n = int(std::min<int64_t>({len, kSector - within, size() - position}));
+        const int n = int(std::min<int64_t>({len, kCdSector - within, size() - position}));
         std::memcpy(buf, stage_ + within, size_t(n));
         position += n;
         return n;
     }
 
-    int64_t size() const override { return kHeader + bytes_; }
+    int64_t size() const override { return kWavHeader + bytes_; }
     bool moveTo(int64_t) override { return true; }
 
 protected:
@@ -319,8 +319,8 @@ protected:
 private:
     int64_t bytes_ = 0;
     int64_t staged_ = -1;
-    uint8_t header_[kHeader];
-    uint8_t stage_[kSector];
+    uint8_t header_[kWavHeader];
+    uint8_t stage_[kCdSector];
     const std::atomic<int>* abort_ = nullptr;
 };
 
@@ -365,7 +365,7 @@ private:
         const int16_t* samples = cdio_paranoia_read(paranoia_, nullptr);
         if (!samples)
             return false;
-        std::memcpy(out, samples, kSector);
+        std::memcpy(out, samples, kCdSector);
         next_ = lsn + 1;
         return true;
     }
@@ -415,7 +415,7 @@ public:
 private:
     bool readSector(int64_t index, uint8_t* out) override
     {
-        std::memset(out, 0, kSector);
+        std::memset(out, 0, kCdSector);
         int64_t at = sheet_.starts[0] + index * kSamplesPerSector; // on the sheet's timeline
         const int64_t end = std::min(at + kSamplesPerSector, sheet_.samples);
         int done = 0;

@@ -23,7 +23,7 @@ namespace disc
 namespace
 {
 
-const int kSector = DVD_VIDEO_LB_LEN;
+const int kDvdSector = DVD_VIDEO_LB_LEN;
 
 void dvdLog(void*, dvd_logger_level_t level, const char* fmt, va_list args)
 {
@@ -72,7 +72,7 @@ struct Dvd : DiscHandle {
     }
 };
 
-std::string pathFor(const std::string& path)
+std::string dvdPathFor(const std::string& path)
 {
     const std::string root = dvdFolderRoot(path);
     return root.empty() ? path : root;
@@ -127,10 +127,10 @@ template <class F> void forEachPes(uint8_t* s, F f)
     if (s[0] != 0 || s[1] != 0 || s[2] != 1 || s[3] != 0xBA)
         return;
     int pos = 14 + (s[13] & 7);
-    while (pos + 6 <= kSector && s[pos] == 0 && s[pos + 1] == 0 && s[pos + 2] == 1) {
+    while (pos + 6 <= kDvdSector && s[pos] == 0 && s[pos + 1] == 0 && s[pos + 2] == 1) {
         const int sid = s[pos + 3];
         const int len = (s[pos + 4] << 8) | s[pos + 5];
-        if (pos + 6 + len > kSector)
+        if (pos + 6 + len > kDvdSector)
             break;
         f(s + pos, sid, len);
         pos += 6 + len;
@@ -188,7 +188,7 @@ void shiftPack(uint8_t* s, int64_t offset)
 // First presentation time of a cell: its NAV pack's VOBU start, else the first PTS.
 int64_t cellFirstPts(dvd_file_t* vob, uint32_t sector)
 {
-    uint8_t buf[kSector];
+    uint8_t buf[kDvdSector];
     if (DVDReadBlocks(vob, int(sector), 1, buf) != 1)
         return -1;
     if (buf[0x26] == 0 && buf[0x27] == 0 && buf[0x28] == 1 && buf[0x29] == 0xBF && buf[0x2C] == 0) {
@@ -214,11 +214,11 @@ bool titleSetScrambled(dvd_reader_t* reader, int vts)
     if (!vob)
         return false;
     const int kProbe = 32;
-    std::vector<uint8_t> buf(size_t(kProbe) * kSector);
+    std::vector<uint8_t> buf(size_t(kProbe) * kDvdSector);
     const ssize_t got = DVDReadBlocks(vob, 0, kProbe, buf.data());
     bool scrambled = false;
     for (ssize_t n = 0; n < got && !scrambled; ++n)
-        scrambled = packScrambled(buf.data() + n * kSector);
+        scrambled = packScrambled(buf.data() + n * kDvdSector);
     DVDCloseFile(vob);
     return scrambled;
 }
@@ -281,7 +281,7 @@ public:
         if (cells_.empty())
             return fail("open: the title has no cells");
         // Scrambled packs decode to garbage: refuse the title rather than convert it.
-        uint8_t buf[kSector];
+        uint8_t buf[kDvdSector];
         for (uint32_t n = 0; n < 16 && n < cells_[0].count; ++n)
             if (DVDReadBlocks(vob_, int(cells_[0].first + n), 1, buf) == 1 && packScrambled(buf))
                 return fail(
@@ -295,7 +295,7 @@ public:
             return AVERROR_EXIT;
         if (scrambled_)
             return AVERROR(EACCES);
-        const uint64_t sector = uint64_t(position) / kSector;
+        const uint64_t sector = uint64_t(position) / kDvdSector;
         if (sector >= total_ || size <= 0)
             return AVERROR_EOF;
         size_t c = cell_ < cells_.size() && sector >= cells_[cell_].start ? cell_ : 0;
@@ -303,8 +303,8 @@ public:
             ++c;
         cell_ = c;
         const Cell& cell = cells_[c];
-        const int within = int(position % kSector);
-        const int whole = within == 0 ? size / kSector : 0;
+        const int within = int(position % kDvdSector);
+        const int whole = within == 0 ? size / kDvdSector : 0;
         uint8_t* dst = whole > 0 ? buf : stage_;
         int count = whole > 0 ? whole : 1;
         const uint64_t left = cell.start + cell.count - sector;
@@ -317,7 +317,7 @@ public:
         if (got <= 0)
             return AVERROR(EIO);
         for (ssize_t n = 0; n < got; ++n) {
-            uint8_t* s = dst + n * kSector;
+            uint8_t* s = dst + n * kDvdSector;
             if (packScrambled(s)) {
                 scrambled_ = true;
                 discLog(AV_LOG_ERROR, "DVD title: scrambled packs, reading stops\n");
@@ -326,16 +326,16 @@ public:
             shiftPack(s, cell.offset);
         }
         if (whole > 0) {
-            position += int64_t(got) * kSector;
-            return int(got) * kSector;
+            position += int64_t(got) * kDvdSector;
+            return int(got) * kDvdSector;
         }
-        const int n = std::min(size, kSector - within);
+        const int n = std::min(size, kDvdSector - within);
         std::memcpy(buf, stage_ + within, size_t(n));
         position += n;
         return n;
     }
 
-    int64_t size() const override { return int64_t(total_) * kSector; }
+    int64_t size() const override { return int64_t(total_) * kDvdSector; }
     bool moveTo(int64_t) override { return true; }
 
     // Looks at the first packs of each cell: a title may begin with cells that carry
@@ -343,7 +343,7 @@ public:
     int64_t firstPacketOf(int id) override
     {
         const uint32_t kLook = 64; // sectors from each cell's start
-        std::vector<uint8_t> buf(size_t(kLook) * kSector);
+        std::vector<uint8_t> buf(size_t(kLook) * kDvdSector);
         for (const Cell& cell : cells_) {
             if (aborted(abort_))
                 return -1;
@@ -351,11 +351,11 @@ public:
             const ssize_t got = DVDReadBlocks(vob_, int(cell.first), count, buf.data());
             for (ssize_t n = 0; n < got; ++n) {
                 bool found = false;
-                forEachPes(buf.data() + n * kSector, [&](uint8_t* p, int sid, int len) {
+                forEachPes(buf.data() + n * kDvdSector, [&](uint8_t* p, int sid, int len) {
                     found = found || streamId(p, sid, len) == id;
                 });
                 if (found)
-                    return int64_t(cell.start + uint64_t(n)) * kSector;
+                    return int64_t(cell.start + uint64_t(n)) * kDvdSector;
             }
         }
         return -1;
@@ -379,7 +379,7 @@ private:
     uint64_t total_ = 0; // sectors
     size_t cell_ = 0;
     bool scrambled_ = false;
-    uint8_t stage_[kSector];
+    uint8_t stage_[kDvdSector];
     const std::atomic<int>* abort_ = nullptr;
 };
 
@@ -388,7 +388,7 @@ private:
 DiscKind dvdCheck(const std::string& path, unsigned* scramble)
 {
     Dvd dvd;
-    if (!dvd.open(pathFor(path)))
+    if (!dvd.open(dvdPathFor(path)))
         return DiscKind::None;
     for (int vts = 1; vts <= dvd.vmg->vmgi_mat->vmg_nr_of_title_sets; ++vts)
         if (titleSetScrambled(dvd.reader, vts)) {
@@ -403,7 +403,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
 {
     auto model = std::make_shared<DiscModel>();
     model->kind = DiscKind::Dvd;
-    model->path = pathFor(path);
+    model->path = dvdPathFor(path);
     auto opened = std::make_shared<Dvd>();
     Dvd& dvd = *opened;
     if (!dvd.open(model->path)) {

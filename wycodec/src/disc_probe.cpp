@@ -36,7 +36,7 @@ namespace
 {
 
 const char kProgram[] = "wycodec-disc-probe";
-const char kHeader[] = "wycodec-disc-probe 1";
+const char kProbeHeader[] = "wycodec-disc-probe 1";
 // A drive may need to spin up; a probe that takes longer is taken as hung.
 const int kLimitMs = 30000;
 const size_t kMaxReport = 1 << 20;
@@ -177,7 +177,7 @@ bool parseReport(const std::string& text, ProbeReport* report)
 {
     std::istringstream in(text);
     std::string line;
-    if (!std::getline(in, line) || line != kHeader)
+    if (!std::getline(in, line) || line != kProbeHeader)
         return false;
     ProbeReport r;
     bool kind = false, scramble = false;
@@ -370,7 +370,7 @@ int probeMain(const char* path, FILE* out)
 {
     unsigned scramble = 0;
     const DiscKind kind = checkVideoDisc(path, &scramble);
-    std::string text = std::string(kHeader) + "\nkind " + kindText(kind) + "\nscramble " +
+    std::string text = std::string(kProbeHeader) + "\nkind " + kindText(kind) + "\nscramble " +
                        std::to_string(scramble) + "\n";
     if (kind == DiscKind::Dvd || kind == DiscKind::Bluray) {
         std::string error;

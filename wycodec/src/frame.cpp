@@ -26,16 +26,16 @@ struct Slot {
     int format = -1;         // library pixel-format code (0 or 30), -1 when empty
 };
 
-std::mutex g_mutex;
-std::vector<Slot> g_slots;    // guarded by g_mutex
-std::vector<uint32_t> g_free; // free slot numbers, guarded by g_mutex
+std::mutex g_slotMutex;
+std::vector<Slot> g_slots;    // guarded by g_slotMutex
+std::vector<uint32_t> g_free; // free slot numbers, guarded by g_slotMutex
 
 void* handleOf(uint32_t index, uint32_t generation)
 {
     return reinterpret_cast<void*>((uintptr_t(generation) << 32) | (uintptr_t(index) + 1));
 }
 
-// The live slot of a handle, null for any other value; g_mutex held.
+// The live slot of a handle, null for any other value; g_slotMutex held.
 Slot* live(void* handle)
 {
     const uintptr_t v = reinterpret_cast<uintptr_t>(handle);
@@ -53,7 +53,7 @@ int planes(const Slot& s)
 
 template <class T, class F> T read(void* handle, T none, F f)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     const Slot* s = live(handle);
     return s ? f(*s) : none;
 }
@@ -62,7 +62,7 @@ template <class T, class F> T read(void* handle, T none, F f)
 
 void* makeFrame(AVFrame* av, int format)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     uint32_t index;
     if (!g_free.empty()) {
         index = g_free.back();
@@ -94,7 +94,7 @@ bool releaseFrame(void* handle)
 {
     AVFrame* av = nullptr;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_slotMutex);
         Slot* s = live(handle);
         if (!s)
             return false;
@@ -118,7 +118,7 @@ extern "C" {
 
 WYC_API wyc_frame* wyc_frame_add_ref(wyc_frame* frame)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_slotMutex);
     Slot* s = live(frame);
     if (!s)
         return nullptr;

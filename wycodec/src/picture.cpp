@@ -6,6 +6,7 @@
 
 #include "blob_image.h"
 #include "global.h"
+#include "pipeline_util.h"
 #include "upright.h"
 
 extern "C" {
@@ -19,12 +20,6 @@ namespace wyc
 {
 namespace
 {
-
-int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
-{
-    int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
-    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(ts, st->time_base, AV_TIME_BASE_Q);
-}
 
 struct Decoder {
     std::unique_ptr<Input> own; // a private demuxer; null when reading a caller's
@@ -127,7 +122,7 @@ struct Decoder {
             av_frame_unref(keep);
             av_frame_move_ref(keep, frame);
             chosen = keep;
-            const int64_t t = frameTimeUs(keep, stream);
+            const int64_t t = pipeline::frameTimeUs(keep, stream);
             const int64_t end =
                 t != AV_NOPTS_VALUE && keep->pkt_duration > 0
                     ? t + av_rescale_q(keep->pkt_duration, stream->time_base, AV_TIME_BASE_Q)
@@ -145,7 +140,7 @@ struct Decoder {
         AVFrame* chosen = nullptr;
         bool more = true;
         while (more && next()) {
-            const int64_t t = frameTimeUs(frame, stream);
+            const int64_t t = pipeline::frameTimeUs(frame, stream);
             const bool after = t != AV_NOPTS_VALUE && t > target;
             if (!chosen || !after) {
                 av_frame_unref(keep);

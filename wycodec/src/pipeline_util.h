@@ -14,6 +14,13 @@ namespace pipeline
 
 inline constexpr AVRational kMicro{1, 1000000};
 
+// A decoded frame's time in microseconds, AV_NOPTS_VALUE when it has none.
+inline int64_t frameTimeUs(const AVFrame* f, const AVStream* st)
+{
+    int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
+    return ts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(ts, st->time_base, kMicro);
+}
+
 // Sets *error (when given) and returns false.
 bool setError(std::string* error, const std::string& text);
 bool setAvError(std::string* error, const char* stage, int err);
