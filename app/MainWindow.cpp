@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QThreadPool>
 #include <QTranslator>
 #include <QUrlQuery>
 
@@ -202,13 +203,18 @@ void MainWindow::init()
     step("texts and product");
 }
 
-// The codec library's start-up calls; their results do not stop the program.
+// The codec library's start-up calls; their results do not stop the program. They run on a
+// pool thread: in the program the first call waits for the library and the couple of hundred
+// libraries it brings, which the window need not wait for.
 void MainWindow::setGlobalFunction()
 {
-    wyc_global_init(1, 1);
-    wyc_global_set_temp_dir(QIAnyUtil::getTempSavePath().toUtf8().constData());
-    const int formats[2] = {0, 30};
-    wyc_global_set_frame_formats(formats, 2);
+    const QByteArray temp = QIAnyUtil::getTempSavePath().toUtf8();
+    QThreadPool::globalInstance()->start([temp] {
+        wyc_global_init(1, 1);
+        wyc_global_set_temp_dir(temp.constData());
+        const int formats[2] = {0, 30};
+        wyc_global_set_frame_formats(formats, 2);
+    });
 }
 
 void MainWindow::initWindow()
