@@ -3,9 +3,13 @@
 #include <climits>
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QUuid>
@@ -29,7 +33,10 @@ RunResult run(const QString& program, const QStringList& args, int timeoutMs)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("LD_PRELOAD");
     p.setProcessEnvironment(env);
-    p.start(program, args);
+    // The system's interpreter: a version manager's shim found first in PATH costs more than a
+    // second of processor time per start, and the scripts need nothing beyond the standard library.
+    static const bool systemPython = QFileInfo::exists("/usr/bin/python3");
+    p.start(program == "python3" && systemPython ? QString("/usr/bin/python3") : program, args);
     if (!p.waitForStarted(childWaitMs(10000)))
         return r;
     if (!p.waitForFinished(childWaitMs(timeoutMs))) {
@@ -96,25 +103,88 @@ QString audioOnly(const QString& ext, int seconds)
                    {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d});
 }
 
+namespace
+{
+
+// What identifies one version of a file: a rewrite gets a new change time (or a new inode).
+QByteArray versionOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return QByteArray::number(qulonglong(st.st_dev)) + ':' +
+           QByteArray::number(qulonglong(st.st_ino)) + ':' +
+           QByteArray::number(qlonglong(st.st_size)) + ':' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ':' +
+           QByteArray::number(qlonglong(st.st_ctim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(st.st_ctim.tv_nsec));
+}
+
+} // namespace
+
 QByteArray ffprobeJson(const QString& path)
 {
+    // Tests read one output several times (its streams, then its length...): ffprobe reads each
+    // version of a file once, as its start costs far more than the reply.
+    static QMutex lock;
+    static QHash<QString, QPair<QByteArray, QByteArray>> seen; // path -> version, reply
+    const QByteArray version = versionOf(path);
+    {
+        QMutexLocker locked(&lock);
+        const auto it = seen.constFind(path);
+        if (!version.isEmpty() && it != seen.constEnd() && it->first == version)
+            return it->second;
+    }
     const RunResult r = run("ffprobe", {"-v", "error", "-print_format", "json", "-show_format",
                                         "-show_streams", "-show_chapters", path});
-    return r.exitCode == 0 ? r.out : QByteArray();
+    if (r.exitCode != 0)
+        return QByteArray();
+    // Kept only when the file did not change while ffprobe read it.
+    if (!version.isEmpty() && versionOf(path) == version) {
+        QMutexLocker locked(&lock);
+        seen.insert(path, {version, r.out});
+    }
+    return r.out;
 }
 
 QStringList packetHashes(const QString& path, const QString& kind)
 {
-    const RunResult r = run("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-map",
-                                       "0:" + kind + ":0", "-c", "copy", "-f", "framemd5", "-"});
-    QStringList hashes;
+    // Tests compare both kinds of one file: one ffmpeg run copies out the first video and the
+    // first audio stream, and each version of a file is read once.
+    static QMutex lock;
+    static QHash<QString, QPair<QByteArray, QHash<QString, QStringList>>> seen;
+    const QByteArray version = versionOf(path);
+    {
+        QMutexLocker locked(&lock);
+        const auto it = seen.constFind(path);
+        if (!version.isEmpty() && it != seen.constEnd() && it->first == version)
+            return it->second.value(kind);
+    }
+    const RunResult r = run("ffmpeg", {"-nostdin", "-v", "error", "-i", path, "-map", "0:v:0?",
+                                       "-map", "0:a:0?", "-c", "copy", "-f", "framemd5", "-"});
+    QHash<QString, QStringList> hashes;
+    QHash<QByteArray, QString> kindOf; // the output's stream index -> "v" or "a"
     for (const QByteArray& line : r.out.split('\n')) {
+        if (r.exitCode != 0)
+            break;
+        // "#media_type 1: audio" names each stream in the header.
+        if (line.startsWith("#media_type ")) {
+            const int colon = line.indexOf(':');
+            kindOf.insert(line.mid(12, colon - 12).trimmed(),
+                          line.mid(colon + 1).trimmed() == "video" ? "v" : "a");
+            continue;
+        }
         // stream, dts, pts, duration, size, hash[, side data count, side data hashes]
         const QList<QByteArray> fields = line.split(',');
-        if (r.exitCode == 0 && !line.startsWith('#') && fields.size() >= 6)
-            hashes << QString::fromLatin1(fields[5].trimmed());
+        if (!line.startsWith('#') && fields.size() >= 6)
+            hashes[kindOf.value(fields[0].trimmed())] << QString::fromLatin1(fields[5].trimmed());
     }
-    return hashes;
+    if (r.exitCode == 0 && !version.isEmpty() && versionOf(path) == version) {
+        QMutexLocker locked(&lock);
+        seen.insert(path, {version, hashes});
+    }
+    return hashes.value(kind);
 }
 
 QString discFixtures(const QString& kind)

@@ -40,13 +40,15 @@ int childWaitMs(int ms);
 // Runs a program with an argument list (never a shell) and waits for it (childWaitMs).
 RunResult run(const QString& program, const QStringList& args, int timeoutMs = 120000);
 
-// ffprobe -show_format -show_streams -show_chapters as parsed JSON text.
+// ffprobe -show_format -show_streams -show_chapters as JSON text; a file that has not changed
+// since it was last read is not read again.
 QByteArray ffprobeJson(const QString& path);
 
 // The MD5 of the data of every packet of the file's first stream of a kind ("v", "a"),
 // in order, copied out undecoded by ffmpeg. Side data has hashes of its own, left out
 // here: the samples a priming packet asks to skip are a note that a container may or may
-// not carry, not part of the packet.
+// not carry, not part of the packet. Both kinds come from one run, kept while the file is
+// unchanged.
 QStringList packetHashes(const QString& path, const QString& kind);
 
 // A folder of disc fixtures made by tests/common/make_disc_fixtures.py (`kind` "dvd",

@@ -150,12 +150,18 @@ inline QJsonObject probe(const QString& path)
     return QJsonDocument::fromJson(TestMedia::ffprobeJson(path)).object();
 }
 
-inline int streamsOf(const QString& path, const QString& type)
+// Streams of a type in what probe() returned.
+inline int streamsIn(const QJsonObject& probed, const QString& type)
 {
     int n = 0;
-    for (const QJsonValue& s : probe(path)["streams"].toArray())
+    for (const QJsonValue& s : probed["streams"].toArray())
         n += s.toObject()["codec_type"].toString() == type;
     return n;
+}
+
+inline int streamsOf(const QString& path, const QString& type)
+{
+    return streamsIn(probe(path), type);
 }
 
 inline double durationOf(const QString& path)

@@ -23,82 +23,82 @@ using namespace RealRig;
 namespace
 {
 
-// Six seconds, one colour a second (red, green, blue, yellow, magenta, cyan), a tone, and
-// chapters at 0, 2 and 4 s.
+// 3.6 seconds, one colour each 0.6 s (15 frames: red, green, blue, yellow, magenta, cyan), a
+// tone, and chapters at 0, 1.2 and 2.4 s. Short, as each conversion of it is made at 1280 x 720.
 QString colourClip()
 {
     const QString meta = TestMedia::scratchDir("meta") + "/chapters.txt";
     QFile f(meta);
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(";FFMETADATA1\n"
-                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2000\ntitle=First\n"
-                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=4000\ntitle=Second\n"
-                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=4000\nEND=6000\ntitle=Third\n");
+                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1200\ntitle=First\n"
+                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1200\nEND=2400\ntitle=Second\n"
+                "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2400\nEND=3600\ntitle=Third\n");
     f.close();
     QString graph;
     const char* colours[] = {"red", "0x00FF00", "blue", "yellow", "magenta", "cyan"};
     for (int i = 0; i < 6; ++i)
-        graph += QString("color=c=%1:s=320x240:r=25:d=1[c%2];").arg(colours[i]).arg(i);
+        graph += QString("color=c=%1:s=320x240:r=25:d=0.6[c%2];").arg(colours[i]).arg(i);
     graph += "[c0][c1][c2][c3][c4][c5]concat=n=6:v=1:a=0[out0]";
-    return TestMedia::fixture("colours_6s_chapters.mkv", {"-f",
-                                                          "lavfi",
-                                                          "-i",
-                                                          graph,
-                                                          "-f",
-                                                          "lavfi",
-                                                          "-i",
-                                                          "sine=frequency=440:duration=6",
-                                                          "-i",
-                                                          meta,
-                                                          "-map",
-                                                          "0:v",
-                                                          "-map",
-                                                          "1:a",
-                                                          "-map_chapters",
-                                                          "2",
-                                                          "-c:v",
-                                                          "libx264",
-                                                          "-preset",
-                                                          "ultrafast",
-                                                          "-qp",
-                                                          "0",
-                                                          "-pix_fmt",
-                                                          "yuv444p",
-                                                          "-c:a",
-                                                          "aac",
-                                                          "-shortest"});
+    return TestMedia::fixture("colours_3600ms_chapters.mkv", {"-f",
+                                                              "lavfi",
+                                                              "-i",
+                                                              graph,
+                                                              "-f",
+                                                              "lavfi",
+                                                              "-i",
+                                                              "sine=frequency=440:duration=3.6",
+                                                              "-i",
+                                                              meta,
+                                                              "-map",
+                                                              "0:v",
+                                                              "-map",
+                                                              "1:a",
+                                                              "-map_chapters",
+                                                              "2",
+                                                              "-c:v",
+                                                              "libx264",
+                                                              "-preset",
+                                                              "ultrafast",
+                                                              "-qp",
+                                                              "0",
+                                                              "-pix_fmt",
+                                                              "yuv444p",
+                                                              "-c:a",
+                                                              "aac",
+                                                              "-shortest"});
 }
 
 // Quadrants red, green / blue, white of a (w x h) picture, a black 40 x 40 marker near the
-// top-left corner; two seconds.
+// top-left corner; 1.2 seconds (30 frames), as the pictures checked are all alike.
 QString quadrantClip(int w, int h)
 {
     const QString graph =
-        QString("color=c=red:s=%1x%2:r=25:d=2[a];color=c=0x00FF00:s=%1x%2:r=25:d=2[b];"
-                "color=c=blue:s=%1x%2:r=25:d=2[c];color=c=white:s=%1x%2:r=25:d=2[d];"
-                "color=c=black:s=40x40:r=25:d=2[m];[a][b]hstack[top];[c][d]hstack[bottom];"
+        QString("color=c=red:s=%1x%2:r=25:d=1.2[a];color=c=0x00FF00:s=%1x%2:r=25:d=1.2[b];"
+                "color=c=blue:s=%1x%2:r=25:d=1.2[c];color=c=white:s=%1x%2:r=25:d=1.2[d];"
+                "color=c=black:s=40x40:r=25:d=1.2[m];[a][b]hstack[top];[c][d]hstack[bottom];"
                 "[top][bottom]vstack[q];[q][m]overlay=20:20[out0]")
             .arg(w / 2)
             .arg(h / 2);
-    return TestMedia::fixture(QString("quadrants_%1x%2.mp4").arg(w).arg(h),
+    return TestMedia::fixture(QString("quadrants_%1x%2_1200ms.mp4").arg(w).arg(h),
                               {"-f", "lavfi", "-i", graph, "-c:v", "libx264", "-preset",
                                "ultrafast", "-qp", "0", "-pix_fmt", "yuv444p"});
 }
 
 // The quadrants of a phone held upright (360x640), stored turned a quarter with a display
-// matrix that turns it back.
+// matrix that turns it back; 1.2 seconds.
 QString phoneClip()
 {
     const QString stored = TestMedia::fixture(
-        "quadrants_phone_raw.mp4",
+        "quadrants_phone_raw_1200ms.mp4",
         {"-f", "lavfi", "-i",
-         "color=c=red:s=180x320:r=25:d=2[a];color=c=0x00FF00:s=180x320:r=25:d=2[b];"
-         "color=c=blue:s=180x320:r=25:d=2[c];color=c=white:s=180x320:r=25:d=2[d];"
+         "color=c=red:s=180x320:r=25:d=1.2[a];color=c=0x00FF00:s=180x320:r=25:d=1.2[b];"
+         "color=c=blue:s=180x320:r=25:d=1.2[c];color=c=white:s=180x320:r=25:d=1.2[d];"
          "[a][b]hstack[top];[c][d]hstack[bottom];[top][bottom]vstack,transpose=clock[out0]",
          "-c:v", "libx264", "-preset", "ultrafast", "-qp", "0", "-pix_fmt", "yuv444p"});
     return stored.isEmpty()
                ? QString()
-               : TestMedia::fixture("quadrants_phone.mp4",
+               : TestMedia::fixture("quadrants_phone_1200ms.mp4",
                                     {"-i", stored, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
 }
 
@@ -145,7 +145,7 @@ void makeEdit(QVideoEditingDlg* dlg, const QString& kind)
 {
     const QList<QZQBaseButton*> tabs = dlg->editTag()->buttons();
     if (kind == "trim") {
-        // Knobs to 1 s and 3 s of the six-second colour clip, then Trim.
+        // Knobs to 0.6 s and 1.8 s (a sixth and a half) of the colour clip, then Trim.
         QTrimOperationForm* trim = dlg->trimForm();
         dragKnob(trim->m_TrimDSlider, trim->m_TrimDSlider->endBtn(), 0.5, true);
         dragKnob(trim->m_TrimDSlider, trim->m_TrimDSlider->startBtn(), 1.0 / 6, false);
@@ -242,8 +242,8 @@ private slots:
 
     void cleanupTestCase() { TestMedia::pinLoadedLibraries(); }
 
-    // Knobs dragged to 1 s and 3 s, Trim, OK: the item keeps 1-3 s and the output is those
-    // two seconds, starting with second 1's green.
+    // Knobs dragged to 0.6 s and 1.8 s, Trim, OK: the item keeps 0.6-1.8 s and the output is
+    // those 1.2 seconds, starting with the green from 0.6 s.
     void trimByKnobs()
     {
         QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
@@ -253,21 +253,22 @@ private slots:
                      "centred over the main window");
             shot(dlg, "edit_trim_loaded");
             makeEdit(dlg, "trim");
-            QCOMPARE(dlg->editSettings()->getTrimStartTime() / 40000, 1000000ULL / 40000);
-            QCOMPARE((dlg->editSettings()->getTrimEndTime() + 20000) / 40000, 3000000ULL / 40000);
+            QCOMPARE(dlg->editSettings()->getTrimStartTime() / 40000, 600000ULL / 40000);
+            QCOMPARE((dlg->editSettings()->getTrimEndTime() + 20000) / 40000, 1800000ULL / 40000);
             shot(dlg, "edit_trim_trimmed");
             click(dlg->m_btnOK);
         });
-        QVERIFY(qAbs(qint64(item()->m_trimStart) - 1000000) <= 40000);
-        QVERIFY(qAbs(qint64(item()->m_trimEnd) - 3000000) <= 40000);
+        QVERIFY(qAbs(qint64(item()->m_trimStart) - 600000) <= 40000);
+        QVERIFY(qAbs(qint64(item()->m_trimEnd) - 1800000) <= 40000);
         const QString out = convert();
         QVERIFY(!out.isEmpty());
-        QVERIFY2(qAbs(durationOf(out) - 2.0) <= 0.08, qPrintable(QString::number(durationOf(out))));
+        const double duration = durationOf(out);
+        QVERIFY2(qAbs(duration - 1.2) <= 0.08, qPrintable(QString::number(duration)));
         const QRgb first = frameAt(out, 0.1).pixel(640, 360);
         QVERIFY2(near(first, QColor(0, 255, 0)), qPrintable(describe(first)));
     }
 
-    // The second chapter: 2 s from second 2 (blue).
+    // The second chapter: 1.2 s from 1.2 s (blue).
     void trimByChapter()
     {
         QVERIFY(importAndWait({copyOf(colourClip(), "colours.mkv")}));
@@ -278,10 +279,10 @@ private slots:
             trim->m_cbbChater->setCurrentIndex(2);
             click(dlg->m_btnOK);
         });
-        QCOMPARE(item()->m_trimStart / 1000, 2000ULL);
-        QCOMPARE(item()->m_trimEnd / 1000, 4000ULL);
+        QCOMPARE(item()->m_trimStart / 1000, 1200ULL);
+        QCOMPARE(item()->m_trimEnd / 1000, 2400ULL);
         const QString out = convert();
-        QVERIFY(qAbs(durationOf(out) - 2.0) <= 0.08);
+        QVERIFY(qAbs(durationOf(out) - 1.2) <= 0.08);
         const QRgb first = frameAt(out, 0.1).pixel(640, 360);
         QVERIFY2(near(first, QColor(0, 0, 255)), qPrintable(describe(first)));
     }
@@ -312,7 +313,7 @@ private slots:
         QCOMPARE(after.m_frameOverlay.m_imagePart.m_imageFile,
                  before.m_frameOverlay.m_imagePart.m_imageFile);
         const QString out = convert();
-        QVERIFY(qAbs(durationOf(out) - 6.0) <= 0.1);
+        QVERIFY(qAbs(durationOf(out) - 3.6) <= 0.1);
     }
 
     // The Adjust edits in two functions, each well within Qt Test's limit for one function
@@ -434,7 +435,7 @@ private slots:
     // What the preview shows is what the conversion makes: per edit, the player's capture of
     // the paused picture against the same picture of the item converted to FFV1 in Matroska
     // at the same 1280 x 720, within 2 levels. A static clip is compared at its middle; the
-    // trimmed colour clip at 2.5 s of the source, 1.5 s into the output (blue either way,
+    // trimmed colour clip at 1.5 s of the source, 0.9 s into the output (blue either way,
     // while the untrimmed position would show magenta). The edits are in three functions, each
     // well within Qt Test's limit for one function on a busy machine: trim and turns, the
     // aspect modes, the colour effects.
@@ -512,7 +513,7 @@ private:
         QCOMPARE(preview.size(), QSize(1280, 720));
         const int frameBytes = 1280 * 720 * 4;
         const TestMedia::RunResult decoded =
-            TestMedia::run("ffmpeg", {"-v", "error", "-ss", trimmed ? "1.5" : "1", "-i", out,
+            TestMedia::run("ffmpeg", {"-v", "error", "-ss", trimmed ? "0.9" : "0.6", "-i", out,
                                       "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "bgra", "-"});
         QCOMPARE(decoded.out.size(), frameBytes);
         int worst = 0;

@@ -211,8 +211,8 @@ void TestRealApply::applyToAll()
             qPrintable(QString("%1: %2 dB from %3 dB").arg(e.base).arg(level).arg(e.sourceLevel)));
         QCOMPARE(streamsOf(out, "audio"), 1);
         // Three seconds each: the 8 s item trimmed from 5 s is its last three.
-        QVERIFY2(qAbs(durationOf(out) - 3.0) <= 0.15,
-                 qPrintable(e.base + " " + QString::number(durationOf(out))));
+        const double length = durationOf(out);
+        QVERIFY2(qAbs(length - 3.0) <= 0.15, qPrintable(e.base + " " + QString::number(length)));
     }
 }
 

@@ -314,12 +314,15 @@ void TestRealForms::losslessTracks()
     }));
     const QString out = rig.convert().value(0);
     QVERIFY(!out.isEmpty());
-    QCOMPARE(streamsOf(out, "video"), 1);
-    QCOMPARE(streamsOf(out, "audio"), audio.size());
-    QCOMPARE(streamsOf(out, "subtitle"), subtitles.size());
+    const QJsonObject probed = probe(out);
+    QCOMPARE(streamsIn(probed, "video"), 1);
+    QCOMPARE(streamsIn(probed, "audio"), audio.size());
+    QCOMPARE(streamsIn(probed, "subtitle"), subtitles.size());
     // The louder track is the one kept when only it is ticked.
-    if (audio == QList<int>{1})
-        QVERIFY2(meanVolume(out) > -12, qPrintable(QString::number(meanVolume(out))));
+    if (audio == QList<int>{1}) {
+        const double level = meanVolume(out);
+        QVERIFY2(level > -12, qPrintable(QString::number(level)));
+    }
 }
 
 QTEST_MAIN(TestRealForms)

@@ -83,8 +83,9 @@ private slots:
             }
             QCOMPARE(o["codec_name"].toString(), s["codec_name"].toString());
         }
+        static const QByteArray sourcePictures = decodedHash(source(), "v"); // the same each row
         if (!a.bOnlyAudio)
-            QCOMPARE(decodedHash(out, "v"), decodedHash(source(), "v"));
+            QCOMPARE(decodedHash(out, "v"), sourcePictures);
         // Switch back so that the next encoding row starts in the encoding mode.
         QVideoSettingXml::SetItemValue(SettingKeys::LosslessConvert, "N");
     }

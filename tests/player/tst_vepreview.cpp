@@ -87,6 +87,17 @@ QString clipB()
                                   x264());
 }
 
+// B at a quarter of the pixels, for the stepping runs: what they check (the item each step
+// lands on while pictures keep coming) does not depend on the size, and each step opens a new
+// decoder whose pictures are allocated afresh.
+QString clipBSmall()
+{
+    return TestMedia::fixture("vepreview_b_640x360.mp4",
+                              QStringList{"-f", "lavfi", "-i", indexed("color=c=red", 640, 360, 6),
+                                          "-f", "lavfi", "-i", "sine=frequency=660:duration=6"} +
+                                  x264());
+}
+
 QString tone()
 {
     return TestMedia::fixture(
@@ -644,7 +655,7 @@ void TestVEPreview::stepWhilePlaying(int start)
     ZqVideoConvertItem* a = importOne(copyOf(clipA(), "A.mp4"));
     QVERIFY(a);
     trimCropMark(a);
-    QVERIFY(importOne(copyOf(clipB(), "B.mp4")));
+    QVERIFY(importOne(copyOf(clipBSmall(), "B.mp4")));
     QVERIFY(importOne(copyOf(tone(), "tone.mp3")));
     runPreview(start, [this, start](QVEPlayerDlg* d) {
         // Pictures keep coming from the player's thread into each window while the next

@@ -5,6 +5,12 @@
 
 #include "TestMedia.h"
 
+extern "C" {
+#include <libavcodec/codec_desc.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+}
+
 namespace ProfileSamples
 {
 
@@ -219,40 +225,109 @@ QList<Sample> normalSamples()
     return out;
 }
 
-QString probeSample(const QString& output, const Sample& s)
+namespace
 {
+
+// What a reader sees of an output's first video and first audio stream.
+struct Streams {
+    QString error; // set when the file cannot be read
+    bool video = false, audio = false;
+    QString videoCodec, tag, audioCodec;
+    int width = 0, height = 0, channels = 0, sampleRate = 0;
+};
+
+Streams ffprobeStreams(const QString& output)
+{
+    Streams out;
     const QJsonObject info = QJsonDocument::fromJson(TestMedia::ffprobeJson(output)).object();
-    if (info.isEmpty())
-        return "ffprobe cannot read the output";
-    QJsonObject v, a;
+    if (info.isEmpty()) {
+        out.error = "ffprobe cannot read the output";
+        return out;
+    }
     for (const auto& st : info["streams"].toArray()) {
         const QJsonObject o = st.toObject();
-        if (o["codec_type"] == "video" && v.isEmpty())
-            v = o;
-        if (o["codec_type"] == "audio" && a.isEmpty())
-            a = o;
+        if (o["codec_type"] == "video" && !out.video) {
+            out.video = true;
+            out.videoCodec = o["codec_name"].toString();
+            out.tag = o["codec_tag_string"].toString();
+            out.width = o["width"].toInt();
+            out.height = o["height"].toInt();
+        }
+        if (o["codec_type"] == "audio" && !out.audio) {
+            out.audio = true;
+            out.audioCodec = o["codec_name"].toString();
+            out.channels = o["channels"].toInt();
+            out.sampleRate = o["sample_rate"].toString().toInt();
+        }
     }
+    return out;
+}
+
+// The same fields as ffprobe prints them, read in-process.
+Streams libavformatStreams(const QString& output)
+{
+    Streams out;
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, output.toUtf8().constData(), nullptr, nullptr) < 0) {
+        out.error = "libavformat cannot read the output";
+        return out;
+    }
+    if (avformat_find_stream_info(fmt, nullptr) < 0)
+        out.error = "libavformat cannot read the output's streams";
+    auto codecName = [](const AVCodecParameters* par) {
+        const AVCodecDescriptor* d = avcodec_descriptor_get(par->codec_id);
+        return QString::fromLatin1(d ? d->name : "unknown");
+    };
+    for (unsigned i = 0; i < fmt->nb_streams && out.error.isEmpty(); ++i) {
+        const AVCodecParameters* par = fmt->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && !out.video) {
+            out.video = true;
+            out.videoCodec = codecName(par);
+            char tag[AV_FOURCC_MAX_STRING_SIZE] = {};
+            out.tag = QString::fromLatin1(av_fourcc_make_string(tag, par->codec_tag));
+            out.width = par->width;
+            out.height = par->height;
+        }
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO && !out.audio) {
+            out.audio = true;
+            out.audioCodec = codecName(par);
+            out.channels = par->ch_layout.nb_channels;
+            out.sampleRate = par->sample_rate;
+        }
+    }
+    avformat_close_input(&fmt);
+    return out;
+}
+
+} // namespace
+
+QString probeSample(const QString& output, const Sample& s, Reader reader)
+{
+    const Streams got =
+        reader == Reader::Ffprobe ? ffprobeStreams(output) : libavformatStreams(output);
+    if (!got.error.isEmpty())
+        return got.error;
     QStringList faults;
-    if (s.video.isEmpty() != v.isEmpty())
+    if (s.video.isEmpty() == got.video)
         faults << "video stream presence";
-    if (!s.video.isEmpty() && !v.isEmpty()) {
+    if (!s.video.isEmpty() && got.video) {
         const Encoder enc = encoders().value(s.videoCode());
-        if (v["codec_name"].toString() != enc.probeName)
-            faults << "video codec " + v["codec_name"].toString();
-        if (v["width"].toInt() != s.width() || v["height"].toInt() != s.height())
-            faults << QString("size %1x%2").arg(v["width"].toInt()).arg(v["height"].toInt());
-        if (enc.tag && v["codec_tag_string"].toString() != enc.tag)
-            faults << "tag " + v["codec_tag_string"].toString();
+        if (got.videoCodec != enc.probeName)
+            faults << "video codec " + got.videoCodec;
+        if (got.width != s.width() || got.height != s.height())
+            faults << QString("size %1x%2").arg(got.width).arg(got.height);
+        if (enc.tag && got.tag != enc.tag)
+            faults << "tag " + got.tag;
     }
-    if (a.isEmpty()) {
+    if (!got.audio) {
         faults << "no audio stream";
     } else {
-        if (a["codec_name"].toString() != encoders().value(s.audioCode()).probeName)
-            faults << "audio codec " + a["codec_name"].toString();
-        if (a["channels"].toInt() != s.channels())
-            faults << QString("channels %1").arg(a["channels"].toInt());
-        if (a["sample_rate"].toString().toInt() != s.sampleRate())
-            faults << "sample rate " + a["sample_rate"].toString();
+        if (got.audioCodec != encoders().value(s.audioCode()).probeName)
+            faults << "audio codec " + got.audioCodec;
+        if (got.channels != s.channels())
+            faults << QString("channels %1").arg(got.channels);
+        if (got.sampleRate != s.sampleRate())
+            faults << QString("sample rate %1").arg(got.sampleRate);
     }
     return faults.join(", ");
 }

@@ -55,7 +55,10 @@ QList<Sample> samplesOf(const QJsonObject& profile);
 // Every sample of every profile of the normal catalogue.
 QList<Sample> normalSamples();
 
-// Checks an output with ffprobe against the sample; empty when it holds what was asked.
-QString probeSample(const QString& output, const Sample& s);
+// Checks an output's streams against the sample; empty when it holds what was asked. The
+// program's outputs are read by ffprobe, a tool of its own; outputs of the ffmpeg command line
+// may be read in-process, which costs far less than a process start.
+enum class Reader { Ffprobe, Libavformat };
+QString probeSample(const QString& output, const Sample& s, Reader reader = Reader::Ffprobe);
 
 } // namespace ProfileSamples

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 #include <algorithm>
@@ -142,36 +141,35 @@ Job encodeJob(const Sample& s, const QString& dir)
     return j;
 }
 
-// Runs the jobs a few at a time; returns the failures.
+// Runs the jobs; returns the failures. One ffmpeg writes every output (a process start costs
+// more than a fifth of a second of a small clip); when it fails, each job runs alone to name
+// the failing one.
 QStringList runJobs(const QString& input, const QList<Job>& jobs)
 {
-    QStringList failures;
-    const int parallel = 3;
-    QList<QPair<QProcess*, const Job*>> running;
-    int next = 0;
-    auto finish = [&](QProcess* p, const Job* j) {
-        p->waitForFinished(TestMedia::childWaitMs(600000));
-        if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
-            failures << j->name + ": ffmpeg failed: " +
-                            QString::fromUtf8(p->readAllStandardError()).left(400);
-        else if (const QString f = probeSample(j->output, j->expect); !f.isEmpty())
-            failures << j->name + ": " + f;
-        delete p;
+    // A fifth of a second: what is checked (codecs, size, tag, channels, rate) does not
+    // depend on the length, and some samples are encoded at 1080p and above.
+    auto ffmpeg = [&input](const QList<const Job*>& part) {
+        QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", input};
+        for (const Job* j : part)
+            args << "-t"
+                 << "0.2" << j->args;
+        return TestMedia::run("ffmpeg", args, 600000);
     };
-    while (next < jobs.size() || !running.isEmpty()) {
-        while (next < jobs.size() && running.size() < parallel) {
-            auto* p = new QProcess;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.remove("LD_PRELOAD");
-            p->setProcessEnvironment(env);
-            const Job& j = jobs[next++];
-            QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y",
-                             "-i",       input,          "-t",        "1"};
-            p->start("ffmpeg", args + j.args);
-            running << qMakePair(p, &j);
+    QList<const Job*> all;
+    for (const Job& j : jobs)
+        all << &j;
+    const bool together = ffmpeg(all).exitCode == 0;
+    QStringList failures;
+    for (const Job* j : all) {
+        if (!together) {
+            const TestMedia::RunResult r = ffmpeg({j});
+            if (r.exitCode != 0) {
+                failures << j->name + ": ffmpeg failed: " + QString::fromUtf8(r.err).left(400);
+                continue;
+            }
         }
-        auto [p, j] = running.takeFirst();
-        finish(p, j);
+        if (const QString f = probeSample(j->output, j->expect, Reader::Libavformat); !f.isEmpty())
+            failures << j->name + ": " + f;
     }
     return failures;
 }

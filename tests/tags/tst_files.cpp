@@ -65,6 +65,13 @@ QByteArray mp3Audio()
     return mp3.mid(skip);
 }
 
+// The decoded audio of the mp3 fixture, which every retagged copy of it must keep: decoded once.
+QByteArray mp3AudioMd5()
+{
+    static const QByteArray md5 = decodedMd5(TestMedia::audioOnly("mp3"));
+    return md5;
+}
+
 QString fieldText(IAudioTagFile* f, int i)
 {
     const TagField t = f->getField(i);
@@ -208,7 +215,7 @@ void TstTagFiles::facadeOperations()
 void TstTagFiles::mp3ConverterSequence()
 {
     const QString path = copyOf(TestMedia::audioOnly("mp3"), "conv.mp3");
-    const QByteArray md5 = decodedMd5(path);
+    const QByteArray md5 = mp3AudioMd5();
     QCOMPARE(writeLikeConverter(path, converterTags()), 0);
     QCOMPARE(decodedMd5(path), md5);
     const QByteArray raw = readAll(path);
@@ -361,7 +368,7 @@ void TstTagFiles::id3v2Layouts()
     const QString path = copyOf(TestMedia::audioOnly("mp3"), "layout.mp3");
     writeAll(path, tag + mp3Audio());
     QCOMPARE(readFields(path), fields);
-    const QByteArray md5 = decodedMd5(path);
+    const QByteArray md5 = mp3AudioMd5();
     // Rewritten as v2.3; everything read survives and mutagen agrees.
     IAudioTagFile* f = CreateAudioTagFile();
     const std::wstring w = wide(path);

@@ -563,7 +563,8 @@ private slots:
         const QString out = TestMedia::scratchDir("disc") + "/twocells.mp4";
         QString error;
         QCOMPARE(convertTitle(dvdDir() + "/testdvd.iso", 3, out, "mp4", false, &error), 1);
-        QVERIFY2(qAbs(durationOf(out) - 5.0) < 0.2, qPrintable(QString::number(durationOf(out))));
+        const double length = durationOf(out);
+        QVERIFY2(qAbs(length - 5.0) < 0.2, qPrintable(QString::number(length)));
         const QList<double> pts = packetTimes(out, "v");
         QVERIFY(pts.size() >= 120);
         QList<double> sorted = pts;
@@ -656,7 +657,8 @@ private slots:
         const QString out = TestMedia::scratchDir("disc") + "/late." + format;
         QString error;
         QCOMPARE(convertTitle(lateDvd(), 0, out, format, lossless, &error), 1);
-        QVERIFY2(qAbs(durationOf(out) - 11.0) < 0.4, qPrintable(QString::number(durationOf(out))));
+        const double length = durationOf(out);
+        QVERIFY2(qAbs(length - 11.0) < 0.4, qPrintable(QString::number(length)));
         QCOMPARE(probeStreams(out, "audio").size(), 1);
         // Every picture of both cells.
         const QList<double> frames = packetTimes(out, "v");
@@ -721,7 +723,8 @@ private slots:
         QCOMPARE(wyc_merge_stop(m), 1);
         QCOMPARE(wyc_merge_close(m), 1);
         wyc_merge_destroy(m);
-        QVERIFY2(qAbs(durationOf(out) - 10.0) < 0.3, qPrintable(QString::number(durationOf(out))));
+        const double length = durationOf(out);
+        QVERIFY2(qAbs(length - 10.0) < 0.3, qPrintable(QString::number(length)));
     }
 };
 

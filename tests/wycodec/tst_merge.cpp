@@ -248,9 +248,10 @@ private slots:
         QCOMPARE(wyc_merge_stop(m), 1); // after the last source: finish the file
         QCOMPARE(wyc_merge_close(m), 1);
         QCOMPARE(wyc_merge_destroy(m), 1);
-        QVERIFY2(qAbs(durationOf(out) - total / 1e6) < 0.2,
-                 qPrintable(QString("%1 vs %2").arg(durationOf(out)).arg(total / 1e6)));
-        QVERIFY(qAbs(durationOf(out) - 7.0) < 0.2);
+        const double length = durationOf(out);
+        QVERIFY2(qAbs(length - total / 1e6) < 0.2,
+                 qPrintable(QString("%1 vs %2").arg(length).arg(total / 1e6)));
+        QVERIFY(qAbs(length - 7.0) < 0.2);
         const QJsonArray v = probeStreams(out, "video");
         const QJsonArray a = probeStreams(out, "audio");
         QCOMPARE(v.size(), 1);
