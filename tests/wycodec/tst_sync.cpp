@@ -136,51 +136,17 @@ Source source(const QString& kind)
     return s;
 }
 
-// What one ffmpeg run reads of an output: the per-picture brightness and, with sound, the
-// per-10-ms peak level, each printed to a file of its own (a process start costs more than
-// reading these short files twice).
-struct Readings {
-    QByteArray pictures, sound;
-};
-Readings readings(const QString& path, bool sound)
-{
-    // Plain scratch paths: nothing in them needs escaping inside a filter's options.
-    const QString pictures = TestMedia::scratchDir("sync") + "/pictures.txt";
-    const QString levels = TestMedia::scratchDir("sync") + "/levels.txt";
-    QFile::remove(pictures);
-    QFile::remove(levels);
-    QStringList args{
-        "-v",   "error",
-        "-i",   path,
-        "-map", "0:v:0",
-        "-vf",  "signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=" + pictures,
-        "-f",   "null",
-        "-"};
-    if (sound)
-        args << "-map"
-             << "0:a:0"
-             << "-af"
-             << "aresample=8000,asetnsamples=n=80:p=0,astats=metadata=1:reset=1,"
-                "ametadata=print:key=lavfi.astats.Overall.Peak_level:file=" +
-                    levels
-             << "-f"
-             << "null"
-             << "-";
-    TestMedia::run("ffmpeg", args);
-    auto read = [](const QString& file) {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    return {read(pictures), sound ? read(levels) : QByteArray()};
-}
-
 // Start times of the white pictures (a run of white frames counts once).
-QList<double> flashes(const QByteArray& printed)
+QList<double> flashes(const QString& path)
 {
+    const auto r =
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-vf",
+                                  "signalstats,metadata=print:key=lavfi.signalstats.YAVG:file=-",
+                                  "-f", "null", "-"});
     QList<double> out;
     double t = 0;
     bool white = false;
-    for (const QByteArray& line : printed.split('\n')) {
+    for (const QByteArray& line : r.out.split('\n')) {
         const int at = line.indexOf("pts_time:");
         if (at >= 0)
             t = line.mid(at + 9).trimmed().toDouble();
@@ -196,12 +162,17 @@ QList<double> flashes(const QByteArray& printed)
 
 // Start times of the beeps, to 10 ms, at the times the sound carries (a player's
 // view). Frames are measured one by one, so rate and layout switches do not matter.
-QList<double> beeps(const QByteArray& printed)
+QList<double> beeps(const QString& path)
 {
+    const auto r =
+        TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-af",
+                                  "aresample=8000,asetnsamples=n=80:p=0,astats=metadata=1:reset=1,"
+                                  "ametadata=print:key=lavfi.astats.Overall.Peak_level:file=-",
+                                  "-f", "null", "-"});
     QList<double> out;
     double t = 0, quietSince = -1;
     bool loud = false;
-    for (const QByteArray& line : printed.split('\n')) {
+    for (const QByteArray& line : r.out.split('\n')) {
         const int at = line.indexOf("pts_time:");
         if (at >= 0)
             t = line.mid(at + 9).trimmed().toDouble();
@@ -365,8 +336,7 @@ void checkSync(const QString& kind, const QString& mode)
                            : convert(s.path, out, format, lossless, from, length, &error);
     QVERIFY2(ok, qPrintable(error));
 
-    const Readings read = readings(out, s.sound);
-    const QList<double> f = flashes(read.pictures);
+    const QList<double> f = flashes(out);
     const int events = merged ? 2 : 1;
     QVERIFY2(f.size() == events, qPrintable("flashes at " + list(f)));
     // A copy cuts at the key frame before the range start.
@@ -378,13 +348,11 @@ void checkSync(const QString& kind, const QString& mode)
                             : ranged ? std::min(length, s.length - from)
                                      : s.length;
     const double slack = events * kFrame + 0.002;
-    if (!lossless || !ranged) {
-        const double lasts = durationOf(out);
-        QVERIFY2(std::fabs(lasts - expected) <= slack,
-                 qPrintable(QString("lasts %1 s, expected %2").arg(lasts).arg(expected)));
-    }
+    if (!lossless || !ranged)
+        QVERIFY2(std::fabs(durationOf(out) - expected) <= slack,
+                 qPrintable(QString("lasts %1 s, expected %2").arg(durationOf(out)).arg(expected)));
     if (s.sound) {
-        const QList<double> b = beeps(read.sound);
+        const QList<double> b = beeps(out);
         QVERIFY2(b.size() == events, qPrintable("beeps at " + list(b)));
         for (int i = 0; i < events; ++i)
             QVERIFY2(std::fabs(f[i] - b[i]) <= kFrame + 0.002,
