@@ -29,6 +29,18 @@ foreach(ld lld gold)
     break()
   endif()
 endforeach()
+# Debug information of the sanitizer builds: line tables (-g1) are what the sanitizers' reports
+# and a debugger's backtrace need (file:line of each frame), at half the build folder and a good
+# part less compile and link time than full information (-g, with types and variables).
+if(VC_SANITIZE OR VC_SANITIZE_THREAD)
+  set(VC_DEBUG_INFO lines CACHE STRING "Debug information of the sanitizer build: lines (-g1) or full (-g)")
+  set_property(CACHE VC_DEBUG_INFO PROPERTY STRINGS lines full)
+  if(VC_DEBUG_INFO STREQUAL "lines")
+    add_compile_options(-g1)
+  elseif(NOT VC_DEBUG_INFO STREQUAL "full")
+    message(FATAL_ERROR "VC_DEBUG_INFO is lines or full, not ${VC_DEBUG_INFO}")
+  endif()
+endif()
 if(VC_SANITIZE)
   set(VC_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${VC_SAN_FLAGS})
@@ -72,8 +84,8 @@ function(vc_add_library target)
   endif()
 endfunction()
 
-# vc_add_test(<name> SOURCES <...> [LIBS <...>] [LABELS <...>] [XVFB] [TIMEOUT <s>]
-#             [PARTS <part>:<function>,<function> ...])
+# vc_add_test(<name> SOURCES <...> [LIBS <...>] [INCLUDES <dirs>] [DEFINES <defs>] [ALONE]
+#             [LABELS <...>] [XVFB] [TIMEOUT <s>] [PARTS <part>:<function>,<function> ...])
 # A Qt Test executable run by CTest through tests/run-test.sh, which gives it a
 # fresh HOME and XDG folders and the sanitizer and platform settings. PARTS splits a long
 # suite: test <name>_<part> runs the functions listed, test <name> all the others. TIMEOUT (300 s
@@ -81,11 +93,31 @@ endfunction()
 # it. That watchdog can miss the short gap between two rows or two functions and keep one clock
 # running across them, so the whole run of one part, not only each function, must stay below
 # the entry's limit.
+#
+# The suites of one folder with the same LIBS, INCLUDES and DEFINES are compiled into one
+# program (<folder>_suites<n>): the Qt and test headers are parsed once per unity batch rather
+# than once per suite, and a link and a moc step serve several suites. Its sources get
+# tests/common/TestSuiteMain.h forced in, which turns each QTEST_*MAIN into a registration, and
+# bin/<name> is a link to the program, which runs the suite named by the name it was started
+# under. The suites' sources are unity-built like any target's: a helper local to a file
+# (anonymous namespace, static) needs a name no other suite of the program uses.
+# The target <name> makes the link (add_dependencies on it as on any test). ALONE builds the
+# suite as a program of its own: for a suite with its own main(). VC_BATCH_TESTS=OFF builds
+# every suite alone.
+option(VC_BATCH_TESTS "Compile the test suites of a folder that build alike into one program" ON)
 function(vc_add_test name)
-  cmake_parse_arguments(A "XVFB" "TIMEOUT" "SOURCES;LIBS;LABELS;PARTS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt5::Test vc_testcommon vc_testexit ${A_LIBS})
-  target_compile_options(${name} PRIVATE ${VC_WARNINGS})
+  cmake_parse_arguments(A "XVFB;ALONE" "TIMEOUT" "SOURCES;LIBS;LABELS;PARTS;INCLUDES;DEFINES" ${ARGN})
+  set(exe ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
+  if(A_ALONE OR NOT VC_BATCH_TESTS)
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test vc_testcommon vc_testexit ${A_LIBS})
+    target_compile_options(${name} PRIVATE ${VC_WARNINGS})
+    target_include_directories(${name} PRIVATE ${A_INCLUDES})
+    target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+    set(exe $<TARGET_FILE:${name}>)
+  else()
+    vc_batch_test(${name})
+  endif()
   set(wrap ${PROJECT_SOURCE_DIR}/tests/run-test.sh)
   set(xvfb)
   if(A_XVFB)
@@ -101,7 +133,7 @@ function(vc_add_test name)
     string(REPLACE ":" ";" fields "${part}")
     list(GET fields 0 suffix)
     list(GET fields 1 functions)
-    add_test(NAME ${name}_${suffix} COMMAND ${wrap} ${xvfb} --only ${functions} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name}_${suffix} COMMAND ${wrap} ${xvfb} --only ${functions} ${exe})
     list(APPEND entries ${name}_${suffix})
     if(listed)
       set(listed "${listed},${functions}")
@@ -110,9 +142,9 @@ function(vc_add_test name)
     endif()
   endforeach()
   if(listed)
-    add_test(NAME ${name} COMMAND ${wrap} ${xvfb} --except ${listed} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${wrap} ${xvfb} --except ${listed} ${exe})
   else()
-    add_test(NAME ${name} COMMAND ${wrap} ${xvfb} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${wrap} ${xvfb} ${exe})
   endif()
   list(APPEND entries ${name})
   foreach(entry ${entries})
@@ -124,6 +156,99 @@ function(vc_add_test name)
     if(name IN_LIST VC_HEAVY_TESTS)
       set_tests_properties(${entry} PROPERTIES PROCESSORS 2)
     endif()
+  endforeach()
+endfunction()
+
+# Part of vc_add_test: files suite <name> (A_* of the caller) with the folder's program that
+# builds alike, and makes bin/<name> a link to it. The programs are made when the folder's
+# CMakeLists.txt has been read (vc_make_test_programs).
+macro(vc_batch_test name)
+  set(_libs ${A_LIBS})
+  list(REMOVE_ITEM _libs Qt5::Test vc_testcommon) # every test program links them
+  set(_incs ${A_INCLUDES})
+  set(_defs ${A_DEFINES})
+  foreach(_l _libs _incs _defs)
+    list(REMOVE_DUPLICATES ${_l})
+    list(SORT ${_l})
+  endforeach()
+  string(MD5 _key "${_libs}|${_incs}|${_defs}")
+  get_directory_property(_keys VC_TEST_PROGRAM_KEYS)
+  if(NOT _keys)
+    cmake_language(DEFER CALL vc_make_test_programs)
+  endif()
+  list(FIND _keys ${_key} _index)
+  if(_index EQUAL -1)
+    list(LENGTH _keys _index)
+    set_property(DIRECTORY APPEND PROPERTY VC_TEST_PROGRAM_KEYS ${_key})
+    file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" _folder "${_folder}")
+    math(EXPR _n "${_index} + 1")
+    set_property(DIRECTORY PROPERTY VC_TEST_PROGRAM_${_key} ${_folder}_suites${_n})
+    set_property(DIRECTORY PROPERTY VC_TEST_PROGRAM_${_key}_LIBS ${_libs})
+    set_property(DIRECTORY PROPERTY VC_TEST_PROGRAM_${_key}_INCLUDES ${_incs})
+    set_property(DIRECTORY PROPERTY VC_TEST_PROGRAM_${_key}_DEFINES ${_defs})
+  endif()
+  get_directory_property(_program VC_TEST_PROGRAM_${_key})
+  # The suite's own source is the one its QTEST_*MAIN is in: tst_<what>.cpp.
+  set(_main)
+  foreach(_src ${A_SOURCES})
+    get_filename_component(_stem ${_src} NAME_WE)
+    if(_stem MATCHES "^tst_")
+      set(_main ${_stem})
+      break()
+    endif()
+  endforeach()
+  if(NOT _main)
+    message(FATAL_ERROR "vc_add_test(${name}): no tst_*.cpp among its sources")
+  endif()
+  set(_sources)
+  foreach(_src ${A_SOURCES})
+    get_filename_component(_abs ${_src} ABSOLUTE)
+    list(APPEND _sources ${_abs})
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY VC_TEST_PROGRAM_${_key}_SOURCES ${_sources})
+  set_property(DIRECTORY APPEND PROPERTY VC_TEST_PROGRAM_${_key}_SUITES "{\"${name}\", \"${_main}\"},")
+  add_custom_command(OUTPUT ${exe}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${exe}
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ${_program} ${exe}
+    DEPENDS ${_program}
+    COMMENT "Linking suite ${name} to ${_program}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${exe})
+endmacro()
+
+# Deferred to the end of a test folder's CMakeLists.txt: one program per set of suites that
+# build alike, with the table of its suites for TestSuites.cpp.
+function(vc_make_test_programs)
+  get_directory_property(keys VC_TEST_PROGRAM_KEYS)
+  foreach(key ${keys})
+    get_directory_property(program VC_TEST_PROGRAM_${key})
+    get_directory_property(sources VC_TEST_PROGRAM_${key}_SOURCES)
+    get_directory_property(suites VC_TEST_PROGRAM_${key}_SUITES)
+    get_directory_property(libs VC_TEST_PROGRAM_${key}_LIBS)
+    get_directory_property(incs VC_TEST_PROGRAM_${key}_INCLUDES)
+    get_directory_property(defs VC_TEST_PROGRAM_${key}_DEFINES)
+    list(REMOVE_DUPLICATES sources)
+    list(JOIN suites "\n    " table)
+    set(table_src ${CMAKE_CURRENT_BINARY_DIR}/${program}_table.cpp)
+    file(CONFIGURE OUTPUT ${table_src} CONTENT "// Written by cmake/Project.cmake (vc_make_test_programs).
+namespace vc_testsuites
+{
+struct Suite {
+    const char* name;
+    const char* source;
+};
+extern const Suite programSuites[] = {
+    ${table}
+    {nullptr, nullptr}};
+} // namespace vc_testsuites
+")
+    add_executable(${program} ${sources} ${table_src})
+    target_link_libraries(${program} PRIVATE Qt5::Test vc_testcommon vc_testexit vc_testsuites ${libs})
+    target_compile_options(${program} PRIVATE ${VC_WARNINGS})
+    target_include_directories(${program} PRIVATE ${incs})
+    target_compile_definitions(${program} PRIVATE ${defs})
+    target_compile_options(${program} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/TestSuiteMain.h)
   endforeach()
 endfunction()
 

@@ -11,7 +11,8 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVC_SANITIZE=ON 
 cmake --build "$build"
 rel="$here/build-rel"
 cmake -S "$here" -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVC_BUILD_TESTS=ON >/dev/null
-cmake --build "$rel" --target vc_acceptance
+# The benchmarks are built there too, where they are meant to run: the sanitizer build leaves them out.
+cmake --build "$rel" --target vc_acceptance vc_bench
 rc=0
 (cd "$build" && ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@") || rc=1
 (cd "$rel" && ctest --output-on-failure --timeout 900 -j "$(nproc)" -L acceptance "$@") || rc=1

@@ -66,7 +66,7 @@ static void release(QWidget& w, QPoint global)
     mouse(w, QEvent::MouseButtonRelease, global, Qt::NoButton, Qt::LeftButton);
 }
 
-static QImage shot(QWidget& w)
+static QImage dialogShot(QWidget& w)
 {
     QImage image(w.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -92,7 +92,7 @@ void TestDialog::background()
     QCOMPARE(dialog.corner(0).width, 66);
     QCOMPARE(dialog.corner(3).height, 50);
     // At its own size the image is shown unchanged.
-    QImage image = shot(dialog);
+    QImage image = dialogShot(dialog);
     QVERIFY(near(image.pixelColor(5, 5), Qt::red));
     QVERIFY(near(image.pixelColor(100, 75), Qt::blue));
     QVERIFY(near(image.pixelColor(194, 144), Qt::red));
@@ -102,7 +102,7 @@ void TestDialog::background()
     const rectSize c(20, 20);
     large.setGridViewInfo(c, c, c, c);
     large.resize(400, 300);
-    image = shot(large);
+    image = dialogShot(large);
     QVERIFY(near(image.pixelColor(10, 10), Qt::red));
     QVERIFY(near(image.pixelColor(390, 290), Qt::red));
     QVERIFY(near(image.pixelColor(25, 150), Qt::blue));
@@ -115,13 +115,13 @@ void TestDialog::missingBackground()
     dialog.resize(240, 160);
     dialog.setBackgroundImage(m_dir.filePath("missing.png"), false);
     QCOMPARE(dialog.size(), QSize(240, 160));
-    const QColor fill = shot(dialog).pixelColor(120, 80);
+    const QColor fill = dialogShot(dialog).pixelColor(120, 80);
     QCOMPARE(fill.alpha(), 100);
     QVERIFY(near(fill, QNinePointsImageDialog::kPlainFill, 2));
     dialog.setBackgroundImage(m_bg, false);
     dialog.setBackgroundImage(m_dir.filePath("missing.png"), false);
     QCOMPARE(dialog.size(), QSize(200, 150));
-    QVERIFY(near(shot(dialog).pixelColor(100, 75), Qt::blue));
+    QVERIFY(near(dialogShot(dialog).pixelColor(100, 75), Qt::blue));
 }
 
 void TestDialog::titleAndButtons()
@@ -133,7 +133,7 @@ void TestDialog::titleAndButtons()
     dialog.setTextColor(Qt::white);
     dialog.setTextPixelSize(12);
     dialog.setTitle(QString(8, QChar(0x2588)));
-    QImage image = shot(dialog);
+    QImage image = dialogShot(dialog);
     QCOMPARE(dialog.titleRect(), QRect(0, 8, 200, 20));
     // Centred: white at the middle of the band, red at its ends.
     QVERIFY(near(image.pixelColor(100, 18), Qt::white, 30));
@@ -141,7 +141,7 @@ void TestDialog::titleAndButtons()
     QVERIFY(near(image.pixelColor(40, 18), Qt::blue));
     // Once filled in, the title band keeps its size.
     dialog.setFixedSize(300, 150);
-    shot(dialog);
+    dialogShot(dialog);
     QCOMPARE(dialog.titleRect(), QRect(0, 8, 200, 20));
 
     const QString sprite =

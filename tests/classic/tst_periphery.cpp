@@ -59,8 +59,9 @@ private:
     QString m_track, m_range, m_knob, m_arrow;
 };
 
-static void mouse(QWidget& w, QEvent::Type type, QPoint global,
-                  Qt::MouseButtons held = Qt::NoButton, Qt::MouseButton button = Qt::NoButton)
+static void peripheryMouse(QWidget& w, QEvent::Type type, QPoint global,
+                           Qt::MouseButtons held = Qt::NoButton,
+                           Qt::MouseButton button = Qt::NoButton)
 {
     QMouseEvent e(type, QPointF(w.mapFromGlobal(global)), QPointF(global), button, held,
                   Qt::NoModifier);
@@ -186,17 +187,17 @@ void TestPeriphery::rangeTrack()
     slider.setProgressBtnImage(m_knob, 0);
     QSignalSpy pressed(&slider, &QDualSlider::emitMousePress);
     QSignalSpy play(&slider, &QDualSlider::sendPlayProValue);
-    mouse(slider, QEvent::MouseButtonPress, slider.mapToGlobal(QPoint(110, 10)), Qt::LeftButton,
-          Qt::LeftButton);
+    peripheryMouse(slider, QEvent::MouseButtonPress, slider.mapToGlobal(QPoint(110, 10)),
+                   Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(pressed.count(), 1);
     QCOMPARE(slider.playPos(), 100.f);
     QCOMPARE(play.last().at(0).toDouble(), 0.5);
-    mouse(slider, QEvent::MouseButtonRelease, slider.mapToGlobal(QPoint(110, 10)), Qt::NoButton,
-          Qt::LeftButton);
+    peripheryMouse(slider, QEvent::MouseButtonRelease, slider.mapToGlobal(QPoint(110, 10)),
+                   Qt::NoButton, Qt::LeftButton);
     // Pulling off: the press still reports, nothing moves.
     slider.setEnabledPull(false);
-    mouse(slider, QEvent::MouseButtonPress, slider.mapToGlobal(QPoint(60, 10)), Qt::LeftButton,
-          Qt::LeftButton);
+    peripheryMouse(slider, QEvent::MouseButtonPress, slider.mapToGlobal(QPoint(60, 10)),
+                   Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(pressed.count(), 2);
     QCOMPARE(slider.playPos(), 100.f);
 
@@ -365,10 +366,10 @@ void TestPeriphery::mainWindowBands()
     QFETCH(int, zone);
     QVariableSizeWidget window;
     window.setGeometry(100, 100, 300, 200);
-    mouse(window, QEvent::MouseMove, point);
+    peripheryMouse(window, QEvent::MouseMove, point);
     QCOMPARE(window.resizeZone(), zone);
     // After a release the zone is 0 and the cursor the arrow.
-    mouse(window, QEvent::MouseButtonRelease, point, Qt::NoButton, Qt::LeftButton);
+    peripheryMouse(window, QEvent::MouseButtonRelease, point, Qt::NoButton, Qt::LeftButton);
     QCOMPARE(window.resizeZone(), 0);
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
 }
@@ -379,15 +380,15 @@ void TestPeriphery::mainWindowDragBand()
         QVariableSizeWidget window;
         window.setGeometry(100, 100, 300, 200);
         const QPoint at(250, 100 + y);
-        mouse(window, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        mouse(window, QEvent::MouseMove, at + QPoint(10, 10), Qt::LeftButton);
-        mouse(window, QEvent::MouseButtonRelease, at + QPoint(10, 10), Qt::NoButton,
-              Qt::LeftButton);
+        peripheryMouse(window, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        peripheryMouse(window, QEvent::MouseMove, at + QPoint(10, 10), Qt::LeftButton);
+        peripheryMouse(window, QEvent::MouseButtonRelease, at + QPoint(10, 10), Qt::NoButton,
+                       Qt::LeftButton);
         QCOMPARE(window.pos(), y == 75 ? QPoint(110, 110) : QPoint(100, 100));
-        mouse(window, QEvent::MouseButtonPress, window.pos() + QPoint(50, y), Qt::LeftButton,
-              Qt::LeftButton);
-        mouse(window, QEvent::MouseButtonDblClick, window.pos() + QPoint(50, y), Qt::LeftButton,
-              Qt::LeftButton);
+        peripheryMouse(window, QEvent::MouseButtonPress, window.pos() + QPoint(50, y),
+                       Qt::LeftButton, Qt::LeftButton);
+        peripheryMouse(window, QEvent::MouseButtonDblClick, window.pos() + QPoint(50, y),
+                       Qt::LeftButton, Qt::LeftButton);
         QCOMPARE(window.isMaxSize(), y == 75);
     }
 }
@@ -445,8 +446,9 @@ void TestPeriphery::imageDialog()
     QCOMPARE(dialog.size(), QSize(200, 150));
     QCOMPARE(dialog.maximumSize(), QSize(200, 150));
     dialog.move(100, 100);
-    mouse(dialog, QEvent::MouseButtonPress, QPoint(150, 100 + y), Qt::LeftButton, Qt::LeftButton);
-    mouse(dialog, QEvent::MouseMove, QPoint(170, 130 + y), Qt::LeftButton);
+    peripheryMouse(dialog, QEvent::MouseButtonPress, QPoint(150, 100 + y), Qt::LeftButton,
+                   Qt::LeftButton);
+    peripheryMouse(dialog, QEvent::MouseMove, QPoint(170, 130 + y), Qt::LeftButton);
     QCOMPARE(dialog.pos(), moves ? QPoint(120, 130) : QPoint(100, 100));
     QVERIFY(QImageDialog::GetApplicationPath().isEmpty());
 }

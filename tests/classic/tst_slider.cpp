@@ -124,7 +124,8 @@ void TestSlider::emptyTrack()
     QCOMPARE(spy.at(0).at(0).toDouble(), 0.0);
 }
 
-static void send(QWidget& w, QEvent::Type type, int x, Qt::MouseButtons held = Qt::LeftButton)
+static void sendToSlider(QWidget& w, QEvent::Type type, int x,
+                         Qt::MouseButtons held = Qt::LeftButton)
 {
     const QPoint local(x, 5);
     QMouseEvent e(type, QPointF(local), QPointF(w.mapToGlobal(local)),
@@ -143,28 +144,28 @@ void TestSlider::mouse()
     QCOMPARE(slider.knob()->pos(), QPoint(0, 5));
     QSignalSpy spy(&slider, &qSliderCtrl::sendProgressValue);
     // Within half a knob of either end a press does nothing.
-    send(slider, QEvent::MouseButtonPress, 4);
-    send(slider, QEvent::MouseButtonPress, 206);
+    sendToSlider(slider, QEvent::MouseButtonPress, 4);
+    sendToSlider(slider, QEvent::MouseButtonPress, 206);
     QCOMPARE(spy.count(), 0);
-    send(slider, QEvent::MouseButtonPress, 105);
+    sendToSlider(slider, QEvent::MouseButtonPress, 105);
     QCOMPARE(slider.position(), 100.f);
     QCOMPARE(slider.knob()->pos().x(), 100);
     QCOMPARE(slider.knob()->state(), 2);
     QCOMPARE(spy.last().at(0).toDouble(), 0.5);
     // A drag clamps to either end.
-    send(slider, QEvent::MouseMove, -40);
+    sendToSlider(slider, QEvent::MouseMove, -40);
     QCOMPARE(slider.position(), 0.f);
-    send(slider, QEvent::MouseMove, 400);
+    sendToSlider(slider, QEvent::MouseMove, 400);
     QCOMPARE(slider.position(), 200.f);
     QCOMPARE(spy.last().at(0).toDouble(), 1.0);
-    send(slider, QEvent::MouseButtonRelease, 400, Qt::NoButton);
+    sendToSlider(slider, QEvent::MouseButtonRelease, 400, Qt::NoButton);
     QCOMPARE(slider.knob()->state(), 0);
 
     // Mouse input off: nothing changes.
     slider.setEnabledPull(false);
     spy.clear();
-    send(slider, QEvent::MouseButtonPress, 50);
-    send(slider, QEvent::MouseMove, 60);
+    sendToSlider(slider, QEvent::MouseButtonPress, 50);
+    sendToSlider(slider, QEvent::MouseMove, 60);
     QCOMPARE(slider.position(), 200.f);
     QCOMPARE(spy.count(), 0);
 }

@@ -20,7 +20,7 @@
 namespace
 {
 
-const int kRunTimeoutMs = 120000;
+const int kDriverRunTimeoutMs = 120000;
 
 using EngineItems::durationOf;
 using EngineItems::probeJson;
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(trimmed->getConvertState(), QCONVERT_CONVERTING);
         QCOMPARE(whole->getConvertState(), QCONVERT_CONVERTING);
         QCOMPARE(doomed->getConvertState(), QCONVERT_WAITING);
-        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kDriverRunTimeoutMs);
         QVERIFY(!driver.isStoppedByUser());
 
         QCOMPARE(finishedOne.count(), 3);
@@ -218,7 +218,7 @@ private slots:
         QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
         QSignalSpy all(&driver, &QMultiConvertController::emitConverterFinishedAll);
         driver.startConvertList({item});
-        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kDriverRunTimeoutMs);
         QCOMPARE(finishedOne.count(), 1);
         QVERIFY(finishedOne[0][1].toBool());
         const QString out = item->getOutputPath();
@@ -267,7 +267,7 @@ private slots:
                         return true;
                 return false;
             }(),
-            kRunTimeoutMs);
+            kDriverRunTimeoutMs);
         driver.stopConvert();
         QVERIFY(driver.isStoppedByUser());
         QCOMPARE(items[2]->getConvertState(), QCONVERT_IDLE);
@@ -302,7 +302,7 @@ private slots:
         QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
         QSignalSpy all(&driver, &QMultiConvertController::emitConverterFinishedAll);
         driver.startConvertList({sport, truncated});
-        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kDriverRunTimeoutMs);
         QCOMPARE(finishedOne.count(), 2);
         for (const QList<QVariant>& a : finishedOne) {
             auto* item = a[0].value<ZqVideoConvertItem*>();
@@ -324,7 +324,7 @@ private slots:
         QMultiConvertController lossless;
         QSignalSpy done(&lossless, &QMultiConvertController::emitConverterFinishedOne);
         lossless.startConvertList({copy});
-        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, kDriverRunTimeoutMs);
         QVERIFY(done[0][1].toBool());
         QVERIFY(copy->getOutputPath().endsWith(".mkv"));
         const QJsonObject c = probeJson(copy->getOutputPath());
@@ -340,7 +340,7 @@ private slots:
         QMultiConvertController programCopy;
         QSignalSpy programDone(&programCopy, &QMultiConvertController::emitConverterFinishedOne);
         programCopy.startConvertList({program});
-        QTRY_COMPARE_WITH_TIMEOUT(programDone.count(), 1, kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(programDone.count(), 1, kDriverRunTimeoutMs);
         QVERIFY(programDone[0][1].toBool());
         QCOMPARE(program->getOutputPath(), m_out + "Sport.ts");
         QCOMPARE(probeJson(program->getOutputPath())
@@ -378,7 +378,7 @@ private slots:
         QSignalSpy total(&driver, &QNewConvertObject::emitConvertTotalPro);
         driver.AddConvertItem(items);
         driver.OnStartToConvert();
-        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total"), kRunTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total"), kDriverRunTimeoutMs);
         QCOMPARE(order, (QStringList{"ok", "ok", "stop", "total"}));
         QCOMPARE(states[items[0]], (QList<int>{2, 1, 4, 4}));
         QCOMPARE(states[items[1]], (QList<int>{2, 1, 5}));
@@ -422,7 +422,7 @@ private slots:
         driver.AddConvertItem(items);
         driver.OnStartToMerger();
         QTRY_VERIFY_WITH_TIMEOUT(order.contains("total") || order.contains("failed"),
-                                 kRunTimeoutMs);
+                                 kDriverRunTimeoutMs);
         QCOMPARE(order, (QStringList{"merged", "merged", "merged", "stop", "total"}));
         // Each source lands in the one file as it is written (buffered, so it grows in
         // steps); the file is whole, and larger, only once the merger has finished.
@@ -458,7 +458,7 @@ private slots:
         driver.setMergerOptputPath(merged);
         driver.AddConvertItem(items);
         driver.OnStartToMerger();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kDriverRunTimeoutMs);
         QVERIFY(!finished[0][0].toBool());
         QVERIFY(!QFileInfo::exists(merged));
         for (ZqVideoConvertItem* i : items)
@@ -479,7 +479,7 @@ private slots:
         driver.setMergerOptputPath(merged);
         driver.AddConvertItem(items);
         driver.OnStartToMerger();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kDriverRunTimeoutMs);
         QVERIFY(finished[0][0].toBool());
         // The second source's report is queued before the stop is handled.
         QVERIFY(QMetaObject::invokeMethod(&driver, "UpdataConvertPro", Qt::QueuedConnection,
@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(items[0]->getConvertState(), QCONVERT_FAILED);
         QCOMPARE(items[1]->getConvertState(), QCONVERT_WAITING);
         QVERIFY(order.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total"), kRunTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(order.contains("total"), kDriverRunTimeoutMs);
         for (ZqVideoConvertItem* i : items) {
             QCOMPARE(i->getConvertState(), QCONVERT_FAILED);
             QVERIFY(i->getOutputPath().isEmpty() || !QFileInfo::exists(i->getOutputPath()));
@@ -566,8 +566,9 @@ private slots:
         driver.setMergerOptputPath(merged);
         driver.AddConvertItem(items);
         driver.OnStartToMerger();
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(one.count() > 0 && one.last()[0].toFloat() > 0, kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kDriverRunTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(one.count() > 0 && one.last()[0].toFloat() > 0,
+                                 kDriverRunTimeoutMs);
         driver.OnStopConvert();
         QVERIFY(driver.isStoppedByUser());
         QCOMPARE(items[0]->getConvertState(), QCONVERT_DONE);

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QString>
 
 namespace FormatTest
@@ -122,6 +123,14 @@ inline void startUp()
 {
     OutputSettingModel::buildStoredSetting();
 }
+// The panel's slide runs on the animation clock: end it now instead of waiting.
+inline void finishSlide(FormatWidget* dlg)
+{
+    QPropertyAnimation* a = dlg->slideAnimation();
+    if (a->state() == QAbstractAnimation::Running)
+        a->setCurrentTime(a->totalDuration());
+}
+
 inline FormatWidget* formatButton()
 {
     return dialogCalls(FormatWidget::getFormatWidget(nullptr), false);

@@ -97,13 +97,6 @@ protected:
     }
 };
 
-// The panel's slide runs on the animation clock: end it now instead of waiting.
-void finishSlide(FormatWidget* dlg)
-{
-    QPropertyAnimation* a = dlg->slideAnimation();
-    if (a->state() == QAbstractAnimation::Running)
-        a->setCurrentTime(a->totalDuration());
-}
 // The id of a category's first profile in the normal catalogue.
 QString firstOf(const char* category)
 {

@@ -17,13 +17,6 @@ using namespace FormatConvert;
 
 namespace
 {
-void finishSlide(FormatWidget* dlg)
-{
-    QPropertyAnimation* a = dlg->slideAnimation();
-    if (a->state() == QAbstractAnimation::Running)
-        a->setCurrentTime(a->totalDuration());
-}
-
 QString rowName(const QString& category, int index, const QString& title)
 {
     return QString("%1 %2 %3").arg(category).arg(index).arg(title);

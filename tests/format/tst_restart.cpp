@@ -22,13 +22,6 @@ namespace
 const char kPhase[] = "VC_FORMAT_RESTART_RUN";
 const char kFormat[] = "4010"; // "General Video"/"MKV Video"
 
-void finishSlide(FormatWidget* dlg)
-{
-    QPropertyAnimation* a = dlg->slideAnimation();
-    if (a->state() == QAbstractAnimation::Running)
-        a->setCurrentTime(a->totalDuration());
-}
-
 // What the first run leaves shown when it confirms.
 struct Picks {
     QString resolution, frameRate, channel, audioBitRate;

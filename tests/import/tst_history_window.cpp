@@ -75,7 +75,7 @@ void answer(const QString& way)
     });
 }
 
-QStringList historyPaths()
+QStringList historyPathsRead()
 {
     QDomDocument doc;
     QFile f(QVideoSettingXml::historyFilePath());
@@ -170,7 +170,7 @@ class TestHistoryWindow : public QObject
             QVideoSettingXml::SaveConvertedInfo(&info);
         }
         setDetail(m_files[1], "Title_", "Concert Live");
-        QCOMPARE(historyPaths(), m_files);
+        QCOMPARE(historyPathsRead(), m_files);
     }
 
 private slots:
@@ -219,7 +219,7 @@ private slots:
         // No sort arrow: the indicator stands past the last column.
         QCOMPARE(table(dlg)->horizontalHeader()->sortIndicatorSection(), 6);
         // The missing file is left out but stays in the history.
-        QCOMPARE(historyPaths().size(), 5);
+        QCOMPARE(historyPathsRead().size(), 5);
         saveShot(dlg, "history-filled");
     }
 
@@ -398,7 +398,7 @@ private slots:
         answer(way);
         dlg.OnBtnAllDelete();
         QCOMPARE(rows(dlg)->rowCount(), 4);
-        QCOMPARE(historyPaths(), m_files);
+        QCOMPARE(historyPathsRead(), m_files);
         for (int i = 0; i < 4; ++i)
             QVERIFY(QFile::exists(m_files[i]));
     }
@@ -415,7 +415,8 @@ private slots:
             QCOMPARE(column(dlg, 0),
                      (QStringList{"movie.final", "Concert Live", QString::fromUtf8("Vidéo ü 名")}));
             QVERIFY(QFile::exists(m_files[3]));
-            QCOMPARE(historyPaths(), (QStringList{m_files[0], m_files[1], m_files[2], m_files[4]}));
+            QCOMPARE(historyPathsRead(),
+                     (QStringList{m_files[0], m_files[1], m_files[2], m_files[4]}));
         }
         QConvertedDlg again;
         QCOMPARE(rows(again)->rowCount(), 3);
@@ -462,7 +463,7 @@ private slots:
         view->viewport()->repaint();
         QTest::mouseMove(view->viewport(), trash);
         QCoreApplication::processEvents();
-        QCOMPARE(historyPaths().size(), way.isEmpty() ? 5 : 4);
+        QCOMPARE(historyPathsRead().size(), way.isEmpty() ? 5 : 4);
         QCOMPARE(QFile::exists(m_files[1]), way != "m_btnDelete");
     }
 
@@ -490,7 +491,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_out + "/sub"));
         QVERIFY(QFile::exists(m_files[2]));
         QVERIFY(QFileInfo(m_out).isDir());
-        QCOMPARE(historyPaths(), (QStringList{m_files[2], m_files[4]}));
+        QCOMPARE(historyPathsRead(), (QStringList{m_files[2], m_files[4]}));
     }
 
     // Delete All while the search hides rows still removes every entry of the file.
@@ -503,7 +504,7 @@ private slots:
         answer("m_btnMove");
         QTest::mouseClick(child<QZQBaseButton>(dlg, "m_btnDelete"), Qt::LeftButton);
         QVERIFY(!table(dlg)->isVisible());
-        QCOMPARE(historyPaths(), QStringList{});
+        QCOMPARE(historyPathsRead(), QStringList{});
         for (int i = 0; i < 4; ++i)
             QVERIFY(QFile::exists(m_files[i]));
     }
@@ -554,7 +555,7 @@ private slots:
         QVERIFY(QFile::exists(outside));
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(QFile::exists(m_files[2]));
-        QCOMPARE(historyPaths(), (QStringList{m_files[1], m_files[2], m_files[3], m_files[4]}));
+        QCOMPARE(historyPathsRead(), (QStringList{m_files[1], m_files[2], m_files[3], m_files[4]}));
     }
 
     // The question itself: its results and its layout in the languages with wider buttons.

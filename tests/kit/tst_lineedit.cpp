@@ -8,8 +8,8 @@
 
 using namespace KitTestImages;
 
-static const QVector<QColor> kFrames = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
-                                        QColor(90, 90, 90)};
+static const QVector<QColor> kEditFrames = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
+                                            QColor(90, 90, 90)};
 
 // A plain widget painted by the rectangle mixin, as the combo box rows are.
 class RectWidget : public QWidget, public QZQBaseRectImageDraw
@@ -170,32 +170,32 @@ void TestLineEdit::buttonModeStates()
 {
     RectWidget widget;
     widget.resize(40, 20);
-    widget.setBackgroundImage(sprite(20, 20, kFrames));
+    widget.setBackgroundImage(sprite(20, 20, kEditFrames));
     widget.setBtnMode(true);
     widget.setTextColor(Qt::white, Qt::yellow, Qt::cyan, Qt::gray);
     auto centre = [&] { return widget.grab().toImage().pixelColor(20, 10); };
-    QVERIFY(near(centre(), kFrames[0]));
+    QVERIFY(near(centre(), kEditFrames[0]));
     QCOMPARE(widget.drawTextColor(), QColor(Qt::white));
     QEvent enter(QEvent::Enter);
     widget.enterEventDraw(&enter);
-    QVERIFY(near(centre(), kFrames[1]));
+    QVERIFY(near(centre(), kEditFrames[1]));
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QVERIFY(widget.mousePressEventDraw(&press));
     QVERIFY(!widget.mousePressEventDraw(&press)); // already pressed
-    QVERIFY(near(centre(), kFrames[2]));
+    QVERIFY(near(centre(), kEditFrames[2]));
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     widget.mouseReleaseEventDraw(&release);
-    QVERIFY(near(centre(), kFrames[0])); // back to normal although still over it
+    QVERIFY(near(centre(), kEditFrames[0])); // back to normal although still over it
     widget.setCheckState(true);
-    QVERIFY(near(centre(), kFrames[2]));
+    QVERIFY(near(centre(), kEditFrames[2]));
     QCOMPARE(widget.drawTextColor(), QColor(Qt::cyan));
     widget.setCheckState(false);
     widget.setEnabled(false);
     QEvent change(QEvent::EnabledChange);
     widget.changeEventDraw(&change);
-    QVERIFY(near(centre(), kFrames[3]));
+    QVERIFY(near(centre(), kEditFrames[3]));
     QCOMPARE(widget.drawTextColor(), QColor(Qt::gray));
 }
 

@@ -37,8 +37,8 @@ void checkFont(QWidget* w, int pixelSize)
     QCOMPARE(w->font().pixelSize(), pixelSize);
 }
 
-void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
+void sendStyleMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
+                    Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, QPointF(local), QPointF(local), w->mapToGlobal(local), button, buttons,
                   Qt::NoModifier);
@@ -48,10 +48,11 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton butt
 bool drags(QZQDialog& dialog, int y)
 {
     const QPoint start = dialog.pos();
-    sendMouse(&dialog, QEvent::MouseButtonPress, QPoint(100, y), Qt::LeftButton, Qt::LeftButton);
-    sendMouse(&dialog, QEvent::MouseMove, QPoint(120, y + 10), Qt::NoButton, Qt::LeftButton);
-    sendMouse(&dialog, QEvent::MouseButtonRelease, QPoint(120, y + 10), Qt::LeftButton,
-              Qt::NoButton);
+    sendStyleMouse(&dialog, QEvent::MouseButtonPress, QPoint(100, y), Qt::LeftButton,
+                   Qt::LeftButton);
+    sendStyleMouse(&dialog, QEvent::MouseMove, QPoint(120, y + 10), Qt::NoButton, Qt::LeftButton);
+    sendStyleMouse(&dialog, QEvent::MouseButtonRelease, QPoint(120, y + 10), Qt::LeftButton,
+                   Qt::NoButton);
     const bool moved = dialog.pos() != start;
     dialog.move(start);
     return moved;
@@ -156,8 +157,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(drags(dialog, 29));
         QVERIFY(!drags(dialog, 31));
-        sendMouse(&dialog, QEvent::MouseMove, QPoint(dialog.width() - 2, dialog.height() / 2),
-                  Qt::NoButton, Qt::NoButton);
+        sendStyleMouse(&dialog, QEvent::MouseMove, QPoint(dialog.width() - 2, dialog.height() / 2),
+                       Qt::NoButton, Qt::NoButton);
         QCOMPARE(dialog.cursorAndState(), 0);
     }
 
@@ -172,8 +173,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QVERIFY(drags(dialog, 21));
         QVERIFY(!drags(dialog, 23));
-        sendMouse(&dialog, QEvent::MouseMove, QPoint(dialog.width() - 2, dialog.height() / 2),
-                  Qt::NoButton, Qt::NoButton);
+        sendStyleMouse(&dialog, QEvent::MouseMove, QPoint(dialog.width() - 2, dialog.height() / 2),
+                       Qt::NoButton, Qt::NoButton);
         QVERIFY(dialog.cursorAndState() != 0); // still resizable
     }
 

@@ -14,7 +14,7 @@ private slots:
     void tablePageShowsEveryPart();
 };
 
-static bool near(const QColor& a, const QColor& b, int tolerance)
+static bool nearColour(const QColor& a, const QColor& b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
            qAbs(a.blue() - b.blue()) <= tolerance;
@@ -25,7 +25,7 @@ static int countPixels(const QImage& image, const QRect& area, const QColor& col
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (near(image.pixelColor(x, y), color, tolerance))
+            if (nearColour(image.pixelColor(x, y), color, tolerance))
                 ++n;
     return n;
 }
@@ -49,11 +49,11 @@ void TestTableGallery::tablePageShowsEveryPart()
         return QRect(table.left(), table.top() + 25 + r * 27, table.width(), 26);
     };
     auto background = [&](int r) { return image.pixelColor(235, row(r).top() + 3); };
-    QVERIFY(near(background(0), QColor(31, 24, 48), 2));
-    QVERIFY(near(background(2), QColor(44, 36, 64), 2)); // hovered
-    QVERIFY(near(background(3), QColor(36, 29, 55), 2));
-    QVERIFY(near(background(4), QColor(71, 53, 117), 2)); // selected
-    QVERIFY(near(background(5), QColor(36, 29, 55), 2));
+    QVERIFY(nearColour(background(0), QColor(31, 24, 48), 2));
+    QVERIFY(nearColour(background(2), QColor(44, 36, 64), 2)); // hovered
+    QVERIFY(nearColour(background(3), QColor(36, 29, 55), 2));
+    QVERIFY(nearColour(background(4), QColor(71, 53, 117), 2)); // selected
+    QVERIFY(nearColour(background(5), QColor(36, 29, 55), 2));
     // The deleted row keeps its accent text while selected; the other selected row is white.
     QVERIFY(countPixels(image, row(1), QColor(255, 132, 65), 30) > 20);
     QVERIFY(countPixels(image, row(4), QColor(255, 255, 255), 30) > 20);
@@ -66,12 +66,12 @@ void TestTableGallery::tablePageShowsEveryPart()
     QCOMPARE(marks(0), 0);
     QCOMPARE(marks(3), 0);
     // The header: its background, the sort arrow over "Size" and the partly checked box.
-    QVERIFY(!near(image.pixelColor(300, 52), QColor(38, 31, 55), 2));
+    QVERIFY(!nearColour(image.pixelColor(300, 52), QColor(38, 31, 55), 2));
     const int sizeRight = table.left() + 230 + 80 + 90 - 1;
     QVERIFY(countPixels(image, QRect(sizeRight - 14, 44, 14, 16), QColor(214, 214, 214), 60) > 3);
     QVERIFY(countPixels(image, QRect(table.left() + 5, 46, 14, 14), QColor(255, 132, 65), 30) > 3);
     // No cell button shows up as a widget of its own.
-    QVERIFY(near(image.pixelColor(6, 6), QColor(38, 31, 55), 2));
+    QVERIFY(nearColour(image.pixelColor(6, 6), QColor(38, 31, 55), 2));
 }
 
 QTEST_GUILESS_MAIN(TestTableGallery)

@@ -24,8 +24,8 @@ namespace
 {
 
 // Sprite frames: normal, hover, pressed, disabled; the selected-row sprite has its own.
-const QColor kFrames[4] = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
-                           QColor(120, 120, 120)};
+const QColor kTableFrames[4] = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
+                                QColor(120, 120, 120)};
 const QColor kSelFrames[4] = {QColor(200, 200, 0), QColor(0, 200, 200), QColor(200, 0, 200),
                               QColor(60, 60, 60)};
 const QColor kRowBg(35, 35, 35);
@@ -33,7 +33,7 @@ const QColor kSelectedBg(254, 202, 113);
 const QColor kSelectedText(38, 38, 38);
 const QColor kDeletedText(255, 140, 71);
 
-QString scratch(const QString& name)
+QString tableScratch(const QString& name)
 {
     return QDir(TestMedia::scratchDir()).filePath(name);
 }
@@ -45,7 +45,7 @@ QString saveSprite(const QColor (&colors)[4], int frameW, int h, const QString& 
     for (int i = 0; i < 4; ++i)
         p.fillRect(i * frameW, 0, frameW, h, colors[i]);
     p.end();
-    const QString path = scratch(name);
+    const QString path = tableScratch(name);
     image.save(path, "PNG");
     return path;
 }
@@ -54,7 +54,7 @@ QString saveFilled(int w, int h, const QColor& color, const QString& name)
 {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(color);
-    const QString path = scratch(name);
+    const QString path = tableScratch(name);
     image.save(path, "PNG");
     return path;
 }
@@ -116,7 +116,7 @@ struct Table {
         proxy = new QZQBaseSortModel(&window);
         proxy->setSourceModel(source);
         delegate = new QZQBaseStyleDelegate(view);
-        const QString normal = saveSprite(kFrames, 40, 40, "btn.png");
+        const QString normal = saveSprite(kTableFrames, 40, 40, "btn.png");
         const QString selected = saveSprite(kSelFrames, 40, 40, "btn_selected.png");
         for (auto& b : buttons) {
             b = new QZQStyleButton(&window);
@@ -307,13 +307,13 @@ void TestTableView::hoverReachesModelsAndDelegate()
     QImage image = t.shot();
     QVERIFY(near(image.pixelColor(t.cell(2, 0).topLeft() + QPoint(2, 2)), QColor(51, 51, 51)));
     QVERIFY(near(image.pixelColor(t.cell(1, 0).topLeft() + QPoint(2, 2)), kRowBg));
-    QVERIFY(near(image.pixelColor(t.buttonCentre(2, 0)), kFrames[0]));
+    QVERIFY(near(image.pixelColor(t.buttonCentre(2, 0)), kTableFrames[0]));
     QVERIFY(near(image.pixelColor(t.buttonCentre(1, 0)), kRowBg));
 
     t.move(t.cell(3, 0).center());
     QCOMPARE(t.delegate->hoverRow(), 3);
     image = t.shot();
-    QVERIFY(near(image.pixelColor(t.buttonCentre(3, 1)), kFrames[0]));
+    QVERIFY(near(image.pixelColor(t.buttonCentre(3, 1)), kTableFrames[0]));
     QVERIFY(near(image.pixelColor(t.buttonCentre(2, 1)), kRowBg));
 
     t.leave();
@@ -467,7 +467,7 @@ void TestTableView::buttonLayout()
 {
     QFETCH(int, alignment);
     QFETCH(QList<int>, lefts);
-    const QString path = saveSprite(kFrames, 40, 60, "btn20x30.png");
+    const QString path = saveSprite(kTableFrames, 40, 60, "btn20x30.png");
     QZQStyleButton b[3];
     QDelegateControl control(1);
     for (auto& button : b) {
@@ -499,18 +499,18 @@ void TestTableView::buttonFramesFollowPointer()
     const QPoint b1 = t.buttonCentre(1, 1);
     t.move(t.cell(1, 0).center());
     QImage image = t.shot();
-    QVERIFY(near(image.pixelColor(b0), kFrames[0]));
+    QVERIFY(near(image.pixelColor(b0), kTableFrames[0]));
     t.move(b0);
     QCOMPARE(t.buttons[0]->getBtnState(), 1);
     QCOMPARE(t.delegate->getMouseState(), 1);
     QVERIFY(t.delegate->mouseInCtrlRect());
     image = t.shot();
-    QVERIFY(near(image.pixelColor(b0), kFrames[1]));
-    QVERIFY(near(image.pixelColor(b1), kFrames[0]));
+    QVERIFY(near(image.pixelColor(b0), kTableFrames[1]));
+    QVERIFY(near(image.pixelColor(b1), kTableFrames[0]));
     QTest::mousePress(t.viewport(), Qt::LeftButton, Qt::NoModifier, b0);
     QCOMPARE(t.buttons[0]->getBtnState(), 2);
     image = t.shot();
-    QVERIFY(near(image.pixelColor(b0), kFrames[2]));
+    QVERIFY(near(image.pixelColor(b0), kTableFrames[2]));
     QTest::mouseRelease(t.viewport(), Qt::LeftButton, Qt::NoModifier, b0);
     QCOMPARE(t.buttons[0]->getBtnState(), 1);
     // The press on a button selects nothing.
@@ -519,18 +519,18 @@ void TestTableView::buttonFramesFollowPointer()
     QCOMPARE(t.buttons[0]->getBtnState(), 0);
     QCOMPARE(t.buttons[1]->getBtnState(), 1);
     image = t.shot();
-    QVERIFY(near(image.pixelColor(b0), kFrames[0]));
-    QVERIFY(near(image.pixelColor(b1), kFrames[1]));
+    QVERIFY(near(image.pixelColor(b0), kTableFrames[0]));
+    QVERIFY(near(image.pixelColor(b1), kTableFrames[1]));
     // A hidden button is neither drawn nor hit.
     t.buttons[2]->setShow(false);
     t.move(t.buttonCentre(1, 2));
     QVERIFY(!t.delegate->mouseInCtrlRect());
     QCOMPARE(t.delegate->getMouseState(), 0);
-    QVERIFY(!near(t.shot().pixelColor(t.buttonCentre(1, 2)), kFrames[0], 40));
+    QVERIFY(!near(t.shot().pixelColor(t.buttonCentre(1, 2)), kTableFrames[0], 40));
     // A row whose button column is disabled shows the disabled frame.
     t.data.owned[3]->setColumnEnable(2, false);
     t.move(t.cell(3, 0).center());
-    QVERIFY(near(t.shot().pixelColor(t.buttonCentre(3, 0)), kFrames[3]));
+    QVERIFY(near(t.shot().pixelColor(t.buttonCentre(3, 0)), kTableFrames[3]));
     // Custom-drawn columns are left to their owner.
     t.control.setCustomDraw(true);
     t.view->viewport()->update();
@@ -585,7 +585,7 @@ void TestTableView::clickSlotChangingRowsLeavesOldIndexAlone()
     QDelegateControl control(2);
     auto* view = new QTableView(&window);
     auto* delegate = new QZQBaseStyleDelegate(view);
-    const QString normal = saveSprite(kFrames, 40, 40, "btn.png");
+    const QString normal = saveSprite(kTableFrames, 40, 40, "btn.png");
     const QString selected = saveSprite(kSelFrames, 40, 40, "btn_selected.png");
     QZQStyleButton button(&window);
     button.setButtonImage(normal, selected, true);
@@ -735,7 +735,7 @@ void TestTableView::headerSkinAndCheckAll()
     Table t;
     QVERIFY(QTest::qWaitForWindowExposed(&t.window));
     const QColor bg(60, 70, 80), pressed(150, 40, 40), slip(250, 250, 250), text(240, 240, 0);
-    QVERIFY(!t.header->setBackgroundImage(scratch("missing.png")));
+    QVERIFY(!t.header->setBackgroundImage(tableScratch("missing.png")));
     QVERIFY(t.header->setBackgroundImage(saveFilled(4, 30, bg, "header_bg.png")));
     QCOMPARE(t.header->height(), 30);
     QVERIFY(t.header->setSelBackgroundImage(saveFilled(4, 30, pressed, "header_sel.png")));
@@ -804,7 +804,7 @@ void TestTableView::headerSortArrowAndUnsortableColumns()
     QImage arrow(16, 10, QImage::Format_ARGB32);
     arrow.fill(Qt::blue);
     QPainter(&arrow).fillRect(0, 0, 16, 5, Qt::red);
-    const QString arrowPath = scratch("arrow.png");
+    const QString arrowPath = tableScratch("arrow.png");
     arrow.save(arrowPath, "PNG");
     QVERIFY(t.header->setOrderFlagsImage(arrowPath));
     t.view->setSortingEnabled(true);
@@ -846,8 +846,8 @@ void TestTableView::headerSortArrowAndUnsortableColumns()
 void TestTableView::styleButtonImages()
 {
     QZQStyleButton button;
-    QVERIFY(!button.setButtonImage(scratch("none.png"), QString(), true));
-    const QString bad = scratch("bad.png");
+    QVERIFY(!button.setButtonImage(tableScratch("none.png"), QString(), true));
+    const QString bad = tableScratch("bad.png");
     QFile file(bad);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a picture");
@@ -855,13 +855,13 @@ void TestTableView::styleButtonImages()
     QVERIFY(!button.setButtonImage(bad, QString(), true));
     QVERIFY(button.styleWidget()->sprite().isNull());
     // Without a selected sprite the normal one serves selected rows too.
-    QVERIFY(
-        button.setButtonImage(saveSprite(kFrames, 48, 44, "b24.png"), scratch("none.png"), false));
+    QVERIFY(button.setButtonImage(saveSprite(kTableFrames, 48, 44, "b24.png"),
+                                  tableScratch("none.png"), false));
     QCOMPARE(button.size(), QSize(24, 22));
     QCOMPARE(button.styleWidget()->buttonRect(), QRect(0, 0, 24, 22));
     QVERIFY(!button.styleWidget()->nineGrid());
     button.SetBgSelected(true);
-    QCOMPARE(button.styleWidget()->sprite().pixelColor(60, 5), kFrames[1]);
+    QCOMPARE(button.styleWidget()->sprite().pixelColor(60, 5), kTableFrames[1]);
     QCOMPARE(button.styleWidget()->sprite().devicePixelRatio(), 2.0);
     // From images: the same, and a success says so.
     QImage normal(160, 40, QImage::Format_ARGB32), none;
@@ -872,16 +872,16 @@ void TestTableView::styleButtonImages()
     QVERIFY(!button.setButtonImage(none, normal, true));
 
     // Each state of the option picks its frame.
-    QVERIFY(button.setButtonImage(saveSprite(kFrames, 40, 40, "b20.png"), QString(), true));
+    QVERIFY(button.setButtonImage(saveSprite(kTableFrames, 40, 40, "b20.png"), QString(), true));
     button.SetBgSelected(false);
     struct Case {
         QStyle::State state;
         QColor colour;
     };
-    const Case cases[] = {{QStyle::State_Enabled | QStyle::State_MouseOver, kFrames[1]},
-                          {QStyle::State_Enabled | QStyle::State_Sunken, kFrames[2]},
-                          {QStyle::State_Enabled, kFrames[0]},
-                          {QStyle::State_None, kFrames[3]}};
+    const Case cases[] = {{QStyle::State_Enabled | QStyle::State_MouseOver, kTableFrames[1]},
+                          {QStyle::State_Enabled | QStyle::State_Sunken, kTableFrames[2]},
+                          {QStyle::State_Enabled, kTableFrames[0]},
+                          {QStyle::State_None, kTableFrames[3]}};
     for (const Case& c : cases) {
         QImage canvas(20, 20, QImage::Format_ARGB32);
         canvas.fill(Qt::white);

@@ -46,7 +46,7 @@ void moveTo(QScrollAreaFrameSelection& area, QPoint at, Qt::MouseButtons held)
 }
 
 // A list as the controller lays it out: rows stacked in a scroll area.
-struct List {
+struct RowList {
     QScrollAreaFrameSelection area;
     QWidget content;
     QVBoxLayout* outer;
@@ -54,7 +54,7 @@ struct List {
     QConvertBarManager manager;
     QList<bool> scrollBarReports;
 
-    List() : outer(new QVBoxLayout(&content)), rows(new QVBoxLayout), manager(rows)
+    RowList() : outer(new QVBoxLayout(&content)), rows(new QVBoxLayout), manager(rows)
     {
         outer->setSpacing(0);
         outer->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +72,7 @@ struct List {
         QObject::connect(&area, &QScrollAreaFrameSelection::emitScrollBarShow,
                          [this](bool shown) { scrollBarReports << shown; });
     }
-    ~List() { area.takeWidget(); }
+    ~RowList() { area.takeWidget(); }
     VideoConvertBar* add(ZqVideoConvertItem* item)
     {
         auto* bar = new VideoConvertBar(&content);
@@ -683,7 +683,7 @@ private slots:
         QFETCH(int, half);
         QFETCH(QString, order);
         QFETCH(int, selected);
-        List list;
+        RowList list;
         for (QChar c : QString("ABCD"))
             list.add(makeItem("/media/" + QString(c) + ".mp4", QString(c) + ".mp4", 1920, 1080,
                               1000000ULL * (c.unicode() - 'A' + 1)));
@@ -711,7 +711,7 @@ private slots:
     void randomRunsKeepRowsOnItems()
     {
         QRandomGenerator rng(18);
-        List list;
+        RowList list;
         int made = 0;
         for (int step = 0; step < 300; ++step) {
             const int n = list.manager.bars().size();
@@ -736,7 +736,7 @@ private slots:
 
     void modifierSelection()
     {
-        List list;
+        RowList list;
         for (int i = 0; i < 5; ++i)
             list.add(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
         const QList<VideoConvertBar*>& bars = list.manager.bars();
@@ -771,7 +771,7 @@ private slots:
     // them all repainted), and the layout then keeps it there.
     void batchOfRowsStartsAtItsPlaces()
     {
-        List list;
+        RowList list;
         list.addNumbered(0, 3);
         list.showSettled();
         const QRect last = list.manager.bars().last()->geometry();
@@ -805,7 +805,7 @@ private slots:
     // shrinks. The row under the start point is always selected.
     void rubberBand()
     {
-        List list;
+        RowList list;
         list.addNumbered(0, 5);
         list.showSettled();
         const int h = 71;
@@ -851,7 +851,7 @@ private slots:
     void bandEnds()
     {
         QFETCH(QString, how);
-        List list;
+        RowList list;
         for (int i = 0; i < 4; ++i)
             list.add(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
         list.area.resize(700, 500);
@@ -905,7 +905,7 @@ private slots:
     // Near an edge the timer runs; each step scrolls 20 pixels, only with a visible bar.
     void autoScroll()
     {
-        List list;
+        RowList list;
         for (int i = 0; i < 3; ++i)
             list.add(makeItem(QString("/media/%1.mp4").arg(i), QString("%1.mp4").arg(i)));
         list.area.resize(700, 300);
@@ -948,7 +948,7 @@ private slots:
     // The bar's appearance and disappearance are each reported once.
     void scrollBarReportedOncePerChange()
     {
-        List list;
+        RowList list;
         list.area.resize(700, 300);
         list.area.show();
         list.settle();
@@ -969,7 +969,7 @@ private slots:
     // that is still there stays.
     void clearInvalid()
     {
-        List list;
+        RowList list;
         const QString kept = sourceFile("kept.mp4");
         const QString gone = sourceFile("gone.mp4");
         const QString renamed = sourceFile("renamed.mp4");

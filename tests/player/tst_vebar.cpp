@@ -10,7 +10,7 @@
 namespace
 {
 
-struct Sizes {
+struct VeBarSizes {
     int W;
     int play, prev, next, snap, volume, full;
 };
@@ -27,7 +27,7 @@ QStringList visibleControls(PlayControlBar& bar)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Sizes)
+Q_DECLARE_METATYPE(VeBarSizes)
 
 class TestVEBar : public QObject
 {
@@ -68,12 +68,12 @@ void TestVEBar::visibleSet()
 
 void TestVEBar::layoutChain_data()
 {
-    QTest::addColumn<Sizes>("sizes");
+    QTest::addColumn<VeBarSizes>("sizes");
     // x of: play, previous, next, snapshot, volume, volume slider, full screen.
     QTest::addColumn<QVector<int>>("xs");
-    QTest::newRow("shipped widths")
-        << Sizes{570, 31, 25, 25, 31, 25, 25} << QVector<int>{269, 224, 319, 173, 363, 392, 535};
-    QTest::newRow("form sizes") << Sizes{600, 75, 41, 41, 31, 75, 41}
+    QTest::newRow("shipped widths") << VeBarSizes{570, 31, 25, 25, 31, 25, 25}
+                                    << QVector<int>{269, 224, 319, 173, 363, 392, 535};
+    QTest::newRow("form sizes") << VeBarSizes{600, 75, 41, 41, 31, 75, 41}
                                 << QVector<int>{262, 201, 356, 150, 416, 495, 549};
 }
 
@@ -81,7 +81,7 @@ void TestVEBar::layoutChain_data()
 // after it; the frame-step buttons are not placed.
 void TestVEBar::layoutChain()
 {
-    QFETCH(Sizes, sizes);
+    QFETCH(VeBarSizes, sizes);
     QFETCH(QVector<int>, xs);
     QVEPlayBtnWidget bar;
     const QPoint backAt = bar.m_btnBack->pos(), fastAt = bar.m_btnFast->pos();

@@ -15,7 +15,7 @@ namespace
 
 // Runs a job to its end the way the converter polls it; returns 1 completed,
 // 0 stopped (error text in *error).
-int runJob(void* job, QString* error = nullptr, int timeoutMs = 240000)
+int runConvJob(void* job, QString* error = nullptr, int timeoutMs = 240000)
 {
     QElapsedTimer t;
     t.start();
@@ -48,7 +48,7 @@ int convertRange(void* job, const QString& src, const QString& out, const QStrin
     int r = wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(),
                           format.toUtf8().constData(), cfg) == 1 &&
                     wyc_conv_set_range(job, start, duration) == 1 && wyc_conv_start(job) == 1
-                ? runJob(job)
+                ? runConvJob(job)
                 : -1;
     wyc_conv_close(job);
     return r;
@@ -103,12 +103,12 @@ const char* part25()
     return path.constData();
 }
 
-double durationOf(const QJsonObject& p)
+double convDurationOf(const QJsonObject& p)
 {
     return p.value("format").toObject().value("duration").toString().toDouble();
 }
 
-QByteArray streamHashes(const QString& path)
+QByteArray convStreamHashes(const QString& path)
 {
     auto r = TestMedia::run("ffmpeg", {"-v", "error", "-i", path, "-map", "0", "-c", "copy", "-f",
                                        "streamhash", "-hash", "md5", "-"});
@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
         QString error;
-        QCOMPARE(runJob(c.job, &error), 1);
+        QCOMPARE(runConvJob(c.job, &error), 1);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(wyc_conv_get_position(c.job), wyc_conv_get_duration(c.job));
         QCOMPARE(wyc_conv_close(c.job), 1);
@@ -234,7 +234,8 @@ private slots:
         const QJsonObject p = probe(out);
         const QJsonArray v = probeStreams(out, "video");
         const QJsonArray a = probeStreams(out, "audio");
-        QVERIFY2(qAbs(durationOf(p) - 3.0) < 0.25, qPrintable(QString::number(durationOf(p))));
+        QVERIFY2(qAbs(convDurationOf(p) - 3.0) < 0.25,
+                 qPrintable(QString::number(convDurationOf(p))));
         if (vcodec == -1) {
             QCOMPARE(v.size(), 0);
         } else {
@@ -288,10 +289,11 @@ private slots:
         QCOMPARE(wyc_conv_set_range(c.job, 2000000, 3000000), 1);
         QCOMPARE(wyc_conv_get_duration(c.job), 3000000ull);
         QCOMPARE(wyc_conv_start(c.job), 1);
-        QCOMPARE(runJob(c.job), 1);
+        QCOMPARE(runConvJob(c.job), 1);
         wyc_conv_close(c.job);
         const QJsonObject p = probe(out);
-        QVERIFY2(qAbs(durationOf(p) - 3.0) < 0.1, qPrintable(QString::number(durationOf(p))));
+        QVERIFY2(qAbs(convDurationOf(p) - 3.0) < 0.1,
+                 qPrintable(QString::number(convDurationOf(p))));
         const QJsonObject vs = probeStreams(out, "video")[0].toObject();
         const double vbr = vs.value("bit_rate").toString().toDouble();
         QVERIFY2(vbr > 600000 * 0.6 && vbr < 600000 * 1.4, qPrintable(QString::number(vbr)));
@@ -323,10 +325,10 @@ private slots:
                  1);
         QCOMPARE(wyc_conv_set_range(c.job, 1000000, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
-        QCOMPARE(runJob(c.job), 1);
+        QCOMPARE(runConvJob(c.job), 1);
         wyc_conv_close(c.job);
         const QJsonObject p = probe(out);
-        QVERIFY(qAbs(durationOf(p) - 2.0) < 0.15);
+        QVERIFY(qAbs(convDurationOf(p) - 2.0) < 0.15);
         QCOMPARE(p.value("chapters").toArray().size(), 2); // the first lies before the range
         QCOMPARE(p.value("format").toObject().value("tags").toObject().value("title").toString(),
                  QString("Rich Title"));
@@ -373,7 +375,7 @@ private slots:
                                    out.toUtf8().constData(), "mp4", nullptr),
                      1);
             QCOMPARE(wyc_conv_start(c.job), 1);
-            QCOMPARE(runJob(c.job), 1);
+            QCOMPARE(runConvJob(c.job), 1);
             const QByteArray rgb =
                 TestMedia::run("ffmpeg", {"-v", "error", "-noautorotate", "-i", out, "-frames:v",
                                           "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"})
@@ -403,14 +405,14 @@ private slots:
             1);
         QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
-        QCOMPARE(runJob(c.job), 1);
+        QCOMPARE(runConvJob(c.job), 1);
         wyc_conv_close(c.job);
         wyc_cfg_release(cfg);
         QCOMPARE(probeStreams(out, "audio").size(), 2);
         QCOMPARE(probeStreams(out, "subtitle").size(), 0);
         // Per-stream hashes of the copied streams match the source's.
-        const QList<QByteArray> srcHash = streamHashes(src).split('\n');
-        const QList<QByteArray> outHash = streamHashes(out).split('\n');
+        const QList<QByteArray> srcHash = convStreamHashes(src).split('\n');
+        const QList<QByteArray> outHash = convStreamHashes(out).split('\n');
         QVERIFY(outHash.size() >= 3);
         for (int n = 0; n < 3; ++n)
             QCOMPARE(QString(outHash[n]).section(QChar(0x2c), 2),
@@ -441,7 +443,7 @@ private slots:
                  1);
         QCOMPARE(wyc_conv_start(c.job), 1);
         QString error;
-        QCOMPARE(runJob(c.job, &error), 0);
+        QCOMPARE(runConvJob(c.job, &error), 0);
         QVERIFY2(error.contains("pictures of the output cannot be decoded"), qPrintable(error));
         QVERIFY(!QFileInfo::exists(out));
     }
@@ -477,12 +479,12 @@ private slots:
         QVERIFY(!wyc_conv_get_error(c.job));
         QCOMPARE(wyc_conv_set_range(c.job, 1000000, 1000000), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
-        QCOMPARE(runJob(c.job), 1);
+        QCOMPARE(runConvJob(c.job), 1);
         wyc_conv_close(c.job);
         wyc_cfg_release(cfg);
         // Copy keeps from the key frame at or before the start, and MP4's edit list hides
         // what comes before the start: the output shows 1 s to 2 s.
-        const double d = durationOf(probe(out));
+        const double d = convDurationOf(probe(out));
         QVERIFY2(qAbs(d - 1.0) < 0.1, qPrintable(QString::number(d)));
     }
 
@@ -544,7 +546,7 @@ private slots:
         QCOMPARE(wyc_blob_release(blob), 1); // the settings kept their own copy
         QCOMPARE(wyc_conv_set_range(c.job, 0, 1000000), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
-        QCOMPARE(runJob(c.job), 1);
+        QCOMPARE(runConvJob(c.job), 1);
         wyc_conv_close(c.job);
         // Read back: the library's own probe finds the cover, ffprobe the tag.
         void* info = wyc_info_create(-1);
@@ -590,7 +592,7 @@ private slots:
         wyc_cfg_release(cfg);
         QCOMPARE(wyc_conv_set_range(c.job, 0, 0), 1);
         QCOMPARE(wyc_conv_start(c.job), 1);
-        QCOMPARE(runJob(c.job), 1);
+        QCOMPARE(runConvJob(c.job), 1);
         wyc_conv_close(c.job);
         QCOMPARE(probeStreams(out, "video").size(), 1);
         QCOMPARE(probeStreams(out, "audio").size(), 1);
@@ -599,7 +601,8 @@ private slots:
             probeStreams(out, "audio")[0].toObject().value("codec_name").toString();
         QVERIFY2(lossless ? (codec == "mp2" || codec == "mp3") : codec == "aac", qPrintable(codec));
         const QJsonObject p = probe(out);
-        QVERIFY2(qAbs(durationOf(p) - 2.0) < 0.2, qPrintable(QString::number(durationOf(p))));
+        QVERIFY2(qAbs(convDurationOf(p) - 2.0) < 0.2,
+                 qPrintable(QString::number(convDurationOf(p))));
         QVERIFY(p.value("format").toObject().value("start_time").toString().toDouble() < 0.1);
         // The 500 Hz tone of the second program, not the 300 Hz of the first.
         const QByteArray volume =
@@ -692,7 +695,7 @@ private slots:
         const int started = wyc_conv_start(c.job);
         if (started) {
             QString error;
-            QCOMPARE(runJob(c.job, &error), 0);
+            QCOMPARE(runConvJob(c.job, &error), 0);
             QVERIFY2(error.contains("space", Qt::CaseInsensitive), qPrintable(error));
             QCOMPARE(wyc_conv_is_completed(c.job), 0);
             QCOMPARE(wyc_conv_stop(c.job), 0);
@@ -741,9 +744,9 @@ private slots:
         QVERIFY(!wyc_conv_get_error(a.job)); // a requested stop is no error
         const wyc_time pos = wyc_conv_get_position(a.job);
         QVERIFY(pos > 0 && pos < 20000000);
-        QCOMPARE(runJob(b.job), 1);
+        QCOMPARE(runConvJob(b.job), 1);
         wyc_conv_close(b.job);
-        QVERIFY(qAbs(durationOf(probe(dir + "/b.mkv")) - 4.0) < 0.15);
+        QVERIFY(qAbs(convDurationOf(probe(dir + "/b.mkv")) - 4.0) < 0.15);
         // A status query on a finished job answers at once.
         t.restart();
         for (int n = 0; n < 50; ++n)

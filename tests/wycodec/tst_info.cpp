@@ -23,7 +23,7 @@ struct Handle {
     }
 };
 
-QString text(const char* s)
+QString infoText(const char* s)
 {
     return s ? QString::fromUtf8(s) : QString();
 }
@@ -59,10 +59,10 @@ private slots:
         Handle i;
         QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
         QCOMPARE(wyc_info_get_program_count(i.h), 1u);
-        QCOMPARE(text(wyc_info_get_format_name(i.h)),
+        QCOMPARE(infoText(wyc_info_get_format_name(i.h)),
                  p.value("format").toObject().value("format_name").toString());
-        QCOMPARE(text(wyc_info_get_metadata(i.h, "ffmpeg_format")),
-                 text(wyc_info_get_format_name(i.h)));
+        QCOMPARE(infoText(wyc_info_get_metadata(i.h, "ffmpeg_format")),
+                 infoText(wyc_info_get_format_name(i.h)));
         QCOMPARE(wyc_info_has_video(i.h), 1);
         QCOMPARE(wyc_info_has_audio(i.h), 1);
         QCOMPARE(wyc_info_get_video_count(i.h), unsigned(v.size()));
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(wyc_info_get_video_frame_rate_num(i.h) /
                      qMax(1, wyc_info_get_video_frame_rate_den(i.h)),
                  25);
-        QCOMPARE(text(wyc_info_video_get_codec_name(i.h)), QString("h264"));
+        QCOMPARE(infoText(wyc_info_video_get_codec_name(i.h)), QString("h264"));
         QCOMPARE(wyc_info_video_get_attr1(i.h), WYC_CODEC_H264); // the library's own number
         QCOMPARE(wyc_info_video_get_attr2(i.h), WYC_PIXFMT_YUV420P);
         QCOMPARE(wyc_info_video_get_attr3(i.h),
@@ -91,13 +91,14 @@ private slots:
         for (int n = 0; n < a.size(); ++n) {
             const QJsonObject as = a[n].toObject();
             QCOMPARE(wyc_info_set_audio_index(i.h, n), 1);
-            QCOMPARE(text(wyc_info_audio_get_codec_name(i.h)), as.value("codec_name").toString());
+            QCOMPARE(infoText(wyc_info_audio_get_codec_name(i.h)),
+                     as.value("codec_name").toString());
             QCOMPARE(wyc_info_audio_get_attr2(i.h), WYC_CODEC_AAC);
             QCOMPARE(wyc_info_audio_get_attr3(i.h), as.value("sample_rate").toString().toInt());
             QCOMPARE(wyc_info_audio_get_attr4(i.h), as.value("channels").toInt());
-            QCOMPARE(text(wyc_info_audio_get_language(i.h)),
+            QCOMPARE(infoText(wyc_info_audio_get_language(i.h)),
                      as.value("tags").toObject().value("language").toString());
-            QCOMPARE(text(wyc_info_audio_get_title(i.h)),
+            QCOMPARE(infoText(wyc_info_audio_get_title(i.h)),
                      as.value("tags").toObject().value("title").toString());
             QVERIFY(wyc_info_audio_get_es_data_size(i.h) > 0);
         }
@@ -106,9 +107,9 @@ private slots:
         QVERIFY(!wyc_info_audio_get_codec_name(i.h));
 
         QCOMPARE(wyc_info_set_subtitle_index(i.h, 0), 1);
-        QCOMPARE(text(wyc_info_subtitle_get_codec_name(i.h)),
+        QCOMPARE(infoText(wyc_info_subtitle_get_codec_name(i.h)),
                  s[0].toObject().value("codec_name").toString());
-        QCOMPARE(text(wyc_info_subtitle_get_language(i.h)), QString("spa"));
+        QCOMPARE(infoText(wyc_info_subtitle_get_language(i.h)), QString("spa"));
         QCOMPARE(wyc_info_set_subtitle_index(i.h, -1), 1);
 
         // Chapters on the media timeline, titles from the file.
@@ -118,25 +119,25 @@ private slots:
             const QJsonObject c = ch[n].toObject();
             QCOMPARE(qint64(wyc_info_get_chapter_start_time(i.h, n)) / 1000,
                      qint64(c.value("start_time").toString().toDouble() * 1000 + 0.5));
-            QCOMPARE(text(wyc_info_get_chapter_title(i.h, n)),
+            QCOMPARE(infoText(wyc_info_get_chapter_title(i.h, n)),
                      c.value("tags").toObject().value("title").toString());
         }
         QCOMPARE(wyc_info_get_chapter_duration(i.h, 1), 1000000ull);
         QVERIFY(!wyc_info_get_chapter_title(i.h, 3));
 
         // Tags, with the year taken from the date.
-        QCOMPARE(text(wyc_info_get_metadata(i.h, "title")), QString("Rich Title"));
-        QCOMPARE(text(wyc_info_get_metadata(i.h, "ARTIST")), QString("Some Artist"));
-        QCOMPARE(text(wyc_info_get_metadata(i.h, "year")), QString("2019"));
+        QCOMPARE(infoText(wyc_info_get_metadata(i.h, "title")), QString("Rich Title"));
+        QCOMPARE(infoText(wyc_info_get_metadata(i.h, "ARTIST")), QString("Some Artist"));
+        QCOMPARE(infoText(wyc_info_get_metadata(i.h, "year")), QString("2019"));
         QVERIFY(!wyc_info_get_metadata(i.h, "cover_image"));
         QVERIFY(!wyc_info_get_metadata(i.h, "dvd_clip"));
         if (path.endsWith(".mp4"))
-            QCOMPARE(text(wyc_info_get_metadata(i.h, "major_brand")), p.value("format")
-                                                                          .toObject()
-                                                                          .value("tags")
-                                                                          .toObject()
-                                                                          .value("major_brand")
-                                                                          .toString());
+            QCOMPARE(infoText(wyc_info_get_metadata(i.h, "major_brand")), p.value("format")
+                                                                              .toObject()
+                                                                              .value("tags")
+                                                                              .toObject()
+                                                                              .value("major_brand")
+                                                                              .toString());
         else
             QVERIFY(!wyc_info_get_metadata(i.h, "major_brand"));
     }
@@ -151,11 +152,11 @@ private slots:
         const char* names[] = {"Alpha", "Beta", "Gamma"};
         for (int n = 0; n < 3; ++n) {
             QCOMPARE(wyc_info_set_program_index(i.h, n), 1);
-            QCOMPARE(text(wyc_info_get_program_name(i.h)), QString(names[n]));
+            QCOMPARE(infoText(wyc_info_get_program_name(i.h)), QString(names[n]));
             QCOMPARE(wyc_info_get_video_count(i.h), 1u);
             QCOMPARE(wyc_info_get_audio_count(i.h), 1u);
             QCOMPARE(wyc_info_get_video_width(i.h), 160);
-            QCOMPARE(text(wyc_info_audio_get_codec_name(i.h)), QString("mp2"));
+            QCOMPARE(infoText(wyc_info_audio_get_codec_name(i.h)), QString("mp2"));
             // Media time starts at 0 although the stream's clock starts at 1.4 s.
             QVERIFY2(qAbs(qint64(wyc_info_get_duration(i.h)) - 2000000) < 150000,
                      qPrintable(QString::number(wyc_info_get_duration(i.h))));
@@ -180,8 +181,8 @@ private slots:
         QCOMPARE(wyc_info_has_video(i.h), 0); // the cover is no video track
         QCOMPARE(wyc_info_get_video_count(i.h), 0u);
         QCOMPARE(wyc_info_has_audio(i.h), 1);
-        QCOMPARE(text(wyc_info_get_metadata(i.h, "artist")), QString("Singer"));
-        QCOMPARE(text(wyc_info_get_metadata(i.h, "year")), QString("2021"));
+        QCOMPARE(infoText(wyc_info_get_metadata(i.h, "artist")), QString("Singer"));
+        QCOMPARE(infoText(wyc_info_get_metadata(i.h, "year")), QString("2021"));
         const void* cover = wyc_info_get_metadata(i.h, "cover_image");
         QVERIFY(cover);
         const QByteArray bytes(reinterpret_cast<const char*>(wyc_blob_get_data(cover)),

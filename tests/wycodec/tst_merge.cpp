@@ -53,7 +53,7 @@ int waitTask(void* m)
     return -1;
 }
 
-double durationOf(const QString& path)
+double mergeDurationOf(const QString& path)
 {
     return probe(path).value("format").toObject().value("duration").toString().toDouble();
 }
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(wyc_merge_stop(m), 1); // after the last source: finish the file
         QCOMPARE(wyc_merge_close(m), 1);
         QCOMPARE(wyc_merge_destroy(m), 1);
-        const double length = durationOf(out);
+        const double length = mergeDurationOf(out);
         QVERIFY2(qAbs(length - total / 1e6) < 0.2,
                  qPrintable(QString("%1 vs %2").arg(length).arg(total / 1e6)));
         QVERIFY(qAbs(length - 7.0) < 0.2);
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(waitTask(m), 1);
         QCOMPARE(wyc_merge_close(m), 1);
         QCOMPARE(wyc_merge_destroy(m), 1);
-        const double d = durationOf(out);
+        const double d = mergeDurationOf(out);
         QVERIFY2(d > 7.9 && d < 8.2, qPrintable(QString::number(d)));
         decodesCleanly(out);
     }
@@ -409,7 +409,7 @@ private slots:
             const QStringList shown = frameHashes({"-i", alone, "-map", "0:v:0"});
             QVERIFY(shown.size() > 10);
             expected += shown;
-            length += durationOf(alone) - startOf(alone); // a merge starts each at its start
+            length += mergeDurationOf(alone) - startOf(alone); // a merge starts each at its start
             QCOMPARE(wyc_merge_add_file(m, src.toUtf8().constData(), wyc_time(start * 1e6),
                                         wyc_time(span * 1e6), nullptr),
                      1);
@@ -421,7 +421,7 @@ private slots:
         const QStringList shown = frameHashes({"-i", out, "-map", "0:v:0"});
         QCOMPARE(shown.size(), expected.size());
         QCOMPARE(shown, expected);
-        const double merged = durationOf(out) - startOf(out);
+        const double merged = mergeDurationOf(out) - startOf(out);
         QVERIFY2(qAbs(merged - length) <= 0.1,
                  qPrintable(QString("%1 s, the parts %2 s").arg(merged).arg(length)));
     }
@@ -612,7 +612,7 @@ private slots:
                      "a kept file has a sound stream without packets");
             decodesCleanly(out); // the trailer was written at close
             if (moment == 5)
-                QVERIFY(qAbs(durationOf(out) - 2.0) < 0.2);
+                QVERIFY(qAbs(mergeDurationOf(out) - 2.0) < 0.2);
         }
     }
 };

@@ -16,7 +16,7 @@
 namespace
 {
 
-constexpr int kWaitMs = 60000; // generous: the machine may be busy
+constexpr int kMediaWaitMs = 60000; // generous: the machine may be busy
 
 QStringList x264(int gop)
 {
@@ -105,7 +105,8 @@ struct Shown {
     bool wait(int n)
     {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return pictures >= n; });
+        return cv.wait_for(lock, std::chrono::milliseconds(kMediaWaitMs),
+                           [&] { return pictures >= n; });
     }
 };
 

@@ -18,8 +18,8 @@
 namespace
 {
 
-constexpr int kWaitMs = 60000; // generous: the machine may be busy
-constexpr wyc_time kFrameUs = 40000;
+constexpr int kPreviewWaitMs = 60000; // generous: the machine may be busy
+constexpr wyc_time kPreviewFrameUs = 40000;
 
 // 853 x 480 at 25 fps, lossless so that the source's odd column survives.
 QByteArray oddClip()
@@ -67,7 +67,8 @@ struct Edited {
     bool wait(int n)
     {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return count >= n; });
+        return cv.wait_for(lock, std::chrono::milliseconds(kPreviewWaitMs),
+                           [&] { return count >= n; });
     }
 };
 
@@ -194,7 +195,7 @@ private slots:
         const QByteArray src = rampClip();
         const QByteArray png = WycFixtures::stillPng().toUtf8();
         QVERIFY(!src.isEmpty() && !png.isEmpty());
-        const wyc_time start = 12 * kFrameUs + kFrameUs / 2;
+        const wyc_time start = 12 * kPreviewFrameUs + kPreviewFrameUs / 2;
         auto overlays = [&](auto slot, auto text, auto image, auto textTime, auto imageTime) {
             for (unsigned s = 0; s < 3; ++s) {
                 slot(s);
@@ -237,12 +238,12 @@ private slots:
             QCOMPARE(wyc_player_set_watermark_index(h, s), 1);
             QTRY_VERIFY_WITH_TIMEOUT(wyc_player_refresh_video_frame(h) == 1 &&
                                          wyc_player_get_watermark_image_loading(h) == 0,
-                                     kWaitMs);
+                                     kPreviewWaitMs);
         }
         // A picture drawn before the last placing may still be on its way: let it pass.
         QVERIFY(!next(e, [&] { return wyc_player_refresh_video_frame(h) == 1; }).isEmpty());
         const QByteArray preview = next(e, [&] { return wyc_player_refresh_video_frame(h) == 1; });
-        QCOMPARE(wyc_player_get_video_time(h), wyc_time(13 * kFrameUs));
+        QCOMPARE(wyc_player_get_video_time(h), wyc_time(13 * kPreviewFrameUs));
         QCOMPARE(differing(preview, output), 0);
     }
 
@@ -332,7 +333,7 @@ private:
               },
               [&](int d) { QCOMPARE(wyc_player_set_video_rotate(h, unsigned(d)), 1); });
         QCOMPARE(wyc_player_pause(h), 1);
-        QCOMPARE(wyc_player_seek(h, frame * kFrameUs), 1);
+        QCOMPARE(wyc_player_seek(h, frame * kPreviewFrameUs), 1);
         const QByteArray preview = next(e, [&] { return wyc_player_refresh_video_frame(h) == 1; });
         {
             std::lock_guard<std::mutex> lock(e.m);

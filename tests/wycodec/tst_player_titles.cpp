@@ -17,21 +17,21 @@
 namespace
 {
 
-constexpr int kWaitMs = 60000; // generous: the machine may be busy
+constexpr int kTitlesWaitMs = 60000; // generous: the machine may be busy
 
-QString dvdDir()
+QString titlesDvdDir()
 {
     static const QString dir = TestMedia::discFixtures("dvd");
     return dir;
 }
 
-QString bdDir()
+QString titlesBdDir()
 {
     static const QString dir = TestMedia::discFixtures("bluray");
     return dir;
 }
 
-QByteArray utf8(const QString& s)
+QByteArray titlesUtf8(const QString& s)
 {
     return s.toUtf8();
 }
@@ -86,7 +86,7 @@ struct Frames {
         if (!wyc_player_show_video_frame(player))
             return Other;
         lock.lock();
-        if (!cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+        if (!cv.wait_for(lock, std::chrono::milliseconds(kTitlesWaitMs),
                          [&] { return borders.size() > before; }))
             return Other;
         return borders.back();
@@ -108,8 +108,8 @@ private slots:
         wyc_global_init(1, 1);
         const int formats[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
         wyc_global_set_frame_formats(formats, 2);
-        QVERIFY2(!dvdDir().isEmpty(), "the DVD fixtures could not be authored");
-        QVERIFY2(!bdDir().isEmpty(), "the Blu-ray fixtures could not be written");
+        QVERIFY2(!titlesDvdDir().isEmpty(), "the DVD fixtures could not be authored");
+        QVERIFY2(!titlesBdDir().isEmpty(), "the Blu-ray fixtures could not be written");
     }
 
     // Title 4 is a 2 s yellow cell and a 3 s white one whose timestamps both start at 0:
@@ -119,7 +119,8 @@ private slots:
         Frames f; // outlives the player that calls into it
         Player p;
         wyc_player_set_original_video_frame_callback(p.h, &Frames::original, &f);
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/testdvd.iso").constData(), 0, 0, 0, 0),
+        QCOMPARE(wyc_player_open_dvd(p.h, titlesUtf8(titlesDvdDir() + "/testdvd.iso").constData(),
+                                     0, 0, 0, 0),
                  1);
         // Title 0 is prepared until another is chosen.
         QCOMPARE(wyc_player_has_video(p.h), 1);
@@ -179,7 +180,8 @@ private slots:
     void infoOnThePlayersTitle()
     {
         Player p;
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/MYFOLDERDVD").constData(), 0, 0, 0, 0),
+        QCOMPARE(wyc_player_open_dvd(p.h, titlesUtf8(titlesDvdDir() + "/MYFOLDERDVD").constData(),
+                                     0, 0, 0, 0),
                  1);
         QCOMPARE(wyc_player_set_program_index(p.h, 1), 1);
         void* info = wyc_info_create(-1);
@@ -205,7 +207,8 @@ private slots:
         Frames f;
         Player p;
         wyc_player_set_original_video_frame_callback(p.h, &Frames::original, &f);
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(bdDir() + "/testbd.iso").constData(), 0, 0, 0, 0),
+        QCOMPARE(wyc_player_open_dvd(p.h, titlesUtf8(titlesBdDir() + "/testbd.iso").constData(), 0,
+                                     0, 0, 0),
                  1);
         QCOMPARE(wyc_player_set_program_index(p.h, 1), 1);
         QCOMPARE(wyc_player_get_duration(p.h), wyc_time(3000000));
@@ -230,14 +233,16 @@ private slots:
         Frames f;
         Player p;
         wyc_player_set_original_video_frame_callback(p.h, &Frames::original, &f);
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(WycFixtures::richMp4()).constData(), 0, 0, 0, 0), 0);
+        QCOMPARE(
+            wyc_player_open_dvd(p.h, titlesUtf8(WycFixtures::richMp4()).constData(), 0, 0, 0, 0),
+            0);
         QCOMPARE(wyc_player_has_video(p.h), 0);
         QCOMPARE(wyc_player_set_program_index(p.h, 0), 0);
         QCOMPARE(wyc_player_open_dvd(p.h, "", 0, 0, 0, 0), 0);
 
-        QCOMPARE(
-            wyc_player_open_dvd(p.h, utf8(dvdDir() + "/testdvd.iso").constData(), 320, 256, 0, 0),
-            1);
+        QCOMPARE(wyc_player_open_dvd(p.h, titlesUtf8(titlesDvdDir() + "/testdvd.iso").constData(),
+                                     320, 256, 0, 0),
+                 1);
         QCOMPARE(wyc_player_set_watermark_index(p.h, 0), 1);
         QCOMPARE(wyc_player_set_watermark_text(p.h, "Title"), 1);
         for (int placeholder : {4, 9}) {
@@ -254,17 +259,21 @@ private slots:
         QVERIFY(wyc_player_get_watermark_text_width(p.h) > 0);
 
         // The scrambled second title of the protected copy; its first title plays.
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(dvdDir() + "/PROTECTEDDVD").constData(), 0, 0, 0, 0),
+        QCOMPARE(wyc_player_open_dvd(p.h, titlesUtf8(titlesDvdDir() + "/PROTECTEDDVD").constData(),
+                                     0, 0, 0, 0),
                  1);
         QCOMPARE(wyc_player_set_program_index(p.h, 1), 0);
         QCOMPARE(wyc_player_has_video(p.h), 0);
         QCOMPARE(wyc_player_set_program_index(p.h, 0), 1);
         QCOMPARE(f.shown(p.h), Red);
         // A protected Blu-ray is never read.
-        QCOMPARE(wyc_player_open_dvd(p.h, utf8(bdDir() + "/AACSBD").constData(), 0, 0, 0, 0), 0);
+        QCOMPARE(
+            wyc_player_open_dvd(p.h, titlesUtf8(titlesBdDir() + "/AACSBD").constData(), 0, 0, 0, 0),
+            0);
         QCOMPARE(wyc_player_set_program_index(p.h, 1), 0);
         // A plain open leaves the disc behind: program indices are the file's again.
-        QCOMPARE(wyc_player_open(p.h, utf8(WycFixtures::richMp4()).constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_open(p.h, titlesUtf8(WycFixtures::richMp4()).constData(), 0, 0, 0, 0),
+                 1);
         QCOMPARE(wyc_player_set_program_index(p.h, 1), 0);
         QCOMPARE(wyc_player_set_program_index(p.h, 0), 1);
     }

@@ -13,7 +13,7 @@
 namespace
 {
 
-constexpr double kFrame = 1.0 / 25;
+constexpr double kSyncFrame = 1.0 / 25;
 
 const QString kBeep = "if(between(t,%1,%2),sin(2*PI*1000*t),0)";
 
@@ -68,7 +68,7 @@ struct Source {
     bool turned = false;
 };
 
-Source source(const QString& kind)
+Source syncSource(const QString& kind)
 {
     const QStringList mkv{"-c:v", "mpeg4", "-q:v", "4", "-g", "25", "-c:a", "pcm_s16le"};
     Source s;
@@ -190,7 +190,7 @@ QList<double> beeps(const QString& path)
     return out;
 }
 
-double durationOf(const QString& path)
+double syncDurationOf(const QString& path)
 {
     return WycFixtures::probe(path)
         .value("format")
@@ -315,7 +315,7 @@ void checkUpright(const QString& path)
 void checkSync(const QString& kind, const QString& mode)
 {
     qInfo("%s", qPrintable(kind + ", " + mode));
-    const Source s = source(kind);
+    const Source s = syncSource(kind);
     QVERIFY2(QFile::exists(s.path), qPrintable(s.path));
     const bool lossless = mode.startsWith("copy");
     if (lossless && s.container.isEmpty())
@@ -341,21 +341,22 @@ void checkSync(const QString& kind, const QString& mode)
     QVERIFY2(f.size() == events, qPrintable("flashes at " + list(f)));
     // A copy cuts at the key frame before the range start.
     if (!lossless || !ranged)
-        QVERIFY2(std::fabs(f[0] - (s.event - from)) <= kFrame + 0.002,
+        QVERIFY2(std::fabs(f[0] - (s.event - from)) <= kSyncFrame + 0.002,
                  qPrintable(QString("flash at %1, expected %2").arg(f[0]).arg(s.event - from)));
     // Each part within one frame of its source's length.
     const double expected = merged   ? 2 * s.length
                             : ranged ? std::min(length, s.length - from)
                                      : s.length;
-    const double slack = events * kFrame + 0.002;
+    const double slack = events * kSyncFrame + 0.002;
     if (!lossless || !ranged)
-        QVERIFY2(std::fabs(durationOf(out) - expected) <= slack,
-                 qPrintable(QString("lasts %1 s, expected %2").arg(durationOf(out)).arg(expected)));
+        QVERIFY2(
+            std::fabs(syncDurationOf(out) - expected) <= slack,
+            qPrintable(QString("lasts %1 s, expected %2").arg(syncDurationOf(out)).arg(expected)));
     if (s.sound) {
         const QList<double> b = beeps(out);
         QVERIFY2(b.size() == events, qPrintable("beeps at " + list(b)));
         for (int i = 0; i < events; ++i)
-            QVERIFY2(std::fabs(f[i] - b[i]) <= kFrame + 0.002,
+            QVERIFY2(std::fabs(f[i] - b[i]) <= kSyncFrame + 0.002,
                      qPrintable(QString("flashes %1, beeps %2").arg(list(f), list(b))));
     }
     if (s.turned)
@@ -403,7 +404,7 @@ private slots:
     void probeShowsTurnedSize()
     {
         void* h = wyc_info_create(-1);
-        QCOMPARE(wyc_info_open(h, source("turned").path.toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_open(h, syncSource("turned").path.toUtf8().constData()), 1);
         QCOMPARE(wyc_info_get_video_width(h), 120);
         QCOMPARE(wyc_info_get_video_height(h), 160);
         wyc_info_close(h);
@@ -459,7 +460,7 @@ private slots:
     // refused at the start.
     void failedStartsLeaveNoFile()
     {
-        const QString src = source("late sound").path;
+        const QString src = syncSource("late sound").path;
         const QString dir = TestMedia::scratchDir("failed");
         QString error;
         // No subtitles in the source.
