@@ -54,7 +54,7 @@ private:
 namespace
 {
 
-void load(QVideoEditingDlg& dlg, const QString& source)
+void loadSource(QVideoEditingDlg& dlg, const QString& source)
 {
     VEEditConfig config;
     dlg.setVideoFile(source, 1920, 1080);
@@ -92,7 +92,7 @@ void TestApply::init()
 void TestApply::applyToAll()
 {
     QVideoEditingDlg dlg;
-    load(dlg, m_source);
+    loadSource(dlg, m_source);
     QVERIFY(dlg.isLoaded());
     QVideoEditingSettings* model = dlg.editSettings();
 
@@ -176,7 +176,7 @@ void TestApply::applyToAll()
 void TestApply::pressStateWins()
 {
     QVideoEditingDlg dlg;
-    load(dlg, m_source);
+    loadSource(dlg, m_source);
     dlg.audioForm()->m_leVolumeValue->clear();
     QTest::keyClicks(dlg.audioForm()->m_leVolumeValue, QStringLiteral("60"));
     press(dlg.audioForm()->m_buttonFrom);
@@ -282,7 +282,7 @@ void TestApply::snapshotFolderMissing()
     QVedioEditSettingXml::getCaptrueImaSavePath();
     QVedioEditSettingXml::setCaptrueImaPath(missing);
     QVideoEditingDlg dlg;
-    load(dlg, m_source);
+    loadSource(dlg, m_source);
     QVERIFY(!QFileInfo::exists(missing)); // the dialog keeps the folder as stored
     dlg.onSnapshot();
     QVERIFY(dlg.opacityMsgDlg());
@@ -313,7 +313,7 @@ void TestApply::snapshotSettings()
 {
     const QString folder = m_dir.filePath("shots");
     QVideoEditingDlg dlg;
-    load(dlg, m_source);
+    loadSource(dlg, m_source);
     QVERIFY(dlg.snapshotMenu());
     QCOMPARE(dlg.snapshotMenu()->actions().size(), 2);
     onModal("QCaptureSettingDlg", [folder](QWidget* w) {
@@ -335,7 +335,7 @@ void TestApply::snapshotSettings()
 void TestApply::styleDialogs()
 {
     QVideoEditingDlg dlg;
-    load(dlg, m_source);
+    loadSource(dlg, m_source);
     onModal("QWatermartTextSettingDlg", [](QWidget* w) {
         auto* style = static_cast<QWatermartTextSettingDlg*>(w);
         style->m_dspOutlineSize->setValue(4.0);
@@ -361,7 +361,7 @@ void TestApply::styleDialogs()
 void TestApply::screenshots()
 {
     QVideoEditingDlg dlg;
-    load(dlg, m_source);
+    loadSource(dlg, m_source);
     const QStringList names = {"", "", "", "watermark", "subtitle", "audio"};
     for (int tab = 3; tab <= 5; ++tab) {
         // Through the tab bar, as a click does, so that its mark follows the form shown.
@@ -371,7 +371,7 @@ void TestApply::screenshots()
         saveShot(dlg, "dialog-tab-" + names[tab]);
     }
     QVideoEditingDlg sound;
-    load(sound, m_source);
+    loadSource(sound, m_source);
     sound.isHaveVideo(false);
     sound.editTag()->setSelectedTag(5);
     saveShot(sound, "dialog-tab-audio-only");
