@@ -18,7 +18,7 @@ using namespace wyc::render;
 
 namespace
 {
-const rt::Rgb kBlack{0, 0, 0};
+const rt::Rgb kRendererBlack{0, 0, 0};
 
 VideoEditRenderer::Source sourceOf(const AVFrame* f)
 {
@@ -118,7 +118,7 @@ void TestRenderRenderer::frameGridFollowsRateSpeedAndRange()
     QFETCH(unsigned, speed);
     QFETCH(qulonglong, rangeStart);
     QFETCH(int, expected);
-    rt::FramePtr src(rt::makeFrame(64, 48, [](int, int) { return kBlack; }));
+    rt::FramePtr src(rt::makeFrame(64, 48, [](int, int) { return kRendererBlack; }));
     src.get()->pict_type = AV_PICTURE_TYPE_I;
     EditSettings e;
     e.rate = rate;
@@ -259,7 +259,7 @@ void TestRenderRenderer::pictureSubtitlesAreScaledIn()
     AVCodecParameters* par = avcodec_parameters_alloc();
     avcodec_parameters_from_context(par, enc);
 
-    rt::FramePtr black(rt::makeFrame(360, 240, [](int, int) { return kBlack; }));
+    rt::FramePtr black(rt::makeFrame(360, 240, [](int, int) { return kRendererBlack; }));
     EditSettings e;
     e.subtitle.index = 0;
     VideoEditRenderer::Source s = sourceOf(black.get());
