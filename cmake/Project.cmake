@@ -231,17 +231,11 @@ function(vc_make_test_programs)
     list(REMOVE_DUPLICATES sources)
     list(JOIN suites "\n    " table)
     set(table_src ${CMAKE_CURRENT_BINARY_DIR}/${program}_table.cpp)
+    # TestSuiteMain.h, forced into every source of the program, declares the table.
     file(CONFIGURE OUTPUT ${table_src} CONTENT "// Written by cmake/Project.cmake (vc_make_test_programs).
-namespace vc_testsuites
-{
-struct Suite {
-    const char* name;
-    const char* source;
-};
-extern const Suite programSuites[] = {
+const vc_testsuites::Suite vc_testsuites::programSuites[] = {
     ${table}
     {nullptr, nullptr}};
-} // namespace vc_testsuites
 ")
     add_executable(${program} ${sources} ${table_src})
     target_link_libraries(${program} PRIVATE Qt5::Test vc_testcommon vc_testexit vc_testsuites ${libs})

@@ -14,6 +14,14 @@ using RunSuite = int (*)(int argc, char** argv);
 struct Registrar {
     Registrar(const char* sourceFile, RunSuite run);
 };
+
+// The program's suites, written by the build: { suite, file name of its source without the
+// extension }, ended by a pair of nulls.
+struct Suite {
+    const char* name;
+    const char* source;
+};
+extern const Suite programSuites[];
 } // namespace vc_testsuites
 
 #define VC_SUITE_CONCAT2(a, b) a##b

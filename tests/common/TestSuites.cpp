@@ -12,17 +12,6 @@
 
 #include "TestSuiteMain.h"
 
-namespace vc_testsuites
-{
-// Written by the build for each program: { suite, file name of its source without the
-// extension }, ended by a pair of nulls.
-struct Suite {
-    const char* name;
-    const char* source;
-};
-extern const Suite programSuites[];
-} // namespace vc_testsuites
-
 namespace
 {
 struct Registered {
