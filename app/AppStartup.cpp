@@ -7,6 +7,7 @@
 #include "QBaseEvent.h"
 #include "QIAnyUtil.h"
 #include "QInitCtrlStyle.h"
+#include "QSettingDlg.h"
 #include "QUiAnyUtiliy.h"
 #include "QVideoSettingXml.h"
 #include "QZQProjectPlatform.h"
@@ -85,6 +86,8 @@ int AppStartup::run(int& argc, char** argv)
     }
     // Ties the windows to the menu entry and gives them its icon, for docks and task bars.
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvel-video-converter"));
+    // The main window's output setting needs the catalogue: read it beside the start-up.
+    QSettingDlg::readCatalogueAhead();
     installServices();
     int result = 0;
     {
