@@ -34,12 +34,14 @@ void QImageButtonEx::paintEvent(QPaintEvent* e)
     font.setPixelSize(m_count < 100 ? 11 : 9);
     painter.setFont(font);
     const QString text = CountBadge::text(m_count);
-    const QRect badge = CountBadge::outline(QRect(width() - 22, 5, 20, 20), text, font);
+    // The skin's red disc sits two pixels inside its 20-pixel picture (a margin and a light
+    // rim): the text is fitted to the disc, the picture drawn round it.
+    const QRect disc = CountBadge::outline(QRect(width() - 20, 7, 16, 16), text, font);
     const QImage image =
         ClassicPaint::loadSkin(QIAnyUtil::getResourcePath() + ResPath::CommonBg::btn_count);
     if (!image.isNull())
-        CountBadge::drawImage(painter, badge,
+        CountBadge::drawImage(painter, disc.adjusted(-2, -2, 2, 2),
                               image.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     painter.setPen(Qt::white);
-    CountBadge::drawText(painter, badge, text);
+    CountBadge::drawText(painter, disc, text);
 }

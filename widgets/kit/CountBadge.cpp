@@ -17,14 +17,17 @@ QString text(int count)
 
 QRect outline(const QRect& circle, const QString& text, const QFont& font)
 {
-    const QRect ink = QFontMetrics(font).tightBoundingRect(text);
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.tightBoundingRect(text);
+    // Hinted glyphs may stand wider than their measured ink: the advance bounds them too.
+    const int inkWidth = std::max(ink.width(), metrics.horizontalAdvance(text));
     const double radius = circle.height() / 2.0;
     const double halfInk = ink.height() / 2.0;
     // How far in from the badge's side the round end lets the ink's corners come; one more
     // pixel keeps the smoothed edge of the glyphs off the rim.
     const double inset =
         (halfInk < radius ? radius - std::sqrt(radius * radius - halfInk * halfInk) : radius) + 1;
-    const int width = int(std::ceil(ink.width() + 2 * inset));
+    const int width = int(std::ceil(inkWidth + 2 * inset));
     if (width <= circle.width())
         return circle;
     return QRect(circle.right() + 1 - width, circle.top(), width, circle.height());
@@ -45,8 +48,13 @@ void drawImage(QPainter& painter, const QRect& outline, const QImage& image)
 
 void drawText(QPainter& painter, const QRect& outline, const QString& text)
 {
-    const QRectF ink = painter.fontMetrics().tightBoundingRect(text);
-    painter.drawText(QRectF(outline).center() - ink.center(), text);
+    // Across by the advance, which hinting keeps to; up and down by the ink, so that digits
+    // without descenders sit in the middle.
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QPointF centre = QRectF(outline).center();
+    const double inkMiddle = QRectF(metrics.tightBoundingRect(text)).center().y();
+    painter.drawText(
+        QPointF(centre.x() - metrics.horizontalAdvance(text) / 2.0, centre.y() - inkMiddle), text);
 }
 
 } // namespace CountBadge

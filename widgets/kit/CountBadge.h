@@ -7,7 +7,7 @@ class QImage;
 class QPainter;
 
 // The count badge buttons draw in a corner: a round badge that grows to the left into a
-// pill when its text is too wide for the circle, the text centred by its ink.
+// pill when its text is too wide for the circle, the text in its middle.
 namespace CountBadge
 {
 
@@ -22,7 +22,7 @@ QRect outline(const QRect& circle, const QString& text, const QFont& font);
 // column drawn out between them.
 void drawImage(QPainter& painter, const QRect& outline, const QImage& image);
 
-// `text` in the painter's font and pen, its ink centred in `outline`.
+// `text` in the painter's font and pen, in the middle of `outline`.
 void drawText(QPainter& painter, const QRect& outline, const QString& text);
 
 } // namespace CountBadge
