@@ -36,8 +36,10 @@ bool Player::play()
         outstanding = seekOutstanding();
         // So does one of a paused or stopped player: the clock stands at its target until
         // the decoding thread has found the picture, and the caller does not wait for that.
-        // The sound starts with the seek's, not with what the device still holds.
-        if (outstanding && !m_resync && m_state != State::Completed) {
+        // The sound starts with the seek's, not with what the device still holds. The seek
+        // puts the decoder where its picture is, so m_resync (which the decoding thread may be
+        // clearing now) does not matter here.
+        if (outstanding && m_state != State::Completed) {
             m_state = State::Playing;
             setClock(m_position);
             m_soundAfterSeek = true;
