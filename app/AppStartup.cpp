@@ -7,6 +7,7 @@
 #include "QBaseEvent.h"
 #include "QIAnyUtil.h"
 #include "QInitCtrlStyle.h"
+#include "QSettingDlg.h"
 #include "QUiAnyUtiliy.h"
 #include "QVideoSettingXml.h"
 #include "QZQProjectPlatform.h"
@@ -85,12 +86,16 @@ int AppStartup::run(int& argc, char** argv)
     }
     // Ties the windows to the menu entry and gives them its icon, for docks and task bars.
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvel-video-converter"));
-    QApplication::setWindowIcon(programIcon());
+    // The main window's output setting needs the catalogue: read it beside the start-up.
+    QSettingDlg::readCatalogueAhead();
     installServices();
     int result = 0;
     {
         MainWindow window;
         showMainWindow(window);
+        // Looking the icon up in the desktop's icon themes reads their index files: done
+        // once the window is up, which it then reaches the same way (the application's icon).
+        QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(programIcon()); });
         result = app.exec();
     }
     return result;

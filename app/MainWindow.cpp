@@ -47,6 +47,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QThreadPool>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrlQuery>
 
@@ -194,17 +195,21 @@ void MainWindow::init()
     step("texts and product");
 }
 
-// The codec library's start-up calls; their results do not stop the program. They run on a
-// pool thread: in the program the first call waits for the library and the couple of hundred
-// libraries it brings, which the window need not wait for.
+// The codec library's start-up calls; their results do not stop the program. In the program
+// the first call loads the library and the couple of hundred libraries it brings, so they run
+// on a pool thread, started from the event loop once the window is shown: while the dynamic
+// loader works it holds a lock that creating a thread or loading a plug-in also takes, so
+// loading beside the window's construction made the window wait for the whole load.
 void MainWindow::setGlobalFunction()
 {
     const QByteArray temp = QIAnyUtil::getTempSavePath().toUtf8();
-    QThreadPool::globalInstance()->start([temp] {
-        wyc_global_init(1, 1);
-        wyc_global_set_temp_dir(temp.constData());
-        const int formats[2] = {0, 30};
-        wyc_global_set_frame_formats(formats, 2);
+    QTimer::singleShot(0, this, [temp] {
+        QThreadPool::globalInstance()->start([temp] {
+            wyc_global_init(1, 1);
+            wyc_global_set_temp_dir(temp.constData());
+            const int formats[2] = {0, 30};
+            wyc_global_set_frame_formats(formats, 2);
+        });
     });
 }
 

@@ -33,6 +33,11 @@ if(VC_SANITIZE)
   set(VC_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${VC_SAN_FLAGS})
   add_link_options(-fsanitize=address,undefined)
+  add_library(vc_sanitizer_keep OBJECT ${PROJECT_SOURCE_DIR}/tools/sanitizer/KeepGlDriver.cpp)
+  target_compile_definitions(vc_sanitizer_keep PRIVATE
+    VC_DRI_DIR="/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri")
+  # Every executable made after this line, whichever folder makes it.
+  link_libraries($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:vc_sanitizer_keep>)
 elseif(VC_SANITIZE_THREAD)
   # Qt and FFmpeg are not instrumented: their own locking is invisible to the sanitizer, so
   # tests/tsan.supp names the few reports that come from inside them.

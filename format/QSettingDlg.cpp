@@ -301,6 +301,11 @@ QPlistRead* QSettingDlg::normalCatalogue()
     return QPlistRead::getPlistRead(utf8(catalogueFolder() + "profiles_mac.plist"));
 }
 
+void QSettingDlg::readCatalogueAhead()
+{
+    QPlistRead::readAhead(utf8(catalogueFolder() + "profiles_mac.plist"));
+}
+
 QPlistRead* QSettingDlg::losslessCatalogue()
 {
     return QPlistRead::getPlistLosslessRead(

@@ -73,6 +73,8 @@ public:
                                const QString& formatId);
 
     static QPlistRead* normalCatalogue();
+    // Starts reading the catalogue normalCatalogue() answers from, on a thread of its own.
+    static void readCatalogueAhead();
     static QPlistRead* losslessCatalogue();
 
     // The display name of a raw channel value.

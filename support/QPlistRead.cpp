@@ -5,6 +5,9 @@
 
 #include <QDebug>
 
+#include <future>
+#include <mutex>
+
 QPlistRead* QPlistRead::m_self = nullptr;
 QPlistRead* QPlistRead::m_selfLossless = nullptr;
 
@@ -13,6 +16,19 @@ namespace
 QString qs(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+std::mutex g_aheadLock;
+std::string g_aheadPath;       // guarded by g_aheadLock
+std::future<QVariant> g_ahead; // guarded by g_aheadLock; taken by the first reader of the path
+
+// The catalogue read ahead for `path`, waiting for it if need be; invalid when none was.
+QVariant takeReadAhead(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_aheadLock);
+    if (!g_ahead.valid() || path != g_aheadPath)
+        return QVariant();
+    return g_ahead.get();
 }
 
 QVariantMap mapOf(const QVariantMap& dictionary, const char* key)
@@ -101,10 +117,21 @@ QPlistRead* QPlistRead::getPlistRead1()
 
 QPlistRead::QPlistRead() = default;
 
+void QPlistRead::readAhead(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_aheadLock);
+    if (g_ahead.valid() || !g_aheadPath.empty())
+        return;
+    g_aheadPath = path;
+    g_ahead = std::async(std::launch::async, [file = qs(path)] { return PlistFile::read(file); });
+}
+
 QPlistRead::QPlistRead(const std::string& path) : m_path(path)
 {
     QString error;
-    const QVariant root = PlistFile::read(qs(path), &error);
+    QVariant root = takeReadAhead(path);
+    if (root.type() != QVariant::Map) // none read ahead, or it failed: read again for the reason
+        root = PlistFile::read(qs(path), &error);
     if (root.type() == QVariant::Map) {
         m_root = root.toMap();
         m_loaded = true;

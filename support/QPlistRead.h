@@ -22,6 +22,9 @@ public:
     static QPlistRead* getPlistRead(const std::string& path);
     static QPlistRead* getPlistLosslessRead(const std::string& path);
     static QPlistRead* getPlistRead1();
+    // Starts reading the catalogue at `path` on a thread of its own; the first reader made
+    // for that path takes the result instead of reading the file again. Once per process.
+    static void readAhead(const std::string& path);
 
     QPlistRead();
     explicit QPlistRead(const std::string& path);

@@ -103,6 +103,7 @@ private slots:
     void codecNames();
     void listSyntax();
     void missingCatalogueAndSingletons();
+    void readAheadEqualsReadingAgain();
 
 private:
     QPlistRead* m_reader = nullptr;
@@ -113,6 +114,8 @@ void TestCatalogue::initTestCase()
 {
     m_path = writeCatalogue("profiles", kCatalogue);
     QVERIFY(!m_path.isEmpty());
+    // As the program does: the catalogue read on a thread of its own, taken by the reader.
+    QPlistRead::readAhead(m_path.toStdString());
     m_reader = QPlistRead::getPlistRead(m_path.toStdString());
     QVERIFY(m_reader->isLoaded());
 }
@@ -441,6 +444,25 @@ void TestCatalogue::missingCatalogueAndSingletons()
     QPlistRead reader(bad.fileName().toStdString());
     QVERIFY(!reader.isLoaded());
     QVERIFY(reader.getCategories().empty());
+}
+
+void TestCatalogue::readAheadEqualsReadingAgain()
+{
+    // The result read ahead went to the first reader; a second one reads the file itself.
+    QPlistRead again(m_path.toStdString());
+    QVERIFY(again.isLoaded());
+    QCOMPARE(again.getCategories(), m_reader->getCategories());
+    const FormatAllInfo* a =
+        m_reader->GetFormatInfoForPlist("General Video", "4000", "", "", "", "");
+    const FormatAllInfo* b = again.GetFormatInfoForPlist("General Video", "4000", "", "", "", "");
+    QCOMPARE(b->ext, a->ext);
+    QCOMPARE(b->videoCodecs, a->videoCodecs);
+    QVERIFY(!a->ext.empty());
+
+    // Once per process: a later path is read as before.
+    QPlistRead::readAhead("/nowhere/else.plist");
+    QVERIFY(!QPlistRead("/nowhere/else.plist").isLoaded());
+    QVERIFY(QPlistRead(m_path.toStdString()).isLoaded());
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

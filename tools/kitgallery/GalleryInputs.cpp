@@ -24,9 +24,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 #include <vector>
 
 namespace
@@ -55,20 +52,6 @@ std::vector<unsigned char> colourBars(int w, int h, int band)
             p[0] = uchar(c.blue()), p[1] = uchar(c.green()), p[2] = uchar(c.red()), p[3] = 255;
         }
     return pixels;
-}
-
-// Mesa unloads its GL driver when the display closes at exit, and what the driver
-// allocated then has no module to be named by in the sanitizers' leak report; the
-// gallery keeps the driver mapped so that report stays readable.
-void keepGlDriverLoaded()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }
 
 } // namespace
@@ -153,8 +136,6 @@ void addInputControls(QWidget* gallery, int left)
         std::vector<unsigned char> frame = colourBars(160, 90, band);
         band = (band + 4) % 160;
         surface->showImage(frame.data(), 160, 90, 160 * 4);
-        if (surface->context())
-            keepGlDriverLoaded();
     });
     feed->start(40);
 }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -59,11 +58,6 @@ void* library()
     return g_library;
 }
 } // namespace
-
-void wycLoadInBackground()
-{
-    std::thread([] { library(); }).detach();
-}
 
 void* wycLazySymbol(const char* name)
 {
