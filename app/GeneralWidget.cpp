@@ -13,39 +13,26 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 
-#include <type_traits>
-
 namespace
 {
 const char kLanguageList[] = "/Language/Language.xml";
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
-
-// A control of the page in its font: Tahoma 8, bold for the group titles.
-template <class W> W* formControl(QWidget* parent, const char* name, const QRect& geometry)
-{
-    W* w = uiMake<W>(parent, name, geometry);
-    QFont font("Tahoma");
-    font.setPointSize(8);
-    font.setBold(std::is_same_v<W, QGroupBox>);
-    w->setFont(font);
-    return w;
-}
 } // namespace
 
 void Ui::GeneralWidget::setupUi(QWidget* form)
 {
     form->setObjectName("GeneralWidget");
     form->resize(378, 202);
-    m_GroupUpdates = formControl<QGroupBox>(form, "m_GroupUpdates", QRect(20, 10, 338, 80));
+    m_GroupUpdates = uiMake<QGroupBox>(form, "m_GroupUpdates", QRect(20, 10, 338, 80));
     m_radAutoUpdate =
-        formControl<QZQRadioButton>(m_GroupUpdates, "m_radAutoUpdate", QRect(20, 26, 281, 16));
+        uiMake<QZQRadioButton>(m_GroupUpdates, "m_radAutoUpdate", QRect(20, 26, 281, 16));
     m_radCloseUpdate =
-        formControl<QZQRadioButton>(m_GroupUpdates, "m_radCloseUpdate", QRect(20, 51, 331, 16));
-    m_GroupClose = formControl<QGroupBox>(form, "m_GroupClose", QRect(20, 105, 338, 80));
-    m_radMin = formControl<QZQRadioButton>(m_GroupClose, "m_radMin", QRect(20, 26, 251, 16));
-    m_radExit = formControl<QZQRadioButton>(m_GroupClose, "m_radExit", QRect(20, 51, 251, 16));
-    m_GroupLanguage = formControl<QGroupBox>(form, "m_GroupLanguage", QRect(20, 5, 338, 71));
+        uiMake<QZQRadioButton>(m_GroupUpdates, "m_radCloseUpdate", QRect(20, 51, 331, 16));
+    m_GroupClose = uiMake<QGroupBox>(form, "m_GroupClose", QRect(20, 105, 338, 80));
+    m_radMin = uiMake<QZQRadioButton>(m_GroupClose, "m_radMin", QRect(20, 26, 251, 16));
+    m_radExit = uiMake<QZQRadioButton>(m_GroupClose, "m_radExit", QRect(20, 51, 251, 16));
+    m_GroupLanguage = uiMake<QGroupBox>(form, "m_GroupLanguage", QRect(20, 5, 338, 71));
     m_cmbLan = uiMake<QZQComboBox>(m_GroupLanguage, "m_cmbLan", QRect(20, 32, 155, 21));
     retranslateUi(form);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "SubtitleTrackInfo.h"
+
 #include <string>
 
 // Program and track choice used by the conversion.
@@ -10,4 +12,16 @@ struct VEProgramValueInfo {
     int m_subtitleCount = 0;
     int subtlType = -1;         // 0 embedded, -1 none, -2 closed captions, -3 external file
     std::string m_subtitleFile; // external file for subtlType -3
+
+    // Track `pos` as the subtitle to convert: embedded, or the file it was read from.
+    void chooseSubtitle(int pos, const SubtitleTrackInfo& track)
+    {
+        if (track.m_kind == 1) {
+            subtlType = -3;
+            m_subtitleFile = track.m_filePath;
+        } else {
+            subtlType = 0;
+        }
+        m_subtitleTrackPos = pos;
+    }
 };

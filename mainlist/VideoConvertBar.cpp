@@ -971,20 +971,9 @@ void VideoConvertBar::SubtlSelChange(int row)
     if (i >= c.m_subtitleTracks.size())
         return;
     const SubtitleTrackInfo& t = c.m_subtitleTracks[i].m_track;
-    if (c.m_bLossless) {
-        if (t.m_kind == 0) {
-            p.subtlType = 0;
-            p.m_subtitleTrackPos = i;
-        }
-        return;
-    }
-    if (t.m_kind == 1) {
-        p.subtlType = -3;
-        p.m_subtitleFile = t.m_filePath;
-    } else {
-        p.subtlType = 0;
-    }
-    p.m_subtitleTrackPos = i;
+    // High-Speed output copies streams: only a source's own track can go along.
+    if (!c.m_bLossless || t.m_kind == 0)
+        p.chooseSubtitle(i, t);
 }
 
 void VideoConvertBar::AudioCheckClick(int row)
@@ -1019,16 +1008,8 @@ void VideoConvertBar::SubtlCheckClick(int row)
             const EVSubtitleTrack& t = c.m_subtitleTracks[i];
             if (!t.m_selected)
                 continue;
-            if (t.m_track.m_kind == 1) {
-                if (!lossless) {
-                    p.subtlType = -3;
-                    p.m_subtitleFile = t.m_track.m_filePath;
-                    p.m_subtitleTrackPos = i;
-                }
-            } else {
-                p.subtlType = 0;
-                p.m_subtitleTrackPos = i;
-            }
+            if (t.m_track.m_kind != 1 || !lossless)
+                p.chooseSubtitle(i, t.m_track);
             break;
         }
     }

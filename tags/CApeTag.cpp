@@ -5,7 +5,6 @@
 #include "TagIo.h"
 #include "TagProbes.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -187,16 +186,13 @@ int CApeTag::save()
             tag.put(name, 11);
             tag.put(f.data, size_t(f.len));
         } else {
-            size_t len = 0;
-            char* text =
-                CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
+            const std::optional<std::string> text = CTagFieldList::encodeField(f, TagTextUtf8);
             if (!text)
                 continue;
-            tag.le32(uint32_t(len));
+            tag.le32(uint32_t(text->size()));
             tag.le32(0);
             tag.put(kApeKeys[f.id], std::strlen(kApeKeys[f.id]) + 1);
-            tag.put(text, len);
-            std::free(text);
+            tag.put(text->data(), text->size());
         }
         ++count;
     }

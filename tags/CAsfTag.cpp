@@ -5,8 +5,8 @@
 #include "TagDataMove.h"
 #include "TagIo.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -102,18 +102,15 @@ int idOfName(const unsigned char* p, size_t n)
 }
 
 // UTF-16LE with its terminator, cut to the longest string a 16-bit length can hold.
-std::vector<unsigned char> utf16(const void* wide)
+std::vector<unsigned char> utf16(const TagField& field)
 {
-    size_t len = 0;
-    char* t = CTagFieldList::encodeText(static_cast<const wchar_t*>(wide), TagTextUtf16LE, &len);
+    const std::optional<std::string> t = CTagFieldList::encodeField(field, TagTextUtf16LE);
     if (!t)
         return {};
-    if (len > kMaxString)
-        len = kMaxString;
-    std::vector<unsigned char> out(t, t + len);
+    const size_t len = std::min(t->size(), kMaxString);
+    std::vector<unsigned char> out(t->begin(), t->begin() + len);
     out.push_back(0);
     out.push_back(0);
-    std::free(t);
     return out;
 }
 
@@ -386,7 +383,7 @@ int CAsfTag::save()
         bool inCd = false;
         for (int k = 0; k < 4; ++k)
             if (kCdIds[k] == f.id) {
-                cd[k] = utf16(f.data);
+                cd[k] = utf16(f);
                 inCd = true;
             }
         if (inCd)
@@ -416,7 +413,7 @@ int CAsfTag::save()
                 continue;
             }
         } else {
-            const std::vector<unsigned char> t = utf16(f.data);
+            const std::vector<unsigned char> t = utf16(f);
             if (t.empty())
                 continue;
             value.put(t.data(), t.size());

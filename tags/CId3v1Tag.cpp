@@ -5,7 +5,6 @@
 #include "TagIo.h"
 #include "TagProbes.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -37,16 +36,16 @@ void addLegacy(CTagFieldList* list, int id, const unsigned char* p, int width)
 }
 
 // Copies GBK bytes into a fixed width without splitting a two-byte character.
-void putField(unsigned char* dst, int width, const char* src, size_t len, unsigned char fill)
+void putField(unsigned char* dst, int width, const std::string& src, unsigned char fill)
 {
     size_t n = 0;
-    while (n < len) {
+    while (n < src.size()) {
         const size_t step = static_cast<unsigned char>(src[n]) >= 0x80 ? 2 : 1;
-        if (n + step > size_t(width) || n + step > len)
+        if (n + step > size_t(width) || n + step > src.size())
             break;
         n += step;
     }
-    std::memcpy(dst, src, n);
+    std::memcpy(dst, src.data(), n);
     std::memset(dst + n, fill, size_t(width) - n);
 }
 
@@ -103,9 +102,7 @@ int CId3v1Tag::save()
     bool kept = false;
     for (int i = 0; i < m_list->count(); ++i) {
         const TagField f = m_list->get(i);
-        size_t len = 0;
-        char* gbk =
-            CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextLegacy, &len);
+        const std::optional<std::string> gbk = CTagFieldList::encodeField(f, TagTextLegacy);
         kept = true;
         if (!gbk)
             continue;
@@ -124,15 +121,14 @@ int CId3v1Tag::save()
             break;
         }
         case TagFieldComment:
-            putField(t + 97, t[125] == 0 ? 28 : 30, gbk, len, ' ');
+            putField(t + 97, t[125] == 0 ? 28 : 30, *gbk, ' ');
             break;
         default:
             for (const FixedField& fixed : kFixedFields)
                 if (fixed.id == f.id)
-                    putField(t + fixed.offset, fixed.width, gbk, len, 0);
+                    putField(t + fixed.offset, fixed.width, *gbk, 0);
             break;
         }
-        std::free(gbk);
     }
     if (t[124] == 0 && t[125] == ' ' && t[126] == 0)
         t[125] = 0;

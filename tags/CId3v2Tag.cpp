@@ -4,7 +4,6 @@
 #include "TagDataMove.h"
 #include "TagIo.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -144,16 +143,14 @@ bool utf16Strings(int enc, const unsigned char* p, size_t n, size_t count, TagIo
         CTagFieldList one(1);
         if (one.addText(0, 0, encoding, b, bytes.size() - size_t(b - bytes.data())) != 0)
             return false;
-        size_t outLen = 0;
-        char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(one.get(0).data),
-                                               TagTextUtf16LE, &outLen);
+        const std::optional<std::string> text =
+            CTagFieldList::encodeField(one.get(0), TagTextUtf16LE);
         if (!text)
             return false;
         if (k > 0)
             out.zeros(2);
         out.put("\xFF\xFE", 2);
-        out.put(text, outLen);
-        std::free(text);
+        out.put(text->data(), text->size());
         at += len;
         ++k;
         if (!terminated)
@@ -534,9 +531,7 @@ int CId3v2Tag::save()
             data.put("\xFF\xFE\x65\x00\x00\x00", 6);
             data.put(f.data, size_t(f.len));
         } else {
-            size_t len = 0;
-            char* text = CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data),
-                                                   TagTextUtf16LE, &len);
+            const std::optional<std::string> text = CTagFieldList::encodeField(f, TagTextUtf16LE);
             if (!text)
                 continue;
             data.byte(1);
@@ -545,8 +540,7 @@ int CId3v2Tag::save()
                 data.put("\xFF\xFE\x00\x00", 4);
             }
             data.put("\xFF\xFE", 2);
-            data.put(text, len);
-            std::free(text);
+            data.put(text->data(), text->size());
         }
         tag.put(frame, 4);
         tag.be32(uint32_t(data.size()));

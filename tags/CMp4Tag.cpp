@@ -4,7 +4,6 @@
 #include "TagIo.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -394,13 +393,10 @@ int CMp4Tag::save()
             static const int kTypes[] = {0, 14, 13, 12, 27};
             putItem(items, type, kTypes[TagSniffImage(f.data, f.len)], f.data, size_t(f.len));
         } else {
-            size_t len = 0;
-            char* text =
-                CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
+            const std::optional<std::string> text = CTagFieldList::encodeField(f, TagTextUtf8);
             if (!text)
                 continue;
-            putItem(items, type, 1, text, len);
-            std::free(text);
+            putItem(items, type, 1, text->data(), text->size());
         }
     }
     items.put(m_ilstKept.data(), m_ilstKept.size());

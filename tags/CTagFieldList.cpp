@@ -566,6 +566,17 @@ char* CTagFieldList::encodeText(const wchar_t* text, int encoding, size_t* outLe
     return out;
 }
 
+std::optional<std::string> CTagFieldList::encodeField(const TagField& field, int encoding)
+{
+    size_t len = 0;
+    char* text = encodeText(static_cast<const wchar_t*>(field.data), encoding, &len);
+    if (!text)
+        return std::nullopt;
+    std::string out(text, len);
+    std::free(text);
+    return out;
+}
+
 int CTagFieldList::genreIndex(const wchar_t* name)
 {
     if (!name)

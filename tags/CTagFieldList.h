@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cwchar>
+#include <optional>
+#include <string>
 #include <vector>
 
 // Picture types recognised from the first bytes of picture data.
@@ -53,6 +55,9 @@ public:
     // buffer the caller frees with free(); null when it cannot be converted. `outLen`
     // receives the byte length without the terminator.
     static char* encodeText(const wchar_t* text, int encoding, size_t* outLen = nullptr);
+    // A text field's value in `encoding` as the writers store it, without the terminator;
+    // nothing when it cannot be converted.
+    static std::optional<std::string> encodeField(const TagField& field, int encoding);
     static int genreIndex(const wchar_t* name);
     static const wchar_t* genreName(int index);
     static int parseNumber(const wchar_t* text);

@@ -4,7 +4,6 @@
 #include "TagDataMove.h"
 #include "TagIo.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -141,17 +140,15 @@ int CWavInfoTag::save()
     list.put("INFO", 4);
     for (int i = 0; i < m_list->count(); ++i) {
         const TagField f = m_list->get(i);
-        size_t len = 0;
-        char* text =
-            CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextLegacy, &len);
+        const std::optional<std::string> text = CTagFieldList::encodeField(f, TagTextLegacy);
         if (!text)
             continue;
+        const size_t len = text->size();
         const size_t padded = (len + 1 + 1) & ~size_t(1);
         list.put(TagIo::keyOf(kWavKeys, f.id), 4);
         list.le32(uint32_t(padded));
-        list.put(text, len);
+        list.put(text->data(), len);
         list.zeros(padded - len);
-        std::free(text);
     }
     if (!m_kept.empty())
         list.put(m_kept.data(), m_kept.size());

@@ -3,7 +3,6 @@
 #include "CTagFieldList.h"
 #include "TagIo.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -164,13 +163,10 @@ int64_t TagBuildVorbisComment(CTagFieldList* list, unsigned char* buffer, int ki
             ++count;
             continue;
         }
-        size_t len = 0;
-        char* text =
-            CTagFieldList::encodeText(static_cast<const wchar_t*>(f.data), TagTextUtf8, &len);
+        const std::optional<std::string> text = CTagFieldList::encodeField(f, TagTextUtf8);
         if (!text)
             continue;
-        entry(TagIo::keyOf(kVorbisKeys, f.id), text, len);
-        std::free(text);
+        entry(TagIo::keyOf(kVorbisKeys, f.id), text->data(), text->size());
     }
     if (kept)
         for (const std::string& e : *kept)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EditModelLog.h"
+#include "PackedPair.h"
 #include "QMediaElementWindow.h"
 #include "TimeText.h"
 #include "ZQFrameClass.h"
@@ -342,8 +343,8 @@ void ZQPlayerManager::resizeVideoWindow()
         return;
     const unsigned long long size = m_player->GetVideoSize_Player();
     const unsigned long long aspect = m_player->GetVideoAspectRatio_Player();
-    const int w = int(size & 0xFFFFFFFFu), h = int(size >> 32);
-    const int a = int(aspect & 0xFFFFFFFFu), b = int(aspect >> 32);
+    const int w = int(PackedPair::low(size)), h = int(PackedPair::high(size));
+    const int a = int(PackedPair::low(aspect)), b = int(PackedPair::high(aspect));
     const int ow = a > 0 && b > 0 ? a : w;
     const int oh = a > 0 && b > 0 ? b : h;
     if (QMediaElementWindow* o = m_originalWindow.load())
@@ -368,8 +369,7 @@ unsigned long long ZQPlayerManager::getDuration()
 
 unsigned long long ZQPlayerManager::getResolutionSize() const
 {
-    return (unsigned long long)unsigned(m_outputWidth) |
-           ((unsigned long long)unsigned(m_outputHeight) << 32);
+    return PackedPair::pack(unsigned(m_outputWidth), unsigned(m_outputHeight));
 }
 
 unsigned int ZQPlayerManager::DrawVideoFrame(void* frame)
@@ -866,7 +866,7 @@ void ZQPlayerManager::applyCrop(VECropSettings& s, bool recalc)
         m_player->SetVideoCrop_Player(s.m_cropX, s.m_cropY, s.m_cropW, s.m_cropH);
     }
     const unsigned long long size = m_player->GetVideoSize_Player();
-    const unsigned w = unsigned(size & 0xFFFFFFFFu), h = unsigned(size >> 32);
+    const unsigned w = PackedPair::low(size), h = PackedPair::high(size);
     if (s.m_pad != 0 && s.m_cropMode == 1) {
         if (turn)
             m_player->SetVideoAspectRatio_Player(h, w);
@@ -1265,8 +1265,7 @@ unsigned long long ZQPlayerManager::getCropMinSize()
     if (!hasHandle() || !elementRect(m_originalWindow.load(), left, top, wv, hv))
         return 0;
     const unsigned long long size = m_player->GetVideoSize_Player();
-    const long long w = static_cast<long long>(size & 0xFFFFFFFFu),
-                    h = static_cast<long long>(size >> 32);
+    const long long w = PackedPair::low(size), h = PackedPair::high(size);
     long long minW = (long long)(w * 20.0 / wv + 0.5);
     long long minH = (long long)(h * 20.0 / hv + 0.5);
     if (panScanInForce(m_cropSettings)) {
@@ -1275,7 +1274,7 @@ unsigned long long ZQPlayerManager::getCropMinSize()
         else
             minW = h ? (long long)(double(w * minH) / double(h)) : 0;
     }
-    return (unsigned long long)(unsigned)minW | ((unsigned long long)(unsigned)minH << 32);
+    return PackedPair::pack(unsigned(minW), unsigned(minH));
 }
 
 unsigned long long ZQPlayerManager::getCropVCMinSize()
@@ -1288,7 +1287,7 @@ unsigned long long ZQPlayerManager::getCropVCMinSize()
         else
             minW = unsigned(wv * 20 / hv);
     }
-    return (unsigned long long)minW | ((unsigned long long)minH << 32);
+    return PackedPair::pack(minW, minH);
 }
 
 void ZQPlayerManager::CalcCropPanScan(VECropSettings& s)
@@ -1300,8 +1299,8 @@ void ZQPlayerManager::CalcCropPanScan(VECropSettings& s)
         return;
     const unsigned long long size = m_player->GetVideoSize_Player();
     const unsigned long long aspect = m_player->GetVideoAspectRatio_Player();
-    const double w = double(size & 0xFFFFFFFFu), h = double(size >> 32);
-    const double a = double(aspect & 0xFFFFFFFFu), b = double(aspect >> 32);
+    const double w = PackedPair::low(size), h = PackedPair::high(size);
+    const double a = PackedPair::low(aspect), b = PackedPair::high(aspect);
     const double cx = s.m_cropX, cy = s.m_cropY, cw = s.m_cropW, ch = s.m_cropH;
     double num, den;
     if (s.m_ratioX && s.m_ratioY) {
@@ -1621,10 +1620,10 @@ void ZQPlayerManager::mouseMoveEvent(QMouseEvent* event)
         const unsigned long long size = hasHandle() ? m_player->GetVideoSize_Player() : 0;
         const unsigned long long crop =
             ZQPlayerClass::getCropSize(s.m_cropX, s.m_cropY, s.m_cropW, s.m_cropH,
-                                       unsigned(size & 0xFFFFFFFFu), unsigned(size >> 32));
+                                       PackedPair::low(size), PackedPair::high(size));
         s.m_cropMode = 0;
-        s.m_ratioX = s.m_aspectMode == 1 ? unsigned(crop & 0xFFFFFFFFu) : 0;
-        s.m_ratioY = s.m_aspectMode == 1 ? unsigned(crop >> 32) : 0;
+        s.m_ratioX = s.m_aspectMode == 1 ? PackedPair::low(crop) : 0;
+        s.m_ratioY = s.m_aspectMode == 1 ? PackedPair::high(crop) : 0;
     }
     emit emitCropAreaChange(m_cropSettings);
     cropSettings(m_cropSettings);

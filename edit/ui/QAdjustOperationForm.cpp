@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "EditFormGeometry.h"
+#include "PackedPair.h"
 #include "QVEInitCtrlStyle.h"
 #include "QVideoEditingSettings.h"
 #include "ZQPlayerManager.h"
@@ -112,17 +113,17 @@ void QAdjustOperationForm::setEditSettings(QVideoEditingSettings* settings)
 
 bool QAdjustOperationForm::videoSize(int& w, int& h) const
 {
-    const unsigned long long size = m_editSettings ? m_editSettings->getVideoSize() : 0;
-    w = int(size & 0xFFFFFFFFu);
-    h = int(size >> 32);
+    const QSize size = PackedPair::toSize(m_editSettings ? m_editSettings->getVideoSize() : 0);
+    w = size.width();
+    h = size.height();
     return w > 0 && h > 0;
 }
 
 bool QAdjustOperationForm::cropMinSize(int& w, int& h) const
 {
-    const unsigned long long size = m_editSettings ? m_editSettings->getCropMinSize() : 0;
-    w = int(size & 0xFFFFFFFFu);
-    h = int(size >> 32);
+    const QSize size = PackedPair::toSize(m_editSettings ? m_editSettings->getCropMinSize() : 0);
+    w = size.width();
+    h = size.height();
     return true;
 }
 
@@ -189,8 +190,8 @@ void QAdjustOperationForm::aspectRatioChanged(int index)
         store(s);
         return;
     }
-    const unsigned long long size = m_editSettings->getVideoSize();
-    const QSize original = originalResolution(s, QSize(int(size & 0xFFFFFFFFu), int(size >> 32)));
+    const QSize original =
+        originalResolution(s, PackedPair::toSize(m_editSettings->getVideoSize()));
     s.m_cropMode = 0;
     s.m_aspectMode = unsigned(index);
     switch (index) {

@@ -231,16 +231,8 @@ void QSubtitleOperationForm::SubtlSelChange(int index)
         followTicks(p);
     } else {
         p.subtlType = -1;
-        if (role >= 0 && role < c.m_subtitleTracks.size()) {
-            const SubtitleTrackInfo& t = c.m_subtitleTracks[role].m_track;
-            if (t.m_kind == 1) {
-                p.subtlType = -3;
-                p.m_subtitleFile = t.m_filePath;
-            } else {
-                p.subtlType = 0;
-            }
-            p.m_subtitleTrackPos = role;
-        }
+        if (role >= 0 && role < c.m_subtitleTracks.size())
+            p.chooseSubtitle(role, c.m_subtitleTracks[role].m_track);
     }
     m_editSettings->setProgramValueInfo(p);
     reapplyStyle();

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "PackedPair.h"
+
 ZQPlayerClass::ZQPlayerClass(QObject* parent) : QObject(parent) {}
 
 ZQPlayerClass::~ZQPlayerClass()
@@ -77,18 +79,16 @@ unsigned long long ZQPlayerClass::GetVideoSize_Player()
 {
     if (!m_player)
         return 0;
-    const unsigned long long w = unsigned(wyc_player_get_video_width(m_player));
-    const unsigned long long h = unsigned(wyc_player_get_video_height(m_player));
-    return w | (h << 32);
+    return PackedPair::pack(unsigned(wyc_player_get_video_width(m_player)),
+                            unsigned(wyc_player_get_video_height(m_player)));
 }
 
 unsigned long long ZQPlayerClass::GetVideoAspectRatio_Player()
 {
     if (!m_player)
         return 0;
-    const unsigned long long x = unsigned(wyc_player_get_video_aspect_x(m_player));
-    const unsigned long long y = unsigned(wyc_player_get_video_aspect_y(m_player));
-    return x | (y << 32);
+    return PackedPair::pack(unsigned(wyc_player_get_video_aspect_x(m_player)),
+                            unsigned(wyc_player_get_video_aspect_y(m_player)));
 }
 
 bool ZQPlayerClass::SetVideoFrameHandle_Player(unsigned (*cb)(void*, void*), void* user)
@@ -115,10 +115,10 @@ unsigned long long ZQPlayerClass::getCropSize(double x, double y, double w, doub
                                               unsigned videoWidth, unsigned videoHeight)
 {
     void* crop = wyc_crop_create(videoWidth, videoHeight, x, y, w, h);
-    const unsigned long long cw = wyc_crop_get_width(crop);
-    const unsigned long long ch = wyc_crop_get_height(crop);
+    const unsigned long long size =
+        PackedPair::pack(wyc_crop_get_width(crop), wyc_crop_get_height(crop));
     wyc_crop_free(crop);
-    return cw | (ch << 32);
+    return size;
 }
 
 namespace

@@ -523,13 +523,14 @@ void TestControls::textImageButton()
 
 void TestControls::badge()
 {
-    const auto badgeOf = [this](int count) {
+    const auto shotOf = [this](int count) {
         QImageButtonEx button;
         button.setBtnImageForRect(sprite(40, 60), QRect(0, 0, 80, 40));
         for (int i = 0; i < count; ++i)
             button.addItemCount();
-        return shot(button).copy(58, 5, 20, 20);
+        return shot(button);
     };
+    const auto badgeOf = [&](int count) { return shotOf(count).copy(58, 5, 20, 20); };
     const QImage none = badgeOf(0);
     const QImage one = badgeOf(1);
     const QImage many = badgeOf(99);
@@ -538,6 +539,13 @@ void TestControls::badge()
     QVERIFY(one != many);
     QVERIFY(many != capped);
     QCOMPARE(badgeOf(250), capped);
+    // The white text stays inside the red badge, "99+" as well.
+    for (int count : {1, 42, 100})
+        QVERIFY2(KitTestImages::inkInsideBadge(
+                     shotOf(count), QRect(30, 0, 50, 30),
+                     [](const QColor& c) { return c.green() > 220 && c.blue() > 220; },
+                     [](const QColor& c) { return c.red() > 230; }),
+                 qPrintable(QString::number(count)));
     QImageButtonEx button;
     button.addItemCount();
     button.addItemCount();

@@ -3,11 +3,13 @@
 #include <QtTest>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <memory>
 
 #include "CAVEncodeParam.h"
 #include "LanguageLookup.h"
+#include "PackedPair.h"
 #include "QUtilThread.h"
 #include "VEAudioTagInfo.h"
 #include "VEEditConfig.h"
@@ -359,6 +361,30 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QCOMPARE(langName(code.toUtf8().constData()), name);
+    }
+
+    void packedPairs_data()
+    {
+        QTest::addColumn<unsigned>("low");
+        QTest::addColumn<unsigned>("high");
+        QTest::addColumn<unsigned long long>("packed");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("full hd") << 1920u << 1080u << 0x0000043800000780ull << QSize(1920, 1080);
+        QTest::newRow("nothing") << 0u << 0u << 0ull << QSize(0, 0);
+        // A top bit in the low half stays out of the high half; -1 comes back as an int.
+        QTest::newRow("top bits") << 0xFFFFFFFFu << 0x80000000u << 0x80000000FFFFFFFFull
+                                  << QSize(-1, INT_MIN);
+    }
+    void packedPairs()
+    {
+        QFETCH(unsigned, low);
+        QFETCH(unsigned, high);
+        QFETCH(unsigned long long, packed);
+        QFETCH(QSize, size);
+        QCOMPARE(PackedPair::pack(low, high), packed);
+        QCOMPARE(PackedPair::low(packed), low);
+        QCOMPARE(PackedPair::high(packed), high);
+        QCOMPARE(PackedPair::toSize(packed), size);
     }
 
     void threadBase()

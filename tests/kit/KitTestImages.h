@@ -126,6 +126,27 @@ inline QString accentSides(const QImage& focused, const QImage& plain)
     return sides;
 }
 
+// Whether a count badge's text stays inside the badge: the box around the pixels of `area`
+// that `ink` takes for text, grown by a pixel each way, has pixels `badge` takes for the
+// badge at its four corners (the badge being convex, the whole box then lies in it). False
+// when no text is found.
+template <class Ink, class Badge>
+bool inkInsideBadge(const QImage& shot, const QRect& area, Ink ink, Badge badge)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (ink(shot.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+    if (box.isEmpty())
+        return false;
+    box.adjust(-1, -1, 1, 1);
+    for (const QPoint& p : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+        if (!shot.rect().contains(p) || !badge(shot.pixelColor(p)))
+            return false;
+    return true;
+}
+
 inline QString missing()
 {
     return TestMedia::scratchDir("skins") + "/no-such-image.png";

@@ -51,6 +51,7 @@ private slots:
     void iconCentredOnceAndKept();
     void badge_data();
     void badge();
+    void badgeWidensPastNinetyNine();
     void badgeBlinkStopsOnReset();
     void flickerAlternatesFrames();
 
@@ -255,6 +256,7 @@ void TestButtons::badge_data()
     QTest::addColumn<bool>("shown");
     QTest::newRow("none") << 0 << false;
     QTest::newRow("one") << 1 << true;
+    QTest::newRow("forty-two") << 42 << true;
     QTest::newRow("ninety-nine") << 99 << true;
     QTest::newRow("hundred") << 100 << true;
 }
@@ -271,18 +273,38 @@ void TestButtons::badge()
         button.addItemCount();
     QCOMPARE(button.itmeCount(), count);
     const QImage shot = button.grab().toImage();
-    // The default badge is a 20 x 20 circle in the top-right corner.
+    // The default badge is a 20 x 20 circle in the top-right corner while the number fits
+    // in it; "99+" may widen it to the left.
     QCOMPARE(near(shot.pixelColor(89, 2), QColor(255, 120, 0), 10), shown);
-    QVERIFY(near(shot.pixelColor(78, 10), Qt::black));
+    if (count < 100)
+        QVERIFY(near(shot.pixelColor(78, 10), Qt::black));
     QVERIFY(near(shot.pixelColor(90, 25), Qt::black));
-    if (shown) {
-        // The number is drawn in white inside the circle.
-        bool white = false;
-        for (int y = 2; y < 18 && !white; ++y)
-            for (int x = 83; x < 97 && !white; ++x)
-                white = near(shot.pixelColor(x, y), Qt::white, 60);
-        QVERIFY(white);
-    }
+    // The number is drawn in white inside the badge.
+    if (shown)
+        QVERIFY(inkInsideBadge(
+            shot, QRect(50, 0, 50, 24), [](const QColor& c) { return c.blue() > 200; },
+            [](const QColor& c) { return c.red() > 200; }));
+}
+
+void TestButtons::badgeWidensPastNinetyNine()
+{
+    // The main window's small badge: "99+" is too wide for its 14-pixel circle, so the badge
+    // grows to the left into a pill of the same height.
+    QZQBaseButton button;
+    QImage image = sprite(40, 40, {Qt::black, Qt::black, Qt::black, Qt::black});
+    button.setButtonImage(image, true);
+    button.resize(100, 40);
+    button.setTagRect(QRect(-1, -1, 14, 14));
+    button.setTagPixelSize(10);
+    for (int i = 0; i < 100; ++i)
+        button.addItemCount();
+    const QImage shot = button.grab().toImage();
+    // Left of where the circle would start, badge or text; below it, the face.
+    QVERIFY(!near(shot.pixelColor(84, 7), Qt::black, 60));
+    QVERIFY(near(shot.pixelColor(84, 16), Qt::black));
+    QVERIFY(inkInsideBadge(
+        shot, QRect(50, 0, 50, 24), [](const QColor& c) { return c.blue() > 200; },
+        [](const QColor& c) { return c.red() > 200; }));
 }
 
 void TestButtons::badgeBlinkStopsOnReset()

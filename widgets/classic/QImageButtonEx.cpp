@@ -2,6 +2,8 @@
 
 #include "ClassicPaint.h"
 
+#include <CountBadge.h>
+
 #include <QIAnyUtil.h>
 #include <ResourcePaths.h>
 
@@ -27,19 +29,19 @@ void QImageButtonEx::paintEvent(QPaintEvent* e)
     if (m_count <= 0)
         return;
     QPainter painter(this);
-    const QImage badge =
-        ClassicPaint::loadSkin(QIAnyUtil::getResourcePath() + ResPath::CommonBg::btn_count);
-    if (!badge.isNull()) {
-        QImage scaled = badge.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(2);
-        painter.drawImage(QPoint(width() - 22, 5), scaled);
-    }
-    const bool small = m_count < 100;
     QFont font = painter.font();
     font.setFamily(QStringLiteral("Tahoma"));
-    font.setPixelSize(small ? 11 : 9);
+    font.setPixelSize(m_count < 100 ? 11 : 9);
     painter.setFont(font);
+    const QString text = CountBadge::text(m_count);
+    // The skin's red disc sits two pixels inside its 20-pixel picture (a margin and a light
+    // rim): the text is fitted to the disc, the picture drawn round it.
+    const QRect disc = CountBadge::outline(QRect(width() - 20, 7, 16, 16), text, font);
+    const QImage image =
+        ClassicPaint::loadSkin(QIAnyUtil::getResourcePath() + ResPath::CommonBg::btn_count);
+    if (!image.isNull())
+        CountBadge::drawImage(painter, disc.adjusted(-2, -2, 2, 2),
+                              image.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     painter.setPen(Qt::white);
-    painter.drawText(QRect(width() - 22, 5, 20, 20), Qt::AlignCenter,
-                     small ? QString::number(m_count) : QStringLiteral("99+"));
+    CountBadge::drawText(painter, disc, text);
 }

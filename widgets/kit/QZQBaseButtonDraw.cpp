@@ -1,5 +1,6 @@
 #include "QZQBaseButtonDraw.h"
 
+#include "CountBadge.h"
 #include "KitAccess.h"
 #include "KitImages.h"
 #include "QBaseImageDraw.h"
@@ -519,32 +520,29 @@ void QZQBaseButtonDraw::DrawDigitalTag(QPainter& painter)
     const int left =
         d->tagRect.left() == -1 ? d->button->width() - d->tagRect.width() : d->tagRect.left();
     const int top = d->tagRect.top() == -1 ? 0 : d->tagRect.top();
-    const QRect badge(left, top, d->tagRect.width(), d->tagRect.height());
+    QFont font = painter.font();
+    font.setFamily(QStringLiteral("Tahoma"));
+    font.setPixelSize(d->itemCount < 100 ? d->tagPixelSize : std::max(1, d->tagPixelSize - 2));
+    painter.setFont(font);
+    const QString text = CountBadge::text(d->itemCount);
+    const QRect circle(left, top, d->tagRect.width(), d->tagRect.height());
+    const QRect badge = CountBadge::outline(circle, text, font);
     const bool alternate = d->alternateEffect && d->alternatePhase == 1;
     if (!d->tagBgImage.isEmpty() || !d->tagBgAlternateImage.isEmpty()) {
-        QImage image(alternate ? d->tagBgAlternateImage : d->tagBgImage);
+        const QImage image(alternate ? d->tagBgAlternateImage : d->tagBgImage);
         if (!image.isNull()) {
-            image.setDevicePixelRatio(2);
-            QBaseImageDraw::drawImage(painter, badge,
-                                      QRect(0, 0, image.width() / 2, image.height() / 2), image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            CountBadge::drawImage(painter, badge, image);
         }
     } else {
         const QColor color = alternate ? d->tagBgAlternateColor : d->tagBgColor;
         painter.setPen(QPen(color, 1));
         painter.setBrush(color);
-        painter.drawEllipse(badge);
+        if (badge == circle)
+            painter.drawEllipse(badge);
+        else
+            painter.drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
     }
-    QFont font = painter.font();
-    font.setFamily(QStringLiteral("Tahoma"));
-    QString text;
-    if (d->itemCount < 100) {
-        text = QString::number(d->itemCount);
-        font.setPixelSize(d->tagPixelSize);
-    } else {
-        text = QStringLiteral("99+");
-        font.setPixelSize(std::max(1, d->tagPixelSize - 2));
-    }
-    painter.setFont(font);
     painter.setPen(alternate ? d->tagTextAlternateColor : d->tagTextColor);
-    painter.drawText(badge, Qt::AlignCenter, text);
+    CountBadge::drawText(painter, badge, text);
 }
