@@ -744,7 +744,15 @@ private slots:
         QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 160, 120, 0, 0), 1);
         QCOMPARE(wyc_player_pause(p.h), 1);
         QCOMPARE(wyc_player_seek(p.h, 30 * kFrameUs), 1);
+        int seekEdited;
+        {
+            std::lock_guard<std::mutex> lock(c.m);
+            seekEdited = c.edited;
+        }
         QCOMPARE(shownIndex(p.h, c), 30);
+        // That show's edited picture follows its original: none may still be on its way when
+        // a count is taken below, or it would be taken for the next show's.
+        QVERIFY(c.waitEdited(seekEdited + 1));
         const QByteArray plain = shownEdited(p.h, c);
 
         for (const int offset : {-60, 40, 0}) {
