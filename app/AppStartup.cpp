@@ -88,14 +88,13 @@ int AppStartup::run(int& argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvel-video-converter"));
     // The main window's output setting needs the catalogue: read it beside the start-up.
     QSettingDlg::readCatalogueAhead();
+    // Before the window: docks and task bars read the icon when it maps.
+    QApplication::setWindowIcon(programIcon());
     installServices();
     int result = 0;
     {
         MainWindow window;
         showMainWindow(window);
-        // Looking the icon up in the desktop's icon themes reads their index files: done
-        // once the window is up, which it then reaches the same way (the application's icon).
-        QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(programIcon()); });
         result = app.exec();
     }
     return result;

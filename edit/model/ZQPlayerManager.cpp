@@ -108,6 +108,8 @@ bool ZQPlayerManager::hasHandle() const
 
 void ZQPlayerManager::createrPlayer(bool withAudio)
 {
+    if (!m_info)
+        m_info = new ZQInfoClass(this);
     if (hasHandle())
         return;
     if (!m_player)
@@ -133,6 +135,19 @@ bool ZQPlayerManager::setPlayFile(QString path, VEEditConfig config, unsigned in
     return open(Opener::PathConfig, path, nullptr, config.m_outputWidth, config.m_outputHeight,
                 config.m_bDVDSource, config.m_programValue.m_programIndex, watermarkCount,
                 streamOption);
+}
+
+bool ZQPlayerManager::loadPlayFile(const QString& path, const VEEditConfig& config,
+                                   unsigned int streamOption)
+{
+    return load(Opener::PathConfig, path, nullptr, config.m_outputWidth, config.m_outputHeight,
+                config.m_bDVDSource, config.m_programValue.m_programIndex, streamOption);
+}
+
+bool ZQPlayerManager::openedPlayFile(bool loaded, const QString& path, const VEEditConfig& config,
+                                     unsigned int watermarkCount)
+{
+    return opened(loaded, path, config.m_outputWidth, config.m_outputHeight, watermarkCount);
 }
 
 bool ZQPlayerManager::setPlayFile(void* stream, VEEditConfig config, unsigned int watermarkCount,
@@ -161,24 +176,40 @@ bool ZQPlayerManager::open(Opener kind, const QString& path, void* source, int w
                            bool dvd, int programIndex, unsigned int watermarkCount,
                            unsigned int streamOption)
 {
-    m_outputWidth = width;
-    m_outputHeight = height;
+    prepareHandles(kind != Opener::Handle);
+    const bool ok = load(kind, path, source, width, height, dvd, programIndex, streamOption);
+    return opened(ok, path, width, height, watermarkCount);
+}
+
+// The objects the library's calls go through, made on the manager's thread.
+void ZQPlayerManager::prepareHandles(bool ownHandle)
+{
+    if (!m_player) {
+        m_player = new ZQPlayerClass(this);
+        m_player->Create_Player(true);
+    } else if (ownHandle && !hasHandle()) {
+        m_player->Create_Player(true);
+    }
+    if (!m_info)
+        m_info = new ZQInfoClass(this);
+}
+
+// Only the codec library's handles are touched here, so that it may run on a thread of its
+// own (reading a source takes a while) while the manager's thread goes on.
+bool ZQPlayerManager::load(Opener kind, const QString& path, void* source, int width, int height,
+                           bool dvd, int programIndex, unsigned int streamOption)
+{
+    if (!m_player || !m_info)
+        return false;
     const QByteArray utf8 = path.toUtf8();
     bool ok = false;
     if (kind == Opener::Handle) {
-        if (!m_player) {
-            m_player = new ZQPlayerClass(this);
-            m_player->Create_Player(true);
-        }
         // Frames must not reach this manager through a handle it is about to give up.
         setFrameCallbacks(false);
         ok = m_player->Reference_Player(source);
     } else {
-        if (!hasHandle()) {
-            if (!m_player)
-                m_player = new ZQPlayerClass(this);
-            m_player->Create_Player(true);
-        }
+        if (!hasHandle())
+            return false;
         if (!m_player->IsCompleted_Player())
             m_player->Stop_Player();
         switch (kind) {
@@ -200,13 +231,23 @@ bool ZQPlayerManager::open(Opener kind, const QString& path, void* source, int w
         if (kind == Opener::PathConfig || kind == Opener::StreamConfig)
             m_player->SetProgrIndex_Player(programIndex);
     }
+    if (ok)
+        openInfo(kind, utf8, source, dvd, programIndex);
+    return ok;
+}
 
+bool ZQPlayerManager::opened(bool ok, const QString& path, int width, int height,
+                             unsigned int watermarkCount)
+{
+    m_outputWidth = width;
+    m_outputHeight = height;
     if (!ok) {
         qCInfo(lcEditModel) << "opening failed" << path;
         m_screenTimer->stop();
         m_timeTimer->stop();
         m_waveTimer->stop();
-        m_player->Release_Player();
+        if (m_player)
+            m_player->Release_Player();
         for (QMediaElementWindow* w : {m_originalWindow.load(), m_previewWindow.load()}) {
             if (w) {
                 w->setVideoElementUpdatesEnabled(true);
@@ -219,7 +260,6 @@ bool ZQPlayerManager::open(Opener kind, const QString& path, void* source, int w
         return false;
     }
 
-    openInfo(kind, utf8, source, dvd, programIndex);
     m_player->SetVideoWatermarkMaxCount_Player(watermarkCount);
     m_player->SetTimeInterval_Player(50000);
     m_player->Seek_Player(m_trimStartTime);
@@ -239,8 +279,6 @@ bool ZQPlayerManager::open(Opener kind, const QString& path, void* source, int w
 void ZQPlayerManager::openInfo(Opener kind, const QByteArray& path, void* source, bool dvd,
                                int programIndex)
 {
-    if (!m_info)
-        m_info = new ZQInfoClass(this);
     m_info->Release_Info();
     m_info->Create_Info();
     switch (kind) {
@@ -538,6 +576,13 @@ void ZQPlayerManager::showPausedPicture()
         m_player->ShowVideoFrame_Player();
 }
 
+// A change of the edits alone: the edited picture is drawn again, the original stays.
+void ZQPlayerManager::showEditedPicture()
+{
+    if (m_screenTimer->isActive() && hasHandle())
+        m_player->ShowNewVideoFrame_Player();
+}
+
 void ZQPlayerManager::beginAsyncSeek()
 {
     if (hasHandle())
@@ -732,10 +777,12 @@ void ZQPlayerManager::updateTime()
     showTime2(pos);
 }
 
+// While paused: a picture or edits not drawn yet are drawn; when nothing changed the library
+// draws nothing, so the timer costs nothing.
 void ZQPlayerManager::updataScreen()
 {
     if (hasHandle() && m_player->HasVideo_Player() && !m_player->IsCompleted_Player())
-        m_player->ShowVideoFrame_Player();
+        m_player->ShowNewVideoFrame_Player();
 }
 
 void ZQPlayerManager::audioDataChanged()
@@ -807,6 +854,8 @@ void ZQPlayerManager::applyCrop(VECropSettings& s, bool recalc)
         return;
     const bool turn = rotated(s);
     const bool inForce = panScanInForce(s);
+    // The values below are set in steps; the player takes them as one change at the end.
+    m_player->BeginSettings_Player();
     m_player->SetVideoRotate_Player(unsigned(s.m_rotation));
     m_player->SetVideoMirror_Player(s.m_mirror);
     if (inForce) {
@@ -866,6 +915,7 @@ void ZQPlayerManager::applyCrop(VECropSettings& s, bool recalc)
                 m_player->SetVideoAspectRatio_Player(s.m_ratioX, s.m_ratioY);
         }
     }
+    m_player->EndSettings_Player();
 }
 
 void ZQPlayerManager::setEqualizeSettings(VEEqualizeSettings eq)
@@ -890,11 +940,14 @@ void ZQPlayerManager::setVideoEffectSettings(VEVideoEffectSettings fx)
 {
     if (!hasHandle())
         return;
+    // One change for the four values: the picture is drawn once, with all of them.
+    m_player->BeginSettings_Player();
     m_player->SetVideoYOffset_Player(unsigned(fx.brightness));
     m_player->SetVideoSaturation_Player(fx.saturation);
     m_player->SetVideoHue_Player(fx.hue);
     m_player->SetVideoContrast_Player(fx.contrast);
-    showPausedPicture();
+    m_player->EndSettings_Player();
+    showEditedPicture();
 }
 
 void ZQPlayerManager::setAudioBackgroundSettingsSource(VEAudioBackgroundSettings s, int slot)
@@ -1166,6 +1219,7 @@ void ZQPlayerManager::setSubtitleSettings(VESubtitleSettings s)
 {
     if (!hasHandle())
         return;
+    m_player->BeginSettings_Player();
     m_player->SetSubtlAlpha_Player(s.m_alpha);
     m_player->SetSubtlDelay_Player(s.m_delay);
     m_player->SetSubtlTextBold_Player(s.m_bold);
@@ -1186,6 +1240,8 @@ void ZQPlayerManager::setSubtitleSettings(VESubtitleSettings s)
     m_player->SetSubtlTextAlign_Player(unsigned(s.m_align));
     m_player->SetSubtlTextSpacingH_Player(s.m_spacingH);
     m_player->SetSubtlTextSpacingV_Player(s.m_spacingV);
+    m_player->EndSettings_Player();
+    showEditedPicture();
 }
 
 // ---- crop geometry ------------------------------------------------------------------------------
@@ -1571,7 +1627,7 @@ void ZQPlayerManager::mouseMoveEvent(QMouseEvent* event)
     }
     emit emitCropAreaChange(m_cropSettings);
     cropSettings(m_cropSettings);
-    showPausedPicture();
+    showEditedPicture();
 }
 
 void ZQPlayerManager::mouseReleaseEvent(QMouseEvent*)

@@ -25,7 +25,8 @@ class ZQPlayerClass;
 // watermark changes by signals.
 //
 // Threads: everything runs on the thread that owns the object (the user-interface thread),
-// except the two frame callbacks, which the codec library calls on its player thread. They
+// except loadPlayFile (a loader's thread, while this thread leaves the player alone) and the
+// two frame callbacks, which the codec library calls on its player thread. They
 // read only the window pointers, which are atomic; a window setter returns only after the
 // library's callback setter has, so a window replaced by null is no longer drawn into.
 class ZQPlayerManager : public QObject
@@ -51,6 +52,12 @@ public:
                    unsigned int watermarkCount);
     bool setPlayFile(QString path, unsigned int width, unsigned int height,
                      unsigned int watermarkCount);
+    // The first setPlayFile in two halves, for a caller that reads the source on a thread of
+    // its own: loadPlayFile there (after createrPlayer here; it touches only the codec
+    // library's handles), then openedPlayFile on this object's thread with its result.
+    bool loadPlayFile(const QString& path, const VEEditConfig& config, unsigned int streamOption);
+    bool openedPlayFile(bool loaded, const QString& path, const VEEditConfig& config,
+                        unsigned int watermarkCount);
 
     // Windows (not owned; null allowed).
     void setMediaOriginalWindow(QMediaElementWindow* window);
@@ -200,12 +207,17 @@ private:
     enum class Opener { PathConfig, StreamConfig, Handle, PathSize };
     bool open(Opener kind, const QString& path, void* source, int width, int height, bool dvd,
               int programIndex, unsigned int watermarkCount, unsigned int streamOption);
+    void prepareHandles(bool ownHandle);
+    bool load(Opener kind, const QString& path, void* source, int width, int height, bool dvd,
+              int programIndex, unsigned int streamOption);
+    bool opened(bool ok, const QString& path, int width, int height, unsigned int watermarkCount);
     void openInfo(Opener kind, const QByteArray& path, void* source, bool dvd, int programIndex);
     void mediaCheck();
     bool hasHandle() const;
     bool pause();
     bool play();
     void showPausedPicture();
+    void showEditedPicture();
     void zeroTimes();
     double progressOf(unsigned long long micros);
     unsigned long long sectionPoint(float fraction);

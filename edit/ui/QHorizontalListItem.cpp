@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QResizeEvent>
 
+#include "KitImages.h"
 #include "QVEInitCtrlStyle.h"
 #include "VECommonClass.h"
 #include "rectSize.h"
@@ -26,7 +27,8 @@ void QHorizontalListItem::setItem(QString imagePath, QString title)
 {
     m_title = title;
     if (!imagePath.isEmpty()) {
-        m_thumbnail = QImage(imagePath);
+        // The same effect and package pictures fill every dialog's lists: decoded once.
+        m_thumbnail = KitImages::sharedImage(imagePath);
         m_wdgImage->setBackgroundImage(m_thumbnail, false);
         const rectSize none(0, 0);
         m_wdgImage->setGridViewInfo(none, none, none, none);

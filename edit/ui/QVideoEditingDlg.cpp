@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QScreen>
 #include <QTimer>
+
+#include <thread>
 
 #include "EditFormGeometry.h"
 #include "EditMetaTypes.h"
@@ -75,13 +78,13 @@ QVideoEditingDlg::QVideoEditingDlg(QWidget* parent) : QZQDialog(parent)
 
 QVideoEditingDlg::~QVideoEditingDlg()
 {
-    // A dialog deleted while loading releases the loader's wait and joins it; the loader
-    // touches the reader, the player and the configuration, all deleted below.
+    // A dialog deleted while loading stops the loader's work after the step it is in and
+    // joins it; the loader touches the reader, the player and the configuration, all
+    // deleted below.
     {
         std::lock_guard<std::mutex> lock(m_handLock);
         m_cancelLoad = true;
     }
-    m_handDone.notify_all();
     Join();
     delete m_editTag;
     delete m_infoManager;
@@ -107,8 +110,7 @@ void QVideoEditingDlg::initData()
     connect(m_loadingTimer, &QTimer::timeout, this, &QVideoEditingDlg::loadingTimer);
     connect(this, &QVideoEditingDlg::emitThreadComplete, this, &QVideoEditingDlg::threadComplete,
             Qt::QueuedConnection);
-    // The loader waits on m_handDone rather than on a blocking connection, so a dialog
-    // deleted before the call is served can still release it.
+    // Queued, and the loader does not wait for it: a dialog deleted meanwhile drops the call.
     connect(this, &QVideoEditingDlg::emitPlayer, this, &QVideoEditingDlg::startPlayerCon,
             Qt::QueuedConnection);
 }
@@ -473,35 +475,68 @@ void QVideoEditingDlg::OnExecute()
         emit emitThreadComplete();
         return;
     }
+    // The player reads its source off the user-interface thread, which only finishes the open
+    // (startPlayerCon), so the window stays responsive. With the output size known it does
+    // not wait for the dialog's own reading of the source: both read at once. A player handle
+    // of the caller's has nothing to read.
+    auto loadPlayer = [this](const VEEditConfig& config) {
+        const bool loaded =
+            !m_hasPlayerHandle && m_playerManager->loadPlayFile(m_videoFile, config, 0);
+        {
+            std::lock_guard<std::mutex> lock(m_handLock);
+            m_playerLoaded = loaded;
+        }
+        emit emitPlayer();
+    };
+    std::thread player;
+    struct Joined {
+        std::thread& t;
+        ~Joined()
+        {
+            if (t.joinable())
+                t.join();
+        }
+    } joined{player};
+    if (m_videoWidth && m_videoHeight) {
+        VEEditConfig config;
+        {
+            std::lock_guard<std::mutex> lock(m_handLock);
+            m_editConfig.m_outputWidth = int(m_videoWidth);
+            m_editConfig.m_outputHeight = int(m_videoHeight);
+            config = m_editConfig;
+        }
+        player = std::thread(loadPlayer, config);
+    }
+
     // Set before the loader started and not written since.
     m_infoManager->setMediaFile(m_videoFile, unsigned(m_editConfig.m_programValue.m_programIndex),
                                 m_editConfig.m_bDVDSource);
-    ZQInfoClass* info = m_infoManager->getInfoClass();
-    const bool haveInfo = info && info->IsCreateInfo();
-    const int height =
-        m_videoHeight ? int(m_videoHeight) : (haveInfo ? info->GetVideoHeight_Info() : 0);
-    const int width =
-        m_videoWidth ? int(m_videoWidth) : (haveInfo ? info->GetVideoWidth_Info() : 0);
-    {
-        // Written under the hand-over lock, so the user-interface thread's reads are ordered
-        // after them by a lock both sides take, not only by Qt's event queue.
-        std::lock_guard<std::mutex> lock(m_handLock);
-        m_editConfig.m_outputHeight = height;
-        m_editConfig.m_outputWidth = width;
+    if (!player.joinable()) {
+        ZQInfoClass* info = m_infoManager->getInfoClass();
+        const bool haveInfo = info && info->IsCreateInfo();
+        const int height =
+            m_videoHeight ? int(m_videoHeight) : (haveInfo ? info->GetVideoHeight_Info() : 0);
+        const int width =
+            m_videoWidth ? int(m_videoWidth) : (haveInfo ? info->GetVideoWidth_Info() : 0);
+        VEEditConfig config;
+        {
+            // Written under the hand-over lock, so the user-interface thread's reads are
+            // ordered after them by a lock both sides take, not only by Qt's event queue.
+            std::lock_guard<std::mutex> lock(m_handLock);
+            m_editConfig.m_outputHeight = height;
+            m_editConfig.m_outputWidth = width;
+            config = m_editConfig;
+        }
+        loadPlayer(config);
     }
-    const QImage cover = m_infoManager->getThumbnail(120);
-    emit emitMediaCoverImage(cover.copy());
 
-    emit emitPlayer();
     bool readChapters = false;
     {
-        std::unique_lock<std::mutex> lock(m_handLock);
-        m_handDone.wait(lock, [this] { return m_playerOpened || m_cancelLoad; });
+        std::lock_guard<std::mutex> lock(m_handLock);
         if (m_cancelLoad)
             return;
         readChapters = m_editConfig.m_chapters.isEmpty();
     }
-
     const VEAudioTagInfo tags = m_infoManager->getAudioTagInfo();
     QList<VEChapterInfo> chapters;
     if (readChapters) {
@@ -517,33 +552,40 @@ void QVideoEditingDlg::OnExecute()
         if (readChapters)
             m_editConfig.m_chapters = chapters;
     }
+    // After emitPlayer: the model gets the configuration once the player is open.
+    if (player.joinable())
+        player.join();
     emit emitThreadComplete();
+
+    // The cover is no part of the loaded configuration: read after it, off the way to the
+    // first picture, and only for a receiver (decoding a large picture takes a while).
+    if (isSignalConnected(QMetaMethod::fromSignal(&QVideoEditingDlg::emitMediaCoverImage))) {
+        const QImage cover = m_infoManager->getThumbnail(120);
+        emit emitMediaCoverImage(cover.copy());
+    }
 }
 
 void QVideoEditingDlg::startPlayerCon()
 {
-    if (m_playerManager) {
-        VEEditConfig copy;
-        {
-            std::lock_guard<std::mutex> lock(m_handLock);
-            copy = m_editConfig;
-        }
-        bool opened;
-        if (m_hasPlayerHandle) {
-            m_playerManager->setIsM4VPlayer(true);
-            opened = m_playerManager->setPlayer(m_playerHandle, unsigned(copy.m_outputWidth),
-                                                unsigned(copy.m_outputHeight), 3);
-        } else {
-            opened = m_playerManager->setPlayFile(m_videoFile, copy, 3, 0);
-        }
-        if (!opened)
-            qCInfo(lcEditUi) << "cannot open" << m_videoFile;
-    }
+    if (!m_playerManager)
+        return;
+    VEEditConfig copy;
+    bool loaded;
     {
         std::lock_guard<std::mutex> lock(m_handLock);
-        m_playerOpened = true;
+        copy = m_editConfig;
+        loaded = m_playerLoaded;
     }
-    m_handDone.notify_all();
+    bool opened;
+    if (m_hasPlayerHandle) {
+        m_playerManager->setIsM4VPlayer(true);
+        opened = m_playerManager->setPlayer(m_playerHandle, unsigned(copy.m_outputWidth),
+                                            unsigned(copy.m_outputHeight), 3);
+    } else {
+        opened = m_playerManager->openedPlayFile(loaded, m_videoFile, copy, 3);
+    }
+    if (!opened)
+        qCInfo(lcEditUi) << "cannot open" << m_videoFile;
 }
 
 void QVideoEditingDlg::threadComplete()

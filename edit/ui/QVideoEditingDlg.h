@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 
 #include "QUtilThread.h"
@@ -39,10 +38,13 @@ class ZQPlayerManager;
 // of the item's configuration per tab; OK hands the edited configuration back.
 //
 // Threads: everything runs on the user-interface thread except OnExecute (the loader, one per
-// dialog, joined by the destructor). The loader alone uses m_infoManager; it writes
-// m_editConfig's output size, tags and chapters under m_handLock, and the user-interface
-// thread copies m_editConfig under m_handLock while the loader runs. The model receives the
-// loaded configuration on the user-interface thread, in threadComplete.
+// dialog, joined by the destructor). The loader alone uses m_infoManager; it reads the
+// player's source (ZQPlayerManager::loadPlayFile, which touches only the codec library's
+// handles; on a thread of the loader's own, joined by it, when the output size is known)
+// and writes m_editConfig's output size, tags and chapters under m_handLock; the
+// user-interface thread copies m_editConfig under m_handLock while the loader runs. The
+// player's open is finished on the user-interface thread (startPlayerCon), and the model
+// receives the loaded configuration there after it, in threadComplete.
 class QVideoEditingDlg : public QZQDialog, public Ui::QVideoEditingDlg, public QUtilThread
 {
     Q_OBJECT
@@ -187,11 +189,9 @@ private:
     bool m_loaderStarted = false;
     bool m_hasVideoKnown = true;
 
-    // The loader's wait for the player to be opened on the user-interface thread; the
-    // destructor releases it so a dialog deleted while loading never waits on itself.
+    // The hand-over between the loader and the user-interface thread.
     std::mutex m_handLock;
-    std::condition_variable m_handDone;
-    bool m_playerOpened = false; // m_handLock
-    bool m_cancelLoad = false;   // m_handLock
+    bool m_playerLoaded = false; // m_handLock: the loader has read the player's source
+    bool m_cancelLoad = false;   // m_handLock: the dialog is being deleted
     std::atomic<bool> m_loaderHasPlayer{false};
 };

@@ -304,10 +304,12 @@ void TestDialog::deleteWhileLoading()
         });
         QPointer<QVideoEditingDlg> dlg = new QVideoEditingDlg;
         dlg->setVideoFile(m_source, 0, 0);
+        // The cover is read for a receiver only, as the loader's last step.
+        connect(dlg, &QVideoEditingDlg::emitMediaCoverImage, this, [](const QImage&) {});
         dlg->show();
         QTimer::singleShot(0, dlg, [&] {
             // Inside the wait: the loader let go just now (anywhere on its way), or known to
-            // be past the thumbnail, on its way to the wait for the player.
+            // be reading the cover, its last step, the configuration handed over before.
             held->release();
             if (pastThumbnail)
                 thumbnail->wait();

@@ -305,11 +305,12 @@ void TestEditModel::replayFromAnotherThread()
             ++foreign;
         return 1LL;
     });
-    FakeCodec::hook("wyc_player_show_video_frame", [&] {
-        if (std::this_thread::get_id() != ui)
-            ++foreign;
-        return 1LL;
-    });
+    for (const char* show : {"wyc_player_show_video_frame", "wyc_player_show_new_video_frame"})
+        FakeCodec::hook(show, [&] {
+            if (std::this_thread::get_id() != ui)
+                ++foreign;
+            return 1LL;
+        });
     QVERIFY(rig.player.screenTimer()->isActive());
     std::atomic<int> done{0};
     for (int round = 0; round < 20; ++round) {

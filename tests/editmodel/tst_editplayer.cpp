@@ -419,7 +419,9 @@ void TestEditPlayer::openFailure()
     QVERIFY(!player.getPlayerClass()->IsCreatePlayer());
     QCOMPARE(log.count("wyc_player_destroy"), 1);
     QVERIFY(!player.screenTimer()->isActive());
-    QVERIFY(player.infoClass() == nullptr);
+    // No information handle is opened for a source that did not open.
+    QVERIFY(!player.infoClass() || !player.infoClass()->IsCreateInfo());
+    QCOMPARE(log.count("wyc_info_create"), 0);
 
     // The next open starts from a new handle and creates the information handle.
     log.restart();
@@ -750,8 +752,9 @@ void TestEditPlayer::cropDrags()
         qPrintable(QString("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
     QCOMPARE(got.m_panW, got.m_cropW);
     QCOMPARE(log.count("wyc_player_set_video_crop"), 2); // applied at once
-    QCOMPARE(log.count("wyc_player_show_video_frame"),
-             1); // and shown without waiting for the timer
+    // and shown without waiting for the timer, the original picture left as it is
+    QCOMPARE(log.count("wyc_player_show_new_video_frame"), 1);
+    QCOMPARE(log.count("wyc_player_show_video_frame"), 0);
 
     // The release ends the drag without applying or emitting anything.
     QMouseEvent rel = mouseAt(QEvent::MouseButtonRelease, to.x(), to.y());
@@ -762,8 +765,9 @@ void TestEditPlayer::cropDrags()
     QVERIFY(log.names().isEmpty());
 }
 
-// While paused, a seek (a dragged trim knob) and a picture edit (a dragged effect slider) are
-// shown at once, not at the screen timer's next tick; while playing the next picture has them.
+// While paused, a seek (a dragged trim knob) and a picture edit (a dragged effect slider, a
+// subtitle style) are shown at once, not at the screen timer's next tick; while playing the
+// next picture has them.
 void TestEditPlayer::pausedChangesShowAtOnce()
 {
     describe(Source());
@@ -783,7 +787,14 @@ void TestEditPlayer::pausedChangesShowAtOnce()
         fx.brightness = 40;
         player.setVideoEffectSettings(fx);
         QCOMPARE(log.count("wyc_player_set_video_y_offset"), 1);
-        QCOMPARE(log.count("wyc_player_show_video_frame"), playing ? 0 : 1);
+        // Only the edited picture changes.
+        QCOMPARE(log.count("wyc_player_show_new_video_frame"), playing ? 0 : 1);
+        QCOMPARE(log.count("wyc_player_show_video_frame"), 0);
+        log.restart();
+        VESubtitleSettings subtitles;
+        subtitles.m_scaleX = subtitles.m_scaleY = 150;
+        player.setSubtitleSettings(subtitles);
+        QCOMPARE(log.count("wyc_player_show_new_video_frame"), playing ? 0 : 1);
     }
 }
 

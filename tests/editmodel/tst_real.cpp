@@ -215,12 +215,12 @@ struct Stage {
                          &ZQPlayerManager::resizeVideoWindow);
     }
 
-    // Shows the paused picture again (the screen timer's slot) and waits until both surfaces
-    // have drawn what that show delivered.
+    // Shows the paused picture again and waits until both surfaces have drawn what that show
+    // delivered.
     bool shown(ZQPlayerManager& m, bool both = true)
     {
         const int o = drawnOriginal, p = drawnPreview;
-        m.updataScreen();
+        m.getPlayerClass()->ShowVideoFrame_Player();
         return QTest::qWaitFor(
             [&] {
                 return drawnOriginal > o && (!both || drawnPreview > p) &&

@@ -731,6 +731,66 @@ private slots:
         QCOMPARE(wyc_player_get_watermark_text_width(p.h), 0.0);
     }
 
+    // A new edited picture (a slider dragged) goes to the edited callback alone, with the edits
+    // as they are, the same as a full show draws; a full show asked for first stays full, and
+    // a picture the original callback has not had yet goes to it too.
+    void showNewFrameDrawsTheEditedPictureAlone()
+    {
+        Collector c; // outlives the player that calls into it
+        Player p;
+        wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
+        wyc_player_set_original_video_frame_callback(p.h, &Collector::original, &c);
+        QCOMPARE(wyc_player_show_new_video_frame(p.h), 0); // nothing open
+        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 160, 120, 0, 0), 1);
+        QCOMPARE(wyc_player_pause(p.h), 1);
+        QCOMPARE(wyc_player_seek(p.h, 30 * kFrameUs), 1);
+        int seekEdited;
+        {
+            std::lock_guard<std::mutex> lock(c.m);
+            seekEdited = c.edited;
+        }
+        QCOMPARE(shownIndex(p.h, c), 30);
+        // That show's edited picture follows its original: none may still be on its way when
+        // a count is taken below, or it would be taken for the next show's.
+        QVERIFY(c.waitEdited(seekEdited + 1));
+        const QByteArray plain = shownEdited(p.h, c);
+
+        for (const int offset : {-60, 40, 0}) {
+            QCOMPARE(wyc_player_set_video_y_offset(p.h, unsigned(offset)), 1);
+            const size_t originals = c.count();
+            int before;
+            {
+                std::lock_guard<std::mutex> lock(c.m);
+                before = c.edited;
+            }
+            QCOMPARE(wyc_player_show_new_video_frame(p.h), 1);
+            QVERIFY(c.waitEdited(before + 1));
+            // The original goes first in a show of both: it would have come by now.
+            QCOMPARE(c.count(), originals);
+            QByteArray drawn;
+            {
+                std::lock_guard<std::mutex> lock(c.m);
+                drawn = c.editedBytes;
+            }
+            QCOMPARE(drawn != plain, offset != 0);
+            QCOMPARE(shownEdited(p.h, c), drawn); // a full show draws the same
+            QCOMPARE(c.count(), originals + 1);
+            QCOMPARE(c.last(), 30);
+        }
+
+        // A full show already asked for keeps its original picture.
+        const size_t originals = c.count();
+        QCOMPARE(wyc_player_show_video_frame(p.h), 1);
+        QCOMPARE(wyc_player_show_new_video_frame(p.h), 1);
+        QVERIFY(c.waitIndices(originals + 1));
+        QCOMPARE(c.last(), 30);
+
+        // Another picture (a seek, found or still on its way) goes to both callbacks.
+        QCOMPARE(wyc_player_seek(p.h, 40 * kFrameUs), 1);
+        QCOMPARE(wyc_player_show_new_video_frame(p.h), 1);
+        QVERIFY(c.waitLast(40));
+    }
+
     // Watermark pictures are read on the player's own thread: setting one returns at once,
     // the slot draws nothing until the event, then the picture and its box. A capture waits
     // for the read; a picture chosen over another while it is read is the one that shows.

@@ -266,6 +266,13 @@ WYC_API int wyc_player_get_video_height(wyc_player* player);
 WYC_API int wyc_player_get_video_aspect_x(wyc_player* player);
 WYC_API int wyc_player_get_video_aspect_y(wyc_player* player);
 WYC_API int wyc_player_show_video_frame(wyc_player* player);
+/* Draws the shown picture again with the edits as set now (a colour slider, a
+ * watermark moved), for the edited-picture callback, unless it has this picture
+ * with these edits already; the original-picture callback is called only with a
+ * picture it has not had yet (after a seek or a new callback), as the edits do
+ * not change it. A show of both asked for before it is served stays one, with
+ * the new edits. A timer may call it at no cost while nothing changes. */
+WYC_API int wyc_player_show_new_video_frame(wyc_player* player);
 WYC_API unsigned char* wyc_player_capture_video_image(wyc_player* player, unsigned int a,
                                                       unsigned int b, unsigned int c);
 WYC_API int wyc_player_free_video_image(wyc_player* player, unsigned char* picture);

@@ -90,6 +90,7 @@ private slots:
     void colourFormulas_data();
     void colourFormulas();
     void saturationZeroIsGrey();
+    void liveColourChangesDrawAsAFreshEditor();
     void overlaysBlendWithTheirMode();
     void frameOverlayDrawsItsBorder();
     void imageWatermarkAtItsRectangleWithAlpha();
@@ -282,6 +283,68 @@ void TestRenderPicture::saturationZeroIsGrey()
             QVERIFY2(std::abs(c.r - c.g) <= 4 && std::abs(c.g - c.b) <= 4,
                      qPrintable(rt::describe(c)));
         }
+}
+
+namespace
+{
+// The first differing byte of two YUV 4:2:0 pictures' planes, or "" when they are equal.
+QString firstDifference(const AVFrame* a, const AVFrame* b)
+{
+    if (a->width != b->width || a->height != b->height || a->format != b->format)
+        return "size or format";
+    for (int p = 0; p < 3; ++p) {
+        const int w = p ? (a->width + 1) / 2 : a->width, h = p ? (a->height + 1) / 2 : a->height;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (a->data[p][y * a->linesize[p] + x] != b->data[p][y * b->linesize[p] + x])
+                    return QString("plane %1 at %2,%3").arg(p).arg(x).arg(y);
+    }
+    return QString();
+}
+} // namespace
+
+// A live editor taken through a row of colour changes (sent to its running graph where the
+// graph has the filter, built again where a filter comes or goes, or the crop changes too)
+// draws each exactly as an editor opened with those values; and each change shows.
+void TestRenderPicture::liveColourChangesDrawAsAFreshEditor()
+{
+    struct Step {
+        const char* name;
+        int brightness, contrast, saturation, hue;
+        double cropW = 1;
+    };
+    const Step steps[] = {
+        {"brighter", 51, 100, 100, 0},
+        {"darker", -40, 100, 100, 0},
+        {"contrast and saturation", -40, 150, 60, 0},
+        {"a hue", -40, 150, 60, 30},
+        {"another hue", -40, 150, 60, -60},
+        {"cropped too", 20, 150, 60, -60, 0.5},
+        {"neutral", 0, 100, 100, 0, 0.5},
+        {"brighter again", 80, 100, 100, 0, 0.5},
+    };
+    FramePtr src(quadrants());
+    PictureEditorSetup setup;
+    PictureEditor live;
+    QVERIFY(live.open(setup, 320, 240, AV_PIX_FMT_YUV420P, 1, 1));
+    FramePtr before(av_frame_alloc());
+    QVERIFY(live.render(src.get(), 0, before.get()));
+    for (const Step& s : steps) {
+        setup.edits.brightness = s.brightness;
+        setup.edits.contrast = s.contrast;
+        setup.edits.saturation = s.saturation;
+        setup.edits.hue = s.hue;
+        setup.edits.cropW = s.cropW;
+        QVERIFY2(live.setPicture(setup.edits), s.name);
+        FramePtr got(av_frame_alloc());
+        QVERIFY2(live.render(src.get(), 0, got.get()), s.name);
+        FramePtr fresh(renderOnce(setup, src.get()));
+        QVERIFY2(fresh.get(), s.name);
+        const QString difference = firstDifference(got.get(), fresh.get());
+        QVERIFY2(difference.isEmpty(), qPrintable(QString("%1: %2").arg(s.name, difference)));
+        QVERIFY2(!firstDifference(got.get(), before.get()).isEmpty(), s.name);
+        std::swap(before.f, got.f);
+    }
 }
 
 void TestRenderPicture::overlaysBlendWithTheirMode()

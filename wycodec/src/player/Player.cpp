@@ -103,7 +103,7 @@ void Player::changed(unsigned dirty)
             ++m_soundVersion;
         m_pendingDirty = 0;
         if (m_showWhenSetting && m_state != State::Playing && m_state != State::Closed && m_current)
-            m_showPending = true;
+            askShow();
         m_presCv.notify_all();
         m_decCv.notify_all();
     }
@@ -197,8 +197,11 @@ void Player::close()
         std::unique_lock<std::mutex> lock(mu);
         ++m_serial;
         m_state = State::Closed;
+        m_soundAfterSeek = false;
         m_vq.clear();
         m_current = Pic();
+        ++m_currentSeq;
+        m_foundTarget = -1;
         m_showPending = false;
         m_currentFresh = false;
         m_asyncMode = m_asyncPending = m_restartPending = false;

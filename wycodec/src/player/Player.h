@@ -82,7 +82,9 @@ public:
     bool step(int direction);
     bool keyFrameStep(int direction);
     bool update();
-    bool show();
+    // original false: the edited picture alone, as the edits changed but not the picture
+    // (wyc_player_show_new_video_frame).
+    bool show(bool original = true);
     bool refresh();
     bool setProgram(int index);
     bool setAudioIndex(int index);
@@ -167,6 +169,8 @@ private:
     void runDeferredSeek();
     bool seekOutstanding() const; // mu held
     void showAfterSeek();         // mu held
+    void askShow(bool on = true); // mu held: a show of both pictures (or none)
+    void askEditedShow();         // mu held: a show of the edited picture
     bool work(bool wantVideo, bool wantAudio);
     int64_t timeOf(const AVFrame* frame, int stream) const;
     void cacheFrame(const Pic& p);
@@ -175,7 +179,7 @@ private:
     int64_t clockNow() const;     // mu held
     void setClock(int64_t media); // mu held
     double mediaPerWall() const;  // mu held
-    void deliver(const Pic& pic, int serial);
+    void deliver(const Pic& pic, int serial, bool original = true);
     void call(int which, AVFrame* frame, int format, int serial);
     bool syncEditor();                               // renderMu held
     bool renderEdited(const Pic& pic, AVFrame* out); // renderMu held
@@ -244,6 +248,12 @@ private:
     Pic m_current;
     bool m_currentFresh = false; // shown picture not yet delivered by playback
     bool m_showPending = false;
+    bool m_showOriginal = true; // the pending show includes the original picture
+    // Bumped with each new m_current; the one last handed to each callback, and the edits
+    // the edited one was drawn with. A show of the edited picture alone still gives the
+    // original callback a picture it has not had, and draws nothing already drawn.
+    uint64_t m_currentSeq = 0, m_originalSeq = ~uint64_t(0), m_editedSeq = ~uint64_t(0);
+    unsigned m_editedVersion = 0;
     int64_t m_position = 0; // while not playing
     int64_t m_baseMedia = 0, m_baseWall = 0;
     bool m_audioActive = false; // sound decoded into the device
@@ -257,8 +267,11 @@ private:
     // first, and a show asked for meanwhile follows it. While one is outstanding the clock
     // stands at its target and playback shows nothing older.
     bool m_seekPending = false, m_seekRunning = false, m_showAfterSeek = false;
+    bool m_soundAfterSeek = false; // play() waits for the seek on its way to start the sound
     int64_t m_seekTarget = 0;
     SeekMode m_seekMode = SeekMode::Accurate;
+    // The target of the seek that found m_current (-1: found another way, or none).
+    int64_t m_foundTarget = -1;
     int64_t m_interval = 50000;
     bool m_loop = false, m_showWhenSetting = false;
     Callback m_cb[2];

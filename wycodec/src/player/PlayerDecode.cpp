@@ -519,6 +519,8 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     for (Pic& p : after)
         m_vq.push_back(std::move(p));
     m_current = best.clone();
+    ++m_currentSeq;
+    m_foundTarget = target;
     m_currentFresh = bool(m_current);
     m_position = pos;
     if (m_state == State::Playing)
@@ -601,7 +603,7 @@ void Player::decodeMain()
             // caller's next tick; a show asked for meanwhile is served by it.
             if (m_current && m_state != State::Playing && !seekOutstanding()) {
                 m_showAfterSeek = false;
-                m_showPending = true;
+                askShow();
                 m_presCv.notify_all();
             }
             continue;

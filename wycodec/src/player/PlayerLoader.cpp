@@ -103,7 +103,7 @@ void Player::loaderMain()
         if (seekOutstanding())
             m_showAfterSeek = true;
         else if (m_current && m_state != State::Playing && m_state != State::Closed)
-            m_showPending = true;
+            askShow();
         m_presCv.notify_all();
         m_loadDoneCv.notify_all();
         if (m_eventFn) {

@@ -87,8 +87,11 @@ void Player::presentMain()
         Pic job;
         int serial = m_serial;
         bool pauseAudio = false;
+        bool original = true;
         if (m_showPending) {
             m_showPending = false;
+            original = m_showOriginal;
+            m_showOriginal = true;
             // The picture before a seek still on its way is not shown again: its own comes.
             if (seekOutstanding())
                 m_showAfterSeek = true;
@@ -101,6 +104,8 @@ void Player::presentMain()
                 job = m_current.clone();
             } else if (!m_vq.empty() && m_vq.front().t <= now) {
                 m_current = std::move(m_vq.front());
+                ++m_currentSeq;
+                m_foundTarget = -1;
                 m_vq.pop_front();
                 job = m_current.clone();
             } else if (m_vq.empty() && m_videoDone && (m_audioDone || !m_audioActive) &&
@@ -130,18 +135,27 @@ void Player::presentMain()
             m_presCv.wait_for(lock, std::chrono::microseconds(wait));
             continue;
         }
+        if (m_originalSeq != m_currentSeq)
+            original = true; // a picture the original callback has not had yet
+        // The edited picture alone, drawn already with these edits: nothing to draw.
+        if (!original && m_editedSeq == m_currentSeq && m_editedVersion == m_version)
+            continue;
+        if (original)
+            m_originalSeq = m_currentSeq;
+        m_editedSeq = m_currentSeq;
+        m_editedVersion = m_version;
         lock.unlock();
-        deliver(job, serial);
+        deliver(job, serial, original);
         lock.lock();
     }
 }
 
-void Player::deliver(const Pic& pic, int serial)
+void Player::deliver(const Pic& pic, int serial, bool original)
 {
     bool wantOriginal, wantEdited;
     {
         std::lock_guard<std::mutex> lock(mu);
-        wantOriginal = m_cb[1].fn != nullptr;
+        wantOriginal = original && m_cb[1].fn != nullptr;
         wantEdited = m_cb[0].fn != nullptr;
     }
     if (wantOriginal) {
@@ -211,6 +225,8 @@ bool Player::setCallback(int which, wyc_frame_cb cb, void* user)
     std::unique_lock<std::mutex> lock(mu);
     m_cb[which].fn = cb;
     m_cb[which].user = user;
+    // A new window has no picture yet.
+    (which == 1 ? m_originalSeq : m_editedSeq) = ~uint64_t(0);
     m_cbCv.wait(lock, [this, which] { return !m_inCb[which]; });
     return true;
 }

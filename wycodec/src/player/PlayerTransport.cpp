@@ -27,14 +27,29 @@ bool Player::play()
 {
     if (!m_open)
         return false;
-    bool outstanding;
+    bool outstanding, started = false;
     {
         std::lock_guard<std::mutex> lock(mu);
         // A seek of a playing player is on its way and plays on from its picture.
         if (m_state == State::Playing)
             return true;
         outstanding = seekOutstanding();
+        // So does one of a paused or stopped player: the clock stands at its target until
+        // the decoding thread has found the picture, and the caller does not wait for that.
+        // The sound starts with the seek's, not with what the device still holds. The seek
+        // puts the decoder where its picture is, so m_resync (which the decoding thread may be
+        // clearing now) does not matter here.
+        if (outstanding && m_state != State::Completed) {
+            m_state = State::Playing;
+            setClock(m_position);
+            m_soundAfterSeek = true;
+            m_presCv.notify_all();
+            m_decCv.notify_all();
+            started = true;
+        }
     }
+    if (started)
+        return true;
     if (outstanding) {
         Park park(*this);
     }
@@ -76,6 +91,7 @@ bool Player::pause()
         return false;
     {
         std::lock_guard<std::mutex> lock(mu);
+        m_soundAfterSeek = false;
         if (m_state == State::Playing) {
             m_position = clockNow();
             m_state = State::Paused;
@@ -99,6 +115,7 @@ bool Player::stop()
         std::unique_lock<std::mutex> lock(mu);
         ++m_serial;
         m_state = State::Stopped;
+        m_soundAfterSeek = false;
         m_showPending = false;
         m_currentFresh = false;
         m_asyncPending = false;
@@ -125,6 +142,12 @@ bool Player::seek(int64_t t)
             m_decCv.notify_all();
             return true;
         }
+        // A stopped player that found its picture for this very target (just opened or
+        // stopped), one at or after it as a stopped player's seek finds, has nothing to find
+        // again: a second decode of the same pictures is saved.
+        if (m_state == State::Stopped && !seekOutstanding() && !m_resync && m_current &&
+            m_foundTarget == std::max<int64_t>(0, t) && m_current.t >= m_foundTarget)
+            return true;
         // The decoding thread finds the picture; the caller goes on at once. While playing,
         // the clock stands at the target and playback resumes from the picture found.
         if (m_decodeThread.joinable()) {
@@ -156,7 +179,7 @@ void Player::showAfterSeek()
         return;
     m_showAfterSeek = false;
     // Playback shows the picture found itself, once.
-    m_showPending = bool(m_current) && !(m_state == State::Playing && m_currentFresh);
+    askShow(m_current && !(m_state == State::Playing && m_currentFresh));
     m_presCv.notify_all();
 }
 
@@ -178,6 +201,11 @@ void Player::runDeferredSeek()
     m_resync = false;
     std::lock_guard<std::mutex> lock(mu);
     m_seekRunning = false;
+    if (m_soundAfterSeek && !seekOutstanding()) {
+        // Under mu, so that a pause on its way cannot be overtaken.
+        m_soundAfterSeek = false;
+        m_audio.pause(false);
+    }
     showAfterSeek();
     m_presCv.notify_all(); // playback waits for the seek's picture
 }
@@ -311,8 +339,10 @@ bool Player::step(int direction)
         m_vq.clear();
     m_position = next.t;
     m_current = std::move(next);
+    ++m_currentSeq;
+    m_foundTarget = -1;
     m_currentFresh = false;
-    m_showPending = true;
+    askShow();
     m_state = State::Paused;
     m_presCv.notify_all();
     return true;
@@ -338,7 +368,7 @@ bool Player::keyFrameStep(int direction)
     if (m_state != State::Paused)
         m_state = State::Paused;
     m_currentFresh = false;
-    m_showPending = bool(m_current);
+    askShow(bool(m_current));
     m_presCv.notify_all();
     return chosen && chosen.t != cur;
 }
@@ -356,14 +386,14 @@ bool Player::update()
     seekTo(target, SeekMode::Accurate, 0, nullptr);
     m_resync = false;
     std::lock_guard<std::mutex> lock(mu);
-    m_showPending = bool(m_current);
+    askShow(bool(m_current));
     if (m_state == State::Playing)
         m_currentFresh = false;
     m_presCv.notify_all();
     return bool(m_current);
 }
 
-bool Player::show()
+bool Player::show(bool original)
 {
     if (!m_open)
         return false;
@@ -378,9 +408,28 @@ bool Player::show()
         return true;
     if (!m_current)
         return false;
+    if (original) {
+        askShow();
+        m_presCv.notify_all();
+    } else {
+        askEditedShow();
+    }
+    return true;
+}
+
+void Player::askShow(bool on)
+{
+    m_showPending = on;
+    m_showOriginal = true;
+}
+
+void Player::askEditedShow()
+{
+    // A show of both pictures already asked for stays one.
+    if (!m_showPending)
+        m_showOriginal = false;
     m_showPending = true;
     m_presCv.notify_all();
-    return true;
 }
 
 bool Player::refresh()
@@ -394,11 +443,13 @@ bool Player::refresh()
         drawable = syncEditor() || m_vIdx < 0;
     }
     std::lock_guard<std::mutex> lock(mu);
+    // Only the edits changed: the original picture is not drawn again; the edited one is,
+    // even when it was drawn with these edits already.
     if (seekOutstanding()) {
         m_showAfterSeek = true;
     } else if (m_current && m_state != State::Playing) {
-        m_showPending = true;
-        m_presCv.notify_all();
+        m_editedSeq = ~uint64_t(0);
+        askEditedShow();
     }
     return drawable;
 }

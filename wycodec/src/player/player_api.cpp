@@ -246,6 +246,11 @@ WYC_API int wyc_player_show_video_frame(wyc_player* player)
     return with(player, 0, [&](PlayerObj& o) { return o.p.show() ? 1 : 0; });
 }
 
+WYC_API int wyc_player_show_new_video_frame(wyc_player* player)
+{
+    return with(player, 0, [&](PlayerObj& o) { return o.p.show(false) ? 1 : 0; });
+}
+
 WYC_API unsigned char* wyc_player_capture_video_image(wyc_player* player, unsigned int a,
                                                       unsigned int b, unsigned int c)
 {

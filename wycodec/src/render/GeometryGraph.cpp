@@ -26,6 +26,28 @@ std::string fmt(const char* f, double a = 0, double b = 0, double c = 0, double 
     std::snprintf(buf, sizeof buf, f, a, b, c, d);
     return buf;
 }
+// The colour filters' values, as the chain and the live changes give them.
+struct Colour {
+    bool eq = false, hue = false;
+    std::string brightness, contrast, saturation, degrees;
+};
+
+Colour colourOf(const EditSettings& e)
+{
+    Colour c;
+    const int brightness = std::max(-255, std::min(255, e.brightness));
+    const int contrast = std::max(0, std::min(1000, e.contrast));
+    const int saturation = std::max(0, std::min(300, e.saturation));
+    c.eq = brightness != 0 || contrast != 100 || saturation != 100;
+    // eq truncates 100 × brightness: nudge it off the step below.
+    c.brightness = fmt("%.6f", brightness / 255.0 + 1e-6);
+    c.contrast = fmt("%.4f", contrast / 100.0);
+    c.saturation = fmt("%.4f", saturation / 100.0);
+    const int hue = std::max(-180, std::min(180, e.hue));
+    c.hue = hue != 0;
+    c.degrees = fmt("%.0f", hue);
+    return c;
+}
 } // namespace
 
 GeometryGraph::~GeometryGraph()
@@ -57,16 +79,12 @@ std::string GeometryGraph::chain(const EditSettings& e, const PictureGeometry& g
         add("hflip,vflip");
     if (g.mirror)
         add("hflip");
-    const int brightness = std::max(-255, std::min(255, e.brightness));
-    const int contrast = std::max(0, std::min(1000, e.contrast));
-    const int saturation = std::max(0, std::min(300, e.saturation));
-    if (brightness != 0 || contrast != 100 || saturation != 100)
-        // eq truncates 100 × brightness: nudge it off the step below.
-        add(fmt("eq=brightness=%.6f:contrast=%.4f:saturation=%.4f", brightness / 255.0 + 1e-6,
-                contrast / 100.0, saturation / 100.0));
-    const int hue = std::max(-180, std::min(180, e.hue));
-    if (hue != 0)
-        add(fmt("hue=h=%.0f", hue));
+    const Colour colour = colourOf(e);
+    if (colour.eq)
+        add("eq=brightness=" + colour.brightness + ":contrast=" + colour.contrast +
+            ":saturation=" + colour.saturation);
+    if (colour.hue)
+        add("hue=h=" + colour.degrees);
     add(fmt("scale=%.0f:%.0f:flags=bicubic", g.fitW, g.fitH));
     add("format=yuv420p");
     if (g.padded) {
@@ -115,6 +133,9 @@ bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int sr
         err = avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out",
                                            nullptr, nullptr, m_graph);
     m_description = chain(e, g);
+    const Colour colour = colourOf(e);
+    m_hasEq = colour.eq;
+    m_hasHue = colour.hue;
     AVFilterInOut* outputs = nullptr;
     AVFilterInOut* inputs = nullptr;
     if (err >= 0) {
@@ -147,6 +168,29 @@ bool GeometryGraph::open(const EditSettings& e, const PictureGeometry& g, int sr
         close();
         return false;
     }
+    return true;
+}
+
+bool GeometryGraph::setColour(const EditSettings& e, const PictureGeometry& g)
+{
+    if (!m_graph)
+        return false;
+    const Colour now = colourOf(e);
+    // Only the values of filters the graph has change in place; a filter to add or take
+    // out (back at its neutral values) needs another graph.
+    if (now.eq != m_hasEq || now.hue != m_hasHue)
+        return false;
+    auto send = [this](const char* filter, const char* name, const std::string& value) {
+        return avfilter_graph_send_command(m_graph, filter, name, value.c_str(), nullptr, 0, 0) >=
+               0;
+    };
+    if (now.eq &&
+        !(send("eq", "brightness", now.brightness) && send("eq", "contrast", now.contrast) &&
+          send("eq", "saturation", now.saturation)))
+        return false;
+    if (now.hue && !send("hue", "h", now.degrees))
+        return false;
+    m_description = chain(e, g);
     return true;
 }
 

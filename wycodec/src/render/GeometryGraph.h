@@ -32,6 +32,10 @@ public:
     // The filter chain text, numbers only (kept for diagnostics and tests).
     const std::string& description() const { return m_description; }
 
+    // The colour values of `edits` sent to the running graph, whose geometry `g` is;
+    // false when the graph needs building again for them (a colour filter to add or drop).
+    bool setColour(const EditSettings& edits, const PictureGeometry& g);
+
     int push(AVFrame* frame); // frame may be null to flush
     int pull(AVFrame* out);   // AVERROR(EAGAIN) when none is ready
 
@@ -42,6 +46,7 @@ private:
     AVFilterContext* m_src = nullptr;
     AVFilterContext* m_sink = nullptr;
     std::string m_description;
+    bool m_hasEq = false, m_hasHue = false; // colour filters in the graph
 };
 
 } // namespace render

@@ -94,10 +94,19 @@ bool PictureEditor::buildGraph()
 bool PictureEditor::setPicture(const EditSettings& e)
 {
     EditSettings& m = m_setup.edits;
+    // A change of colour alone (a dragged slider) goes to the running graph: the geometry, and
+    // with it the layers' layout, stays.
+    const bool sameGeometry = m.cropX == e.cropX && m.cropY == e.cropY && m.cropW == e.cropW &&
+                              m.cropH == e.cropH && m.rotate == e.rotate && m.mirror == e.mirror &&
+                              m.aspectX == e.aspectX && m.aspectY == e.aspectY && m.pad == e.pad &&
+                              m.padColor == e.padColor;
+    const bool live = sameGeometry && m_graph.setColour(e, m_geometry);
     m.brightness = e.brightness;
     m.saturation = e.saturation;
     m.contrast = e.contrast;
     m.hue = e.hue;
+    if (live)
+        return true;
     m.cropX = e.cropX;
     m.cropY = e.cropY;
     m.cropW = e.cropW;
@@ -108,11 +117,16 @@ bool PictureEditor::setPicture(const EditSettings& e)
     m.aspectY = e.aspectY;
     m.pad = e.pad;
     m.padColor = e.padColor;
+    return rebuild();
+}
+
+bool PictureEditor::rebuild()
+{
     if (!buildGraph())
         return false;
     // The layers are laid out for the output size, which may have changed.
-    for (size_t i = 0; i < m.watermarks.size(); ++i)
-        setSlot(int(i), m.watermarks[i]);
+    for (size_t i = 0; i < m_setup.edits.watermarks.size(); ++i)
+        setSlot(int(i), m_setup.edits.watermarks[i]);
     return true;
 }
 
@@ -220,7 +234,7 @@ bool PictureEditor::render(const AVFrame* source, uint64_t t, AVFrame* out)
         m_srcW = source->width;
         m_srcH = source->height;
         m_srcFmt = source->format;
-        if (!setPicture(m_setup.edits))
+        if (!rebuild())
             return false;
     }
     if (m_subtitles)

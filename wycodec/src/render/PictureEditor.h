@@ -90,6 +90,7 @@ public:
 
 private:
     bool buildGraph();
+    bool rebuild(); // the graph built again and the layers laid out for it
     bool openSubtitles();
     void drawSlot(int slot, AVFrame* frame, uint64_t t);
 
