@@ -38,6 +38,10 @@ if [ -n "${VC_TEST_TIMEOUT:-}" ] && [ "$VC_TEST_TIMEOUT" -gt 0 ] 2>/dev/null; th
   export QTEST_FUNCTION_TIMEOUT=$((VC_TEST_TIMEOUT * 950))
 fi
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 QT_LOGGING_RULES="qt.qpa.*=false"
+# No session bus: without an address libdbus (asked by SDL's audio start among others) forks to
+# launch one, and under the sanitizer a child forked while another thread holds the allocator's
+# lock stops on it before it can exec (seen: an editing suite's player thread, for good).
+export DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/vc-test-session-bus"
 if [ -n "$only" ] || [ -n "$except" ]; then
   exe=$1; shift
   if [ -n "$only" ]; then
