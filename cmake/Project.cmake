@@ -46,6 +46,7 @@ if(VC_SANITIZE)
   add_compile_options(${VC_SAN_FLAGS})
   add_link_options(-fsanitize=address,undefined)
   add_library(vc_sanitizer_keep OBJECT ${PROJECT_SOURCE_DIR}/tools/sanitizer/KeepGlDriver.cpp)
+  set_target_properties(vc_sanitizer_keep PROPERTIES AUTOMOC OFF)
   target_compile_definitions(vc_sanitizer_keep PRIVATE
     VC_DRI_DIR="/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/dri")
   # Every executable made after this line, whichever folder makes it.

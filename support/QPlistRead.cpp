@@ -120,7 +120,7 @@ QPlistRead::QPlistRead() = default;
 void QPlistRead::readAhead(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(g_aheadLock);
-    if (g_ahead.valid() || !g_aheadPath.empty())
+    if (!g_aheadPath.empty())
         return;
     g_aheadPath = path;
     g_ahead = std::async(std::launch::async, [file = qs(path)] { return PlistFile::read(file); });
