@@ -11,12 +11,14 @@ set(VC_WARNINGS -Wall -Wextra)
 
 # Unity builds: each target's sources are compiled a few at a time in one translation unit,
 # which parses the Qt and FFmpeg headers once per batch instead of once per file. Helpers
-# local to a file therefore need names that do not clash with another file's. Small batches
-# keep the build parallel and a one-file change from rebuilding much.
+# local to a file therefore need names that do not clash with another file's. Parsing the Qt
+# headers is most of what a batch costs (several seconds of CPU even for a small one), so
+# batches are sixteen: large enough that each pays once for many files, small enough to keep
+# the build parallel and a one-file change from rebuilding much.
 option(VC_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
 set(CMAKE_UNITY_BUILD ${VC_UNITY_BUILD})
 if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 endif()
 
 # Linking the programs and test programs with the sanitizers and debug information was a good
