@@ -239,7 +239,7 @@ function(vc_make_test_programs)
     list(REMOVE_DUPLICATES sources)
     list(JOIN suites "\n    " table)
     set(table_src ${CMAKE_CURRENT_BINARY_DIR}/${program}_table.cpp)
-    # TestSuiteMain.h, forced into every source of the program, declares the table.
+    # TestSuiteMain.h, forced into the suites' sources, declares the table.
     file(CONFIGURE OUTPUT ${table_src} CONTENT "// Written by cmake/Project.cmake (vc_make_test_programs).
 const vc_testsuites::Suite vc_testsuites::programSuites[] = {
     ${table}
@@ -250,7 +250,15 @@ const vc_testsuites::Suite vc_testsuites::programSuites[] = {
     target_compile_options(${program} PRIVATE ${VC_WARNINGS})
     target_include_directories(${program} PRIVATE ${incs})
     target_compile_definitions(${program} PRIVATE ${defs})
-    target_compile_options(${program} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/common/TestSuiteMain.h)
+    set(suite_main ${PROJECT_SOURCE_DIR}/tests/common/TestSuiteMain.h)
+    if(CMAKE_UNITY_BUILD)
+      # Into the batches only: forced into the whole target, it would also make the program's
+      # own moc file (mocs_compilation.cpp, mostly empty) parse the Qt Test headers, seconds of
+      # CPU a program for nothing.
+      set_property(TARGET ${program} PROPERTY UNITY_BUILD_CODE_BEFORE_INCLUDE "#include \"${suite_main}\"")
+    else()
+      target_compile_options(${program} PRIVATE -include ${suite_main})
+    endif()
   endforeach()
 endfunction()
 
