@@ -15,7 +15,7 @@ private slots:
     void screenshotShowsEveryPart();
 };
 
-static bool near(const QColor& a, const QColor& b, int tolerance)
+static bool galleryNear(const QColor& a, const QColor& b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
            qAbs(a.blue() - b.blue()) <= tolerance;
@@ -25,7 +25,7 @@ static bool anyPixel(const QImage& image, const QRect& area, const QColor& color
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if (near(image.pixelColor(x, y), color, tolerance))
+            if (galleryNear(image.pixelColor(x, y), color, tolerance))
                 return true;
     return false;
 }
@@ -41,17 +41,17 @@ void TestGallery::screenshotShowsEveryPart()
     QImage image(shot);
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), QSize(1040, 700));
-    QVERIFY(near(image.pixelColor(1020, 690), QColor(38, 31, 55), 2));
+    QVERIFY(galleryNear(image.pixelColor(1020, 690), QColor(38, 31, 55), 2));
     // The highlighted menu item, the count badge and the message box's text.
     QVERIFY(anyPixel(image, QRect(362, 230, 30, 20), QColor(255, 132, 65), 3));
     QVERIFY(anyPixel(image, QRect(640, 30, 30, 24), QColor(255, 120, 0), 3));
     QVERIFY(anyPixel(image, QRect(480, 470, 200, 40), QColor(214, 214, 214), 40));
     // The frameless dialog and message box were drawn (not the plain background).
-    QVERIFY(!near(image.pixelColor(180, 520), QColor(38, 31, 55), 2));
-    QVERIFY(!near(image.pixelColor(550, 520), QColor(38, 31, 55), 2));
+    QVERIFY(!galleryNear(image.pixelColor(180, 520), QColor(38, 31, 55), 2));
+    QVERIFY(!galleryNear(image.pixelColor(550, 520), QColor(38, 31, 55), 2));
     // The column of inputs: combo face, progress fill, busy dots, and the video
     // surface showing the frames fed to it (colour bars and the moving band).
-    QVERIFY(!near(image.pixelColor(800, 174), QColor(38, 31, 55), 2));
+    QVERIFY(!galleryNear(image.pixelColor(800, 174), QColor(38, 31, 55), 2));
     QVERIFY(anyPixel(image, QRect(722, 372, 100, 12), QColor(6, 176, 37), 3));
     QVERIFY(anyPixel(image, QRect(720, 462, 32, 32), QColor(255, 132, 65), 40));
     QVERIFY(anyPixel(image, QRect(725, 288, 200, 30), QColor(214, 214, 214), 40));

@@ -22,10 +22,10 @@ extern "C" {
 namespace
 {
 
-constexpr int kWaitMs = 60000; // generous: the machine may be busy
+constexpr int kStylesWaitMs = 60000; // generous: the machine may be busy
 constexpr int kW = 320, kH = 240;
 
-QByteArray clip()
+QByteArray stylesClip()
 {
     return TestMedia::fixture("wyc_styles_clip.mp4",
                               {"-f", "lavfi", "-i",
@@ -162,7 +162,8 @@ struct Pictures {
         if (!wyc_player_show_video_frame(player))
             return QByteArray();
         lock.lock();
-        if (!cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return count > before; }))
+        if (!cv.wait_for(lock, std::chrono::milliseconds(kStylesWaitMs),
+                         [&] { return count > before; }))
             return QByteArray();
         return last;
     }
@@ -219,7 +220,7 @@ private slots:
         wyc_global_init(1, 1);
         const int formats[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
         wyc_global_set_frame_formats(formats, 2);
-        QVERIFY(!clip().isEmpty());
+        QVERIFY(!stylesClip().isEmpty());
     }
 
     // A font file draws as the same face chosen by its family would; a file that
@@ -247,7 +248,7 @@ private slots:
         Pictures pics;
         Player p;
         wyc_player_set_video_frame_callback(p.h, &Pictures::edited, &pics);
-        QCOMPARE(wyc_player_open(p.h, clip().constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_open(p.h, stylesClip().constData(), 0, 0, 0, 0), 1);
         QCOMPARE(wyc_player_pause(p.h), 1);
 
         // The text watermark.
@@ -279,7 +280,7 @@ private slots:
         QCOMPARE(wyc_player_set_watermark_text(p.h, nullptr), 1);
 
         // The subtitles, on a player whose renderer has seen no font file yet.
-        QCOMPARE(wyc_player_open(p.h, clip().constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_open(p.h, stylesClip().constData(), 0, 0, 0, 0), 1);
         QCOMPARE(wyc_player_pause(p.h), 1);
         const QByteArray cue("1\n00:00:00,000 --> 00:00:05,000\nQuorvel ag\n\n");
         void* stream = wyc_stream_create_memory(cue.constData(), unsigned(cue.size()), 0);
@@ -309,7 +310,7 @@ private slots:
         Pictures pics;
         Player p;
         wyc_player_set_video_frame_callback(p.h, &Pictures::edited, &pics);
-        QCOMPARE(wyc_player_open(p.h, clip().constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_open(p.h, stylesClip().constData(), 0, 0, 0, 0), 1);
         QCOMPARE(wyc_player_pause(p.h), 1);
         const QByteArray bare = pics.shown(p.h);
         QCOMPARE(bare.size(), kW * kH * 4);
