@@ -42,7 +42,7 @@
 namespace
 {
 
-constexpr int kWait = 40000;
+constexpr int kPreviewWait = 40000;
 
 // The frame number in binary along the top of the picture: eight 32x32 blocks, white = 1.
 QString indexed(const QString& base, int w, int h, int seconds)
@@ -181,7 +181,7 @@ int brightest(const QImage& shot)
     return m;
 }
 
-int maxLevel(const QAudioDataWidget* w)
+int previewMaxLevel(const QAudioDataWidget* w)
 {
     int m = 0;
     for (int i = 0; i < w->barCount(); ++i)
@@ -189,14 +189,14 @@ int maxLevel(const QAudioDataWidget* w)
     return m;
 }
 
-void screenshot(const QString& name)
+void previewScreenshot(const QString& name)
 {
     const QString dir = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
     QDir().mkpath(dir);
     QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/" + name);
 }
 
-void settle(QWidget* w)
+void previewSettle(QWidget* w)
 {
     if (!QTest::qWaitForWindowExposed(w))
         qWarning("window not exposed; its grab will show it");
@@ -273,7 +273,7 @@ class TestVEPreview : public QObject
         const int before =
             ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItemList().size();
         m_list->addImportFile(QStringList{path});
-        if (!QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kWait))
+        if (!QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kPreviewWait))
             return nullptr;
         const QList<ZqVideoConvertItem*> items =
             ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItemList();
@@ -308,12 +308,12 @@ class TestVEPreview : public QObject
                     return (d = qobject_cast<QVEPlayerDlg*>(QApplication::activeModalWidget())) !=
                            nullptr;
                 },
-                kWait);
+                kPreviewWait);
             if (!d) {
                 m_failures << "no preview dialog";
                 return;
             }
-            settle(d);
+            previewSettle(d);
             script(d);
             d->OnBtnClose();
         });
@@ -331,9 +331,9 @@ class TestVEPreview : public QObject
                 return;
             poll->stop();
             poll->deleteLater();
-            settle(box);
+            previewSettle(box);
             *text = box->getMessage();
-            screenshot(shot);
+            previewScreenshot(shot);
             box->OnBtnClose();
         });
         poll->start(20);
@@ -346,7 +346,7 @@ class TestVEPreview : public QObject
                 const int i = readIndex(picture(d), base, w, h);
                 return i >= lo && i <= hi;
             },
-            kWait);
+            kPreviewWait);
     }
 
     void trimCropMark(ZqVideoConvertItem* a)
@@ -463,7 +463,8 @@ void TestVEPreview::walkTheList()
 
     runPreview(0, [this](QVEPlayerDlg* d) {
         CHECK(d->getDlgTitle() == "A.mp4");
-        CHECK(QTest::qWaitFor([&] { return !m_firsts.isEmpty() && !m_firsts[0].isNull(); }, kWait));
+        CHECK(QTest::qWaitFor([&] { return !m_firsts.isEmpty() && !m_firsts[0].isNull(); },
+                              kPreviewWait));
         const QImage first = m_firsts[0];
         // The first open plays before the dialog is shown, so its first picture may come a
         // few frames in; never from before the trim start.
@@ -482,14 +483,14 @@ void TestVEPreview::walkTheList()
         CHECK(waitIndex(d, 'b', 320, 480, 50, 50));
         QCursor::setPos(area(d)->mapToGlobal(QPoint(area(d)->width() / 2, area(d)->height() - 40)));
         area(d)->ShowPlayBtn(true);
-        settle(bar(d));
-        screenshot("vepreview_A_trim_start.png");
+        previewSettle(bar(d));
+        previewScreenshot("vepreview_A_trim_start.png");
         bar(d)->m_btnSnapshoot->click();
         QMessageOpacityForm* toast = area(d)->notice();
         CHECK(toast && toast->isVisible());
         CHECK(toast->m_lblText->text() == "Snapshot successfully!");
-        settle(toast);
-        screenshot("vepreview_toast.png");
+        previewSettle(toast);
+        previewScreenshot("vepreview_toast.png");
         for (int i = 0; i < 40 && toast->isVisible(); ++i)
             toast->onTimer();
         CHECK(!toast->isVisible());
@@ -501,8 +502,8 @@ void TestVEPreview::walkTheList()
         // Next: B from its own start, fitted 16:9.
         bar(d)->m_btnNextVideo->click();
         CHECK(d->getDlgTitle() == "B.mp4");
-        CHECK(
-            QTest::qWaitFor([&] { return m_firsts.size() == 2 && !m_firsts[1].isNull(); }, kWait));
+        CHECK(QTest::qWaitFor([&] { return m_firsts.size() == 2 && !m_firsts[1].isNull(); },
+                              kPreviewWait));
         // A busy machine may drop a picture or two before the first paint; the fault would
         // show A's trim start (frame 50).
         const int bIndex = readIndex(m_firsts[1], 'r', 1280, 720);
@@ -516,17 +517,18 @@ void TestVEPreview::walkTheList()
         CHECK(d->getDlgTitle() == "tone.mp3");
         CHECK(!area(d)->levelDisplay()->isHidden());
         // The new window is shown by the swap and hidden by the next paint.
-        CHECK(QTest::qWaitFor([&] { return area(d)->videoWindow()->isHidden(); }, kWait));
-        CHECK(QTest::qWaitFor([&] { return maxLevel(area(d)->levelDisplay()) > 0; }, kWait));
-        settle(d);
-        screenshot("vepreview_tone_levels.png");
+        CHECK(QTest::qWaitFor([&] { return area(d)->videoWindow()->isHidden(); }, kPreviewWait));
+        CHECK(QTest::qWaitFor([&] { return previewMaxLevel(area(d)->levelDisplay()) > 0; },
+                              kPreviewWait));
+        previewSettle(d);
+        previewScreenshot("vepreview_tone_levels.png");
 
         // Next wraps to A at its trim start; previous goes back to the tone.
         bar(d)->m_btnNextVideo->click();
         CHECK(d->getDlgTitle() == "A.mp4");
         CHECK(area(d)->levelDisplay()->isHidden() && !area(d)->videoWindow()->isHidden());
-        CHECK(
-            QTest::qWaitFor([&] { return m_firsts.size() == 4 && !m_firsts[3].isNull(); }, kWait));
+        CHECK(QTest::qWaitFor([&] { return m_firsts.size() == 4 && !m_firsts[3].isNull(); },
+                              kPreviewWait));
         const int again = readIndex(m_firsts[3], 'b', 320, 480);
         if (again < 50 || again > 60)
             m_failures << QString("A again shows frame %1 first").arg(again);
@@ -543,12 +545,12 @@ void TestVEPreview::walkTheList()
         CHECK(d->isFullScreenMode() && area(d)->isFullScreenMode());
         CHECK(!area(d)->isShowPlayWgt());
         CHECK(d->m_btnClose->isHidden());
-        settle(d);
+        previewSettle(d);
         CHECK(area(d)->geometry() == d->rect());
         CHECK(area(d)->videoWindow()->geometry() == area(d)->rect());
         area(d)->ShowPlayBtn(true);
-        settle(bar(d));
-        screenshot("vepreview_full_screen.png");
+        previewSettle(bar(d));
+        previewScreenshot("vepreview_full_screen.png");
         bar(d)->m_btnNormalScreen->click();
         CHECK(!d->isFullScreenMode() && !d->m_btnClose->isHidden());
         CHECK(!area(d)->isShowPlayWgt());
@@ -603,15 +605,16 @@ void TestVEPreview::oneItemReopensAtItsTrimStart()
     QVERIFY(a);
     trimCropMark(a);
     runPreview(0, [this](QVEPlayerDlg* d) {
-        CHECK(QTest::qWaitFor([&] { return !m_firsts.isEmpty() && !m_firsts[0].isNull(); }, kWait));
+        CHECK(QTest::qWaitFor([&] { return !m_firsts.isEmpty() && !m_firsts[0].isNull(); },
+                              kPreviewWait));
         // Away from the start first: paused half-way through the trim (frame 87).
         if (!bar(d)->m_btnPause->isHidden())
             bar(d)->m_btnPause->click();
         emit bar(d)->sendProgressValue(0.5);
         CHECK(waitIndex(d, 'b', 320, 480, 80, 95));
         bar(d)->m_btnNextVideo->click();
-        CHECK(
-            QTest::qWaitFor([&] { return m_firsts.size() == 2 && !m_firsts[1].isNull(); }, kWait));
+        CHECK(QTest::qWaitFor([&] { return m_firsts.size() == 2 && !m_firsts[1].isNull(); },
+                              kPreviewWait));
         const int index = readIndex(m_firsts[1], 'b', 320, 480);
         if (index < 50 || index > 60)
             m_failures << QString("reopened at frame %1").arg(index);
@@ -633,10 +636,10 @@ void TestVEPreview::deletedFileIsReported()
         QString message;
         answerNextMessage(&message, "vepreview_missing_file.png");
         bar(d)->m_btnNextVideo->click();
-        CHECK(QTest::qWaitFor([&] { return !message.isEmpty(); }, kWait));
+        CHECK(QTest::qWaitFor([&] { return !message.isEmpty(); }, kPreviewWait));
         CHECK(message.contains(gone));
         CHECK(d->getDlgTitle() == "gone.mp4");
-        CHECK(QTest::qWaitFor([&] { return brightest(picture(d)) < 30; }, kWait));
+        CHECK(QTest::qWaitFor([&] { return brightest(picture(d)) < 30; }, kPreviewWait));
         CHECK(!bar(d)->m_btnPlay->isHidden() && bar(d)->m_btnPause->isHidden());
         CHECK(d->isVisible());
         bar(d)->m_btnNextVideo->click();
@@ -663,7 +666,7 @@ void TestVEPreview::stepWhilePlaying(int start)
         // renderer) is left to the end.
         for (int i = 0; i < 25; ++i)
             (i % 3 == 2 ? bar(d)->m_btnPreVideo : bar(d)->m_btnNextVideo)->click();
-        settle(d);
+        previewSettle(d);
         // 17 forward, 8 back: 9 on from the start, the same item of three.
         const char* names[] = {"A.mp4", "B.mp4", "tone.mp3"};
         CHECK(d->getDlgTitle() == names[start]);

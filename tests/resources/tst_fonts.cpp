@@ -11,7 +11,7 @@
 namespace
 {
 
-QString resourcesDir()
+QString fontsResourcesDir()
 {
     return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources";
 }
@@ -32,8 +32,8 @@ private slots:
 
     void tahomaFromResources()
     {
-        QVERIFY(QFile::exists(resourcesDir() + "/fonts/tahoma.ttf"));
-        QVERIFY(AppFonts::install(resourcesDir()) >= 2);
+        QVERIFY(QFile::exists(fontsResourcesDir() + "/fonts/tahoma.ttf"));
+        QVERIFY(AppFonts::install(fontsResourcesDir()) >= 2);
         QVERIFY(tahomaKnown());
         QFont f(QStringLiteral("Tahoma"));
         f.setPixelSize(15);
@@ -58,7 +58,7 @@ private slots:
 
     void helveticaNeueHasASubstitute()
     {
-        AppFonts::install(resourcesDir());
+        AppFonts::install(fontsResourcesDir());
         const QStringList subs = QFont::substitutes(QStringLiteral("helvetica neue"));
         QVERIFY(!subs.isEmpty());
         const QString used = QFontInfo(QFont(QStringLiteral("helvetica neue"))).family();

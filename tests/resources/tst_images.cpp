@@ -21,7 +21,7 @@ QString sourceDir()
 {
     return qEnvironmentVariable("VC_SOURCE_DIR");
 }
-QString resourcesDir()
+QString imagesResourcesDir()
 {
     return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources";
 }
@@ -42,7 +42,7 @@ const SkinEntry* entryFor(const QString& path)
 
 QImage load(const QString& path)
 {
-    return QImage(resourcesDir() + "/" + path).convertToFormat(QImage::Format_ARGB32);
+    return QImage(imagesResourcesDir() + "/" + path).convertToFormat(QImage::Format_ARGB32);
 }
 
 // Colour type and bit depth from the PNG header: 6 / 8 is 8-bit RGBA.
@@ -140,7 +140,7 @@ private slots:
     {
         QFETCH(int, index);
         const SkinEntry& e = manifest().entries[index];
-        const QString file = resourcesDir() + "/" + e.path;
+        const QString file = imagesResourcesDir() + "/" + e.path;
         // Exact letter case: the folder listing must hold the very name.
         const QFileInfo fi(file);
         QVERIFY2(QDir(fi.absolutePath()).entryList(QDir::Files).contains(fi.fileName()),

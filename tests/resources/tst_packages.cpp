@@ -9,7 +9,7 @@
 namespace
 {
 
-QString resourcesDir()
+QString packagesResourcesDir()
 {
     return qEnvironmentVariable("VC_BUILD_DIR") + "/Resources";
 }
@@ -25,7 +25,7 @@ QDomElement rootOf(const QString& file)
 
 QStringList packageFolders(const QString& folder)
 {
-    return QDir(resourcesDir() + "/" + folder)
+    return QDir(packagesResourcesDir() + "/" + folder)
         .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 }
 
@@ -55,7 +55,7 @@ private slots:
         const QStringList folders = packageFolders(folder);
         QStringList found;
         for (int i = 0; i < folders.size(); ++i) {
-            const QString dir = resourcesDir() + "/" + folder + "/" + folders[i];
+            const QString dir = packagesResourcesDir() + "/" + folder + "/" + folders[i];
             // Every file whose path holds "config.xml" is read as a package.
             QCOMPARE(QDir(dir).entryList({"*config.xml*"}, QDir::Files), QStringList{"config.xml"});
             const QDomElement root = rootOf(dir + "/config.xml");
@@ -136,7 +136,7 @@ private slots:
         QFETCH(QPointF, at);
         QFETCH(bool, clear);
         const QImage img =
-            QImage(resourcesDir() + "/" + file).convertToFormat(QImage::Format_ARGB32);
+            QImage(packagesResourcesDir() + "/" + file).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!img.isNull());
         const QPoint px(qMin(img.width() - 1, int(at.x() * img.width())),
                         qMin(img.height() - 1, int(at.y() * img.height())));
@@ -145,7 +145,7 @@ private slots:
 
     void languageList()
     {
-        const QDomElement root = rootOf(resourcesDir() + "/Language/Language.xml");
+        const QDomElement root = rootOf(packagesResourcesDir() + "/Language/Language.xml");
         QVERIFY(!root.isNull());
         const QDomNodeList children = root.childNodes();
         QCOMPARE(children.size(), 1);

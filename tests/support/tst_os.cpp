@@ -25,7 +25,7 @@ public:
     void powerOff() override { calls << "poweroff"; }
 };
 
-QJsonObject pythonRead(const QString& path)
+QJsonObject osPythonRead(const QString& path)
 {
     const auto r =
         TestMedia::run("python3", {"-c",
@@ -125,7 +125,7 @@ void TestOs::infoFileFirstStart()
     QCOMPARE(ZqCommonInterface::getAppVersion(), QString("2.1.0"));
 
     ZqCommonInterface::InitInfoToFile(info.toStdString());
-    QJsonObject o = pythonRead(info);
+    QJsonObject o = osPythonRead(info);
     QCOMPARE(o["CFBundleVersion"].toString(), QString("2.1.0.5"));
     QCOMPARE(o["CFBundleShortVersionString"].toString(), QString("2.1.0"));
     QCOMPARE(o["CFBundleDisplayName"].toString(), QString("Quorvel Video Converter"));
@@ -144,7 +144,7 @@ void TestOs::infoFileFirstStart()
     writeText(info, "<plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>"
                     "<string>9.9</string><key>Own</key><integer>5</integer></dict></plist>");
     ZqCommonInterface::InitInfoToFile(info.toStdString());
-    o = pythonRead(info);
+    o = osPythonRead(info);
     QCOMPARE(o.size(), 2);
     QCOMPARE(ZqCommonInterface::getAppVersion(), QString("9.9"));
 
@@ -152,7 +152,7 @@ void TestOs::infoFileFirstStart()
     writeText(info, "<plist version=\"1.0\"><dict><key>CFBundleVersion</key><string>1</string>"
                     "<key>Own</key><integer>5</integer></dict></plist>");
     ZqCommonInterface::InitInfoToFile(info.toStdString());
-    o = pythonRead(info);
+    o = osPythonRead(info);
     QCOMPARE(o["CFBundleVersion"].toString(), QString("2.1.0.5"));
     QCOMPARE(o["Own"].toInt(), 5);
     QCOMPARE(o.size(), 7);
@@ -167,8 +167,8 @@ void TestOs::infoFileChecksTheFileItWrites()
     const QString other = TestMedia::scratchDir("bundle") + "/Info.plist";
     QFile::remove(other);
     ZqCommonInterface::InitInfoToFile(other.toStdString());
-    QCOMPARE(pythonRead(other)["CFBundleShortVersionString"].toString(), QString("2.1.0"));
-    QCOMPARE(pythonRead(own).size(), 1);
+    QCOMPARE(osPythonRead(other)["CFBundleShortVersionString"].toString(), QString("2.1.0"));
+    QCOMPARE(osPythonRead(own).size(), 1);
 
     // The other way round: a complete file given, an incomplete per-user copy; the given
     // file is left as it is.
@@ -176,8 +176,8 @@ void TestOs::infoFileChecksTheFileItWrites()
     writeText(other, "<plist version=\"1.0\"><dict><key>CFBundleShortVersionString</key>"
                      "<string>7.0</string></dict></plist>");
     ZqCommonInterface::InitInfoToFile(other.toStdString());
-    QCOMPARE(pythonRead(other).size(), 1);
-    QCOMPARE(pythonRead(other)["CFBundleShortVersionString"].toString(), QString("7.0"));
+    QCOMPARE(osPythonRead(other).size(), 1);
+    QCOMPARE(osPythonRead(other)["CFBundleShortVersionString"].toString(), QString("7.0"));
 }
 
 void TestOs::infoFileKeepsWhatItCannotRead()
