@@ -899,6 +899,35 @@ private slots:
         QCOMPARE(wyc_player_set_event_callback(p.h, nullptr, nullptr), 1);
     }
 
+    // A player's own choice of the edited format outranks the global one from its next
+    // picture on; -1 gives the choice back and an unknown code changes nothing.
+    void editedFormatOfOnePlayer()
+    {
+        const int both[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
+        wyc_global_set_frame_formats(both, 2);
+        QCOMPARE(wyc_player_set_video_frame_format(nullptr, WYC_PIXFMT_YUV420P), 0);
+        Collector c; // outlives the player that calls into it
+        Player p;
+        wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
+        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1);
+        const struct {
+            int asked, answer, format, bytesPerPixelTimes2;
+        } steps[] = {
+            {WYC_PIXFMT_YUV420P, 1, WYC_PIXFMT_YUV420P, 3},
+            {7, 0, WYC_PIXFMT_YUV420P, 3},
+            {-1, 1, WYC_PIXFMT_BGRA, 8},
+            {WYC_PIXFMT_YUV420P, 1, WYC_PIXFMT_YUV420P, 3},
+            {WYC_PIXFMT_BGRA, 1, WYC_PIXFMT_BGRA, 8},
+        };
+        for (const auto& s : steps) {
+            QCOMPARE(wyc_player_set_video_frame_format(p.h, s.asked), s.answer);
+            const QByteArray bytes = shownEdited(p.h, c);
+            std::lock_guard<std::mutex> lock(c.m);
+            QCOMPARE(c.editedFormat, s.format);
+            QCOMPARE(bytes.size(), c.editedW * c.editedH * s.bytesPerPixelTimes2 / 2);
+        }
+    }
+
     // Declaring format 0 only, the edited planes at t equal those of an FFV1
     // conversion with the same edits, decoded at t by the ffmpeg command line.
     void previewEqualsOutput()
