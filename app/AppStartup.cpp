@@ -110,6 +110,9 @@ int AppStartup::run(int& argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvel-video-converter"));
     // The main window's output setting needs the catalogue: read it beside the start-up.
     QSettingDlg::readCatalogueAhead();
+    // A first run stores each setting's default as the window reads it: written once the
+    // window shows, one write per file instead of a synced write per value before it maps.
+    QVideoSettingXml::holdWrites();
     installServices();
     // Before the window: docks and task bars read the icon when it maps.
     QApplication::setWindowIcon(programIcon());
@@ -117,6 +120,7 @@ int AppStartup::run(int& argc, char** argv)
     {
         MainWindow window;
         showMainWindow(window);
+        QTimer::singleShot(0, [] { QVideoSettingXml::writeHeld(); });
         result = app.exec();
     }
     return result;
