@@ -103,6 +103,19 @@ QString audioOnly(const QString& ext, int seconds)
                    {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d});
 }
 
+QString frameIndexBoxes(int block)
+{
+    const QString b = QString::number(block);
+    QString chain = QString("drawbox=x=0:y=0:w=%1:h=%2:color=black:t=fill").arg(8 * block).arg(b);
+    for (int bit = 0; bit < 8; ++bit)
+        chain +=
+            QString(",drawbox=x=%1:y=0:w=%2:h=%2:color=white:t=fill:enable='mod(floor(n/%3),2)'")
+                .arg(bit * block)
+                .arg(b)
+                .arg(1 << bit);
+    return chain;
+}
+
 namespace
 {
 

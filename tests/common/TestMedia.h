@@ -27,6 +27,12 @@ QString placeFile(const QString& path, const QByteArray& bytes);
 QString videoWithAudio(const QString& ext = "mp4", int seconds = 2);
 QString audioOnly(const QString& ext = "mp3", int seconds = 2);
 
+// A filter chain for a yuv420p picture of at least 8 x `block` pixels that writes its frame number
+// in binary along the top: eight `block` x `block` squares from the left, white (luma 235) for
+// a 1, black (16) for a 0, both with neutral colour. One box per bit, switched on per frame:
+// an expression evaluated per pixel costs more than the encoding of the clip.
+QString frameIndexBoxes(int block);
+
 struct RunResult {
     int exitCode = -1;
     QByteArray out;
