@@ -17,7 +17,8 @@ QString fixture(const QString& name, const QStringList& ffmpegArgs);
 // Returns `path` (a file or a folder), made first when it is missing: `build` makes it under
 // the unique path it is given, beside `path`, and says whether it succeeded; the result is then
 // renamed into place, so that a suite running at the same time never sees it half-made. When
-// another suite placed it first, theirs is kept. Empty on failure.
+// another suite placed it first, theirs is kept; in the shared fixture cache, a suite that
+// needs one another suite is making waits for it rather than making its own. Empty on failure.
 QString placeAside(const QString& path, const std::function<bool(const QString& aside)>& build);
 
 // placeAside for a file of `bytes`.
