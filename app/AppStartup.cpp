@@ -3,6 +3,7 @@
 #include "AppFonts.h"
 #include "EditPreviewAdapter.h"
 #include "HistoryPlayerAdapter.h"
+#include "KitImages.h"
 #include "MainWindow.h"
 #include "QBaseEvent.h"
 #include "QIAnyUtil.h"
@@ -11,6 +12,7 @@
 #include "QUiAnyUtiliy.h"
 #include "QVideoSettingXml.h"
 #include "QZQProjectPlatform.h"
+#include "ResourcePaths.h"
 #include "SettingKey.h"
 
 #include "AppLog.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTimer>
 
 void AppStartup::installServices()
@@ -38,22 +41,32 @@ void AppStartup::installServices()
         QVideoSettingXml::GetItemValue(SettingKeys::IsAutoUpdate) == "Y");
 }
 
-QIcon AppStartup::programIcon()
+QStringList AppStartup::programIconFiles()
 {
-    // The icons installed with the program (the theme's, or those beside its bin/ folder in
-    // another prefix), else the logo of the Resources.
+    // Known paths rather than a search of the icon themes, which costs more than the window
+    // itself: the icons installed with the program beside its bin/ folder (the system's
+    // hicolor theme for a system install), else the logo of the Resources.
     static const char kName[] = "quorvel-video-converter";
-    QIcon icon = QIcon::fromTheme(kName);
-    if (!icon.isNull())
-        return icon;
+    QStringList files;
     const QDir hicolor(QIAnyUtil::contentsFolder() + "share/icons/hicolor");
     for (const QString& size : hicolor.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString png = hicolor.filePath(size + "/apps/" + kName + ".png");
         if (QFileInfo(png).isFile())
-            icon.addFile(png);
+            files << png;
     }
-    if (icon.isNull())
-        icon.addFile(QIAnyUtil::getResourcePath() + "/image/main_logo.png");
+    if (files.isEmpty())
+        files << QIAnyUtil::getResourcePath() + ResPath::Image::main_logo;
+    return files;
+}
+
+QIcon AppStartup::programIcon()
+{
+    QIcon icon;
+    for (const QString& file : programIconFiles()) {
+        const QImage image = KitImages::sharedImage(file);
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
     return icon;
 }
 
@@ -65,7 +78,13 @@ QString AppStartup::missingResources()
 
 void AppStartup::showMainWindow(MainWindow& window)
 {
+    // The main window holds no video surface (those live in dialogs of their own), so it is
+    // made a plain raster window: one able to hold GL children loads the GL driver before it
+    // can map, a third of the start-up. Windows made later keep GL for their video surfaces.
+    const bool forced = QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
     window.show();
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, forced);
     QTimer::singleShot(0, &window, [&window] { window.showStoreNotices(); });
 }
 
@@ -84,17 +103,24 @@ int AppStartup::run(int& argc, char** argv)
         QMessageBox::critical(nullptr, QString(QIAnyUtil::kProductFolder), text);
         return 1;
     }
+    // The icon's and the main window's pictures decode on threads of their own meanwhile.
+    KitImages::decodeAhead(programIconFiles(), 1);
+    KitImages::decodeAhead(MainWindow::firstImages());
     // Ties the windows to the menu entry and gives them its icon, for docks and task bars.
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvel-video-converter"));
     // The main window's output setting needs the catalogue: read it beside the start-up.
     QSettingDlg::readCatalogueAhead();
+    // A first run stores each setting's default as the window reads it: written once the
+    // window shows, one write per file instead of a synced write per value before it maps.
+    QVideoSettingXml::holdWrites();
+    installServices();
     // Before the window: docks and task bars read the icon when it maps.
     QApplication::setWindowIcon(programIcon());
-    installServices();
     int result = 0;
     {
         MainWindow window;
         showMainWindow(window);
+        QTimer::singleShot(0, [] { QVideoSettingXml::writeHeld(); });
         result = app.exec();
     }
     return result;

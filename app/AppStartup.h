@@ -5,6 +5,7 @@
 // exit code once the main window has closed.
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 class MainWindow;
 
@@ -20,6 +21,8 @@ void installServices();
 
 // The program's icon: the installed icons, else the logo of the Resources.
 QIcon programIcon();
+// The files programIcon() is made of.
+QStringList programIconFiles();
 
 // The Resources folder the program looks for when it is not there; empty when it is.
 QString missingResources();

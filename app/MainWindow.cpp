@@ -73,6 +73,28 @@ QString discStartFolder()
 {
     return QDir::homePath();
 }
+
+// Each skinned button's sprite, in the order the window is drawn.
+struct ButtonSprite {
+    QZQBaseButton* Ui_MainWindow::*button;
+    const char* path;
+};
+const ButtonSprite kButtonSprites[] = {
+    {&Ui_MainWindow::m_btnClose, ResPath::Image::btn_close},
+    {&Ui_MainWindow::m_btnMin, ResPath::Image::btn_min},
+    {&Ui_MainWindow::m_btnMax, ResPath::Image::btn_max},
+    {&Ui_MainWindow::m_btnRestore, ResPath::Image::btn_restore},
+    {&Ui_MainWindow::m_btnMenu, ResPath::Image::btn_meun},
+    {&Ui_MainWindow::m_btnLoadDvd, ResPath::Image::btn_dvd},
+    {&Ui_MainWindow::m_btnLoadMenu, ResPath::Image::btn_loadmenu},
+    {&Ui_MainWindow::m_btnAddFile, ResPath::Image::btn_add_files},
+    {&Ui_MainWindow::m_btnConverted, ResPath::Image::btn_converted},
+    {&Ui_MainWindow::m_btnFromt, ResPath::CommonBg::btn_common2},
+    {&Ui_MainWindow::m_btnOutPath, ResPath::CommonBg::btn_common2},
+    {&Ui_MainWindow::m_btnOpen, ResPath::Image::btn_open},
+    {&Ui_MainWindow::m_btnConvert, ResPath::Image::btn_convert},
+    {&Ui_MainWindow::m_btnCancel, ResPath::Image::btn_stop},
+};
 } // namespace
 
 // ---- form ----------------------------------------------------------------------------------
@@ -200,6 +222,16 @@ void MainWindow::init()
 // on a pool thread, started from the event loop once the window is shown: while the dynamic
 // loader works it holds a lock that creating a thread or loading a plug-in also takes, so
 // loading beside the window's construction made the window wait for the whole load.
+QStringList MainWindow::firstImages()
+{
+    QStringList paths{res(ResPath::Image::background)};
+    for (const ButtonSprite& sprite : kButtonSprites)
+        paths << res(sprite.path);
+    paths << res(ResPath::CommonBg::ico_folder);
+    paths.removeDuplicates();
+    return paths;
+}
+
 void MainWindow::setGlobalFunction()
 {
     const QByteArray temp = QIAnyUtil::getTempSavePath().toUtf8();
@@ -272,15 +304,8 @@ void MainWindow::InitControls()
     connect(m_btnRestore, &QAbstractButton::clicked, this, &MainWindow::OnRestoreSize);
     connect(m_btnMin, &QAbstractButton::clicked, this, &QWidget::showMinimized);
 
-    m_btnAddFile->setButtonImage(res(ResPath::Image::btn_add_files), true);
-    m_btnLoadDvd->setButtonImage(res(ResPath::Image::btn_dvd), true);
-    m_btnLoadMenu->setButtonImage(res(ResPath::Image::btn_loadmenu), true);
-    m_btnConverted->setButtonImage(res(ResPath::Image::btn_converted), true);
-    m_btnMenu->setButtonImage(res(ResPath::Image::btn_meun), true);
-    m_btnClose->setButtonImage(res(ResPath::Image::btn_close), true);
-    m_btnMax->setButtonImage(res(ResPath::Image::btn_max), true);
-    m_btnRestore->setButtonImage(res(ResPath::Image::btn_restore), true);
-    m_btnMin->setButtonImage(res(ResPath::Image::btn_min), true);
+    for (const ButtonSprite& sprite : kButtonSprites)
+        (this->*sprite.button)->setButtonImage(res(sprite.path), true);
     m_btnRestore->hide();
     // The menu bar cannot be drawn over this frameless window's title band, so the title
     // bar's menu button opens the same commands.
@@ -290,7 +315,6 @@ void MainWindow::InitControls()
     m_btnConverted->setTagBgAlternateColor(QColor(255, 0, 0), QColor(255, 0, 0));
     m_btnConverted->setTagPixelSize(10);
 
-    m_btnOutPath->setButtonImage(res(ResPath::CommonBg::btn_common2), true);
     m_btnOutPath->setBtnIcon(res(ResPath::CommonBg::ico_folder));
     m_btnOutPath->setIconRect(QRect(5, 6, 0, 0));
     m_btnOutPath->setTextRect(QRect(30, 0, 0, 0));
@@ -298,7 +322,6 @@ void MainWindow::InitControls()
     m_btnOutPath->resize(180, 25);
     m_btnOutPath->setTextColor(Theme::kText, Theme::kText, Theme::kText, kDisabledText);
 
-    m_btnFromt->setButtonImage(res(ResPath::CommonBg::btn_common2), true);
     m_btnFromt->setIconRect(QRect(3, 3, 0, 0));
     m_btnFromt->setTextRect(QRect(25, 0, 0, 0));
     m_btnFromt->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -306,9 +329,6 @@ void MainWindow::InitControls()
     m_btnFromt->setTextColor(Theme::kText, Theme::kText, Theme::kText, kDisabledText);
     QInitCtrlStyle::InitFont(m_btnFromt, 13);
 
-    m_btnOpen->setButtonImage(res(ResPath::Image::btn_open), true);
-    m_btnConvert->setButtonImage(res(ResPath::Image::btn_convert), true);
-    m_btnCancel->setButtonImage(res(ResPath::Image::btn_stop), true);
     m_btnConvert->setEnabled(false);
     m_btnCancel->hide();
     m_btnConvert->setTextColor(Theme::kText, Theme::kText, Theme::kText, kDisabledText);

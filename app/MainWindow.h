@@ -44,6 +44,8 @@ public:
     bool lastLossless() const { return m_bLossless; }
     // The address of the maker's page of `pageType` ("home", "help").
     static QUrl productPageUrl(const QString& pageType);
+    // The skin images the window shows when it first maps, at pixel ratio 2, in drawing order.
+    static QStringList firstImages();
 
     // Says once what start-up found wrong with the stored files: settings or history reset
     // (and where the damaged copy is), or a settings folder that cannot be used.

@@ -15,6 +15,8 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <utility>
+
 QualitySet* QVideoSettingXml::m_defaultQualitySet = nullptr;
 convertedInfo* QVideoSettingXml::m_convertInfo = nullptr;
 FormatAllInfo* QVideoSettingXml::m_formatInfo = nullptr;
@@ -103,6 +105,32 @@ QList<QVideoSettingXml::DamagedFile>& damagedFiles()
     static QList<QVideoSettingXml::DamagedFile> list;
     return list;
 }
+// The saves waiting for writeHeld(), and whether saves wait; guarded by storeLock().
+struct HeldSaves {
+    bool holding = false;
+    QHash<QString, QByteArray> files;
+};
+HeldSaves& heldSaves()
+{
+    static HeldSaves held;
+    return held;
+}
+
+// Written beside the file and renamed over it, so that a crash or a full disk leaves the
+// previous content whole.
+bool writeAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.open\n");
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.write\n");
+        return false;
+    }
+    return true;
+}
 
 // A free name beside `path` holding the time, so that no earlier damaged copy is replaced.
 QString damagedCopyName(const QString& path)
@@ -132,6 +160,14 @@ bool readStored(const QString& path, QByteArray& content)
             return false;
         content = memoryFiles().value(path);
         return true;
+    }
+    {
+        QMutexLocker lock(&storeLock());
+        const auto held = heldSaves().files.constFind(path);
+        if (held != heldSaves().files.constEnd()) {
+            content = *held;
+            return true;
+        }
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -238,6 +274,11 @@ bool QVideoSettingXml::stored(const QString& path)
         QMutexLocker lock(&storeLock());
         return memoryFiles().contains(path);
     }
+    {
+        QMutexLocker lock(&storeLock());
+        if (heldSaves().files.contains(path))
+            return true;
+    }
     return QFileInfo::exists(path);
 }
 
@@ -278,19 +319,31 @@ bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
         memoryFiles().insert(path, doc.toByteArray(4));
         return true;
     }
-    // Written beside the file and renamed over it, so that a crash or a full disk
-    // leaves the previous content whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.open\n");
-        return false;
-    }
     const QByteArray bytes = doc.toByteArray(4);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.write\n");
-        return false;
+    {
+        QMutexLocker lock(&storeLock());
+        if (heldSaves().holding) {
+            heldSaves().files.insert(path, bytes);
+            return true;
+        }
     }
-    return true;
+    return writeAtomically(path, bytes);
+}
+
+void QVideoSettingXml::holdWrites()
+{
+    QMutexLocker lock(&storeLock());
+    heldSaves().holding = true;
+}
+
+void QVideoSettingXml::writeHeld()
+{
+    // Under the lock: a read meanwhile waits for the file rather than finding the old one.
+    QMutexLocker lock(&storeLock());
+    heldSaves().holding = false;
+    const QHash<QString, QByteArray> files = std::exchange(heldSaves().files, {});
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        writeAtomically(it.key(), it.value());
 }
 
 bool QVideoSettingXml::loadOrCreate(const QString& path, QDomDocument& doc)

@@ -32,6 +32,12 @@ public:
     // Save step: replaces the file atomically; a failure is only traced.
     static bool SaveXml(const QString& path, const QDomDocument& doc);
 
+    // From holdWrites() to writeHeld(), saves wait in memory, where reads find them, and
+    // writeHeld() writes each file once: a first run stores every setting's default as the
+    // windows read it, a synced write each, which start-up holds until its window shows.
+    static void holdWrites();
+    static void writeHeld();
+
     // True while the application-data folder is not a folder (its path is a file, or it
     // could not be made): the files then live in memory for this run and nothing is written.
     static bool inMemoryOnly();

@@ -1,7 +1,7 @@
 // Start-up on a damaged home: a settings or history file that does not parse is kept under a
 // name of its own (a second damage keeps the first copy) and the main window says once
 // where; a settings folder whose path is a file leaves the program on defaults in memory,
-// writing nothing, and the window says so.
+// writing nothing, and the window says so. The main window maps as a plain raster window.
 #include "AppStartup.h"
 #include "AppTesting.h"
 #include "MainWindow.h"
@@ -93,6 +93,11 @@ private slots:
             QTest::keyClick(box, Qt::Key_Return);
         });
         AppStartup::showMainWindow(w);
+        // Mapped as a plain raster window, without the GL driver; windows made later may hold
+        // video surfaces, so the application's choice is left as it was.
+        QVERIFY(w.windowHandle());
+        QCOMPARE(w.windowHandle()->surfaceType(), QSurface::RasterSurface);
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets));
         QTRY_VERIFY(!notice.isEmpty());
         QVERIFY2(notice.contains(settingsCopies[0]), qPrintable(notice));
         QVERIFY2(notice.contains(historyCopies[0]), qPrintable(notice));

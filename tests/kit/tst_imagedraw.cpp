@@ -21,6 +21,7 @@ private slots:
     void roundedPathRadiusIsCapped_data();
     void roundedPathRadiusIsCapped();
     void sharedImageFollowsItsFile();
+    void decodedAheadIsShared();
 };
 
 // A 40 x 40 image whose top-left 20 x 20 pixels are red and the rest blue.
@@ -183,6 +184,42 @@ void TestImageDraw::sharedImageFollowsItsFile()
     QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a picture") > 0);
     junk.close();
     QVERIFY(KitImages::sharedImage(junk.fileName()).isNull());
+}
+
+// Files decoded ahead are what sharedImage() hands out, whether it comes before, during or
+// after their decode: the same pixels, the same ratio, one copy; a missing or unreadable
+// file is still null, and another ratio is still another image.
+void TestImageDraw::decodedAheadIsShared()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 12; ++i) {
+        paths << dir.filePath(QString("skin%1.png").arg(i));
+        QVERIFY(filled(10 + i, 4, i % 2 ? Qt::red : Qt::blue).save(paths.last()));
+    }
+    const QString missing = dir.filePath("missing.png");
+    const QString junk = dir.filePath("junk.png");
+    QFile junkFile(junk);
+    QVERIFY(junkFile.open(QIODevice::WriteOnly) && junkFile.write("not a picture") > 0);
+    junkFile.close();
+
+    KitImages::decodeAhead(paths + QStringList{missing, junk});
+    // Asked for again while still decoding: nothing is started twice.
+    KitImages::decodeAhead(paths);
+    for (int i = paths.size() - 1; i >= 0; --i) {
+        const QImage image = KitImages::sharedImage(paths[i], 2);
+        QCOMPARE(image.size(), QSize(10 + i, 4));
+        QCOMPARE(image.devicePixelRatio(), 2.0);
+        QCOMPARE(image.pixelColor(0, 0), QColor(i % 2 ? Qt::red : Qt::blue));
+        QCOMPARE(KitImages::sharedImage(paths[i], 2).constBits(), image.constBits());
+        QCOMPARE(KitImages::sharedImage(paths[i]).devicePixelRatio(), 1.0);
+    }
+    QVERIFY(KitImages::sharedImage(missing, 2).isNull());
+    QVERIFY(KitImages::sharedImage(junk, 2).isNull());
+
+    // Once decoded, a file that changes is read again, as without the decode ahead.
+    QVERIFY(filled(3, 3, Qt::green).save(paths[0]));
+    QCOMPARE(KitImages::sharedImage(paths[0], 2).size(), QSize(3, 3));
 }
 
 QTEST_MAIN(TestImageDraw)

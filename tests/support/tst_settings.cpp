@@ -99,6 +99,7 @@ private slots:
     void savesSurviveKill();
     void readsLeaveTheFileAsItIs();
     void readsFollowChangesOnDisk();
+    void heldSavesWaitForWriteHeld();
 
     void formatValuesUpdateInPlace();
     void formatValuesReadBack();
@@ -325,6 +326,33 @@ void TestSettings::readsFollowChangesOnDisk()
     QCOMPARE(QVideoSettingXml::GetQualityType("b", 2), 2);
     QCOMPARE(QVideoSettingXml::GetQualityType("b", 0), 2);
     QCOMPARE(QVideoSettingXml::GetDefaultFormat("a")->VEncoder, QString("H265"));
+}
+
+void TestSettings::heldSavesWaitForWriteHeld()
+{
+    const QByteArray before = "<ROOTITEM><CLOSE_ITEM bIsCloseDlg='Y'/></ROOTITEM>";
+    writeFile(settings(), before);
+    const QByteArray formatsBefore = "<ROOTITEM/>";
+    writeFile(formats(), formatsBefore);
+    QVideoSettingXml::holdWrites();
+    // Held: a change and first reads' defaults are read back, the files stay as they were.
+    QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "N");
+    QCOMPARE(QVideoSettingXml::GetItemValue("REMIND_ITEM", "isShowRemind", "Y"), QString("Y"));
+    QCOMPARE(QVideoSettingXml::GetItemValue("CLOSE_ITEM", "bIsCloseDlg", "Y"), QString("N"));
+    QCOMPARE(QVideoSettingXml::GetQualityType("a", 2), 2);
+    QCOMPARE(QVideoSettingXml::GetQualityType("a", 0), 2);
+    QCOMPARE(readAll(settings()), before);
+    QCOMPARE(readAll(formats()), formatsBefore);
+
+    QVideoSettingXml::writeHeld();
+    QVERIFY(wellFormed(settings()));
+    QCOMPARE(xpath(settings(), "/ROOTITEM/CLOSE_ITEM/@bIsCloseDlg"), QString("N"));
+    QCOMPARE(xpath(settings(), "/ROOTITEM/REMIND_ITEM/@isShowRemind"), QString("Y"));
+    QCOMPARE(xpath(formats(), "/ROOTITEM/FORMAT_[@Format_ID='a']/@Format_QualityType"),
+             QString("2"));
+    // Then saves reach the file at once again.
+    QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "Y");
+    QCOMPARE(xpath(settings(), "/ROOTITEM/CLOSE_ITEM/@bIsCloseDlg"), QString("Y"));
 }
 
 void TestSettings::formatValuesUpdateInPlace()

@@ -4,6 +4,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
 
 #include <sys/stat.h>
 
@@ -26,15 +30,72 @@ struct Entry {
 };
 
 struct Cache {
-    QMutex lock;                   // guards entries and bytes
+    QMutex lock;                   // guards entries, bytes and pending
     QHash<QString, Entry> entries; // key: ratio, then the path
     qint64 bytes = 0;
+    QSet<QString> pending;  // keys being decoded ahead
+    QWaitCondition decoded; // woken as each of them is done
 };
 
 Cache& cache()
 {
     static Cache c;
     return c;
+}
+
+// A few threads of the kit's own: a first window's skin is a score of small files, and the
+// thread making the window needs a core of its own.
+struct Decoders {
+    QThreadPool pool;
+    Decoders() { pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 3)); }
+};
+
+QThreadPool& decoders()
+{
+    static Decoders d;
+    return d.pool;
+}
+
+QString cacheKey(const QString& path, qreal ratio)
+{
+    return QString::number(ratio) + QLatin1Char('|') + path;
+}
+
+// The file's size and modification time; false when it is no regular file.
+bool fileStamp(const QString& path, qint64* size, qint64* mtimeNs)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    *size = qint64(st.st_size);
+    *mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+// Decodes the file and keeps the image under `key`; a null image when it does not decode.
+QImage decodeAndKeep(const QString& key, const QString& path, qreal ratio, qint64 size,
+                     qint64 mtimeNs)
+{
+    QImage image(path);
+    if (image.isNull())
+        return image;
+    image.setDevicePixelRatio(ratio);
+    const qint64 bytes = image.sizeInBytes();
+    if (bytes > kMaxImageBytes)
+        return image;
+    Cache& c = cache();
+    QMutexLocker held(&c.lock);
+    const auto old = c.entries.constFind(key);
+    if (old != c.entries.constEnd())
+        c.bytes -= old->image.sizeInBytes();
+    if (c.bytes + bytes > kMaxCacheBytes) {
+        c.entries.clear();
+        c.bytes = 0;
+    }
+    c.entries.insert(key, Entry{image, size, mtimeNs});
+    c.bytes += bytes;
+    return image;
 }
 
 } // namespace
@@ -56,38 +117,46 @@ QImage sharedImage(const QString& path, qreal ratio)
 {
     if (path.isEmpty())
         return QImage();
-    struct stat st {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
+    if (!fileStamp(path, &size, &mtimeNs))
         return QImage();
-    const qint64 mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    const QString key = QString::number(ratio) + QLatin1Char('|') + path;
+    const QString key = cacheKey(path, ratio);
     Cache& c = cache();
     {
         QMutexLocker held(&c.lock);
+        while (c.pending.contains(key))
+            c.decoded.wait(&c.lock);
         const auto it = c.entries.constFind(key);
-        if (it != c.entries.constEnd() && it->size == qint64(st.st_size) && it->mtimeNs == mtimeNs)
+        if (it != c.entries.constEnd() && it->size == size && it->mtimeNs == mtimeNs)
             return it->image;
     }
     // Decoded outside the lock: two threads may decode the same file once each.
-    QImage image(path);
-    if (image.isNull())
-        return image;
-    image.setDevicePixelRatio(ratio);
-    const qint64 bytes = image.sizeInBytes();
-    if (bytes > kMaxImageBytes)
-        return image;
-    QMutexLocker held(&c.lock);
-    const auto old = c.entries.constFind(key);
-    if (old != c.entries.constEnd())
-        c.bytes -= old->image.sizeInBytes();
-    if (c.bytes + bytes > kMaxCacheBytes) {
-        c.entries.clear();
-        c.bytes = 0;
+    return decodeAndKeep(key, path, ratio, size, mtimeNs);
+}
+
+void decodeAhead(const QStringList& paths, qreal ratio)
+{
+    Cache& c = cache();
+    for (const QString& path : paths) {
+        const QString key = cacheKey(path, ratio);
+        {
+            QMutexLocker held(&c.lock);
+            if (c.pending.contains(key) || c.entries.contains(key))
+                continue;
+            c.pending.insert(key);
+        }
+        decoders().start([key, path, ratio] {
+            qint64 size = 0;
+            qint64 mtimeNs = 0;
+            if (fileStamp(path, &size, &mtimeNs))
+                decodeAndKeep(key, path, ratio, size, mtimeNs);
+            Cache& c = cache();
+            QMutexLocker held(&c.lock);
+            c.pending.remove(key);
+            c.decoded.wakeAll();
+        });
     }
-    c.entries.insert(key, Entry{image, qint64(st.st_size), mtimeNs});
-    c.bytes += bytes;
-    return image;
 }
 
 } // namespace KitImages

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // Small image rules shared by the kit's drawing mixins.
 namespace KitImages
@@ -19,5 +20,11 @@ QImage loadSkin(const QString& path);
 // otherwise decode the same few skin files again. A file whose size or time changes is
 // decoded anew. Any thread.
 QImage sharedImage(const QString& path, qreal ratio = 1);
+
+// Starts decoding the files at `paths`, in that order, on threads of the kit's own, into the
+// images sharedImage() shares: a window about to be made finds its skin decoded while the
+// thread making it does other work. A sharedImage() call for one still being decoded waits
+// for it rather than decoding it again. Any thread.
+void decodeAhead(const QStringList& paths, qreal ratio = 2);
 
 } // namespace KitImages
