@@ -37,8 +37,22 @@ ZqVideoConvertItem* ZqVideoConvertManager::appendProbed(ZqVideoConvertItem* item
 ZqVideoConvertItem* ZqVideoConvertManager::CreateConvertItemInfoEx(QString* path, void* info,
                                                                    int programIndex, bool disc)
 {
+    return path ? AppendConvertItem(ProbeConvertItem(*path, info, programIndex, disc)) : nullptr;
+}
+
+ZqVideoConvertItem* ZqVideoConvertManager::ProbeConvertItem(const QString& path, void* info,
+                                                            int programIndex, bool disc)
+{
     auto* item = new ZqVideoConvertItem(nullptr);
-    return appendProbed(item, path && item->setVideoPathAndInfo(*path, info, programIndex, disc));
+    if (item->setVideoPathAndInfo(path, info, programIndex, disc))
+        return item;
+    delete item;
+    return nullptr;
+}
+
+ZqVideoConvertItem* ZqVideoConvertManager::AppendConvertItem(ZqVideoConvertItem* item)
+{
+    return item ? appendProbed(item, true) : nullptr;
 }
 
 ZqVideoConvertItem* ZqVideoConvertManager::CreateConvertItemInfo(QString* path, int programIndex,

@@ -17,6 +17,12 @@ public:
     ZqVideoConvertItem* CreateConvertItemInfoEx(QString* path, void* info, int programIndex,
                                                 bool disc);
     ZqVideoConvertItem* CreateConvertItemInfo(QString* path, int programIndex, bool disc);
+    // The two halves of CreateConvertItemInfoEx, for importers that probe several sources at
+    // once: an item made from an open handle but not yet listed (null when the source gives
+    // none; the caller owns it), then listed at the end, in the order the caller chooses.
+    ZqVideoConvertItem* ProbeConvertItem(const QString& path, void* info, int programIndex,
+                                         bool disc);
+    ZqVideoConvertItem* AppendConvertItem(ZqVideoConvertItem* item);
 
     int GetItemCount() const;
     bool IsEmpty() const;

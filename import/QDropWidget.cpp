@@ -11,8 +11,13 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <wycodec.h>
 
@@ -34,8 +39,8 @@ QDropWidget::~QDropWidget()
     m_bStop = true;
     {
         QMutexLocker lock(&m_handleLock);
-        if (m_currentHandle)
-            wyc_info_close(static_cast<wyc_info*>(m_currentHandle));
+        for (void* h : qAsConst(m_openHandles))
+            wyc_info_close(static_cast<wyc_info*>(h));
     }
     {
         std::lock_guard<std::mutex> lock(m_flagLock);
@@ -74,10 +79,11 @@ void QDropWidget::StopTraversalThread()
 {
     m_traversalTimer->stop();
     m_bStop = true;
-    // Abort a blocking open or probe of this import alone; other handles and conversions go on.
+    // Abort the blocking opens and probes of this import alone; other handles and conversions
+    // go on.
     QMutexLocker lock(&m_handleLock);
-    if (m_currentHandle)
-        wyc_info_close(static_cast<wyc_info*>(m_currentHandle));
+    for (void* h : qAsConst(m_openHandles))
+        wyc_info_close(static_cast<wyc_info*>(h));
 }
 
 void QDropWidget::setNoSupportType(QString noSupportType)
@@ -165,6 +171,17 @@ ZqVideoConvertItem* QDropWidget::createItem(QString path, void* handle, int prog
         &path, handle, programIndex, isDisc);
 }
 
+ZqVideoConvertItem* QDropWidget::probeItem(QString path, void* handle, int programIndex)
+{
+    return ZqVideoConvertManager::getConvertManagerObject(nullptr)->ProbeConvertItem(
+        path, handle, programIndex, false);
+}
+
+ZqVideoConvertItem* QDropWidget::keepItem(ZqVideoConvertItem* item)
+{
+    return ZqVideoConvertManager::getConvertManagerObject(nullptr)->AppendConvertItem(item);
+}
+
 bool QDropWidget::IsSupportFile(QString path) const
 {
     const int dot = path.lastIndexOf('.');
@@ -182,7 +199,8 @@ void* QDropWidget::openHandle()
 {
     wyc_info* h = wyc_info_create(-1);
     QMutexLocker lock(&m_handleLock);
-    m_currentHandle = h;
+    if (h)
+        m_openHandles.append(h);
     return h;
 }
 
@@ -190,7 +208,7 @@ void QDropWidget::releaseHandle(void* handle)
 {
     {
         QMutexLocker lock(&m_handleLock);
-        m_currentHandle = nullptr;
+        m_openHandles.removeOne(handle);
     }
     if (auto* h = static_cast<wyc_info*>(handle)) {
         wyc_info_close(h);
@@ -229,12 +247,8 @@ void QDropWidget::OnZQExecute()
     const int c = m_tickCount;
     sendLoadingData(tr("Searching..."), "", c);
 
-    const int n = checked.size();
-    for (int i = 0; i < n && released; ++i) {
-        if (m_bStop)
-            break;
-        loadEntry(checked[i], i, n, c, flags, failurePath);
-    }
+    if (released)
+        loadEntries(checked, c, flags, failurePath);
 
     {
         std::lock_guard<std::mutex> lock(m_flagLock);
@@ -428,4 +442,181 @@ void QDropWidget::loadDisc(void* handle, const DVDCheckedPath& entry, const QStr
         sendLoadingData(entry.path, count, c + double((i + 1) * (100 - c)) / n);
     }
     // Any other format gives neither an item nor a failure.
+}
+
+namespace
+{
+
+// A short run of files loads one after the other: helper threads would cost about what they
+// save, and the entries stay strictly sequential.
+constexpr int kFilesForHelpers = 8;
+constexpr int kMostHelpers = 4;
+// How many files the helpers may probe past the one the list waits for: bounds the items
+// and open handles held at once.
+constexpr int kProbeAhead = 16;
+
+} // namespace
+
+// A file of the run as a helper thread found it, ahead of its turn in the list.
+struct QDropWidget::ProbedFile {
+    enum Outcome { Skipped, Failed, Opened };
+    Outcome outcome = Skipped; // skipped: the import was stopped before its open
+    unsigned programs = 0;
+    QVector<ZqVideoConvertItem*> items; // by program; null where the source gave none
+};
+
+void QDropWidget::loadEntries(const QList<DVDCheckedPath>& checked, int c, const Flags& flags,
+                              QStringList& failures)
+{
+    const int n = checked.size();
+    QVector<int> files; // the entries opened as files, by index
+    for (int i = 0; i < n; ++i) {
+        if (checked[i].type != 1 || flags.filterDVD)
+            files << i;
+    }
+    if (files.size() >= kFilesForHelpers && QThread::idealThreadCount() > 1) {
+        loadFilesAhead(checked, files, c, flags, failures);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (m_bStop)
+            break;
+        loadEntry(checked[i], i, n, c, flags, failures);
+    }
+}
+
+// Helper threads open and probe the files (and make their pictures) several at once, a
+// bounded stretch ahead; this thread hands the items over one entry after the other, in the
+// entries' order, with the same progress and failures as when it loads them itself. Discs
+// are loaded here, in their turn.
+void QDropWidget::loadFilesAhead(const QList<DVDCheckedPath>& checked, const QVector<int>& files,
+                                 int c, const Flags& flags, QStringList& failures)
+{
+    const int n = checked.size();
+    const int runLength = files.size();
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<ProbedFile> probed(static_cast<size_t>(runLength));
+    std::vector<char> ready(static_cast<size_t>(runLength), 0);
+    int claimed = 0; // files handed to a helper
+    int taken = 0;   // files this thread has taken
+    bool quit = false;
+    const auto helper = [&] {
+        for (;;) {
+            int k = 0;
+            {
+                std::unique_lock<std::mutex> l(lock);
+                changed.wait(l, [&] {
+                    return quit || claimed >= runLength || claimed < taken + kProbeAhead;
+                });
+                if (quit || claimed >= runLength)
+                    return;
+                k = claimed++;
+            }
+            ProbedFile result = probeFile(checked[files[k]].path);
+            {
+                std::lock_guard<std::mutex> l(lock);
+                probed[size_t(k)] = std::move(result);
+                ready[size_t(k)] = 1;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    const int wanted = qBound(1, QThread::idealThreadCount() / 2, kMostHelpers);
+    try {
+        for (int t = 0; t < wanted; ++t)
+            helpers.emplace_back(helper);
+    } catch (const std::system_error&) {
+        qCWarning(lcImport) << "an import helper thread could not be started";
+    }
+    int next = 0; // the next file of the run
+    for (int i = 0; i < n; ++i) {
+        if (m_bStop)
+            break;
+        if (next >= runLength || files[next] != i) {
+            loadEntry(checked[i], i, n, c, flags, failures);
+            continue;
+        }
+        const QString count = QString("%1/%2").arg(i + 1).arg(n);
+        sendLoadingData(checked[i].path, count, c + double((100 - c) * i) / n);
+        ProbedFile file;
+        if (helpers.empty()) {
+            file = probeFile(checked[i].path);
+            ++next;
+        } else {
+            std::unique_lock<std::mutex> l(lock);
+            changed.wait(l, [&] { return ready[size_t(next)] != 0; });
+            file = std::move(probed[size_t(next)]);
+            taken = ++next;
+        }
+        changed.notify_all();
+        deliverFile(checked[i].path, file, i, n, count, c, failures);
+        qDeleteAll(file.items); // those a stop left out
+    }
+    {
+        std::lock_guard<std::mutex> l(lock);
+        quit = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : helpers)
+        t.join();
+    for (ProbedFile& p : probed)
+        qDeleteAll(p.items); // probed but never reached
+}
+
+QDropWidget::ProbedFile QDropWidget::probeFile(const QString& path)
+{
+    ProbedFile probed;
+    void* handle = openHandle();
+    auto* h = static_cast<wyc_info*>(handle);
+    if (m_bStop) {
+        // A stop between the claim of the file and the handle's registration.
+        releaseHandle(handle);
+        return probed;
+    }
+    if (!h || wyc_info_open(h, path.toUtf8().constData()) != 1) {
+        probed.outcome = ProbedFile::Failed;
+    } else {
+        probed.outcome = ProbedFile::Opened;
+        probed.programs = wyc_info_get_program_count(h);
+        if (probed.programs < 2)
+            probed.items << probeItem(path, handle, 0);
+        for (unsigned j = 0; probed.programs >= 2 && j < probed.programs && !m_bStop; ++j)
+            probed.items << probeItem(path, handle, int(j));
+    }
+    releaseHandle(handle);
+    return probed;
+}
+
+// Hands one probed file's items over; the items handed over leave `probed`.
+void QDropWidget::deliverFile(const QString& path, ProbedFile& probed, int i, int n,
+                              const QString& count, int c, QStringList& failures)
+{
+    if (probed.outcome == ProbedFile::Skipped)
+        return;
+    if (probed.outcome == ProbedFile::Failed) {
+        failures << path;
+        return;
+    }
+    const unsigned m = probed.programs;
+    if (m < 2) {
+        ZqVideoConvertItem* item = keepItem(probed.items.value(0));
+        probed.items.clear();
+        if (item)
+            emit emitConvertItem(item);
+        else
+            failures << path;
+        sendLoadingData(path, count, c + double((i + 1) * (100 - c)) / n);
+        return;
+    }
+    const double s = (100.0 - c) / n;
+    for (unsigned j = 0; j < m; ++j) {
+        if (m_bStop || int(j) >= probed.items.size())
+            break;
+        ZqVideoConvertItem* item = probed.items[int(j)];
+        probed.items[int(j)] = nullptr;
+        emit emitConvertItem(keepItem(item));
+        sendLoadingData(path, count, c + i * s + (j + 1) * (s / m));
+    }
 }

@@ -7,6 +7,7 @@
 #include "QZQWidget.h"
 #include <QMutex>
 #include <QStringList>
+#include <QVector>
 #include <condition_variable>
 #include <mutex>
 
@@ -65,6 +66,11 @@ protected:
     // Item creation, on the import thread; the item manager's by default.
     virtual ZqVideoConvertItem* createItem(QString path, void* handle, int programIndex,
                                            bool isDisc);
+    // The same in two halves, for a run of files probed on several threads at once: an item
+    // the manager does not hold yet (null when the source gives none), then its hand-over,
+    // made in the list's order on the import thread.
+    virtual ZqVideoConvertItem* probeItem(QString path, void* handle, int programIndex);
+    virtual ZqVideoConvertItem* keepItem(ZqVideoConvertItem* item);
 
 private:
     struct Flags {
@@ -73,7 +79,16 @@ private:
         bool filterEncryptDVD = false;
     };
 
+    struct ProbedFile;
+
     void OnZQExecute();
+    void loadEntries(const QList<DVDCheckedPath>& checked, int c, const Flags& flags,
+                     QStringList& failures);
+    void loadFilesAhead(const QList<DVDCheckedPath>& checked, const QVector<int>& files, int c,
+                        const Flags& flags, QStringList& failures);
+    ProbedFile probeFile(const QString& path);
+    void deliverFile(const QString& path, ProbedFile& probed, int i, int n, const QString& count,
+                     int c, QStringList& failures);
     QList<DVDCheckedPath> LoadingDVDCheckedPath(QStringList paths, QStringList& failures,
                                                 bool& bIncludeDVD);
     QStringList LoadingFolder(QString folder, QStringList& unsupported);
@@ -82,7 +97,7 @@ private:
                    QStringList& failures);
     void loadDisc(void* h, const DVDCheckedPath& entry, const QString& count, int i, int n, int c,
                   const Flags& flags, QStringList& failures);
-    // The worker's current info handle, which a stop closes to abort a blocking call.
+    // The import's info handles in use, which a stop closes to abort their blocking calls.
     void* openHandle();
     void releaseHandle(void* h);
     bool probeDisc(const QString& path, DVDCheckedInfo* info);
@@ -110,7 +125,7 @@ private:
     bool m_questionAnswered = false;
     bool m_releasing = false; // the destructor runs: no question waits any more
 
-    // Guarded by m_handleLock: the info handle the worker is using, if any.
+    // Guarded by m_handleLock: the info handles the import's threads are using.
     QMutex m_handleLock;
-    void* m_currentHandle = nullptr;
+    QVector<void*> m_openHandles;
 };

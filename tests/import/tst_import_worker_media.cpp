@@ -7,6 +7,9 @@
 #include "QInfoHelpClass.h"
 #include "TestMedia.h"
 #include "ZqVideoConvertItem.h"
+#include "ZqVideoConvertManager.h"
+
+#include <QCryptographicHash>
 
 namespace
 {
@@ -31,6 +34,101 @@ QString dvdDir()
     return dir;
 }
 
+// Three programs of one video stream each, in one transport stream.
+QString threePrograms()
+{
+    return TestMedia::fixture("import_three_programs.ts",
+                              {"-f",       "lavfi",
+                               "-i",       "testsrc=size=160x120:rate=10:duration=1",
+                               "-f",       "lavfi",
+                               "-i",       "testsrc2=size=160x120:rate=10:duration=1",
+                               "-f",       "lavfi",
+                               "-i",       "smptebars=size=160x120:rate=10:duration=1",
+                               "-map",     "0:v",
+                               "-map",     "1:v",
+                               "-map",     "2:v",
+                               "-c:v",     "mpeg2video",
+                               "-program", "program_num=1:title=one:st=0",
+                               "-program", "program_num=2:title=two:st=1",
+                               "-program", "program_num=3:title=three:st=2"});
+}
+
+// What an item holds from its probe, cover picture included, as one comparable text.
+QString describe(const ZqVideoConvertItem* item)
+{
+    if (!item)
+        return "null";
+    QStringList subtitles;
+    for (const subltItemInfo* s : item->m_subltList)
+        subtitles << QString::fromStdString(s->m_name);
+    const QImage cover = item->m_pCoverImage ? *item->m_pCoverImage : QImage();
+    const QByteArray pixels(reinterpret_cast<const char*>(cover.constBits()),
+                            int(cover.sizeInBytes()));
+    return QStringList{item->getFilePath(),
+                       item->m_displayName,
+                       item->m_containerName,
+                       item->m_sourceExt,
+                       QString("%1x%2 v%3 a%4")
+                           .arg(item->m_width)
+                           .arg(item->m_height)
+                           .arg(item->m_bHasVideo)
+                           .arg(item->m_bHasAudio),
+                       QString("program %1 of %2 us, %3 chapters")
+                           .arg(item->m_nProgramIndex)
+                           .arg(item->m_duration)
+                           .arg(item->m_nChapterCount),
+                       item->m_audioList.join('|'),
+                       subtitles.join('|'),
+                       QString("tracks %1/%2/%3")
+                           .arg(item->m_videoTracks.size())
+                           .arg(item->m_audioTracks.size())
+                           .arg(item->m_subtitleTracks.size()),
+                       QString("cover %1x%2 %3")
+                           .arg(cover.width())
+                           .arg(cover.height())
+                           .arg(QString::fromLatin1(
+                               QCryptographicHash::hash(pixels, QCryptographicHash::Md5).toHex()))}
+        .join(" / ");
+}
+
+// The last `n` items of the manager, in its order.
+QList<ZqVideoConvertItem*> lastListed(int n)
+{
+    const QList<ZqVideoConvertItem*> all =
+        ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItemList();
+    return all.mid(qMax(0, all.size() - n));
+}
+
+// A run long enough that the worker probes its files on several threads: the sources of
+// folderTree's kinds, each copied three times, with two that do not open between them.
+QStringList manyFiles(const QString& root)
+{
+    const QString three = threePrograms();
+    const QStringList sources{TestMedia::videoWithAudio("mp4", 1),
+                              TestMedia::videoWithAudio("mkv", 1), TestMedia::audioOnly("mp3", 1),
+                              three};
+    QStringList files;
+    for (int copy = 0; copy < 3; ++copy) {
+        for (const QString& source : sources) {
+            if (source.isEmpty())
+                return {};
+            const QString to =
+                QString("%1/%2_%3").arg(root).arg(copy).arg(QFileInfo(source).fileName());
+            if (!copyTo(source, to))
+                return {};
+            files << to;
+        }
+        if (copy == 1) {
+            files << root + "/gone.mp4";
+            QFile text(root + "/text.mkv");
+            if (!text.open(QIODevice::WriteOnly) || text.write("not a video\n") < 0)
+                return {};
+            files << text.fileName();
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 class TestImportWorkerMedia : public QObject
@@ -45,20 +143,7 @@ private slots:
         const QString mp4 = TestMedia::videoWithAudio("mp4", 1);
         const QString mkv = TestMedia::videoWithAudio("mkv", 1);
         const QString mp3 = TestMedia::audioOnly("mp3", 1);
-        const QString ts = TestMedia::fixture(
-            "import_three_programs.ts", {"-f",       "lavfi",
-                                         "-i",       "testsrc=size=160x120:rate=10:duration=1",
-                                         "-f",       "lavfi",
-                                         "-i",       "testsrc2=size=160x120:rate=10:duration=1",
-                                         "-f",       "lavfi",
-                                         "-i",       "smptebars=size=160x120:rate=10:duration=1",
-                                         "-map",     "0:v",
-                                         "-map",     "1:v",
-                                         "-map",     "2:v",
-                                         "-c:v",     "mpeg2video",
-                                         "-program", "program_num=1:title=one:st=0",
-                                         "-program", "program_num=2:title=two:st=1",
-                                         "-program", "program_num=3:title=three:st=2"});
+        const QString ts = threePrograms();
         QVERIFY(!mp4.isEmpty() && !mkv.isEmpty() && !mp3.isEmpty() && !ts.isEmpty());
 
         // The no-dot cases need a path without any dot, which the test's HOME under the build
@@ -125,6 +210,102 @@ private slots:
         for (const QString& p : entries)
             QVERIFY2(!p.contains("link"), qPrintable(p));
         qDeleteAll(rx.items);
+    }
+
+    // A long run, probed on several threads, gives the items, failures and manager order
+    // of the same files loaded one at a time, each item holding the same data.
+    void longRunMatchesOneByOne()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList files = manyFiles(dir.path());
+        QVERIFY(!files.isEmpty());
+
+        QDropWidget drop;
+        ImportReceiver rx(&drop);
+        QStringList alone;
+        QStringList aloneFailures;
+        for (const QString& f : files) {
+            QVERIFY(rx.run({f}, 240000));
+            for (ZqVideoConvertItem* item : qAsConst(rx.items))
+                alone << describe(item);
+            aloneFailures << rx.finishes.last();
+            rx.items.clear();
+        }
+        QCOMPARE(alone.size(), 3 * (1 + 1 + 1 + 3));
+
+        QVERIFY(rx.run(files, 240000));
+        QStringList together;
+        for (ZqVideoConvertItem* item : qAsConst(rx.items))
+            together << describe(item);
+        QCOMPARE(together, alone);
+        QCOMPARE(rx.finishes.last(), aloneFailures);
+        QCOMPARE(aloneFailures, (QStringList{dir.path() + "/gone.mp4", dir.path() + "/text.mkv"}));
+        // The manager lists them as the rows will show them.
+        QCOMPARE(lastListed(rx.items.size()), rx.items);
+        // Progress reaches the end on the last entry.
+        QCOMPARE(rx.states.last().count, QString("%1/%1").arg(files.size()));
+        QCOMPARE(rx.states.last().progress, 100.0);
+    }
+
+    // A stop or the widget's end in a long run: what arrived came in the manager's order,
+    // and nothing comes after.
+    void stopInALongRun_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("stop") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void stopInALongRun()
+    {
+        QFETCH(bool, destroy);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QStringList files = manyFiles(dir.path());
+        QVERIFY(!files.isEmpty());
+        const int listedBefore =
+            ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItemCount();
+
+        auto* drop = new QDropWidget;
+        QObject context; // the receiver, so that a slot may delete the widget
+        QList<ZqVideoConvertItem*> items;
+        int finishes = 0;
+        QObject::connect(
+            drop, &QDropWidget::emitRecheckFileFinished, &context,
+            [&] {
+                if (drop)
+                    drop->answerRecheckFile();
+            },
+            Qt::QueuedConnection);
+        QObject::connect(drop, &QDropWidget::emitExecuteFinished, &context, [&] { ++finishes; });
+        QObject::connect(drop, &QDropWidget::emitConvertItem, &context,
+                         [&](ZqVideoConvertItem* item) {
+                             items << item;
+                             if (items.size() != 2 || !drop)
+                                 return;
+                             if (destroy) {
+                                 delete drop; // returns once the import's threads are gone
+                                 drop = nullptr;
+                             } else {
+                                 drop->StopTraversalThread();
+                             }
+                         });
+        drop->StartTraversalThread({dir.path()});
+        QTRY_VERIFY_WITH_TIMEOUT(finishes == 1 || !drop, 240000);
+        // What was queued before the end still arrives; then nothing more.
+        QCoreApplication::processEvents();
+        QVERIFY(items.size() >= 2);
+        QVERIFY(!items.contains(nullptr));
+        const int listed =
+            ZqVideoConvertManager::getConvertManagerObject(nullptr)->GetItemCount() - listedBefore;
+        // The widget's end cuts its signals before the worker sees it: an item may be listed
+        // that no row will show, after those that arrived.
+        if (destroy)
+            QVERIFY2(listed >= items.size(), qPrintable(QString::number(listed)));
+        else
+            QCOMPARE(listed, items.size());
+        QCOMPARE(lastListed(listed).mid(0, items.size()), items);
+        delete drop;
     }
 
     // The probe on real discs: format names and the protection bits of the copies.
