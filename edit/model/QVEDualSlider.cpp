@@ -326,7 +326,9 @@ void QVEDualSlider::btnMouseMove(QMouseEvent* e, int grab)
         m_startBtn->move(R - K, m_knobY);
         m_s = float(R - m_S);
     }
-    repaint();
+    // Painted on the next pass of the event loop: a synchronous repaint composes the whole
+    // window (its video surfaces included) before the seek below is even asked for.
+    update();
     setPlayValue(float(fraction(m_s) * 100), false);
     emit sendProgressValue(fraction(m_s));
     emit sendPlayProValue(fraction(m_p));
@@ -353,7 +355,7 @@ void QVEDualSlider::btnEndMouseMove(QMouseEvent* e, int grab)
     setPlayValue(float(fraction(m_e) * 100), false);
     emit sendEndProgressValue(fraction(m_e));
     emit sendPlayProValue(fraction(m_p));
-    repaint();
+    update();
 }
 
 void QVEDualSlider::btnProMouseMove(QMouseEvent* e, int grab)

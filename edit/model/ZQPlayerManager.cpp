@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "EditModelLog.h"
@@ -114,7 +115,15 @@ void ZQPlayerManager::createrPlayer(bool withAudio)
         return;
     if (!m_player)
         m_player = new ZQPlayerClass(this);
+    createHandle(withAudio);
+}
+
+// The windows draw planar YUV themselves: edited pictures in that format spare the player a
+// conversion to BGRA and the window a copy of more than twice the bytes.
+void ZQPlayerManager::createHandle(bool withAudio)
+{
     m_player->Create_Player(withAudio);
+    m_player->SetVideoFrameFormat_Player(WYC_PIXFMT_YUV420P);
 }
 
 void ZQPlayerManager::setFrameCallbacks(bool on)
@@ -186,9 +195,9 @@ void ZQPlayerManager::prepareHandles(bool ownHandle)
 {
     if (!m_player) {
         m_player = new ZQPlayerClass(this);
-        m_player->Create_Player(true);
+        createHandle(true);
     } else if (ownHandle && !hasHandle()) {
-        m_player->Create_Player(true);
+        createHandle(true);
     }
     if (!m_info)
         m_info = new ZQInfoClass(this);
@@ -203,6 +212,7 @@ bool ZQPlayerManager::load(Opener kind, const QString& path, void* source, int w
         return false;
     const QByteArray utf8 = path.toUtf8();
     bool ok = false;
+    std::thread info;
     if (kind == Opener::Handle) {
         // Frames must not reach this manager through a handle it is about to give up.
         setFrameCallbacks(false);
@@ -210,6 +220,10 @@ bool ZQPlayerManager::load(Opener kind, const QString& path, void* source, int w
     } else {
         if (!hasHandle())
             return false;
+        // A file's information is read beside the player's own open, not after it: each reads
+        // the file's head. A stream (one read position) and a disc are read one at a time.
+        if ((kind == Opener::PathConfig && !dvd) || kind == Opener::PathSize)
+            info = std::thread([&] { openInfo(kind, utf8, source, dvd, programIndex); });
         if (!m_player->IsCompleted_Player())
             m_player->Stop_Player();
         switch (kind) {
@@ -231,8 +245,13 @@ bool ZQPlayerManager::load(Opener kind, const QString& path, void* source, int w
         if (kind == Opener::PathConfig || kind == Opener::StreamConfig)
             m_player->SetProgrIndex_Player(programIndex);
     }
-    if (ok)
+    if (info.joinable()) {
+        info.join();
+        if (!ok)
+            m_info->Release_Info(); // no information on a source that cannot be played
+    } else if (ok) {
         openInfo(kind, utf8, source, dvd, programIndex);
+    }
     return ok;
 }
 

@@ -208,6 +208,7 @@ private:
     bool open(Opener kind, const QString& path, void* source, int width, int height, bool dvd,
               int programIndex, unsigned int watermarkCount, unsigned int streamOption);
     void prepareHandles(bool ownHandle);
+    void createHandle(bool withAudio);
     bool load(Opener kind, const QString& path, void* source, int width, int height, bool dvd,
               int programIndex, unsigned int streamOption);
     bool opened(bool ok, const QString& path, int width, int height, unsigned int watermarkCount);

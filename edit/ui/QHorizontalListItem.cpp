@@ -44,7 +44,7 @@ void QHorizontalListItem::setItem(QString imagePath, QString title)
 void QHorizontalListItem::setCoverImage(QString path)
 {
     if (!path.isEmpty()) {
-        m_cover = QImage(path);
+        m_cover = KitImages::sharedImage(path); // every item of every list starts on it
         if (!m_cover.isNull()) {
             const QSize cover(m_cover.width() / 8, m_cover.height() / 2);
             m_wdgCoverImage->resize(cover);

@@ -172,6 +172,7 @@ void QVEInitCtrlStyle::SetQZQComboBox(QZQComboBox* box)
 {
     if (!box)
         return;
+    box->beginStyleUpdate();
     box->setBackgroundImage(skin("/edit_background.png"));
     box->setButtonImage(skin("/cbb_trigonometric.png"), true);
     box->setDrawTextMargins(5, 0, 22, 0);
@@ -182,6 +183,7 @@ void QVEInitCtrlStyle::SetQZQComboBox(QZQComboBox* box)
     box->setItemTextMargins(5, 0, 0, 0);
     box->setItemFont(tahoma(11));
     box->setFont(tahoma(11));
+    box->endStyleUpdate();
 }
 
 void QVEInitCtrlStyle::SetQZQDoubleSpinBox(QZQDoubleSpinBox* box)
@@ -199,6 +201,7 @@ void QVEInitCtrlStyle::InitZQCheckCombox(QCheckboxCombobox* box)
 {
     if (!box)
         return;
+    box->beginStyleUpdate();
     box->setBackgroundImage(skin("/edit_background.png"));
     box->setButtonImage(skin("/cbb_trigonometric.png"), true);
     box->setCheckImage(skin("/btn_check_on.png"), skin("/btn_check_off.png"));
@@ -214,4 +217,5 @@ void QVEInitCtrlStyle::InitZQCheckCombox(QCheckboxCombobox* box)
     box->setMaxVisibleItems(20);
     box->setSeparatorColor(Theme::kPanel);
     box->setTextColor(Theme::kText, Theme::kText, Theme::kText, Theme::kFaceDisabledText);
+    box->endStyleUpdate();
 }

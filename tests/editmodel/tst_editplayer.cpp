@@ -419,9 +419,11 @@ void TestEditPlayer::openFailure()
     QVERIFY(!player.getPlayerClass()->IsCreatePlayer());
     QCOMPARE(log.count("wyc_player_destroy"), 1);
     QVERIFY(!player.screenTimer()->isActive());
-    // No information handle is opened for a source that did not open.
+    // No information handle is left for a source that did not open: the one read beside the
+    // player's open goes with it.
     QVERIFY(!player.infoClass() || !player.infoClass()->IsCreateInfo());
-    QCOMPARE(log.count("wyc_info_create"), 0);
+    QCOMPARE(log.count("wyc_info_create"), 1);
+    QCOMPARE(log.count("wyc_info_destroy"), 1);
 
     // The next open starts from a new handle and creates the information handle.
     log.restart();

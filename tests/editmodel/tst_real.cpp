@@ -422,6 +422,9 @@ void TestReal::bothWindowsFittedAndTransport()
     QCOMPARE(stage.preview->getVideoElementRect(), QRect(0, 0, 640, 360));
     QCOMPARE(m.getVideoSize(), 320ull | (240ull << 32));
     QCOMPARE(stage.settle(m, 0), both(0));
+    // The edited pictures come planar, as the surface draws them, whatever the library's
+    // global formats prefer.
+    QVERIFY(stage.preview->m_videoElement->hasYUVProgram());
 
     // Play, then pause: the picture left is the one at the player's video time.
     m.startPlay();

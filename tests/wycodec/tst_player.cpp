@@ -68,7 +68,8 @@ QByteArray backgroundTone()
 struct Collector {
     std::mutex m;
     std::condition_variable cv;
-    std::vector<int> indices; // original pictures
+    std::vector<int> indices;      // original pictures
+    std::vector<int> editedBefore; // for each original picture, the edited ones handed out before
     int edited = 0;
     int editedFormat = -1, editedW = 0, editedH = 0;
     QByteArray editedBytes; // the last edited picture, tightly packed planes
@@ -79,6 +80,7 @@ struct Collector {
         const int i = PlayerTestUtil::frameIndex(frame);
         std::lock_guard<std::mutex> lock(c->m);
         c->indices.push_back(i);
+        c->editedBefore.push_back(c->edited);
         c->cv.notify_all();
         return 1;
     }
@@ -113,6 +115,13 @@ struct Collector {
         std::unique_lock<std::mutex> lock(m);
         return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
                            [&] { return !indices.empty() && indices.back() == index; });
+    }
+    // Until an original picture comes after the n-th edited one.
+    bool waitOriginalAfter(int n)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                           [&] { return !editedBefore.empty() && editedBefore.back() >= n; });
     }
     bool waitEdited(int n)
     {
@@ -750,10 +759,18 @@ private slots:
             seekEdited = c.edited;
         }
         QCOMPARE(shownIndex(p.h, c), 30);
-        // That show's edited picture follows its original: none may still be on its way when
-        // a count is taken below, or it would be taken for the next show's.
+        // That show's edited picture came before its original: none is still on its way when
+        // a count is taken below, where it would be taken for the next show's.
         QVERIFY(c.waitEdited(seekEdited + 1));
         const QByteArray plain = shownEdited(p.h, c);
+        {
+            int full;
+            {
+                std::lock_guard<std::mutex> lock(c.m);
+                full = c.edited;
+            }
+            QVERIFY(c.waitOriginalAfter(full)); // that show's original, which follows
+        }
 
         for (const int offset : {-60, 40, 0}) {
             QCOMPARE(wyc_player_set_video_y_offset(p.h, unsigned(offset)), 1);
@@ -765,8 +782,6 @@ private slots:
             }
             QCOMPARE(wyc_player_show_new_video_frame(p.h), 1);
             QVERIFY(c.waitEdited(before + 1));
-            // The original goes first in a show of both: it would have come by now.
-            QCOMPARE(c.count(), originals);
             QByteArray drawn;
             {
                 std::lock_guard<std::mutex> lock(c.m);
@@ -774,6 +789,14 @@ private slots:
             }
             QCOMPARE(drawn != plain, offset != 0);
             QCOMPARE(shownEdited(p.h, c), drawn); // a full show draws the same
+            int full;
+            {
+                std::lock_guard<std::mutex> lock(c.m);
+                full = c.edited;
+            }
+            // A show of both hands out its original after its edited picture, one show after
+            // the other: an original of the edited show alone would have come before it.
+            QVERIFY(c.waitOriginalAfter(full));
             QCOMPARE(c.count(), originals + 1);
             QCOMPARE(c.last(), 30);
         }
@@ -897,6 +920,35 @@ private slots:
         QCOMPARE(wyc_player_get_watermark_image_loading(p.h), 0);
         QVERIFY(qAbs(wyc_player_get_watermark_image_width(p.h) - 48 / 640.0) < 1.5 / 640);
         QCOMPARE(wyc_player_set_event_callback(p.h, nullptr, nullptr), 1);
+    }
+
+    // A player's own choice of the edited format outranks the global one from its next
+    // picture on; -1 gives the choice back and an unknown code changes nothing.
+    void editedFormatOfOnePlayer()
+    {
+        const int both[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
+        wyc_global_set_frame_formats(both, 2);
+        QCOMPARE(wyc_player_set_video_frame_format(nullptr, WYC_PIXFMT_YUV420P), 0);
+        Collector c; // outlives the player that calls into it
+        Player p;
+        wyc_player_set_video_frame_callback(p.h, &Collector::editedCb, &c);
+        QCOMPARE(wyc_player_open(p.h, indexedSilent().constData(), 0, 0, 0, 0), 1);
+        const struct {
+            int asked, answer, format, bytesPerPixelTimes2;
+        } steps[] = {
+            {WYC_PIXFMT_YUV420P, 1, WYC_PIXFMT_YUV420P, 3},
+            {7, 0, WYC_PIXFMT_YUV420P, 3},
+            {-1, 1, WYC_PIXFMT_BGRA, 8},
+            {WYC_PIXFMT_YUV420P, 1, WYC_PIXFMT_YUV420P, 3},
+            {WYC_PIXFMT_BGRA, 1, WYC_PIXFMT_BGRA, 8},
+        };
+        for (const auto& s : steps) {
+            QCOMPARE(wyc_player_set_video_frame_format(p.h, s.asked), s.answer);
+            const QByteArray bytes = shownEdited(p.h, c);
+            std::lock_guard<std::mutex> lock(c.m);
+            QCOMPARE(c.editedFormat, s.format);
+            QCOMPARE(bytes.size(), c.editedW * c.editedH * s.bytesPerPixelTimes2 / 2);
+        }
     }
 
     // Declaring format 0 only, the edited planes at t equal those of an FFV1

@@ -241,6 +241,9 @@ WYC_API int wyc_player_set_video_frame_callback(wyc_player* player, wyc_frame_cb
                                                 void* user);
 WYC_API int wyc_player_set_original_video_frame_callback(wyc_player* player, wyc_frame_cb callback,
                                                          void* user);
+/* The format of the edited pictures (WYC_PIXFMT_YUV420P or WYC_PIXFMT_BGRA), for a receiver
+ * that draws one of them itself; -1, the default, picks from the global frame formats. */
+WYC_API int wyc_player_set_video_frame_format(wyc_player* player, int format);
 /* Watermark pictures are read on a thread of the player: until the event above, the
  * slot draws no picture and its box is empty. */
 WYC_API int wyc_player_set_event_callback(wyc_player* player, wyc_player_event_cb callback,

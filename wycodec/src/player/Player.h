@@ -90,6 +90,8 @@ public:
     bool setAudioIndex(int index);
     bool setVideoIndex(int index);
     bool setCallback(int which, wyc_frame_cb cb, void* user); // 0 edited, 1 original
+    // A library format code for the edited pictures, or -1 for the global frame formats.
+    bool setEditedFormat(int code);
     bool setEventCallback(wyc_player_event_cb cb, void* user);
     // True while the loader still reads the picture of a slot.
     bool imageLoading(unsigned slot) const;
@@ -276,6 +278,7 @@ private:
     bool m_loop = false, m_showWhenSetting = false;
     Callback m_cb[2];
     bool m_inCb[2] = {false, false};
+    int m_editedChoice = -1; // setEditedFormat
     render::EditSettings m_published;
     unsigned m_publishedDirty = 0;
     unsigned m_version = 1, m_soundVersion = 1;

@@ -158,6 +158,19 @@ void Player::deliver(const Pic& pic, int serial, bool original)
         wantOriginal = original && m_cb[1].fn != nullptr;
         wantEdited = m_cb[0].fn != nullptr;
     }
+    // The edited picture first: it shows the change being made (a dragged slider or knob).
+    if (wantEdited) {
+        AVFrame* e = av_frame_alloc();
+        int code = -1;
+        {
+            std::lock_guard<std::mutex> lock(renderMu);
+            if (e && !renderEdited(pic, e))
+                av_frame_free(&e);
+            code = m_editorFormat;
+        }
+        if (e)
+            call(0, e, code, serial);
+    }
     if (wantOriginal) {
         const int code = originalFormat();
         AVFrame* o = nullptr;
@@ -182,18 +195,6 @@ void Player::deliver(const Pic& pic, int serial, bool original)
             o->pts = pic.t;
             call(1, o, code, serial);
         }
-    }
-    if (wantEdited) {
-        AVFrame* e = av_frame_alloc();
-        int code = -1;
-        {
-            std::lock_guard<std::mutex> lock(renderMu);
-            if (e && !renderEdited(pic, e))
-                av_frame_free(&e);
-            code = m_editorFormat;
-        }
-        if (e)
-            call(0, e, code, serial);
     }
 }
 
@@ -231,6 +232,19 @@ bool Player::setCallback(int which, wyc_frame_cb cb, void* user)
     return true;
 }
 
+bool Player::setEditedFormat(int code)
+{
+    if (code != -1 && code != WYC_PIXFMT_YUV420P && code != WYC_PIXFMT_BGRA)
+        return false;
+    std::lock_guard<std::mutex> lock(mu);
+    if (m_editedChoice == code)
+        return true;
+    m_editedChoice = code;
+    // The editor is opened again for the new format before its next picture.
+    ++m_version;
+    return true;
+}
+
 // Brings the picture editor up to the published settings (renderMu held).
 bool Player::syncEditor()
 {
@@ -238,10 +252,12 @@ bool Player::syncEditor()
         return false;
     render::EditSettings edits;
     unsigned dirty = 0, version = 0;
+    int choice = -1;
     std::map<unsigned, std::unique_ptr<render::ImageLayer>> arrived;
     {
         std::lock_guard<std::mutex> lock(mu);
         version = m_version;
+        choice = m_editedChoice;
         if (m_editor && version == m_editorVersion)
             return m_editorOk;
         edits = m_published;
@@ -254,7 +270,7 @@ bool Player::syncEditor()
     const AVCodecParameters* par = m_input->ctx->streams[m_vIdx]->codecpar;
     // The editor follows a decoder that gives another format by itself.
     const int srcFmt = par->format >= 0 ? par->format : AV_PIX_FMT_YUV420P;
-    const int format = editedFormat();
+    const int format = choice >= 0 ? choice : editedFormat();
     const int srcW = videoWidth(), srcH = videoHeight();
     bool ok = true;
     if (!m_editor || (dirty & kDirtyLayers) || m_editorSrcW != srcW || m_editorSrcH != srcH ||

@@ -133,6 +133,11 @@ WYC_API int wyc_player_set_video_frame_callback(wyc_player* player, wyc_frame_cb
                 [&](PlayerObj& o) { return o.p.setCallback(0, callback, user) ? 1 : 0; });
 }
 
+WYC_API int wyc_player_set_video_frame_format(wyc_player* player, int format)
+{
+    return with(player, 0, [&](PlayerObj& o) { return o.p.setEditedFormat(format) ? 1 : 0; });
+}
+
 WYC_API int wyc_player_set_event_callback(wyc_player* player, wyc_player_event_cb callback,
                                           void* user)
 {
