@@ -848,10 +848,11 @@ private slots:
     // written goes with it, and an import in flight reports into nothing.
     void quittingStopsWork()
     {
-        const QString clip = TestMedia::fixture(
-            "app_long.mkv", {"-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=60",
-                             "-f", "lavfi", "-i", "sine=frequency=440:duration=60", "-c:v",
-                             "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"});
+        const QString clip =
+            TestMedia::fixture("app_long_320x240.mkv",
+                               {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30:duration=60",
+                                "-f", "lavfi", "-i", "sine=frequency=440:duration=60", "-c:v",
+                                "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"});
         QVERIFY(!clip.isEmpty());
         const QString out = TestMedia::scratchDir("quit out");
         m_w->SetOutPath(out + "/");

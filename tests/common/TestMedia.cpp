@@ -1,9 +1,13 @@
 #include "TestMedia.h"
 
+#include <cerrno>
 #include <climits>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -50,12 +54,47 @@ RunResult run(const QString& program, const QStringList& args, int timeoutMs)
     return r;
 }
 
+namespace
+{
+
+// Held while one suite makes a fixture of the shared cache: suites started together that need
+// the same one wait for it instead of each making a copy of their own.
+class FixtureLock
+{
+public:
+    explicit FixtureLock(const QFileInfo& info)
+    {
+        if (!info.absoluteFilePath().startsWith(QStringLiteral(VC_FIXTURE_DIR "/")))
+            return;
+        const QByteArray name =
+            QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".lock");
+        m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FixtureLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // and the lock with it
+    }
+    FixtureLock(const FixtureLock&) = delete;
+    FixtureLock& operator=(const FixtureLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace
+
 QString placeAside(const QString& path, const std::function<bool(const QString& aside)>& build)
 {
     if (QFileInfo::exists(path))
         return path;
     const QFileInfo info(path);
     QDir().mkpath(info.absolutePath());
+    const FixtureLock locked(info);
+    if (QFileInfo::exists(path))
+        return path; // made by another suite while this one waited
     const QString aside = info.absolutePath() + "/." + QUuid::createUuid().toString(QUuid::Id128) +
                           "-" + info.fileName();
     if (build(aside) && QDir().rename(aside, path))
@@ -101,6 +140,19 @@ QString audioOnly(const QString& ext, int seconds)
     const QString d = QString::number(seconds);
     return fixture(QString("a_%1s.%2").arg(d, ext),
                    {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d});
+}
+
+QString frameIndexBoxes(int block)
+{
+    const QString b = QString::number(block);
+    QString chain = QString("drawbox=x=0:y=0:w=%1:h=%2:color=black:t=fill").arg(8 * block).arg(b);
+    for (int bit = 0; bit < 8; ++bit)
+        chain +=
+            QString(",drawbox=x=%1:y=0:w=%2:h=%2:color=white:t=fill:enable='mod(floor(n/%3),2)'")
+                .arg(bit * block)
+                .arg(b)
+                .arg(1 << bit);
+    return chain;
 }
 
 namespace

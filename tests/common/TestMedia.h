@@ -17,7 +17,8 @@ QString fixture(const QString& name, const QStringList& ffmpegArgs);
 // Returns `path` (a file or a folder), made first when it is missing: `build` makes it under
 // the unique path it is given, beside `path`, and says whether it succeeded; the result is then
 // renamed into place, so that a suite running at the same time never sees it half-made. When
-// another suite placed it first, theirs is kept. Empty on failure.
+// another suite placed it first, theirs is kept; in the shared fixture cache, a suite that
+// needs one another suite is making waits for it rather than making its own. Empty on failure.
 QString placeAside(const QString& path, const std::function<bool(const QString& aside)>& build);
 
 // placeAside for a file of `bytes`.
@@ -26,6 +27,12 @@ QString placeFile(const QString& path, const QByteArray& bytes);
 // Common fixtures: a few seconds of test picture and tone.
 QString videoWithAudio(const QString& ext = "mp4", int seconds = 2);
 QString audioOnly(const QString& ext = "mp3", int seconds = 2);
+
+// A filter chain for a yuv420p picture of at least 8 x `block` pixels that writes its frame number
+// in binary along the top: eight `block` x `block` squares from the left, white (luma 235) for
+// a 1, black (16) for a 0, both with neutral colour. One box per bit, switched on per frame:
+// an expression evaluated per pixel costs more than the encoding of the clip.
+QString frameIndexBoxes(int block);
 
 struct RunResult {
     int exitCode = -1;

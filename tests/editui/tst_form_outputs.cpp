@@ -47,17 +47,24 @@ namespace
 
 const int kW = 320, kH = 240;
 
-// 4 s of black picture with a 1 kHz tone at a tenth of full scale.
-QString blackClip()
+// `seconds` of black picture with a 1 kHz tone at a tenth of full scale. Two seconds where
+// only one picture or the level of the whole is read.
+QString blackClip(int seconds = 4)
 {
-    return TestMedia::fixture(
-        "forms_black_tone.mp4",
-        {"-f",       "lavfi",      "-i",       "color=c=black:size=320x240:rate=25:duration=4",
-         "-f",       "lavfi",      "-i",       "sine=frequency=1000:sample_rate=44100:duration=4",
-         "-af",      "volume=0.1", "-c:v",     "libx264",
-         "-preset",  "ultrafast",  "-pix_fmt", "yuv420p",
-         "-c:a",     "aac",        "-b:a",     "192k",
-         "-shortest"});
+    const QString d = QString::number(seconds);
+    return TestMedia::fixture(seconds == 4 ? QString("forms_black_tone.mp4")
+                                           : QString("forms_black_tone_%1s.mp4").arg(d),
+                              {"-f",       "lavfi",
+                               "-i",       "color=c=black:size=320x240:rate=25:duration=" + d,
+                               "-f",       "lavfi",
+                               "-i",       "sine=frequency=1000:sample_rate=44100:duration=" + d,
+                               "-af",      "volume=0.1",
+                               "-c:v",     "libx264",
+                               "-preset",  "ultrafast",
+                               "-pix_fmt", "yuv420p",
+                               "-c:a",     "aac",
+                               "-b:a",     "192k",
+                               "-shortest"});
 }
 
 void pickFile(const QString& path)
@@ -248,7 +255,7 @@ void TestFormOutputs::watermark()
 {
     QFETCH(QString, edit);
     FormOnItem<QWatermarkOperationForm> on;
-    QVERIFY(on.load(blackClip()));
+    QVERIFY(on.load(blackClip(2)));
     auto& [item, model, form] = on;
     // Where the watermark sits comes from dragging it on the preview.
     VEWatermarkSettings w;
@@ -382,7 +389,7 @@ void TestFormOutputs::audio()
     QFETCH(QString, volume);
     QFETCH(double, gain);
     FormOnItem<QAudioOperationForm> on;
-    QVERIFY(on.load(blackClip()));
+    QVERIFY(on.load(blackClip(2)));
     auto& [item, model, form] = on;
     QVERIFY(on.show());
     if (volume.isEmpty()) {

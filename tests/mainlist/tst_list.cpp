@@ -542,8 +542,12 @@ private slots:
         QVERIFY(importAndWait({dvd + "/MYFOLDERDVD"}));
         const int titles = rowNames().size();
         QVERIFY2(titles >= 2, qPrintable(rowNames().join(",")));
-        for (ZqVideoConvertItem* i : manager()->GetItemList())
+        // The first second of each title: the order is what counts, not the length.
+        for (ZqVideoConvertItem* i : manager()->GetItemList()) {
             QVERIFY(i->m_bDisc);
+            i->m_trimStart = 0;
+            i->m_trimEnd = 1000000;
+        }
         int converting = 0;
         int most = 0;
         connect(m_list->sequentialDriver(), &QNewConvertObject::emitConvertStateChanged, this, [&] {

@@ -47,15 +47,8 @@ constexpr int kPreviewWait = 40000;
 // The frame number in binary along the top of the picture: eight 32x32 blocks, white = 1.
 QString indexed(const QString& base, int w, int h, int seconds)
 {
-    return QString(
-               "%1:s=%2x%3:r=25:d=%4,format=yuv420p,"
-               "geq=lum='if(lt(Y,32)*lt(X,256),if(mod(floor(N/pow(2,floor(X/"
-               "32))),2),235,16),lum(X,Y))':"
-               "cb='if(lt(Y,16)*lt(X,128),128,cb(X,Y))':cr='if(lt(Y,16)*lt(X,128),128,cr(X,Y))'")
-        .arg(base)
-        .arg(w)
-        .arg(h)
-        .arg(seconds);
+    return QString("%1:s=%2x%3:r=25:d=%4,format=yuv420p,").arg(base).arg(w).arg(h).arg(seconds) +
+           TestMedia::frameIndexBoxes(32);
 }
 
 QStringList x264()
@@ -393,7 +386,6 @@ private slots:
         QVedioEditSettingXml::setCaptureImgSuffix("PNG");
         QVedioEditSettingXml::setCaptrueImaPath(m_shots);
         QVERIFY(!clipA().isEmpty());
-        QVERIFY(!clipB().isEmpty());
         QVERIFY(!tone().isEmpty());
     }
 

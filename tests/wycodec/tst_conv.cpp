@@ -103,6 +103,14 @@ const char* part25()
     return path.constData();
 }
 
+// The rich source's first second, every stream, tag and chapter copied: the container table
+// converts it once per row, and an encoder such as libvpx takes seconds per second of picture.
+QString richFirstSecond()
+{
+    return TestMedia::fixture("wyc_rich_1s.mp4",
+                              {"-i", richMp4(), "-t", "1", "-map", "0", "-c", "copy"});
+}
+
 double convDurationOf(const QJsonObject& p)
 {
     return p.value("format").toObject().value("duration").toString().toDouble();
@@ -198,7 +206,8 @@ private slots:
         QFETCH(int, acodec);
         QFETCH(QString, vname);
         QFETCH(QString, aname);
-        const QString src = richMp4();
+        const QString src = richFirstSecond();
+        QVERIFY(!src.isEmpty());
         const QString out = TestMedia::scratchDir("conv") + "/" +
                             QString(QTest::currentDataTag()).replace(' ', '_') + "." + ext;
         const bool h263 = vname == "h263";
@@ -234,7 +243,8 @@ private slots:
         const QJsonObject p = probe(out);
         const QJsonArray v = probeStreams(out, "video");
         const QJsonArray a = probeStreams(out, "audio");
-        QVERIFY2(qAbs(convDurationOf(p) - 3.0) < 0.25,
+        // The source's 1.02 s; the containers' own rounding stays under a tenth of a second.
+        QVERIFY2(qAbs(convDurationOf(p) - 1.0) < 0.15,
                  qPrintable(QString::number(convDurationOf(p))));
         if (vcodec == -1) {
             QCOMPARE(v.size(), 0);
