@@ -47,7 +47,13 @@ Cache& cache()
 // thread making the window needs a core of its own.
 struct Decoders {
     QThreadPool pool;
-    Decoders() { pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 3)); }
+    Decoders()
+    {
+        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 3));
+        // Idle threads end at once: one still ending when the program exits had its thread
+        // data seen as leaked by the sanitizer's check at exit.
+        pool.setExpiryTimeout(0);
+    }
 };
 
 QThreadPool& decoders()
