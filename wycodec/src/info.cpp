@@ -91,7 +91,7 @@ std::vector<ProgramInfo> describePrograms(const AVFormatContext* ctx)
     return out;
 }
 
-void Info::reset()
+void Info::reset(bool keepTexts)
 {
     opened = false;
     disc.reset();
@@ -105,7 +105,8 @@ void Info::reset()
     captions.clear();
     captionsOn = false;
     error.clear();
-    texts.clear();
+    if (!keepTexts)
+        texts.clear();
     coverBytes.clear();
     cover = Blob();
 }
@@ -340,7 +341,7 @@ WYC_API int wyc_info_close(wyc_info* h)
     // Fail a blocking call of another thread on this handle first, then take over.
     info->abort = 1;
     std::lock_guard<std::mutex> lock(info->mutex);
-    info->reset();
+    info->reset(true); // freed by the next open or destroy, on the owner's thread
     info->abort = 0;
     return 1;
 }

@@ -56,7 +56,9 @@ public:
     Blob cover;
 
     const char* keep(const std::string& s) { return texts.insert(s).first->c_str(); }
-    void reset();
+    // keepTexts: strings handed out stay valid (a close from another thread aborts a reader
+    // that may still be reading one).
+    void reset(bool keepTexts = false);
     void selectProgram(int index);
     // Disc: opens the title behind program `index` (placeholders have none).
     void openTitle(int index);
