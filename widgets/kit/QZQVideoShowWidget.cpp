@@ -3,6 +3,7 @@
 
 #include "QZQVideoFrame.h"
 
+#include <QHash>
 #include <QList>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_0>
@@ -63,6 +64,56 @@ struct Block {
     size_t size;
 };
 
+// The planar program, linked once for all the surfaces whose contexts share objects: a
+// player that replaces its video window would otherwise compile and link it again before
+// the first picture in every new window. It goes with the last context of the group.
+// User-interface thread only.
+QHash<QOpenGLContextGroup*, GLuint>& sharedYuvPrograms()
+{
+    static QHash<QOpenGLContextGroup*, GLuint> programs;
+    return programs;
+}
+
+// The linked program, or 0. Its shaders are flagged for deletion with it.
+GLuint linkYuvProgram(QOpenGLFunctions_2_0* gl)
+{
+    auto compile = [gl](GLenum type, const char* source) -> GLuint {
+        GLuint shader = gl->glCreateShader(type);
+        if (!shader)
+            return 0;
+        gl->glShaderSource(shader, 1, &source, nullptr);
+        gl->glCompileShader(shader);
+        GLint ok = 0;
+        gl->glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            gl->glDeleteShader(shader);
+            return 0;
+        }
+        return shader;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
+    GLuint program = fs ? gl->glCreateProgram() : 0;
+    GLint linked = 0;
+    if (program) {
+        gl->glAttachShader(program, vs);
+        gl->glAttachShader(program, fs);
+        gl->glBindAttribLocation(program, 0, "vPosition");
+        gl->glBindAttribLocation(program, 1, "a_texCoord");
+        gl->glLinkProgram(program);
+        gl->glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    }
+    if (fs)
+        gl->glDeleteShader(fs);
+    if (vs)
+        gl->glDeleteShader(vs);
+    if (!linked && program) {
+        gl->glDeleteProgram(program);
+        program = 0;
+    }
+    return program;
+}
+
 } // namespace
 
 void QZQVideoFrame::freePlanes()
@@ -78,9 +129,7 @@ struct QZQVideoShowWidgetPrivate {
     GLuint m_yTexture = 0;
     GLuint m_uTexture = 0;
     GLuint m_vTexture = 0;
-    GLuint m_program = 0;
-    GLuint m_vertexShader = 0;
-    GLuint m_fragmentShader = 0;
+    GLuint m_program = 0; // shared by the context group: never deleted here
     int m_frameWidth = 0;
     int m_frameHeight = 0;
     int m_textureWidth = 0;
@@ -336,45 +385,19 @@ void QZQVideoShowWidget::uploadRGB(QZQVideoFrame* frame)
 bool QZQVideoShowWidget::buildProgram()
 {
     QOpenGLFunctions_2_0* gl = d->gl;
-    gl->glEnable(GL_TEXTURE_2D);
-    auto compile = [gl](GLenum type, const char* source) -> GLuint {
-        GLuint shader = gl->glCreateShader(type);
-        if (!shader)
-            return 0;
-        gl->glShaderSource(shader, 1, &source, nullptr);
-        gl->glCompileShader(shader);
-        GLint ok = 0;
-        gl->glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            gl->glDeleteShader(shader);
-            return 0;
-        }
-        return shader;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
-    GLuint program = fs ? gl->glCreateProgram() : 0;
-    GLint linked = 0;
-    if (program) {
-        gl->glAttachShader(program, vs);
-        gl->glAttachShader(program, fs);
-        gl->glBindAttribLocation(program, 0, "vPosition");
-        gl->glBindAttribLocation(program, 1, "a_texCoord");
-        gl->glLinkProgram(program);
-        gl->glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    QOpenGLContextGroup* group = context()->shareGroup();
+    QHash<QOpenGLContextGroup*, GLuint>& programs = sharedYuvPrograms();
+    GLuint program = programs.value(group, 0);
+    if (!program) {
+        program = linkYuvProgram(gl);
+        if (!program)
+            return false;
+        programs.insert(group, program);
+        QObject::connect(group, &QObject::destroyed,
+                         [group] { sharedYuvPrograms().remove(group); });
     }
-    if (!linked) {
-        if (program)
-            gl->glDeleteProgram(program);
-        if (fs)
-            gl->glDeleteShader(fs);
-        if (vs)
-            gl->glDeleteShader(vs);
-        return false;
-    }
-    d->m_vertexShader = vs;
-    d->m_fragmentShader = fs;
     d->m_program = program;
+    gl->glEnable(GL_TEXTURE_2D);
     gl->glUseProgram(program);
     gl->glGenTextures(1, &d->m_yTexture);
     gl->glGenTextures(1, &d->m_uTexture);
@@ -438,12 +461,7 @@ void QZQVideoShowWidget::deleteGLObjects()
     for (GLuint t : textures)
         if (t)
             gl->glDeleteTextures(1, &t);
-    if (d->m_program)
-        gl->glDeleteProgram(d->m_program);
-    if (d->m_vertexShader)
-        gl->glDeleteShader(d->m_vertexShader);
-    if (d->m_fragmentShader)
-        gl->glDeleteShader(d->m_fragmentShader);
+    // The program belongs to the context group (buildProgram).
 }
 
 void QZQVideoShowWidget::reset()
@@ -455,7 +473,7 @@ void QZQVideoShowWidget::reset()
         doneCurrent();
     }
     d->m_rgbTexture = d->m_yTexture = d->m_uTexture = d->m_vTexture = 0;
-    d->m_program = d->m_vertexShader = d->m_fragmentShader = 0;
+    d->m_program = 0;
     d->m_frameWidth = d->m_frameHeight = 0;
     d->m_textureWidth = d->m_textureHeight = 0;
     d->m_texScaleX = d->m_texScaleY = 1.0f;
