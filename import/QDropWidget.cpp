@@ -38,7 +38,7 @@ QDropWidget::~QDropWidget()
     disconnect(this, nullptr, nullptr, nullptr);
     m_bStop = true;
     {
-        QMutexLocker lock(&m_handleLock);
+        std::lock_guard<std::mutex> lock(m_handleLock);
         for (void* h : qAsConst(m_openHandles))
             wyc_info_close(static_cast<wyc_info*>(h));
     }
@@ -81,7 +81,7 @@ void QDropWidget::StopTraversalThread()
     m_bStop = true;
     // Abort the blocking opens and probes of this import alone; other handles and conversions
     // go on.
-    QMutexLocker lock(&m_handleLock);
+    std::lock_guard<std::mutex> lock(m_handleLock);
     for (void* h : qAsConst(m_openHandles))
         wyc_info_close(static_cast<wyc_info*>(h));
 }
@@ -198,7 +198,7 @@ void QDropWidget::OnExecute()
 void* QDropWidget::openHandle()
 {
     wyc_info* h = wyc_info_create(-1);
-    QMutexLocker lock(&m_handleLock);
+    std::lock_guard<std::mutex> lock(m_handleLock);
     if (h)
         m_openHandles.append(h);
     return h;
@@ -207,7 +207,7 @@ void* QDropWidget::openHandle()
 void QDropWidget::releaseHandle(void* handle)
 {
     {
-        QMutexLocker lock(&m_handleLock);
+        std::lock_guard<std::mutex> lock(m_handleLock);
         m_openHandles.removeOne(handle);
     }
     if (auto* h = static_cast<wyc_info*>(handle)) {

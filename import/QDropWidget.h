@@ -5,7 +5,6 @@
 
 #include "QUtilThread.h"
 #include "QZQWidget.h"
-#include <QMutex>
 #include <QStringList>
 #include <QVector>
 #include <condition_variable>
@@ -125,7 +124,8 @@ private:
     bool m_questionAnswered = false;
     bool m_releasing = false; // the destructor runs: no question waits any more
 
-    // Guarded by m_handleLock: the info handles the import's threads are using.
-    QMutex m_handleLock;
+    // Guarded by m_handleLock: the info handles the import's threads are using. A standard
+    // mutex, as m_flagLock, so that a thread checker sees the helpers' locking.
+    std::mutex m_handleLock;
     QVector<void*> m_openHandles;
 };

@@ -205,6 +205,37 @@ private slots:
         QCOMPARE(wyc_info_free_video_image(j.h, bmp), 1);
     }
 
+    // A close, which another thread makes to abort a reader (an import's stop), leaves the
+    // reader's cover and codec configuration bytes whole until the next open.
+    void handedOutBytesOutliveAClose()
+    {
+        const QString path = m4aWithCover();
+        QVERIFY(!path.isEmpty());
+        Handle i;
+        QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
+        const void* cover = wyc_info_get_metadata(i.h, "cover_image");
+        QVERIFY(cover);
+        const unsigned char* coverData = wyc_blob_get_data(cover);
+        const QByteArray coverBytes(reinterpret_cast<const char*>(coverData),
+                                    int(wyc_blob_get_size(cover)));
+        QVERIFY(coverBytes.startsWith("\x89PNG"));
+        const unsigned char* es = wyc_info_audio_get_es_data(i.h);
+        QVERIFY(es);
+        const QByteArray esBytes(reinterpret_cast<const char*>(es),
+                                 int(wyc_info_audio_get_es_data_size(i.h)));
+        QVERIFY(!esBytes.isEmpty());
+
+        QCOMPARE(wyc_info_close(i.h), 1);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(coverData), coverBytes.size()),
+                 coverBytes);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(es), esBytes.size()), esBytes);
+        // Closed, the handle gives no new ones.
+        QVERIFY(!wyc_info_get_metadata(i.h, "cover_image"));
+        QVERIFY(!wyc_info_audio_get_es_data(i.h));
+        QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
+        QVERIFY(wyc_info_get_metadata(i.h, "cover_image"));
+    }
+
     void pictures()
     {
         Handle i;

@@ -2,12 +2,13 @@
 
 #include <QFile>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 #include <sys/stat.h>
 
@@ -29,12 +30,22 @@ struct Entry {
     qint64 mtimeNs = 0;
 };
 
+// A file to decode ahead, waiting for a decoding thread.
+struct Job {
+    QString key;
+    QString path;
+    qreal ratio = 1;
+};
+
+// Standard locking rather than QMutex, and the jobs handed over through it rather than in the
+// pool's tasks: Qt is not built with ThreadSanitizer, which then sees neither.
 struct Cache {
-    QMutex lock;                   // guards entries, bytes and pending
+    std::mutex lock;               // guards entries, bytes, pending and jobs
     QHash<QString, Entry> entries; // key: ratio, then the path
     qint64 bytes = 0;
-    QSet<QString> pending;  // keys being decoded ahead
-    QWaitCondition decoded; // woken as each of them is done
+    QSet<QString> pending;           // keys being decoded ahead
+    std::deque<Job> jobs;            // those of them no thread has taken yet
+    std::condition_variable decoded; // woken as each of them is done
 };
 
 Cache& cache()
@@ -91,7 +102,7 @@ QImage decodeAndKeep(const QString& key, const QString& path, qreal ratio, qint6
     if (bytes > kMaxImageBytes)
         return image;
     Cache& c = cache();
-    QMutexLocker held(&c.lock);
+    std::lock_guard<std::mutex> held(c.lock);
     const auto old = c.entries.constFind(key);
     if (old != c.entries.constEnd())
         c.bytes -= old->image.sizeInBytes();
@@ -130,9 +141,8 @@ QImage sharedImage(const QString& path, qreal ratio)
     const QString key = cacheKey(path, ratio);
     Cache& c = cache();
     {
-        QMutexLocker held(&c.lock);
-        while (c.pending.contains(key))
-            c.decoded.wait(&c.lock);
+        std::unique_lock<std::mutex> held(c.lock);
+        c.decoded.wait(held, [&] { return !c.pending.contains(key); });
         const auto it = c.entries.constFind(key);
         if (it != c.entries.constEnd() && it->size == size && it->mtimeNs == mtimeNs)
             return it->image;
@@ -147,20 +157,28 @@ void decodeAhead(const QStringList& paths, qreal ratio)
     for (const QString& path : paths) {
         const QString key = cacheKey(path, ratio);
         {
-            QMutexLocker held(&c.lock);
+            std::lock_guard<std::mutex> held(c.lock);
             if (c.pending.contains(key) || c.entries.contains(key))
                 continue;
             c.pending.insert(key);
+            c.jobs.push_back(Job{key, path, ratio});
         }
-        decoders().start([key, path, ratio] {
+        // One task a job: each takes the oldest job left.
+        decoders().start([] {
+            Cache& c = cache();
+            Job job;
+            {
+                std::lock_guard<std::mutex> held(c.lock);
+                job = c.jobs.front();
+                c.jobs.pop_front();
+            }
             qint64 size = 0;
             qint64 mtimeNs = 0;
-            if (fileStamp(path, &size, &mtimeNs))
-                decodeAndKeep(key, path, ratio, size, mtimeNs);
-            Cache& c = cache();
-            QMutexLocker held(&c.lock);
-            c.pending.remove(key);
-            c.decoded.wakeAll();
+            if (fileStamp(job.path, &size, &mtimeNs))
+                decodeAndKeep(job.key, job.path, job.ratio, size, mtimeNs);
+            std::lock_guard<std::mutex> held(c.lock);
+            c.pending.remove(job.key);
+            c.decoded.notify_all();
         });
     }
 }

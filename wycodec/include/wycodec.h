@@ -9,7 +9,8 @@
  *  - Calls that act return 1 on success and 0 on failure; getters return the
  *    value asked for, or 0 / null when it is absent.
  *  - Text is NUL-terminated UTF-8. Returned text and byte blocks belong to the
- *    handle and stay valid until the handle is closed.
+ *    handle and stay valid until it is opened again or destroyed: a close from
+ *    another thread does not free what the reader it interrupts still holds.
  *  - Times and durations are unsigned 64-bit microseconds on the media's own
  *    timeline (0 = first frame); an end time or duration of 0 means "to the end".
  *  - An index of -1 means "none"; it may also arrive as 0xFFFFFFFF.

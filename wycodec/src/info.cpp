@@ -91,7 +91,7 @@ std::vector<ProgramInfo> describePrograms(const AVFormatContext* ctx)
     return out;
 }
 
-void Info::reset(bool keepTexts)
+void Info::reset(bool keepHandedOut)
 {
     opened = false;
     disc.reset();
@@ -105,8 +105,9 @@ void Info::reset(bool keepTexts)
     captions.clear();
     captionsOn = false;
     error.clear();
-    if (!keepTexts)
-        texts.clear();
+    if (keepHandedOut)
+        return;
+    texts.clear();
     coverBytes.clear();
     cover = Blob();
 }
@@ -341,7 +342,7 @@ WYC_API int wyc_info_close(wyc_info* h)
     // Fail a blocking call of another thread on this handle first, then take over.
     info->abort = 1;
     std::lock_guard<std::mutex> lock(info->mutex);
-    info->reset(true); // freed by the next open or destroy, on the owner's thread
+    info->reset(true); // what was handed out is freed by the next open or destroy
     info->abort = 0;
     return 1;
 }
@@ -761,12 +762,17 @@ WYC_API const char* wyc_info_get_chapter_title(wyc_info* h, unsigned int index)
 
 namespace
 {
-// Codec configuration bytes of the current track of a kind, owned by the handle.
+// Codec configuration bytes of the current track of a kind: a copy the handle keeps, as it
+// keeps texts, since a close frees the stream's own while a reader may still copy them.
 const unsigned char* esData(void* h, int which)
 {
-    return withTrack(h, which, (const unsigned char*)nullptr, [](Info&, const AVStream* st) {
-        return st->codecpar->extradata_size > 0 ? (const unsigned char*)st->codecpar->extradata
-                                                : nullptr;
+    return withTrack(h, which, (const unsigned char*)nullptr, [](Info& i, const AVStream* st) {
+        const AVCodecParameters* par = st->codecpar;
+        if (par->extradata_size <= 0 || !par->extradata)
+            return (const unsigned char*)nullptr;
+        const std::string bytes(reinterpret_cast<const char*>(par->extradata),
+                                size_t(par->extradata_size));
+        return reinterpret_cast<const unsigned char*>(i.keep(bytes));
     });
 }
 

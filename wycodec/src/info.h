@@ -46,7 +46,8 @@ public:
     bool captionsOn = false;
     std::string error; // why the last open_dvd failed; cleared by the next open or close
 
-    // Text and blocks handed out stay valid until close.
+    // Texts and blocks handed out (the cover, codec configuration bytes) stay valid until the
+    // next open or destroy.
     std::set<std::string> texts;
     struct Blob {
         wyc_blob blob{nullptr, 0};
@@ -56,9 +57,9 @@ public:
     Blob cover;
 
     const char* keep(const std::string& s) { return texts.insert(s).first->c_str(); }
-    // keepTexts: strings handed out stay valid (a close from another thread aborts a reader
-    // that may still be reading one).
-    void reset(bool keepTexts = false);
+    // keepHandedOut: texts and blocks handed out stay valid (a close from another thread
+    // aborts a reader that may still be reading one).
+    void reset(bool keepHandedOut = false);
     void selectProgram(int index);
     // Disc: opens the title behind program `index` (placeholders have none).
     void openTitle(int index);
