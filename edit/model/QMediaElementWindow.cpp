@@ -50,6 +50,11 @@ void QMediaElementWindow::fit()
     emit emitVideoElementSizeChange(m_videoElement->geometry());
 }
 
+void QMediaElementWindow::prepareSurface()
+{
+    m_videoElement->prepareYUV();
+}
+
 QRect QMediaElementWindow::getVideoElementRect() const
 {
     return m_videoElement->geometry();

@@ -26,6 +26,8 @@ public:
     void setVideoElementUpdatesEnabled(bool enabled);
     void updateRepaint();
     void resetOpenGl();
+    // The surface's drawing prepared ahead of the first picture (QZQVideoShowWidget::prepareYUV).
+    void prepareSurface();
     void showImage(unsigned char* data, unsigned int width, unsigned int height,
                    unsigned int stride);
     void showYUVImage(unsigned char** planes, int width, int height, int* strides);

@@ -18,6 +18,7 @@
 #include "QAudioOperationForm.h"
 #include "QAudioTagForm.h"
 #include "QEffectOperationForm.h"
+#include "QMediaElementWindow.h"
 #include "QMediaForm.h"
 #include "QPlayerOperationForm.h"
 #include "QProgressIndicator.h"
@@ -403,6 +404,22 @@ void QVideoEditingDlg::showEvent(QShowEvent* event)
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }
     m_loadingTimer->start(100);
+}
+
+void QVideoEditingDlg::paintEvent(QPaintEvent* event)
+{
+    QZQDialog::paintEvent(event);
+    if (m_surfacePrepared)
+        return;
+    m_surfacePrepared = true;
+    // The preview's drawing is compiled in the start delay rather than with the first picture,
+    // once the window is painted: a timer started while painting comes after what is due
+    // already, so the compiling is not added to the window's first showing. Once loading has
+    // begun it is left to the first picture, not to hold up the loader's results.
+    QTimer::singleShot(1, this, [this] {
+        if (m_mediaForm && !m_loaderStarted)
+            m_mediaForm->previewWindow()->prepareSurface();
+    });
 }
 
 void QVideoEditingDlg::mouseMoveEvent(QMouseEvent* event)

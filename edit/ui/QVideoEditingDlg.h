@@ -125,6 +125,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -186,6 +187,7 @@ private:
     bool m_isLoaded = false;
     bool m_playerAudio = true;
     bool m_isShown = false;
+    bool m_surfacePrepared = false;
     bool m_loaderStarted = false;
     bool m_hasVideoKnown = true;
 

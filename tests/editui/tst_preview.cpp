@@ -19,7 +19,9 @@
 #include "QMediaDashedFrame.h"
 #include "QMediaElementWindow.h"
 #include "QMediaForm.h"
+#include "QVideoEditingDlg.h"
 #include "QVideoEditingSettings.h"
+#include "QZQVideoShowWidget.h"
 #include "SourceItems.h"
 #include "TestMedia.h"
 #include "ZQPlayerManager.h"
@@ -177,6 +179,7 @@ private slots:
     void dragsReachTheModel();
     void audioOnly();
     void teardownLeavesNoWindowWithThePlayer();
+    void dialogPreparesThePreview();
 };
 
 void TestPreview::layoutPerTab()
@@ -407,6 +410,20 @@ void TestPreview::teardownLeavesNoWindowWithThePlayer()
     auto* early = new ZQPlayerManager;
     QMediaForm form(early, nullptr);
     delete early;
+}
+
+// The dialog prepares its preview's drawing once it is painted, before any picture: without a
+// source no picture ever comes, so the program can only be the preparing's.
+void TestPreview::dialogPreparesThePreview()
+{
+    QVideoEditingDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QZQVideoShowWidget* surface = dlg.mediaForm()->previewWindow()->m_videoElement;
+    QTRY_VERIFY_WITH_TIMEOUT(surface->hasYUVProgram(), 10000);
+    QCOMPARE(surface->frameSize(), QSize(0, 0));
+    dlg.loadingTimer(); // returns once loaded, so that the dialog may go
+    QVERIFY(dlg.isLoaded());
 }
 
 QTEST_MAIN(TestPreview)

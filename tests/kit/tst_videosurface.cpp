@@ -1,6 +1,8 @@
 #include "QZQVideoShowWidget.h"
 #include "TestMedia.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QtTest>
 
 #include <cstdio>
@@ -87,6 +89,17 @@ void expectColour(const QImage& img, double fx, double fy, Rgb want, const char*
                              .arg(want.r)
                              .arg(want.g)
                              .arg(want.b)));
+}
+
+// The widget's own framebuffer as it stands, without the repaint grabFramebuffer() does first.
+QImage framebufferAsItIs(QZQVideoShowWidget* w)
+{
+    w->makeCurrent();
+    QImage img(w->width(), w->height(), QImage::Format_RGBA8888);
+    w->context()->functions()->glReadPixels(0, 0, w->width(), w->height(), GL_RGBA,
+                                            GL_UNSIGNED_BYTE, img.bits());
+    w->doneCurrent();
+    return img.mirrored(); // rows come bottom first
 }
 
 // Collects the kit's traces (category "vc.kit", switched on for the capture), one line
@@ -239,6 +252,42 @@ private slots:
         w->showImage(rgb.data(), width, height, width * 4);
         waitDrained();
         expectColour(w->grabFramebuffer(), 0.5, 0.6, {220, 20, 20}, "RGB after YUV");
+    }
+
+    // Preparing before the first picture builds the program and leaves the framebuffer as it
+    // was (the background, not the throwaway draw's black); the pictures after it are drawn
+    // at their own sizes. After a picture, or without a context, it does nothing.
+    void prepareYUV()
+    {
+        w->setBackgroundColor(QColor(10, 100, 30));
+        w->prepareYUV();
+        QVERIFY(w->hasYUVProgram());
+        QCOMPARE(w->frameSize(), QSize(0, 0));
+        QCOMPARE(w->textureSize(), QSize(0, 0));
+        expectColour(framebufferAsItIs(w), 0.5, 0.5, {10, 100, 30}, "prepared");
+        YuvFrame f = yuvFrame(1920, 1080, 960, 0);
+        unsigned char* planes[3] = {f.planes[0].data(), f.planes[1].data(), f.planes[2].data()};
+        w->showYUVImage(planes, 1920, 1080, f.lines);
+        waitDrained();
+        QCOMPARE(w->textureSize(), QSize(2048, 2048));
+        const QImage img = w->grabFramebuffer();
+        expectColour(img, 0.5, 0.1, {0, 200, 0}, "top band");
+        expectColour(img, 0.1, 0.6, {220, 20, 20}, "left");
+        expectColour(img, 0.9, 0.6, {20, 20, 220}, "right");
+
+        std::vector<unsigned char> rgb = bgraFrame(40, 40, 160, 20);
+        QZQVideoShowWidget second;
+        second.resize(100, 100);
+        second.prepareYUV(); // never shown: no context
+        QVERIFY(!second.hasYUVProgram());
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        second.showImage(rgb.data(), 40, 40, 160);
+        QTRY_COMPARE_WITH_TIMEOUT(second.pendingFrames(), 0, 10000);
+        expectColour(second.grabFramebuffer(), 0.1, 0.6, {220, 20, 20}, "picture drawn");
+        second.prepareYUV();
+        QVERIFY(!second.hasYUVProgram());
+        expectColour(framebufferAsItIs(&second), 0.1, 0.6, {220, 20, 20}, "picture kept");
     }
 
     void emptyFrameShowsBackground()

@@ -405,6 +405,28 @@ bool QZQVideoShowWidget::buildProgram()
     return true;
 }
 
+// The three planes' textures at tw x th (chroma at half of each), black throughout.
+void QZQVideoShowWidget::allocateYUV(int tw, int th)
+{
+    QOpenGLFunctions_2_0* gl = d->gl;
+    // Outside the picture the textures hold black: Y 16, chroma 128.
+    std::vector<unsigned char> scratch(size_t(tw) * th, 16);
+    const GLuint textures[3] = {d->m_yTexture, d->m_uTexture, d->m_vTexture};
+    for (int unit = 0; unit < 3; ++unit) {
+        if (unit == 1)
+            std::memset(scratch.data(), 128, scratch.size() / 4);
+        gl->glActiveTexture(GL_TEXTURE0 + unit);
+        gl->glBindTexture(GL_TEXTURE_2D, textures[unit]);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const int w = unit ? tw / 2 : tw, h = unit ? th / 2 : th;
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, w, h, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                         scratch.data());
+    }
+}
+
 void QZQVideoShowWidget::uploadYUV(QZQVideoFrame* frame)
 {
     QOpenGLFunctions_2_0* gl = d->gl;
@@ -421,23 +443,7 @@ void QZQVideoShowWidget::uploadYUV(QZQVideoFrame* frame)
         d->m_frameHeight = height;
         d->m_texScaleX = float(width) / float(d->m_textureWidth);
         d->m_texScaleY = float(height) / float(d->m_textureHeight);
-        const int tw = d->m_textureWidth, th = d->m_textureHeight;
-        // Outside the picture the textures hold black: Y 16, chroma 128.
-        std::vector<unsigned char> scratch(size_t(tw) * th, 16);
-        const GLuint textures[3] = {d->m_yTexture, d->m_uTexture, d->m_vTexture};
-        for (int unit = 0; unit < 3; ++unit) {
-            if (unit == 1)
-                std::memset(scratch.data(), 128, scratch.size() / 4);
-            gl->glActiveTexture(GL_TEXTURE0 + unit);
-            gl->glBindTexture(GL_TEXTURE_2D, textures[unit]);
-            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            const int w = unit ? tw / 2 : tw, h = unit ? th / 2 : th;
-            gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, w, h, 0, GL_LUMINANCE,
-                             GL_UNSIGNED_BYTE, scratch.data());
-        }
+        allocateYUV(d->m_textureWidth, d->m_textureHeight);
     }
     const GLuint textures[3] = {d->m_yTexture, d->m_uTexture, d->m_vTexture};
     const int lines[3] = {ls0, ls1, ls2};
@@ -535,6 +541,46 @@ void QZQVideoShowWidget::resizeGL(int w, int h)
         d->gl->glViewport(0, 0, w, h);
 }
 
+void QZQVideoShowWidget::drawYUV(float sx, float sy)
+{
+    QOpenGLFunctions_2_0* gl = d->gl;
+    static const GLfloat positions[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const GLfloat coords[] = {0, sy, sx, sy, 0, 0, sx, 0};
+    gl->glUseProgram(d->m_program);
+    gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions);
+    gl->glEnableVertexAttribArray(0);
+    gl->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, coords);
+    gl->glEnableVertexAttribArray(1);
+    const GLuint textures[3] = {d->m_yTexture, d->m_uTexture, d->m_vTexture};
+    const char* samplers[3] = {"SamplerY", "SamplerU", "SamplerV"};
+    for (int unit = 0; unit < 3; ++unit) {
+        gl->glActiveTexture(GL_TEXTURE0 + unit);
+        gl->glBindTexture(GL_TEXTURE_2D, textures[unit]);
+        gl->glUniform1i(gl->glGetUniformLocation(d->m_program, samplers[unit]), unit);
+    }
+    gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl->glDisableVertexAttribArray(0);
+    gl->glDisableVertexAttribArray(1);
+    gl->glUseProgram(0);
+    gl->glActiveTexture(GL_TEXTURE0);
+}
+
+void QZQVideoShowWidget::prepareYUV()
+{
+    // Only before the first picture: after it the program exists or RGB pictures are shown.
+    if (!context() || !d->gl || d->m_program || d->m_frameWidth)
+        return;
+    makeCurrent();
+    if (!buildProgram())
+        return;
+    // Textures set up as an upload sets them, at the smallest size, so that the throwaway draw
+    // needs what the first picture's draw will. The first picture allocates its own size.
+    const int smallest = textureDimension(0);
+    allocateYUV(smallest, smallest);
+    drawYUV(1, 1);
+    paintGL(); // the framebuffer holds the background again, as before
+}
+
 void QZQVideoShowWidget::paintGL()
 {
     makeCurrent();
@@ -568,25 +614,7 @@ void QZQVideoShowWidget::paintGL()
             gl->glVertex2f(1, 1);
             gl->glEnd();
         } else if (d->m_bLastYUV && d->m_program) {
-            static const GLfloat positions[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-            const GLfloat coords[] = {0, sy, sx, sy, 0, 0, sx, 0};
-            gl->glUseProgram(d->m_program);
-            gl->glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, positions);
-            gl->glEnableVertexAttribArray(0);
-            gl->glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, coords);
-            gl->glEnableVertexAttribArray(1);
-            const GLuint textures[3] = {d->m_yTexture, d->m_uTexture, d->m_vTexture};
-            const char* samplers[3] = {"SamplerY", "SamplerU", "SamplerV"};
-            for (int unit = 0; unit < 3; ++unit) {
-                gl->glActiveTexture(GL_TEXTURE0 + unit);
-                gl->glBindTexture(GL_TEXTURE_2D, textures[unit]);
-                gl->glUniform1i(gl->glGetUniformLocation(d->m_program, samplers[unit]), unit);
-            }
-            gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-            gl->glDisableVertexAttribArray(0);
-            gl->glDisableVertexAttribArray(1);
-            gl->glUseProgram(0);
-            gl->glActiveTexture(GL_TEXTURE0);
+            drawYUV(sx, sy);
         }
     }
     gl->glFlush();

@@ -24,6 +24,11 @@ public:
     // Any thread. Three planes and their line sizes; null planes queue an empty frame.
     void showYUVImage(unsigned char** planes, int width, int height, int* lineSizes);
 
+    // Builds the YUV program and draws once with it into the widget's own framebuffer, then
+    // restores it: a driver that compiles at first use (a software rasterizer takes several
+    // milliseconds) does it now, when the caller's thread has time, not with the first
+    // picture. Nothing without a context (the widget not shown yet) or after a picture.
+    void prepareYUV();
     void reset();
     void setBackgroundColor(QColor colour);
     void setUpdatesEnabled(bool enable);
@@ -55,6 +60,8 @@ private:
     void drawOldestFrame();
     void uploadRGB(QZQVideoFrame* frame);
     void uploadYUV(QZQVideoFrame* frame);
+    void allocateYUV(int textureWidth, int textureHeight);
+    void drawYUV(float scaleX, float scaleY);
     bool buildProgram();
     void deleteGLObjects();
 
