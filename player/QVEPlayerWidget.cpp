@@ -143,24 +143,14 @@ void QVEPlayerWidget::InitPlayView()
     } else if (!m_bFullScreen) {
         geometry = QRect(2, 2, width() - 4, height() - 4);
     }
-    // The window the open before last gave up, emptied, takes over: its surface keeps its GL
-    // context, and making one for every item (and destroying the last) held up the item's
-    // first picture longer than reading the file.
-    QMediaElementWindow* w = m_spareWindow;
-    m_spareWindow = nullptr;
-    if (w) {
-        w->setGeometry(geometry);
-        w->raise(); // above every other part of the area, as a window made now would be
-    } else {
-        w = new QMediaElementWindow(this);
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
-        w->m_videoElement->setAttribute(Qt::WA_TransparentForMouseEvents);
-        w->setWindowFlags(Qt::FramelessWindowHint);
-        w->hide();
-        w->setGeometry(geometry);
-        connect(w, &QMediaElementWindow::emitFullScreen, this, &QVEPlayerWidget::repondFullScreen);
-        connect(w, &QMediaElementWindow::emitShowBtn, this, &QVEPlayerWidget::ShowPlayBtn);
-    }
+    auto* w = new QMediaElementWindow(this);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->m_videoElement->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setWindowFlags(Qt::FramelessWindowHint);
+    w->hide();
+    w->setGeometry(geometry);
+    connect(w, &QMediaElementWindow::emitFullScreen, this, &QVEPlayerWidget::repondFullScreen);
+    connect(w, &QMediaElementWindow::emitShowBtn, this, &QVEPlayerWidget::ShowPlayBtn);
     if (m_player) {
         // Returns once the player's thread no longer draws into the old window.
         m_player->setMediaPreviewWindow(w);
@@ -168,15 +158,7 @@ void QVEPlayerWidget::InitPlayView()
         m_player->resizeVideoWindow();
     }
     m_videoPlayWidget = w;
-    if (old && m_player && m_windowFromOpen) {
-        // Nothing draws into it any more: without its picture it waits for the next open.
-        old->hide();
-        old->resetOpenGl();
-        m_spareWindow = old;
-    } else {
-        delete old; // the form's own window is not set up as the ones made here are
-    }
-    m_windowFromOpen = true;
+    delete old;
 }
 
 QVEPlayBtnWidget* QVEPlayerWidget::getPlayBtnWidget() const

@@ -11,12 +11,11 @@ class QTimer;
 class QVEPlayBtnWidget;
 class ZQPlayerManager;
 
-// The edited preview's area: owns the editing player, the video windows (two in turn: after
-// every successful open the other one takes over, emptied, and the one replaced waits hidden
-// for the next open), the floating control bar and the fading notice; wires them together and
-// takes snapshots. The bar band, level bars, volume, mute and full screen are the players'
-// area's; the listener's level drives the player's output level, so it stays as set from
-// item to item while each item's own edit volume still applies before it.
+// The edited preview's area: owns the editing player, the video window (replaced after
+// every successful open), the floating control bar and the fading notice; wires them
+// together and takes snapshots. The bar band, level bars, volume, mute and full screen are
+// the players' area's; the listener's level drives the player's output level, so it stays
+// as set from item to item while each item's own edit volume still applies before it.
 // Everything here, every field included, belongs to the user-interface thread; decoded
 // pictures reach the current window's surface through the editing player's frame callback.
 class QVEPlayerWidget : public PlayerArea, public Ui::QVEPlayerWidget
@@ -75,7 +74,4 @@ private:
     QString m_captureFormat;
     QString m_captureFolder;
     QMessageOpacityForm* m_messageDlg = nullptr;
-    // The window the last open replaced, hidden and empty, for the next open.
-    QMediaElementWindow* m_spareWindow = nullptr;
-    bool m_windowFromOpen = false; // the current window was made by InitPlayView
 };
