@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <thread>
+
 #include "PlayBtnWidget.h"
 #include "PlayerLog.h"
 #include "QAudioDataWidget.h"
@@ -123,9 +125,19 @@ bool QPlayerWidget::PlayVideoFile(QString filePath)
 {
     if (!m_playObject)
         return false;
+    // The track lists for the menus are read beside the player's own open, not after it:
+    // each opens the file and reads its head, and the first picture waits for both.
+    QList<subltItemInfo*> subtitles;
+    QStringList audios;
+    SubtitleValue_Info choice;
+    std::thread tracks(
+        [&] { m_playObject->getSubltListOrAudioList(subtitles, audios, choice, filePath); });
     const bool opened = m_playObject->SetPlayFile(filePath, 0, 0);
+    tracks.join();
     clearTrackLists();
-    m_playObject->getSubltListOrAudioList(m_subtitleList, m_audioList, m_trackChoice, filePath);
+    m_subtitleList = subtitles;
+    m_audioList = audios;
+    m_trackChoice = choice;
     clearMenu();
     initMenu();
     if (!opened) {

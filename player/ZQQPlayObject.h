@@ -21,6 +21,7 @@ class VideoImageWindow;
 // Threads: everything runs on the user-interface thread except DrawVideoFrame, which the
 // library calls on its own thread and which only reads m_videoWindow (atomic). The window
 // is replaced only while the player is stopped, and a stop returns once no callback runs.
+// getSubltListOrAudioList touches no member, so it may run on a thread beside an open.
 class ZQQPlayObject : public QObject
 {
     Q_OBJECT
