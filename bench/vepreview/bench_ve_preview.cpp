@@ -1,20 +1,25 @@
 // The edited-item preview measured by hand under xvfb-run (SDL's dummy audio driver unless
-// one is set): next item, from the call that opens it to the first edited picture drawn by
-// the dialog's surface, against the editing player's own open + setEditConfig + startPlay to
-// its first frame callback (goal <= 1.5x). Each side alternates two 640x480 clips with a
-// crop and a text mark, ten opens, and prints the medians and their ratio.
+// one is set): next item, from the call that opens it to the first edited picture the
+// dialog's surface shows (its first swap holding a frame of the item), against the editing
+// player's own open + setEditConfig + startPlay into one window, to the first swap of its
+// picture there (goal <= 1.5x). Each side alternates two 640x480 clips with a crop and a text
+// mark, one open and then ten timed, and prints the medians and their ratio; the time to the
+// first frame handed to each surface is printed beside them.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_ve_preview [--work DIR]
 #include "../common/BenchUtil.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "QMediaElementWindow.h"
@@ -88,15 +93,139 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Milliseconds from `open` to the first picture a surface reports: `drawn` tells when.
-template <class Open, class Drawn> double timeToFirst(Open open, Drawn drawn)
+// One open's two ends, in ms from the call that opens the item: the first frame of the item
+// handed to the preview surface (the player's frame callback) and the first swap that shows
+// it. Both are stamped as they happen, and the wait is an event loop left from the swap
+// itself, so neither side is seen late by a polling step.
+struct Marks {
+    double taken = -1;    // the player took the item (its open is done)
+    double returned = -1; // the opening call returned
+    double callback = -1;
+    double uploaded = -1; // the surface took the frame
+    double picture = -1;
+};
+
+class OpenWatch
 {
-    QElapsedTimer t;
-    t.start();
-    open();
-    if (!QTest::qWaitFor([&] { return drawn(); }, 20000))
-        return -1;
-    return t.nsecsElapsed() / 1e6;
+public:
+    // `surfaceNow` gives the surface the player draws the item into once it is open; the
+    // watch follows it when an open replaces it (the dialog makes a new window per item).
+    OpenWatch(ZQPlayerManager* player, std::function<QZQVideoShowWidget*()> surfaceNow)
+        : m_surfaceNow(std::move(surfaceNow))
+    {
+        QObject::connect(player, &ZQPlayerManager::emitPlayerChange, player, [this] { opened(); });
+    }
+
+    template <class Open> Marks time(Open open)
+    {
+        m_done = false;
+        m_boundary = -1;
+        m_pictureNs = m_openedNs = m_uploadedNs = -1;
+        m_clock.start();
+        open();
+        const qint64 returned = m_clock.nsecsElapsed();
+        if (!m_done) {
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+            guard.start(20000);
+            m_loop.exec();
+        }
+        Marks m;
+        const int first = m_boundary;
+        if (m_done && first >= 0 && first < kStamps && m_stamps[first] >= 0)
+            m.callback = double(m_stamps[first]) / 1e6;
+        if (m_done) {
+            m.taken = double(m_openedNs) / 1e6;
+            m.returned = double(returned) / 1e6;
+            m.uploaded = double(m_uploadedNs) / 1e6;
+            m.picture = double(m_pictureNs) / 1e6;
+        }
+        return m;
+    }
+
+private:
+    static constexpr int kStamps = 4096;
+
+    // Synchronously inside the open, after the player took the item (the old one is stopped
+    // by then): every frame handed over from here on is the new item's.
+    void opened()
+    {
+        m_openedNs = m_clock.nsecsElapsed();
+        QZQVideoShowWidget* s = m_surfaceNow();
+        if (s != m_surface)
+            attach(s);
+        m_boundary = m_handed.load();
+    }
+
+    void attach(QZQVideoShowWidget* s)
+    {
+        for (const QMetaObject::Connection& c : m_links)
+            QObject::disconnect(c);
+        m_links.clear();
+        m_surface = s;
+        m_handed = 0;
+        m_taken = 0;
+        std::fill(std::begin(m_stamps), std::end(m_stamps), -1);
+        // On the player's thread, as the frame is queued.
+        auto handed = [this] {
+            const int n = m_handed.fetch_add(1);
+            if (n < kStamps)
+                m_stamps[n] = m_clock.nsecsElapsed();
+        };
+        // Queued after the surface's own slot for the same frame, so it runs once that
+        // frame is uploaded.
+        auto taken = [this] {
+            if (++m_taken == m_boundary + 1 && m_boundary >= 0)
+                m_uploadedNs = m_clock.nsecsElapsed();
+        };
+        m_links << QObject::connect(s, &QZQVideoShowWidget::emitDrawYUVImageData, s, handed,
+                                    Qt::DirectConnection)
+                << QObject::connect(s, &QZQVideoShowWidget::emitDrawImageData, s, handed,
+                                    Qt::DirectConnection)
+                << QObject::connect(s, &QZQVideoShowWidget::emitDrawYUVImageData, s, taken,
+                                    Qt::QueuedConnection)
+                << QObject::connect(s, &QZQVideoShowWidget::emitDrawImageData, s, taken,
+                                    Qt::QueuedConnection)
+                << QObject::connect(s, &QOpenGLWidget::frameSwapped, s, [this, s] {
+                       if (m_done || m_boundary < 0 || m_taken <= m_boundary ||
+                           s->frameSize().isEmpty())
+                           return;
+                       m_pictureNs = m_clock.nsecsElapsed();
+                       m_done = true;
+                       m_loop.quit();
+                   });
+    }
+
+    std::function<QZQVideoShowWidget*()> m_surfaceNow;
+    QZQVideoShowWidget* m_surface = nullptr;
+    QList<QMetaObject::Connection> m_links;
+    QElapsedTimer m_clock;
+    QEventLoop m_loop;
+    std::atomic<int> m_handed{0};
+    std::atomic<qint64> m_stamps[kStamps];
+    int m_taken = 0;
+    int m_boundary = -1;
+    bool m_done = false;
+    qint64 m_pictureNs = -1;
+    qint64 m_openedNs = -1;
+    qint64 m_uploadedNs = -1;
+};
+
+void report(const char* side, const std::vector<Marks>& marks)
+{
+    std::vector<double> taken, returned, cb, up, pic;
+    for (const Marks& m : marks) {
+        taken.push_back(m.taken);
+        returned.push_back(m.returned);
+        cb.push_back(m.callback);
+        up.push_back(m.uploaded);
+        pic.push_back(m.picture);
+    }
+    std::printf("%s: item taken %.1f ms, call returned %.1f ms, first frame handed %.1f ms, "
+                "uploaded %.1f ms, first picture shown %.1f ms (medians of %zu)\n",
+                side, median(taken), median(returned), median(cb), median(up), median(pic),
+                marks.size());
 }
 
 } // namespace
@@ -115,8 +244,8 @@ int main(int argc, char** argv)
     const int formats[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
     wyc_global_set_frame_formats(formats, 2);
 
-    // The editing player alone, into one window, counting the frame callbacks it makes.
-    std::vector<double> alone;
+    // The editing player alone, into one window: the reference.
+    std::vector<Marks> alone;
     {
         ZQPlayerManager m;
         QMediaElementWindow w;
@@ -124,57 +253,60 @@ int main(int argc, char** argv)
         w.show();
         if (!QTest::qWaitForWindowExposed(&w))
             return 1;
-        std::atomic<int> frames{0};
-        QObject::connect(
-            w.m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &w, [&] { ++frames; },
-            Qt::DirectConnection);
-        QObject::connect(
-            w.m_videoElement, &QZQVideoShowWidget::emitDrawImageData, &w, [&] { ++frames; },
-            Qt::DirectConnection);
         m.setMediaPreviewWindow(&w);
-        for (int i = 0; i < kOpens; ++i) {
-            const double ms = timeToFirst(
-                [&] {
-                    frames = 0;
-                    m.setPlayFile(clips[i % 2], edits(), 3, 0);
-                    m.setEditConfig(edits());
-                    m.startPlay();
-                },
-                [&] { return frames > 0; });
-            alone.push_back(ms);
+        OpenWatch watch(&m, [&w] { return w.m_videoElement; });
+        // One open first, as the dialog gets below: both sides step from a playing item.
+        for (int i = -1; i < kOpens; ++i) {
+            const Marks marks = watch.time([&] {
+                m.setPlayFile(clips[(i + 2) % 2], edits(), 3, 0);
+                m.setEditConfig(edits());
+                m.startPlay();
+            });
+            if (i >= 0)
+                alone.push_back(marks);
         }
         m.closePlay();
     }
 
     // The preview dialog: next item to the first picture its surface draws.
-    std::vector<double> preview;
+    std::vector<Marks> preview;
     {
         QVEPlayerDlg d;
         d.show();
         if (!QTest::qWaitForWindowExposed(&d))
             return 1;
-        d.setVideoFile(clips[1], edits(), 640, 480, 0);
-        for (int i = 0; i < kOpens; ++i) {
-            bool drawn = false;
-            QMetaObject::Connection swap;
-            const double ms = timeToFirst(
-                [&] {
-                    d.setVideoFile(clips[i % 2], edits(), 640, 480, 0);
-                    QZQVideoShowWidget* s = d.playerWidget()->videoWindow()->m_videoElement;
-                    swap = QObject::connect(s, &QOpenGLWidget::frameSwapped, s,
-                                            [&, s] { drawn = drawn || !s->frameSize().isEmpty(); });
-                },
-                [&] { return drawn; });
-            QObject::disconnect(swap);
-            preview.push_back(ms);
+        QVEPlayerWidget* area = d.playerWidget();
+        OpenWatch watch(area->player(), [area] { return area->videoWindow()->m_videoElement; });
+        for (int i = -1; i < kOpens; ++i) {
+            const Marks marks =
+                watch.time([&] { d.setVideoFile(clips[(i + 2) % 2], edits(), 640, 480, 0); });
+            if (i >= 0)
+                preview.push_back(marks);
         }
         d.OnBtnClose();
     }
 
-    const double a = median(alone), p = median(preview);
-    std::printf(
-        "next item: editing player alone %.1f ms, preview %.1f ms, ratio %.2f (goal <= 1.5)\n", a,
-        p, a > 0 ? p / a : 0.0);
-    bench::goal("edited preview next item (preview / player alone)", a > 0 ? p / a : 0.0, 1.5);
+    for (const std::vector<Marks>* side : {&alone, &preview})
+        for (const Marks& m : *side)
+            if (m.picture < 0) {
+                std::fprintf(stderr, "an open showed no picture within 20 s\n");
+                return 1;
+            }
+    report("editing player alone", alone);
+    report("preview dialog", preview);
+    std::vector<double> a, p, ah, ph;
+    for (const Marks& m : alone) {
+        a.push_back(m.picture);
+        ah.push_back(m.callback);
+    }
+    for (const Marks& m : preview) {
+        p.push_back(m.picture);
+        ph.push_back(m.callback);
+    }
+    const double ratio = median(a) > 0 ? median(p) / median(a) : 0.0;
+    std::printf("next item, first picture shown: ratio %.2f (goal <= 1.5); first frame handed: "
+                "ratio %.2f\n",
+                ratio, median(ah) > 0 ? median(ph) / median(ah) : 0.0);
+    bench::goal("edited preview next item (preview / player alone)", ratio, 1.5);
     return 0;
 }
