@@ -3,10 +3,11 @@
 // dialog's surface shows (its first swap holding a frame of the item), against the editing
 // player's own open + setEditConfig + startPlay into one window, to the first swap of its
 // picture there (goal <= 1.5x). Each side alternates two 640x480 clips with a crop and a text
-// mark, one open and then ten timed, and prints the medians and their ratio; the time to the
-// first frame handed to each surface is printed beside them.
+// mark, one open and then ten timed (--opens N), the two sides taking turns, and prints the
+// medians and their ratio; the time to the first frame handed to each surface and the open's
+// own steps are printed beside them.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_ve_preview [--work DIR]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" bench_ve_preview [--work DIR] [--opens N]
 #include "../common/BenchUtil.h"
 #include <QApplication>
 #include <QDir>
@@ -32,8 +33,6 @@
 
 namespace
 {
-
-constexpr int kOpens = 10;
 
 QString makeClip(const QString& dir, const QString& colour)
 {
@@ -116,10 +115,12 @@ public:
         QObject::connect(player, &ZQPlayerManager::emitPlayerChange, player, [this] { opened(); });
     }
 
-    template <class Open> Marks time(Open open)
+    // With `opens` false, `open` only has the player go on with its item: the first
+    // picture of a frame handed from then on ends it.
+    template <class Open> Marks time(Open open, bool opens = true)
     {
         m_done = false;
-        m_boundary = -1;
+        m_boundary = opens ? -1 : m_handed.load();
         m_pictureNs = m_openedNs = m_uploadedNs = -1;
         m_clock.start();
         open();
@@ -233,7 +234,9 @@ void report(const char* side, const std::vector<Marks>& marks)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString work = bench::Options().text("--work", QDir::tempPath() + "/vc_bench_ve_preview");
+    bench::Options options;
+    const QString work = options.text("--work", QDir::tempPath() + "/vc_bench_ve_preview");
+    const int opens = options.number("--opens", 10, 1);
     QDir().mkpath(work);
     const QString clips[2] = {makeClip(work, "red"), makeClip(work, "blue")};
     if (clips[0].isEmpty() || clips[1].isEmpty()) {
@@ -244,45 +247,55 @@ int main(int argc, char** argv)
     const int formats[] = {WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
     wyc_global_set_frame_formats(formats, 2);
 
-    // The editing player alone, into one window: the reference.
-    std::vector<Marks> alone;
+    // The editing player alone, into one window (the reference), and the preview dialog
+    // beside it. Their opens take turns, so that both meet the same load on a busy machine;
+    // before its timed open a side plays its current item again (the user steps from a
+    // playing item), and after it pauses, so that only the side being timed plays.
+    std::vector<Marks> alone, preview;
     {
         ZQPlayerManager m;
         QMediaElementWindow w;
-        w.resize(640, 480);
+        w.setGeometry(0, 0, 640, 480);
         w.show();
-        if (!QTest::qWaitForWindowExposed(&w))
+        QVEPlayerDlg d;
+        d.move(660, 0);
+        d.show();
+        if (!QTest::qWaitForWindowExposed(&w) || !QTest::qWaitForWindowExposed(&d))
             return 1;
         m.setMediaPreviewWindow(&w);
-        OpenWatch watch(&m, [&w] { return w.m_videoElement; });
-        // One open first, as the dialog gets below: both sides step from a playing item.
-        for (int i = -1; i < kOpens; ++i) {
-            const Marks marks = watch.time([&] {
-                m.setPlayFile(clips[(i + 2) % 2], edits(), 3, 0);
-                m.setEditConfig(edits());
-                m.startPlay();
-            });
-            if (i >= 0)
-                alone.push_back(marks);
+        QVEPlayerWidget* area = d.playerWidget();
+        OpenWatch aloneWatch(&m, [&w] { return w.m_videoElement; });
+        OpenWatch previewWatch(area->player(),
+                               [area] { return area->videoWindow()->m_videoElement; });
+        struct Side {
+            ZQPlayerManager* player;
+            OpenWatch* watch;
+            std::function<void(const QString&)> open;
+            std::vector<Marks>* marks;
+        };
+        const Side sides[] = {
+            {&m, &aloneWatch,
+             [&m](const QString& clip) {
+                 m.setPlayFile(clip, edits(), 3, 0);
+                 m.setEditConfig(edits());
+                 m.startPlay();
+             },
+             &alone},
+            {area->player(), &previewWatch,
+             [&d](const QString& clip) { d.setVideoFile(clip, edits(), 640, 480, 0); }, &preview}};
+        // One untimed open of each side first.
+        for (int i = -1; i < opens; ++i) {
+            for (const Side& side : sides) {
+                if (i >= 0 &&
+                    side.watch->time([&] { side.player->startPlay(); }, false).picture < 0)
+                    return 1;
+                const Marks marks = side.watch->time([&] { side.open(clips[(i + 2) % 2]); });
+                side.player->pausePlay();
+                if (i >= 0)
+                    side.marks->push_back(marks);
+            }
         }
         m.closePlay();
-    }
-
-    // The preview dialog: next item to the first picture its surface draws.
-    std::vector<Marks> preview;
-    {
-        QVEPlayerDlg d;
-        d.show();
-        if (!QTest::qWaitForWindowExposed(&d))
-            return 1;
-        QVEPlayerWidget* area = d.playerWidget();
-        OpenWatch watch(area->player(), [area] { return area->videoWindow()->m_videoElement; });
-        for (int i = -1; i < kOpens; ++i) {
-            const Marks marks =
-                watch.time([&] { d.setVideoFile(clips[(i + 2) % 2], edits(), 640, 480, 0); });
-            if (i >= 0)
-                preview.push_back(marks);
-        }
         d.OnBtnClose();
     }
 
