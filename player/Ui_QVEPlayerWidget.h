@@ -6,8 +6,7 @@
 #include "QMediaElementWindow.h"
 #include "UiMake.h"
 
-// The form of the edited preview's area: the first video window, replaced by the first
-// successful open.
+// The form of the edited preview's area: its video window, kept from item to item.
 class Ui_QVEPlayerWidget
 {
 public:
