@@ -254,16 +254,19 @@ int main(int argc, char** argv)
     std::vector<Marks> alone, preview;
     {
         ZQPlayerManager m;
-        QMediaElementWindow w;
-        w.setGeometry(0, 0, 640, 480);
-        w.show();
         QVEPlayerDlg d;
         d.move(660, 0);
         d.show();
-        if (!QTest::qWaitForWindowExposed(&w) || !QTest::qWaitForWindowExposed(&d))
+        if (!QTest::qWaitForWindowExposed(&d))
+            return 1;
+        QVEPlayerWidget* area = d.playerWidget();
+        // As large as the dialog's video window: the same pixels to draw.
+        QMediaElementWindow w;
+        w.setGeometry(QRect(QPoint(0, 0), area->videoWindow()->size()));
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
             return 1;
         m.setMediaPreviewWindow(&w);
-        QVEPlayerWidget* area = d.playerWidget();
         OpenWatch aloneWatch(&m, [&w] { return w.m_videoElement; });
         OpenWatch previewWatch(area->player(),
                                [area] { return area->videoWindow()->m_videoElement; });
