@@ -276,19 +276,26 @@ int main(int argc, char** argv)
             std::function<void(const QString&)> open;
             std::vector<Marks>* marks;
         };
+        // Made once, outside the timing: each side's calls only copy it.
+        const VEEditConfig config = edits();
         const Side sides[] = {
             {&m, &aloneWatch,
-             [&m](const QString& clip) {
-                 m.setPlayFile(clip, edits(), 3, 0);
-                 m.setEditConfig(edits());
+             [&m, &config](const QString& clip) {
+                 m.setPlayFile(clip, config, 3, 0);
+                 m.setEditConfig(config);
                  m.startPlay();
              },
              &alone},
             {area->player(), &previewWatch,
-             [&d](const QString& clip) { d.setVideoFile(clip, edits(), 640, 480, 0); }, &preview}};
+             [&d, &config](const QString& clip) { d.setVideoFile(clip, config, 640, 480, 0); },
+             &preview}};
         // One untimed open of each side first.
         for (int i = -1; i < opens; ++i) {
-            for (const Side& side : sides) {
+            // The side that opens a clip second finds it readier: which side goes first
+            // changes as A B, B A, B A, A B, ..., so neither is always second.
+            const bool aloneFirst = i < 0 || (i + i / 2) % 2 == 0;
+            for (int k = 0; k < 2; ++k) {
+                const Side& side = sides[aloneFirst ? k : 1 - k];
                 if (i >= 0 &&
                     side.watch->time([&] { side.player->startPlay(); }, false).picture < 0)
                     return 1;
