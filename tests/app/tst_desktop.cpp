@@ -322,6 +322,25 @@ private slots:
         QVERIFY(!dlg->isVisible());
     }
 
+    // The main window: Tab goes from the title bar over the tool bar to the bottom bar, as it
+    // reads, and reaches every control that takes the focus.
+    void mainWindowTabsInReadingOrder()
+    {
+        MainWindow window;
+        showOver(&window);
+        QList<QWidget*> focusable;
+        for (QWidget* c : window.findChildren<QWidget*>())
+            if (c->isVisible() && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) &&
+                !c->focusProxy() && c->window() == &window)
+                focusable << c;
+        QVERIFY(focusable.size() >= 6);
+        const QList<QWidget*> chain = tabChain(&window, focusable.first());
+        checkReadingOrder(&window, chain);
+        for (QWidget* c : focusable)
+            QVERIFY2(chain.contains(c),
+                     qPrintable(c->objectName() + " " + c->metaObject()->className()));
+    }
+
     // Tool tips and Qt's own choosers open dark, as the rest of the program.
     void standardWindowsInTheTheme()
     {

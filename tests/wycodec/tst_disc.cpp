@@ -156,6 +156,67 @@ QByteArray streamHashes(const QStringList& input)
     return TestMedia::run("ffmpeg", args).out;
 }
 
+// Playlist 00012 of the test Blu-ray (one play item, marks at 0 and 1.5 s) as damage
+// leaves it, changed in place; offsets from its header.
+int mplsAt(const QByteArray& d, int at)
+{
+    return int(quint8(d[at])) << 24 | int(quint8(d[at + 1])) << 16 | int(quint8(d[at + 2])) << 8 |
+           int(quint8(d[at + 3]));
+}
+
+void setU16(QByteArray& d, int at, int value)
+{
+    d[at] = char(value >> 8);
+    d[at + 1] = char(value);
+}
+
+void markPastItems(QByteArray& d)
+{
+    setU16(d, mplsAt(d, 12) + 6 + 14 + 2, 1); // mark 2 names item 2 of 1
+}
+
+void noPlayItems(QByteArray& d)
+{
+    setU16(d, mplsAt(d, 8) + 6, 0);
+}
+
+void cutInMarks(QByteArray& d)
+{
+    d.truncate(mplsAt(d, 12) + 6 + 14 + 3);
+}
+
+bool editPlaylist(const QString& path, void (*damage)(QByteArray&))
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray d = f.readAll();
+    damage(d);
+    return f.resize(0) && f.seek(0) && f.write(d) == d.size() && f.flush();
+}
+
+// A copy of the test Blu-ray folder, `name`, its playlist 00012 damaged (when `damage` is
+// set) in its PLAYLIST folder or, `inBackup`, in its backup copy, which the library reads
+// when the first copy is not a playlist at all.
+QString damagedPlaylist(const QString& name, void (*damage)(QByteArray&), bool inBackup)
+{
+    const QString root = TestMedia::scratchDir("damaged-playlists") + "/" + name;
+    QDir(root).removeRecursively();
+    if (TestMedia::run("cp", {"-r", bdDir() + "/TESTBDFOLDER", root}).exitCode != 0)
+        return QString();
+    const QString playlist = root + "/BDMV/PLAYLIST/00012.mpls";
+    if (inBackup) {
+        const QString backup = root + "/BDMV/BACKUP/PLAYLIST/00012.mpls";
+        if (!QDir().mkpath(QFileInfo(backup).path()) || !QFile::copy(playlist, backup) ||
+            !editPlaylist(backup, damage) ||
+            !editPlaylist(playlist, [](QByteArray& d) { d.replace(0, 4, "XXXX"); }))
+            return QString();
+    } else if (damage && !editPlaylist(playlist, damage)) {
+        return QString();
+    }
+    return root;
+}
+
 } // namespace
 
 class DiscTest : public QObject
@@ -490,25 +551,38 @@ private slots:
     }
 
     // Damage on which the disc libraries crash (a double free, a seek through a null
-    // pointer) or that leaves nothing to read: the disc is still seen as a disc, every
-    // open of it fails with the reason, and this process carries on.
+    // pointer, a read outside their tables) or that leaves nothing to read: the disc is
+    // still seen as a disc, every open of it fails with the reason, and this process
+    // carries on.
     void damagedDiscsFailWithAReason_data()
     {
         QTest::addColumn<QString>("disc");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("IFO and BUP cut to a sector") << "IFOCUT"
+        const QString d = damagedDir() + "/";
+        QTest::newRow("IFO and BUP cut to a sector") << d + "IFOCUT"
                                                      << "DVD"
                                                      << "disc probe";
-        QTest::newRow("clip files cut short") << "CLPICUT"
+        QTest::newRow("clip files cut short") << d + "CLPICUT"
                                               << "Bluray"
                                               << "disc probe";
-        QTest::newRow("clip files zeroed") << "CLPIZERO"
+        QTest::newRow("clip files zeroed") << d + "CLPIZERO"
                                            << "Bluray"
                                            << "empty";
-        QTest::newRow("VOBs missing") << "NOVOBS"
+        QTest::newRow("VOBs missing") << d + "NOVOBS"
                                       << "DVD"
                                       << "video files";
+        // Playlist marks naming a play item the playlist lacks (libbluray looks the item up
+        // unchecked whenever the title is opened); the copy read may be the backup.
+        QTest::newRow("mark past the play items")
+            << damagedPlaylist("MARKPAST", markPastItems, false) << "Bluray"
+            << "playlist 00012.mpls is damaged: its mark 2 refers to play item 2 of 1";
+        QTest::newRow("marks in a playlist without play items")
+            << damagedPlaylist("NOITEMS", noPlayItems, false) << "Bluray"
+            << "playlist 00012.mpls is damaged: its mark 1 refers to play item 1 of 0";
+        QTest::newRow("mark past the play items in the backup read")
+            << damagedPlaylist("BACKUPMARKPAST", markPastItems, true) << "Bluray"
+            << "playlist 00012.mpls (its backup copy) is damaged: its mark 2";
     }
 
     void damagedDiscsFailWithAReason()
@@ -517,7 +591,8 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, reason);
         QVERIFY2(!damagedDir().isEmpty(), "the damaged discs could not be made");
-        const QByteArray path = utf8(damagedDir() + "/" + disc);
+        QVERIFY2(QFileInfo(disc).isDir() || QFileInfo(disc).isFile(), qPrintable(disc));
+        const QByteArray path = utf8(disc);
         void* h = wyc_info_create(-1);
         QCOMPARE(wyc_info_check_dvd(h, path.constData()), 1);
         QCOMPARE(text(wyc_info_get_format_name(h)), format);
@@ -531,11 +606,41 @@ private slots:
         QCOMPARE(wyc_player_open_dvd(player, path.constData(), 0, 0, 0, 0), 0);
         wyc_player_destroy(player);
 
-        const QString out = TestMedia::scratchDir("damaged") + "/" + disc + ".mp4";
+        const QString out =
+            TestMedia::scratchDir("damaged") + "/" + QFileInfo(disc).fileName() + ".mp4";
         QString error;
-        QCOMPARE(convertTitle(damagedDir() + "/" + disc, 0, out, "mp4", false, &error), -1);
+        QCOMPARE(convertTitle(disc, 0, out, "mp4", false, &error), -1);
         QVERIFY2(error.contains(reason), qPrintable(error));
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // A playlist the library cannot parse is left out of the titles, not taken as damage
+    // that refuses the disc.
+    void unparsedPlaylistIsLeftOut()
+    {
+        const QString disc = damagedPlaylist("MARKSCUT", cutInMarks, false);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
+        QCOMPARE(wyc_info_get_program_count(h), 1u + 6u);
+        QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(2000000));
+        wyc_info_destroy(h);
+    }
+
+    // A playlist damaged after the disc's titles were listed: the title's reader refuses
+    // it instead of handing it to the library.
+    void playlistDamagedAfterTheOpen()
+    {
+        const QString disc = damagedPlaylist("LATEDAMAGE", nullptr, false);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
+        QCOMPARE(wyc_info_get_program_count(h), 2u + 6u);
+        QVERIFY(editPlaylist(disc + "/BDMV/PLAYLIST/00012.mpls", markPastItems));
+        QCOMPARE(wyc_info_set_program_index(h, 1), 1);
+        QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP)), QString("1,12"));
+        QCOMPARE(wyc_info_has_video(h), 0);
+        QCOMPARE(wyc_info_get_audio_count(h), 0u);
+        wyc_info_destroy(h);
     }
 
     // An image cut in half: the title in the half that is left stays, the one cut through

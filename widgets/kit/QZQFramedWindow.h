@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -83,8 +84,16 @@ protected:
         Base::showEvent(e);
         fitShadowBand(true);
         resetControlLocation();
-        // Once the controls are placed: Tab follows the dialog as it reads.
-        if (std::is_base_of<QDialog, Base>::value && !e->spontaneous())
+        // Once the controls are placed: Tab follows the window as it reads. A dialog is
+        // ordered at each show (it may be reused with other controls); the main window once,
+        // before any list row exists (rows made later follow the controls).
+        if (!e->spontaneous() && (std::is_base_of<QDialog, Base>::value ||
+                                  (std::is_base_of<QMainWindow, Base>::value && !m_tabOrdered))) {
             KitAccess::tabInReadingOrder(this);
+            m_tabOrdered = true;
+        }
     }
+
+private:
+    bool m_tabOrdered = false; // the main window's controls have their Tab order
 };

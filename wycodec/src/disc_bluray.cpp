@@ -2,7 +2,9 @@
 // read as one transport stream for the "mpegts" demuxer. Protected discs are probed,
 // never read.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "disc.h"
@@ -12,6 +14,7 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libbluray/bluray.h>
+#include <libbluray/filesystem.h>
 #include <libbluray/log_control.h>
 }
 
@@ -67,6 +70,76 @@ int64_t ticksToUs(uint64_t t)
     return int64_t(t * 100 / 9);
 }
 
+uint32_t bigEndian(const uint8_t* p, int bytes)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+// libbluray opens a title (for its details or to read it) by looking up the play item
+// each mark of its playlist names, unchecked: a mark past the playlist's items reads
+// outside them and crashes or not as the heap lies. Empty when the playlist file is
+// sound, or when the library refuses to parse it anyway (it then opens no title from it).
+std::string playlistDamage(const uint8_t* d, size_t size)
+{
+    if (size < 20 || std::memcmp(d, "MPLS", 4) != 0)
+        return std::string();
+    const size_t items = bigEndian(d + 8, 4);
+    const size_t marks = bigEndian(d + 12, 4);
+    // The library takes the marks only when every one of them is in the file.
+    if (marks > size || size - marks < 6)
+        return std::string();
+    const size_t markCount = bigEndian(d + marks + 4, 2);
+    if ((size - marks - 6) / 14 < markCount || markCount == 0)
+        return std::string();
+    if (items > size || size - items < 8)
+        return "its play item table is cut off";
+    const uint32_t itemCount = bigEndian(d + items + 6, 2);
+    for (size_t n = 0; n < markCount; ++n) {
+        const uint32_t item = bigEndian(d + marks + 6 + 14 * n + 2, 2);
+        if (item >= itemCount)
+            return "its mark " + std::to_string(n + 1) + " refers to play item " +
+                   std::to_string(item + 1) + " of " + std::to_string(itemCount);
+    }
+    return std::string();
+}
+
+// The damage of playlist `name` in either copy the library may read (the backup when the
+// first does not parse), as the reason to refuse it; empty when there is none.
+std::string playlistProblem(BLURAY* bd, const std::string& name)
+{
+    for (const char* dir : {"BDMV/PLAYLIST/", "BDMV/BACKUP/PLAYLIST/"}) {
+        void* data = nullptr;
+        int64_t size = 0;
+        if (!bd_read_file(bd, (dir + name).c_str(), &data, &size))
+            continue;
+        const std::string damage = playlistDamage(static_cast<const uint8_t*>(data), size_t(size));
+        std::free(data);
+        if (!damage.empty())
+            return "open: the Blu-ray's playlist " + name +
+                   (std::strstr(dir, "BACKUP") ? " (its backup copy)" : "") +
+                   " is damaged: " + damage;
+    }
+    return std::string();
+}
+
+// Every playlist the library lists its titles from, as it lists them.
+std::string discPlaylistProblem(BLURAY* bd)
+{
+    BD_DIR_H* dir = bd_open_dir(bd, "BDMV/PLAYLIST");
+    if (!dir)
+        return std::string();
+    std::string problem;
+    BD_DIRENT entry;
+    while (problem.empty() && dir->read(dir, &entry) == 0)
+        if (entry.d_name[0] != '.')
+            problem = playlistProblem(bd, entry.d_name);
+    dir->close(dir);
+    return problem;
+}
+
 class BdReader : public Reader
 {
 public:
@@ -91,6 +164,12 @@ public:
         if (scrambleOf(info))
             return fail(
                 "open: the title is protected (AACS or BD+); it cannot be read without decryption");
+        // The disc may have changed since its titles were listed.
+        char name[32];
+        std::snprintf(name, sizeof name, "%05d.mpls", title.playlist);
+        const std::string damage = playlistProblem(disc_->bd, name);
+        if (!damage.empty())
+            return fail(damage.c_str());
         if (bd_select_playlist(disc_->bd, uint32_t(title.playlist)) != 1)
             return fail("open: cannot select the title's playlist");
         size_ = int64_t(bd_get_title_size(disc_->bd));
@@ -172,6 +251,13 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
     if (model->name.empty() && info->udf_volume_id)
         model->name = cleanName(info->udf_volume_id);
     model->name = nameOrFolder(model->name, model->path, !bdFolderRoot(model->path).empty());
+    // Before the library opens any title: the damage it would read past is refused here.
+    const std::string damage = discPlaylistProblem(disc.bd);
+    if (!damage.empty()) {
+        if (error)
+            *error = damage;
+        return nullptr;
+    }
     const uint32_t count = bd_get_titles(disc.bd, TITLES_RELEVANT, 0);
     for (uint32_t n = 0; n < count; ++n) {
         if (aborted(abort)) {
