@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -222,8 +223,16 @@ bool ZQPlayerManager::load(Opener kind, const QString& path, void* source, int w
             return false;
         // A file's information is read beside the player's own open, not after it: each reads
         // the file's head. A stream (one read position) and a disc are read one at a time.
-        if ((kind == Opener::PathConfig && !dvd) || kind == Opener::PathSize)
-            info = std::thread([&] { openInfo(kind, utf8, source, dvd, programIndex); });
+        if ((kind == Opener::PathConfig && !dvd) || kind == Opener::PathSize) {
+            try {
+                info = std::thread([&] { openInfo(kind, utf8, source, dvd, programIndex); });
+            } catch (const std::system_error&) {
+                // The system has no thread to give: the open fails before the player is
+                // touched, as one the library refuses.
+                qCWarning(lcEditModel) << "cannot start the information thread for" << path;
+                return false;
+            }
+        }
         if (!m_player->IsCompleted_Player())
             m_player->Stop_Player();
         switch (kind) {

@@ -481,6 +481,16 @@ void QVideoEditingDlg::loadingTimer()
         return; // deleted from inside the wait
     delete m_waitDlg.data();
     m_waitDlg = nullptr;
+    // A window manager may still have handed the activation to the wait dialog as it went
+    // (its map and focus come after it has closed when loading is quick), and then gives it
+    // to no window: take it back, the focus widget kept across it. Asked from the event loop,
+    // not here: a request still pending when the dialog is destroyed at once would be
+    // delivered to it while it is destroyed (the offscreen platform delivers it then), and
+    // leave the application's active window pointing at it.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            activateWindow();
+    });
     m_progressIndicator->hide();
     m_progressIndicator->stopAnimation();
     warnMissingSource();

@@ -10,6 +10,8 @@ QWaitForDlg::QWaitForDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Dialog"));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // Nothing to look at or type into: a window manager leaves the activation where it is.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Loading"));
 }
 

@@ -22,6 +22,7 @@
 #include "QZQLineEdit.h"
 #include "QZQTextEdit.h"
 
+#include <QEventLoop>
 #include <QTextEdit>
 
 #include <memory>
@@ -30,8 +31,6 @@ using namespace acceptance;
 
 namespace
 {
-const int kLoadMs = 120000;
-
 // Six seconds of four dark quadrants (red, green / blue, grey) with a 440 Hz tone: nothing
 // in the picture is bright, so the watermark's and the subtitle's white stand out.
 QString quadrantClip()
@@ -163,6 +162,35 @@ void typeInto(QLineEdit* edit, const QString& text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
+}
+
+// True once `w` is the active window: at once, or when the window system's activation of it
+// arrives (a manager may move the activation more than once in a row, so the first one
+// counts); the time only bounds a failure.
+bool becomesActive(QWidget* w)
+{
+    if (QApplication::activeWindow() == w)
+        return true;
+    struct Watch : QObject {
+        QWidget* window;
+        QEventLoop loop;
+        bool activated = false;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (o == window && e->type() == QEvent::WindowActivate &&
+                QApplication::activeWindow() == window) {
+                activated = true;
+                loop.quit();
+            }
+            return false;
+        }
+    } watch;
+    watch.window = w;
+    w->installEventFilter(&watch);
+    QTimer::singleShot(20000, &watch.loop, &QEventLoop::quit);
+    watch.loop.exec();
+    w->removeEventFilter(&watch);
+    return watch.activated;
 }
 
 // Keeps a picture of the dialog in <build>/screenshots with the tab named.
@@ -297,11 +325,20 @@ private slots:
         auto acted = std::make_shared<bool>(false);
         onModal("QVideoEditingDlg", [this, acted](QWidget* d) {
             auto* dlg = static_cast<QVideoEditingDlg*>(d);
-            dlg->loadingTimer(); // the loading timer's slot, run at once
-            if (QTest::qWaitFor([dlg] { return dlg->isLoaded(); }, kLoadMs)) {
+            [&] {
+                // Active, as a window manager makes a new dialog (without one nothing does),
+                // then loaded (its own timer may start the loading in the wait): once loading
+                // ends the dialog is the active window again, its focus where it was.
+                dlg->activateWindow();
+                QVERIFY(becomesActive(dlg));
+                const QPointer<QWidget> focus = dlg->focusWidget();
+                dlg->loadingTimer(); // the loading timer's slot, run at once
+                QVERIFY(dlg->isLoaded());
+                QVERIFY(becomesActive(dlg));
+                QCOMPARE(dlg->focusWidget(), focus.data());
                 editAllTabs(dlg);
                 *acted = !QTest::currentTestFailed();
-            }
+            }();
             if (dlg->isVisible())
                 dlg->reject(); // a failed step leaves no dialog waiting
         });

@@ -9,6 +9,7 @@
 
 #include "EditFixture.h"
 #include "QMediaElementWindow.h"
+#include "ThreadStarts.h"
 #include "ZQInfoClass.h"
 #include "ZQPlayerClass.h"
 
@@ -96,6 +97,7 @@ private slots:
     void startPlayReportsRealState();
     void zeroPlayLength();
     void openFailure();
+    void infoThreadNotStarted();
     void infoFollowsEveryOpen();
     void applyOrder();
     void cropClamp();
@@ -431,6 +433,30 @@ void TestEditPlayer::openFailure()
     QCOMPARE(log.count("wyc_player_create"), 1);
     QVERIFY(player.infoClass() && player.infoClass()->IsCreateInfo());
     QCOMPARE(changed.size(), 1);
+}
+
+void TestEditPlayer::infoThreadNotStarted()
+{
+    // No thread left for reading the information beside the player's open: the open fails
+    // as one the library refuses, without touching the player, and the next one works.
+    describe(Source());
+    ZQPlayerManager player;
+    QSignalSpy finish(&player, &ZQPlayerManager::emitPlayFinish);
+    Log log;
+    const int refused = ThreadStarts::refused();
+    ThreadStarts::failNext(1);
+    QVERIFY(!open(player));
+    ThreadStarts::failNext(0);
+    QCOMPARE(ThreadStarts::refused(), refused + 1);
+    QCOMPARE(finish.size(), 1);
+    QCOMPARE(log.count("wyc_player_open"), 0);
+    QCOMPARE(log.count("wyc_info_open"), 0);
+    QVERIFY(!player.screenTimer()->isActive());
+
+    log.restart();
+    QVERIFY(open(player));
+    QCOMPARE(log.count("wyc_info_open"), 1);
+    QVERIFY(player.infoClass() && player.infoClass()->IsCreateInfo());
 }
 
 void TestEditPlayer::infoFollowsEveryOpen()

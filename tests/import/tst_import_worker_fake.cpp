@@ -159,10 +159,31 @@ double searchCount(const ImportReceiver& rx)
     return rx.progressOf("Searching...").last();
 }
 
+// The hand-over of onUiThread's calls. Standard locking, at a fixed place: a blocking queued
+// call waits on Qt's own semaphore, and the queued call's captures reach the other thread
+// through Qt's event queue, neither of which ThreadSanitizer sees (Qt is not built with it).
+std::mutex g_handLock;
+std::condition_variable g_handDone;
+
 // Runs a function on the user-interface thread and waits for it (from a codec hook).
 void onUiThread(QObject* context, std::function<void()> f)
 {
-    QMetaObject::invokeMethod(context, std::move(f), Qt::BlockingQueuedConnection);
+    bool done = false;
+    std::unique_lock<std::mutex> held(g_handLock);
+    QMetaObject::invokeMethod(
+        context,
+        [&done, &f] {
+            // Taken before the captures are read, so the hook's writes come first; not held
+            // over f, which may wait for the thread the hook holds up.
+            g_handLock.lock();
+            g_handLock.unlock();
+            f();
+            std::lock_guard<std::mutex> l(g_handLock);
+            done = true;
+            g_handDone.notify_all();
+        },
+        Qt::QueuedConnection);
+    g_handDone.wait(held, [&] { return done; });
 }
 
 } // namespace

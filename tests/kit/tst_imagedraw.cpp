@@ -1,6 +1,7 @@
 #include "KitImages.h"
 #include "KitTestImages.h"
 #include "QBaseImageDraw.h"
+#include "ThreadStarts.h"
 
 #include <QTemporaryDir>
 
@@ -22,6 +23,7 @@ private slots:
     void roundedPathRadiusIsCapped();
     void sharedImageFollowsItsFile();
     void decodedAheadIsShared();
+    void decodeAheadWithoutThreads();
 };
 
 // A 40 x 40 image whose top-left 20 x 20 pixels are red and the rest blue.
@@ -220,6 +222,32 @@ void TestImageDraw::decodedAheadIsShared()
     // Once decoded, a file that changes is read again, as without the decode ahead.
     QVERIFY(filled(3, 3, Qt::green).save(paths[0]));
     QCOMPARE(KitImages::sharedImage(paths[0], 2).size(), QSize(3, 3));
+}
+
+// No thread to decode on: a reader does not wait for a decode that never comes but decodes
+// for itself; once threads can be had again, decoding ahead works as before.
+void TestImageDraw::decodeAheadWithoutThreads()
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) {
+        paths << dir.filePath(QString("bare%1.png").arg(i));
+        QVERIFY(filled(5 + i, 3, Qt::green).save(paths.last()));
+    }
+    const int refused = ThreadStarts::refused();
+    ThreadStarts::failNext(100);
+    KitImages::decodeAhead(paths.mid(0, 3));
+    ThreadStarts::failNext(0);
+    QVERIFY(ThreadStarts::refused() > refused);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(KitImages::sharedImage(paths[i], 2).size(), QSize(5 + i, 3));
+
+    KitImages::decodeAhead(paths.mid(3));
+    for (int i = 3; i < 6; ++i) {
+        const QImage image = KitImages::sharedImage(paths[i], 2);
+        QCOMPARE(image.size(), QSize(5 + i, 3));
+        QCOMPARE(KitImages::sharedImage(paths[i], 2).constBits(), image.constBits());
+    }
 }
 
 QTEST_MAIN(TestImageDraw)

@@ -156,9 +156,9 @@ QByteArray streamHashes(const QStringList& input)
     return TestMedia::run("ffmpeg", args).out;
 }
 
-// Playlist 00012 of the test Blu-ray (one play item, marks at 0 and 1.5 s) as damage
-// leaves it, changed in place; offsets from its header.
-int mplsAt(const QByteArray& d, int at)
+// Files of the test Blu-ray as damage leaves them, changed in place; offsets from their
+// headers.
+int u32At(const QByteArray& d, int at)
 {
     return int(quint8(d[at])) << 24 | int(quint8(d[at + 1])) << 16 | int(quint8(d[at + 2])) << 8 |
            int(quint8(d[at + 3]));
@@ -170,22 +170,86 @@ void setU16(QByteArray& d, int at, int value)
     d[at + 1] = char(value);
 }
 
+void setU32(QByteArray& d, int at, int value)
+{
+    setU16(d, at, value >> 16);
+    setU16(d, at + 2, value);
+}
+
+// Playlist 00012: one play item, marks at 0 and 1.5 s.
 void markPastItems(QByteArray& d)
 {
-    setU16(d, mplsAt(d, 12) + 6 + 14 + 2, 1); // mark 2 names item 2 of 1
+    setU16(d, u32At(d, 12) + 6 + 14 + 2, 1); // mark 2 names item 2 of 1
 }
 
 void noPlayItems(QByteArray& d)
 {
-    setU16(d, mplsAt(d, 8) + 6, 0);
+    setU16(d, u32At(d, 8) + 6, 0);
 }
 
 void cutInMarks(QByteArray& d)
 {
-    d.truncate(mplsAt(d, 12) + 6 + 14 + 3);
+    d.truncate(u32At(d, 12) + 6 + 14 + 3);
 }
 
-bool editPlaylist(const QString& path, void (*damage)(QByteArray&))
+// Clip 00001: one stream's entry point map, one coarse entry (at fine entry 1) over three
+// fine ones.
+int epMap(const QByteArray& d)
+{
+    const int cpi = u32At(d, 16);
+    return cpi + 6 + u32At(d, cpi + 16);
+}
+
+int epCounts(const QByteArray& d) // the coarse count's low bits and the fine count
+{
+    return u32At(d, 16) + 12;
+}
+
+void noFineEntries(QByteArray& d)
+{
+    setU32(d, epCounts(d), u32At(d, epCounts(d)) & ~0x3FFFF);
+}
+
+void coarsePastFine(QByteArray& d)
+{
+    setU32(d, epMap(d) + 4, 3 << 14); // names fine entry 4 of 3
+}
+
+// Adds a coarse entry after the first.
+void addCoarse(QByteArray& d, const char* hex)
+{
+    const int map = epMap(d);
+    d.insert(map + 4 + 8, QByteArray::fromHex(hex));
+    setU32(d, epCounts(d), u32At(d, epCounts(d)) + (1 << 18));
+    setU32(d, map, u32At(d, map) + 8);
+    const int cpi = u32At(d, 16);
+    setU32(d, cpi, u32At(d, cpi) + 8);
+    setU32(d, 20, u32At(d, 20) + 8);
+}
+
+// A second coarse entry 128 Ki packets on that also starts at fine entry 1, so the first
+// has none of its own.
+void coarseWithoutFine(QByteArray& d)
+{
+    addCoarse(d, "0000000000020003");
+}
+
+// The clip's one STC sequence names the first before its own table.
+void stcBeforeTable(QByteArray& d)
+{
+    d[u32At(d, 8) + 6 + 5] = 1;
+}
+
+// A sound map with a coarse entry at each of the first two key frames, the clip's STC
+// sequence starting just after the first: a time before both is looked up by stepping
+// back from the first fine entry.
+void stcAfterFirstCoarse(QByteArray& d)
+{
+    addCoarse(d, "0000400000000580");
+    setU32(d, u32At(d, 8) + 6 + 6 + 2, 4);
+}
+
+bool editFile(const QString& path, void (*damage)(QByteArray&))
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite))
@@ -195,25 +259,46 @@ bool editPlaylist(const QString& path, void (*damage)(QByteArray&))
     return f.resize(0) && f.seek(0) && f.write(d) == d.size() && f.flush();
 }
 
-// A copy of the test Blu-ray folder, `name`, its playlist 00012 damaged (when `damage` is
-// set) in its PLAYLIST folder or, `inBackup`, in its backup copy, which the library reads
-// when the first copy is not a playlist at all.
-QString damagedPlaylist(const QString& name, void (*damage)(QByteArray&), bool inBackup)
+// A copy of the test Blu-ray folder, `name`, its `file` under BDMV (PLAYLIST/00012.mpls,
+// CLIPINF/00001.clpi) damaged (when `damage` is set) or, `inBackup`, damaged in its backup
+// copy, which the library reads when the first copy does not parse at all.
+QString damagedBluray(const QString& name, const QString& file, void (*damage)(QByteArray&),
+                      bool inBackup)
 {
-    const QString root = TestMedia::scratchDir("damaged-playlists") + "/" + name;
+    const QString root = TestMedia::scratchDir("damaged-bluray") + "/" + name;
     QDir(root).removeRecursively();
     if (TestMedia::run("cp", {"-r", bdDir() + "/TESTBDFOLDER", root}).exitCode != 0)
         return QString();
-    const QString playlist = root + "/BDMV/PLAYLIST/00012.mpls";
+    const QString first = root + "/BDMV/" + file;
     if (inBackup) {
-        const QString backup = root + "/BDMV/BACKUP/PLAYLIST/00012.mpls";
-        if (!QDir().mkpath(QFileInfo(backup).path()) || !QFile::copy(playlist, backup) ||
-            !editPlaylist(backup, damage) ||
-            !editPlaylist(playlist, [](QByteArray& d) { d.replace(0, 4, "XXXX"); }))
+        const QString backup = root + "/BDMV/BACKUP/" + file;
+        if (!QDir().mkpath(QFileInfo(backup).path()) || !QFile::copy(first, backup) ||
+            !editFile(backup, damage) ||
+            !editFile(first, [](QByteArray& d) { d.replace(0, 4, "XXXX"); }))
             return QString();
-    } else if (damage && !editPlaylist(playlist, damage)) {
+    } else if (damage && !editFile(first, damage)) {
         return QString();
     }
+    return root;
+}
+
+QString damagedPlaylist(const QString& name, void (*damage)(QByteArray&), bool inBackup)
+{
+    return damagedBluray(name, "PLAYLIST/00012.mpls", damage, inBackup);
+}
+
+QString damagedClip(const QString& name, void (*damage)(QByteArray&), bool inBackup)
+{
+    return damagedBluray(name, "CLIPINF/00001.clpi", damage, inBackup);
+}
+
+// stcAfterFirstCoarse with playlist 00012's first mark moved to time 0.
+QString markBeforeEntryPoints()
+{
+    const QString root = damagedClip("MARKBEFOREEP", stcAfterFirstCoarse, false);
+    if (root.isEmpty() || !editFile(root + "/BDMV/PLAYLIST/00012.mpls",
+                                    [](QByteArray& d) { setU32(d, u32At(d, 12) + 6 + 4, 0); }))
+        return QString();
     return root;
 }
 
@@ -583,6 +668,32 @@ private slots:
         QTest::newRow("mark past the play items in the backup read")
             << damagedPlaylist("BACKUPMARKPAST", markPastItems, true) << "Bluray"
             << "playlist 00012.mpls (its backup copy) is damaged: its mark 2";
+        // Entry point maps whose coarse entries name fine entries outside the map (libbluray
+        // takes them unchecked when it opens a title and on every seek).
+        QTest::newRow("coarse entry points without fine ones")
+            << damagedClip("NOFINE", noFineEntries, false) << "Bluray"
+            << "clip info 00001.clpi is damaged: its coarse entry point 1 refers to fine entry "
+               "point 1 of 0";
+        QTest::newRow("coarse entry point past the fine ones")
+            << damagedClip("COARSEPAST", coarsePastFine, false) << "Bluray"
+            << "clip info 00001.clpi is damaged: its coarse entry point 1 refers to fine entry "
+               "point 4 of 3";
+        QTest::newRow("coarse entry point before the first fine one")
+            << damagedClip("COARSEEMPTY", coarseWithoutFine, false) << "Bluray"
+            << "clip info 00001.clpi is damaged: its coarse entry point 1 has no fine entry "
+               "points";
+        QTest::newRow("coarse entry point past the fine ones in the backup read")
+            << damagedClip("BACKUPCOARSEPAST", coarsePastFine, true) << "Bluray"
+            << "clip info 00001.clpi (its backup copy) is damaged: its coarse entry point 1";
+        // Play items naming an STC sequence before the clip's table of them, and times
+        // whose lookup steps back before the first fine entry point.
+        QTest::newRow("STC sequence before the clip's table")
+            << damagedClip("STCBEFORE", stcBeforeTable, false) << "Bluray"
+            << "names STC sequence 0, before the first of clip 00001.clpi";
+        QTest::newRow("mark looked up before the entry points")
+            << markBeforeEntryPoints() << "Bluray"
+            << "playlist 00012.mpls is damaged: its mark 1 is looked up before the first entry "
+               "point of clip 00001.clpi";
     }
 
     void damagedDiscsFailWithAReason()
@@ -627,15 +738,24 @@ private slots:
         wyc_info_destroy(h);
     }
 
-    // A playlist damaged after the disc's titles were listed: the title's reader refuses
-    // it instead of handing it to the library.
-    void playlistDamagedAfterTheOpen()
+    // A playlist or clip file damaged after the disc's titles were listed: the title's
+    // reader refuses it instead of handing it to the library.
+    void fileDamagedAfterTheOpen_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("playlist") << "PLAYLIST/00012.mpls";
+        QTest::newRow("clip info") << "CLIPINF/00001.clpi";
+    }
+
+    void fileDamagedAfterTheOpen()
+    {
+        QFETCH(QString, file);
         const QString disc = damagedPlaylist("LATEDAMAGE", nullptr, false);
         void* h = wyc_info_create(-1);
         QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
         QCOMPARE(wyc_info_get_program_count(h), 2u + 6u);
-        QVERIFY(editPlaylist(disc + "/BDMV/PLAYLIST/00012.mpls", markPastItems));
+        QVERIFY(editFile(disc + "/BDMV/" + file,
+                         file.endsWith(".mpls") ? markPastItems : coarsePastFine));
         QCOMPARE(wyc_info_set_program_index(h, 1), 1);
         QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP)), QString("1,12"));
         QCOMPARE(wyc_info_has_video(h), 0);

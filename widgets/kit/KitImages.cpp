@@ -4,11 +4,13 @@
 #include <QHash>
 #include <QSet>
 #include <QThread>
-#include <QThreadPool>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -37,15 +39,17 @@ struct Job {
     qreal ratio = 1;
 };
 
-// Standard locking rather than QMutex, and the jobs handed over through it rather than in the
-// pool's tasks: Qt is not built with ThreadSanitizer, which then sees neither.
+// Standard locking and threads rather than QMutex and QThreadPool: Qt is not built with
+// ThreadSanitizer, which then sees neither; and a pool that cannot start a thread keeps its
+// task without a word, where a std::thread says so.
 struct Cache {
-    std::mutex lock;               // guards entries, bytes, pending and jobs
+    std::mutex lock;               // guards everything below
     QHash<QString, Entry> entries; // key: ratio, then the path
     qint64 bytes = 0;
     QSet<QString> pending;           // keys being decoded ahead
     std::deque<Job> jobs;            // those of them no thread has taken yet
     std::condition_variable decoded; // woken as each of them is done
+    int decoding = 0;                // decoding threads running
 };
 
 Cache& cache()
@@ -55,22 +59,29 @@ Cache& cache()
 }
 
 // A few threads of the kit's own: a first window's skin is a score of small files, and the
-// thread making the window needs a core of its own.
+// thread making the window needs a core of its own. Each ends once no job is left, and they
+// are joined at exit.
 struct Decoders {
-    QThreadPool pool;
+    std::vector<std::thread> threads; // under the cache's lock
+    std::vector<char> running;        // under the cache's lock
     Decoders()
     {
-        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 3));
-        // Idle threads end at once: one still ending when the program exits had its thread
-        // data seen as leaked by the sanitizer's check at exit.
-        pool.setExpiryTimeout(0);
+        const size_t most = size_t(qBound(1, QThread::idealThreadCount() - 1, 3));
+        threads.resize(most);
+        running.resize(most, 0);
+    }
+    ~Decoders()
+    {
+        for (std::thread& t : threads)
+            if (t.joinable())
+                t.join();
     }
 };
 
-QThreadPool& decoders()
+Decoders& decoders()
 {
     static Decoders d;
-    return d.pool;
+    return d;
 }
 
 QString cacheKey(const QString& path, qreal ratio)
@@ -151,35 +162,65 @@ QImage sharedImage(const QString& path, qreal ratio)
     return decodeAndKeep(key, path, ratio, size, mtimeNs);
 }
 
-void decodeAhead(const QStringList& paths, qreal ratio)
+namespace
+{
+
+// A decoding thread: takes the oldest job left until there is none.
+void decodeJobs(size_t slot)
 {
     Cache& c = cache();
+    std::unique_lock<std::mutex> held(c.lock);
+    while (!c.jobs.empty()) {
+        const Job job = c.jobs.front();
+        c.jobs.pop_front();
+        held.unlock();
+        qint64 size = 0;
+        qint64 mtimeNs = 0;
+        if (fileStamp(job.path, &size, &mtimeNs))
+            decodeAndKeep(job.key, job.path, job.ratio, size, mtimeNs);
+        held.lock();
+        c.pending.remove(job.key);
+        c.decoded.notify_all();
+    }
+    decoders().running[slot] = 0;
+    --c.decoding;
+}
+
+} // namespace
+
+void decodeAhead(const QStringList& paths, qreal ratio)
+{
+    Cache& c = cache(); // made before the decoders, so it outlives their joining at exit
+    Decoders& d = decoders();
+    std::lock_guard<std::mutex> held(c.lock);
     for (const QString& path : paths) {
         const QString key = cacheKey(path, ratio);
-        {
-            std::lock_guard<std::mutex> held(c.lock);
-            if (c.pending.contains(key) || c.entries.contains(key))
-                continue;
-            c.pending.insert(key);
-            c.jobs.push_back(Job{key, path, ratio});
-        }
-        // One task a job: each takes the oldest job left.
-        decoders().start([] {
-            Cache& c = cache();
-            Job job;
-            {
-                std::lock_guard<std::mutex> held(c.lock);
-                job = c.jobs.front();
-                c.jobs.pop_front();
+        if (c.pending.contains(key) || c.entries.contains(key))
+            continue;
+        c.pending.insert(key);
+        c.jobs.push_back(Job{key, path, ratio});
+    }
+    for (size_t slot = 0; slot < d.threads.size() && size_t(c.decoding) < c.jobs.size(); ++slot) {
+        if (d.running[slot])
+            continue;
+        // Ended already, or about to: it holds nothing this thread waits on.
+        if (d.threads[slot].joinable())
+            d.threads[slot].join();
+        try {
+            d.threads[slot] = std::thread(decodeJobs, slot);
+        } catch (const std::system_error&) {
+            // No thread to be had: with none running, the jobs go back to the readers, who
+            // decode for themselves rather than wait for a decode that never comes.
+            if (c.decoding == 0) {
+                for (const Job& job : c.jobs)
+                    c.pending.remove(job.key);
+                c.jobs.clear();
+                c.decoded.notify_all();
             }
-            qint64 size = 0;
-            qint64 mtimeNs = 0;
-            if (fileStamp(job.path, &size, &mtimeNs))
-                decodeAndKeep(job.key, job.path, job.ratio, size, mtimeNs);
-            std::lock_guard<std::mutex> held(c.lock);
-            c.pending.remove(job.key);
-            c.decoded.notify_all();
-        });
+            break;
+        }
+        d.running[slot] = 1;
+        ++c.decoding;
     }
 }
 

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include "disc.h"
 #include "wycodec.h"
@@ -106,21 +109,270 @@ std::string playlistDamage(const uint8_t* d, size_t size)
     return std::string();
 }
 
+using DamageCheck = std::function<std::string(const uint8_t*, size_t)>;
+
+// The damage `check` finds in file `path` of the disc, or empty (also when it is missing).
+std::string fileDamage(BLURAY* bd, const std::string& path, DamageCheck check)
+{
+    void* data = nullptr;
+    int64_t size = 0;
+    if (!bd_read_file(bd, path.c_str(), &data, &size))
+        return std::string();
+    const std::string damage = check(static_cast<const uint8_t*>(data), size_t(size));
+    std::free(data);
+    return damage;
+}
+
+std::string damageReason(const char* what, const std::string& name, bool backup,
+                         const std::string& damage)
+{
+    return std::string("open: the Blu-ray's ") + what + " " + name +
+           (backup ? " (its backup copy)" : "") + " is damaged: " + damage;
+}
+
+// A file's bytes, read as 0 past its end.
+struct Bytes {
+    const uint8_t* d = nullptr;
+    size_t size = 0;
+    uint32_t at(size_t pos, int n) const
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | (pos + i < size ? d[pos + i] : 0);
+        return v;
+    }
+};
+
+// The entry point map of a clip's first stream, the one libbluray looks entry points up in.
+struct EpMap {
+    Bytes b;
+    uint32_t coarse = 0, fine = 0, at = 0, fineAt = 0;
+    uint32_t ref(uint32_t n) const { return b.at(at + 4 + 8 * size_t(n), 4) >> 14; }
+    uint32_t coarsePts(uint32_t n) const
+    {
+        return (b.at(at + 4 + 8 * size_t(n), 4) & 0x3FFE) << 18;
+    }
+    uint32_t coarseSpn(uint32_t n) const { return b.at(at + 8 + 8 * size_t(n), 4); }
+    uint32_t finePts(uint32_t n) const
+    {
+        return (b.at(fineAt + 4 * size_t(n), 4) >> 17 & 0x7FF) << 8;
+    }
+    uint32_t fineSpn(uint32_t n) const { return b.at(fineAt + 4 * size_t(n), 4) & 0x1FFFF; }
+};
+
+// False when the library would not take the clip file's maps at all.
+bool readEpMap(const uint8_t* d, size_t size, EpMap* map)
+{
+    if (size < 40 || std::memcmp(d, "HDMV", 4) != 0)
+        return false;
+    const size_t cpi = bigEndian(d + 16, 4);
+    if (cpi > size || size - cpi < 8 + 12 || bigEndian(d + cpi, 4) == 0)
+        return false;
+    const uint32_t mapAt = uint32_t(cpi + 6);
+    const size_t streams = d[cpi + 7];
+    // The library refuses the whole file when any stream's map is cut short; a stream
+    // whose line is cut off it reads as empty.
+    for (size_t n = 0; n < streams && (size - cpi - 8) / 12 > n; ++n) {
+        const uint8_t* e = d + cpi + 8 + 12 * n;
+        const uint32_t counts = bigEndian(e + 4, 4);
+        EpMap m;
+        m.b = {d, size};
+        m.coarse = (bigEndian(e + 2, 2) & 0x3) << 14 | counts >> 18;
+        m.fine = counts & 0x3FFFF;
+        m.at = bigEndian(e + 8, 4) + mapAt;
+        m.fineAt = m.at <= size - 4 ? uint32_t(m.at + bigEndian(d + m.at, 4)) : uint32_t(size);
+        if (m.coarse && (m.at > size - 4 || (size - m.at - 4) / 8 < m.coarse))
+            return false;
+        if (m.fine && (m.fineAt > size || (size - m.fineAt) / 4 < m.fine))
+            return false;
+        if (n == 0)
+            *map = m;
+    }
+    return streams > 0;
+}
+
+// libbluray finds a clip's entry points (for play items and marks when it opens a title,
+// and on every seek) through the coarse entries of the first stream's map, each taking
+// the fine entry it names unchecked: a name past the fine entries reads outside them, and
+// a coarse entry without fine entries of its own that starts at the first one (it and the
+// next both name it) makes the library step back to the one before it. Empty when the
+// clip file is sound, or when the library would not take its map anyway.
+std::string clipDamage(const uint8_t* d, size_t size)
+{
+    EpMap m;
+    if (!readEpMap(d, size, &m))
+        return std::string();
+    uint32_t previous = 1;
+    for (uint32_t n = 0; n < m.coarse; ++n) {
+        const uint32_t fine = m.ref(n);
+        if (fine >= m.fine)
+            return "its coarse entry point " + std::to_string(n + 1) +
+                   " refers to fine entry point " + std::to_string(fine + 1) + " of " +
+                   std::to_string(m.fine);
+        if (fine == 0 && previous == 0)
+            return "its coarse entry point " + std::to_string(n) + " has no fine entry points";
+        previous = fine;
+    }
+    return std::string();
+}
+
+// The first packet of STC sequence `stc` of a clip, where the library starts looking up
+// its times; false when it would take the sequence from before the clip's table of them.
+bool stcStart(const Bytes& b, uint32_t stc, uint32_t* spn)
+{
+    size_t at = size_t(b.at(8, 4)) + 5;
+    const uint32_t atcs = b.at(at++, 1);
+    *spn = 0;
+    for (uint32_t n = 0; n < atcs; ++n) {
+        const uint32_t count = b.at(at + 4, 1);
+        const uint32_t offset = b.at(at + 5, 1);
+        if (stc < offset + count) {
+            if (stc < offset)
+                return false;
+            *spn = b.at(at + 6 + 14 * size_t(stc - offset) + 2, 4);
+            return true;
+        }
+        at += 6 + 14 * size_t(count);
+    }
+    return true;
+}
+
+// Whether the library, looking up the entry point before time `t` of the STC sequence
+// that starts at `stcSpn`, steps back before the map's first fine entry: the sequence
+// starts after the coarse entry at that fine entry, and both lie after `t`. Timestamps
+// decide it, so the play items' and marks' times are tried one by one.
+bool lookupStepsBefore(const EpMap& m, uint32_t stcSpn, uint32_t t)
+{
+    uint32_t k = 0;
+    while (k < m.coarse && m.coarseSpn(k) < stcSpn)
+        ++k;
+    if (k == 0 || k == m.coarse || m.ref(k) >= m.fine || m.ref(k - 1) != 0)
+        return false;
+    if (uint32_t(m.coarsePts(k) + m.finePts(m.ref(k))) <= t)
+        return false;
+    const uint32_t spn = (m.coarseSpn(k - 1) & ~0x1FFFFu) + m.fineSpn(0);
+    return spn <= stcSpn && uint32_t(m.coarsePts(k - 1) + m.finePts(0)) > t;
+}
+
+// A time the library looks up in a clip when it opens a playlist's title.
+struct Lookup {
+    std::string clip; // its file name
+    uint32_t stc = 0;
+    uint32_t time = 0;
+    bool before = false; // the entry point before the time (else only the STC sequence)
+    std::string what;
+};
+
+// The play items' and sub play items' starts (looked up before, but for the first and a
+// seamless one) and the marks; empty when the library would not parse the playlist.
+std::vector<Lookup> playlistLookups(const uint8_t* d, size_t size)
+{
+    std::vector<Lookup> out;
+    if (size < 20 || std::memcmp(d, "MPLS", 4) != 0)
+        return out;
+    const Bytes b{d, size};
+    const size_t list = b.at(8, 4);
+    const uint32_t items = b.at(list + 6, 2);
+    const uint32_t subPaths = b.at(list + 8, 2);
+    size_t at = list + 10;
+    auto add = [&](size_t body, uint32_t index, uint32_t connection, size_t stcAt,
+                   const std::string& what) {
+        Lookup l;
+        l.clip = std::string(reinterpret_cast<const char*>(d + body), 5) + ".clpi";
+        l.stc = b.at(stcAt, 1);
+        l.time = b.at(stcAt + 1, 4);
+        l.before = index > 0 && connection != 5 && connection != 6;
+        l.what = what + " " + std::to_string(index + 1) + "'s start";
+        out.push_back(l);
+    };
+    for (uint32_t n = 0; n < items; ++n) {
+        const size_t length = b.at(at, 2);
+        if (at > size || size - at < 2 + length || length < 18)
+            return {};
+        add(at + 2, n, b.at(at + 2 + 9, 2) & 0xF, at + 2 + 11, "play item");
+        at += 2 + length;
+    }
+    for (uint32_t p = 0; p < subPaths; ++p) {
+        const size_t length = b.at(at, 4);
+        if (at > size || size - at < 4 + length)
+            return {};
+        size_t sub = at + 10;
+        for (uint32_t n = 0, count = b.at(at + 9, 1); n < count; ++n) {
+            const size_t itemLength = b.at(sub, 2);
+            if (sub > size || size - sub < 2 + itemLength || itemLength < 24)
+                return {};
+            add(sub + 2, n, b.at(sub + 2 + 9, 4) >> 1 & 0xF, sub + 2 + 13, "sub play item");
+            sub += 2 + itemLength;
+        }
+        at += 4 + length;
+    }
+    const size_t marks = b.at(12, 4);
+    const uint32_t markCount = b.at(marks + 4, 2);
+    if (marks > size || size - marks < 6 || (size - marks - 6) / 14 < markCount)
+        return {};
+    for (uint32_t n = 0; n < markCount; ++n) {
+        const size_t mark = marks + 6 + 14 * size_t(n);
+        const uint32_t item = b.at(mark + 2, 2);
+        if (item >= items)
+            continue;
+        Lookup l = out[item];
+        l.time = b.at(mark + 4, 4);
+        l.before = true;
+        l.what = "mark " + std::to_string(n + 1);
+        out.push_back(l);
+    }
+    return out;
+}
+
+// The lookups of a playlist's title that read outside a clip's tables, in either copy of
+// the clip; `clips` keeps the files read.
+std::string lookupDamage(BLURAY* bd, const uint8_t* d, size_t size,
+                         std::map<std::string, std::string>* clips)
+{
+    for (const Lookup& l : playlistLookups(d, size)) {
+        for (const char* dir : {"BDMV/CLIPINF/", "BDMV/BACKUP/CLIPINF/"}) {
+            const std::string path = dir + l.clip;
+            auto file = clips->find(path);
+            if (file == clips->end()) {
+                void* data = nullptr;
+                int64_t read = 0;
+                std::string bytes;
+                if (bd_read_file(bd, path.c_str(), &data, &read)) {
+                    bytes.assign(static_cast<const char*>(data), size_t(read));
+                    std::free(data);
+                }
+                file = clips->emplace(path, std::move(bytes)).first;
+            }
+            const auto* clip = reinterpret_cast<const uint8_t*>(file->second.data());
+            EpMap m;
+            if (!readEpMap(clip, file->second.size(), &m))
+                continue;
+            uint32_t stcSpn = 0;
+            if (!stcStart(m.b, l.stc, &stcSpn))
+                return "its " + l.what + " names STC sequence " + std::to_string(l.stc) +
+                       ", before the first of clip " + l.clip;
+            if (l.before && lookupStepsBefore(m, stcSpn, l.time))
+                return "its " + l.what + " is looked up before the first entry point of clip " +
+                       l.clip;
+        }
+    }
+    return std::string();
+}
+
 // The damage of playlist `name` in either copy the library may read (the backup when the
 // first does not parse), as the reason to refuse it; empty when there is none.
-std::string playlistProblem(BLURAY* bd, const std::string& name)
+std::string playlistProblem(BLURAY* bd, const std::string& name,
+                            std::map<std::string, std::string>* clips)
 {
-    for (const char* dir : {"BDMV/PLAYLIST/", "BDMV/BACKUP/PLAYLIST/"}) {
-        void* data = nullptr;
-        int64_t size = 0;
-        if (!bd_read_file(bd, (dir + name).c_str(), &data, &size))
-            continue;
-        const std::string damage = playlistDamage(static_cast<const uint8_t*>(data), size_t(size));
-        std::free(data);
+    for (const bool backup : {false, true}) {
+        const std::string damage =
+            fileDamage(bd, (backup ? "BDMV/BACKUP/PLAYLIST/" : "BDMV/PLAYLIST/") + name,
+                       [&](const uint8_t* d, size_t size) {
+                           const std::string marks = playlistDamage(d, size);
+                           return marks.empty() ? lookupDamage(bd, d, size, clips) : marks;
+                       });
         if (!damage.empty())
-            return "open: the Blu-ray's playlist " + name +
-                   (std::strstr(dir, "BACKUP") ? " (its backup copy)" : "") +
-                   " is damaged: " + damage;
+            return damageReason("playlist", name, backup, damage);
     }
     return std::string();
 }
@@ -131,12 +383,38 @@ std::string discPlaylistProblem(BLURAY* bd)
     BD_DIR_H* dir = bd_open_dir(bd, "BDMV/PLAYLIST");
     if (!dir)
         return std::string();
+    std::map<std::string, std::string> clips;
     std::string problem;
     BD_DIRENT entry;
     while (problem.empty() && dir->read(dir, &entry) == 0)
         if (entry.d_name[0] != '.')
-            problem = playlistProblem(bd, entry.d_name);
+            problem = playlistProblem(bd, entry.d_name, &clips);
     dir->close(dir);
+    return problem;
+}
+
+// Every clip file the library may read, in the clip folder and its backup (read when the
+// first copy does not parse or is missing).
+std::string discClipProblem(BLURAY* bd)
+{
+    std::string problem;
+    for (const bool backup : {false, true}) {
+        const std::string folder = backup ? "BDMV/BACKUP/CLIPINF" : "BDMV/CLIPINF";
+        BD_DIR_H* dir = bd_open_dir(bd, folder.c_str());
+        if (!dir)
+            continue;
+        BD_DIRENT entry;
+        while (problem.empty() && dir->read(dir, &entry) == 0) {
+            if (entry.d_name[0] == '.')
+                continue;
+            const std::string damage = fileDamage(bd, folder + "/" + entry.d_name, clipDamage);
+            if (!damage.empty())
+                problem = damageReason("clip info", entry.d_name, backup, damage);
+        }
+        dir->close(dir);
+        if (!problem.empty())
+            break;
+    }
     return problem;
 }
 
@@ -167,7 +445,10 @@ public:
         // The disc may have changed since its titles were listed.
         char name[32];
         std::snprintf(name, sizeof name, "%05d.mpls", title.playlist);
-        const std::string damage = playlistProblem(disc_->bd, name);
+        std::map<std::string, std::string> clips;
+        std::string damage = discClipProblem(disc_->bd);
+        if (damage.empty())
+            damage = playlistProblem(disc_->bd, name, &clips);
         if (!damage.empty())
             return fail(damage.c_str());
         if (bd_select_playlist(disc_->bd, uint32_t(title.playlist)) != 1)
@@ -252,7 +533,9 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
         model->name = cleanName(info->udf_volume_id);
     model->name = nameOrFolder(model->name, model->path, !bdFolderRoot(model->path).empty());
     // Before the library opens any title: the damage it would read past is refused here.
-    const std::string damage = discPlaylistProblem(disc.bd);
+    std::string damage = discClipProblem(disc.bd);
+    if (damage.empty())
+        damage = discPlaylistProblem(disc.bd);
     if (!damage.empty()) {
         if (error)
             *error = damage;

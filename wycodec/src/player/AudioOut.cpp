@@ -40,14 +40,66 @@ int64_t wallUs()
 
 namespace
 {
-// SDL would otherwise catch SIGINT and SIGTERM for an event loop nobody reads, so the
-// program could no longer be ended by a signal while (or after) a player made sound.
-// The hint is read when the subsystem starts, so it is set before every start.
-int initAudio()
+// SDL's sound subsystem, started once for the process and kept: stopping it joins SDL's
+// device threads (tens of ms with ALSA) and starting it enumerates the devices again, which
+// every player open paid after the last device closed. It restarts only when the driver SDL
+// would pick (SDL_AUDIODRIVER) changed and no device is open, so a change still takes effect.
+// `mutex` owns the state below and is held around every start, stop, device open and close.
+// The device callbacks never take it, so closing a device under it cannot deadlock.
+struct SoundSystem {
+    std::mutex mutex;
+    bool started = false;
+    std::string driver; // what SDL_AUDIODRIVER asked for when it started
+    int devices = 0;    // devices open now
+};
+
+// Never destroyed: a player may close its device while other static objects are destroyed.
+SoundSystem& soundSystem()
 {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    return SDL_InitSubSystem(SDL_INIT_AUDIO);
+    static SoundSystem* system = new SoundSystem;
+    return *system;
 }
+
+std::string askedDriver()
+{
+    const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    return asked ? asked : "";
+}
+
+// Starts the subsystem, or restarts it for another driver when no device needs it (lock held).
+bool startSound(SoundSystem& system)
+{
+    const std::string asked = askedDriver();
+    if (system.started && system.driver != asked && system.devices == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        system.started = false;
+    }
+    if (system.started)
+        return true;
+    // SDL would otherwise catch SIGINT and SIGTERM for an event loop nobody reads, so the
+    // program could no longer be ended by a signal while (or after) a player made sound.
+    // The hint is read when the subsystem starts.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    system.started = true;
+    system.driver = asked;
+    return true;
+}
+
+// Stops the subsystem when the library is unloaded or the process exits, unless a device
+// is still open (its player was never destroyed, and its callback may still run).
+struct StopSoundAtExit {
+    ~StopSoundAtExit()
+    {
+        SoundSystem& system = soundSystem();
+        std::lock_guard<std::mutex> lock(system.mutex);
+        if (system.started && system.devices == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            system.started = false;
+        }
+    }
+} g_stopSoundAtExit;
 } // namespace
 
 AudioOut::~AudioOut()
@@ -59,8 +111,9 @@ bool AudioOut::open()
 {
     if (m_device)
         return true;
-    // The subsystem is counted by SDL; each open device holds one count.
-    if (initAudio() != 0)
+    SoundSystem& system = soundSystem();
+    std::lock_guard<std::mutex> lock(system.mutex);
+    if (!startSound(system))
         return false;
     SDL_AudioSpec want, have;
     SDL_zero(want);
@@ -73,24 +126,26 @@ bool AudioOut::open()
     m_device = SDL_OpenAudioDevice(m_name.empty() ? nullptr : m_name.c_str(), 0, &want, &have, 0);
     if (!m_device && !m_name.empty())
         m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!m_device) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!m_device)
         return false;
-    }
+    ++system.devices;
     return true;
 }
 
 bool AudioOut::setDeviceName(const std::string& name)
 {
-    if (initAudio() != 0)
-        return false;
     bool found = false;
-    const int n = SDL_GetNumAudioDevices(0);
-    for (int i = 0; i < n && !found; ++i) {
-        const char* d = SDL_GetAudioDeviceName(i, 0);
-        found = d && name == d;
+    {
+        SoundSystem& system = soundSystem();
+        std::lock_guard<std::mutex> lock(system.mutex);
+        if (!startSound(system))
+            return false;
+        const int n = SDL_GetNumAudioDevices(0);
+        for (int i = 0; i < n && !found; ++i) {
+            const char* d = SDL_GetAudioDeviceName(i, 0);
+            found = d && name == d;
+        }
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (found)
         m_name = name;
     return found;
@@ -100,9 +155,13 @@ void AudioOut::close()
 {
     if (!m_device)
         return;
-    SDL_CloseAudioDevice(m_device); // waits for a running callback
+    {
+        SoundSystem& system = soundSystem();
+        std::lock_guard<std::mutex> lock(system.mutex);
+        SDL_CloseAudioDevice(m_device); // waits for a running callback
+        --system.devices;
+    }
     m_device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ring.clear();
     m_queued = 0;

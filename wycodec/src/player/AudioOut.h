@@ -1,6 +1,7 @@
 // The player's sound output: an SDL2 playback device opened on first use and kept
 // across opens, fed from a ring of edited samples that carry their media times.
-// The device callback is the audio clock and the tap of the level blocks.
+// The device callback is the audio clock and the tap of the level blocks. SDL's sound
+// subsystem under the devices is shared by the process and kept started (AudioOut.cpp).
 #pragma once
 #include <cstdint>
 #include <deque>
