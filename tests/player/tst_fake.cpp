@@ -11,6 +11,7 @@
 #include "QPlayerWidget.h"
 #include "RecordingServices.h"
 #include "TestMedia.h"
+#include "ThreadStarts.h"
 #include "ZQQPlayObject.h"
 
 namespace
@@ -37,6 +38,7 @@ private slots:
     void trackChoice_data();
     void trackChoice();
     void audioChoiceSentOnce();
+    void tracksReadWithoutThread();
     void unwrittenSnapshotIsNotRevealed();
 };
 
@@ -163,6 +165,25 @@ void TestFake::audioChoiceSentOnce()
     area.subtitleActions()[1]->trigger();
     QCOMPARE(calls("wyc_player_set_"), QStringList({"wyc_player_set_audio_index(p, 0)",
                                                     "wyc_player_set_subtitle_index(p, 0)"}));
+}
+
+void TestFake::tracksReadWithoutThread()
+{
+    // No thread left for reading the track lists beside the open: they are read after it,
+    // and the file plays with its full menu all the same.
+    QPlayerWidget area;
+    FakeCodec::hook("wyc_info_get_audio_count", [] { return 2; });
+    FakeCodec::hook("wyc_info_get_subtitle_count", [] { return 1; });
+    const int refused = ThreadStarts::refused();
+    ThreadStarts::failNext(1);
+    QVERIFY(area.PlayVideoFile("clip.mkv"));
+    ThreadStarts::failNext(0);
+    QCOMPARE(ThreadStarts::refused(), refused + 1);
+    QCOMPARE(area.audioActions().size(), 2);
+    QCOMPARE(area.subtitleActions().size(), 2);
+    const QStringList order = calls("wyc_");
+    QVERIFY(order.indexOf(QRegularExpression("wyc_info_open\\(.*")) >
+            order.indexOf(QRegularExpression("wyc_player_open\\(.*")));
 }
 
 void TestFake::unwrittenSnapshotIsNotRevealed()
