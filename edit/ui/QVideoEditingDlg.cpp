@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <system_error>
 #include <thread>
 
 #include "EditFormGeometry.h"
@@ -532,7 +533,12 @@ void QVideoEditingDlg::OnExecute()
             m_editConfig.m_outputHeight = int(m_videoHeight);
             config = m_editConfig;
         }
-        player = std::thread(loadPlayer, config);
+        try {
+            player = std::thread(loadPlayer, config);
+        } catch (const std::system_error&) {
+            // No thread to be had: the player is opened after the reading below.
+            qCWarning(lcEditUi) << "cannot start the player's loading thread";
+        }
     }
 
     // Set before the loader started and not written since.

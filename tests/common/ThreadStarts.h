@@ -6,6 +6,8 @@
 namespace ThreadStarts
 {
 void failNext(int count);
+// The same for the next thread the calling thread starts: its first `count` starts fail.
+void failNextInNextThread(int count);
 // How many starts were refused since the program began.
 int refused();
 } // namespace ThreadStarts

@@ -21,6 +21,7 @@
 #include "QWaitForDlg.h"
 #include "QZQBaseButton.h"
 #include "QZQMessageBox.h"
+#include "ThreadStarts.h"
 
 using namespace EditFixture;
 
@@ -35,6 +36,7 @@ private slots:
     void noVideoHidesTabs();
     void okWithoutChanges_data();
     void okWithoutChanges();
+    void playerThreadNotStarted();
     void refusalsWhileLoading();
     void closeBeforeLoading();
     void deleteWhileLoading();
@@ -233,6 +235,25 @@ void TestDialog::okWithoutChanges()
     QVERIFY(!dlg.playerManager());
     dlg.getEditConfig(out);
     QCOMPARE(out.m_outputWidth, wantWidth);
+}
+
+void TestDialog::playerThreadNotStarted()
+{
+    // The loader has no second thread for opening the player beside its reading of the
+    // source: it opens the player after the reading, and the dialog loads as ever.
+    QVideoEditingDlg dlg;
+    dlg.setVideoFile(m_source, 320, 240);
+    const int refused = ThreadStarts::refused();
+    const int opens = FakeCodec::count("wyc_player_open");
+    ThreadStarts::failNextInNextThread(1);
+    load(dlg);
+    ThreadStarts::failNextInNextThread(0);
+    QCOMPARE(ThreadStarts::refused(), refused + 1);
+    QVERIFY(dlg.isLoaded());
+    QCOMPARE(FakeCodec::count("wyc_player_open"), opens + 1);
+    VEEditConfig out;
+    dlg.getEditConfig(out);
+    QCOMPARE(out.m_outputWidth, 320);
 }
 
 void TestDialog::refusalsWhileLoading()

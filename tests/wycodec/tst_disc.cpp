@@ -240,6 +240,18 @@ void stcBeforeTable(QByteArray& d)
     d[u32At(d, 8) + 6 + 5] = 1;
 }
 
+// The same in a clip without an entry point map.
+void stcBeforeTableNoMap(QByteArray& d)
+{
+    stcBeforeTable(d);
+    setU32(d, u32At(d, 16), 0);
+}
+
+void mapWithoutStreams(QByteArray& d)
+{
+    d[u32At(d, 16) + 7] = 0;
+}
+
 // A sound map with a coarse entry at each of the first two key frames, the clip's STC
 // sequence starting just after the first: a time before both is looked up by stepping
 // back from the first fine entry.
@@ -690,6 +702,12 @@ private slots:
         QTest::newRow("STC sequence before the clip's table")
             << damagedClip("STCBEFORE", stcBeforeTable, false) << "Bluray"
             << "names STC sequence 0, before the first of clip 00001.clpi";
+        QTest::newRow("STC sequence before the table of a clip without a map")
+            << damagedClip("STCBEFORENOMAP", stcBeforeTableNoMap, false) << "Bluray"
+            << "names STC sequence 0, before the first of clip 00001.clpi";
+        QTest::newRow("entry point map without streams")
+            << damagedClip("NOSTREAMS", mapWithoutStreams, false) << "Bluray"
+            << "plays clip 00001.clpi, whose entry point map lists no streams";
         QTest::newRow("mark looked up before the entry points")
             << markBeforeEntryPoints() << "Bluray"
             << "playlist 00012.mpls is damaged: its mark 1 is looked up before the first entry "

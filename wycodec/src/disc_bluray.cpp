@@ -260,7 +260,9 @@ struct Lookup {
     uint32_t stc = 0;
     uint32_t time = 0;
     bool before = false; // the entry point before the time (else only the STC sequence)
-    std::string what;
+    bool seeks = false;  // a main path clip, which every seek into it looks up
+    std::string item;    // the play item
+    std::string what;    // the time
 };
 
 // The play items' and sub play items' starts (looked up before, but for the first and a
@@ -276,13 +278,15 @@ std::vector<Lookup> playlistLookups(const uint8_t* d, size_t size)
     const uint32_t subPaths = b.at(list + 8, 2);
     size_t at = list + 10;
     auto add = [&](size_t body, uint32_t index, uint32_t connection, size_t stcAt,
-                   const std::string& what) {
+                   const char* kind) {
         Lookup l;
         l.clip = std::string(reinterpret_cast<const char*>(d + body), 5) + ".clpi";
         l.stc = b.at(stcAt, 1);
         l.time = b.at(stcAt + 1, 4);
         l.before = index > 0 && connection != 5 && connection != 6;
-        l.what = what + " " + std::to_string(index + 1) + "'s start";
+        l.seeks = std::strcmp(kind, "play item") == 0;
+        l.item = kind + (" " + std::to_string(index + 1));
+        l.what = l.item + "'s start";
         out.push_back(l);
     };
     for (uint32_t n = 0; n < items; ++n) {
@@ -343,15 +347,23 @@ std::string lookupDamage(BLURAY* bd, const uint8_t* d, size_t size,
                 }
                 file = clips->emplace(path, std::move(bytes)).first;
             }
-            const auto* clip = reinterpret_cast<const uint8_t*>(file->second.data());
-            EpMap m;
-            if (!readEpMap(clip, file->second.size(), &m))
+            const Bytes clip{reinterpret_cast<const uint8_t*>(file->second.data()),
+                             file->second.size()};
+            if (clip.size < 40 || std::memcmp(clip.d, "HDMV", 4) != 0)
                 continue;
             uint32_t stcSpn = 0;
-            if (!stcStart(m.b, l.stc, &stcSpn))
-                return "its " + l.what + " names STC sequence " + std::to_string(l.stc) +
+            if (!stcStart(clip, l.stc, &stcSpn))
+                return "its " + l.item + " names STC sequence " + std::to_string(l.stc) +
                        ", before the first of clip " + l.clip;
-            if (l.before && lookupStepsBefore(m, stcSpn, l.time))
+            // A seek reads the first stream of the map unchecked (a map missing altogether
+            // it takes through a null pointer, which the probe survives as a crash).
+            const uint32_t cpi = clip.at(16, 4);
+            if (l.seeks && cpi <= clip.size - 8 && clip.at(cpi, 4) != 0 && clip.at(cpi + 7, 1) == 0)
+                return "its " + l.item + " plays clip " + l.clip +
+                       ", whose entry point map lists no streams";
+            EpMap m;
+            if (l.before && readEpMap(clip.d, clip.size, &m) &&
+                lookupStepsBefore(m, stcSpn, l.time))
                 return "its " + l.what + " is looked up before the first entry point of clip " +
                        l.clip;
         }
