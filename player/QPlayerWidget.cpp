@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <system_error>
 #include <thread>
 
 #include "PlayBtnWidget.h"
@@ -130,10 +131,21 @@ bool QPlayerWidget::PlayVideoFile(QString filePath)
     QList<subltItemInfo*> subtitles;
     QStringList audios;
     SubtitleValue_Info choice;
-    std::thread tracks(
-        [&] { m_playObject->getSubltListOrAudioList(subtitles, audios, choice, filePath); });
+    auto readTracks = [&] {
+        m_playObject->getSubltListOrAudioList(subtitles, audios, choice, filePath);
+    };
+    std::thread tracks;
+    try {
+        tracks = std::thread(readTracks);
+    } catch (const std::system_error&) {
+        // The system has no thread to give: the lists are read after the open instead.
+        qCWarning(lcPlayer) << "cannot start the track-list thread for" << filePath;
+    }
     const bool opened = m_playObject->SetPlayFile(filePath, 0, 0);
-    tracks.join();
+    if (tracks.joinable())
+        tracks.join();
+    else
+        readTracks();
     clearTrackLists();
     m_subtitleList = subtitles;
     m_audioList = audios;

@@ -1,6 +1,7 @@
 #include "ZQQPlayObject.h"
 
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QTimer>
 #include <QtEndian>
 
@@ -100,10 +101,14 @@ bool ZQQPlayObject::openMedia(const QString* path, void* stream, unsigned width,
 {
     if (!m_player)
         return false;
-    // The owner deletes the old video window while answering the refresh below: the
-    // player must be stopped (no callback running) whether or not it played to the end.
-    if (m_bMediaOpen)
-        wyc_player_stop(m_player);
+    // The owner deletes the old video window while answering the refresh below: no
+    // callback may run then, whether or not the last file played to the end. A close
+    // returns once none runs; a stop would first decode the old file's first picture
+    // again, and the open below closes the old file anyway.
+    if (m_bMediaOpen) {
+        wyc_player_close(m_player);
+        m_bMediaOpen = false;
+    }
     emit emitRefreshPlayView();
     const int opened =
         path ? wyc_player_open(m_player, path->toUtf8().constData(), width, height, 0, 0)
@@ -128,7 +133,8 @@ bool ZQQPlayObject::openMedia(const QString* path, void* stream, unsigned width,
         w->resetOpenGl();
     wyc_player_set_video_frame_callback(m_player, &VideoFrameLoop, this);
     IsNoVideoSet();
-    if (path)
+    // The cover costs one more open of the file and a decode: only for a listener.
+    if (path && isSignalConnected(QMetaMethod::fromSignal(&ZQQPlayObject::emitCoverImage)))
         emit emitCoverImage(getCoverImage(*path));
     return true;
 }

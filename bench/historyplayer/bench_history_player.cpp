@@ -179,8 +179,9 @@ int main(int argc, char** argv)
     t.start();
     dlg.setPlayFile(clip);
     surface = dlg.playerWidget()->videoWindow()->surface();
-    bench::waitUntil(
-        [&] { return surface->frameSize().isValid() && surface->pendingFrames() == 0; }, 1);
+    // The new surface's size is 0 x 0 (a valid QSize) until its first picture is uploaded; the
+    // pictures after it keep the queue filled while the clip plays.
+    bench::waitUntil([&] { return !surface->frameSize().isEmpty(); }, 1);
     const double nextMs = t.nsecsElapsed() / 1e6;
     std::printf("next file to first picture: %.1f ms against %.1f ms, ratio %.2f (goal <= 2)\n",
                 nextMs, libFirst, nextMs / libFirst);

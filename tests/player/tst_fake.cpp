@@ -11,6 +11,7 @@
 #include "QPlayerWidget.h"
 #include "RecordingServices.h"
 #include "TestMedia.h"
+#include "ThreadStarts.h"
 #include "ZQQPlayObject.h"
 
 namespace
@@ -31,30 +32,32 @@ class TestFake : public QObject
     Q_OBJECT
 private slots:
     void init() { FakeCodec::reset(); }
-    void openStopsBeforeTheWindowIsReplaced();
+    void openClosesBeforeTheWindowIsReplaced();
     void refusedPlayIsReported();
     void positionWithoutLength();
     void trackChoice_data();
     void trackChoice();
     void audioChoiceSentOnce();
+    void tracksReadWithoutThread();
     void unwrittenSnapshotIsNotRevealed();
 };
 
-void TestFake::openStopsBeforeTheWindowIsReplaced()
+void TestFake::openClosesBeforeTheWindowIsReplaced()
 {
     ZQQPlayObject engine;
-    QList<int> stopsAtRefresh;
+    QList<int> atRefresh;
     connect(&engine, &ZQQPlayObject::emitRefreshPlayView, this, [&] {
-        stopsAtRefresh << FakeCodec::count("wyc_player_stop")
-                       << FakeCodec::count("wyc_player_open");
+        atRefresh << FakeCodec::count("wyc_player_close") << FakeCodec::count("wyc_player_stop")
+                  << FakeCodec::count("wyc_player_open");
     });
     QVERIFY(engine.SetPlayFile("a.mp4", 0, 0));
-    // The first open stops nothing and asks for the window before the library opens.
-    QCOMPARE(stopsAtRefresh, QList<int>({0, 0}));
-    // Played to the end: stopped again all the same before the window goes.
+    // The first open closes nothing and asks for the window before the library opens.
+    QCOMPARE(atRefresh, QList<int>({0, 0, 0}));
+    // Played to the end: closed all the same before the window goes, and not stopped (a stop
+    // would decode the old file's first picture again just before it is closed).
     FakeCodec::hook("wyc_player_is_completed", [] { return 1; });
     QVERIFY(engine.SetPlayFile("b.mp4", 0, 0));
-    QCOMPARE(stopsAtRefresh, QList<int>({0, 0, 1, 1}));
+    QCOMPARE(atRefresh, QList<int>({0, 0, 0, 1, 0, 1}));
     const QStringList order = calls("wyc_player_");
     const int open = order.lastIndexOf(QRegularExpression("wyc_player_open\\(.*"));
     const int callback =
@@ -62,6 +65,12 @@ void TestFake::openStopsBeforeTheWindowIsReplaced()
     QVERIFY(open >= 0 && callback > open);
     QVERIFY(order.contains("wyc_player_set_time_interval(p, 50000)"));
     QVERIFY(order.contains("wyc_player_set_audio_volume(p, 100)"));
+    // The player's open is the only one: the cover is read only for a listener.
+    QCOMPARE(FakeCodec::count("wyc_info_open"), 0);
+    QSignalSpy cover(&engine, &ZQQPlayObject::emitCoverImage);
+    QVERIFY(engine.SetPlayFile("c.mp4", 0, 0));
+    QCOMPARE(FakeCodec::count("wyc_info_open"), 1);
+    QCOMPARE(cover.count(), 1);
 }
 
 void TestFake::refusedPlayIsReported()
@@ -156,6 +165,25 @@ void TestFake::audioChoiceSentOnce()
     area.subtitleActions()[1]->trigger();
     QCOMPARE(calls("wyc_player_set_"), QStringList({"wyc_player_set_audio_index(p, 0)",
                                                     "wyc_player_set_subtitle_index(p, 0)"}));
+}
+
+void TestFake::tracksReadWithoutThread()
+{
+    // No thread left for reading the track lists beside the open: they are read after it,
+    // and the file plays with its full menu all the same.
+    QPlayerWidget area;
+    FakeCodec::hook("wyc_info_get_audio_count", [] { return 2; });
+    FakeCodec::hook("wyc_info_get_subtitle_count", [] { return 1; });
+    const int refused = ThreadStarts::refused();
+    ThreadStarts::failNext(1);
+    QVERIFY(area.PlayVideoFile("clip.mkv"));
+    ThreadStarts::failNext(0);
+    QCOMPARE(ThreadStarts::refused(), refused + 1);
+    QCOMPARE(area.audioActions().size(), 2);
+    QCOMPARE(area.subtitleActions().size(), 2);
+    const QStringList order = calls("wyc_");
+    QVERIFY(order.indexOf(QRegularExpression("wyc_info_open\\(.*")) >
+            order.indexOf(QRegularExpression("wyc_player_open\\(.*")));
 }
 
 void TestFake::unwrittenSnapshotIsNotRevealed()
