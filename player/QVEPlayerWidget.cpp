@@ -57,12 +57,9 @@ QVEPlayerWidget::QVEPlayerWidget(QWidget* parent) : PlayerArea(parent)
     connect(bar, &PlayControlBar::sendProgressValue, player, &ZQPlayerManager::progressValueChange);
     connect(bar, &PlayControlBar::emitBtnSnapshoot, this, &QVEPlayerWidget::OnScreenshots);
     connect(bar, &PlayControlBar::emitBtnTrack, this, &QVEPlayerWidget::OnTrack);
-    QMediaElementWindow* w = m_videoPlayWidget;
-    w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    w->m_videoElement->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(w, &QMediaElementWindow::emitFullScreen, this, &QVEPlayerWidget::repondFullScreen);
-    connect(w, &QMediaElementWindow::emitShowBtn, this, &QVEPlayerWidget::ShowPlayBtn);
-    m_player->setMediaPreviewWindow(w);
+    connect(m_videoPlayWidget, &QMediaElementWindow::emitFullScreen, this,
+            &QVEPlayerWidget::repondFullScreen);
+    m_player->setMediaPreviewWindow(m_videoPlayWidget);
 }
 
 QVEPlayerWidget::~QVEPlayerWidget()
@@ -137,17 +134,31 @@ void QVEPlayerWidget::OnClose()
 
 void QVEPlayerWidget::InitPlayView()
 {
-    // Every item plays into the one window, as into a player of its own: a window made per
-    // item held its first picture back by a new GL context, the old one's teardown and a
-    // black repaint of its own. What the last item left queued or drawn goes, so nothing of
-    // it is drawn after this open; its last picture stays on screen until a repaint.
-    QMediaElementWindow* w = m_videoPlayWidget;
-    if (!w || !m_player)
-        return;
-    w->resetOpenGl();
-    if (!m_bFullScreen)
-        w->setGeometry(2, 2, width() - 4, height() - 4);
-    m_player->resizeVideoWindow();
+    QMediaElementWindow* old = m_videoPlayWidget;
+    QRect geometry(0, 0, width(), height());
+    if (old) {
+        if (!m_bFullScreen)
+            old->setGeometry(2, 2, width() - 4, height() - 4);
+        geometry = old->geometry();
+    } else if (!m_bFullScreen) {
+        geometry = QRect(2, 2, width() - 4, height() - 4);
+    }
+    auto* w = new QMediaElementWindow(this);
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->m_videoElement->setAttribute(Qt::WA_TransparentForMouseEvents);
+    w->setWindowFlags(Qt::FramelessWindowHint);
+    w->hide();
+    w->setGeometry(geometry);
+    connect(w, &QMediaElementWindow::emitFullScreen, this, &QVEPlayerWidget::repondFullScreen);
+    connect(w, &QMediaElementWindow::emitShowBtn, this, &QVEPlayerWidget::ShowPlayBtn);
+    if (m_player) {
+        // Returns once the player's thread no longer draws into the old window.
+        m_player->setMediaPreviewWindow(w);
+        w->show();
+        m_player->resizeVideoWindow();
+    }
+    m_videoPlayWidget = w;
+    delete old;
 }
 
 QVEPlayBtnWidget* QVEPlayerWidget::getPlayBtnWidget() const

@@ -11,8 +11,8 @@ class QTimer;
 class QVEPlayBtnWidget;
 class ZQPlayerManager;
 
-// The edited preview's area: owns the editing player, the video window (the form's, emptied
-// at every successful open), the floating control bar and the fading notice; wires them
+// The edited preview's area: owns the editing player, the video window (replaced after
+// every successful open), the floating control bar and the fading notice; wires them
 // together and takes snapshots. The bar band, level bars, volume, mute and full screen are
 // the players' area's; the listener's level drives the player's output level, so it stays
 // as set from item to item while each item's own edit volume still applies before it.

@@ -6,7 +6,8 @@
 #include "QMediaElementWindow.h"
 #include "UiMake.h"
 
-// The form of the edited preview's area: its video window, kept from item to item.
+// The form of the edited preview's area: the first video window, replaced by the first
+// successful open.
 class Ui_QVEPlayerWidget
 {
 public:

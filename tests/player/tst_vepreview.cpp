@@ -508,8 +508,8 @@ void TestVEPreview::walkTheList()
         bar(d)->m_btnNextVideo->click();
         CHECK(d->getDlgTitle() == "tone.mp3");
         CHECK(!area(d)->levelDisplay()->isHidden());
-        // The video window stays hidden: never shown over the level bars.
-        CHECK(area(d)->videoWindow()->isHidden());
+        // The new window is shown by the swap and hidden by the next paint.
+        CHECK(QTest::qWaitFor([&] { return area(d)->videoWindow()->isHidden(); }, kPreviewWait));
         CHECK(QTest::qWaitFor([&] { return previewMaxLevel(area(d)->levelDisplay()) > 0; },
                               kPreviewWait));
         previewSettle(d);
@@ -644,7 +644,7 @@ void TestVEPreview::deletedFileIsReported()
 // 200 steps back and forth while playing, in eight runs of 25 each ended by closing the
 // dialog (each open costs about a second under the sanitizers and the software renderer, and
 // several on a busy machine; each run must stay inside a test function's time): the
-// sanitizers watch the window emptied under the player's thread.
+// sanitizers watch the window swaps.
 void TestVEPreview::stepWhilePlaying(int start)
 {
     ZqVideoConvertItem* a = importOne(copyOf(clipA(), "A.mp4"));
@@ -653,8 +653,9 @@ void TestVEPreview::stepWhilePlaying(int start)
     QVERIFY(importOne(copyOf(clipBSmall(), "B.mp4")));
     QVERIFY(importOne(copyOf(tone(), "tone.mp3")));
     runPreview(start, [this, start](QVEPlayerDlg* d) {
-        // Pictures keep coming from the player's thread into the window while the next step
-        // empties it; painting is left to the end.
+        // Pictures keep coming from the player's thread into each window while the next
+        // step replaces it; painting each new window (a GL context each under the software
+        // renderer) is left to the end.
         for (int i = 0; i < 25; ++i)
             (i % 3 == 2 ? bar(d)->m_btnPreVideo : bar(d)->m_btnNextVideo)->click();
         previewSettle(d);

@@ -1,25 +1,18 @@
 // The edited preview's area and dialog offscreen, before any open: the bottom band that shows
 // the bar, the bar's place windowed and in full screen, the level bars' place, volume and mute,
-// and snapshot names, formats and folders from the edit settings file; and what the player's
-// taking a new item does to the video window.
+// and snapshot names, formats and folders from the edit settings file.
 #include <QtTest>
 
 #include <QDir>
 #include <QMouseEvent>
 
-#include <algorithm>
-#include <thread>
-
 #include "QAudioDataWidget.h"
-#include "QMediaElementWindow.h"
 #include "QMessageOpacityForm.h"
 #include "QVEPlayBtnWidget.h"
 #include "QVEPlayerDlg.h"
 #include "QVEPlayerWidget.h"
 #include "QVedioEditSettingXml.h"
-#include "QZQVideoShowWidget.h"
 #include "TestMedia.h"
-#include "ZQPlayerManager.h"
 
 namespace
 {
@@ -58,8 +51,6 @@ private slots:
     void snapshotFolderMissing_data();
     void snapshotFolderMissing();
     void dialogLayoutAndFullScreen();
-    void newItemKeepsTheWindow_data();
-    void newItemKeepsTheWindow();
 };
 
 void TestVEWidget::barBand_data()
@@ -326,50 +317,6 @@ void TestVEWidget::dialogLayoutAndFullScreen()
     // Nothing open: closing stops nothing and leaves the run.
     d.OnBtnClose();
     QVERIFY(!d.isVisible());
-}
-
-void TestVEWidget::newItemKeepsTheWindow_data()
-{
-    QTest::addColumn<bool>("video");
-    QTest::newRow("video") << true;
-    QTest::newRow("sound only") << false;
-}
-
-// The next item plays into the same window, with nothing of the last item still queued for
-// it; a sound-only item leaves it hidden behind the level bars rather than shown over them.
-void TestVEWidget::newItemKeepsTheWindow()
-{
-    QFETCH(bool, video);
-    QWidget host;
-    host.resize(700, 500);
-    auto* area = new QVEPlayerWidget(&host);
-    area->setGeometry(0, 0, 601, 401);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QMediaElementWindow* window = area->videoWindow();
-    QZQVideoShowWidget* surface = window->m_videoElement;
-    // The last item's picture, handed over by the player's thread but not drawn yet.
-    unsigned char y[16 * 16], u[8 * 8], v[8 * 8];
-    unsigned char* planes[3] = {y, u, v};
-    int lines[3] = {16, 8, 8};
-    std::fill(std::begin(y), std::end(y), 200);
-    std::fill(std::begin(u), std::end(u), 128);
-    std::fill(std::begin(v), std::end(v), 128);
-    std::thread([&] { surface->showYUVImage(planes, 16, 16, lines); }).join();
-    QCOMPARE(surface->pendingFrames(), 1);
-
-    // As the player does when it has opened the next item.
-    area->IsHaveVideo(video);
-    emit area->player()->emitPlayerChange();
-    QCOMPARE(area->videoWindow(), window);
-    QCOMPARE(area->player()->previewWindow(), window);
-    QCOMPARE(surface->pendingFrames(), 0);
-    QVERIFY(surface->frameSize().isEmpty());
-    QCOMPARE(window->geometry(), QRect(2, 2, 597, 397));
-    QCOMPARE(window->isHidden(), !video);
-    QCoreApplication::processEvents(); // the frame's queued draw finds nothing
-    QVERIFY(surface->frameSize().isEmpty());
-    QCOMPARE(window->isHidden(), !video);
 }
 
 QTEST_MAIN(TestVEWidget)
