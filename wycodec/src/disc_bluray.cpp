@@ -345,6 +345,14 @@ std::string lookupDamage(BLURAY* bd, const uint8_t* d, size_t size,
                     bytes.assign(static_cast<const char*>(data), size_t(read));
                     std::free(data);
                 }
+                // Checked once as read: a title's reader looks only at the clips it plays.
+                const std::string damage =
+                    clipDamage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+                if (!damage.empty())
+                    return "its " + l.item + " plays clip " + l.clip +
+                           (std::strcmp(dir, "BDMV/BACKUP/CLIPINF/") == 0 ? " (its backup copy)"
+                                                                          : "") +
+                           ", which is damaged: " + damage;
                 file = clips->emplace(path, std::move(bytes)).first;
             }
             const Bytes clip{reinterpret_cast<const uint8_t*>(file->second.data()),
@@ -458,9 +466,7 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "%05d.mpls", title.playlist);
         std::map<std::string, std::string> clips;
-        std::string damage = discClipProblem(disc_->bd);
-        if (damage.empty())
-            damage = playlistProblem(disc_->bd, name, &clips);
+        const std::string damage = playlistProblem(disc_->bd, name, &clips);
         if (!damage.empty())
             return fail(damage.c_str());
         if (bd_select_playlist(disc_->bd, uint32_t(title.playlist)) != 1)
