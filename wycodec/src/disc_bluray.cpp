@@ -73,13 +73,18 @@ int64_t ticksToUs(uint64_t t)
     return int64_t(t * 100 / 9);
 }
 
-uint32_t bigEndian(const uint8_t* p, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = v << 8 | p[i];
-    return v;
-}
+// A file's bytes, read as 0 past its end.
+struct Bytes {
+    const uint8_t* d = nullptr;
+    size_t size = 0;
+    uint32_t at(size_t pos, int n) const
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | (pos + i < size ? d[pos + i] : 0);
+        return v;
+    }
+};
 
 // libbluray opens a title (for its details or to read it) by looking up the play item
 // each mark of its playlist names, unchecked: a mark past the playlist's items reads
@@ -89,19 +94,20 @@ std::string playlistDamage(const uint8_t* d, size_t size)
 {
     if (size < 20 || std::memcmp(d, "MPLS", 4) != 0)
         return std::string();
-    const size_t items = bigEndian(d + 8, 4);
-    const size_t marks = bigEndian(d + 12, 4);
+    const Bytes b{d, size};
+    const size_t items = b.at(8, 4);
+    const size_t marks = b.at(12, 4);
     // The library takes the marks only when every one of them is in the file.
     if (marks > size || size - marks < 6)
         return std::string();
-    const size_t markCount = bigEndian(d + marks + 4, 2);
+    const size_t markCount = b.at(marks + 4, 2);
     if ((size - marks - 6) / 14 < markCount || markCount == 0)
         return std::string();
     if (items > size || size - items < 8)
         return "its play item table is cut off";
-    const uint32_t itemCount = bigEndian(d + items + 6, 2);
+    const uint32_t itemCount = b.at(items + 6, 2);
     for (size_t n = 0; n < markCount; ++n) {
-        const uint32_t item = bigEndian(d + marks + 6 + 14 * n + 2, 2);
+        const uint32_t item = b.at(marks + 6 + 14 * n + 2, 2);
         if (item >= itemCount)
             return "its mark " + std::to_string(n + 1) + " refers to play item " +
                    std::to_string(item + 1) + " of " + std::to_string(itemCount);
@@ -130,19 +136,6 @@ std::string damageReason(const char* what, const std::string& name, bool backup,
            (backup ? " (its backup copy)" : "") + " is damaged: " + damage;
 }
 
-// A file's bytes, read as 0 past its end.
-struct Bytes {
-    const uint8_t* d = nullptr;
-    size_t size = 0;
-    uint32_t at(size_t pos, int n) const
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i)
-            v = v << 8 | (pos + i < size ? d[pos + i] : 0);
-        return v;
-    }
-};
-
 // The entry point map of a clip's first stream, the one libbluray looks entry points up in.
 struct EpMap {
     Bytes b;
@@ -165,22 +158,23 @@ bool readEpMap(const uint8_t* d, size_t size, EpMap* map)
 {
     if (size < 40 || std::memcmp(d, "HDMV", 4) != 0)
         return false;
-    const size_t cpi = bigEndian(d + 16, 4);
-    if (cpi > size || size - cpi < 8 + 12 || bigEndian(d + cpi, 4) == 0)
+    const Bytes b{d, size};
+    const size_t cpi = b.at(16, 4);
+    if (cpi > size || size - cpi < 8 + 12 || b.at(cpi, 4) == 0)
         return false;
     const uint32_t mapAt = uint32_t(cpi + 6);
-    const size_t streams = d[cpi + 7];
+    const size_t streams = b.at(cpi + 7, 1);
     // The library refuses the whole file when any stream's map is cut short; a stream
     // whose line is cut off it reads as empty.
     for (size_t n = 0; n < streams && (size - cpi - 8) / 12 > n; ++n) {
-        const uint8_t* e = d + cpi + 8 + 12 * n;
-        const uint32_t counts = bigEndian(e + 4, 4);
+        const size_t e = cpi + 8 + 12 * n;
+        const uint32_t counts = b.at(e + 4, 4);
         EpMap m;
-        m.b = {d, size};
-        m.coarse = (bigEndian(e + 2, 2) & 0x3) << 14 | counts >> 18;
+        m.b = b;
+        m.coarse = (b.at(e + 2, 2) & 0x3) << 14 | counts >> 18;
         m.fine = counts & 0x3FFFF;
-        m.at = bigEndian(e + 8, 4) + mapAt;
-        m.fineAt = m.at <= size - 4 ? uint32_t(m.at + bigEndian(d + m.at, 4)) : uint32_t(size);
+        m.at = b.at(e + 8, 4) + mapAt;
+        m.fineAt = m.at <= size - 4 ? uint32_t(m.at + b.at(m.at, 4)) : uint32_t(size);
         if (m.coarse && (m.at > size - 4 || (size - m.at - 4) / 8 < m.coarse))
             return false;
         if (m.fine && (m.fineAt > size || (size - m.fineAt) / 4 < m.fine))
