@@ -20,6 +20,7 @@
 #include <QFontDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
@@ -90,6 +91,23 @@ Band band(const QImage& shot, int edge)
         }
     return b;
 }
+
+// A frameless translucent window painted black at half opacity.
+class HalfBlack : public QWidget
+{
+public:
+    HalfBlack()
+    {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(rect(), QColor(0, 0, 0, 128));
+    }
+};
 
 bool isRowAfter(const QRect& a, const QRect& b)
 {
@@ -163,6 +181,9 @@ private slots:
             m_manager.start("xcompmgr", QStringList());
             QVERIFY2(m_manager.waitForStarted(TestMedia::childWaitMs(30000)),
                      "xcompmgr (Debian package xcompmgr) is needed");
+            waitForBlending();
+            if (QTest::currentTestFailed())
+                return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(NativeWindow::compositingActive(), 60000);
         std::unique_ptr<QWidget> w(windows()[index].make());
@@ -437,6 +458,26 @@ private:
         const QString dir = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
         QDir().mkpath(dir);
         return dir + "/" + QString(name).replace(' ', '-') + ".png";
+    }
+
+    // A manager takes its selection before it redirects the windows and draws its first
+    // frame; until then a translucent window reaches the screen as the server draws it, its
+    // see-through pixels black. A half-transparent black square over the white window below
+    // shows grey once the manager blends it.
+    void waitForBlending()
+    {
+        HalfBlack probe;
+        probe.setGeometry(20, 20, 16, 16);
+        probe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        const QPoint at = probe.geometry().center();
+        const auto grey = [at] {
+            return qGray(QGuiApplication::primaryScreen()
+                             ->grabWindow(0, at.x(), at.y(), 1, 1)
+                             .toImage()
+                             .pixel(0, 0));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(grey() > 64 && grey() < 192, 60000);
     }
 
     void showOver(QWidget* w)
