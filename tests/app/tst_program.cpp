@@ -243,14 +243,17 @@ private slots:
         QVERIFY2(props.contains("_NET_WM_ICON =") && !props.contains("_NET_WM_ICON:  not found"),
                  qPrintable(props.left(400)));
         // The codec library is not among what the dynamic loader maps before main() (it
-        // brings in some two hundred libraries), yet the window's start-up calls have loaded
-        // it through the program's run path.
+        // brings in some two hundred libraries), yet the start-up loads it through the
+        // program's run path, on a thread of its own once the window shows: not always
+        // done by the time the window maps.
         const QByteArray dynamic = TestMedia::run("readelf", {"-d", VC_PROGRAM}).out;
         QVERIFY2(dynamic.contains("(NEEDED)") && !dynamic.contains("libWYCodec"),
                  dynamic.constData());
-        QFile maps(QString("/proc/%1/maps").arg(program.processId()));
-        QVERIFY(maps.open(QIODevice::ReadOnly));
-        QVERIFY(maps.readAll().contains("/libWYCodec.so"));
+        const auto codecMapped = [&program] {
+            QFile maps(QString("/proc/%1/maps").arg(program.processId()));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libWYCodec.so");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(codecMapped(), 60000);
         requestClose(c, mapped);
         xcb_disconnect(c);
 
