@@ -1,6 +1,7 @@
 #include "ZqVideoConvertManager.h"
 
 #include <QMutexLocker>
+#include <QSet>
 
 #include "TrackBytes.h"
 #include "ZqVideoConvertItem.h"
@@ -93,13 +94,35 @@ void ZqVideoConvertManager::renumberFrom(int position)
 
 void ZqVideoConvertManager::RemoveOne(ZqVideoConvertItem* item)
 {
-    QMutexLocker lock(&m_lock);
-    const int position = m_items.indexOf(item);
-    if (position < 0)
+    RemoveItems({item});
+}
+
+void ZqVideoConvertManager::RemoveItems(const QList<ZqVideoConvertItem*>& items)
+{
+    if (items.isEmpty())
         return;
-    m_items.removeAt(position);
-    delete item;
-    renumberFrom(position);
+    const QSet<ZqVideoConvertItem*> gone(items.cbegin(), items.cend());
+    QList<ZqVideoConvertItem*> removed;
+    {
+        QMutexLocker lock(&m_lock);
+        int first = -1;
+        QList<ZqVideoConvertItem*> kept;
+        kept.reserve(m_items.size());
+        for (int i = 0; i < m_items.size(); ++i) {
+            if (gone.contains(m_items[i])) {
+                removed << m_items[i];
+                if (first < 0)
+                    first = i;
+            } else {
+                kept << m_items[i];
+            }
+        }
+        if (first < 0)
+            return;
+        m_items.swap(kept);
+        renumberFrom(first);
+    }
+    qDeleteAll(removed);
 }
 
 bool ZqVideoConvertManager::OrginalItemInsert(int from, int to)

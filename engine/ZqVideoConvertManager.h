@@ -29,6 +29,8 @@ public:
     ZqVideoConvertItem* GetItem(int index) const;
     QList<ZqVideoConvertItem*> GetItemList() const;
     void RemoveOne(ZqVideoConvertItem* item);
+    // Removes and deletes those of `items` the list holds, in one pass.
+    void RemoveItems(const QList<ZqVideoConvertItem*>& items);
     bool OrginalItemInsert(int from, int to);
     bool IsLosslessMerger() const;
 

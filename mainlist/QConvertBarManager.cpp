@@ -5,8 +5,16 @@
 #include "ZqVideoConvertItem.h"
 #include "ZqVideoConvertManager.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -19,6 +27,9 @@ ZqVideoConvertManager* items()
 QConvertBarManager::QConvertBarManager(QVBoxLayout* layout, QObject* parent)
     : QObject(parent), m_layout(layout)
 {
+    m_retireTimer.setSingleShot(true);
+    m_retireTimer.setInterval(0);
+    connect(&m_retireTimer, &QTimer::timeout, this, &QConvertBarManager::deleteRetired);
 }
 
 QConvertBarManager::~QConvertBarManager()
@@ -27,6 +38,8 @@ QConvertBarManager::~QConvertBarManager()
     m_bars.clear();
     m_visibleBars.clear();
     qDeleteAll(bars);
+    for (const QPointer<VideoConvertBar>& bar : qAsConst(m_retired))
+        delete bar.data();
 }
 
 void QConvertBarManager::addConvertItem(VideoConvertBar* bar)
@@ -116,45 +129,96 @@ void QConvertBarManager::ContainerIsEmpty()
 
 void QConvertBarManager::removeBar(VideoConvertBar* bar)
 {
-    if (!bar)
+    if (bar)
+        removeBars({bar});
+}
+
+void QConvertBarManager::removeBars(QList<VideoConvertBar*> rows)
+{
+    if (rows.isEmpty())
         return;
-    ZqVideoConvertItem* item = bar->getVideoItemInfo();
-    if (m_layout)
-        m_layout->removeWidget(bar);
-    m_bars.removeAll(bar);
-    m_visibleBars.removeAll(bar);
-    if (m_deleteBar == bar)
-        m_deleteBar = nullptr;
-    if (m_currentBar == bar)
-        m_currentBar = nullptr;
-    if (m_anchorBar == bar)
-        m_anchorBar = nullptr;
-    // The row may be in the middle of its own delete button's click: it goes at the next
-    // turn of the event loop, detached from its item and hidden at once.
-    bar->disconnect(this);
-    bar->detachItem();
-    bar->hide();
-    bar->deleteLater();
-    if (item)
-        items()->RemoveOne(item);
+    // One pass over the lists whatever the number of rows: removing a thousand rows one by one
+    // searched each list a thousand times.
+    const QSet<VideoConvertBar*> gone(rows.cbegin(), rows.cend());
+    const auto isGone = [&gone](VideoConvertBar* bar) { return gone.contains(bar); };
+    m_bars.erase(std::remove_if(m_bars.begin(), m_bars.end(), isGone), m_bars.end());
+    m_visibleBars.erase(std::remove_if(m_visibleBars.begin(), m_visibleBars.end(), isGone),
+                        m_visibleBars.end());
+    for (VideoConvertBar** kept : {&m_deleteBar, &m_currentBar, &m_anchorBar})
+        if (gone.contains(*kept))
+            *kept = nullptr;
+    QList<ZqVideoConvertItem*> goneItems;
+    for (VideoConvertBar* bar : rows) {
+        if (ZqVideoConvertItem* item = bar->getVideoItemInfo())
+            goneItems << item;
+        if (m_layout)
+            m_layout->removeWidget(bar);
+        // The row may be in the middle of its own delete button's click: it goes at a later
+        // turn of the event loop, detached from its item and out of sight at once: moved
+        // above the list rather than hidden, since hiding tells every widget in the row and
+        // for a thousand rows that was most of the time taken.
+        bar->disconnect(this);
+        bar->detachItem();
+        takeFocusFrom(bar);
+        bar->move(bar->x(), -2 * qMax(1, bar->height()));
+        m_retired << bar;
+    }
+    items()->RemoveItems(goneItems);
+    if (!m_retireTimer.isActive())
+        m_retireTimer.start();
+}
+
+void QConvertBarManager::takeFocusFrom(VideoConvertBar* bar)
+{
+    // The focus stays with the list when the row holding it goes, not with the next widget in
+    // the tab order, which may be in another row on its way out.
+    QWidget* focus = QApplication::focusWidget();
+    if (!bar || !focus || !bar->isAncestorOf(focus))
+        return;
+    if (QWidget* list = bar->parentWidget())
+        list->setFocus(Qt::OtherFocusReason);
+    else
+        focus->clearFocus();
+}
+
+void QConvertBarManager::deleteRetired()
+{
+    // Rows go a slice at a time between events: a row is a tree of skinned widgets, and a
+    // thousand of them deleted in one turn held the window for half a second.
+    constexpr qint64 sliceMs = 6;
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_retired.isEmpty()) {
+        VideoConvertBar* bar = m_retired.takeFirst().data();
+        takeFocusFrom(bar); // Tab may have taken it into a row out of sight since
+        delete bar;
+        if (slice.elapsed() >= sliceMs)
+            break;
+    }
+#ifdef __GLIBC__
+    // A row frees thousands of small blocks, which the allocator keeps aside and sorts all at
+    // once at the next large allocation: a few hundred rows' worth held one turn for 80 ms.
+    // Sorted here, a slice at a time, and the memory goes back to the system.
+    malloc_trim(0);
+#endif
+    if (!m_retired.isEmpty())
+        m_retireTimer.start();
 }
 
 void QConvertBarManager::deleteSelectedBar()
 {
-    const QList<VideoConvertBar*> visible = m_visibleBars;
-    for (VideoConvertBar* bar : visible)
+    QList<VideoConvertBar*> selected;
+    for (VideoConvertBar* bar : m_visibleBars)
         if (bar->getMouseState() == VideoConvertBar::MOUSE_SELECTED)
-            removeBar(bar);
+            selected << bar;
+    removeBars(selected);
     applyFilter();
     reportRows();
 }
 
 void QConvertBarManager::deleteAllBar()
 {
-    const QList<VideoConvertBar*> visible = m_visibleBars;
-    // Hidden while the layout settles, so no intermediate layout is computed per row.
-    for (VideoConvertBar* bar : visible)
-        removeBar(bar);
+    removeBars(m_visibleBars);
     m_deleteBar = m_currentBar = m_anchorBar = nullptr;
     applyFilter();
     reportRows();
@@ -175,11 +239,11 @@ void QConvertBarManager::OnRename()
 
 void QConvertBarManager::OnClearInvalidFile()
 {
-    for (int i = m_bars.size() - 1; i >= 0; --i) {
-        VideoConvertBar* bar = m_bars[i];
+    QList<VideoConvertBar*> missing;
+    for (VideoConvertBar* bar : m_bars)
         if (!QFile::exists(bar->getVideoPath()))
-            removeBar(bar);
-    }
+            missing << bar;
+    removeBars(missing);
     if (m_visibleBars.isEmpty())
         applyFilter();
     reportRows();

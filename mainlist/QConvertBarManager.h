@@ -4,7 +4,9 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class QLayout;
 class QVBoxLayout;
@@ -63,6 +65,9 @@ public slots:
 
 private:
     void removeBar(VideoConvertBar* bar);
+    void removeBars(QList<VideoConvertBar*> rows); // a copy: callers pass the lists it edits
+    void deleteRetired();
+    static void takeFocusFrom(VideoConvertBar* bar);
     void applyFilter();
     void reportRows();
 
@@ -71,7 +76,9 @@ private:
     VideoConvertBar* m_currentBar = nullptr;
     VideoConvertBar* m_anchorBar = nullptr;
     QList<VideoConvertBar*> m_visibleBars;
-    QList<VideoConvertBar*> m_bars;  // owned
-    QVBoxLayout* m_layout = nullptr; // not owned
-    QLayout* m_heldLayout = nullptr; // the list's top layout while rows are being added
+    QList<VideoConvertBar*> m_bars;             // owned
+    QVBoxLayout* m_layout = nullptr;            // not owned
+    QLayout* m_heldLayout = nullptr;            // the list's top layout while rows are being added
+    QList<QPointer<VideoConvertBar>> m_retired; // out of the list, deleted by m_retireTimer
+    QTimer m_retireTimer;
 };

@@ -23,8 +23,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -225,10 +227,26 @@ int main(int argc, char* argv[])
                 rows, failures, memoryPerItem, peakMb);
     std::fflush(stdout);
 
-    const auto step = [&](const char* name, const std::function<void()>& work) {
-        meter.start();
-        t.restart();
-        work();
+    // Each step starts from inside an event loop, as a click does, so that what it leaves to
+    // later turns of the loop (deleting rows, slices of work) is measured with it; `done` says
+    // when that is over.
+    const auto step = [&](const char* name, const std::function<void()>& work,
+                          const std::function<bool()>& done = nullptr) {
+        QEventLoop stepLoop;
+        bool ran = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ran && (!done || done()))
+                stepLoop.quit();
+        });
+        QTimer::singleShot(0, &stepLoop, [&] {
+            meter.start();
+            t.restart();
+            work();
+            ran = true;
+            poll.start(1);
+        });
+        stepLoop.exec();
         QCoreApplication::processEvents();
         report(name, t.elapsed(), meter.stop());
     };
@@ -263,7 +281,15 @@ int main(int argc, char* argv[])
     list.scrollArea->itemRelease();
     step("reorder first to last",
          [&] { list.barManager()->respondFromInsertTo(0, rows - 1, DRAG_LOWER); });
-    step("Delete ALL", [&] { list.barManager()->deleteAllBar(); });
+    QList<QPointer<VideoConvertBar>> rowWidgets;
+    for (VideoConvertBar* bar : list.barManager()->bars())
+        rowWidgets << bar;
+    step(
+        "Delete ALL", [&] { list.barManager()->deleteAllBar(); },
+        [&] {
+            return std::all_of(rowWidgets.cbegin(), rowWidgets.cend(),
+                               [](const QPointer<VideoConvertBar>& w) { return w.isNull(); });
+        });
     // The peer last, so that the list's own figures come out first.
     t.restart();
     const int probed = bench::probeAllInProcess(paths);

@@ -475,6 +475,44 @@ private slots:
         QVERIFY(m->IsEmpty());
     }
 
+    // Removing several items at once keeps the others in order and renumbers them; items the
+    // list does not hold, nulls and repeats are passed over.
+    void managerRemovesMany_data()
+    {
+        QTest::addColumn<QList<int>>("remove"); // positions in a list of six; -1 a stranger
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("none") << QList<int>{} << QStringList{"0", "1", "2", "3", "4", "5"};
+        QTest::newRow("first and last") << QList<int>{5, 0} << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("middle, repeated, stranger")
+            << QList<int>{2, 3, 2, -1} << QStringList{"0", "1", "4", "5"};
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3, 4, 5} << QStringList{};
+    }
+    void managerRemovesMany()
+    {
+        QFETCH(QList<int>, remove);
+        QFETCH(QStringList, left);
+        ZqVideoConvertManager* m = ZqVideoConvertManager::getConvertManagerObject(nullptr);
+        m->ClearItems();
+        QList<ZqVideoConvertItem*> items;
+        for (int i = 0; i < 6; ++i) {
+            items << new ZqVideoConvertItem;
+            items.last()->m_displayName = QString::number(i);
+            m->addConverItem(items.last(), -1);
+        }
+        ZqVideoConvertItem stranger;
+        QList<ZqVideoConvertItem*> gone{nullptr};
+        for (int at : remove)
+            gone << (at < 0 ? &stranger : items[at]);
+        m->RemoveItems(gone);
+        QStringList order;
+        for (int i = 0; i < m->GetItemCount(); ++i) {
+            QCOMPARE(m->GetItem(i)->Index(), i);
+            order << m->GetItem(i)->m_displayName;
+        }
+        QCOMPARE(order, left);
+        m->ClearItems();
+    }
+
     void managerCreatesProbedItems()
     {
         ZqVideoConvertManager* m = ZqVideoConvertManager::getConvertManagerObject(nullptr);

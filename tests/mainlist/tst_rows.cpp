@@ -15,9 +15,12 @@
 
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace ListFixtures;
 
@@ -963,6 +966,59 @@ private slots:
             list.settle();
         }
         QCOMPARE(list.scrollBarReports, (QList<bool>{true, false}));
+    }
+
+    // Deleted rows leave the list's sight at once, even where the rows left behind move up into
+    // their places, take no focus with them, and are all deleted over the next turns of the
+    // event loop; rows added meanwhile show as usual.
+    void deletedRowsLeaveAtOnce()
+    {
+        RowList list;
+        const QList<VideoConvertBar*> made = list.addNumbered(0, 12);
+        list.showSettled();
+        QApplication::setActiveWindow(&list.area);
+        made[2]->m_cmbAudio->setFocus();
+        QVERIFY(made[2]->isAncestorOf(QApplication::focusWidget()));
+        QList<QPointer<VideoConvertBar>> removed;
+        for (int i = 0; i < 6; ++i) {
+            made[i]->setMouseState(VideoConvertBar::MOUSE_SELECTED);
+            removed << made[i];
+        }
+        list.manager.deleteSelectedBar();
+        list.settle();
+        QCOMPARE(list.names().first(), QString("6.mp4"));
+        QVERIFY(list.consistent());
+        const auto inSight = [&list](VideoConvertBar* bar) {
+            return bar->isVisible() && bar->geometry().intersects(list.content.rect());
+        };
+        for (VideoConvertBar* bar : list.manager.bars())
+            QVERIFY(inSight(bar));
+        for (const QPointer<VideoConvertBar>& bar : removed)
+            QVERIFY(!bar || !inSight(bar));
+        QWidget* focus = QApplication::focusWidget();
+        for (const QPointer<VideoConvertBar>& bar : removed)
+            QVERIFY(!bar || !bar->isAncestorOf(focus));
+
+        // All of them at once, then new rows before the old ones are gone.
+        for (VideoConvertBar* bar : list.manager.bars())
+            removed << bar;
+        list.manager.deleteAllBar();
+        QVERIFY(list.manager.bars().isEmpty());
+        QVERIFY(ListFixtures::manager()->IsEmpty());
+        const QList<VideoConvertBar*> again = list.addNumbered(20, 23);
+        list.settle();
+        QVERIFY(list.consistent());
+        for (VideoConvertBar* bar : again)
+            QVERIFY(inSight(bar));
+        const auto gone = [&removed] {
+            return std::all_of(removed.cbegin(), removed.cend(),
+                               [](const QPointer<VideoConvertBar>& bar) { return bar.isNull(); });
+        };
+        // Each turn deletes at least one row.
+        for (int turn = 0; turn < removed.size() && !gone(); ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(gone());
+        QCOMPARE(list.names(), (QStringList{"20.mp4", "21.mp4", "22.mp4"}));
     }
 
     // Clear invalid files removes exactly the rows whose source is gone; a disc folder

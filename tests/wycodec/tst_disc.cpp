@@ -304,6 +304,80 @@ QString damagedClip(const QString& name, void (*damage)(QByteArray&), bool inBac
     return damagedBluray(name, "CLIPINF/00001.clpi", damage, inBackup);
 }
 
+// Files of the test DVD folder as damage leaves them: VIDEO_TS.IFO holds the first play
+// program chain at byte 0x400 and the title table (TT_SRPT) in sector 1; VTS_01_0.IFO its
+// part of title table (VTS_PTT_SRPT), program chain table (PGCIT) and VOBU address map
+// in sectors 1, 2 and 5. Offsets of the header fields as the DVD format lays them out.
+const int kSector = 2048;
+
+// The first play chain's command table gets 1024 pre-commands, past the file's end.
+void firstPlayCommandsCut(QByteArray& d)
+{
+    const int chain = u32At(d, 0x84); // the first play chain's byte
+    const int commands = chain + (int(quint8(d[chain + 0xE4])) << 8 | quint8(d[chain + 0xE5]));
+    setU16(d, commands, 1024);
+}
+
+// A title table whose last byte is 1: its length wraps to nearly 4 GiB.
+void titleTableWraps(QByteArray& d)
+{
+    setU32(d, u32At(d, 0xC4) * kSector + 4, 1); // the title table's sector
+}
+
+// A VOBU address map whose last byte is 0: its length wraps to an impossible size.
+void vobuMapWraps(QByteArray& d)
+{
+    setU32(d, u32At(d, 0xE4) * kSector, 0); // the VOBU address map's sector
+}
+
+// The one program chain listed twice, both times at a byte past the file's end.
+void chainListedTwice(QByteArray& d)
+{
+    const int table = u32At(d, 0xCC) * kSector; // the program chain table's sector
+    setU16(d, table, 2);
+    setU32(d, table + 8 + 4, 0x7FFF0000);
+    d.replace(table + 16, 8, d.mid(table + 8, 8));
+}
+
+// Title 1 of the part of title table starts at the table's own first byte.
+void partsInHeader(QByteArray& d)
+{
+    setU32(d, u32At(d, 0xC8) * kSector + 8, 0); // the part of title table's sector
+}
+
+// Menus in a new last sector: one language unit whose program chain table lists 256
+// chains, more than the sector holds.
+void menuChainsCut(QByteArray& d)
+{
+    const int sector = d.size() / kSector;
+    QByteArray menus(kSector, '\0');
+    setU16(menus, 0, 1);       // language units
+    setU32(menus, 4, 0x17);    // last byte
+    menus.replace(8, 2, "en"); // unit 1: language, its chains at byte 16
+    setU32(menus, 12, 16);
+    setU16(menus, 16, 256); // program chains
+    setU32(menus, 20, 0x7FF);
+    d.append(menus);
+    setU32(d, 0xC8, sector); // the menus' sector
+}
+
+// A copy of the test DVD folder, `name`, its `file` under VIDEO_TS damaged; `unread`
+// breaks the first copy (the IFO) so that the library reads the damaged backup (the BUP).
+QString damagedDvd(const QString& name, const QString& file, void (*damage)(QByteArray&),
+                   const QString& unread = QString())
+{
+    const QString root = TestMedia::scratchDir("damaged-dvd") + "/" + name;
+    QDir(root).removeRecursively();
+    if (TestMedia::run("cp", {"-r", dvdDir() + "/MYFOLDERDVD", root}).exitCode != 0)
+        return QString();
+    if (damage && !editFile(root + "/VIDEO_TS/" + file, damage))
+        return QString();
+    if (!unread.isEmpty() &&
+        !editFile(root + "/VIDEO_TS/" + unread, [](QByteArray& d) { d.replace(0, 8, "XXXXXXXX"); }))
+        return QString();
+    return root;
+}
+
 // stcAfterFirstCoarse with playlist 00012's first mark moved to time 0.
 QString markBeforeEntryPoints()
 {
@@ -657,9 +731,44 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("reason");
         const QString d = damagedDir() + "/";
-        QTest::newRow("IFO and BUP cut to a sector") << d + "IFOCUT"
-                                                     << "DVD"
-                                                     << "disc probe";
+        // IFO damage the DVD library reads past: a title table cut off or first play
+        // commands past the file's end are freed twice, lengths that wrap ask for gigabytes
+        // and overrun the read buffer, a chain listed again after it failed to read and a
+        // menu chain list cut off are taken through null pointers, a part of title in
+        // its table's header is read before the buffer.
+        QTest::newRow("IFO and BUP cut to a sector")
+            << d + "IFOCUT"
+            << "DVD"
+            << "VIDEO_TS.IFO is damaged: its title table (TT_SRPT) cannot be read";
+        struct DvdDamage {
+            const char* row;
+            const char* folder;
+            const char* file; // under VIDEO_TS
+            void (*damage)(QByteArray&);
+            const char* reason;
+        };
+        const DvdDamage dvd[] = {
+            {"first play commands past the end", "FPCMDCUT", "VIDEO_TS.IFO", firstPlayCommandsCut,
+             "its first play program chain's command lists are cut off"},
+            {"title table length wraps", "TTWRAP", "VIDEO_TS.IFO", titleTableWraps,
+             "its title table (TT_SRPT) claims 4294967290 bytes"},
+            {"VOBU address map length wraps", "VOBUWRAP", "VTS_01_0.IFO", vobuMapWraps,
+             "its VOBU address map (VOBU_ADMAP) claims 4294967293 bytes"},
+            {"program chain listed twice, unreadable", "PGCTWICE", "VTS_01_0.IFO", chainListedTwice,
+             "its program chain table (PGCIT) lists program chain 1, which cannot be read, "
+             "again as chain 2"},
+            {"menu program chain table cut off", "MENUCUT", "VIDEO_TS.IFO", menuChainsCut,
+             "its menu language unit 1 has a program chain table that is cut off"},
+            {"part of title inside the table's header", "PTTHEADER", "VTS_01_0.IFO", partsInHeader,
+             "its part of title table (VTS_PTT_SRPT) places title 1 inside the table's header"},
+        };
+        for (const DvdDamage& c : dvd)
+            QTest::newRow(c.row) << damagedDvd(c.folder, c.file, c.damage) << "DVD"
+                                 << QString("%1 is damaged: %2").arg(c.file, c.reason);
+        // The backup is read where the first copy does not parse.
+        QTest::newRow("damaged backup read")
+            << damagedDvd("BUPREAD", "VTS_01_0.BUP", vobuMapWraps, "VTS_01_0.IFO") << "DVD"
+            << "VTS_01_0.BUP is damaged: its VOBU address map";
         QTest::newRow("clip files cut short") << d + "CLPICUT"
                                               << "Bluray"
                                               << "disc probe";
@@ -779,6 +888,37 @@ private slots:
         QCOMPARE(wyc_info_has_video(h), 0);
         QCOMPARE(wyc_info_get_audio_count(h), 0u);
         wyc_info_destroy(h);
+    }
+
+    // A damaged backup copy (BUP) that the DVD library never reads, its IFO being sound,
+    // leaves the disc as it was.
+    void unreadDvdBackupIsLeftAlone()
+    {
+        const QString disc = damagedDvd("BUPUNREAD", "VTS_01_0.BUP", vobuMapWraps);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
+        QCOMPARE(wyc_info_get_program_count(h), 4u + 6u);
+        QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+        QCOMPARE(wyc_info_get_audio_count(h), 2u);
+        wyc_info_destroy(h);
+    }
+
+    // An IFO file damaged after the disc's titles were listed: opening the title in this
+    // process refuses it with the reason instead of handing it to the library.
+    void dvdDamagedAfterTheOpen()
+    {
+        const QString disc = damagedDvd("DVDLATEDAMAGE", QString(), nullptr);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
+        QVERIFY(editFile(disc + "/VIDEO_TS/VTS_02_0.IFO", vobuMapWraps));
+        QCOMPARE(wyc_info_set_program_index(h, 1), 1);
+        QCOMPARE(wyc_info_has_video(h), 0);
+        QCOMPARE(wyc_info_get_audio_count(h), 0u);
+        wyc_info_destroy(h);
+
+        void* player = wyc_player_create(-1);
+        QCOMPARE(wyc_player_open_dvd(player, utf8(disc).constData(), 0, 0, 0, 0), 0);
+        wyc_player_destroy(player);
     }
 
     // An image cut in half: the title in the half that is left stays, the one cut through

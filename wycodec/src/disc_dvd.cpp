@@ -2,8 +2,11 @@
 // cells to the "mpeg" demuxer as one stream, timestamps made continuous across cells.
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "disc.h"
 #include "wycodec.h"
@@ -35,11 +38,383 @@ void dvdLog(void*, dvd_logger_level_t level, const char* fmt, va_list args)
 
 const dvd_logger_cb kLogger = {dvdLog};
 
+// ---- IFO damage the DVD library reads past its own checks ----
+// libdvdread parses a title set's IFO file (its backup, the BUP, when the IFO does not
+// parse) trusting some of its tables: a title table whose header cannot be read, or a
+// first play program chain whose command lists are cut off, is freed twice; a table
+// length that wraps, or that the signed 32 bits it addresses the file with cannot hold,
+// asks for gigabytes (or an impossible size) and overruns its read buffer; a program
+// chain listed again after its first copy could not be read is taken through a null
+// pointer, and so is a menu language unit whose program chain list is cut off; a part
+// of title offset into its table's own header is read before its buffer. The files are
+// read here as the library reads them, through its own seeks and reads on a handle of
+// our own, so that folders and images are read alike.
+
+// Big-endian bytes of a table; 0 past its end.
+uint32_t ifoAt(const std::vector<uint8_t>& b, size_t pos, int n)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v << 8 | (pos + size_t(i) < b.size() ? b[pos + size_t(i)] : 0);
+    return v;
+}
+
+// One IFO or BUP file, read with the library's seeks and reads.
+class IfoFile
+{
+public:
+    IfoFile(dvd_reader_t* reader, int title, bool backup)
+        : file_(DVDOpenFile(reader, title, backup ? DVD_READ_INFO_BACKUP_FILE : DVD_READ_INFO_FILE))
+    {
+    }
+    ~IfoFile()
+    {
+        if (file_)
+            DVDCloseFile(file_);
+    }
+    IfoFile(const IfoFile&) = delete;
+    IfoFile& operator=(const IfoFile&) = delete;
+
+    bool opened() const { return file_ != nullptr; }
+    // The library's seek: a byte offset taken as its signed 32 bits, up to the file's end.
+    bool seek(uint32_t offset) { return DVDFileSeek(file_, int32_t(offset)) == int32_t(offset); }
+    // The seek of the VOBU address maps, which in an image may go past the file's end.
+    bool seekForce(uint32_t sector)
+    {
+        const uint32_t offset = sector * kDvdSector;
+        return DVDFileSeekForce(file_, int32_t(offset), int(sector)) == int32_t(offset);
+    }
+    // The library's read from where the last seek or read left off, into bytes(). It
+    // takes only 0 as a failure, which is also what it returns for no bytes at all. More
+    // than the file holds is taken as failing, unread (an image may let the library read
+    // on past the file's end; the probe guards that first open).
+    bool read(size_t n)
+    {
+        const uint64_t file = uint64_t(std::max<ssize_t>(DVDFileSize(file_), 0)) * kDvdSector;
+        if (n == 0 || n > file) {
+            bytes_.clear();
+            return false;
+        }
+        bytes_.assign(n, 0);
+        return DVDReadBytes(file_, bytes_.data(), n) != 0;
+    }
+    bool readAt(uint32_t offset, size_t n) { return seek(offset) && read(n); }
+    uint32_t at(size_t pos, int n) const { return ifoAt(bytes_, pos, n); }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    dvd_file_t* file_;
+    std::vector<uint8_t> bytes_;
+};
+
+// What the library makes of one table: the damage it would not survive, and whether it
+// takes the table (a mandatory one it does not take ends the file's parse).
+struct IfoTable {
+    std::string damage;
+    bool taken = true;
+};
+
+IfoTable ifoRefused()
+{
+    IfoTable t;
+    t.taken = false;
+    return t;
+}
+
+IfoTable ifoDamaged(const std::string& damage)
+{
+    IfoTable t;
+    t.damage = damage;
+    t.taken = false;
+    return t;
+}
+
+// A table length no IFO file can hold, as the library computes it.
+IfoTable ifoLength(uint32_t length, const char* table)
+{
+    if (length < 0x80000000u)
+        return IfoTable();
+    return ifoDamaged(std::string("its ") + table + " claims " + std::to_string(length) + " bytes");
+}
+
+// Whether the library reads the program chain at byte `offset`; *commandsLost when it
+// fails on its command lists after taking them (it then frees them twice).
+bool ifoPgcReads(IfoFile& f, uint32_t offset, bool* commandsLost)
+{
+    *commandsLost = false;
+    if (!f.readAt(offset, PGC_SIZE))
+        return false;
+    const uint32_t programs = f.at(offsetof(pgc_t, nr_of_programs), 1);
+    const uint32_t cells = f.at(offsetof(pgc_t, nr_of_cells), 1);
+    const uint32_t commands = f.at(offsetof(pgc_t, command_tbl_offset), 2);
+    const uint32_t map = f.at(offsetof(pgc_t, program_map_offset), 2);
+    const uint32_t playback = f.at(offsetof(pgc_t, cell_playback_offset), 2);
+    const uint32_t position = f.at(offsetof(pgc_t, cell_position_offset), 2);
+    if (commands) {
+        if (!f.readAt(offset + commands, PGC_COMMAND_TBL_SIZE))
+            return false;
+        const uint32_t lists[] = {f.at(0, 2), f.at(2, 2), f.at(4, 2)}; // pre, post, cell
+        for (const uint32_t count : lists)
+            if (count && !f.read(count * COMMAND_DATA_SIZE)) {
+                *commandsLost = true;
+                return false;
+            }
+    }
+    if (map && programs && !f.readAt(offset + map, programs * sizeof(pgc_program_map_t)))
+        return false;
+    if (playback && cells && !f.readAt(offset + playback, cells * sizeof(cell_playback_t)))
+        return false;
+    return !position || !cells || f.readAt(offset + position, cells * sizeof(cell_position_t));
+}
+
+// A program chain table (PGCIT) at byte `offset`. *cutOff when its list of chains cannot
+// be read after its count was.
+IfoTable ifoChainTable(IfoFile& f, uint32_t offset, const char* table, bool* cutOff)
+{
+    *cutOff = false;
+    if (!f.readAt(offset, PGCIT_SIZE))
+        return ifoRefused();
+    const uint32_t count = f.at(0, 2);
+    if (count == 0)
+        return IfoTable();
+    if (!f.read(size_t(count) * PGCI_SRP_SIZE)) {
+        *cutOff = true;
+        return ifoRefused();
+    }
+    std::vector<uint32_t> starts(count);
+    for (uint32_t n = 0; n < count; ++n)
+        starts[n] = f.at(size_t(n) * PGCI_SRP_SIZE + 4, 4);
+    std::map<uint32_t, uint32_t> first; // start byte -> the chain that has it first
+    std::map<uint32_t, bool> reads;     // of the chains listed more than once
+    for (uint32_t n = 0; n < count; ++n) {
+        const auto listed = first.emplace(starts[n], n);
+        if (listed.second)
+            continue;
+        auto r = reads.find(starts[n]);
+        if (r == reads.end()) {
+            bool lost = false;
+            r = reads.emplace(starts[n], ifoPgcReads(f, offset + starts[n], &lost)).first;
+        }
+        if (!r->second)
+            return ifoDamaged("its " + std::string(table) + " lists program chain " +
+                              std::to_string(listed.first->second + 1) +
+                              ", which cannot be read, again as chain " + std::to_string(n + 1));
+    }
+    return IfoTable();
+}
+
+// The menus' language units (PGCI_UT) at `sector`, each with a program chain table.
+IfoTable ifoMenus(IfoFile& f, uint32_t sector)
+{
+    const uint32_t base = sector * kDvdSector;
+    if (sector == 0 || !f.readAt(base, PGCI_UT_SIZE))
+        return IfoTable();
+    const uint32_t count = f.at(0, 2);
+    if (!f.read(size_t(count) * PGCI_LU_SIZE))
+        return IfoTable();
+    std::vector<uint32_t> starts(count);
+    for (uint32_t n = 0; n < count; ++n)
+        starts[n] = f.at(size_t(n) * PGCI_LU_SIZE + 4, 4);
+    for (uint32_t n = 0; n < count; ++n) {
+        if (std::find(starts.begin(), starts.begin() + n, starts[n]) != starts.begin() + n)
+            continue;
+        bool cutOff = false;
+        const IfoTable t = ifoChainTable(f, base + starts[n], "menu program chain table", &cutOff);
+        if (cutOff)
+            return ifoDamaged("its menu language unit " + std::to_string(n + 1) +
+                              " has a program chain table that is cut off");
+        if (!t.taken)
+            return t; // the library reads no further units
+    }
+    return IfoTable();
+}
+
+// A cell address table (C_ADT) at `sector`.
+IfoTable ifoCells(IfoFile& f, uint32_t sector, const char* table)
+{
+    if (sector == 0 || !f.readAt(sector * kDvdSector, C_ADT_SIZE))
+        return ifoRefused();
+    const uint32_t end = f.at(4, 4) + 1;
+    if (end < C_ADT_SIZE)
+        return ifoRefused();
+    const IfoTable t = ifoLength(end - C_ADT_SIZE, table);
+    return !t.taken || end == C_ADT_SIZE || f.read(end - C_ADT_SIZE) ? t : ifoRefused();
+}
+
+// A VOBU address map (VOBU_ADMAP) at `sector`.
+IfoTable ifoVobus(IfoFile& f, uint32_t sector, const char* table)
+{
+    if (sector == 0 || !f.seekForce(sector) || !f.read(VOBU_ADMAP_SIZE))
+        return ifoRefused();
+    const uint32_t length = f.at(0, 4) + 1 - VOBU_ADMAP_SIZE;
+    const IfoTable t = ifoLength(length, table);
+    return !t.taken || length == 0 || f.read(length) ? t : ifoRefused();
+}
+
+// The title table (TT_SRPT) of the VMG at `sector`.
+IfoTable ifoTitles(IfoFile& f, uint32_t sector)
+{
+    if (sector == 0 || !f.seek(sector * kDvdSector))
+        return ifoRefused();
+    if (!f.read(TT_SRPT_SIZE))
+        return ifoDamaged("its title table (TT_SRPT) cannot be read");
+    uint32_t last = f.at(4, 4);
+    if (last == 0)
+        last = uint32_t(f.at(0, 2) * sizeof(title_info_t) - 1 + TT_SRPT_SIZE);
+    const IfoTable t = ifoLength(last + 1 - TT_SRPT_SIZE, "title table (TT_SRPT)");
+    return !t.taken || f.read(last + 1 - TT_SRPT_SIZE) ? t : ifoRefused();
+}
+
+// Whether the library takes the VMG's title set attribute table (VTS_ATRT) at `sector`.
+bool ifoAttributesRead(IfoFile& f, uint32_t sector)
+{
+    const uint32_t base = sector * kDvdSector;
+    if (sector == 0 || !f.readAt(base, VTS_ATRT_SIZE))
+        return false;
+    const uint32_t count = f.at(0, 2);
+    if (!f.read(size_t(count) * 4))
+        return false;
+    const std::vector<uint8_t> offsets = f.bytes();
+    for (uint32_t n = 0; n < count; ++n)
+        if (!f.readAt(base + ifoAt(offsets, 4 * size_t(n), 4), sizeof(vts_attributes_t)))
+            return false;
+    return true;
+}
+
+// The part of title table (VTS_PTT_SRPT) of a title set at `sector`.
+IfoTable ifoParts(IfoFile& f, uint32_t sector)
+{
+    if (sector == 0 || !f.readAt(sector * kDvdSector, VTS_PTT_SRPT_SIZE))
+        return ifoRefused();
+    uint32_t count = f.at(0, 2);
+    uint32_t last = f.at(4, 4);
+    if (last == 0)
+        last = uint32_t(count * 4 - 1 + VTS_PTT_SRPT_SIZE);
+    const uint32_t length = last + 1 - VTS_PTT_SRPT_SIZE;
+    const IfoTable t = ifoLength(length, "part of title table (VTS_PTT_SRPT)");
+    if (!t.taken)
+        return t;
+    if (!f.read(length) || count == 0 || count > length / 4)
+        return ifoRefused();
+    // The titles' offsets from the table's start; the library stops at one past its end.
+    std::vector<uint32_t> starts;
+    for (uint32_t n = 0; n < count; ++n) {
+        const uint32_t start = f.at(4 * size_t(n), 4);
+        if (uint64_t(start) + sizeof(ptt_info_t) > uint32_t(last + 1))
+            break;
+        starts.push_back(start);
+    }
+    for (size_t n = 0; n < starts.size(); ++n) {
+        const uint32_t end = n + 1 < starts.size() ? starts[n + 1] : last + 1;
+        const int bytes = int(end - starts[n]);
+        if (bytes >= 4 && starts[n] < VTS_PTT_SRPT_SIZE)
+            return ifoDamaged("its part of title table (VTS_PTT_SRPT) places title " +
+                              std::to_string(n + 1) + " inside the table's header");
+    }
+    return IfoTable();
+}
+
+// The damage of an IFO or BUP file holding the VMG's tables (`mat` its header); *parses
+// when the library takes the file (and so never reads its backup).
+std::string ifoVmgDamage(IfoFile& f, const std::vector<uint8_t>& mat, bool* parses)
+{
+    auto field = [&](size_t at) { return ifoAt(mat, at, 4); };
+    if (const uint32_t firstPlay = field(offsetof(vmgi_mat_t, first_play_pgc))) {
+        bool lost = false;
+        if (!ifoPgcReads(f, firstPlay, &lost))
+            return lost ? "its first play program chain's command lists are cut off"
+                        : std::string();
+    }
+    const IfoTable titles = ifoTitles(f, field(offsetof(vmgi_mat_t, tt_srpt)));
+    if (!titles.taken)
+        return titles.damage;
+    IfoTable t = ifoMenus(f, field(offsetof(vmgi_mat_t, vmgm_pgci_ut)));
+    if (!t.damage.empty())
+        return t.damage;
+    if (!ifoAttributesRead(f, field(offsetof(vmgi_mat_t, vts_atrt))))
+        return std::string();
+    t = ifoCells(f, field(offsetof(vmgi_mat_t, vmgm_c_adt)), "menu cell address table (C_ADT)");
+    if (t.damage.empty())
+        t = ifoVobus(f, field(offsetof(vmgi_mat_t, vmgm_vobu_admap)),
+                     "menu VOBU address map (VOBU_ADMAP)");
+    *parses = t.damage.empty();
+    return t.damage;
+}
+
+// The same for a file holding a title set's tables.
+std::string ifoVtsDamage(IfoFile& f, const std::vector<uint8_t>& mat, bool* parses)
+{
+    auto field = [&](size_t at) { return ifoAt(mat, at, 4); };
+    IfoTable t = ifoParts(f, field(offsetof(vtsi_mat_t, vts_ptt_srpt)));
+    if (!t.taken)
+        return t.damage;
+    const uint32_t chains = field(offsetof(vtsi_mat_t, vts_pgcit));
+    bool cutOff = false;
+    t = chains ? ifoChainTable(f, chains * kDvdSector, "program chain table (PGCIT)", &cutOff)
+               : ifoRefused();
+    if (!t.taken)
+        return t.damage;
+    t = ifoMenus(f, field(offsetof(vtsi_mat_t, vtsm_pgci_ut)));
+    if (t.damage.empty())
+        t = ifoCells(f, field(offsetof(vtsi_mat_t, vtsm_c_adt)), "menu cell address table (C_ADT)");
+    if (t.damage.empty())
+        t = ifoVobus(f, field(offsetof(vtsi_mat_t, vtsm_vobu_admap)),
+                     "menu VOBU address map (VOBU_ADMAP)");
+    if (!t.damage.empty())
+        return t.damage;
+    t = ifoCells(f, field(offsetof(vtsi_mat_t, vts_c_adt)), "cell address table (C_ADT)");
+    if (!t.taken)
+        return t.damage;
+    t = ifoVobus(f, field(offsetof(vtsi_mat_t, vts_vobu_admap)), "VOBU address map (VOBU_ADMAP)");
+    *parses = t.taken;
+    return t.damage;
+}
+
+// The library takes any IFO file for the VMG's tables or a title set's by its identifier.
+std::string ifoFileDamage(IfoFile& f, bool* parses)
+{
+    *parses = false;
+    if (!f.opened())
+        return std::string();
+    if (f.readAt(0, sizeof(vmgi_mat_t)) && std::memcmp(f.bytes().data(), "DVDVIDEO-VMG", 12) == 0)
+        return ifoVmgDamage(f, std::vector<uint8_t>(f.bytes()), parses);
+    if (f.readAt(0, sizeof(vtsi_mat_t)) && std::memcmp(f.bytes().data(), "DVDVIDEO-VTS", 12) == 0)
+        return ifoVtsDamage(f, std::vector<uint8_t>(f.bytes()), parses);
+    return std::string();
+}
+
+// The damage the library would meet opening title set `title` (0: the VMG), in the file
+// it reads first or in its backup where it would read that, as the reason to refuse the
+// disc; empty when there is none.
+std::string ifoDamage(dvd_reader_t* reader, int title)
+{
+    for (const bool backup : {false, true}) {
+        IfoFile f(reader, title, backup);
+        bool parses = false;
+        const std::string damage = ifoFileDamage(f, &parses);
+        if (!damage.empty()) {
+            char name[32];
+            const char* ext = backup ? "BUP" : "IFO";
+            if (title == 0)
+                std::snprintf(name, sizeof name, "VIDEO_TS.%s", ext);
+            else
+                std::snprintf(name, sizeof name, "VTS_%02d_0.%s", title, ext);
+            return std::string("open: the DVD's ") + name + " is damaged: " + damage;
+        }
+        if (parses)
+            break;
+    }
+    return std::string();
+}
+
 // The DVD library's handles, closed in reverse order.
 struct Dvd : DiscHandle {
     dvd_reader_t* reader = nullptr;
     ifo_handle_t* vmg = nullptr;
     std::vector<ifo_handle_t*> vts; // by title set number, opened on demand
+    std::vector<bool> tried;        // the title sets whose open was tried
+    // Why the library cannot open the disc's IFO files safely: the first such damage.
+    std::string damage;
     ~Dvd() override
     {
         for (ifo_handle_t* h : vts)
@@ -55,18 +430,28 @@ struct Dvd : DiscHandle {
         reader = DVDOpen2(nullptr, &kLogger, path.c_str());
         if (!reader)
             return false;
+        damage = ifoDamage(reader, 0);
+        if (!damage.empty())
+            return false;
         vmg = ifoOpen(reader, 0);
         if (!vmg || !vmg->vmgi_mat || !vmg->tt_srpt)
             return false;
         vts.assign(size_t(vmg->vmgi_mat->vmg_nr_of_title_sets) + 1, nullptr);
+        tried.assign(vts.size(), false);
         return true;
     }
     ifo_handle_t* titleSet(int n)
     {
         if (n < 1 || size_t(n) >= vts.size())
             return nullptr;
-        if (!vts[size_t(n)])
-            vts[size_t(n)] = ifoOpen(reader, n);
+        if (!tried[size_t(n)]) {
+            tried[size_t(n)] = true;
+            const std::string found = ifoDamage(reader, n);
+            if (found.empty())
+                vts[size_t(n)] = ifoOpen(reader, n);
+            else if (damage.empty())
+                damage = found;
+        }
         ifo_handle_t* h = vts[size_t(n)];
         return h && h->vtsi_mat && h->vts_ptt_srpt && h->vts_pgcit ? h : nullptr;
     }
@@ -251,13 +636,14 @@ public:
         if (!dvd_) {
             dvd_ = std::make_shared<Dvd>();
             if (!dvd_->open(model.path))
-                return fail("open: cannot read the DVD");
+                return fail(dvd_->damage.empty() ? "open: cannot read the DVD"
+                                                 : dvd_->damage.c_str());
         }
         ifo_handle_t* vts = dvd_->titleSet(title.vts);
         int pgcn = 0;
         pgc_t* pgc = vts ? titlePgc(vts, title.vtsTitle, &pgcn) : nullptr;
         if (!pgc)
-            return fail("open: damaged title tables");
+            return fail(dvd_->damage.empty() ? "open: damaged title tables" : dvd_->damage.c_str());
         vob_ = DVDOpenFile(dvd_->reader, title.vts, DVD_READ_TITLE_VOBS);
         if (!vob_)
             return fail("open: cannot read the title's video files");
@@ -388,8 +774,9 @@ private:
 DiscKind dvdCheck(const std::string& path, unsigned* scramble)
 {
     Dvd dvd;
+    // A disc whose IFO files are damaged is still a DVD; its open gives the reason.
     if (!dvd.open(dvdPathFor(path)))
-        return DiscKind::None;
+        return dvd.damage.empty() ? DiscKind::None : DiscKind::Dvd;
     for (int vts = 1; vts <= dvd.vmg->vmgi_mat->vmg_nr_of_title_sets; ++vts)
         if (titleSetScrambled(dvd.reader, vts)) {
             *scramble |= WYC_SCRAMBLE_CSS;
@@ -408,7 +795,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
     Dvd& dvd = *opened;
     if (!dvd.open(model->path)) {
         if (error)
-            *error = "open: cannot read the DVD's title tables";
+            *error = dvd.damage.empty() ? "open: cannot read the DVD's title tables" : dvd.damage;
         return nullptr;
     }
     // Name: the UDF volume identifier, else the ISO one, else the folder's (or the
@@ -510,6 +897,13 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
             title.subtitle.push_back(tr);
         }
         model->titles.push_back(std::move(title));
+    }
+    // A title set the library cannot open safely refuses the disc as a whole, as the
+    // damage of its VMG does.
+    if (!dvd.damage.empty()) {
+        if (error)
+            *error = dvd.damage;
+        return nullptr;
     }
     return modelWithTitles(std::move(model), "DVD", std::move(opened), error, keep);
 }
