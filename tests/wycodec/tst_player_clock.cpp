@@ -1,28 +1,19 @@
 // The player's clock when the sound starts after the picture: the sound output's lead-in
 // on a simulated device clock, and a real clip whose sound starts a second late, played
-// through SDL's disk driver; a seek while playing with the decoding thread held busy; the
-// decoding threads' priority below the caller's.
+// through SDL's disk driver; a seek while playing with the decoding thread held busy.
 #include <QtTest>
 
-#include <QDir>
 #include <QFile>
-#include <atomic>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
-#include <set>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "PlayerTestUtil.h"
 #include "TestMedia.h"
 #include "WycFixtures.h"
-#include "global.h"
 #include "player/AudioOut.h"
 #include "player/Player.h"
 #include "wycodec.h"
@@ -133,37 +124,6 @@ struct Shown {
         });
     }
 };
-
-// Opens `path` in `p` with its original pictures going to `shown`, plays, and waits for the
-// fourth picture.
-bool playsInto(wyc::player::Player& p, const QByteArray& path, Shown& shown)
-{
-    wyc::Source source;
-    source.path = path.toStdString();
-    return p.setCallback(1, &Shown::cb, &shown) && p.open(source, 0, 0) && p.play() &&
-           shown.waitFor(3);
-}
-
-int selfThread()
-{
-    return int(syscall(SYS_gettid));
-}
-
-// A thread's nice value; INT_MIN when it cannot be read (the thread has ended).
-int niceOf(int tid)
-{
-    errno = 0;
-    const int n = getpriority(PRIO_PROCESS, id_t(tid));
-    return errno ? INT_MIN : n;
-}
-
-std::set<int> threadIds()
-{
-    std::set<int> ids;
-    for (const QString& name : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        ids.insert(name.toInt());
-    return ids;
-}
 
 // Frames (stereo pairs) before the first one that is not silent; -1 when all are.
 long firstSound(const std::vector<int16_t>& s)
@@ -325,7 +285,12 @@ private slots:
         {
             wyc::player::Player p(true);
             p.beforeDecodeWork = [&gate] { gate.pass(); };
-            QVERIFY(playsInto(p, path, shown));
+            QVERIFY(p.setCallback(1, &Shown::cb, &shown));
+            wyc::Source source;
+            source.path = path.toStdString();
+            QVERIFY(p.open(source, 0, 0));
+            QVERIFY(p.play());
+            QVERIFY(shown.waitFor(3));
             QVERIFY(gate.closeAndWaitHeld());
 
             std::mutex m;
@@ -373,35 +338,6 @@ private slots:
                 QVERIFY2(shown.indices[i] >= kTarget,
                          qPrintable(QString("picture %1 after the seek").arg(shown.indices[i])));
         }
-    }
-
-    // Playback yields the processor to the caller (the user-interface thread): the decoding
-    // thread, the picture reader and the decoder's own threads run at a lower priority, and
-    // the caller keeps its own.
-    void decodingYieldsToTheCaller()
-    {
-        const QByteArray path = lateSound();
-        QVERIFY(!path.isEmpty());
-        const int caller = niceOf(selfThread());
-        if (caller >= 5)
-            QSKIP("the test runs at the background priority already");
-        const std::set<int> before = threadIds();
-        std::atomic<int> decoding{INT_MIN};
-        Shown shown;
-        wyc::player::Player p(true);
-        p.beforeDecodeWork = [&decoding] { decoding = niceOf(selfThread()); };
-        QVERIFY(playsInto(p, path, shown));
-        QCOMPARE(niceOf(selfThread()), caller);
-        QVERIFY2(decoding.load() > caller, qPrintable(QString::number(decoding.load())));
-        int lowered = 0;
-        for (int tid : threadIds())
-            if (!before.count(tid) && niceOf(tid) > caller)
-                ++lowered;
-        const int decoderThreads = wyc::previewThreads() > 1 ? wyc::previewThreads() : 0;
-        QVERIFY2(lowered >= 2 + decoderThreads,
-                 qPrintable(QString("%1 threads lowered, %2 decoder threads")
-                                .arg(lowered)
-                                .arg(decoderThreads)));
     }
 
 private:

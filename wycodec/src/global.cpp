@@ -1,15 +1,11 @@
 #include "global.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <malloc.h>
 #include <mutex>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 #include "codec_map.h"
 #include "wycodec.h"
@@ -28,10 +24,6 @@ namespace
 std::mutex g_mutex;
 std::string g_tempDir;
 std::vector<int> g_formats{WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
-
-// Above the default of 0: about a third of the user-interface thread's share of a processor
-// they both want, not so little that a loaded machine starves the pictures.
-constexpr int kBackgroundNice = 5;
 
 void logCallback(void* avcl, int level, const char* fmt, va_list vl)
 {
@@ -77,22 +69,6 @@ std::vector<int> frameFormats()
 int codecThreads()
 {
     return 0;
-}
-
-void lowerToBackground()
-{
-    const id_t self = id_t(syscall(SYS_gettid));
-    errno = 0;
-    const int now = getpriority(PRIO_PROCESS, self);
-    if (errno == 0 && now < kBackgroundNice)
-        setpriority(PRIO_PROCESS, self, kBackgroundNice);
-}
-
-bool inBackground()
-{
-    errno = 0;
-    const int now = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-    return errno == 0 && now >= kBackgroundNice;
 }
 
 int previewThreads()

@@ -27,13 +27,4 @@ int codecThreads();
 // picture after a seek by one frame each, which a step or a scrub feels.
 int previewThreads();
 
-// Lowers the calling thread to the player's background priority: the player's decoding then
-// yields the processor to the program's user-interface thread, which cannot be raised above
-// its own. One way only (raising it back takes a privilege), so for the library's own threads
-// alone; threads they start inherit it.
-void lowerToBackground();
-
-// True when the calling thread runs at the background priority already.
-bool inBackground();
-
 } // namespace wyc

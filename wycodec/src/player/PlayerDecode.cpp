@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <system_error>
 
 #include "global.h"
 #include "player/PlayerPark.h"
@@ -86,23 +85,8 @@ bool Player::openDecoder(int stream, AVCodecContext** dec)
         return false;
     bool ok = avcodec_parameters_to_context(c, st->codecpar) >= 0;
     c->pkt_timebase = st->time_base;
-    const bool video = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-    c->thread_count = video ? previewThreads() : 1;
-    if (ok && video && c->thread_count > 1 && !inBackground()) {
-        // The decoder's own threads start here and take this thread's priority: opened on a
-        // background thread, they yield to the user interface as the decoding thread does.
-        try {
-            std::thread opener([&] {
-                lowerToBackground();
-                ok = avcodec_open2(c, codec, nullptr) >= 0;
-            });
-            opener.join();
-        } catch (const std::system_error&) {
-            ok = avcodec_open2(c, codec, nullptr) >= 0; // no thread to spare: as it is
-        }
-    } else {
-        ok = ok && avcodec_open2(c, codec, nullptr) >= 0;
-    }
+    c->thread_count = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? previewThreads() : 1;
+    ok = ok && avcodec_open2(c, codec, nullptr) >= 0;
     if (!ok)
         avcodec_free_context(&c);
     *dec = c;
@@ -585,7 +569,6 @@ bool Player::work(bool wantVideo, bool wantAudio)
 
 void Player::decodeMain()
 {
-    lowerToBackground();
     std::unique_lock<std::mutex> lock(mu);
     while (!m_quit) {
         if (m_parkReq > 0) {

@@ -69,7 +69,6 @@ void Player::queueImageLoads(const render::EditSettings& edits, const std::vecto
 
 void Player::loaderMain()
 {
-    lowerToBackground();
     std::unique_lock<std::mutex> lock(mu);
     for (;;) {
         m_loadCv.wait(lock, [this] { return m_loaderQuit || !m_loadQueue.empty(); });
