@@ -79,6 +79,19 @@ bool openDiscSource(const char* path, Settings* settings, Source* source,
 namespace disc
 {
 
+// A disc file's bytes, big-endian fields read as 0 past its end.
+struct Bytes {
+    const uint8_t* d = nullptr;
+    size_t size = 0;
+    uint32_t at(size_t pos, int n) const
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | (pos + size_t(i) < size ? d[pos + size_t(i)] : 0);
+        return v;
+    }
+};
+
 // Root folder of a disc folder given as the root, or its VIDEO_TS or BDMV folder;
 // empty when the path is no such folder.
 std::string dvdFolderRoot(const std::string& path);

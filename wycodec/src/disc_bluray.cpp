@@ -73,19 +73,6 @@ int64_t ticksToUs(uint64_t t)
     return int64_t(t * 100 / 9);
 }
 
-// A file's bytes, read as 0 past its end.
-struct Bytes {
-    const uint8_t* d = nullptr;
-    size_t size = 0;
-    uint32_t at(size_t pos, int n) const
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i)
-            v = v << 8 | (pos + i < size ? d[pos + i] : 0);
-        return v;
-    }
-};
-
 // libbluray opens a title (for its details or to read it) by looking up the play item
 // each mark of its playlist names, unchecked: a mark past the playlist's items reads
 // outside them and crashes or not as the heap lies. Empty when the playlist file is
