@@ -263,6 +263,48 @@ private slots:
                  qPrintable(QString("%1 s of sound").arg(double(loud) / kRate)));
     }
 
+    // While a knob is held on a paused picture every move seeks afresh: nothing is decoded
+    // ahead of the picture found, which the next move's seek would throw away. Let go, the
+    // player decodes ahead again.
+    void heldKnobDecodesNothingAhead()
+    {
+        const QByteArray path = lateSound();
+        QVERIFY(!path.isEmpty());
+        Shown shown;
+        std::mutex m;
+        std::condition_variable cv;
+        int passes = 0; // the decoding thread's rounds
+        auto waitPasses = [&](int n) {
+            std::unique_lock<std::mutex> lock(m);
+            const int until = passes + n;
+            return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                               [&] { return passes >= until; });
+        };
+        wyc::player::Player p(false);
+        p.beforeDecodeWork = [&] {
+            std::lock_guard<std::mutex> lock(m);
+            ++passes;
+            cv.notify_all();
+        };
+        QVERIFY(p.setCallback(1, &Shown::cb, &shown));
+        wyc::Source source;
+        source.path = path.toStdString();
+        QVERIFY(p.open(source, 0, 0));
+        QVERIFY(p.pause());
+        QTRY_VERIFY_WITH_TIMEOUT(p.queuedPictures() > 0, kWaitMs); // paused, it decodes ahead
+
+        QVERIFY(p.beginAsyncSeek(2000000));
+        const size_t before = shown.count();
+        QVERIFY(p.seek(40 * 40000));
+        QVERIFY(shown.waitFor(0, before));
+        const size_t found = p.queuedPictures();
+        QVERIFY(waitPasses(20));
+        QCOMPARE(p.queuedPictures(), found);
+
+        QVERIFY(p.endAsyncSeek());
+        QTRY_VERIFY_WITH_TIMEOUT(p.queuedPictures() > found, kWaitMs);
+    }
+
     // Seeks while playing are handed to the decoding thread: with that thread held busy the
     // calls still return, the clock stands at the newest target, and once it runs only that
     // seek's picture and the ones after it are shown, whether playback goes on or was paused

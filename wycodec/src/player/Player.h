@@ -106,6 +106,8 @@ public:
 
     State state() const;
     bool hasVideo() const { return m_open && m_vIdx >= 0; }
+    // Decoded pictures waiting to be shown (for the tests).
+    size_t queuedPictures() const;
     bool hasAudio() const { return m_open && !m_prog().audio.empty(); }
     bool canSeek() const;
     int64_t duration() const { return m_open ? m_prog().durationUs : 0; }

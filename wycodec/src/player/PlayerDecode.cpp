@@ -532,6 +532,12 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     return r >= 0 || target == 0;
 }
 
+size_t Player::queuedPictures() const
+{
+    std::lock_guard<std::mutex> lock(mu);
+    return m_vq.size();
+}
+
 bool Player::work(bool wantVideo, bool wantAudio)
 {
     if (wantVideo && (!m_vpk.empty() || m_demuxEof)) {
@@ -608,7 +614,11 @@ void Player::decodeMain()
             }
             continue;
         }
-        const bool wantVideo = m_vIdx >= 0 && !m_videoDone && m_vq.size() < kMaxQueue;
+        // While a knob is held on a paused picture every move seeks again and flushes what was
+        // decoded ahead; decoding ahead would only keep the decoder's threads busy with
+        // pictures the next seek throws away, and make its flush wait for them.
+        const bool held = m_asyncMode && m_state != State::Playing;
+        const bool wantVideo = m_vIdx >= 0 && !m_videoDone && m_vq.size() < kMaxQueue && !held;
         const bool audioOn = m_audioActive && m_aIdx >= 0 && !m_audioDone;
         lock.unlock();
         if (beforeDecodeWork)
