@@ -338,6 +338,29 @@ private slots:
         QCOMPARE(w->frameSize(), QSize(0, 0));
     }
 
+    // Pictures queued behind one another: the newest is uploaded at once, the older ones are
+    // dropped rather than uploaded for a repaint that shows only the last.
+    void newestQueuedPictureIsUploaded()
+    {
+        YuvFrame big = yuvFrame(32, 32, 16, 0);
+        YuvFrame small = yuvFrame(16, 16, 8, 0);
+        unsigned char* first[3] = {big.planes[0].data(), big.planes[1].data(),
+                                   big.planes[2].data()};
+        unsigned char* last[3] = {small.planes[0].data(), small.planes[1].data(),
+                                  small.planes[2].data()};
+        std::thread producer([&] { // queued: the user-interface thread is not drawing meanwhile
+            w->showYUVImage(first, 32, 32, big.lines);
+            w->showYUVImage(last, 16, 16, small.lines);
+        });
+        producer.join();
+        QCOMPARE(w->pendingFrames(), 2);
+        w->drawYUVImageData(); // the first of the two queued calls
+        QCOMPARE(w->frameSize(), QSize(16, 16));
+        QCOMPARE(w->pendingFrames(), 0);
+        QCoreApplication::processEvents(); // the second finds nothing left
+        QCOMPARE(w->frameSize(), QSize(16, 16));
+    }
+
     void resetBuildsAfresh()
     {
         YuvFrame f = yuvFrame(32, 32, 16, 0);

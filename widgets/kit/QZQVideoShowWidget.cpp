@@ -312,24 +312,32 @@ void QZQVideoShowWidget::showYUVImage(unsigned char** planes, int width, int hei
 
 void QZQVideoShowWidget::drawImageData()
 {
-    drawOldestFrame();
+    drawNewestFrame();
 }
 
 void QZQVideoShowWidget::drawYUVImageData()
 {
-    drawOldestFrame();
+    drawNewestFrame();
 }
 
-// Both slots take the oldest frame whatever its kind, and each frame is uploaded
+// Both slots take the newest frame whatever its kind, and each frame is uploaded
 // the way its own kind needs.
-void QZQVideoShowWidget::drawOldestFrame()
+void QZQVideoShowWidget::drawNewestFrame()
 {
     QZQVideoFrame* frame = nullptr;
+    QList<QZQVideoFrame*> passed;
     {
         std::lock_guard<std::mutex> lock(d->m_mutex);
         if (d->m_frames.isEmpty())
             return;
-        frame = d->m_frames.takeFirst();
+        // Only the newest picture is uploaded: the repaint comes after all the queued ones,
+        // so an older one would be uploaded for nothing (a 1080p upload takes milliseconds).
+        frame = d->m_frames.takeLast();
+        passed.swap(d->m_frames);
+    }
+    for (QZQVideoFrame* old : passed) {
+        d->recycle(old);
+        decrementPending(d->m_pendingFrames);
     }
     if (!context() || !d->gl) {
         d->recycle(frame);

@@ -8,7 +8,7 @@ struct QZQVideoShowWidgetPrivate;
 struct QZQVideoFrame;
 
 // Surface on which decoded frames are drawn. Producers on any thread hand over BGRA
-// or planar YUV 4:2:0 frames; the user-interface thread uploads the oldest one into
+// or planar YUV 4:2:0 frames; the user-interface thread uploads the newest one into
 // textures and repaints.
 class QZQVideoShowWidget : public QOpenGLWidget
 {
@@ -57,7 +57,7 @@ protected:
     void paintGL() override;
 
 private:
-    void drawOldestFrame();
+    void drawNewestFrame();
     void uploadRGB(QZQVideoFrame* frame);
     void uploadYUV(QZQVideoFrame* frame);
     void allocateYUV(int textureWidth, int textureHeight);
