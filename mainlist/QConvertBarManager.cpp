@@ -95,6 +95,14 @@ void QConvertBarManager::endAdding()
     if (!m_heldLayout)
         return;
     m_heldLayout->setEnabled(true);
+    // The list is first made as tall as its rows need: laid out in its old height, every row
+    // was squeezed up and then moved back once the scroll area grew it, which moved and
+    // repainted the rows on screen and cost a pass over the whole list at every batch.
+    if (QWidget* list = m_heldLayout->parentWidget()) {
+        const int needed = m_heldLayout->totalMinimumSize().height();
+        if (list->height() < needed)
+            list->resize(list->width(), needed);
+    }
     m_heldLayout->activate();
     m_heldLayout = nullptr;
 }

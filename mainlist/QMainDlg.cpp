@@ -615,8 +615,10 @@ void QMainDlg::queueConvertItem(ZqVideoConvertItem* item)
 void QMainDlg::createQueuedRows()
 {
     // Rows for as long as the budget lasts (at least one), then back to the event loop,
-    // which lays out and paints what was added before the next batch.
-    constexpr qint64 kBudgetMs = 25;
+    // which lays out and paints what was added before the next batch. A row costs several
+    // milliseconds, so one is begun only when the time the last one took still fits: a row
+    // started at the end of the budget ran the batch past it by a whole row.
+    constexpr qint64 kBudgetNs = 18 * 1000 * 1000;
     QElapsedTimer clock;
     clock.start();
     // An item may have left the manager (and been freed) while it waited: a row is made only
@@ -624,12 +626,17 @@ void QMainDlg::createQueuedRows()
     const QList<ZqVideoConvertItem*> listed = itemManager()->GetItemList();
     const QSet<ZqVideoConvertItem*> held(listed.begin(), listed.end());
     m_convertBarManager->beginAdding();
+    bool made = false;
     while (!m_rowQueue.isEmpty()) {
-        ZqVideoConvertItem* item = m_rowQueue.takeFirst();
-        if (held.contains(item))
-            addConvertItem(item);
-        if (clock.elapsed() >= kBudgetMs)
+        const qint64 start = clock.nsecsElapsed();
+        if (made && start + m_rowCostNs > kBudgetNs)
             break;
+        ZqVideoConvertItem* item = m_rowQueue.takeFirst();
+        if (!held.contains(item))
+            continue;
+        addConvertItem(item);
+        m_rowCostNs = clock.nsecsElapsed() - start;
+        made = true;
     }
     m_convertBarManager->endAdding();
     if (!m_rowQueue.isEmpty())

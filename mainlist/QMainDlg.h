@@ -216,6 +216,7 @@ private:
     // worker's end waits for them (m_bFinishDeferred, with its failures).
     QList<ZqVideoConvertItem*> m_rowQueue;
     QTimer* m_rowTimer = nullptr;
+    qint64 m_rowCostNs = 0; // what the last row took to make, for the next batch's budget
     bool m_bFinishDeferred = false;
     QStringList m_deferredFailures;
 };

@@ -1,7 +1,6 @@
 #include "QWatermarkOperationForm.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QPainter>
@@ -167,13 +166,13 @@ void QWatermarkOperationForm::showThumbnail(const QString& imageFile)
 void QWatermarkOperationForm::onSetAddWKImg()
 {
     emit emitOpenDlg(true);
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Open Image"), QDir::homePath(),
-                                     tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.heic)"));
+    ChosenFile::Checked chooser(ChosenFile::Kind::Picture);
+    const QString path = chooser.open(this, tr("Open Image"), QDir::homePath(),
+                                      tr("Images (*.jpg *.jpeg *.png *.gif *.bmp *.webp *.heic)"));
     emit emitOpenDlg(false);
     if (path.isEmpty() || !m_editSettings)
         return;
-    if (!ChosenFile::usable(this, path, ChosenFile::Kind::Picture))
+    if (!chooser.usable(this))
         return;
     VEWatermarkSettings w;
     m_editSettings->getWatermarkSettings(w);

@@ -77,6 +77,10 @@ unsigned char* ZQInfoClass::GetVideoImage_Info(unsigned long long time, unsigned
 {
     VC_INFO_VALUE(wyc_info_get_video_image(m_info, time, kind, a, b, c), nullptr);
 }
+bool ZQInfoClass::VideoDecodes_Info()
+{
+    VC_INFO_BOOL(wyc_info_video_decodes(m_info));
+}
 bool ZQInfoClass::FreeVideoImage_Info(unsigned char* picture)
 {
     VC_INFO_BOOL(wyc_info_free_video_image(m_info, picture));
@@ -173,7 +177,8 @@ QString ZQInfoClass::subtitleFileProblem(const QString& path)
     return QString();
 }
 
-// The picture must open and its first picture decode, as the watermark's does.
+// The picture must open and its first picture decode, as the watermark's does. Asked on the
+// user-interface thread: the library decodes it no larger than it must to tell.
 QString ZQInfoClass::pictureFileProblem(const QString& path)
 {
     const QByteArray file = path.toUtf8();
@@ -181,9 +186,7 @@ QString ZQInfoClass::pictureFileProblem(const QString& path)
     info.Create_Info();
     if (!info.Open_Info(file.constData()) || !info.SetVideoIndex_Info(0))
         return tr("The file cannot be opened as a picture.");
-    unsigned char* picture = info.GetVideoImage_Info(0, 1, 64, 64, 0);
-    if (!picture)
+    if (!info.VideoDecodes_Info())
         return tr("The picture cannot be decoded.");
-    info.FreeVideoImage_Info(picture);
     return QString();
 }

@@ -27,6 +27,8 @@ public:
     unsigned char* GetVideoImage_Info(unsigned long long time, unsigned kind, unsigned a,
                                       unsigned b, unsigned c);
     bool FreeVideoImage_Info(unsigned char* picture);
+    // The first picture decodes (checked without making it).
+    bool VideoDecodes_Info();
     const char* GetProgrName_Info();
     unsigned GetProgrCount_Info();
     unsigned GetVideoCount_Info();

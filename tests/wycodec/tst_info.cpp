@@ -1,5 +1,6 @@
 // Probing: every getter against ffprobe's view of the same generated file.
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QtTest>
 
@@ -306,6 +307,70 @@ private slots:
         QVERIFY(img.loadFromData(still, int(wyc_image_get_size(still))));
         QCOMPARE(img.size(), QSize(96, 64));
         wyc_info_free_video_image(png.h, still);
+    }
+
+    // Whether a picture decodes is answered without making it (and a JPEG at a reduced
+    // size), with the verdict a picture taken from it gives, good or damaged.
+    void videoDecodesAsAPictureDoes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("decodes"); // -1: whatever the picture says
+        const QString jpeg = TestMedia::fixture(
+            "wyc_still_1600.jpg",
+            {"-f", "lavfi", "-i", "testsrc2=size=1600x1200:duration=1", "-frames:v", "1"});
+        const QString odd = TestMedia::fixture(
+            "wyc_still_odd444.jpg", {"-f", "lavfi", "-i", "testsrc2=size=1001x751:duration=1",
+                                     "-frames:v", "1", "-pix_fmt", "yuvj444p"});
+        const QString grey = TestMedia::fixture(
+            "wyc_still_grey.jpg", {"-f", "lavfi", "-i", "testsrc2=size=640x480:duration=1",
+                                   "-frames:v", "1", "-pix_fmt", "gray"});
+        QVERIFY(!jpeg.isEmpty() && !odd.isEmpty() && !grey.isEmpty());
+        QFile f(jpeg);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QByteArray damaged = bytes;
+        quint32 x = 7;
+        for (int i = damaged.size() / 3; i < damaged.size() / 3 + 4096; ++i) {
+            x = x * 1664525u + 1013904223u;
+            damaged[i] = char(x >> 24);
+        }
+        const QString dir = TestMedia::scratchDir("decodes");
+        QTest::newRow("jpeg 4:2:0") << jpeg << 1;
+        QTest::newRow("jpeg 4:4:4, odd size") << odd << 1;
+        QTest::newRow("jpeg grey") << grey << 1;
+        QTest::newRow("png") << stillPng() << 1;
+        QTest::newRow("jpeg cut") << TestMedia::placeFile(dir + "/cut.jpg",
+                                                          bytes.left(bytes.size() / 2))
+                                  << -1;
+        QTest::newRow("jpeg damaged scan")
+            << TestMedia::placeFile(dir + "/damaged.jpg", damaged) << -1;
+        QTest::newRow("jpeg header only")
+            << TestMedia::placeFile(dir + "/header.jpg", bytes.left(700)) << -1;
+    }
+
+    void videoDecodesAsAPictureDoes()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, decodes);
+        const QByteArray file = path.toUtf8();
+        Handle i;
+        if (!wyc_info_open(i.h, file.constData())) {
+            QVERIFY(decodes != 1);
+            QCOMPARE(wyc_info_video_decodes(i.h), 0);
+            return;
+        }
+        QCOMPARE(wyc_info_set_video_index(i.h, 0), 1);
+        const int answer = wyc_info_video_decodes(i.h);
+        unsigned char* bmp = wyc_info_get_video_image(i.h, 0, 1, 64, 64, 0);
+        const int picture = bmp ? 1 : 0;
+        wyc_info_free_video_image(i.h, bmp);
+        QCOMPARE(answer, picture);
+        if (decodes >= 0)
+            QCOMPARE(answer, decodes);
+        // The handle's own reading goes on from wherever the answer left it.
+        bmp = wyc_info_get_video_image_from_input(i.h, 0, 1, 64, 64, 0);
+        QCOMPARE(bmp ? 1 : 0, picture);
+        wyc_info_free_video_image(i.h, bmp);
     }
 
     // A picture from the media the handle has open is the one a second opening gives, whatever

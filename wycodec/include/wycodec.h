@@ -165,6 +165,12 @@ WYC_API unsigned char* wyc_info_get_video_image_from_input(wyc_info* h, wyc_time
                                                            unsigned int kind, unsigned int a,
                                                            unsigned int b, unsigned int c);
 WYC_API int wyc_info_free_video_image(wyc_info* h, unsigned char* picture);
+/* 1 when the current video track's first picture decodes, 0 when it does not: the answer
+ * wyc_info_get_video_image gives at time 0, without making the picture. Decoded from the
+ * media the handle has open, at a reduced size where the format allows it without skipping
+ * any of its data (JPEG), so it is quick enough to ask while the user waits. The handle's
+ * read position moves as with wyc_info_get_video_image_from_input. */
+WYC_API int wyc_info_video_decodes(wyc_info* h);
 WYC_API unsigned int wyc_info_get_chapter_count(wyc_info* h);
 WYC_API wyc_time wyc_info_get_chapter_start_time(wyc_info* h, unsigned int index);
 WYC_API wyc_time wyc_info_get_chapter_duration(wyc_info* h, unsigned int index);

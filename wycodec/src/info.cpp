@@ -696,6 +696,15 @@ WYC_API unsigned char* wyc_info_get_video_image_from_input(wyc_info* h, wyc_time
     return videoImage(h, time, kind, a, b, true);
 }
 
+WYC_API int wyc_info_video_decodes(wyc_info* h)
+{
+    return withTrack(h, 0, 0, [](Info& i, const AVStream* st) {
+        return firstPictureDecodesFrom(*i.input, st->index, i.programs[size_t(i.program)].startUs)
+                   ? 1
+                   : 0;
+    });
+}
+
 WYC_API int wyc_info_free_video_image(wyc_info* /*h*/, unsigned char* picture)
 {
     if (!picture)

@@ -50,8 +50,10 @@ struct Decoder {
         return use(own.get(), streamIndex);
     }
 
-    // Reads from `opened`, which stays its owner's.
-    bool use(Input* opened, int streamIndex)
+    // Reads from `opened`, which stays its owner's. smallest: decode at the smallest size the
+    // decoder offers where that still reads every coded bit (JPEG's reduced sizes only drop
+    // transform work), for an answer to whether the picture decodes.
+    bool use(Input* opened, int streamIndex, bool smallest = false)
     {
         input = opened;
         if (!packet || !frame || !input || streamIndex < 0 ||
@@ -74,6 +76,8 @@ struct Decoder {
         codec->thread_count = 1;
         codec->max_pixels = kMaxPicturePixels;
         codec->pkt_timebase = stream->time_base;
+        if (smallest && dec->id == AV_CODEC_ID_MJPEG)
+            codec->lowres = dec->max_lowres;
         return avcodec_open2(codec, dec, nullptr) >= 0;
     }
 
@@ -159,13 +163,13 @@ struct Decoder {
 
 namespace
 {
-unsigned char* pictureBmp(Decoder& d, int streamIndex, int64_t timeUs, int64_t startUs, bool exact,
-                          int maxWidth, int maxHeight)
+// The picture showing at `timeUs` into `keep`; null when none decodes.
+AVFrame* choosePicture(Decoder& d, AVFrame* keep, int streamIndex, int64_t timeUs, int64_t startUs,
+                       bool exact)
 {
     // A demuxer read before may stand anywhere: it always seeks.
     const bool seekFirst = timeUs > 0 || !d.own;
     const int64_t target = startUs + (timeUs > 0 ? timeUs : 0);
-    AVFrame* keep = av_frame_alloc();
     AVFrame* chosen = nullptr;
     // A seek may land inside a long group of pictures that ends before the next key
     // frame: then decode on from further back, and from the start at last.
@@ -181,6 +185,14 @@ unsigned char* pictureBmp(Decoder& d, int streamIndex, int64_t timeUs, int64_t s
         if (tried)
             chosen = attempt == 0 ? d.firstAt(keep, target, exact) : d.lastBefore(keep, target);
     }
+    return chosen;
+}
+
+unsigned char* pictureBmp(Decoder& d, int streamIndex, int64_t timeUs, int64_t startUs, bool exact,
+                          int maxWidth, int maxHeight)
+{
+    AVFrame* keep = av_frame_alloc();
+    AVFrame* chosen = keep ? choosePicture(d, keep, streamIndex, timeUs, startUs, exact) : nullptr;
     unsigned char* bmp = nullptr;
     // The picture as shown: turned upright by its display matrix before it is bounded and scaled.
     const DisplayOrientation upright = chosen ? displayOrientation(d.stream) : DisplayOrientation();
@@ -249,6 +261,17 @@ unsigned char* decodePictureBmpFrom(Input& opened, int streamIndex, int64_t time
     if (!d.use(&opened, streamIndex))
         return nullptr;
     return pictureBmp(d, streamIndex, timeUs, startUs, exact, maxWidth, maxHeight);
+}
+
+bool firstPictureDecodesFrom(Input& opened, int streamIndex, int64_t startUs)
+{
+    Decoder d;
+    if (!d.use(&opened, streamIndex, true))
+        return false;
+    AVFrame* keep = av_frame_alloc();
+    const bool decoded = keep && choosePicture(d, keep, streamIndex, 0, startUs, false);
+    av_frame_free(&keep);
+    return decoded;
 }
 
 int detectClosedCaptions(const Source& source, int streamIndex, const std::atomic<int>* abort)

@@ -23,6 +23,11 @@ unsigned char* decodePictureBmp(const Source& source, int streamIndex, int64_t t
 unsigned char* decodePictureBmpFrom(Input& opened, int streamIndex, int64_t timeUs, int64_t startUs,
                                     bool exact, int maxWidth, int maxHeight);
 
+// Whether the first picture of a stream of a demuxer already open decodes: the picture
+// decodePictureBmpFrom would give at time 0, without making it, and decoded at a reduced
+// size where the format allows it without skipping any of its data (JPEG).
+bool firstPictureDecodesFrom(Input& opened, int streamIndex, int64_t startUs);
+
 // Decodes the first pictures of a video stream and tells whether they carry closed
 // captions (A/53 side data). -1 when the stream cannot be decoded.
 int detectClosedCaptions(const Source& source, int streamIndex, const std::atomic<int>* abort);

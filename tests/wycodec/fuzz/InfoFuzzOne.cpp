@@ -39,6 +39,7 @@ void InfoFuzzOne(const uint8_t* data, size_t size)
                 wyc_info_subtitle_get_title(h);
             }
             wyc_info_set_video_index(h, 0);
+            wyc_info_video_decodes(h);
             unsigned char* bmp =
                 wyc_info_get_video_image(h, wyc_info_get_duration(h) / 3, 1, 64, 64, 0);
             wyc_image_get_size(bmp);
