@@ -464,8 +464,14 @@ void QMainDlg::StartTraversalThread(QStringList paths)
         return;
     m_bImporting = true;
     QDropWidget::StartTraversalThread(paths);
-    if (!isImporting())
+    if (!isImporting()) {
         m_bImporting = false; // the worker could not start
+        return;
+    }
+    // While the worker opens the first file, a row is made and dropped: the first row of a
+    // run loads the rows' pictures, fonts and styles, which made it several times dearer
+    // than the others and the longest wait of the whole import.
+    QTimer::singleShot(0, this, [] { delete new VideoConvertBar(); });
 }
 
 void QMainDlg::addImportFile()
