@@ -468,10 +468,11 @@ void QMainDlg::StartTraversalThread(QStringList paths)
         m_bImporting = false; // the worker could not start
         return;
     }
-    // While the worker opens the first file, a row is made and dropped: the first row of a
-    // run loads the rows' pictures, fonts and styles, which made it several times dearer
-    // than the others and the longest wait of the whole import.
-    QTimer::singleShot(0, this, [] { delete new VideoConvertBar(); });
+    // While the worker opens the first file, a row is made and dropped: the first row
+    // loads the rows' pictures, fonts and styles, which made it several times dearer than
+    // the others and the longest wait of the whole import. Rows on show have loaded them.
+    if (m_convertBarManager && m_convertBarManager->bars().isEmpty())
+        QTimer::singleShot(0, this, [] { delete new VideoConvertBar(); });
 }
 
 void QMainDlg::addImportFile()

@@ -83,6 +83,7 @@ namespace disc
 struct Bytes {
     const uint8_t* d = nullptr;
     size_t size = 0;
+    static Bytes of(const std::vector<uint8_t>& v) { return Bytes{v.data(), v.size()}; }
     uint32_t at(size_t pos, int n) const
     {
         uint32_t v = 0;

@@ -90,7 +90,7 @@ public:
         return DVDReadBytes(file_, bytes_.data(), n) != 0;
     }
     bool readAt(uint32_t offset, size_t n) { return seek(offset) && read(n); }
-    uint32_t at(size_t pos, int n) const { return Bytes{bytes_.data(), bytes_.size()}.at(pos, n); }
+    uint32_t at(size_t pos, int n) const { return Bytes::of(bytes_).at(pos, n); }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
 
 private:
@@ -267,8 +267,7 @@ bool ifoAttributesRead(IfoFile& f, uint32_t sector)
         return false;
     const std::vector<uint8_t> offsets = f.bytes();
     for (uint32_t n = 0; n < count; ++n)
-        if (!f.readAt(base + Bytes{offsets.data(), offsets.size()}.at(4 * size_t(n), 4),
-                      sizeof(vts_attributes_t)))
+        if (!f.readAt(base + Bytes::of(offsets).at(4 * size_t(n), 4), sizeof(vts_attributes_t)))
             return false;
     return true;
 }
@@ -310,7 +309,7 @@ IfoTable ifoParts(IfoFile& f, uint32_t sector)
 // when the library takes the file (and so never reads its backup).
 std::string ifoVmgDamage(IfoFile& f, const std::vector<uint8_t>& mat, bool* parses)
 {
-    auto field = [&](size_t at) { return Bytes{mat.data(), mat.size()}.at(at, 4); };
+    auto field = [&](size_t at) { return Bytes::of(mat).at(at, 4); };
     if (const uint32_t firstPlay = field(offsetof(vmgi_mat_t, first_play_pgc))) {
         bool lost = false;
         if (!ifoPgcReads(f, firstPlay, &lost))
@@ -336,7 +335,7 @@ std::string ifoVmgDamage(IfoFile& f, const std::vector<uint8_t>& mat, bool* pars
 // The same for a file holding a title set's tables.
 std::string ifoVtsDamage(IfoFile& f, const std::vector<uint8_t>& mat, bool* parses)
 {
-    auto field = [&](size_t at) { return Bytes{mat.data(), mat.size()}.at(at, 4); };
+    auto field = [&](size_t at) { return Bytes::of(mat).at(at, 4); };
     IfoTable t = ifoParts(f, field(offsetof(vtsi_mat_t, vts_ptt_srpt)));
     if (!t.taken)
         return t.damage;
