@@ -23,6 +23,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QTimer>
 
 void AppStartup::installServices()
@@ -123,5 +124,9 @@ int AppStartup::run(int& argc, char** argv)
         QTimer::singleShot(0, [] { QVideoSettingXml::writeHeld(); });
         result = app.exec();
     }
+    // Pool threads (the codec library's load, picture checks, thumbnails) end here, while Qt
+    // can still free what each thread holds; left to the pool's static destruction, a thread
+    // woken to end there keeps it for good.
+    QThreadPool::globalInstance()->waitForDone();
     return result;
 }
