@@ -15,6 +15,7 @@
 #include "EditFormGeometry.h"
 #include "EditMetaTypes.h"
 #include "EditUiLog.h"
+#include "KitAccess.h"
 #include "QAdjustOperationForm.h"
 #include "QAudioOperationForm.h"
 #include "QAudioTagForm.h"
@@ -148,7 +149,11 @@ void QVideoEditingDlg::initControls()
 
     m_playerOperationForm = new QPlayerOperationForm(this);
     m_mediaForm = new QMediaForm(m_playerManager, this);
-    createForms();
+    // The preview's surface sets up its drawing when first shown (several milliseconds with a
+    // software rasterizer): shown after the window's first painting, in the start delay, so
+    // the window is on screen sooner. Its window is black meanwhile, as the surface is.
+    m_mediaForm->previewWindow()->setHiddenVideoElement(true);
+    m_trimForm = new QTrimOperationForm(this);
     connectPlayer();
     initApplyAndSnapshots();
 
@@ -159,32 +164,130 @@ void QVideoEditingDlg::initControls()
     m_progressIndicator->stopAnimation();
     m_progressIndicator->hide();
 
-    for (int i = 1; i <= 6; ++i)
-        tabForm(i)->hide();
     m_playerOperationForm->hide();
 
     m_trimForm->setEditSettings(m_editSettings);
-    m_adjustForm->setEditSettings(m_editSettings);
-    m_effectForm->setEditSettings(m_editSettings);
-    m_watermarkForm->setEditSettings(m_editSettings);
-    m_subtitleForm->setEditSettings(m_editSettings);
-    m_audioForm->setEditSettings(m_editSettings);
-    m_audioTagForm->setEditSettings(m_editSettings);
 }
 
-// The one place where each tab's form is made.
-void QVideoEditingDlg::createForms()
+QWidget* QVideoEditingDlg::tabForm(int index)
 {
-    m_trimForm = new QTrimOperationForm(this);
-    m_adjustForm = new QAdjustOperationForm(this);
-    m_effectForm = new QEffectOperationForm(this);
-    m_watermarkForm = new QWatermarkOperationForm(this);
-    m_subtitleForm = new QSubtitleOperationForm(this);
-    m_audioForm = new QAudioOperationForm(this);
-    m_audioTagForm = new QAudioTagForm(this);
+    QWidget* form = madeTabForm(index);
+    return form ? form : makeTabForm(index);
 }
 
-QWidget* QVideoEditingDlg::tabForm(int index) const
+QAdjustOperationForm* QVideoEditingDlg::adjustForm()
+{
+    tabForm(1);
+    return m_adjustForm;
+}
+
+QEffectOperationForm* QVideoEditingDlg::effectForm()
+{
+    tabForm(2);
+    return m_effectForm;
+}
+
+QWatermarkOperationForm* QVideoEditingDlg::watermarkForm()
+{
+    tabForm(3);
+    return m_watermarkForm;
+}
+
+QSubtitleOperationForm* QVideoEditingDlg::subtitleForm()
+{
+    tabForm(4);
+    return m_subtitleForm;
+}
+
+QAudioOperationForm* QVideoEditingDlg::audioForm()
+{
+    tabForm(5);
+    return m_audioForm;
+}
+
+QAudioTagForm* QVideoEditingDlg::audioTagForm()
+{
+    tabForm(6);
+    return m_audioTagForm;
+}
+
+// The forms of the tabs after Trim are made when first asked for, mostly as their tab is
+// first shown: the dialog opens on Trim, and making the six took longer than all the rest
+// of the dialog. Each reads the model when first shown, so one made late shows the same.
+QWidget* QVideoEditingDlg::makeTabForm(int index)
+{
+    QWidget* form = nullptr;
+    switch (index) {
+    case 1:
+        m_adjustForm = new QAdjustOperationForm(this);
+        m_adjustForm->setEditSettings(m_editSettings);
+        connect(m_adjustForm, &QAdjustOperationForm::emitApplyToAll, this,
+                &QVideoEditingDlg::onApplyToAll);
+        form = m_adjustForm;
+        break;
+    case 2:
+        m_effectForm = new QEffectOperationForm(this);
+        m_effectForm->setEditSettings(m_editSettings);
+        connect(m_effectForm, &QEffectOperationForm::emitApplyToAll, this,
+                &QVideoEditingDlg::onApplyToAll);
+        form = m_effectForm;
+        break;
+    case 3:
+        m_watermarkForm = new QWatermarkOperationForm(this);
+        m_watermarkForm->setEditSettings(m_editSettings);
+        connect(m_watermarkForm, &QWatermarkOperationForm::emitApplyToAll, this,
+                &QVideoEditingDlg::onApplyToAll);
+        connect(m_watermarkForm, &QWatermarkOperationForm::emitWatermartTextSetting, this,
+                &QVideoEditingDlg::onWatermartTextSetting);
+        form = m_watermarkForm;
+        break;
+    case 4:
+        m_subtitleForm = new QSubtitleOperationForm(this);
+        m_subtitleForm->setEditSettings(m_editSettings);
+        connect(m_subtitleForm, &QSubtitleOperationForm::emitApplyToAll, this,
+                &QVideoEditingDlg::onApplyToAll);
+        connect(m_subtitleForm, &QSubtitleOperationForm::emitAddSubtitleToCmb, this,
+                &QVideoEditingDlg::emitAddSubtitleToCmb);
+        connect(m_subtitleForm, &QSubtitleOperationForm::emitSubtitleSetting, this,
+                &QVideoEditingDlg::onSubtitleSetting);
+        form = m_subtitleForm;
+        break;
+    case 5:
+        m_audioForm = new QAudioOperationForm(this);
+        m_audioForm->setEditSettings(m_editSettings);
+        connect(m_audioForm, &QAudioOperationForm::emitApplyToAll, this,
+                &QVideoEditingDlg::onApplyToAll);
+        form = m_audioForm;
+        break;
+    case 6:
+        m_audioTagForm = new QAudioTagForm(this);
+        m_audioTagForm->setEditSettings(m_editSettings);
+        form = m_audioTagForm;
+        break;
+    default:
+        return nullptr;
+    }
+    form->hide();
+    form->setGeometry(tabFormGeometry(index));
+    // Stacked and ordered for Tab as if made with the dialog (a show orders them all).
+    form->stackUnder(m_progressIndicator);
+    if (isVisible())
+        KitAccess::tabInReadingOrder(this);
+    return form;
+}
+
+QRect QVideoEditingDlg::tabFormGeometry(int index) const
+{
+    const int W = width();
+    const int H = height();
+    if (index == 0)
+        return QRect(6, H - 56 - 86, W - 12, 86);
+    if (index == 6)
+        return QRect(0, kTop, W, H - 97);
+    return QRect(6, H - 56 - 128, W - 12, 128);
+}
+
+QWidget* QVideoEditingDlg::madeTabForm(int index) const
 {
     switch (index) {
     case 0:
@@ -326,8 +429,12 @@ void QVideoEditingDlg::selectedTag(int index)
         m_mediaForm->setOperationType(index);
     }
     if (index >= 0 && index <= 6) {
-        for (int i = 0; i <= 6; ++i)
-            tabForm(i)->setVisible(i == index);
+        for (int i = 0; i <= 6; ++i) {
+            if (i == index)
+                tabForm(i)->show();
+            else if (QWidget* form = madeTabForm(i))
+                form->hide();
+        }
         m_playerOperationForm->setVisible(index >= 1 && index <= 5);
         if (index == 6 && m_mediaForm)
             m_mediaForm->hide();
@@ -375,11 +482,10 @@ void QVideoEditingDlg::resetControlLocation()
     m_btnNextFile->move(right(m_btnPreviousFile), buttonY(m_btnNextFile));
 
     m_editTag->setGeometry(0, 22, W, 25);
-    m_audioTagForm->setGeometry(0, kTop, W, H - 97);
-    m_trimForm->setGeometry(6, H - 56 - 86, W - 12, 86);
-    for (int i = 1; i <= 5; ++i)
-        tabForm(i)->setGeometry(6, H - 56 - 128, W - 12, 128);
-    m_playerOperationForm->setGeometry(6, m_adjustForm->y() - 32, W - 12, 26);
+    for (int i = 0; i <= 6; ++i)
+        if (QWidget* form = madeTabForm(i))
+            form->setGeometry(tabFormGeometry(i));
+    m_playerOperationForm->setGeometry(6, tabFormGeometry(1).y() - 32, W - 12, 26);
     updateMediaFormGeometry();
 }
 
@@ -413,14 +519,27 @@ void QVideoEditingDlg::paintEvent(QPaintEvent* event)
     if (m_surfacePrepared)
         return;
     m_surfacePrepared = true;
-    // The preview's drawing is compiled in the start delay rather than with the first picture,
-    // once the window is painted: a timer started while painting comes after what is due
-    // already, so the compiling is not added to the window's first showing. Once loading has
-    // begun it is left to the first picture, not to hold up the loader's results.
+    // The preview's surface is shown, then its drawing compiled, in the start delay rather
+    // than with the window's first showing or the first picture: a timer started while
+    // painting comes after what is due already, and each step gets a turn of its own. Once
+    // loading has begun the compiling is left to the first picture, not to hold up the
+    // loader's results.
     QTimer::singleShot(1, this, [this] {
-        if (m_mediaForm && !m_loaderStarted)
-            m_mediaForm->previewWindow()->prepareSurface();
+        showSurface();
+        QTimer::singleShot(1, this, [this] {
+            if (m_mediaForm && !m_loaderStarted)
+                m_mediaForm->previewWindow()->prepareSurface();
+        });
     });
+}
+
+void QVideoEditingDlg::showSurface()
+{
+    if (m_surfaceShown)
+        return;
+    m_surfaceShown = true;
+    if (m_mediaForm)
+        m_mediaForm->previewWindow()->setHiddenVideoElement(false);
 }
 
 void QVideoEditingDlg::mouseMoveEvent(QMouseEvent* event)
@@ -464,6 +583,7 @@ void QVideoEditingDlg::loadingTimer()
     if (m_loaderStarted)
         return;
     m_loaderStarted = true;
+    showSurface(); // the pictures need it, when loading starts before the window is painted
     if (m_playerManager)
         m_playerManager->createrPlayer(m_playerAudio);
     m_loaderHasPlayer = m_playerManager != nullptr;
@@ -632,10 +752,11 @@ void QVideoEditingDlg::threadComplete()
     }
     m_editSettings->setEditConfig(loaded);
     m_trimForm->loadingSetting();
-    if (m_waitDlg)
-        m_waitDlg->close();
+    // Playing first: the first picture is decoded while the wait ends.
     if (m_playerManager)
         m_playerManager->onPlay();
+    if (m_waitDlg)
+        m_waitDlg->close();
     m_editTag->setSelectedTag(0);
     m_isLoaded = true;
 }
@@ -658,7 +779,8 @@ void QVideoEditingDlg::onOK()
     if (!m_isLoaded)
         return;
     m_trimForm->onTrim();
-    m_adjustForm->saveEditingSettings();
+    if (m_adjustForm) // else never shown: nothing typed to commit
+        m_adjustForm->saveEditingSettings();
     VEEditConfig config;
     m_editSettings->getEditConfig(config);
     config.m_bReserved = m_playerManager ? m_playerManager->getIsTrim() : false;

@@ -76,13 +76,14 @@ public:
     QVideoEditTag* editTag() const { return m_editTag; }
     QMediaForm* mediaForm() const { return m_mediaForm; }
     QPlayerOperationForm* playerOperationForm() const { return m_playerOperationForm; }
+    // The Trim form is made with the dialog; the other tabs' forms when first asked for.
     QTrimOperationForm* trimForm() const { return m_trimForm; }
-    QAdjustOperationForm* adjustForm() const { return m_adjustForm; }
-    QEffectOperationForm* effectForm() const { return m_effectForm; }
-    QWatermarkOperationForm* watermarkForm() const { return m_watermarkForm; }
-    QSubtitleOperationForm* subtitleForm() const { return m_subtitleForm; }
-    QAudioOperationForm* audioForm() const { return m_audioForm; }
-    QAudioTagForm* audioTagForm() const { return m_audioTagForm; }
+    QAdjustOperationForm* adjustForm();
+    QEffectOperationForm* effectForm();
+    QWatermarkOperationForm* watermarkForm();
+    QSubtitleOperationForm* subtitleForm();
+    QAudioOperationForm* audioForm();
+    QAudioTagForm* audioTagForm();
     QZQMenu* snapshotMenu() const { return m_snapshotMenu; }
     QMessageOpacityForm* opacityMsgDlg() const { return m_opacityMsgDlg; }
     QString captureFolder() const { return m_captureFolder; }
@@ -90,7 +91,7 @@ public:
     // The snapshot file a capture at `stamp` goes to: never one that exists already.
     static QString snapshotPath(const QString& folder, const QString& suffix,
                                 const QDateTime& stamp);
-    QWidget* tabForm(int index) const;
+    QWidget* tabForm(int index);
     QProgressIndicator* progressIndicator() const { return m_progressIndicator; }
     QWaitForDlg* waitDialog() const;
 
@@ -135,7 +136,10 @@ protected:
 private:
     void initData();
     void initControls();
-    void createForms();
+    QWidget* madeTabForm(int index) const;
+    QWidget* makeTabForm(int index);
+    QRect tabFormGeometry(int index) const;
+    void showSurface();
     void connectPlayer();
     void initEditTag();
     void updateMediaFormGeometry();
@@ -188,6 +192,7 @@ private:
     bool m_playerAudio = true;
     bool m_isShown = false;
     bool m_surfacePrepared = false;
+    bool m_surfaceShown = false;
     bool m_loaderStarted = false;
     bool m_hasVideoKnown = true;
 

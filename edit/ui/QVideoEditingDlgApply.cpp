@@ -38,22 +38,7 @@ void QVideoEditingDlg::initApplyAndSnapshots()
     connect(m_trimForm, &QTrimOperationForm::emitSnapshot, this, &QVideoEditingDlg::onSnapshot);
     connect(m_trimForm, &QTrimOperationForm::emitSnapshotMenu, this,
             &QVideoEditingDlg::onSnapshotMenu);
-    connect(m_adjustForm, &QAdjustOperationForm::emitApplyToAll, this,
-            &QVideoEditingDlg::onApplyToAll);
-    connect(m_effectForm, &QEffectOperationForm::emitApplyToAll, this,
-            &QVideoEditingDlg::onApplyToAll);
-    connect(m_watermarkForm, &QWatermarkOperationForm::emitApplyToAll, this,
-            &QVideoEditingDlg::onApplyToAll);
-    connect(m_subtitleForm, &QSubtitleOperationForm::emitApplyToAll, this,
-            &QVideoEditingDlg::onApplyToAll);
-    connect(m_audioForm, &QAudioOperationForm::emitApplyToAll, this,
-            &QVideoEditingDlg::onApplyToAll);
-    connect(m_watermarkForm, &QWatermarkOperationForm::emitWatermartTextSetting, this,
-            &QVideoEditingDlg::onWatermartTextSetting);
-    connect(m_subtitleForm, &QSubtitleOperationForm::emitAddSubtitleToCmb, this,
-            &QVideoEditingDlg::emitAddSubtitleToCmb);
-    connect(m_subtitleForm, &QSubtitleOperationForm::emitSubtitleSetting, this,
-            &QVideoEditingDlg::onSubtitleSetting);
+    // The other forms' signals are connected as each is made (makeTabForm).
 }
 
 void QVideoEditingDlg::initMenu()
