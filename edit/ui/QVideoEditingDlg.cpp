@@ -752,13 +752,13 @@ void QVideoEditingDlg::threadComplete()
     }
     m_editSettings->setEditConfig(loaded);
     m_trimForm->loadingSetting();
-    // Playing first: the first picture is decoded while the wait ends.
-    if (m_playerManager)
-        m_playerManager->onPlay();
     if (m_waitDlg)
         m_waitDlg->close();
     m_editTag->setSelectedTag(0);
     m_isLoaded = true;
+    // Last: the pictures played come with the dialog loaded, not while it still lays out.
+    if (m_playerManager)
+        m_playerManager->onPlay();
 }
 
 void QVideoEditingDlg::warnMissingSource()
