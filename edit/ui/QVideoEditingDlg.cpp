@@ -521,12 +521,14 @@ void QVideoEditingDlg::paintEvent(QPaintEvent* event)
     m_surfacePrepared = true;
     // The preview's surface is shown, then its drawing compiled, in the start delay rather
     // than with the window's first showing or the first picture: a timer started while
-    // painting comes after what is due already, and each step gets a turn of its own. Once
-    // loading has begun the compiling is left to the first picture, not to hold up the
-    // loader's results.
+    // painting comes after what is due already. Showing the surface makes the window's first
+    // composition with it (the longest of the steps); the compiling waits a frame's time so
+    // that it comes after that composition and after what else is due then, not straight
+    // on. Once loading has begun the compiling is left to the first picture, not to hold up
+    // the loader's results.
     QTimer::singleShot(1, this, [this] {
         showSurface();
-        QTimer::singleShot(1, this, [this] {
+        QTimer::singleShot(16, this, [this] {
             if (m_mediaForm && !m_loaderStarted)
                 m_mediaForm->previewWindow()->prepareSurface();
         });
