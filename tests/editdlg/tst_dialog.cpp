@@ -11,6 +11,10 @@
 
 #include "EditFixture.h"
 #include "QAdjustOperationForm.h"
+#include "QAudioOperationForm.h"
+#include "QAudioTagForm.h"
+#include "QEffectOperationForm.h"
+#include "QMediaElementWindow.h"
 #include "QMediaForm.h"
 #include "QPlayerOperationForm.h"
 #include "QProgressIndicator.h"
@@ -21,6 +25,7 @@
 #include "QWaitForDlg.h"
 #include "QZQBaseButton.h"
 #include "QZQMessageBox.h"
+#include "QZQVideoShowWidget.h"
 #include "ThreadStarts.h"
 
 using namespace EditFixture;
@@ -36,6 +41,7 @@ private slots:
     void noVideoHidesTabs();
     void okWithoutChanges_data();
     void okWithoutChanges();
+    void formsMadeAsTheirTabsShow();
     void playerThreadNotStarted();
     void refusalsWhileLoading();
     void closeBeforeLoading();
@@ -235,6 +241,49 @@ void TestDialog::okWithoutChanges()
     QVERIFY(!dlg.playerManager());
     dlg.getEditConfig(out);
     QCOMPARE(out.m_outputWidth, wantWidth);
+}
+
+void TestDialog::formsMadeAsTheirTabsShow()
+{
+    // Loading makes no form of a tab not shown yet; each shows the loaded edits once its tab
+    // is shown, and OK hands them back as loaded.
+    QVideoEditingDlg dlg;
+    VEEditConfig config;
+    config.m_videoEffect.brightness = 51; // shown as 120
+    config.m_audioSettings.m_volume = 150;
+    config.m_cropSettings.m_aspectMode = 3; // 16:9
+    config.m_cropSettings.m_ratioX = 16;
+    config.m_cropSettings.m_ratioY = 9;
+    dlg.setVideoFile(m_source, 1920, 1080);
+    dlg.setEditConfig(config);
+    load(dlg);
+    QVERIFY(dlg.isLoaded());
+    QVERIFY(dlg.findChildren<QAdjustOperationForm*>().isEmpty());
+    QVERIFY(dlg.findChildren<QEffectOperationForm*>().isEmpty());
+    QVERIFY(dlg.findChildren<QAudioOperationForm*>().isEmpty());
+    QVERIFY(dlg.findChildren<QAudioTagForm*>().isEmpty());
+    // The preview has its surface for the pictures, though loading began before any painting.
+    auto* surface = dlg.mediaForm()->previewWindow()->findChild<QZQVideoShowWidget*>();
+    QVERIFY(surface && !surface->isHidden());
+
+    dlg.selectedTag(1);
+    QCOMPARE(dlg.adjustForm()->m_cbbAspectRatio->currentIndex(), 3);
+    QCOMPARE(dlg.adjustForm()->geometry(), QRect(6, 362, 814, 128));
+    dlg.selectedTag(2);
+    QCOMPARE(dlg.effectForm()->m_leBrightnessValue->text(), QString("120"));
+    QVERIFY(dlg.adjustForm()->isHidden());
+    dlg.selectedTag(5);
+    QCOMPARE(dlg.audioForm()->m_leVolumeValue->text(), QString("150"));
+    QCOMPARE(dlg.findChildren<QAudioOperationForm*>().size(), 1);
+
+    dlg.onOK();
+    VEEditConfig out;
+    dlg.getEditConfig(out);
+    QCOMPARE(out.m_videoEffect.brightness, 51);
+    QCOMPARE(out.m_audioSettings.m_volume, 150u);
+    QCOMPARE(out.m_cropSettings.m_aspectMode, 3u);
+    QCOMPARE(out.m_cropSettings.m_ratioX, 16u);
+    QCOMPARE(out.m_cropSettings.m_ratioY, 9u);
 }
 
 void TestDialog::playerThreadNotStarted()
