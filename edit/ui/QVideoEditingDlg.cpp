@@ -52,6 +52,22 @@ void skinned(QZQBaseButton* button, const char* image)
     button->setButtonImage(VECommonClass::getCustomResPath() + QLatin1String(image), true);
 }
 
+// A tab's form, made on the dialog, reading and writing the dialog's model.
+template <class Form>
+Form* newTabForm(Form*& into, QVideoEditingDlg* dialog, QVideoEditingSettings* settings)
+{
+    into = new Form(dialog);
+    into->setEditSettings(settings);
+    return into;
+}
+
+// The form's "Apply to all" recorded by the dialog.
+template <class Form> Form* applyingToAll(Form* form, QVideoEditingDlg* dialog)
+{
+    QObject::connect(form, &Form::emitApplyToAll, dialog, &QVideoEditingDlg::onApplyToAll);
+    return form;
+}
+
 } // namespace
 
 QVideoEditingDlg::QVideoEditingDlg(QWidget* parent) : QZQDialog(parent)
@@ -175,42 +191,6 @@ QWidget* QVideoEditingDlg::tabForm(int index)
     return form ? form : makeTabForm(index);
 }
 
-QAdjustOperationForm* QVideoEditingDlg::adjustForm()
-{
-    tabForm(1);
-    return m_adjustForm;
-}
-
-QEffectOperationForm* QVideoEditingDlg::effectForm()
-{
-    tabForm(2);
-    return m_effectForm;
-}
-
-QWatermarkOperationForm* QVideoEditingDlg::watermarkForm()
-{
-    tabForm(3);
-    return m_watermarkForm;
-}
-
-QSubtitleOperationForm* QVideoEditingDlg::subtitleForm()
-{
-    tabForm(4);
-    return m_subtitleForm;
-}
-
-QAudioOperationForm* QVideoEditingDlg::audioForm()
-{
-    tabForm(5);
-    return m_audioForm;
-}
-
-QAudioTagForm* QVideoEditingDlg::audioTagForm()
-{
-    tabForm(6);
-    return m_audioTagForm;
-}
-
 // The forms of the tabs after Trim are made when first asked for, mostly as their tab is
 // first shown: the dialog opens on Trim, and making the six took longer than all the rest
 // of the dialog. Each reads the model when first shown, so one made late shows the same.
@@ -219,50 +199,28 @@ QWidget* QVideoEditingDlg::makeTabForm(int index)
     QWidget* form = nullptr;
     switch (index) {
     case 1:
-        m_adjustForm = new QAdjustOperationForm(this);
-        m_adjustForm->setEditSettings(m_editSettings);
-        connect(m_adjustForm, &QAdjustOperationForm::emitApplyToAll, this,
-                &QVideoEditingDlg::onApplyToAll);
-        form = m_adjustForm;
+        form = applyingToAll(newTabForm(m_adjustForm, this, m_editSettings), this);
         break;
     case 2:
-        m_effectForm = new QEffectOperationForm(this);
-        m_effectForm->setEditSettings(m_editSettings);
-        connect(m_effectForm, &QEffectOperationForm::emitApplyToAll, this,
-                &QVideoEditingDlg::onApplyToAll);
-        form = m_effectForm;
+        form = applyingToAll(newTabForm(m_effectForm, this, m_editSettings), this);
         break;
     case 3:
-        m_watermarkForm = new QWatermarkOperationForm(this);
-        m_watermarkForm->setEditSettings(m_editSettings);
-        connect(m_watermarkForm, &QWatermarkOperationForm::emitApplyToAll, this,
-                &QVideoEditingDlg::onApplyToAll);
+        form = applyingToAll(newTabForm(m_watermarkForm, this, m_editSettings), this);
         connect(m_watermarkForm, &QWatermarkOperationForm::emitWatermartTextSetting, this,
                 &QVideoEditingDlg::onWatermartTextSetting);
-        form = m_watermarkForm;
         break;
     case 4:
-        m_subtitleForm = new QSubtitleOperationForm(this);
-        m_subtitleForm->setEditSettings(m_editSettings);
-        connect(m_subtitleForm, &QSubtitleOperationForm::emitApplyToAll, this,
-                &QVideoEditingDlg::onApplyToAll);
+        form = applyingToAll(newTabForm(m_subtitleForm, this, m_editSettings), this);
         connect(m_subtitleForm, &QSubtitleOperationForm::emitAddSubtitleToCmb, this,
                 &QVideoEditingDlg::emitAddSubtitleToCmb);
         connect(m_subtitleForm, &QSubtitleOperationForm::emitSubtitleSetting, this,
                 &QVideoEditingDlg::onSubtitleSetting);
-        form = m_subtitleForm;
         break;
     case 5:
-        m_audioForm = new QAudioOperationForm(this);
-        m_audioForm->setEditSettings(m_editSettings);
-        connect(m_audioForm, &QAudioOperationForm::emitApplyToAll, this,
-                &QVideoEditingDlg::onApplyToAll);
-        form = m_audioForm;
+        form = applyingToAll(newTabForm(m_audioForm, this, m_editSettings), this);
         break;
     case 6:
-        m_audioTagForm = new QAudioTagForm(this);
-        m_audioTagForm->setEditSettings(m_editSettings);
-        form = m_audioTagForm;
+        form = newTabForm(m_audioTagForm, this, m_editSettings);
         break;
     default:
         return nullptr;

@@ -78,12 +78,12 @@ public:
     QPlayerOperationForm* playerOperationForm() const { return m_playerOperationForm; }
     // The Trim form is made with the dialog; the other tabs' forms when first asked for.
     QTrimOperationForm* trimForm() const { return m_trimForm; }
-    QAdjustOperationForm* adjustForm();
-    QEffectOperationForm* effectForm();
-    QWatermarkOperationForm* watermarkForm();
-    QSubtitleOperationForm* subtitleForm();
-    QAudioOperationForm* audioForm();
-    QAudioTagForm* audioTagForm();
+    QAdjustOperationForm* adjustForm() { return made(1, m_adjustForm); }
+    QEffectOperationForm* effectForm() { return made(2, m_effectForm); }
+    QWatermarkOperationForm* watermarkForm() { return made(3, m_watermarkForm); }
+    QSubtitleOperationForm* subtitleForm() { return made(4, m_subtitleForm); }
+    QAudioOperationForm* audioForm() { return made(5, m_audioForm); }
+    QAudioTagForm* audioTagForm() { return made(6, m_audioTagForm); }
     QZQMenu* snapshotMenu() const { return m_snapshotMenu; }
     QMessageOpacityForm* opacityMsgDlg() const { return m_opacityMsgDlg; }
     QString captureFolder() const { return m_captureFolder; }
@@ -138,6 +138,12 @@ private:
     void initControls();
     QWidget* madeTabForm(int index) const;
     QWidget* makeTabForm(int index);
+    template <class Form> Form* made(int index, Form* const& form)
+    {
+        if (!form)
+            makeTabForm(index);
+        return form;
+    }
     QRect tabFormGeometry(int index) const;
     void showSurface();
     void connectPlayer();
