@@ -482,12 +482,12 @@ void QVideoEditingDlg::paintEvent(QPaintEvent* event)
     // painting comes after what is due already. Showing the surface makes the window's first
     // composition with it (the longest of the steps); the compiling waits a frame's time so
     // that it comes after that composition and after what else is due then, not straight
-    // on. Once loading has begun the compiling is left to the first picture, not to hold up
-    // the loader's results.
+    // on. On a busy machine that may be after loading has begun: compiled then, while the
+    // loader reads, unless a picture came first (which compiled it on its way).
     QTimer::singleShot(1, this, [this] {
         showSurface();
         QTimer::singleShot(16, this, [this] {
-            if (m_mediaForm && !m_loaderStarted)
+            if (m_mediaForm)
                 m_mediaForm->previewWindow()->prepareSurface();
         });
     });
