@@ -286,6 +286,10 @@ void MainWindow::InitControls()
     connect(m_mainDlg, &QMainDlg::sendConvertedCount, m_btnConverted, &QZQBaseButton::addItemCount);
 
     m_editOutPaht->hide();
+    // The window opens with the keys on the list (its rows or, while empty, its drop area):
+    // first in reading order is the title bar's close button, where a Space typed at once
+    // would ask to quit.
+    m_mainDlg->setFocus(Qt::OtherFocusReason);
 
     // The documents folder is made by getDocumentPath; its "Converted" is one level more.
     const QString outDefault = QIAnyUtil::getDocumentPath() + "/Converted/";

@@ -195,6 +195,24 @@ private slots:
         QCOMPARE(band(shot, 8).black, 0);
     }
 
+    // A window opens with the keys off its title bar: its first control in reading order is
+    // the close button, where a Space typed at once would close or ask to quit. The main
+    // window opens with them on the list.
+    void firstFocusOffTheTitleBar_data() { windowRows(); }
+    void firstFocusOffTheTitleBar()
+    {
+        QFETCH(int, index);
+        std::unique_ptr<QWidget> w(windows()[index].make());
+        showOver(w.get());
+        QWidget* first = QApplication::focusWidget();
+        QVERIFY(first);
+        QCOMPARE(first->window(), w.get());
+        const QRect r = placed(w.get(), first);
+        QVERIFY2(r.top() >= 36, qPrintable(first->objectName() + " at the top"));
+        if (auto* main = qobject_cast<MainWindow*>(w.get()))
+            QVERIFY(first == main->mainDlg() || main->mainDlg()->isAncestorOf(first));
+    }
+
     // The close choice: Tab stops once at the radios (at the one picked), then at the box
     // and OK; the arrows move round the radios and pick; Space ticks, Return confirms.
     void closeChoiceByKeyboard()
