@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "DVDCheckedInfo.h"
 #include "FormatWidget.h"
+#include "KitAccess.h"
 #include "OutputSettingModel.h"
 #include "PlatformUpdater.h"
 #include "QAboutDlg.h"
@@ -310,6 +311,8 @@ void MainWindow::InitControls()
 
     for (const ButtonSprite& sprite : kButtonSprites)
         (this->*sprite.button)->setButtonImage(res(sprite.path), true);
+    for (QWidget* b : {m_btnClose, m_btnMin, m_btnMax, m_btnRestore, m_btnMenu})
+        KitAccess::markTitleButton(b);
     m_btnRestore->hide();
     // The menu bar cannot be drawn over this frameless window's title band, so the title
     // bar's menu button opens the same commands.

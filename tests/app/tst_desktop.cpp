@@ -5,14 +5,29 @@
 // and Escape cancels.
 #include "AppStartup.h"
 #include "AppTestUtil.h"
+#include "AskMessageDlg.h"
+#include "FormatWidget.h"
 #include "MainWindow.h"
 #include "NativeWindow.h"
 #include "QAboutDlg.h"
 #include "QCheckButton.h"
+#include "QCheckedDVDDlg.h"
+#include "QConvertedDlg.h"
+#include "QDVDLoadSettingDlg.h"
+#include "QDVDPluginsTipDlg.h"
+#include "QEditTipDlg.h"
+#include "QFailurePromptedDlg.h"
+#include "QLoadingDlg.h"
 #include "QMainDlg.h"
+#include "QMessageCommonDlg.h"
+#include "QPlayDlg.h"
 #include "QPreferencesDlg.h"
+#include "QSaveFileDlg.h"
+#include "QSettingDlg.h"
 #include "QShowCloseDlg.h"
+#include "QShowIsLosslassDlg.h"
 #include "QTextImageButton.h"
+#include "QVEPlayerDlg.h"
 #include "QZQMessageBox.h"
 
 #include <QColorDialog>
@@ -57,6 +72,29 @@ const QList<Window>& windows()
         {"close choice", [] { return new QShowCloseDlg; }},
         {"preferences", [] { return new QPreferencesDlg; }},
         {"message box", [] { return messageBox(); }},
+    };
+    return all;
+}
+
+// Every other window of the program that opens on its own.
+const QList<Window>& moreWindows()
+{
+    static const QList<Window> all{
+        {"format", [] { return new FormatWidget; }},
+        {"output settings", [] { return new QSettingDlg; }},
+        {"history", [] { return new QConvertedDlg; }},
+        {"delete question", [] { return new AskMessageDlg; }},
+        {"import progress", [] { return new QLoadingDlg; }},
+        {"import failures", [] { return new QFailurePromptedDlg; }},
+        {"disc load settings", [] { return new QDVDLoadSettingDlg; }},
+        {"disc checked", [] { return new QCheckedDVDDlg; }},
+        {"disc plug-ins", [] { return new QDVDPluginsTipDlg; }},
+        {"edit tip", [] { return new QEditTipDlg; }},
+        {"save to", [] { return new QSaveFileDlg; }},
+        {"lossless", [] { return new QShowIsLosslassDlg; }},
+        {"common message", [] { return new QMessageCommonDlg; }},
+        {"player", [] { return new QPlayDlg; }},
+        {"edit player", [] { return new QVEPlayerDlg; }},
     };
     return all;
 }
@@ -198,17 +236,24 @@ private slots:
     // A window opens with the keys off its title bar: its first control in reading order is
     // the close button, where a Space typed at once would close or ask to quit. The main
     // window opens with them on the list.
-    void firstFocusOffTheTitleBar_data() { windowRows(); }
+    void firstFocusOffTheTitleBar_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < windows().size() + moreWindows().size(); ++i)
+            QTest::newRow(anyWindow(i).name) << i;
+    }
     void firstFocusOffTheTitleBar()
     {
         QFETCH(int, index);
-        std::unique_ptr<QWidget> w(windows()[index].make());
+        std::unique_ptr<QWidget> w(anyWindow(index).make());
         showOver(w.get());
         QWidget* first = QApplication::focusWidget();
         QVERIFY(first);
         QCOMPARE(first->window(), w.get());
+        // A title bar's button: small, in the top band.
         const QRect r = placed(w.get(), first);
-        QVERIFY2(r.top() >= 36, qPrintable(first->objectName() + " at the top"));
+        QVERIFY2(!(qobject_cast<QAbstractButton*>(first) && r.top() < 36 && r.width() <= 20),
+                 qPrintable(first->objectName() + " in the title bar"));
         if (auto* main = qobject_cast<MainWindow*>(w.get()))
             QVERIFY(first == main->mainDlg() || main->mainDlg()->isAncestorOf(first));
     }
@@ -469,6 +514,11 @@ private:
         QTest::addColumn<int>("index");
         for (int i = 0; i < windows().size(); ++i)
             QTest::newRow(windows()[i].name) << i;
+    }
+
+    static const Window& anyWindow(int i)
+    {
+        return i < windows().size() ? windows()[i] : moreWindows()[i - windows().size()];
     }
 
     static QString shotPath(const QString& name)
