@@ -64,6 +64,9 @@ QZQMessageBox* messageBox()
     return box;
 }
 
+// The windows the shadow band checks cover come first, then every other window of the
+// program that opens on its own.
+const int kBandWindows = 5;
 const QList<Window>& windows()
 {
     static const QList<Window> all{
@@ -72,14 +75,6 @@ const QList<Window>& windows()
         {"close choice", [] { return new QShowCloseDlg; }},
         {"preferences", [] { return new QPreferencesDlg; }},
         {"message box", [] { return messageBox(); }},
-    };
-    return all;
-}
-
-// Every other window of the program that opens on its own.
-const QList<Window>& moreWindows()
-{
-    static const QList<Window> all{
         {"format", [] { return new FormatWidget; }},
         {"output settings", [] { return new QSettingDlg; }},
         {"history", [] { return new QConvertedDlg; }},
@@ -236,16 +231,11 @@ private slots:
     // A window opens with the keys off its title bar: its first control in reading order is
     // the close button, where a Space typed at once would close or ask to quit. The main
     // window opens with them on the list.
-    void firstFocusOffTheTitleBar_data()
-    {
-        QTest::addColumn<int>("index");
-        for (int i = 0; i < windows().size() + moreWindows().size(); ++i)
-            QTest::newRow(anyWindow(i).name) << i;
-    }
+    void firstFocusOffTheTitleBar_data() { windowRows(windows().size()); }
     void firstFocusOffTheTitleBar()
     {
         QFETCH(int, index);
-        std::unique_ptr<QWidget> w(anyWindow(index).make());
+        std::unique_ptr<QWidget> w(windows()[index].make());
         showOver(w.get());
         QWidget* first = QApplication::focusWidget();
         QVERIFY(first);
@@ -509,16 +499,11 @@ private slots:
     }
 
 private:
-    static void windowRows()
+    static void windowRows(int count = kBandWindows)
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < windows().size(); ++i)
+        for (int i = 0; i < count; ++i)
             QTest::newRow(windows()[i].name) << i;
-    }
-
-    static const Window& anyWindow(int i)
-    {
-        return i < windows().size() ? windows()[i] : moreWindows()[i - windows().size()];
     }
 
     static QString shotPath(const QString& name)
