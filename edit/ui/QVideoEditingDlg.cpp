@@ -15,6 +15,7 @@
 #include "EditFormGeometry.h"
 #include "EditMetaTypes.h"
 #include "EditUiLog.h"
+#include "KitAccess.h"
 #include "QAdjustOperationForm.h"
 #include "QAudioOperationForm.h"
 #include "QAudioTagForm.h"
@@ -132,6 +133,8 @@ void QVideoEditingDlg::initControls()
     connect(m_btnMin, &QZQBaseButton::clicked, this, &QVideoEditingDlg::showMinimized);
     skinned(m_btnMax, "/btn_max.png");
     m_btnMax->setDisabled(true);
+    for (QWidget* b : {m_btnClose, m_btnMin, m_btnMax})
+        KitAccess::markTitleButton(b);
     skinned(m_btnPreviousFile, "/btn_previous.png");
     skinned(m_btnNextFile, "/btn_next.png");
     m_btnPreviousFile->hide();
