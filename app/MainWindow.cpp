@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "DVDCheckedInfo.h"
 #include "FormatWidget.h"
+#include "KitAccess.h"
 #include "OutputSettingModel.h"
 #include "PlatformUpdater.h"
 #include "QAboutDlg.h"
@@ -286,6 +287,10 @@ void MainWindow::InitControls()
     connect(m_mainDlg, &QMainDlg::sendConvertedCount, m_btnConverted, &QZQBaseButton::addItemCount);
 
     m_editOutPaht->hide();
+    // The window opens with the keys on the list (its rows or, while empty, its drop area):
+    // first in reading order is the title bar's close button, where a Space typed at once
+    // would ask to quit.
+    m_mainDlg->setFocus(Qt::OtherFocusReason);
 
     // The documents folder is made by getDocumentPath; its "Converted" is one level more.
     const QString outDefault = QIAnyUtil::getDocumentPath() + "/Converted/";
@@ -306,6 +311,8 @@ void MainWindow::InitControls()
 
     for (const ButtonSprite& sprite : kButtonSprites)
         (this->*sprite.button)->setButtonImage(res(sprite.path), true);
+    for (QWidget* b : {m_btnClose, m_btnMin, m_btnMax, m_btnRestore, m_btnMenu})
+        KitAccess::markTitleButton(b);
     m_btnRestore->hide();
     // The menu bar cannot be drawn over this frameless window's title band, so the title
     // bar's menu button opens the same commands.

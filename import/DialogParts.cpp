@@ -1,5 +1,6 @@
 #include "DialogParts.h"
 
+#include "KitAccess.h"
 #include "QIAnyUtil.h"
 #include "QZQBaseButton.h"
 #include "QZQWidget.h"
@@ -20,6 +21,8 @@ void initTitleButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* m
     max->setButtonImage(res(ResPath::Image::btn_max), true);
     min->setEnabled(false);
     max->setEnabled(false);
+    for (QWidget* b : {close, min, max})
+        KitAccess::markTitleButton(b);
 }
 
 void placeTitleButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* max)

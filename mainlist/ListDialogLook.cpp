@@ -1,5 +1,6 @@
 #include "ListDialogLook.h"
 
+#include "KitAccess.h"
 #include "QIAnyUtil.h"
 #include "QZQBaseButton.h"
 #include "QZQDialog.h"
@@ -41,6 +42,8 @@ void titleButtons(QZQBaseButton* close, QZQBaseButton* min, QZQBaseButton* max)
     max->setButtonImage(res + "/image/btn_max.png", true);
     min->setEnabled(false);
     max->setEnabled(false);
+    for (QWidget* b : {close, min, max})
+        KitAccess::markTitleButton(b);
 }
 
 void textLabels(const QList<QLabel*>& labels, const QFont& font)

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "KitAccess.h"
 #include "PlayControlBar.h"
 #include "PlayerArea.h"
 #include "QIAnyUtil.h"
@@ -32,6 +33,8 @@ void PlayerDialog::initDialog(const PlayerDialogSetup& setup, PlayerArea* area,
     m_min->setEnabled(false);
     m_max->setButtonImage(QIAnyUtil::getResourcePath() + ResPath::Image::btn_max, true);
     m_max->setEnabled(false);
+    for (QWidget* b : {m_close, m_min, m_max})
+        KitAccess::markTitleButton(b);
     connect(m_close, &QPushButton::clicked, this, &PlayerDialog::OnBtnClose);
 
     m_area = area;

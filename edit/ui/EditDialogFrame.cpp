@@ -1,5 +1,6 @@
 #include "EditDialogFrame.h"
 
+#include "KitAccess.h"
 #include "QZQBaseButton.h"
 #include "QZQDialog.h"
 #include "VECommonClass.h"
@@ -35,6 +36,8 @@ void EditDialogFrame::initWindowButtons(QZQBaseButton* close, QZQBaseButton* min
     min->setEnabled(false);
     max->setButtonImage(root + "/btn_max.png", true);
     max->setEnabled(false);
+    for (QWidget* b : {close, min, max})
+        KitAccess::markTitleButton(b);
 }
 
 void EditDialogFrame::placeWindowButtons(QZQBaseButton* close, QZQBaseButton* min,

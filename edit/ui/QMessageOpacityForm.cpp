@@ -5,6 +5,7 @@
 
 #include "EditFormGeometry.h"
 #include "EditUiLog.h"
+#include "KitAccess.h"
 #include "PlatformWebPage.h"
 #include "QVEInitCtrlStyle.h"
 #include "VECommonClass.h"
@@ -36,6 +37,8 @@ QMessageOpacityForm::QMessageOpacityForm(QWidget* parent) : QZQDialog(parent)
     m_btnMin->setEnabled(false);
     m_btnMax->setButtonImage(root + "/btn_max.png", true);
     m_btnMax->setEnabled(false);
+    for (QWidget* b : {m_btnClose, m_btnMin, m_btnMax})
+        KitAccess::markTitleButton(b);
     m_btnOk->setButtonImage(root + "/btn_common.png", true);
     for (QLabel* label : {m_lblSuppport, m_lblText}) {
         QVEInitCtrlStyle::SetPalette(label, QPalette::WindowText, QColor(214, 214, 214));

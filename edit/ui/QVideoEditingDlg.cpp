@@ -149,6 +149,8 @@ void QVideoEditingDlg::initControls()
     connect(m_btnMin, &QZQBaseButton::clicked, this, &QVideoEditingDlg::showMinimized);
     skinned(m_btnMax, "/btn_max.png");
     m_btnMax->setDisabled(true);
+    for (QWidget* b : {m_btnClose, m_btnMin, m_btnMax})
+        KitAccess::markTitleButton(b);
     skinned(m_btnPreviousFile, "/btn_previous.png");
     skinned(m_btnNextFile, "/btn_next.png");
     m_btnPreviousFile->hide();

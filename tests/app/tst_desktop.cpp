@@ -5,14 +5,29 @@
 // and Escape cancels.
 #include "AppStartup.h"
 #include "AppTestUtil.h"
+#include "AskMessageDlg.h"
+#include "FormatWidget.h"
 #include "MainWindow.h"
 #include "NativeWindow.h"
 #include "QAboutDlg.h"
 #include "QCheckButton.h"
+#include "QCheckedDVDDlg.h"
+#include "QConvertedDlg.h"
+#include "QDVDLoadSettingDlg.h"
+#include "QDVDPluginsTipDlg.h"
+#include "QEditTipDlg.h"
+#include "QFailurePromptedDlg.h"
+#include "QLoadingDlg.h"
 #include "QMainDlg.h"
+#include "QMessageCommonDlg.h"
+#include "QPlayDlg.h"
 #include "QPreferencesDlg.h"
+#include "QSaveFileDlg.h"
+#include "QSettingDlg.h"
 #include "QShowCloseDlg.h"
+#include "QShowIsLosslassDlg.h"
 #include "QTextImageButton.h"
+#include "QVEPlayerDlg.h"
 #include "QZQMessageBox.h"
 
 #include <QColorDialog>
@@ -49,6 +64,9 @@ QZQMessageBox* messageBox()
     return box;
 }
 
+// The windows the shadow band checks cover come first, then every other window of the
+// program that opens on its own.
+const int kBandWindows = 5;
 const QList<Window>& windows()
 {
     static const QList<Window> all{
@@ -57,6 +75,21 @@ const QList<Window>& windows()
         {"close choice", [] { return new QShowCloseDlg; }},
         {"preferences", [] { return new QPreferencesDlg; }},
         {"message box", [] { return messageBox(); }},
+        {"format", [] { return new FormatWidget; }},
+        {"output settings", [] { return new QSettingDlg; }},
+        {"history", [] { return new QConvertedDlg; }},
+        {"delete question", [] { return new AskMessageDlg; }},
+        {"import progress", [] { return new QLoadingDlg; }},
+        {"import failures", [] { return new QFailurePromptedDlg; }},
+        {"disc load settings", [] { return new QDVDLoadSettingDlg; }},
+        {"disc checked", [] { return new QCheckedDVDDlg; }},
+        {"disc plug-ins", [] { return new QDVDPluginsTipDlg; }},
+        {"edit tip", [] { return new QEditTipDlg; }},
+        {"save to", [] { return new QSaveFileDlg; }},
+        {"lossless", [] { return new QShowIsLosslassDlg; }},
+        {"common message", [] { return new QMessageCommonDlg; }},
+        {"player", [] { return new QPlayDlg; }},
+        {"edit player", [] { return new QVEPlayerDlg; }},
     };
     return all;
 }
@@ -193,6 +226,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((shot = onScreen(w.get()), band(shot, 4).shaded > 0), 60000);
         shot.save(shotPath(QString("desktop-composited-%1").arg(windows()[index].name)));
         QCOMPARE(band(shot, 8).black, 0);
+    }
+
+    // A window opens with the keys off its title bar: its first control in reading order is
+    // the close button, where a Space typed at once would close or ask to quit. The main
+    // window opens with them on the list.
+    void firstFocusOffTheTitleBar_data() { windowRows(windows().size()); }
+    void firstFocusOffTheTitleBar()
+    {
+        QFETCH(int, index);
+        std::unique_ptr<QWidget> w(windows()[index].make());
+        showOver(w.get());
+        QWidget* first = QApplication::focusWidget();
+        QVERIFY(first);
+        QCOMPARE(first->window(), w.get());
+        // A title bar's button: small, in the top band.
+        const QRect r = placed(w.get(), first);
+        QVERIFY2(!(qobject_cast<QAbstractButton*>(first) && r.top() < 36 && r.width() <= 20),
+                 qPrintable(first->objectName() + " in the title bar"));
+        if (auto* main = qobject_cast<MainWindow*>(w.get()))
+            QVERIFY(first == main->mainDlg() || main->mainDlg()->isAncestorOf(first));
     }
 
     // The close choice: Tab stops once at the radios (at the one picked), then at the box
@@ -446,10 +499,10 @@ private slots:
     }
 
 private:
-    static void windowRows()
+    static void windowRows(int count = kBandWindows)
     {
         QTest::addColumn<int>("index");
-        for (int i = 0; i < windows().size(); ++i)
+        for (int i = 0; i < count; ++i)
             QTest::newRow(windows()[i].name) << i;
     }
 

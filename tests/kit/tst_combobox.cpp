@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 namespace
 {
 
@@ -77,7 +79,6 @@ private slots:
         box.setBackgroundImage(faceImage());
         QVERIFY(box.isCustomDraw());
         QVERIFY(box.listWidget());
-        QCOMPARE(box.view(), static_cast<QAbstractItemView*>(box.listWidget()));
         box.addItem("Alpha", 7);
         QCOMPARE(box.drawText(), QString("Alpha"));
         QCOMPARE(box.toolTip(), QString("Alpha"));
@@ -99,6 +100,63 @@ private slots:
         QCOMPARE(box.drawText(), QString("Beta 2"));
         box.setItemText(99, "nowhere");
         QCOMPARE(box.count(), 4);
+        box.showPopup();
+        QCOMPARE(box.view(), static_cast<QAbstractItemView*>(box.listWidget()));
+        box.hidePopup();
+    }
+
+    // The popup and its rows are made when the popup is first shown; a look and a font set
+    // before then reach them.
+    void popupIsMadeWhenFirstShown()
+    {
+        const auto popupOf = [](QZQComboBox& box) {
+            return box.findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
+        };
+        QZQComboBox box;
+        box.resize(100, 22);
+        box.beginStyleUpdate();
+        box.setBackgroundImage(faceImage());
+        box.setItemBorder(1, QColor(25, 17, 45));
+        box.setItemWidth(100);
+        box.endStyleUpdate();
+        QFont big = box.font();
+        big.setPixelSize(23);
+        box.setFont(big);
+        box.addItems({"one", "two"});
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(!popupOf(box));
+        QVERIFY(!box.listWidget()->itemWidget(box.listWidget()->item(0)));
+
+        box.showPopup();
+        QFrame* popup = popupOf(box);
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(box.view(), static_cast<QAbstractItemView*>(box.listWidget()));
+        QCOMPARE(popup->font().pixelSize(), 23);
+        // The border rule of the box's sheet frames the list.
+        QCOMPARE(pixelOf(box.view(), QPoint(0, 5)), QColor(25, 17, 45));
+        // Rows given the widths asked for, and the list keeps the tracking turned off.
+        QVERIFY(box.itemRow(1));
+        QCOMPARE(box.listWidget()->itemWidget(box.listWidget()->item(1)),
+                 static_cast<QWidget*>(box.itemRow(1)));
+        QVERIFY(!box.listWidget()->hasMouseTracking());
+        box.hidePopup();
+        // Entries added once the popup exists get their rows at once.
+        box.addItem("three");
+        QVERIFY(box.listWidget()->itemWidget(box.listWidget()->item(2)));
+    }
+
+    void askingForARowMakesTheRows()
+    {
+        QZQComboBox box;
+        box.setBackgroundImage(faceImage());
+        box.addItems({"one", "two"});
+        QListWidget* list = box.listWidget();
+        QVERIFY(!list->itemWidget(list->item(0)));
+        QVERIFY(box.getItemWidgt(1) == nullptr); // a plain box's rows hold no widget
+        QVERIFY(list->itemWidget(list->item(0)));
+        QCOMPARE(box.itemRow(1)->index(), 1);
+        QVERIFY(!box.findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly));
     }
 
     void removingRows()
@@ -292,8 +350,8 @@ private slots:
         box.addItems({"one", "two", "three"});
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        auto* popup = box.findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
         box.showPopup();
+        auto* popup = box.findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(popup && popup->isVisible());
         const int plainX = popup->x();
         box.hidePopup();
@@ -329,17 +387,20 @@ class TestCheckboxCombobox : public QObject
     Q_OBJECT
     QCheckboxCombobox* box = nullptr;
 
-private slots:
-    void init()
+    static QCheckboxCombobox* makeBox()
     {
-        box = new QCheckboxCombobox;
-        box->resize(120, 22);
-        box->setBackgroundImage(faceImage());
-        box->setCheckImage(checkImage("on.png", QColor(255, 132, 65)),
-                           checkImage("off.png", QColor(73, 60, 105)));
-        box->addItems({"English", "French", "German"});
-        box->show();
+        auto* b = new QCheckboxCombobox;
+        b->resize(120, 22);
+        b->setBackgroundImage(faceImage());
+        b->setCheckImage(checkImage("on.png", QColor(255, 132, 65)),
+                         checkImage("off.png", QColor(73, 60, 105)));
+        b->addItems({"English", "French", "German"});
+        b->show();
+        return b;
     }
+
+private slots:
+    void init() { box = makeBox(); }
     void cleanup()
     {
         delete box;
@@ -441,6 +502,76 @@ private slots:
         QCOMPARE(fresh->grab().toImage().pixelColor(8, 8), QColor(Qt::blue));
         box->setCheckState(1, true);
         QCOMPARE(fresh->grab().toImage().pixelColor(8, 8), QColor(Qt::green));
+    }
+
+    // Until its rows are made, a box keeps the check states and announces each change, and
+    // its face, as it does once they are made.
+    void statesBeforeTheRowsAreMade()
+    {
+        const auto run = [](QCheckboxCombobox* b) {
+            QStringList log;
+            connect(b, &QCheckboxCombobox::emitStateChange, b, [&log, b](int row, int state) {
+                log << QString("state %1 %2 [%3]").arg(row).arg(state).arg(b->drawText());
+            });
+            b->setCheckState(1, true);
+            b->setCheckState(1, true);
+            b->setCheckState(7, true);
+            b->setCheckAll(true);
+            b->setCheckAll(false);
+            b->setCheckState(2, true);
+            b->addItem("Dutch");
+            b->setCheckState(3, true);
+            b->removeItem(0);
+            log << QString("multi [%1] %2").arg(b->drawText(), b->getSelectItemText());
+            b->setCurrentIndex(1);
+            b->setCheckMode(false);
+            b->setCurrentIndex(0);
+            b->setCheckState(2, true);
+            QString states;
+            for (int i = 0; i < b->count(); ++i)
+                states += b->itemCheckState(i) ? '1' : '0';
+            log << QString("radio [%1] %2").arg(b->drawText(), states);
+            disconnect(b, &QCheckboxCombobox::emitStateChange, b, nullptr);
+            return log;
+        };
+        box->showPopup();
+        box->hidePopup();
+        QVERIFY(box->listWidget()->itemWidget(box->listWidget()->item(0)));
+        const QStringList made = run(box);
+
+        std::unique_ptr<QCheckboxCombobox> later(makeBox());
+        QCOMPARE(run(later.get()), made);
+        QListWidget* list = later->listWidget();
+        QVERIFY(!list->itemWidget(list->item(0)));
+        // The boxes made then show the states kept.
+        later->showPopup();
+        for (int i = 0; i < later->count(); ++i) {
+            QVERIFY(later->checkBox(i));
+            QCOMPARE(later->checkBox(i)->isChecked(), box->itemCheckState(i));
+            QCOMPARE(later->checkBox(i)->ignoreClick(), true);
+        }
+        later->hidePopup();
+    }
+
+    // A row made later still shows the pictures set when it was added.
+    void unmadeRowsKeepTheirPictures()
+    {
+        box->setCheckImage(checkImage("on2.png", Qt::green), checkImage("off2.png", Qt::blue));
+        box->addItem("Spanish");
+        box->setItemCheckboxable(false);
+        box->setItemCheckboxable(true);
+        QComboboxCheckbox* old = box->checkBox(0);
+        QComboboxCheckbox* fresh = box->checkBox(3);
+        QVERIFY(old && fresh);
+        old->resize(17, 17);
+        fresh->resize(17, 17);
+        QCOMPARE(old->grab().toImage().pixelColor(8, 8), QColor(73, 60, 105));
+        QCOMPARE(fresh->grab().toImage().pixelColor(8, 8), QColor(Qt::blue));
+        // Boxes dropped before their rows were made are not made with them.
+        box->clearItemWidgt();
+        QVERIFY(!box->checkBox(0));
+        box->setCheckState(0, true);
+        QVERIFY(!box->itemCheckState(0));
     }
 
     void checkBoxPosition()

@@ -111,6 +111,7 @@ QImageButton* QNinePointsImageDialog::titleButton(QImageButton* previous, const 
     if (!visible)
         button->hide();
     button->move(x, 13);
+    KitAccess::markTitleButton(button);
     return button;
 }
 

@@ -173,6 +173,7 @@ void QZQMessageDlg::InitButton()
 {
     if (!ui.m_btnClose->setBtnImage(picture(ResPath::Pic::btn_close)))
         qCDebug(lcClassic) << "QZQMessageDlg::InitButton fail";
+    KitAccess::markTitleButton(ui.m_btnClose);
     ui.m_btnClose->move(m_dlgRect.width() - 8 - ui.m_btnClose->width(), 8);
     QString ok = QObject::tr("OK"), cancel = QObject::tr("Cancel");
     int size = 12;

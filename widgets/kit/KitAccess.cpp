@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
+#include <QPushButton>
 #include <QVariant>
 #include <QWidget>
 
@@ -120,6 +121,17 @@ void KitAccess::nameFromToolTip(QAbstractButton* button, const QEvent* e)
     button->setProperty(kGiven, button->toolTip());
 }
 
+namespace
+{
+const char kTitleButton[] = "vcTitleButton";
+}
+
+void KitAccess::markTitleButton(QWidget* button)
+{
+    if (button)
+        button->setProperty(kTitleButton, true);
+}
+
 void KitAccess::tabInReadingOrder(QWidget* window)
 {
     if (!window)
@@ -148,6 +160,28 @@ void KitAccess::tabInReadingOrder(QWidget* window)
             order.append(placed[i].w);
         first = end;
     }
+    // The title bar's buttons last: Tab comes round to them after the window's own controls.
+    std::stable_partition(order.begin(), order.end(),
+                          [](QWidget* w) { return !w->property(kTitleButton).toBool(); });
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+
+    // Qt gives a window's first focus to the first control in its chain, the close button,
+    // which Tab order cannot move from there: a Space typed at once closed the window. A
+    // window opens with the keys on its default button, else its first own control, else
+    // itself.
+    if (window->focusWidget())
+        return;
+    const auto canTake = [window](QWidget* w) {
+        return !w->property(kTitleButton).toBool() && (w->focusPolicy() & Qt::TabFocus) &&
+               w->isEnabled() && w->isVisibleTo(window);
+    };
+    QWidget* first = nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+        if (!first && b->isDefault() && b->window() == window && canTake(b))
+            first = b;
+    for (QWidget* w : order)
+        if (!first && canTake(w))
+            first = w;
+    (first ? first : window)->setFocus(Qt::OtherFocusReason);
 }

@@ -25,8 +25,13 @@ void markFocusAbove(QWidget* control, QWidget* holder = nullptr);
 // renamed when the tool tip changes; a name set by the code is kept.
 void nameFromToolTip(QAbstractButton* button, const QEvent* e);
 
+// Marks a button of a window's own title bar (close, minimise, maximise, restore, menu).
+void markTitleButton(QWidget* button);
+
 // Sets the Tab order of a dialog's controls to reading order: rows from top to bottom (a
 // control whose middle lies within the first control of a row joins that row), each row
-// from left to right. Controls of other windows (popups) are left alone.
+// from left to right, the title bar's buttons last: a window opens with the keys on its first
+// control, never on its close button, where a Space typed at once would close it. Controls of
+// other windows (popups) are left alone.
 void tabInReadingOrder(QWidget* window);
 } // namespace KitAccess

@@ -2,15 +2,17 @@
 
 #include "KitImages.h"
 #include "QComboboxCheckbox.h"
+#include "QZQComboBoxEntry.h"
 #include "QZQComboBoxItem.h"
 
 #include <QFile>
 #include <QImage>
 #include <QList>
 
+// A row's check box is made with its row; until then its state is kept in the entry
+// (QZQComboBoxEntry), and changing it announces what the box would have.
 struct QCheckboxComboboxPrivate {
     bool m_bShown = true;
-    QList<QComboboxCheckbox*> m_boxes;
     QImage* m_pChecked = nullptr;
     QImage* m_pUnchecked = nullptr;
     bool m_bCheckMode = true;
@@ -29,8 +31,9 @@ QCheckboxCombobox::QCheckboxCombobox(QWidget* parent)
 QCheckboxCombobox::~QCheckboxCombobox()
 {
     disconnect(this, nullptr, this, nullptr);
-    for (QComboboxCheckbox* box : d->m_boxes)
-        disconnect(box, nullptr, this, nullptr);
+    for (int i = 0; i < count(); ++i)
+        if (QComboboxCheckbox* box = madeBox(i))
+            disconnect(box, nullptr, this, nullptr);
     delete d->m_pChecked;
     delete d->m_pUnchecked;
     qDeleteAll(d->m_retired);
@@ -58,15 +61,18 @@ void QCheckboxCombobox::setCheckboxPos(QPoint pos)
 void QCheckboxCombobox::setCheckMode(bool multi)
 {
     d->m_bCheckMode = multi;
-    for (QComboboxCheckbox* box : d->m_boxes)
-        box->setIgnoreClick(!multi);
-    if (!multi) {
-        for (QComboboxCheckbox* box : d->m_boxes)
-            box->setChecked(false);
-        if (QComboboxCheckbox* box = checkBox(currentIndex()))
-            box->setChecked(true);
-    }
+    for (int i = 0; i < count(); ++i)
+        if (QComboboxCheckbox* box = madeBox(i))
+            box->setIgnoreClick(!multi);
+    if (!multi)
+        checkOnly(currentIndex());
     setShowText(currentText());
+}
+
+void QCheckboxCombobox::checkOnly(int row)
+{
+    setCheckAll(false);
+    setCheckState(row, true);
 }
 
 bool QCheckboxCombobox::checkMode() const
@@ -79,22 +85,43 @@ QComboboxCheckbox* QCheckboxCombobox::checkBox(int row) const
     return qobject_cast<QComboboxCheckbox*>(getItemWidgt(row));
 }
 
+QComboboxCheckbox* QCheckboxCombobox::madeBox(int row) const
+{
+    QZQComboBoxItem* item = madeRow(row);
+    return item ? qobject_cast<QComboboxCheckbox*>(item->getWidgt()) : nullptr;
+}
+
+// The entry of a row whose box is still to be made; null when the box exists or never will.
+QZQComboBoxEntry* QCheckboxCombobox::pendingBox(int row) const
+{
+    QZQComboBoxEntry* entry = entryAt(row);
+    return entry && !entry->boxDropped && !madeRow(row) ? entry : nullptr;
+}
+
 bool QCheckboxCombobox::itemCheckState(int row) const
 {
-    QComboboxCheckbox* box = checkBox(row);
-    return box && box->isChecked();
+    if (QComboboxCheckbox* box = madeBox(row))
+        return box->isChecked();
+    const QZQComboBoxEntry* entry = pendingBox(row);
+    return entry && entry->checked;
 }
 
 void QCheckboxCombobox::setCheckState(int row, bool checked)
 {
-    if (QComboboxCheckbox* box = checkBox(row))
+    if (QComboboxCheckbox* box = madeBox(row)) {
         box->setChecked(checked);
+    } else if (QZQComboBoxEntry* entry = pendingBox(row)) {
+        if (entry->checked == checked)
+            return;
+        entry->checked = checked;
+        stateChanged(row, checked ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void QCheckboxCombobox::setCheckAll(bool checked)
 {
-    for (QComboboxCheckbox* box : d->m_boxes)
-        box->setChecked(checked);
+    for (int i = 0; i < count(); ++i)
+        setCheckState(i, checked);
 }
 
 void QCheckboxCombobox::deleteAllItem()
@@ -105,19 +132,24 @@ void QCheckboxCombobox::deleteAllItem()
 
 void QCheckboxCombobox::clearItemWidgt()
 {
-    const QList<QComboboxCheckbox*> boxes = d->m_boxes;
-    d->m_boxes.clear();
-    for (int i = 0; i < count(); ++i)
-        if (QZQComboBoxItem* row = itemRow(i))
-            row->setWidgt(nullptr);
+    QList<QComboboxCheckbox*> boxes;
+    for (int i = 0; i < count(); ++i) {
+        if (QZQComboBoxEntry* entry = entryAt(i))
+            entry->boxDropped = true;
+        if (QComboboxCheckbox* box = madeBox(i)) {
+            boxes << box;
+            madeRow(i)->setWidgt(nullptr);
+        }
+    }
     qDeleteAll(boxes);
 }
 
 void QCheckboxCombobox::setItemCheckboxable(bool shown)
 {
     d->m_bShown = shown;
-    for (QComboboxCheckbox* box : d->m_boxes)
-        box->setVisible(shown);
+    for (int i = 0; i < count(); ++i)
+        if (QComboboxCheckbox* box = madeBox(i))
+            box->setVisible(shown);
 }
 
 QString QCheckboxCombobox::getSelectItemText() const
@@ -144,30 +176,46 @@ void QCheckboxCombobox::hidePopup()
     QZQComboBox::hidePopup();
 }
 
-void QCheckboxCombobox::AddItemWidget(QZQComboBoxItem* item, int index)
+void QCheckboxCombobox::entryAdded(int index)
 {
-    QZQComboBox::AddItemWidget(item, index);
-    auto* box = new QComboboxCheckbox(item);
-    box->setCheckImage(d->m_pChecked, d->m_pUnchecked, nullptr, false, false);
-    connect(box, &QAbstractButton::clicked, this, &QCheckboxCombobox::clickCheckbox);
-    connect(box, &QComboboxCheckbox::emitClick, this, &QCheckboxCombobox::clickRadio);
-    connect(box, &QCheckBox::stateChanged, this, &QCheckboxCombobox::slotStateChanged);
-    d->m_boxes.insert(qBound(0, index, d->m_boxes.size()), box);
-    item->setWidgt(box);
-    if (!d->m_bShown)
-        box->hide();
-    box->setIgnoreClick(!d->m_bCheckMode);
+    QZQComboBox::entryAdded(index);
+    // A box shows the pictures set when its row was added.
+    if (QZQComboBoxEntry* entry = entryAt(index)) {
+        entry->checkedImage = d->m_pChecked;
+        entry->uncheckedImage = d->m_pUnchecked;
+    }
     if (d->m_bCheckMode)
         setShowText(QString());
 }
 
-void QCheckboxCombobox::removeItemWidgt(QZQComboBoxItem* item)
+void QCheckboxCombobox::AddItemWidget(QZQComboBoxItem* item, int index)
 {
-    if (!item)
+    QZQComboBox::AddItemWidget(item, index);
+    QZQComboBoxEntry* entry = entryAt(index);
+    if (!entry || entry->boxDropped)
         return;
-    auto* box = qobject_cast<QComboboxCheckbox*>(item->getWidgt());
-    item->setWidgt(nullptr);
-    d->m_boxes.removeOne(box);
+    auto* box = new QComboboxCheckbox(item);
+    box->setCheckImage(entry->checkedImage, entry->uncheckedImage, nullptr, false, false);
+    box->setChecked(entry->checked);
+    connect(box, &QAbstractButton::clicked, this, &QCheckboxCombobox::clickCheckbox);
+    connect(box, &QComboboxCheckbox::emitClick, this, &QCheckboxCombobox::clickRadio);
+    connect(box, &QCheckBox::stateChanged, this, &QCheckboxCombobox::slotStateChanged);
+    item->setWidgt(box);
+    if (!d->m_bShown)
+        box->hide();
+    box->setIgnoreClick(!d->m_bCheckMode);
+}
+
+void QCheckboxCombobox::removeItemWidgt(QZQComboBoxItem* item, int index)
+{
+    QZQComboBox::removeItemWidgt(item, index);
+    QZQComboBoxEntry* entry = entryAt(index);
+    if (!entry)
+        return;
+    entry->boxDropped = true;
+    auto* box = item ? qobject_cast<QComboboxCheckbox*>(item->getWidgt()) : nullptr;
+    if (item)
+        item->setWidgt(nullptr);
     delete box;
     if (d->m_bCheckMode)
         setShowText(QString());
@@ -196,16 +244,18 @@ void QCheckboxCombobox::clickRadio()
 
 void QCheckboxCombobox::slotStateChanged(int state)
 {
+    stateChanged(rowOfSender(), state);
+}
+
+void QCheckboxCombobox::stateChanged(int row, int state)
+{
     refreshShownText();
-    emit emitStateChange(rowOfSender(), state);
+    emit emitStateChange(row, state);
 }
 
 void QCheckboxCombobox::selectChange(int row)
 {
     if (d->m_bCheckMode)
         return;
-    for (QComboboxCheckbox* box : d->m_boxes)
-        box->setChecked(false);
-    if (QComboboxCheckbox* box = checkBox(row))
-        box->setChecked(true);
+    checkOnly(row);
 }

@@ -45,10 +45,15 @@ private slots:
     void selectChange(int row);
 
 protected:
+    void entryAdded(int index) override;
     void AddItemWidget(QZQComboBoxItem* item, int index) override;
-    void removeItemWidgt(QZQComboBoxItem* item) override;
+    void removeItemWidgt(QZQComboBoxItem* item, int index) override;
 
 private:
+    QComboboxCheckbox* madeBox(int row) const;
+    QZQComboBoxEntry* pendingBox(int row) const;
+    void checkOnly(int row);
+    void stateChanged(int row, int state);
     int rowOfSender() const;
     void refreshShownText();
 

@@ -3,6 +3,7 @@
 #include "KitAccess.h"
 #include "QComboBoxItemAttribute.h"
 #include "QZQBaseButton.h"
+#include "QZQComboBoxEntry.h"
 #include "QZQComboBoxItem.h"
 
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -38,6 +41,15 @@ struct QZQComboBoxPrivate {
     int m_styleBatch = 0;
     bool m_sheetPending = false;
     QString m_editSheet; // null unless one is pending
+    // The popup (its frame, and the row list as its view) is made when it is first shown:
+    // making it and restyling it with every sheet and font change is most of a box's cost,
+    // and most boxes are never opened. Style and font changes met before then are handed to
+    // the base class once the popup exists.
+    bool m_bViewSet = false;
+    bool m_bListTrackingOff = false;
+    bool m_bPopupBehind = false;
+    // Rows are made with the popup; once it has been made, each entry gets its row at once.
+    bool m_bRowsMade = false;
 
     ~QZQComboBoxPrivate() { delete m_pItemAttribute; }
 };
@@ -67,8 +79,20 @@ QZQComboBox::~QZQComboBox()
     disconnect(this, nullptr, this, nullptr);
     delete d->m_pArrowButton;
     d->m_pArrowButton = nullptr;
+    if (d->m_pListWidget && !d->m_bViewSet) {
+        // No popup owns the list: it goes here, its model with it, and nobody hears the box
+        // empty on the way.
+        const QSignalBlocker quiet(this);
+        delete d->m_pListWidget;
+        d->m_pListWidget = nullptr;
+    }
     delete d;
     d = nullptr;
+}
+
+QFrame* QZQComboBox::popupFrame() const
+{
+    return findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void QZQComboBox::InitMacStyle()
@@ -88,7 +112,7 @@ template <class F> void QZQComboBox::forEachRow(F f) const
     if (!d->m_pListWidget)
         return;
     for (int i = 0; i < d->m_pListWidget->count(); ++i)
-        if (QZQComboBoxItem* row = itemRow(i))
+        if (QZQComboBoxItem* row = madeRow(i))
             f(row, d->m_pListWidget->item(i), i);
 }
 
@@ -98,7 +122,32 @@ void QZQComboBox::ensureListWidget()
         return;
     d->m_pListWidget = new QListWidget;
     setModel(d->m_pListWidget->model());
-    setView(d->m_pListWidget);
+}
+
+void QZQComboBox::makePopup()
+{
+    QListWidget* list = d->m_pListWidget;
+    if (list && !d->m_bViewSet) {
+        d->m_bViewSet = true;
+        setView(list);
+    } else if (!popupFrame()) {
+        view();
+    }
+    catchUpPopup();
+    // Taking the view sets its tracking from the style; the look asked for stays.
+    if (list && d->m_bListTrackingOff)
+        list->setMouseTracking(false);
+}
+
+void QZQComboBox::catchUpPopup()
+{
+    if (!d->m_bPopupBehind)
+        return;
+    d->m_bPopupBehind = false;
+    QEvent style(QEvent::StyleChange);
+    QComboBox::changeEvent(&style);
+    QEvent font(QEvent::FontChange);
+    QComboBox::changeEvent(&font);
 }
 
 // ---- face and arrow button ----
@@ -230,7 +279,27 @@ void QZQComboBox::insertItem(int index, const QImage* icon, const QString& text,
     QListWidget* list = d->m_pListWidget;
     // The entry is filled before it joins the list, so the list announces one
     // complete row at its place.
-    auto* entry = new QListWidgetItem;
+    auto* entry = new QZQComboBoxEntry;
+    if (d->m_itemWidth == 0)
+        d->m_itemWidth = width();
+    entry->setData(Qt::SizeHintRole, QSize(d->m_itemWidth, d->m_itemHeight));
+    if (icon) {
+        entry->hasIcon = true;
+        entry->icon = *icon;
+    }
+    entry->setData(Qt::DisplayRole, text);
+    entry->setData(Qt::UserRole, data);
+    const int at = qBound(0, index, list->count());
+    list->insertItem(at, entry);
+    entryAdded(at);
+    if (d->m_bRowsMade)
+        makeRow(entry, at);
+    if (list->count() == 1)
+        drawTextChange(text);
+}
+
+void QZQComboBox::makeRow(QZQComboBoxEntry* entry, int index)
+{
     auto* row = new QZQComboBoxItem(nullptr, entry);
     row->setItemAttribute(*d->m_pItemAttribute);
     const qint16* tm = d->m_itemTextMargins;
@@ -238,20 +307,25 @@ void QZQComboBox::insertItem(int index, const QImage* icon, const QString& text,
     row->setFont(d->m_itemFont);
     const QColor* c = d->m_itemTextColors;
     row->setTextColor(c[0], c[1], c[2], c[3]);
-    if (d->m_itemWidth == 0)
-        d->m_itemWidth = width();
-    entry->setData(Qt::SizeHintRole, QSize(d->m_itemWidth, d->m_itemHeight));
-    if (icon)
-        row->setRectIcon(*icon);
+    if (entry->hasIcon)
+        row->setRectIcon(entry->icon);
     row->setIconRect(d->m_itemIconRect);
-    entry->setData(Qt::DisplayRole, text);
-    entry->setData(Qt::UserRole, data);
-    const int at = qBound(0, index, list->count());
-    list->insertItem(at, entry);
-    list->setItemWidget(entry, row);
-    AddItemWidget(row, at);
-    if (list->count() == 1)
-        drawTextChange(text);
+    row->setSeparatorHeight(entry->separatorHeight);
+    d->m_pListWidget->setItemWidget(entry, row);
+    AddItemWidget(row, index);
+}
+
+void QZQComboBox::makeRows()
+{
+    if (d->m_bRowsMade || !d->m_pListWidget)
+        return;
+    d->m_bRowsMade = true;
+    QListWidget* list = d->m_pListWidget;
+    for (int i = 0; i < list->count(); ++i) {
+        QZQComboBoxEntry* entry = QZQComboBoxEntry::of(list->item(i));
+        if (entry && !list->itemWidget(entry))
+            makeRow(entry, i);
+    }
 }
 
 void QZQComboBox::insertItem(int index, const QString& text, const QVariant& data)
@@ -285,8 +359,8 @@ void QZQComboBox::removeItem(int index)
     QListWidgetItem* entry = d->m_pListWidget->item(index);
     if (!entry)
         return;
-    QZQComboBoxItem* row = itemRow(index);
-    removeItemWidgt(row);
+    QZQComboBoxItem* row = madeRow(index);
+    removeItemWidgt(row, index);
     if (row) {
         // The view frees the row later; from now on it must not reach the entry.
         row->detachListItem();
@@ -310,22 +384,38 @@ void QZQComboBox::addSeparator()
 {
     if (!d->m_pListWidget || d->m_pListWidget->count() == 0)
         return;
-    if (QZQComboBoxItem* row = itemRow(d->m_pListWidget->count() - 1))
-        row->setSeparatorHeight(1);
+    setItemSeparator(d->m_pListWidget->count() - 1, true);
 }
 
 void QZQComboBox::setItemSeparator(int index, bool on)
 {
-    if (QZQComboBoxItem* row = itemRow(index))
-        row->setSeparatorHeight(on ? 1 : 0);
+    QZQComboBoxEntry* entry = entryAt(index);
+    if (!entry)
+        return;
+    entry->separatorHeight = on ? 1 : 0;
+    if (QZQComboBoxItem* row = madeRow(index))
+        row->setSeparatorHeight(entry->separatorHeight);
 }
 
 QZQComboBoxItem* QZQComboBox::itemRow(int index) const
 {
     if (!d->m_pListWidget || !IsValid(index))
         return nullptr;
+    const_cast<QZQComboBox*>(this)->makeRows();
+    return madeRow(index);
+}
+
+QZQComboBoxItem* QZQComboBox::madeRow(int index) const
+{
+    if (!d->m_pListWidget || !IsValid(index))
+        return nullptr;
     return qobject_cast<QZQComboBoxItem*>(
         d->m_pListWidget->itemWidget(d->m_pListWidget->item(index)));
+}
+
+QZQComboBoxEntry* QZQComboBox::entryAt(int index) const
+{
+    return IsValid(index) ? QZQComboBoxEntry::of(d->m_pListWidget->item(index)) : nullptr;
 }
 
 QWidget* QZQComboBox::getItemWidgt(int index) const
@@ -344,9 +434,11 @@ QListWidget* QZQComboBox::listWidget() const
     return d->m_pListWidget;
 }
 
+void QZQComboBox::entryAdded(int) {}
+
 void QZQComboBox::AddItemWidget(QZQComboBoxItem*, int) {}
 
-void QZQComboBox::removeItemWidgt(QZQComboBoxItem*) {}
+void QZQComboBox::removeItemWidgt(QZQComboBoxItem*, int) {}
 
 // ---- row look ----
 
@@ -458,8 +550,15 @@ void QZQComboBox::setItemWidth(int width)
     replaceStyleRule(
         "QComboBox QAbstractItemView { min-height: 10px; min-width: ", "px}",
         QString("QComboBox QAbstractItemView { min-height: 10px; min-width: %1px}").arg(width));
-    if (isRowMode())
-        d->m_pListWidget->setMouseTracking(false);
+    stopListTracking();
+}
+
+void QZQComboBox::stopListTracking()
+{
+    if (!isRowMode())
+        return;
+    d->m_pListWidget->setMouseTracking(false);
+    d->m_bListTrackingOff = true;
 }
 
 int QZQComboBox::itemWidth() const
@@ -511,8 +610,7 @@ void QZQComboBox::setItemBorder(int width, QColor colour)
         QString("QComboBox QAbstractItemView{background-color:gray; border: %1px solid %2}")
             .arg(width)
             .arg(colour.name()));
-    if (isRowMode())
-        d->m_pListWidget->setMouseTracking(false);
+    stopListTracking();
 }
 
 void QZQComboBox::setItemSpacing(int spacing, QColor colour)
@@ -556,7 +654,17 @@ QPoint QZQComboBox::itemWidgtPos() const
 
 void QZQComboBox::setEditable(bool editable)
 {
-    QComboBox::setEditable(editable);
+    if (editable && !isEditable() && !popupFrame()) {
+        // What the base class does, less making the popup for the style's sake; the popup is
+        // made when it is first needed, for the box as it is then.
+        auto* edit = new QLineEdit(this);
+        edit->setPalette(palette());
+        setLineEdit(edit);
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+    } else {
+        QComboBox::setEditable(editable);
+    }
     QLineEdit* edit = lineEdit();
     if (!edit)
         return;
@@ -662,7 +770,7 @@ void QZQComboBox::sizeRows()
     const int n = list->count();
     const int spacing = d->m_pItemAttribute->m_spacing;
     for (int i = 0; i < n; ++i) {
-        QZQComboBoxItem* row = itemRow(i);
+        QZQComboBoxItem* row = madeRow(i);
         int extra = 0;
         if (i > 0 && spacing > 1)
             extra += spacing / 2;
@@ -679,13 +787,16 @@ void QZQComboBox::sizeRows()
 void QZQComboBox::showPopup()
 {
     resetBtnState();
-    if (isRowMode())
+    makePopup();
+    if (isRowMode()) {
+        makeRows();
         sizeRows();
+    }
     QComboBox::showPopup();
     if (lineEdit())
         restyleLineEdit(lineEdit());
     if (d->m_popupOffset != QPoint(0, 0)) {
-        if (auto* frame = findChild<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (QFrame* frame = popupFrame()) {
             frame->move(frame->x() + d->m_popupOffset.x(),
                         mapToGlobal(QPoint(0, 0)).y() + height());
         }
@@ -735,6 +846,17 @@ void QZQComboBox::leaveEvent(QEvent* e)
 void QZQComboBox::changeEvent(QEvent* e)
 {
     changeEventDraw(e);
+    const bool passedToPopup = e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange;
+    if (passedToPopup && !popupFrame()) {
+        // The base class would make the popup here only to hand it the change.
+        d->m_bPopupBehind = true;
+        QWidget::changeEvent(e);
+        QResizeEvent placeEdit(size(), size());
+        QComboBox::resizeEvent(&placeEdit);
+        return;
+    }
+    if (passedToPopup)
+        catchUpPopup(); // the base class made the popup itself on the way
     QComboBox::changeEvent(e);
 }
 

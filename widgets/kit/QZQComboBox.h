@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QMargins>
 
+class QFrame;
 class QListWidget;
 class QZQBaseButton;
 class QZQComboBoxItem;
+struct QZQComboBoxEntry;
 struct QZQComboBoxPrivate;
 
 // The kit's drop-down list. Once a face image is set, the face is drawn from it
@@ -49,9 +51,11 @@ public:
     void setItemText(int index, const QString& text);
     void addSeparator();
     void setItemSeparator(int index, bool on);
+    // A row's widget and the row itself; asking makes the rows, as showing the popup does.
     QWidget* getItemWidgt(int index) const;
     QZQComboBoxItem* itemRow(int index) const;
     bool IsValid(int index) const;
+    // The rows' list; it becomes the popup's view when the popup is first shown.
     QListWidget* listWidget() const;
 
     // Row look.
@@ -96,8 +100,15 @@ public slots:
     void drawTextChange(QString text);
 
 protected:
+    // An entry joined the list at `index`; its row widget is made later (AddItemWidget).
+    virtual void entryAdded(int index);
+    // The row widget of the entry at `index` was made.
     virtual void AddItemWidget(QZQComboBoxItem* item, int index);
-    virtual void removeItemWidgt(QZQComboBoxItem* item);
+    // The entry at `index` is going; `item` is its row, or null when none was made.
+    virtual void removeItemWidgt(QZQComboBoxItem* item, int index);
+    // Without making rows: the entry's row if made yet, and the entry itself.
+    QZQComboBoxItem* madeRow(int index) const;
+    QZQComboBoxEntry* entryAt(int index) const;
 
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -110,7 +121,13 @@ protected:
 
 private:
     bool isRowMode() const;
+    QFrame* popupFrame() const;
     void ensureListWidget();
+    void makePopup();
+    void makeRow(QZQComboBoxEntry* entry, int index);
+    void makeRows();
+    void catchUpPopup();
+    void stopListTracking();
     void replaceStyleRule(const QString& prefix, const QString& suffix, const QString& rule);
     void applyStyleSheet();
     void restyleLineEdit(QLineEdit* edit);

@@ -1,4 +1,5 @@
 #include "QZQMessageBox.h"
+#include "KitAccess.h"
 #include "KitLog.h"
 
 #include "MessageBoxOptionCallback.h"
@@ -111,6 +112,7 @@ void QZQMessageBox::InitMinSize()
 void QZQMessageBox::InitBtn()
 {
     m_closeButton->setButtonImage(picture(QStringLiteral("btn_close.png")), true);
+    KitAccess::markTitleButton(m_closeButton);
     connect(m_closeButton, &QZQBaseButton::clicked, this, &QZQMessageBox::OnBtnClose);
 }
 
