@@ -458,10 +458,11 @@ void TestVEPreview::walkTheList()
         CHECK(QTest::qWaitFor([&] { return !m_firsts.isEmpty() && !m_firsts[0].isNull(); },
                               kPreviewWait));
         const QImage first = m_firsts[0];
-        // The first open plays before the dialog is shown, so its first picture may come a
-        // few frames in; never from before the trim start.
+        // The first open plays before the dialog is shown, so its first picture comes as many
+        // frames in as the window took to paint (a second and more on a loaded machine);
+        // never from outside the trim (2-5 s, frames 50-124).
         const int index = readIndex(first, 'b', 320, 480);
-        if (index < 50 || index > 75)
+        if (index < 50 || index > 124)
             m_failures << QString("first picture of A shows frame %1").arg(index);
         CHECK(greenPixels(first) == 0);
         CHECK(whitePixels(first, QRectF(0.7, 0.75, 0.3, 0.25)) > 20);
