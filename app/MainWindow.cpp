@@ -287,9 +287,8 @@ void MainWindow::InitControls()
     connect(m_mainDlg, &QMainDlg::sendConvertedCount, m_btnConverted, &QZQBaseButton::addItemCount);
 
     m_editOutPaht->hide();
-    // The window opens with the keys on the list (its rows or, while empty, its drop area):
-    // first in reading order is the title bar's close button, where a Space typed at once
-    // would ask to quit.
+    // The window opens with the keys on the list (its rows or, while empty, its drop area),
+    // its content, rather than on the first tool button.
     m_mainDlg->setFocus(Qt::OtherFocusReason);
 
     // The documents folder is made by getDocumentPath; its "Converted" is one level more.

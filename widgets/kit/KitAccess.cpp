@@ -177,11 +177,10 @@ void KitAccess::tabInReadingOrder(QWidget* window)
                w->isEnabled() && w->isVisibleTo(window);
     };
     QWidget* first = nullptr;
-    for (QPushButton* b : window->findChildren<QPushButton*>())
-        if (!first && b->isDefault() && b->window() == window && canTake(b))
-            first = b;
-    for (QWidget* w : order)
-        if (!first && canTake(w))
+    for (QWidget* w : order) {
+        auto* button = qobject_cast<QPushButton*>(w);
+        if (canTake(w) && (!first || (button && button->isDefault())))
             first = w;
+    }
     (first ? first : window)->setFocus(Qt::OtherFocusReason);
 }
