@@ -664,6 +664,38 @@ private slots:
         QCOMPARE(wyc_player_end_async_seek(p.h), 1);
     }
 
+    // A knob held with a tolerance finds the key frame before the target (every 12th picture
+    // here, with B-frames) and decodes it alone; what goes on from that picture while the
+    // knob is still held, a step or playback, goes on frame by frame and does not end there.
+    void heldKnobKeyFrameThenOnward()
+    {
+        Collector c; // outlives the player that calls into it
+        Player p;
+        QVERIFY(holdKnob(p, c, 2000000));
+        QCOMPARE(wyc_player_seek(p.h, 30 * kFrameUs + 1000), 1);
+        QCOMPARE(shownIndex(p.h, c), 24);
+        QCOMPARE(wyc_player_frame_step(p.h, +1), 1);
+        QCOMPARE(shownIndex(p.h, c), 25);
+        QCOMPARE(wyc_player_frame_step(p.h, +1), 1);
+        QCOMPARE(shownIndex(p.h, c), 26);
+
+        QCOMPARE(wyc_player_seek(p.h, 40 * kFrameUs + 1000), 1);
+        QCOMPARE(shownIndex(p.h, c), 36);
+        const size_t before = c.count();
+        QCOMPARE(wyc_player_play(p.h), 1);
+        QVERIFY(c.waitLast(50));
+        QCOMPARE(wyc_player_pause(p.h), 1);
+        {
+            std::lock_guard<std::mutex> lock(c.m);
+            // Playing may show the held picture again first.
+            QVERIFY2(c.indices[before] == 36 || c.indices[before] == 37,
+                     qPrintable(QString::number(c.indices[before])));
+            for (size_t i = before + 1; i < c.indices.size(); ++i)
+                QCOMPARE(c.indices[i], c.indices[i - 1] + 1);
+        }
+        QCOMPARE(wyc_player_end_async_seek(p.h), 1);
+    }
+
     void liveEditsWhilePaused()
     {
         Collector c; // outlives the player that calls into it

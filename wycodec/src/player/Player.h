@@ -143,7 +143,9 @@ private:
         void* user = nullptr;
     };
     class Park;
-    enum class SeekMode { Accurate, Start, Tolerance, KeyOnly, KeyForward };
+    // Held: Tolerance for a knob held on a paused picture, where nothing plays on from the
+    // picture found: a key frame within the tolerance is decoded alone.
+    enum class SeekMode { Accurate, Start, Tolerance, Held, KeyOnly, KeyForward };
 
     const ProgramInfo& m_prog() const;
     // False when a frame step cannot go `direction` (no pictures, not one frame either
@@ -221,6 +223,7 @@ private:
     size_t m_pktBytes = 0;
     bool m_demuxEof = false, m_vDrained = false, m_aDrained = false;
     bool m_vSent = false, m_aSent = false; // end of stream sent to the decoder
+    bool m_keyAlone = false; // end the video right after the next packet sent (a held seek)
     int64_t m_startUs = 0;
     int64_t m_audioFrom = 0;
     int64_t m_frameDur = 40000;
@@ -265,6 +268,9 @@ private:
     bool m_videoDone = false;
     bool m_asyncMode = false, m_asyncPending = false, m_restartPending = false;
     bool m_asyncRunning = false; // the decoding thread is finding an asynchronous seek's picture
+    // The decoder was ended after a held seek's key frame: whatever decodes on from the shown
+    // picture (playback, a step) seeks to it again first. Cleared by every seek.
+    bool m_cutShort = false;
     int64_t m_asyncTarget = 0, m_asyncTolerance = 2000000;
     // A seek runs on the decoding thread, newest first, so that a dragged slider or a seek
     // while playing never waits for a decode; a call that parks the decoder finishes it

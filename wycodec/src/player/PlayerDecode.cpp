@@ -173,6 +173,13 @@ bool Player::decodeVideo(std::vector<Pic>& out)
         return false;
     if (!feed(m_vdec, m_vpk, m_vSent))
         return false;
+    if (m_keyAlone && !m_vSent) {
+        // The decoder hands over the key frame without first decoding the pictures a
+        // reordering decoder waits for.
+        avcodec_send_packet(m_vdec, nullptr);
+        m_vSent = true;
+    }
+    m_keyAlone = false;
     for (;;) {
         const int r = avcodec_receive_frame(m_vdec, m_frame);
         if (r == AVERROR_EOF)
@@ -403,12 +410,13 @@ void Player::flushAll()
         avcodec_flush_buffers(m_adec);
     m_chain.reset();
     m_audioKept.clear();
-    m_demuxEof = m_vDrained = m_aDrained = m_vSent = m_aSent = false;
+    m_demuxEof = m_vDrained = m_aDrained = m_vSent = m_aSent = m_keyAlone = false;
     m_nextVideoT = 0;
     int serial;
     {
         std::lock_guard<std::mutex> lock(mu);
         serial = ++m_serial;
+        m_cutShort = false;
         m_vq.clear();
         m_videoDone = m_vIdx < 0;
         m_audioDone = !m_audioActive;
@@ -433,8 +441,9 @@ void Player::cacheFrame(const Pic& p)
 // Moves the decoder to `target` and chooses the picture to show there:
 // Accurate: the picture at or just before it; Start (a stopped player, which plays from
 // there): the first picture at or after it, the one an output starting there begins with;
-// Tolerance: the first one within `tolerance` of it; KeyOnly / KeyForward: the key frame
-// at or before / after it.
+// Tolerance: the first one within `tolerance` of it; Held: the same, ending the decoder
+// after a key frame that is within it; KeyOnly / KeyForward: the key frame at or before /
+// after it.
 // Pictures decoded after the chosen one are queued for playback.
 bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen)
 {
@@ -468,7 +477,22 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
         if (!m_vdec)
             break;
         bool done = false;
+        // Once, on the first landing: a key frame that failed to decode is looked for again
+        // the usual way.
+        bool firstPacket = mode == SeekMode::Held && back == 0;
         while (!done && !m_vDrained) {
+            if (firstPacket && !m_vpk.empty()) {
+                firstPacket = false;
+                const AVPacket* key = m_vpk.front();
+                const int64_t ts = key->pts != AV_NOPTS_VALUE ? key->pts : key->dts;
+                const int64_t t =
+                    ts == AV_NOPTS_VALUE
+                        ? -1
+                        : av_rescale_q(ts, m_input->ctx->streams[m_vIdx]->time_base, kMicro) -
+                              m_startUs;
+                m_keyAlone = (key->flags & AV_PKT_FLAG_KEY) && t >= 0 && t <= target &&
+                             t + tolerance >= target;
+            }
             std::vector<Pic> pics;
             if (!decodeVideo(pics)) {
                 if (!readPacket() && !m_demuxEof)
@@ -482,13 +506,14 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
                 }
                 const bool take =
                     !best || ((mode == SeekMode::Accurate || mode == SeekMode::Start ||
-                               mode == SeekMode::Tolerance) &&
+                               mode == SeekMode::Tolerance || mode == SeekMode::Held) &&
                               p.t <= target);
                 if (take) {
                     cacheFrame(p);
                     best = std::move(p);
                     done = mode == SeekMode::KeyOnly || mode == SeekMode::KeyForward ||
-                           (mode == SeekMode::Tolerance && best.t + tolerance >= target);
+                           ((mode == SeekMode::Tolerance || mode == SeekMode::Held) &&
+                            best.t + tolerance >= target);
                 } else {
                     done = true;
                     cacheFrame(p);
@@ -599,12 +624,15 @@ void Player::decodeMain()
         }
         if (m_asyncPending) {
             const int64_t target = m_asyncTarget, tolerance = m_asyncTolerance;
+            const SeekMode mode = m_state == State::Playing ? SeekMode::Tolerance : SeekMode::Held;
             m_asyncPending = false;
             m_asyncRunning = true;
             lock.unlock();
-            seekTo(target, SeekMode::Tolerance, tolerance, nullptr);
+            seekTo(target, mode, tolerance, nullptr);
+            const bool cut = m_vSent && !m_demuxEof;
             lock.lock();
             m_asyncRunning = false;
+            m_cutShort = cut;
             // While paused, a held knob's picture is shown as soon as it is found, not at the
             // caller's next tick; a show asked for meanwhile is served by it.
             if (m_current && m_state != State::Playing && !seekOutstanding()) {
@@ -618,6 +646,17 @@ void Player::decodeMain()
         // decoded ahead; decoding ahead would only keep the decoder's threads busy with
         // pictures the next seek throws away, and make its flush wait for them.
         const bool held = m_asyncMode && m_state != State::Playing;
+        if (m_cutShort && !held) {
+            // Playback started meanwhile: it goes on from the picture shown, which it does
+            // not show again.
+            const int64_t at = m_current ? m_current.t : m_position;
+            lock.unlock();
+            seekTo(at, SeekMode::Accurate, 0, nullptr);
+            lock.lock();
+            if (m_current && m_current.t == at)
+                m_currentFresh = false;
+            continue;
+        }
         const bool wantVideo = m_vIdx >= 0 && !m_videoDone && m_vq.size() < kMaxQueue && !held;
         const bool audioOn = m_audioActive && m_aIdx >= 0 && !m_audioDone;
         lock.unlock();
