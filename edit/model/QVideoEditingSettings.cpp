@@ -66,6 +66,7 @@ void QVideoEditingSettings::setPlayerManagerSettings()
     if (!m_player)
         return;
     VEEditConfig& c = m_config;
+    m_player->beginSettings();
     m_player->setIsTrim(c.m_trimStart != 0 || c.m_trimEnd != 0);
     m_player->setTrimTime(c.m_trimStart, c.m_trimEnd);
     m_player->setCropSettings(c.m_cropSettings);
@@ -83,6 +84,7 @@ void QVideoEditingSettings::setPlayerManagerSettings()
     m_player->setCurrentWatermarkSettings(c.m_watermark, 0, true);
     m_player->setProgramValueInfo(c.m_programValue);
     m_player->setSubtitleSettings(c.m_subtitleSettings);
+    m_player->endSettings();
 }
 
 // ---- section setters

@@ -868,6 +868,18 @@ bool ZQPlayerManager::panScanInForce(const VECropSettings& s)
     return s.m_pad != 0 && s.m_cropMode == 1 && s.m_aspectMode != 2;
 }
 
+void ZQPlayerManager::beginSettings()
+{
+    if (hasHandle())
+        m_player->BeginSettings_Player();
+}
+
+void ZQPlayerManager::endSettings()
+{
+    if (hasHandle())
+        m_player->EndSettings_Player();
+}
+
 void ZQPlayerManager::cropSettings(VECropSettings settings)
 {
     applyCrop(settings, false);

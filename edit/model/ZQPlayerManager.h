@@ -80,6 +80,9 @@ public:
     void setWaveFreq(unsigned int value) { m_waveFreq = value; }
     void setTrimTime(unsigned long long start, unsigned long long end);
     void setIsTrim(bool on) { m_isTrim = on; }
+    // Settings given between these reach the player as one change at the end (they nest).
+    void beginSettings();
+    void endSettings();
     bool getIsTrim() const { return m_isTrim; }
     unsigned long long getPlaylength();
     void showTime(unsigned long long position);

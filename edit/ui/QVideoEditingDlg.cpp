@@ -46,6 +46,9 @@ namespace
 constexpr int kWidth = 826;
 constexpr int kHeight = 546;
 constexpr int kTop = 47; // below the title band and the tab bar
+// About what compiling the preview's drawing takes at idle: the loader due sooner than this
+// starts first.
+constexpr int kPrepareLeadMs = 20;
 
 void skinned(QZQBaseButton* button, const char* image)
 {
@@ -484,15 +487,29 @@ void QVideoEditingDlg::paintEvent(QPaintEvent* event)
     // painting comes after what is due already. Showing the surface makes the window's first
     // composition with it (the longest of the steps); the compiling waits a frame's time so
     // that it comes after that composition and after what else is due then, not straight
-    // on. On a busy machine that may be after loading has begun: compiled then, while the
-    // loader reads, unless a picture came first (which compiled it on its way).
+    // on. On a busy machine that may be when loading is due: compiled after the loader has
+    // started then, while it reads, unless a picture came first (which compiled it on its
+    // way).
     QTimer::singleShot(1, this, [this] {
         showSurface();
         QTimer::singleShot(16, this, [this] {
-            if (m_mediaForm)
-                m_mediaForm->previewWindow()->prepareSurface();
+            // The loader's start is not put off for it: when it is due, it comes first and
+            // the drawing is compiled while the loader reads.
+            if (!m_loaderStarted && m_loadingTimer->isActive() &&
+                m_loadingTimer->remainingTime() < kPrepareLeadMs)
+                return;
+            prepareSurface();
         });
     });
+}
+
+void QVideoEditingDlg::prepareSurface()
+{
+    if (m_surfaceCompiled)
+        return;
+    m_surfaceCompiled = true;
+    if (m_mediaForm)
+        m_mediaForm->previewWindow()->prepareSurface();
 }
 
 void QVideoEditingDlg::showSurface()
@@ -558,6 +575,10 @@ void QVideoEditingDlg::loadingTimer()
     m_progressIndicator->show();
     m_progressIndicator->raise();
     m_progressIndicator->startAnimation();
+    // The preview's drawing, when its step in the start delay gave way to the loader, is
+    // compiled now, while the loader reads.
+    if (!m_surfaceCompiled)
+        QTimer::singleShot(0, this, [this] { prepareSurface(); });
     QPointer<QVideoEditingDlg> alive(this);
     m_waitDlg->exec();
     if (!alive)

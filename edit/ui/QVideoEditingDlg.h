@@ -146,6 +146,7 @@ private:
     }
     QRect tabFormGeometry(int index) const;
     void showSurface();
+    void prepareSurface();
     void connectPlayer();
     void initEditTag();
     void updateMediaFormGeometry();
@@ -199,6 +200,7 @@ private:
     bool m_isShown = false;
     bool m_surfacePrepared = false;
     bool m_surfaceShown = false;
+    bool m_surfaceCompiled = false;
     bool m_loaderStarted = false;
     bool m_hasVideoKnown = true;
 

@@ -76,6 +76,17 @@ void TestEditModel::replayOrderAndShowStarts()
                                "wyc_player_set_subtitle_alpha"};
     QString missing;
     QVERIFY2(log.inOrder(order, &missing), qPrintable(missing));
+    // All of it reaches the player as one change: one bracket round the whole replay.
+    const QStringList calls = log.names();
+    QCOMPARE(calls.first(), QString("wyc_player_begin_settings"));
+    QCOMPARE(calls.last(), QString("wyc_player_end_settings"));
+    int depth = 0;
+    for (int i = 0; i < calls.size(); ++i) {
+        depth += calls[i] == "wyc_player_begin_settings" ? 1 : 0;
+        depth -= calls[i] == "wyc_player_end_settings" ? 1 : 0;
+        QVERIFY2(depth > 0 || i == calls.size() - 1, qPrintable(calls[i]));
+    }
+    QCOMPARE(depth, 0);
     QCOMPARE(log.args("wyc_player_set_watermark_index"), (QStringList{"2", "1", "0"}));
     // The show starts follow the trim start in the held configuration, text show starts kept.
     VEEditConfig held;
