@@ -737,6 +737,10 @@ void QVideoEditingDlg::threadComplete()
     m_trimForm->loadingSetting();
     if (m_waitDlg)
         m_waitDlg->close();
+    // With the rest of the loaded state: one repaint of the window, not a second one once the
+    // wait has returned.
+    m_progressIndicator->hide();
+    m_progressIndicator->stopAnimation();
     m_editTag->setSelectedTag(0);
     m_isLoaded = true;
     // Last: the pictures played come with the dialog loaded, not while it still lays out.

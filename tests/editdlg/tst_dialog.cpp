@@ -331,9 +331,19 @@ void TestDialog::refusalsWhileLoading()
         checked = true;
         gate->release();
     });
+    // The indicator goes with the rest of the loaded state, in the same repaint.
+    bool spinningWhenLoaded = true;
+    connect(
+        &dlg, &QVideoEditingDlg::emitThreadComplete, &dlg,
+        [&] {
+            spinningWhenLoaded =
+                dlg.progressIndicator()->isVisible() || dlg.progressIndicator()->isAnimated();
+        },
+        Qt::QueuedConnection);
     dlg.loadingTimer();
     QVERIFY(checked);
     QVERIFY(dlg.isLoaded());
+    QVERIFY(!spinningWhenLoaded);
     QVERIFY(!dlg.progressIndicator()->isVisible());
     // Once loaded, Escape closes with Rejected.
     QTest::keyClick(&dlg, Qt::Key_Escape);
