@@ -51,6 +51,18 @@ void PlayerFuzzOne(const uint8_t* data, size_t size)
         wyc_player_update_video_frame(p);
         wyc_player_frame_step(p, -1);
         wyc_player_frame_step(p, -1);
+        // A knob held: seeks found on the decoding thread, a key frame decoded alone; a step,
+        // and playback started before the knob is let go, go on from its picture.
+        const wyc_time third = wyc_player_get_duration(p) / 3;
+        wyc_player_begin_async_seek(p, 2000000);
+        wyc_player_seek(p, third);
+        wyc_player_seek(p, third / 2);
+        wyc_player_show_video_frame(p);
+        wyc_player_frame_step(p, +1);
+        wyc_player_seek(p, third);
+        wyc_player_play(p);
+        wyc_player_pause(p);
+        wyc_player_end_async_seek(p);
         wyc_player_play(p);
         wyc_player_pause(p);
         wyc_player_show_video_frame(p);
