@@ -505,9 +505,8 @@ void QVideoEditingDlg::paintEvent(QPaintEvent* event)
 
 void QVideoEditingDlg::prepareSurface()
 {
-    if (m_surfaceCompiled)
-        return;
-    m_surfaceCompiled = true;
+    // Compiles once, and not after a picture has come; a call before the surface has its
+    // context leaves it to the next.
     if (m_mediaForm)
         m_mediaForm->previewWindow()->prepareSurface();
 }
@@ -577,8 +576,7 @@ void QVideoEditingDlg::loadingTimer()
     m_progressIndicator->startAnimation();
     // The preview's drawing, when its step in the start delay gave way to the loader, is
     // compiled now, while the loader reads.
-    if (!m_surfaceCompiled)
-        QTimer::singleShot(0, this, [this] { prepareSurface(); });
+    QTimer::singleShot(0, this, [this] { prepareSurface(); });
     QPointer<QVideoEditingDlg> alive(this);
     m_waitDlg->exec();
     if (!alive)

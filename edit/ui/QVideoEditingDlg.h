@@ -200,7 +200,6 @@ private:
     bool m_isShown = false;
     bool m_surfacePrepared = false;
     bool m_surfaceShown = false;
-    bool m_surfaceCompiled = false;
     bool m_loaderStarted = false;
     bool m_hasVideoKnown = true;
 

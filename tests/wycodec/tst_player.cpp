@@ -133,6 +133,28 @@ struct Collector {
         std::lock_guard<std::mutex> lock(m);
         return indices.empty() ? -2 : indices.back();
     }
+    // The n-th picture delivered, once it has come.
+    int at(size_t n)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        const bool came = cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                      [&] { return indices.size() > n; });
+        return came ? indices[n] : -3;
+    }
+    // What was wrong with the pictures since the `from`-th, played on from the paused picture
+    // `paused`: that picture again or the next first, then frame by frame. Empty when right.
+    QString playedOnFrom(size_t from, int paused)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        if (indices.size() <= from)
+            return "nothing played";
+        if (indices[from] != paused && indices[from] != paused + 1)
+            return QString("played from %1").arg(indices[from]);
+        for (size_t i = from + 1; i < indices.size(); ++i)
+            if (indices[i] != indices[i - 1] + 1)
+                return QString("%1 after %2").arg(indices[i]).arg(indices[i - 1]);
+        return {};
+    }
 };
 
 // Shows the current picture and returns its index.
@@ -618,12 +640,9 @@ private slots:
         QVERIFY(c.waitIndices(before + 3));
         QCOMPARE(wyc_player_frame_step(p.h, +1), 1);
         QCOMPARE(wyc_player_is_paused(p.h), 1);
-        std::lock_guard<std::mutex> lock(c.m);
         // Playing may show the paused picture again first, then goes on frame by frame.
-        QVERIFY2(c.indices[before] == 19 || c.indices[before] == 20,
-                 qPrintable(QString::number(c.indices[before])));
-        for (size_t i = before + 1; i < c.indices.size(); ++i)
-            QCOMPARE(c.indices[i], c.indices[i - 1] + 1);
+        const QString played = c.playedOnFrom(before, 19);
+        QVERIFY2(played.isEmpty(), qPrintable(played));
     }
 
     void asyncSeeksEndAccurately()
@@ -672,27 +691,25 @@ private slots:
         Collector c; // outlives the player that calls into it
         Player p;
         QVERIFY(holdKnob(p, c, 2000000));
+        // Each move delivers its own picture, once: no show is asked for, so none is still on
+        // its way when the next move's picture is counted.
+        size_t before = c.count();
         QCOMPARE(wyc_player_seek(p.h, 30 * kFrameUs + 1000), 1);
-        QCOMPARE(shownIndex(p.h, c), 24);
+        QCOMPARE(c.at(before++), 24);
         QCOMPARE(wyc_player_frame_step(p.h, +1), 1);
-        QCOMPARE(shownIndex(p.h, c), 25);
+        QCOMPARE(c.at(before++), 25);
         QCOMPARE(wyc_player_frame_step(p.h, +1), 1);
-        QCOMPARE(shownIndex(p.h, c), 26);
+        QCOMPARE(c.at(before++), 26);
 
         QCOMPARE(wyc_player_seek(p.h, 40 * kFrameUs + 1000), 1);
-        QCOMPARE(shownIndex(p.h, c), 36);
-        const size_t before = c.count();
+        QCOMPARE(c.at(before++), 36);
+        QCOMPARE(c.count(), before);
         QCOMPARE(wyc_player_play(p.h), 1);
         QVERIFY(c.waitLast(50));
         QCOMPARE(wyc_player_pause(p.h), 1);
-        {
-            std::lock_guard<std::mutex> lock(c.m);
-            // Playing may show the held picture again first.
-            QVERIFY2(c.indices[before] == 36 || c.indices[before] == 37,
-                     qPrintable(QString::number(c.indices[before])));
-            for (size_t i = before + 1; i < c.indices.size(); ++i)
-                QCOMPARE(c.indices[i], c.indices[i - 1] + 1);
-        }
+        // Playing may show the held picture again first.
+        const QString played = c.playedOnFrom(before, 36);
+        QVERIFY2(played.isEmpty(), qPrintable(played));
         QCOMPARE(wyc_player_end_async_seek(p.h), 1);
     }
 

@@ -204,7 +204,7 @@ void Player::close()
         m_foundTarget = -1;
         m_showPending = false;
         m_currentFresh = false;
-        m_asyncMode = m_asyncPending = m_restartPending = m_cutShort = false;
+        m_asyncMode = m_asyncPending = m_restartPending = false;
         m_seekPending = m_seekRunning = m_showAfterSeek = false;
         m_audioActive = false;
         waitCallbacksOut(lock);

@@ -171,7 +171,10 @@ private:
     void keepAudio(const AVFrame* frame, int64_t t, int64_t dur);
     void resound();
     void flushAll();
-    bool seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen);
+    // showLanding false: a picture found at `target` is the one already shown, which playing
+    // does not show again.
+    bool seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen,
+                bool showLanding = true);
     void runDeferredSeek();
     bool seekOutstanding() const; // mu held
     void showAfterSeek();         // mu held
@@ -224,6 +227,9 @@ private:
     bool m_demuxEof = false, m_vDrained = false, m_aDrained = false;
     bool m_vSent = false, m_aSent = false; // end of stream sent to the decoder
     bool m_keyAlone = false; // end the video right after the next packet sent (a held seek)
+    // The video's end was sent after a held seek's key frame, before the demuxer's: whatever
+    // decodes on from that picture (playback, a step) seeks to it again first.
+    bool m_cutShort = false;
     int64_t m_startUs = 0;
     int64_t m_audioFrom = 0;
     int64_t m_frameDur = 40000;
@@ -268,9 +274,6 @@ private:
     bool m_videoDone = false;
     bool m_asyncMode = false, m_asyncPending = false, m_restartPending = false;
     bool m_asyncRunning = false; // the decoding thread is finding an asynchronous seek's picture
-    // The decoder was ended after a held seek's key frame: whatever decodes on from the shown
-    // picture (playback, a step) seeks to it again first. Cleared by every seek.
-    bool m_cutShort = false;
     int64_t m_asyncTarget = 0, m_asyncTolerance = 2000000;
     // A seek runs on the decoding thread, newest first, so that a dragged slider or a seek
     // while playing never waits for a decode; a call that parks the decoder finishes it

@@ -177,7 +177,7 @@ bool Player::decodeVideo(std::vector<Pic>& out)
         // The decoder hands over the key frame without first decoding the pictures a
         // reordering decoder waits for.
         avcodec_send_packet(m_vdec, nullptr);
-        m_vSent = true;
+        m_vSent = m_cutShort = true;
     }
     m_keyAlone = false;
     for (;;) {
@@ -410,13 +410,12 @@ void Player::flushAll()
         avcodec_flush_buffers(m_adec);
     m_chain.reset();
     m_audioKept.clear();
-    m_demuxEof = m_vDrained = m_aDrained = m_vSent = m_aSent = m_keyAlone = false;
+    m_demuxEof = m_vDrained = m_aDrained = m_vSent = m_aSent = m_keyAlone = m_cutShort = false;
     m_nextVideoT = 0;
     int serial;
     {
         std::lock_guard<std::mutex> lock(mu);
         serial = ++m_serial;
-        m_cutShort = false;
         m_vq.clear();
         m_videoDone = m_vIdx < 0;
         m_audioDone = !m_audioActive;
@@ -445,7 +444,7 @@ void Player::cacheFrame(const Pic& p)
 // after a key frame that is within it; KeyOnly / KeyForward: the key frame at or before /
 // after it.
 // Pictures decoded after the chosen one are queued for playback.
-bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen)
+bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chosen, bool showLanding)
 {
     if (!m_input)
         return false;
@@ -546,7 +545,7 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     m_current = best.clone();
     ++m_currentSeq;
     m_foundTarget = target;
-    m_currentFresh = bool(m_current);
+    m_currentFresh = m_current && (showLanding || m_current.t != target);
     m_position = pos;
     if (m_state == State::Playing)
         setClock(m_current ? m_current.t : pos);
@@ -629,10 +628,8 @@ void Player::decodeMain()
             m_asyncRunning = true;
             lock.unlock();
             seekTo(target, mode, tolerance, nullptr);
-            const bool cut = m_vSent && !m_demuxEof;
             lock.lock();
             m_asyncRunning = false;
-            m_cutShort = cut;
             // While paused, a held knob's picture is shown as soon as it is found, not at the
             // caller's next tick; a show asked for meanwhile is served by it.
             if (m_current && m_state != State::Playing && !seekOutstanding()) {
@@ -648,13 +645,11 @@ void Player::decodeMain()
         const bool held = m_asyncMode && m_state != State::Playing;
         if (m_cutShort && !held) {
             // Playback started meanwhile: it goes on from the picture shown, which it does
-            // not show again.
+            // not show again (marked so as the seek hands it over: playing may take it then).
             const int64_t at = m_current ? m_current.t : m_position;
             lock.unlock();
-            seekTo(at, SeekMode::Accurate, 0, nullptr);
+            seekTo(at, SeekMode::Accurate, 0, nullptr, false);
             lock.lock();
-            if (m_current && m_current.t == at)
-                m_currentFresh = false;
             continue;
         }
         const bool wantVideo = m_vIdx >= 0 && !m_videoDone && m_vq.size() < kMaxQueue && !held;

@@ -288,12 +288,7 @@ bool Player::step(int direction)
         if (at + 1 < m_cache.size()) {
             next = m_cache[at + 1].clone();
         } else {
-            bool cut;
-            {
-                std::lock_guard<std::mutex> lock(mu);
-                cut = m_cutShort;
-            }
-            if (m_resync || cut) {
+            if (m_resync || m_cutShort) {
                 seekTo(cur, SeekMode::Accurate, 0, nullptr);
                 m_resync = false;
             }
