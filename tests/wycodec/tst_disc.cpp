@@ -361,10 +361,11 @@ void menuChainsCut(QByteArray& d)
     setU32(d, 0xC8, sector); // the menus' sector
 }
 
-// A copy of the test DVD folder, `name`, its `file` under VIDEO_TS damaged; `unread`
-// breaks the first copy (the IFO) so that the library reads the damaged backup (the BUP).
+// A copy of the test DVD folder, `name`, its `file` under VIDEO_TS damaged (`backupToo`:
+// its backup, the BUP, the same way); `unread` breaks the first copy (the IFO) so that the
+// library reads the damaged backup.
 QString damagedDvd(const QString& name, const QString& file, void (*damage)(QByteArray&),
-                   const QString& unread = QString())
+                   const QString& unread = QString(), bool backupToo = false)
 {
     const QString root = TestMedia::scratchDir("damaged-dvd") + "/" + name;
     QDir(root).removeRecursively();
@@ -372,10 +373,55 @@ QString damagedDvd(const QString& name, const QString& file, void (*damage)(QByt
         return QString();
     if (damage && !editFile(root + "/VIDEO_TS/" + file, damage))
         return QString();
+    if (backupToo && !editFile(root + "/VIDEO_TS/" + QString(file).replace(".IFO", ".BUP"), damage))
+        return QString();
     if (!unread.isEmpty() &&
         !editFile(root + "/VIDEO_TS/" + unread, [](QByteArray& d) { d.replace(0, 8, "XXXXXXXX"); }))
         return QString();
     return root;
+}
+
+// Clip 00001's second fine entry point gets a later time (one bit of its PTS field): the
+// library then ends playlist 00012 at the entry point before it, 1 s into its 3 s.
+void fineEntryMoved(QByteArray& d)
+{
+    d[epMap(d) + 4 + 8 + 4] = char(d[epMap(d) + 4 + 8 + 4] ^ 0x08);
+}
+
+// Playlist 00012's play item: one bit of its in time's first byte, so that the title starts
+// 1.5 s into its clip (listed as 1.5 s, its clip read whole), or of its top byte, so that the
+// out time lies before it (listed as 26 hours).
+void inTimeLate(QByteArray& d)
+{
+    const int in = u32At(d, 8) + 10 + 2 + 12;
+    d[in + 1] = char(d[in + 1] ^ 0x01);
+}
+
+void inTimeWraps(QByteArray& d)
+{
+    const int in = u32At(d, 8) + 10 + 2 + 12;
+    d[in] = char(d[in] ^ 0x01);
+}
+
+void cutInHalf(QByteArray& d)
+{
+    d.truncate(d.size() / 2);
+}
+
+void cutToAThird(QByteArray& d)
+{
+    d.truncate(d.size() / 3);
+}
+
+// VTS_01_1.VOB: sector 50 opens with a video packet whose PTS (1.18 s) gets bit 22 set,
+// 46.6 s later than its neighbours.
+void vobPtsFlipped(QByteArray& d)
+{
+    const int pes = 50 * kSector + 14;
+    if (d.mid(pes, 4) == QByteArray::fromHex("000001e0") && (quint8(d[pes + 7]) >> 6) >= 2)
+        d[pes + 9 + 1] = char(d[pes + 9 + 1] ^ 0x01);
+    else
+        d.clear(); // not the fixture this was written for: the test fails on the empty file
 }
 
 // stcAfterFirstCoarse with playlist 00012's first mark moved to time 0.
@@ -747,28 +793,18 @@ private slots:
             void (*damage)(QByteArray&);
             const char* reason;
         };
+        // Both copies of the VMG's tables damaged (with a sound BUP the disc opens from it).
         const DvdDamage dvd[] = {
             {"first play commands past the end", "FPCMDCUT", "VIDEO_TS.IFO", firstPlayCommandsCut,
              "its first play program chain's command lists are cut off"},
             {"title table length wraps", "TTWRAP", "VIDEO_TS.IFO", titleTableWraps,
              "its title table (TT_SRPT) claims 4294967290 bytes"},
-            {"VOBU address map length wraps", "VOBUWRAP", "VTS_01_0.IFO", vobuMapWraps,
-             "its VOBU address map (VOBU_ADMAP) claims 4294967293 bytes"},
-            {"program chain listed twice, unreadable", "PGCTWICE", "VTS_01_0.IFO", chainListedTwice,
-             "its program chain table (PGCIT) lists program chain 1, which cannot be read, "
-             "again as chain 2"},
             {"menu program chain table cut off", "MENUCUT", "VIDEO_TS.IFO", menuChainsCut,
              "its menu language unit 1 has a program chain table that is cut off"},
-            {"part of title inside the table's header", "PTTHEADER", "VTS_01_0.IFO", partsInHeader,
-             "its part of title table (VTS_PTT_SRPT) places title 1 inside the table's header"},
         };
         for (const DvdDamage& c : dvd)
-            QTest::newRow(c.row) << damagedDvd(c.folder, c.file, c.damage) << "DVD"
+            QTest::newRow(c.row) << damagedDvd(c.folder, c.file, c.damage, QString(), true) << "DVD"
                                  << QString("%1 is damaged: %2").arg(c.file, c.reason);
-        // The backup is read where the first copy does not parse.
-        QTest::newRow("damaged backup read")
-            << damagedDvd("BUPREAD", "VTS_01_0.BUP", vobuMapWraps, "VTS_01_0.IFO") << "DVD"
-            << "VTS_01_0.BUP is damaged: its VOBU address map";
         QTest::newRow("clip files cut short") << d + "CLPICUT"
                                               << "Bluray"
                                               << "disc probe";
@@ -852,6 +888,45 @@ private slots:
         QVERIFY(!QFileInfo::exists(out));
     }
 
+    // Both copies of title set 1's tables damaged: its title is left out with the damage as
+    // its reason, the disc's other three titles open.
+    void damagedTitleSetLeavesTheOthers_data()
+    {
+        QTest::addColumn<QString>("disc");
+        QTest::addColumn<QString>("reason");
+        const QString ifo = "VTS_01_0.IFO is damaged: ";
+        QTest::newRow("VOBU address map length wraps")
+            << damagedDvd("VOBUWRAP", "VTS_01_0.IFO", vobuMapWraps, QString(), true)
+            << ifo + "its VOBU address map (VOBU_ADMAP) claims 4294967293 bytes";
+        QTest::newRow("program chain listed twice, unreadable")
+            << damagedDvd("PGCTWICE", "VTS_01_0.IFO", chainListedTwice, QString(), true)
+            << ifo + "its program chain table (PGCIT) lists program chain 1, which cannot be read, "
+                     "again as chain 2";
+        QTest::newRow("part of title inside the table's header")
+            << damagedDvd("PTTHEADER", "VTS_01_0.IFO", partsInHeader, QString(), true)
+            << ifo + "its part of title table (VTS_PTT_SRPT) places title 1 inside the table's "
+                     "header";
+        // The backup is read where the first copy does not parse.
+        QTest::newRow("damaged backup read")
+            << damagedDvd("BUPREAD", "VTS_01_0.BUP", vobuMapWraps, "VTS_01_0.IFO")
+            << "VTS_01_0.BUP is damaged: its VOBU address map (VOBU_ADMAP) claims 4294967293 bytes";
+    }
+
+    void damagedTitleSetLeavesTheOthers()
+    {
+        QFETCH(QString, disc);
+        QFETCH(QString, reason);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_check_dvd(h, utf8(disc).constData()), 1);
+        QCOMPARE(text(wyc_info_get_format_name(h)), QString("DVD"));
+        QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
+        QCOMPARE(text(wyc_info_get_error(h)), "title 1: open: the DVD's " + reason);
+        QCOMPARE(wyc_info_get_program_count(h), 3u + 6u);
+        QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(5000000));
+        wyc_info_destroy(h);
+    }
+
     // A playlist the library cannot parse is left out of the titles, not taken as damage
     // that refuses the disc.
     void unparsedPlaylistIsLeftOut()
@@ -903,21 +978,23 @@ private slots:
         wyc_info_destroy(h);
     }
 
-    // An IFO file damaged after the disc's titles were listed: opening the title in this
-    // process refuses it with the reason instead of handing it to the library.
+    // An IFO file and its backup damaged after the disc's titles were listed: opening the
+    // title in this process refuses it with the reason instead of handing it to the library.
     void dvdDamagedAfterTheOpen()
     {
         const QString disc = damagedDvd("DVDLATEDAMAGE", QString(), nullptr);
         void* h = wyc_info_create(-1);
         QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
         QVERIFY(editFile(disc + "/VIDEO_TS/VTS_02_0.IFO", vobuMapWraps));
+        QVERIFY(editFile(disc + "/VIDEO_TS/VTS_02_0.BUP", vobuMapWraps));
         QCOMPARE(wyc_info_set_program_index(h, 1), 1);
         QCOMPARE(wyc_info_has_video(h), 0);
         QCOMPARE(wyc_info_get_audio_count(h), 0u);
         wyc_info_destroy(h);
 
+        // Opened anew, the disc lists its other titles; the player shows the first.
         void* player = wyc_player_create(-1);
-        QCOMPARE(wyc_player_open_dvd(player, utf8(disc).constData(), 0, 0, 0, 0), 0);
+        QCOMPARE(wyc_player_open_dvd(player, utf8(disc).constData(), 0, 0, 0, 0), 1);
         wyc_player_destroy(player);
     }
 
@@ -938,6 +1015,204 @@ private slots:
         QString error;
         QCOMPARE(convertTitle(damagedDir() + "/halfdvd.iso", 0, out, "mp4", false, &error), 1);
         QVERIFY(qAbs(durationOf(out) - 2.0) < 0.2);
+    }
+
+    // Every title a damaged disc lists converts to its listed length (within 0.5 s) or fails
+    // with a reason, transcoded, copied or merged; never a shorter or longer file that says
+    // it is done. A title whose damage the probe sees is left out with its reason.
+    void damagedTitlesConvertWholeOrFail_data()
+    {
+        QTest::addColumn<QString>("disc");
+        QTest::addColumn<QString>("leftOut"); // the open's note on titles left out
+        QTest::newRow("clip entry point moved") << damagedClip("EPMOVED", fineEntryMoved, false)
+                                                << "title 2: its data ends at 1.0 s of its 3.0 s";
+        QTest::newRow("stream file cut in half")
+            << damagedBluray("STREAMHALF", "STREAM/00001.m2ts", cutInHalf, false)
+            << "title 2: the title's data ends before its end";
+        QTest::newRow("play item ends before its start")
+            << damagedPlaylist("INWRAPS", inTimeWraps, false)
+            << "title 2: its data ends at 2.9 s of its 95073.9 s";
+        QTest::newRow("VOB time stamp flipped")
+            << damagedDvd("VOBPTS", "VTS_01_1.VOB", vobPtsFlipped) << "";
+    }
+
+    void damagedTitlesConvertWholeOrFail()
+    {
+        QFETCH(QString, disc);
+        QFETCH(QString, leftOut);
+        QVERIFY(!disc.isEmpty());
+        const QByteArray path = utf8(disc);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, path.constData()), 1);
+        const QString note = text(wyc_info_get_error(h));
+        if (leftOut.isEmpty())
+            QVERIFY2(note.isEmpty(), qPrintable(note));
+        else
+            QVERIFY2(note.startsWith(leftOut), qPrintable(note));
+        const int titles = int(wyc_info_get_program_count(h)) - 6;
+        QList<double> listed;
+        for (int t = 0; t < titles && t < 2; ++t) {
+            QCOMPARE(wyc_info_set_program_index(h, t), 1);
+            listed << wyc_info_get_duration(h) / 1e6;
+        }
+        wyc_info_destroy(h);
+        const bool dvd = disc.contains("VOB");
+        const QString dir = TestMedia::scratchDir("damaged-titles");
+        for (int t = 0; t < listed.size(); ++t) {
+            for (const bool lossless : {false, true}) {
+                const QString out = QString("%1/%2-%3-%4.%5")
+                                        .arg(dir, QFileInfo(disc).fileName())
+                                        .arg(t)
+                                        .arg(lossless)
+                                        .arg(lossless ? (dvd ? "vob" : "ts") : "mp4");
+                QFile::remove(out);
+                QString error;
+                const int r = convertTitle(
+                    disc, t, out, lossless ? (dvd ? "vob" : "mpegts") : "mp4", lossless, &error);
+                const QString what = QString("title %1 (%2 s listed), %3: ")
+                                         .arg(t + 1)
+                                         .arg(listed[t])
+                                         .arg(lossless ? "copy" : "conversion");
+                if (r == 1) {
+                    const double length = durationOf(out);
+                    QVERIFY2(qAbs(length - listed[t]) <= 0.5,
+                             qPrintable(what + QString("%1 s").arg(length)));
+                } else {
+                    QVERIFY2(!error.isEmpty(), qPrintable(what + "failed without a reason"));
+                    QVERIFY2(!QFileInfo::exists(out), qPrintable(what + "left its output"));
+                }
+            }
+            // A merge of the title alone.
+            const QString merged =
+                QString("%1/%2-%3-merged.mp4").arg(dir, QFileInfo(disc).fileName()).arg(t);
+            void* m = wyc_merge_create(-1);
+            void* cfg = wyc_cfg_create();
+            wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+            wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+            wyc_cfg_set_video_size(cfg, 320, 256);
+            QCOMPARE(wyc_merge_open(m, utf8(merged).constData(), "mp4", cfg), 1);
+            QCOMPARE(wyc_merge_start(m), 1);
+            wyc_cfg_set_program_index(cfg, t);
+            int done = wyc_merge_add_dvd(m, path.constData(), 0, 0, cfg);
+            if (done == 1)
+                done = waitMerge(m);
+            const QString error = text(wyc_merge_get_error(m));
+            wyc_cfg_release(cfg);
+            wyc_merge_stop(m);
+            QCOMPARE(wyc_merge_close(m), 1);
+            wyc_merge_destroy(m);
+            const QString what =
+                QString("title %1 (%2 s listed), merge: ").arg(t + 1).arg(listed[t]);
+            if (done == 1) {
+                const double length = durationOf(merged);
+                QVERIFY2(qAbs(length - listed[t]) <= 0.5,
+                         qPrintable(what + QString("%1 s").arg(length)));
+            } else {
+                QVERIFY2(!error.isEmpty(), qPrintable(what + "failed without a reason"));
+            }
+        }
+    }
+
+    // A title whose clip file crashes the disc library in the probe is left out with the
+    // crash as its reason; the disc's other title opens and converts, in a folder and an
+    // image, and the disc stays a Blu-ray.
+    void crashingTitleLeavesTheOthers()
+    {
+        const QString folder = damagedBluray("CLIPHALF", "CLIPINF/00002.clpi", cutInHalf, false);
+        QVERIFY(!folder.isEmpty());
+        const QString image = folder + ".iso";
+        QFile::remove(image);
+        QCOMPARE(
+            TestMedia::run("genisoimage", {"-quiet", "-udf", "-V", "CLIPHALF", "-o", image, folder})
+                .exitCode,
+            0);
+        for (const QString& disc : {folder, image}) {
+            const QByteArray path = utf8(disc);
+            void* h = wyc_info_create(-1);
+            QCOMPARE(wyc_info_check_dvd(h, path.constData()), 1);
+            QCOMPARE(text(wyc_info_get_format_name(h)), QString("Bluray"));
+            QCOMPARE(wyc_info_open_dvd(h, path.constData()), 1);
+            QCOMPARE(wyc_info_get_program_count(h), 1u + 6u);
+            const QString note = text(wyc_info_get_error(h));
+            QVERIFY2(note.startsWith("title 1: the disc probe"), qPrintable(note));
+            QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+            QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP)), QString("1,12"));
+            wyc_info_destroy(h);
+            const QString out = TestMedia::scratchDir("damaged") + "/cliphalf.mp4";
+            QString error;
+            QCOMPARE(convertTitle(disc, 0, out, "mp4", false, &error), 1);
+            QVERIFY(qAbs(durationOf(out) - 3.0) < 0.2);
+        }
+    }
+
+    // Only one of IFO and BUP damaged: the disc opens from the good one.
+    void dvdOpensFromItsGoodCopy_data()
+    {
+        QTest::addColumn<QString>("disc");
+        QTest::newRow("VIDEO_TS.IFO cut to a third")
+            << damagedDvd("VMGTHIRD", "VIDEO_TS.IFO", cutToAThird);
+        QTest::newRow("VIDEO_TS.IFO with a title table that wraps")
+            << damagedDvd("VMGWRAPS", "VIDEO_TS.IFO", titleTableWraps);
+    }
+
+    void dvdOpensFromItsGoodCopy()
+    {
+        QFETCH(QString, disc);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
+        QVERIFY2(!wyc_info_get_error(h), wyc_info_get_error(h));
+        QCOMPARE(wyc_info_get_program_count(h), 4u + 6u);
+        QCOMPARE(wyc_info_set_program_index(h, 0), 1);
+        QVERIFY(qAbs(wyc_info_get_duration(h) / 1e6 - 2.0) < 0.05);
+        QCOMPARE(wyc_info_get_audio_count(h), 2u);
+        wyc_info_destroy(h);
+        const QString out = TestMedia::scratchDir("damaged") + "/goodcopy.mp4";
+        QString error;
+        QCOMPARE(convertTitle(disc, 0, out, "mp4", false, &error), 1);
+        QVERIFY(qAbs(durationOf(out) - 2.0) < 0.3);
+    }
+
+    // Cue sheets that cannot be played say what is wrong with them.
+    void cueSheetsSayWhatIsWrong_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("reason");
+        const QString tracks = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                               "  TRACK 02 AUDIO\n    INDEX 01 %1\n";
+        QTest::newRow("INDEX past the data")
+            << "FILE \"disc.bin\" BINARY\n" + tracks.arg("00:09:00")
+            << "track 2 starts at 00:09:00, after the end of disc.bin (00:06:00)";
+        QTest::newRow("INDEX backwards")
+            << "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:02:00\n"
+               "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n"
+            << "track 2 starts at 00:01:00, before track 1 (00:02:00)";
+        QTest::newRow("INDEX not a time") << "FILE \"disc.bin\" BINARY\n" + tracks.arg("1:2")
+                                          << "track 2 has no time mm:ss:ff in its INDEX line";
+        QTest::newRow("text file as BINARY")
+            << "FILE \"notes.txt\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+            << "notes.txt is no CD audio: 60 bytes, less than one sector";
+    }
+
+    void cueSheetsSayWhatIsWrong()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, reason);
+        const QString dir = TestMedia::scratchDir("cues");
+        QFile::remove(dir + "/disc.bin");
+        QVERIFY(QFile::copy(cdDir() + "/MYAUDIOCD/disc.bin", dir + "/disc.bin"));
+        QFile notes(dir + "/notes.txt");
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray("Track list of the disc, written by hand, not audio at all.\n"
+                               "\n"));
+        notes.close();
+        QFile cue(dir + "/sheet.cue");
+        QVERIFY(cue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cue.write(sheet.toUtf8());
+        cue.close();
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(cue.fileName()).constData()), 0);
+        QVERIFY2(text(wyc_info_get_error(h)).contains(reason), wyc_info_get_error(h));
+        wyc_info_destroy(h);
     }
 
     // Title 4 is two cells whose timestamps both start at 0: the output runs on.

@@ -74,6 +74,40 @@ private slots:
         }
     }
 
+    // A probe that dies leaves the lines it wrote before: the disc's kind and the titles
+    // read so far. A probe that ends well but cut its report short leaves nothing.
+    void deathKeepsTheLinesBefore_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("partial");
+        const QString lines = "printf 'wycodec-disc-probe 1\\nkind Bluray\\nscramble 2\\ntitles "
+                              "3\\ntitle 2000000 ok\\ntitle 5';";
+        QTest::newRow("crash") << lines + " kill -SEGV $$" << true;
+        QTest::newRow("failing exit") << lines + " exit 1" << true;
+        QTest::newRow("exit 0") << lines + " exit 0" << false;
+    }
+
+    void deathKeepsTheLinesBefore()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, partial);
+        ProbeReport report;
+        std::string error;
+        QVERIFY(
+            !runProbe("/bin/sh", {"-c", script.toStdString()}, 60000, nullptr, &report, &error));
+        QCOMPARE(report.partial, partial);
+        if (!partial) {
+            QCOMPARE(int(report.kind), int(DiscKind::None));
+            return;
+        }
+        QCOMPARE(int(report.kind), int(DiscKind::Bluray));
+        QCOMPARE(report.scramble, 2u);
+        QCOMPARE(report.listed, 3);
+        // The last line, cut off, is not taken.
+        QCOMPARE(report.titles.size(), size_t(1));
+        QCOMPARE(report.titles[0].durationUs, int64_t(2000000));
+    }
+
     // A stop asked for while the probe runs ends it at once.
     void stopEndsTheProbe()
     {
@@ -111,6 +145,12 @@ private slots:
             << false;
         QTest::newRow("bad without reason")
             << "wycodec-disc-probe 1\nkind DVD\nscramble 0\ntitle 5 bad\nend\n"
+            << false;
+        QTest::newRow("titles listed") << "wycodec-disc-probe 1\nkind DVD\nscramble 0\ntitles 1\n"
+                                          "title 5 ok\nend\n"
+                                       << true;
+        QTest::newRow("titles listed twice")
+            << "wycodec-disc-probe 1\nkind DVD\nscramble 0\ntitles 1\ntitles 1\nend\n"
             << false;
         QTest::newRow("unknown line")
             << "wycodec-disc-probe 1\nkind DVD\nscramble 0\nrm -rf /\nend\n"

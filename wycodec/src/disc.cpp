@@ -328,9 +328,17 @@ DiscKind checkDisc(const std::string& path, unsigned* scramble, const std::atomi
     disc::ProbeReport report;
     std::string error;
     if (!disc::guardDisc(path, abort, &report, &error)) {
-        // Still a disc to the caller, whose open then fails with the probe's reason.
+        // Still a disc to the caller, whose open then fails with the probe's reason: of the
+        // kind the probe found before it died, or that its folder shows. An image or drive
+        // whose kind the probe never told is none.
         av_log(nullptr, AV_LOG_WARNING, "disc %s: %s\n", path.c_str(), error.c_str());
-        return disc::bdFolderRoot(path).empty() ? DiscKind::Dvd : DiscKind::Bluray;
+        if (report.partial && report.kind != DiscKind::None) {
+            *scramble = report.scramble;
+            return report.kind;
+        }
+        if (S_ISDIR(st.st_mode))
+            return disc::bdFolderRoot(path).empty() ? DiscKind::Dvd : DiscKind::Bluray;
+        return DiscKind::None;
     }
     if (report.kind == DiscKind::None && S_ISBLK(st.st_mode))
         return disc::cdCheck(path);
@@ -387,9 +395,12 @@ std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::at
         if (problem.empty())
             problem = report.titles[n].problem;
     }
+    // Numbered as the disc lists them; the titles the disc's own open left out come first.
     if (!left.empty())
-        model->unreadable =
-            (left.find(',') == std::string::npos ? "title " : "titles ") + left + ": " + problem;
+        model->unreadable +=
+            (model->unreadable.empty() ? "" : "; ") +
+            std::string(left.find(',') == std::string::npos ? "title " : "titles ") + left + ": " +
+            problem;
     if (readable.empty()) {
         e = model->unreadable.empty() ? std::string("the disc has no titles") : model->unreadable;
         return nullptr;
@@ -446,7 +457,11 @@ std::unique_ptr<Input> openDiscTitle(const Source& source, const std::atomic<int
     }
     if (!reader)
         return nullptr;
-    return disc::openReader(std::move(reader), demuxer, model, title, abort, error);
+    std::unique_ptr<Input> input =
+        disc::openReader(std::move(reader), demuxer, model, title, abort, error);
+    if (input && model.kind != DiscKind::AudioCd)
+        input->titleUs = title.durationUs;
+    return input;
 }
 
 } // namespace wyc

@@ -121,6 +121,16 @@ int64_t cueTime(const std::string& text)
     return (int64_t(m) * 60 * 75 + sec * 75 + f) * kSamplesPerSector;
 }
 
+// Samples at 44.1 kHz as a sheet's mm:ss:ff.
+std::string cueText(int64_t samples)
+{
+    const int64_t f = samples / kSamplesPerSector;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(f / 4500),
+                  static_cast<long long>(f / 75 % 60), static_cast<long long>(f % 75));
+    return text;
+}
+
 // A data file named by a sheet: the plain name of a regular file beside the sheet, so that
 // a sheet cannot make the reader open anything elsewhere (no folders, no links).
 bool dataFile(const std::string& folder, const std::string& name, std::string* path)
@@ -188,6 +198,13 @@ bool readCue(const std::string& path, CueSheet* sheet, std::string* why)
             if (!dataFile(folder, name, &file.path))
                 return fail("the cue sheet names a file that is not beside it");
             file.samples = fileSamples(file.path, file.type);
+            // Raw CD audio comes in whole sectors; less than one is some other file.
+            if (file.type == CueType::Binary && file.samples >= 0 &&
+                file.samples < kSamplesPerSector) {
+                *why = name + " is no CD audio: " + std::to_string(file.samples * 4) +
+                       " bytes, less than one sector";
+                return false;
+            }
             if (file.samples <= 0)
                 return fail("unreadable data file");
             file.first = sheet->samples;
@@ -211,9 +228,27 @@ bool readCue(const std::string& path, CueSheet* sheet, std::string* why)
                 continue;
             const int64_t t = cueTime(time);
             const CueFile& file = sheet->files.back();
-            if (t < 0 || t >= file.samples || t <= last ||
-                sheet->starts.size() + 1 != sheet->numbers.size())
-                return fail("malformed INDEX line");
+            const std::string track = "track " + std::to_string(sheet->numbers.back());
+            if (sheet->starts.size() + 1 != sheet->numbers.size()) {
+                *why = track + " has more than one INDEX 01 line";
+                return false;
+            }
+            if (t < 0) {
+                *why = track + " has no time mm:ss:ff in its INDEX line";
+                return false;
+            }
+            const size_t slash = file.path.find_last_of('/');
+            if (t >= file.samples) {
+                *why = track + " starts at " + cueText(t) + ", after the end of " +
+                       file.path.substr(slash + 1) + " (" + cueText(file.samples) + ")";
+                return false;
+            }
+            if (t <= last) {
+                *why = track + " starts at " + cueText(t) + ", before track " +
+                       std::to_string(sheet->numbers[sheet->numbers.size() - 2]) + " (" +
+                       cueText(last) + ")";
+                return false;
+            }
             last = t;
             sheet->starts.push_back(file.first + t);
         }

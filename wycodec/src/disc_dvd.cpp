@@ -1,11 +1,18 @@
 // DVD titles: the title table from the IFO files, and a reader that hands one title's
 // cells to the "mpeg" demuxer as one stream, timestamps made continuous across cells.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "disc.h"
@@ -398,14 +405,96 @@ std::string ifoDamage(dvd_reader_t* reader, int title)
     return std::string();
 }
 
+// Whether the IFO of title set `title` (0: the VMG) is damaged while its BUP is sound and
+// parses: the library would read the IFO first and not survive it, the BUP it would read.
+bool onlyBackupSound(dvd_reader_t* reader, int title)
+{
+    IfoFile ifo(reader, title, false);
+    bool parses = false;
+    if (!ifo.opened() || ifoFileDamage(ifo, &parses).empty())
+        return false;
+    IfoFile bup(reader, title, true);
+    return ifoFileDamage(bup, &parses).empty() && parses;
+}
+
+// A DVD folder seen through a folder of links to its files, where an IFO file whose backup
+// is the sound copy is a link to that backup: the library then reads the sound copy only.
+class BackupView
+{
+public:
+    ~BackupView()
+    {
+        for (const std::string& link : links_)
+            ::unlink(link.c_str());
+        if (!dir_.empty()) {
+            ::rmdir((dir_ + "/VIDEO_TS").c_str());
+            ::rmdir(dir_.c_str());
+        }
+    }
+    // False when `root` (a DVD folder) needs no view, or it cannot be made.
+    bool make(dvd_reader_t* reader, const std::string& root)
+    {
+        const std::string from = root + "/VIDEO_TS";
+        DIR* d = ::opendir(from.c_str());
+        if (!d)
+            return false;
+        std::vector<std::string> names;
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        ::closedir(d);
+        std::vector<std::string> replaced;
+        for (int title = 0; title <= 99; ++title)
+            if (onlyBackupSound(reader, title)) {
+                char name[32];
+                if (title == 0)
+                    std::snprintf(name, sizeof name, "VIDEO_TS");
+                else
+                    std::snprintf(name, sizeof name, "VTS_%02d_0", title);
+                replaced.push_back(name);
+            }
+        if (replaced.empty())
+            return false;
+        const char* tmp = std::getenv("TMPDIR");
+        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/wycodec-dvd-XXXXXX";
+        if (!::mkdtemp(&dir[0]))
+            return false;
+        dir_ = dir;
+        if (::mkdir((dir_ + "/VIDEO_TS").c_str(), 0700) != 0)
+            return false;
+        for (const std::string& name : names) {
+            std::string target = from + "/" + name;
+            const size_t dot = name.find_last_of('.');
+            const std::string stem = name.substr(0, dot);
+            if (dot != std::string::npos && strcasecmp(name.c_str() + dot, ".IFO") == 0 &&
+                std::find(replaced.begin(), replaced.end(), stem) != replaced.end())
+                target = from + "/" + stem + name.substr(dot, 1) +
+                         (name[dot + 1] == 'i' ? "bup" : "BUP");
+            const std::string link = dir_ + "/VIDEO_TS/" + name;
+            if (::symlink(target.c_str(), link.c_str()) != 0)
+                return false;
+            links_.push_back(link);
+        }
+        return true;
+    }
+    const std::string& path() const { return dir_; }
+
+private:
+    std::string dir_;
+    std::vector<std::string> links_;
+};
+
 // The DVD library's handles, closed in reverse order.
 struct Dvd : DiscHandle {
     dvd_reader_t* reader = nullptr;
     ifo_handle_t* vmg = nullptr;
-    std::vector<ifo_handle_t*> vts; // by title set number, opened on demand
-    std::vector<bool> tried;        // the title sets whose open was tried
+    std::vector<ifo_handle_t*> vts;     // by title set number, opened on demand
+    std::vector<bool> tried;            // the title sets whose open was tried
+    std::vector<std::string> setDamage; // by title set: why it is not opened, or empty
     // Why the library cannot open the disc's IFO files safely: the first such damage.
     std::string damage;
+    // A folder whose damaged IFO files have sound backups is read through this view.
+    std::unique_ptr<BackupView> view;
     ~Dvd() override
     {
         for (ifo_handle_t* h : vts)
@@ -421,6 +510,15 @@ struct Dvd : DiscHandle {
         reader = DVDOpen2(nullptr, &kLogger, path.c_str());
         if (!reader)
             return false;
+        const std::string root = dvdFolderRoot(path);
+        auto backups = std::make_unique<BackupView>();
+        if (!root.empty() && backups->make(reader, root)) {
+            DVDClose(reader);
+            view = std::move(backups);
+            reader = DVDOpen2(nullptr, &kLogger, view->path().c_str());
+            if (!reader)
+                return false;
+        }
         damage = ifoDamage(reader, 0);
         if (!damage.empty())
             return false;
@@ -429,6 +527,7 @@ struct Dvd : DiscHandle {
             return false;
         vts.assign(size_t(vmg->vmgi_mat->vmg_nr_of_title_sets) + 1, nullptr);
         tried.assign(vts.size(), false);
+        setDamage.assign(vts.size(), std::string());
         return true;
     }
     ifo_handle_t* titleSet(int n)
@@ -442,6 +541,7 @@ struct Dvd : DiscHandle {
                 vts[size_t(n)] = ifoOpen(reader, n);
             else if (damage.empty())
                 damage = found;
+            setDamage[size_t(n)] = found;
         }
         ifo_handle_t* h = vts[size_t(n)];
         return h && h->vtsi_mat && h->vts_ptt_srpt && h->vts_pgcit ? h : nullptr;
@@ -561,17 +661,39 @@ void shiftPack(uint8_t* s, int64_t offset)
     });
 }
 
+// The presentation control of a NAV pack, false for any other pack.
+bool navPci(uint8_t* s, pci_t* pci)
+{
+    if (s[0x26] != 0 || s[0x27] != 0 || s[0x28] != 1 || s[0x29] != 0xBF || s[0x2C] != 0)
+        return false;
+    navRead_PCI(pci, s + 0x2D);
+    return true;
+}
+
+// Drops the PTS and DTS of the pack's packets that lie far outside their VOBU's span
+// [`from`, `to`] (a damaged time stamp, which would stretch the title by its jump): the
+// demuxer then times those packets from their neighbours.
+void dropStrayTimes(uint8_t* s, int64_t from, int64_t to)
+{
+    const int64_t kSlack = 2 * 90000; // audio is multiplexed ahead of its pictures
+    forEachPes(s, [&](uint8_t* p, int sid, int len) {
+        if (!mediaPes(sid) || len < 8 || (p[6] & 0xC0) != 0x80 || (p[7] >> 6) < 2)
+            return;
+        const int64_t pts = readTs(p + 9);
+        if (pts < from - kSlack || pts > to + kSlack)
+            p[7] &= 0x3F; // the header keeps its length; its time fields are skipped
+    });
+}
+
 // First presentation time of a cell: its NAV pack's VOBU start, else the first PTS.
 int64_t cellFirstPts(dvd_file_t* vob, uint32_t sector)
 {
     uint8_t buf[kDvdSector];
     if (DVDReadBlocks(vob, int(sector), 1, buf) != 1)
         return -1;
-    if (buf[0x26] == 0 && buf[0x27] == 0 && buf[0x28] == 1 && buf[0x29] == 0xBF && buf[0x2C] == 0) {
-        pci_t pci;
-        navRead_PCI(&pci, buf + 0x2D);
+    pci_t pci;
+    if (navPci(buf, &pci))
         return pci.pci_gi.vobu_s_ptm;
-    }
     int64_t pts = -1;
     for (uint32_t n = 0; n < 16 && pts < 0; ++n) {
         if (n > 0 && DVDReadBlocks(vob, int(sector + n), 1, buf) != 1)
@@ -700,6 +822,15 @@ public:
                 discLog(AV_LOG_ERROR, "DVD title: scrambled packs, reading stops\n");
                 return AVERROR(EACCES);
             }
+            pci_t pci;
+            if (navPci(s, &pci)) {
+                vobuFrom_ = pci.pci_gi.vobu_s_ptm;
+                vobuTo_ = pci.pci_gi.vobu_e_ptm;
+                if (vobuTo_ < vobuFrom_ || vobuTo_ - vobuFrom_ > 60 * 90000)
+                    vobuTo_ = -1; // a damaged NAV pack tells nothing
+            } else if (vobuTo_ >= 0) {
+                dropStrayTimes(s, vobuFrom_, vobuTo_);
+            }
             shiftPack(s, cell.offset);
         }
         if (whole > 0) {
@@ -713,7 +844,11 @@ public:
     }
 
     int64_t size() const override { return int64_t(total_) * kDvdSector; }
-    bool moveTo(int64_t) override { return true; }
+    bool moveTo(int64_t) override
+    {
+        vobuTo_ = -1; // the VOBU read next tells its own span
+        return true;
+    }
 
     // Looks at the first packs of each cell: a title may begin with cells that carry
     // no sound at all (a logo, a warning), so its audio appears only in a later cell.
@@ -756,6 +891,7 @@ private:
     uint64_t total_ = 0; // sectors
     size_t cell_ = 0;
     bool scrambled_ = false;
+    int64_t vobuFrom_ = 0, vobuTo_ = -1; // the span of the VOBU being read (90 kHz), -1: none
     uint8_t stage_[kDvdSector];
     const std::atomic<int>* abort_ = nullptr;
 };
@@ -798,6 +934,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         model->name = cleanName(vol);
     model->name = nameOrFolder(model->name, model->path, !dvdFolderRoot(model->path).empty());
     const tt_srpt_t* tt = dvd.vmg->tt_srpt;
+    std::string left, problem; // titles of damaged title sets, left out
     for (int t = 0; t < tt->nr_of_srpts; ++t) {
         if (aborted(abort)) {
             if (error)
@@ -808,8 +945,17 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         ifo_handle_t* vts = dvd.titleSet(ti.title_set_nr);
         int pgcn = 0;
         pgc_t* pgc = vts ? titlePgc(vts, ti.vts_ttn, &pgcn) : nullptr;
-        if (!pgc)
-            continue; // a damaged entry is left out, the others stay playable
+        if (!pgc) {
+            // A damaged entry is left out, the others stay playable; a title set the library
+            // cannot open safely is named with its damage.
+            const size_t set = size_t(ti.title_set_nr);
+            if (set < dvd.setDamage.size() && !dvd.setDamage[set].empty()) {
+                left += (left.empty() ? "" : ", ") + std::to_string(t + 1);
+                if (problem.empty())
+                    problem = dvd.setDamage[set];
+            }
+            continue;
+        }
         DiscTitle title;
         title.vts = ti.title_set_nr;
         title.vtsTitle = ti.vts_ttn;
@@ -889,11 +1035,12 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         }
         model->titles.push_back(std::move(title));
     }
-    // A title set the library cannot open safely refuses the disc as a whole, as the
-    // damage of its VMG does.
-    if (!dvd.damage.empty()) {
+    if (!left.empty())
+        model->unreadable =
+            (left.find(',') == std::string::npos ? "title " : "titles ") + left + ": " + problem;
+    if (model->titles.empty() && !problem.empty()) {
         if (error)
-            *error = dvd.damage;
+            *error = problem;
         return nullptr;
     }
     return modelWithTitles(std::move(model), "DVD", std::move(opened), error, keep);

@@ -56,8 +56,72 @@ const char* kindText(DiscKind kind)
     return name ? name : "None";
 }
 
+const int kUnit = 6144; // one aligned Blu-ray unit, three DVD sectors
+
+// The first (`last`: the final) PTS of a PES packet starting in a Blu-ray unit's source
+// packets (90 kHz); -1 when none starts there.
+int64_t unitPts(const uint8_t* d, int size, bool last)
+{
+    int64_t found = -1;
+    for (int at = 0; at + 192 <= size; at += 192) {
+        const uint8_t* p = d + at + 4;
+        const int control = p[3] >> 4 & 3;
+        if (p[0] != 0x47 || !(p[1] & 0x40) || !(control & 1))
+            continue;
+        const int pes = 4 + (control & 2 ? 1 + p[4] : 0);
+        if (pes + 14 > 188)
+            continue;
+        const uint8_t* e = p + pes;
+        const int sid = e[3];
+        const bool media = (sid >= 0xE0 && sid <= 0xEF) || (sid >= 0xC0 && sid <= 0xDF) ||
+                           sid == 0xBD || sid == 0xFD;
+        if (e[0] || e[1] || e[2] != 1 || !media || (e[6] & 0xC0) != 0x80 || !(e[7] & 0x80))
+            continue;
+        const uint8_t* t = e + 9;
+        const int64_t pts = int64_t(t[0] >> 1 & 7) << 30 | int64_t(t[1]) << 22 |
+                            int64_t(t[2] >> 1) << 15 | int64_t(t[3]) << 7 | t[4] >> 1;
+        if (!last)
+            return pts;
+        found = pts;
+    }
+    return found;
+}
+
+// The time a Blu-ray title's data spans, from the first time stamp near its start to the
+// last near its end (90 kHz); -1 when they cannot be found.
+int64_t blurayDataSpan(Reader& r, int64_t size)
+{
+    const int kLook = 64; // units from each end
+    std::vector<uint8_t> buf(kUnit);
+    int64_t first = -1, last = -1;
+    for (int k = 0; k < kLook && first < 0 && int64_t(k) * kUnit < size; ++k) {
+        int n = r.seek(int64_t(k) * kUnit, SEEK_SET) < 0 ? -1 : r.read(buf.data(), kUnit);
+        if (n <= 0)
+            return -1;
+        first = unitPts(buf.data(), n, false);
+    }
+    for (int k = 1; k <= kLook && last < 0 && size - int64_t(k) * kUnit >= 0; ++k) {
+        int n = r.seek(size - int64_t(k) * kUnit, SEEK_SET) < 0 ? -1 : r.read(buf.data(), kUnit);
+        if (n <= 0)
+            return -1;
+        last = unitPts(buf.data(), n, true);
+    }
+    if (first < 0 || last < 0)
+        return -1;
+    return (last - first) & ((int64_t(1) << 33) - 1);
+}
+
+std::string seconds(double s)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", s);
+    return text;
+}
+
 // Reads into the title as conversion and playback do: its start, its middle and its
-// end, each through a seek (where the Blu-ray library met damaged clip files).
+// end, each through a seek (where the Blu-ray library met damaged clip files); each must
+// give data. A Blu-ray title's data must also span its listed length: a damaged entry point
+// map or play item makes the library end it early, or list it far too long.
 bool readTitle(const DiscModel& model, const DiscTitle& title,
                const std::shared_ptr<DiscHandle>& disc, std::string* problem)
 {
@@ -68,7 +132,6 @@ bool readTitle(const DiscModel& model, const DiscTitle& title,
     // way, with that reason, when they are converted.
     if (!r)
         return model.scramble != 0;
-    const int kUnit = 6144; // one aligned Blu-ray unit, three DVD sectors
     std::vector<uint8_t> buf(kUnit);
     const int64_t size = r->size();
     const int64_t points[] = {0, size / 2, size > kUnit ? size - kUnit : 0};
@@ -78,14 +141,23 @@ bool readTitle(const DiscModel& model, const DiscTitle& title,
             return false;
         }
         const int n = r->read(buf.data(), kUnit);
-        if (n > 0 || (n == AVERROR_EOF && at > 0))
+        if (n > 0)
             continue;
-        *problem = n == AVERROR_EOF
-                       ? "the title is empty"
-                       : "the title's data cannot be read at byte " + std::to_string(at);
+        *problem = n != AVERROR_EOF
+                       ? "the title's data cannot be read at byte " + std::to_string(at)
+                   : at == 0 ? "the title is empty"
+                             : "the title's data ends before its end";
         return false;
     }
-    return true;
+    if (model.kind != DiscKind::Bluray)
+        return true;
+    const int64_t span = blurayDataSpan(*r, size);
+    const int64_t listed = title.durationUs * 9 / 100;
+    if (span < 0 || span + 90000 >= listed)
+        return true;
+    *problem = "its data ends at " + seconds(double(span) / 90000) + " s of its " +
+               seconds(double(title.durationUs) / 1e6) + " s";
+    return false;
 }
 
 // Where the probe program is: beside the module holding this code (the shared
@@ -173,23 +245,27 @@ std::map<std::string, Verdict> g_cache; // guarded by g_cacheMutex
 
 } // namespace
 
-bool parseReport(const std::string& text, ProbeReport* report)
+namespace
 {
-    std::istringstream in(text);
+
+// Reads the whole lines of a report into *report; false at a line that is not the probe's.
+// *ended when the end line closes it, with nothing after it.
+bool parseLines(const std::string& text, ProbeReport* report, bool* ended)
+{
+    *ended = false;
+    std::istringstream in(text.substr(0, text.rfind('\n') + 1));
     std::string line;
     if (!std::getline(in, line) || line != kProbeHeader)
         return false;
-    ProbeReport r;
+    ProbeReport& r = *report;
     bool kind = false, scramble = false;
     while (std::getline(in, line)) {
         const size_t cut = line.find(' ');
         const std::string key = line.substr(0, cut);
         const std::string rest = cut == std::string::npos ? std::string() : line.substr(cut + 1);
         if (key == "end") {
-            if (!kind || !scramble || in.peek() != EOF)
-                return false;
-            *report = std::move(r);
-            return true;
+            *ended = kind && scramble && in.peek() == EOF && text.back() == '\n';
+            return *ended;
         }
         if (key == "kind" && !kind) {
             kind = true;
@@ -210,6 +286,12 @@ bool parseReport(const std::string& text, ProbeReport* report)
             scramble = true;
         } else if (key == "error" && !rest.empty()) {
             r.error = rest;
+        } else if (key == "titles" && r.listed < 0) {
+            char* end = nullptr;
+            const unsigned long v = std::strtoul(rest.c_str(), &end, 10);
+            if (rest.empty() || *end || v > kMaxTitles)
+                return false;
+            r.listed = int(v);
         } else if (key == "title" && r.titles.size() < kMaxTitles) {
             // title <duration µs> ok | title <duration µs> bad <problem>
             std::istringstream t(rest);
@@ -231,7 +313,19 @@ bool parseReport(const std::string& text, ProbeReport* report)
             return false;
         }
     }
-    return false; // no end: cut short
+    return true; // no end: cut short
+}
+
+} // namespace
+
+bool parseReport(const std::string& text, ProbeReport* report)
+{
+    ProbeReport r;
+    bool ended = false;
+    if (!parseLines(text, &r, &ended) || !ended)
+        return false;
+    *report = std::move(r);
+    return true;
 }
 
 bool runProbe(const std::string& program, const std::vector<std::string>& args, int limitMs,
@@ -317,6 +411,15 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
         *error = "the disc probe's report cannot be read";
         return false;
     }
+    if (WIFSIGNALED(status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        // What it wrote before it died still holds.
+        ProbeReport partial;
+        bool ended = false;
+        if (parseLines(text, &partial, &ended) && !ended) {
+            partial.partial = true;
+            *report = std::move(partial);
+        }
+    }
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
         *error = "the disc probe stopped on signal " + std::to_string(sig) + " (" +
@@ -333,6 +436,49 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
     }
     return true;
 }
+
+namespace
+{
+
+// Runs the probe on `path`, and again after each title whose reading killed it, from the
+// title after it: such a title is left out with the crash as its reason, the others are
+// read. False (with *error) when the probe died before it listed the titles, or hung.
+bool probeTitles(const std::string& program, const std::string& path, const std::atomic<int>* abort,
+                 ProbeReport* report, std::string* error)
+{
+    const int kMaxRuns = 16;
+    bool ok = runProbe(program, {path}, kLimitMs, abort, report, error);
+    for (int run = 1; !ok && report->partial && report->listed >= 0 && !aborted(abort); ++run) {
+        ProbeTitle lost;
+        lost.problem = *error + " reading it";
+        report->titles.push_back(lost);
+        const size_t next = report->titles.size();
+        if (next >= size_t(report->listed) || run >= kMaxRuns) {
+            for (size_t n = next; n < size_t(report->listed); ++n)
+                report->titles.push_back(ProbeTitle{
+                    0, false, "not read: the disc probe died " + std::to_string(run) + " times"});
+            report->partial = false;
+            error->clear();
+            return true;
+        }
+        ProbeReport more;
+        ok = runProbe(program, {path, std::to_string(next)}, kLimitMs, abort, &more, error);
+        if (more.kind != report->kind || more.listed != report->listed) {
+            *error = "the disc changed while it was read";
+            return false;
+        }
+        for (ProbeTitle& t : more.titles)
+            report->titles.push_back(std::move(t));
+        report->partial = more.partial;
+    }
+    if (ok && report->listed >= 0 && report->titles.size() != size_t(report->listed)) {
+        *error = "the disc probe's report cannot be read";
+        return false;
+    }
+    return ok;
+}
+
+} // namespace
 
 bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeReport* report,
                std::string* error)
@@ -353,7 +499,7 @@ bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeRepo
     if (program.empty())
         v.error = std::string("the disc probe program ") + kProgram + " is missing";
     else
-        v.ok = runProbe(program, {path}, kLimitMs, abort, &v.report, &v.error);
+        v.ok = probeTitles(program, path, abort, &v.report, &v.error);
     *report = v.report;
     *error = v.error;
     const bool ok = v.ok;
@@ -366,12 +512,18 @@ bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeRepo
     return ok;
 }
 
-int probeMain(const char* path, FILE* out)
+int probeMain(const char* path, size_t first, FILE* out)
 {
+    // Each line goes out at once: a crash later leaves it.
+    bool written = true;
+    auto put = [&](const std::string& line) {
+        written = std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
+                  std::fflush(out) == 0 && written;
+    };
+    put(std::string(kProbeHeader) + "\n");
     unsigned scramble = 0;
     const DiscKind kind = checkVideoDisc(path, &scramble);
-    std::string text = std::string(kProbeHeader) + "\nkind " + kindText(kind) + "\nscramble " +
-                       std::to_string(scramble) + "\n";
+    put(std::string("kind ") + kindText(kind) + "\nscramble " + std::to_string(scramble) + "\n");
     if (kind == DiscKind::Dvd || kind == DiscKind::Bluray) {
         std::string error;
         // One open of the disc reads its title table and then each title.
@@ -379,19 +531,20 @@ int probeMain(const char* path, FILE* out)
         std::shared_ptr<DiscModel> model =
             openVideoDisc(path, kind, scramble, nullptr, &error, &disc);
         if (!model) {
-            text += "error " + oneLine(error) + "\n";
+            put("error " + oneLine(error) + "\n");
         } else {
-            for (const DiscTitle& t : model->titles) {
+            put("titles " + std::to_string(model->titles.size()) + "\n");
+            for (size_t n = first; n < model->titles.size(); ++n) {
+                const DiscTitle& t = model->titles[n];
                 std::string problem;
                 const bool ok = readTitle(*model, t, disc, &problem);
-                text += "title " + std::to_string(t.durationUs) +
-                        (ok ? std::string(" ok") : " bad " + oneLine(problem)) + "\n";
+                put("title " + std::to_string(t.durationUs) +
+                    (ok ? std::string(" ok") : " bad " + oneLine(problem)) + "\n");
             }
         }
     }
-    text += "end\n";
-    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-    return std::fflush(out) == 0 && written ? 0 : 1;
+    put("end\n");
+    return written ? 0 : 1;
 }
 
 } // namespace disc

@@ -26,7 +26,10 @@ struct ProbeReport {
     DiscKind kind = DiscKind::None;
     unsigned scramble = 0;
     std::string error; // the title tables cannot be read (a refusal, not a crash)
+    int listed = -1;   // the titles the disc lists, once its tables were read
     std::vector<ProbeTitle> titles;
+    // The probe died after writing these lines: what it found before is still so.
+    bool partial = false;
 };
 
 // The probe's verdict on a path that may hold a DVD or a Blu-ray, once per disc (kept
@@ -37,6 +40,8 @@ bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeRepo
 
 // Runs `program` with `args` and reads its report from standard output, within
 // `limitMs`. Separate from guardDisc so the failure modes can be exercised with any program.
+// A probe that died (a signal or a failing exit) leaves in *report the whole lines it wrote
+// before, marked partial.
 bool runProbe(const std::string& program, const std::vector<std::string>& args, int limitMs,
               const std::atomic<int>* abort, ProbeReport* report, std::string* error);
 
@@ -44,8 +49,9 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
 bool parseReport(const std::string& text, ProbeReport* report);
 
 // The probe program's work: checks and opens the disc as the library does, reads into
-// each title, and writes the report to `out`. Returns the exit status.
-int probeMain(const char* path, FILE* out);
+// each title from title `first` (0-based) on, and writes the report to `out` line by line,
+// so that a crash in one title leaves what was found before it. Returns the exit status.
+int probeMain(const char* path, size_t first, FILE* out);
 
 } // namespace disc
 } // namespace wyc

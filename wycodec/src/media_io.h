@@ -36,6 +36,8 @@ public:
     ~Input();
     AVFormatContext* ctx = nullptr;
     std::unique_ptr<IoOwner> io; // owns ctx->pb when set
+    // A DVD or Blu-ray title's listed length (µs), where reading it ends; 0 for other sources.
+    int64_t titleUs = 0;
 
 private:
     friend std::unique_ptr<Input> openInput(const Source&, const std::atomic<int>*, std::string*);

@@ -10,6 +10,8 @@
 // Each part has its file: Selection (the source streams a task reads), OutputFile,
 // Timeline, TranscodeTask and copy_range.
 #pragma once
+#include <cstdio>
+
 #include "OutputFile.h"
 #include "Selection.h"
 #include "Timeline.h"
@@ -51,11 +53,33 @@ inline TaskEnd feedRange(const Input& in, const Settings& s, const Selection& se
                          const std::atomic<int>& stop, std::atomic<int64_t>& position,
                          std::string* error)
 {
-    if (lossless)
-        return copyRange(in, sel, out, start, duration, stop, position, error);
-    TranscodeTask task(in, s, sel, start, duration);
-    return task.prepare(out, error) ? task.run(out, stop, position, padToAlign, error)
-                                    : TaskEnd::Failed;
+    // A disc title ends at its listed length: a damaged time stamp past it is no part of it.
+    const int64_t titleUs = in.titleUs;
+    if (titleUs > 0 && int64_t(start) < titleUs &&
+        (duration == 0 || int64_t(start + duration) > titleUs))
+        duration = Time(titleUs) - start;
+    TaskEnd end;
+    if (lossless) {
+        end = copyRange(in, sel, out, start, duration, stop, position, error);
+    } else {
+        TranscodeTask task(in, s, sel, start, duration);
+        end = task.prepare(out, error) ? task.run(out, stop, position, padToAlign, error)
+                                       : TaskEnd::Failed;
+    }
+    // ... and its data must reach that length: the disc library may end a damaged title early.
+    const int64_t kSlackUs = 500000;
+    if (end == TaskEnd::Completed && titleUs > 0 && int64_t(start) < titleUs &&
+        position.load() + kSlackUs < int64_t(duration)) {
+        char text[160];
+        std::snprintf(
+            text, sizeof text,
+            "read: the title's data ends at %.1f s of its %.1f s; the rest cannot be read",
+            double(int64_t(start) + position.load()) / 1e6, double(titleUs) / 1e6);
+        if (error)
+            *error = text;
+        end = TaskEnd::Failed;
+    }
+    return end;
 }
 
 } // namespace wyc
