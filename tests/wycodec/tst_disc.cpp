@@ -807,10 +807,10 @@ private slots:
                                  << QString("%1 is damaged: %2").arg(c.file, c.reason);
         QTest::newRow("clip files cut short") << d + "CLPICUT"
                                               << "Bluray"
-                                              << "disc probe";
+                                              << "whose entry point map cannot be read";
         QTest::newRow("clip files zeroed") << d + "CLPIZERO"
                                            << "Bluray"
-                                           << "empty";
+                                           << "whose entry point map cannot be read";
         QTest::newRow("VOBs missing") << d + "NOVOBS"
                                       << "DVD"
                                       << "video files";
@@ -1113,10 +1113,11 @@ private slots:
         }
     }
 
-    // A title whose clip file crashes the disc library in the probe is left out with the
-    // crash as its reason; the disc's other title opens and converts, in a folder and an
-    // image, and the disc stays a Blu-ray.
-    void crashingTitleLeavesTheOthers()
+    // A title whose clip file, cut in half, has lost its entry point map (a seek into it
+    // crashed the disc library in the probe, and the whole disc was lost, an image of it
+    // taken for a DVD) is left out with its reason; the disc's other title opens and
+    // converts, in a folder and an image.
+    void damagedClipLeavesTheOthers()
     {
         const QString folder = damagedBluray("CLIPHALF", "CLIPINF/00002.clpi", cutInHalf, false);
         QVERIFY(!folder.isEmpty());
@@ -1134,7 +1135,8 @@ private slots:
             QCOMPARE(wyc_info_open_dvd(h, path.constData()), 1);
             QCOMPARE(wyc_info_get_program_count(h), 1u + 6u);
             const QString note = text(wyc_info_get_error(h));
-            QVERIFY2(note.startsWith("title 1: the disc probe"), qPrintable(note));
+            QCOMPARE(note, QString("title 1: open: the title's play item 1 plays clip "
+                                   "00002.clpi, whose entry point map cannot be read"));
             QCOMPARE(wyc_info_set_program_index(h, 0), 1);
             QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP)), QString("1,12"));
             wyc_info_destroy(h);

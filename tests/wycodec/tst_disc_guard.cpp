@@ -108,6 +108,57 @@ private slots:
         QCOMPARE(report.titles[0].durationUs, int64_t(2000000));
     }
 
+    // A probe that dies reading a title is started again from the title after it: that
+    // title alone is left out, with the death as its reason.
+    void titleThatKillsTheProbeIsLeftOut()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath("probe");
+        QFile f(program);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        // Titles 2 and 4 of five kill it; a run from title N reports from title N on.
+        f.write("#!/bin/sh\n"
+                "printf 'wycodec-disc-probe 1\\nkind Bluray\\nscramble 0\\ntitles 5\\n'\n"
+                "n=${2:-0}\n"
+                "while [ $n -lt 5 ]; do\n"
+                "  [ $n = 1 ] && kill -SEGV $$\n"
+                "  [ $n = 3 ] && exit 1\n"
+                "  printf 'title %d000000 ok\\n' $n\n"
+                "  n=$((n + 1))\n"
+                "done\n"
+                "printf 'end\\n'\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        ProbeReport report;
+        std::string error;
+        QVERIFY2(probeTitles(program.toStdString(), "/disc", nullptr, &report, &error),
+                 error.c_str());
+        QCOMPARE(int(report.kind), int(DiscKind::Bluray));
+        QCOMPARE(report.titles.size(), size_t(5));
+        for (int n : {0, 2, 4}) {
+            QVERIFY(report.titles[size_t(n)].readable);
+            QCOMPARE(report.titles[size_t(n)].durationUs, int64_t(n) * 1000000);
+        }
+        QVERIFY(!report.titles[1].readable);
+        QCOMPARE(
+            report.titles[1].problem,
+            std::string("the disc probe stopped on signal 11 (Segmentation fault) reading it"));
+        QVERIFY(!report.titles[3].readable);
+        QCOMPARE(report.titles[3].problem,
+                 std::string("the disc probe failed (exit status 1) reading it"));
+        // A probe that dies before it lists the titles fails the disc.
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\nprintf 'wycodec-disc-probe 1\\nkind DVD\\nscramble 0\\n'\n"
+                "kill -SEGV $$\n");
+        f.close();
+        report = ProbeReport();
+        QVERIFY(!probeTitles(program.toStdString(), "/disc", nullptr, &report, &error));
+        QVERIFY2(error.find("signal 11") != std::string::npos, error.c_str());
+        QVERIFY(report.partial);
+        QCOMPARE(int(report.kind), int(DiscKind::Dvd));
+    }
+
     // A stop asked for while the probe runs ends it at once.
     void stopEndsTheProbe()
     {

@@ -102,6 +102,19 @@ std::string playlistDamage(const uint8_t* d, size_t size)
     return std::string();
 }
 
+// The bytes of a disc file, empty when it cannot be read.
+std::string discFile(BLURAY* bd, const std::string& path)
+{
+    void* data = nullptr;
+    int64_t size = 0;
+    std::string bytes;
+    if (bd_read_file(bd, path.c_str(), &data, &size)) {
+        bytes.assign(static_cast<const char*>(data), size_t(size));
+        std::free(data);
+    }
+    return bytes;
+}
+
 using DamageCheck = std::function<std::string(const uint8_t*, size_t)>;
 
 // The damage `check` finds in file `path` of the disc, or empty (also when it is missing).
@@ -319,13 +332,7 @@ std::string lookupDamage(BLURAY* bd, const uint8_t* d, size_t size,
             const std::string path = dir + l.clip;
             auto file = clips->find(path);
             if (file == clips->end()) {
-                void* data = nullptr;
-                int64_t read = 0;
-                std::string bytes;
-                if (bd_read_file(bd, path.c_str(), &data, &read)) {
-                    bytes.assign(static_cast<const char*>(data), size_t(read));
-                    std::free(data);
-                }
+                std::string bytes = discFile(bd, path);
                 // Checked once as read: a title's reader looks only at the clips it plays.
                 const std::string damage =
                     clipDamage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -374,6 +381,35 @@ std::string playlistProblem(BLURAY* bd, const std::string& name,
                        });
         if (!damage.empty())
             return damageReason("playlist", name, backup, damage);
+    }
+    return std::string();
+}
+
+// A clip that a title plays whose entry point map cannot be read in either copy: a seek
+// into the title takes the missing map through a null pointer. Only the title's reader
+// checks it, so that the disc's other titles still open. Empty when there is none.
+std::string missingMap(BLURAY* bd, const std::string& name)
+{
+    std::string playlist;
+    for (const char* dir : {"BDMV/PLAYLIST/", "BDMV/BACKUP/PLAYLIST/"}) {
+        playlist = discFile(bd, dir + name);
+        if (playlist.size() >= 4 && playlist.compare(0, 4, "MPLS") == 0)
+            break;
+    }
+    const auto* d = reinterpret_cast<const uint8_t*>(playlist.data());
+    for (const Lookup& l : playlistLookups(d, playlist.size())) {
+        if (!l.seeks)
+            continue;
+        bool readable = false;
+        for (const char* dir : {"BDMV/CLIPINF/", "BDMV/BACKUP/CLIPINF/"}) {
+            const std::string clip = discFile(bd, dir + l.clip);
+            EpMap m;
+            readable = readable ||
+                       readEpMap(reinterpret_cast<const uint8_t*>(clip.data()), clip.size(), &m);
+        }
+        if (!readable)
+            return "open: the title's " + l.item + " plays clip " + l.clip +
+                   ", whose entry point map cannot be read";
     }
     return std::string();
 }
@@ -447,7 +483,9 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "%05d.mpls", title.playlist);
         std::map<std::string, std::string> clips;
-        const std::string damage = playlistProblem(disc_->bd, name, &clips);
+        std::string damage = playlistProblem(disc_->bd, name, &clips);
+        if (damage.empty())
+            damage = missingMap(disc_->bd, name);
         if (!damage.empty())
             return fail(damage.c_str());
         if (bd_select_playlist(disc_->bd, uint32_t(title.playlist)) != 1)

@@ -437,12 +437,6 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
     return true;
 }
 
-namespace
-{
-
-// Runs the probe on `path`, and again after each title whose reading killed it, from the
-// title after it: such a title is left out with the crash as its reason, the others are
-// read. False (with *error) when the probe died before it listed the titles, or hung.
 bool probeTitles(const std::string& program, const std::string& path, const std::atomic<int>* abort,
                  ProbeReport* report, std::string* error)
 {
@@ -477,8 +471,6 @@ bool probeTitles(const std::string& program, const std::string& path, const std:
     }
     return ok;
 }
-
-} // namespace
 
 bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeReport* report,
                std::string* error)

@@ -45,6 +45,12 @@ bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeRepo
 bool runProbe(const std::string& program, const std::vector<std::string>& args, int limitMs,
               const std::atomic<int>* abort, ProbeReport* report, std::string* error);
 
+// Runs the probe `program` on `path`, and again after each title whose reading killed it,
+// from the title after it: such a title is left out with the death as its reason, the others
+// are read. False (with *error) when the probe died before it listed the titles, or hung.
+bool probeTitles(const std::string& program, const std::string& path, const std::atomic<int>* abort,
+                 ProbeReport* report, std::string* error);
+
 // Reads a report; false for anything but a complete, well-formed one.
 bool parseReport(const std::string& text, ProbeReport* report);
 

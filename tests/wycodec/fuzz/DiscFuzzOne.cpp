@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "FuzzFiles.h"
@@ -62,6 +64,52 @@ bool writeDisc(const std::string& root, const uint8_t* data, size_t size)
     return true;
 }
 
+// The probe survives a crash of the disc libraries, but a disc that crashes them is damage
+// the library's own checks missed: a fault, reported as the fuzzer's own crash.
+void checkProbe(const char* error)
+{
+    if (!error)
+        return;
+    for (const char* death :
+         {"the disc probe stopped on signal", "the disc probe failed", "the disc probe died"})
+        if (std::strstr(error, death)) {
+            std::fprintf(stderr, "the disc probe died: %s\n", error);
+            std::abort();
+        }
+}
+
+void waitForEnd(wyc_conv* job)
+{
+    while (!wyc_conv_is_completed(job) && !wyc_conv_is_stopped(job)) {
+    }
+}
+
+// Reads title `title` in this process as the converter and the list do: a copy of its first
+// second, a conversion of a second from its middle (a seek) and a picture a third into it.
+void readTitle(wyc_info* h, const std::string& root, int title)
+{
+    const wyc_time duration = wyc_info_get_duration(h);
+    if (unsigned char* picture = wyc_info_get_video_image(h, duration / 3, 1, 0, 0, 0))
+        wyc_info_free_video_image(h, picture);
+    const std::string output = scratchPath("wyc_disc_fuzz_out") + ".mkv";
+    for (const bool lossless : {true, false}) {
+        wyc_conv* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
+        wyc_cfg* cfg = fuzzSettings(lossless);
+        wyc_cfg_set_program_index(cfg, title);
+        if (wyc_conv_open_dvd(job, root.c_str(), output.c_str(), "matroska", cfg) == 1 &&
+            wyc_conv_set_range(job, lossless ? 0 : duration / 2, 1000000) == 1 &&
+            wyc_conv_start(job) == 1) {
+            waitForEnd(job);
+            wyc_conv_get_position(job);
+        }
+        checkProbe(wyc_conv_get_error(job));
+        wyc_cfg_release(cfg);
+        wyc_conv_close(job);
+        wyc_conv_destroy(job);
+    }
+    std::remove(output.c_str());
+}
+
 } // namespace
 
 void DiscFuzzOne(const uint8_t* data, size_t size)
@@ -76,7 +124,10 @@ void DiscFuzzOne(const uint8_t* data, size_t size)
             wyc_info_get_format_name(h);
             wyc_info_get_metadata(h, WYC_KEY_DISC_SCRAMBLE);
         }
-        if (wyc_info_open_dvd(h, root.c_str()) == 1) {
+        const int opened = wyc_info_open_dvd(h, root.c_str());
+        // The open's error, or its note on the titles left out.
+        checkProbe(wyc_info_get_error(h));
+        if (opened == 1) {
             const unsigned programs = wyc_info_get_program_count(h);
             for (unsigned n = 0; n < programs && n < 8; ++n) {
                 if (wyc_info_set_program_index(h, int(n)) != 1)
@@ -87,9 +138,11 @@ void DiscFuzzOne(const uint8_t* data, size_t size)
                 wyc_info_get_audio_count(h);
                 wyc_info_get_subtitle_count(h);
                 wyc_info_get_chapter_count(h);
+                // The titles (never the empty placeholders after them) are read.
+                if (n < 2 && n + 6 < programs)
+                    readTitle(h, root, int(n));
             }
         }
-        wyc_info_get_error(h);
         wyc_info_close(h);
         wyc_info_destroy(h);
     }

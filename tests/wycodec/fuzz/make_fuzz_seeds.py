@@ -2,7 +2,8 @@
 """Writes the seeds of the disc, merge and player fuzzers (run by hand; the seeds are kept
 in the tree):
   disc_seeds/dvd.bin, bluray.bin: a one-title DVD and a one-playlist Blu-ray, packed as
-    DiscFuzzOne reads them (a kind byte, then [file number][16-bit length][bytes] records)
+    DiscFuzzOne reads them (a kind byte, then [file number][16-bit length][bytes] records);
+    bluray-clip-cut.bin: the Blu-ray with its clip information file cut in half
   merge_seeds/*.bin: two short clips, packed as MergeFuzzOne reads them
   player_seeds/*: short clips in a few containers"""
 import os
@@ -56,7 +57,7 @@ def dvd_seed(work):
     return pack(0, folder, DVD_FILES)
 
 
-def bluray_seed(work):
+def bluray_seed(work, cut_clip=False):
     bdmv = os.path.join(work, "BD", "BDMV")
     for sub in ("STREAM", "CLIPINF", "PLAYLIST"):
         os.makedirs(os.path.join(bdmv, sub), exist_ok=True)
@@ -66,8 +67,9 @@ def bluray_seed(work):
            "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", "-pix_fmt", "yuv420p",
            "-c:a", "ac3", "-b:a", "64k", "-ac", "2", "-f", "mpegts", "-mpegts_m2ts_mode", "1", m2ts)
     streams, keys, first = fx.bd_probe(m2ts)
+    clpi = fx.bd_clpi(m2ts, streams, keys, first, 1)
     with open(os.path.join(bdmv, "CLIPINF", "00001.clpi"), "wb") as f:
-        f.write(fx.bd_clpi(m2ts, streams, keys, first, 1))
+        f.write(clpi[:len(clpi) // 2] if cut_clip else clpi)
     with open(os.path.join(bdmv, "PLAYLIST", "00001.mpls"), "wb") as f:
         f.write(fx.bd_mpls("00001", streams, first, 1, [0, 0.5]))
     with open(os.path.join(bdmv, "index.bdmv"), "wb") as f:
@@ -91,6 +93,7 @@ def main():
         seeds = {
             "disc_seeds/dvd.bin": dvd_seed(work),
             "disc_seeds/bluray.bin": bluray_seed(work),
+            "disc_seeds/bluray-clip-cut.bin": bluray_seed(os.path.join(work, "cut"), cut_clip=True),
         }
         h264 = ["-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-pix_fmt", "yuv420p", "-c:a", "aac",
                 "-b:a", "32k"]
