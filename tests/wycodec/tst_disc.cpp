@@ -927,6 +927,22 @@ private slots:
         wyc_info_destroy(h);
     }
 
+    // Titles left out by the disc's open and by the probe are named by their numbers on
+    // the disc: title set 1 damaged in both copies, title 2's VOB missing.
+    void leftOutTitlesKeepTheirNumbers()
+    {
+        const QString disc = damagedDvd("SETANDVOB", "VTS_01_0.IFO", vobuMapWraps, QString(), true);
+        QVERIFY(QFile::remove(disc + "/VIDEO_TS/VTS_02_1.VOB"));
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
+        QCOMPARE(wyc_info_get_program_count(h), 2u + 6u);
+        const QString note = text(wyc_info_get_error(h));
+        QVERIFY2(note.startsWith("title 1: open: the DVD's VTS_01_0.IFO is damaged: ") &&
+                     note.contains("; title 2: open: cannot read the title's video files"),
+                 qPrintable(note));
+        wyc_info_destroy(h);
+    }
+
     // A playlist the library cannot parse is left out of the titles, not taken as damage
     // that refuses the disc.
     void unparsedPlaylistIsLeftOut()

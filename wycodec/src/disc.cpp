@@ -391,11 +391,13 @@ std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::at
             readable.push_back(std::move(model->titles[n]));
             continue;
         }
-        left += (left.empty() ? "" : ", ") + std::to_string(n + 1);
+        // Numbered as the disc lists them, with any titles its open left out.
+        const int number = model->titles[n].dvdTitle > 0 ? model->titles[n].dvdTitle : int(n) + 1;
+        left += (left.empty() ? "" : ", ") + std::to_string(number);
         if (problem.empty())
             problem = report.titles[n].problem;
     }
-    // Numbered as the disc lists them; the titles the disc's own open left out come first.
+    // After the titles the disc's own open left out.
     if (!left.empty())
         model->unreadable +=
             (model->unreadable.empty() ? "" : "; ") +

@@ -34,8 +34,8 @@ struct DiscTitle {
     std::vector<DiscChapter> chapters;
     std::vector<DiscTrack> audio, subtitle;
     std::string clip; // Blu-ray: "first clip,playlist"
-    // DVD: title set, title number inside it, program chain
-    int vts = 0, vtsTitle = 0, pgc = 0;
+    // DVD: title set, title number inside it, program chain; its number on the disc
+    int vts = 0, vtsTitle = 0, pgc = 0, dvdTitle = 0;
     // Blu-ray: libbluray's title index and the playlist number
     uint32_t bdTitle = 0;
     int playlist = 0;

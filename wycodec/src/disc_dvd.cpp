@@ -960,6 +960,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         title.vts = ti.title_set_nr;
         title.vtsTitle = ti.vts_ttn;
         title.pgc = pgcn;
+        title.dvdTitle = t + 1;
         title.durationUs = ticksToUs(ticks(pgc->playback_time));
         // Cell start times, for the chapters (parts of the title).
         std::vector<int64_t> cellStart(size_t(pgc->nr_of_cells) + 1, 0);
