@@ -413,6 +413,18 @@ void cutToAThird(QByteArray& d)
     d.truncate(d.size() / 3);
 }
 
+// VTS_01_0.IFO: title 1's program chain claims 4 s (its playback time's seconds, BCD),
+// twice what its cells and VOB hold.
+void titleTimeDoubled(QByteArray& d)
+{
+    const int table = u32At(d, 0xCC) * kSector; // the program chain table's sector
+    const int chain = table + u32At(d, table + 8 + 4);
+    if (quint8(d[chain + 4 + 2]) == 0x02)
+        d[chain + 4 + 2] = 0x04;
+    else
+        d.clear();
+}
+
 // VTS_01_1.VOB: sector 50 opens with a video packet whose PTS (1.18 s) gets bit 22 set,
 // 46.6 s later than its neighbours.
 void vobPtsFlipped(QByteArray& d)
@@ -1050,6 +1062,8 @@ private slots:
             << "title 2: its data ends at 2.9 s of its 95073.9 s";
         QTest::newRow("VOB time stamp flipped")
             << damagedDvd("VOBPTS", "VTS_01_1.VOB", vobPtsFlipped) << "";
+        QTest::newRow("title listed twice as long as its VOB")
+            << damagedDvd("TIMEDOUBLED", "VTS_01_0.IFO", titleTimeDoubled) << "";
     }
 
     void damagedTitlesConvertWholeOrFail()
@@ -1072,7 +1086,7 @@ private slots:
             listed << wyc_info_get_duration(h) / 1e6;
         }
         wyc_info_destroy(h);
-        const bool dvd = disc.contains("VOB");
+        const bool dvd = disc.contains("damaged-dvd");
         const QString dir = TestMedia::scratchDir("damaged-titles");
         for (int t = 0; t < listed.size(); ++t) {
             for (const bool lossless : {false, true}) {
