@@ -466,10 +466,13 @@ public:
             std::string target = from + "/" + name;
             const size_t dot = name.find_last_of('.');
             const std::string stem = name.substr(0, dot);
-            if (dot != std::string::npos && strcasecmp(name.c_str() + dot, ".IFO") == 0 &&
-                std::find(replaced.begin(), replaced.end(), stem) != replaced.end())
-                target = from + "/" + stem + name.substr(dot, 1) +
-                         (name[dot + 1] == 'i' ? "bup" : "BUP");
+            const bool ifo =
+                dot != std::string::npos && strcasecmp(name.c_str() + dot, ".IFO") == 0;
+            // The library finds the files in either case.
+            if (ifo && std::any_of(replaced.begin(), replaced.end(), [&](const std::string& r) {
+                    return strcasecmp(r.c_str(), stem.c_str()) == 0;
+                }))
+                target = from + "/" + stem + (name[dot + 1] == 'i' ? ".bup" : ".BUP");
             const std::string link = dir_ + "/VIDEO_TS/" + name;
             if (::symlink(target.c_str(), link.c_str()) != 0)
                 return false;
