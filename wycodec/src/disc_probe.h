@@ -1,7 +1,7 @@
 // The disc libraries do not promise safety on damaged input (a truncated IFO frees
 // twice, a damaged clip file makes a seek crash), so a DVD or Blu-ray structure is read
 // first by a short-lived probe program (wycodec-disc-probe, installed beside the
-// library). Only a disc whose probe survives is opened in the library's own process.
+// library). Only the titles whose probe survives are opened in the library's own process.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -33,8 +33,10 @@ struct ProbeReport {
 };
 
 // The probe's verdict on a path that may hold a DVD or a Blu-ray, once per disc (kept
-// while the disc's files are unchanged). False with *error when the probe died, hung or
-// answered what cannot be read; the program then treats the disc as unreadable.
+// while the disc's files are unchanged): a title whose reading killed the probe is left out
+// with that reason (probeTitles). False with *error when the probe died before it listed the
+// titles, hung or answered what cannot be read; the program then treats the disc as
+// unreadable, of the kind the probe told before it died (report.partial), if it did.
 bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeReport* report,
                std::string* error);
 
