@@ -464,7 +464,13 @@ bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* er
         ost->time_base = ist->time_base;
         ost->avg_frame_rate = ist->avg_frame_rate;
         ost->r_frame_rate = ist->r_frame_rate;
-        ost->sample_aspect_ratio = ist->sample_aspect_ratio;
+        // The container's pixel aspect where it has one, else the picture's: the muxer
+        // refuses a stream whose two values disagree.
+        const AVRational sar =
+            ist->sample_aspect_ratio.num ? ist->sample_aspect_ratio : par->sample_aspect_ratio;
+        ost->sample_aspect_ratio = sar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO)
+            ost->codecpar->sample_aspect_ratio = sar;
         ost->disposition = ist->disposition & ~AV_DISPOSITION_ATTACHED_PIC;
         ok = av_dict_copy(&ost->metadata, ist->metadata, 0) >= 0 ||
              setError(error, "copy: out of memory");
