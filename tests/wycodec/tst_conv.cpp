@@ -346,6 +346,85 @@ private slots:
                  QString("44100"));
     }
 
+    // A source of one picture converts as ffmpeg converts it: the picture for one frame's
+    // time, or held as long as the sound where the source has sound. Still pictures, a clip
+    // of one frame and a clip cut short after its first picture.
+    void onePictureSourcesConvert_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<double>("sound"); // seconds of sound in the source
+        const QStringList picture{"-f",        "lavfi", "-i", "testsrc2=size=320x240:rate=25",
+                                  "-frames:v", "1"};
+        for (const char* ext : {"png", "jpg", "bmp", "webp"})
+            QTest::newRow(ext) << TestMedia::fixture(QString("conv_still.") + ext, picture) << 0.0;
+        QTest::newRow("one-frame clip")
+            << TestMedia::fixture("conv_one_frame.mp4",
+                                  picture + QStringList{"-c:v", "libx264", "-preset", "ultrafast"})
+            << 0.0;
+        QTest::newRow("one-frame clip with sound")
+            << TestMedia::fixture("conv_one_frame_sound.mp4",
+                                  {"-f", "lavfi", "-i",
+                                   "testsrc2=size=320x240:rate=25:duration=0.04", "-f", "lavfi",
+                                   "-i", "sine=duration=2", "-c:v", "libx264", "-preset",
+                                   "ultrafast", "-c:a", "aac"})
+            << 2.0;
+        // Ten pictures in MPEG-TS, cut inside the second picture's first transport packet.
+        const QString ten = TestMedia::fixture(
+            "conv_ten_frames.ts", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
+                                   "-frames:v", "10", "-c:v", "libx264", "-preset", "ultrafast"});
+        QList<int> packets; // where each picture's packet starts
+        for (const QByteArray& line :
+             TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+                                        "packet=pos", "-of", "csv=p=0", ten})
+                 .out.split('\n'))
+            if (!line.trimmed().isEmpty())
+                packets.append(line.split(',').first().toInt());
+        QFile f(ten);
+        QVERIFY(packets.size() == 10 && f.open(QIODevice::ReadOnly));
+        QTest::newRow("cut short after the first picture")
+            << TestMedia::placeFile(TestMedia::scratchDir("conv") + "/cut_short.ts",
+                                    f.readAll().left(packets[1] + 94))
+            << 0.0;
+    }
+    void onePictureSourcesConvert()
+    {
+        QFETCH(QString, source);
+        QFETCH(double, sound);
+        QVERIFY(!source.isEmpty());
+        const QString out = TestMedia::scratchDir("conv") + "/one_picture_" +
+                            QString(QTest::currentDataTag()).replace(' ', '_') + ".mp4";
+        // ffmpeg decodes one picture from it.
+        QCOMPARE(frameHashes({"-i", source, "-map", "0:v"}).size(), 1);
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+        wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+        wyc_cfg_set_frame_rate(cfg, 25, 1);
+        Conversion c;
+        c.job = wyc_conv_create(-1);
+        QString error;
+        const int r = wyc_conv_open(c.job, source.toUtf8().constData(), out.toUtf8().constData(),
+                                    "mp4", cfg) == 1 &&
+                              wyc_conv_set_range(c.job, 0, 0) == 1 && wyc_conv_start(c.job) == 1
+                          ? runConvJob(c.job, &error)
+                          : -1;
+        wyc_cfg_release(cfg);
+        QVERIFY2(r == 1, qPrintable(error));
+        QCOMPARE(wyc_conv_close(c.job), 1);
+
+        const QJsonArray v = probeStreams(out, "video");
+        QCOMPARE(v.size(), 1);
+        QCOMPARE(v[0].toObject().value("width").toInt(), 320);
+        // One frame at 25 fps, or a picture for every frame of the sound.
+        const int frames = frameHashes({"-i", out, "-map", "0:v"}).size();
+        const int expected = sound > 0 ? int(sound * 25 + 0.5) : 1;
+        QVERIFY2(qAbs(frames - expected) <= 1,
+                 qPrintable(QString("%1 pictures, %2 wanted").arg(frames).arg(expected)));
+        QCOMPARE(probeStreams(out, "audio").size(), sound > 0 ? 1 : 0);
+        if (sound > 0)
+            QVERIFY2(qAbs(durationSeconds(out) - sound) < 0.1,
+                     qPrintable(QString::number(durationSeconds(out))));
+    }
+
     // A transcode writes the chosen sound's language, not "und".
     void transcodeKeepsTheAudioLanguage_data()
     {
