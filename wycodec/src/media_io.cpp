@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "disc.h"
+#include "fragment_length.h"
 #include "global.h"
 #include "stream.h"
 
@@ -160,6 +161,7 @@ std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* a
         av_dict_free(&d);
     if (r < 0)
         return fail("stream info: " + errorText(r));
+    mendUnknownMp4Length(ctx);
     // An interrupted probe may still answer with half the facts: treat it as failed.
     if (interruptCallback(const_cast<std::atomic<int>*>(abort)))
         return fail("interrupted");
