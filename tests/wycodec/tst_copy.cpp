@@ -307,6 +307,49 @@ private slots:
         QCOMPARE(TestMedia::packetHashes(out, "v"), TestMedia::packetHashes(peer, "v"));
     }
 
+    // A bare H.264 stream has no time stamps: the copy times its pictures by their
+    // durations, as ffmpeg's copy does, into a bare stream or a container. A range from
+    // inside it cannot find its key frame by time (ffmpeg's copy of one is empty): refused,
+    // with the reason.
+    void bareStreamCopies_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("to h264") << "h264"
+                                 << "h264";
+        QTest::newRow("to mp4") << "mp4"
+                                << "mp4";
+        QTest::newRow("to matroska") << "matroska"
+                                     << "mkv";
+    }
+    void bareStreamCopies()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        const QString bare = TestMedia::fixture(
+            "copy_bare.h264", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
+                               "-c:v", "libx264", "-preset", "ultrafast", "-g", "25"});
+        QVERIFY(!bare.isEmpty());
+        const auto [out, peer] = rowOutputs("bare_", ext);
+        QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", bare, "-c", "copy",
+                                          "-f", format, peer})
+                    .exitCode == 0);
+        QString error;
+        QVERIFY2(copyRange(bare, out, format, nullptr, 0, 0, &error) == 1, qPrintable(error));
+        QCOMPARE(TestMedia::packetHashes(out, "v"), TestMedia::packetHashes(peer, "v"));
+        const QStringList shown = shownPictures(out);
+        QCOMPARE(shown.size(), 50);
+        QCOMPARE(shown, shownPictures(bare));
+        if (format != "h264")
+            QVERIFY2(qAbs(durationSeconds(out) - durationSeconds(peer)) <= 0.04,
+                     qPrintable(QString("%1 s, ffmpeg's copy %2 s")
+                                    .arg(durationSeconds(out))
+                                    .arg(durationSeconds(peer))));
+
+        QCOMPARE(copyRange(bare, out, format, nullptr, 1000000, 0, &error), 0);
+        QVERIFY2(error.contains("time stamps"), qPrintable(error));
+    }
+
     // A track in a codec nothing knows cannot go into any container: the copy leaves it
     // out and keeps the others, where it once failed to start.
     void unknownTrackIsLeftOut()
