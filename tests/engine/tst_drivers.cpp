@@ -63,6 +63,55 @@ QString longSource()
                                "libx264", "-preset", "ultrafast", "-c:a", "aac", "-shortest"});
 }
 
+// Matroska without a file title: H.264 in English, and two AC-3 tracks whose names say what
+// they are ("English AC3", "Deutsch AC3").
+QString titledTracksMkv()
+{
+    return TestMedia::fixture("titled_tracks.mkv", {"-f",
+                                                    "lavfi",
+                                                    "-i",
+                                                    "testsrc2=size=320x240:rate=25:duration=1",
+                                                    "-f",
+                                                    "lavfi",
+                                                    "-i",
+                                                    "sine=frequency=440:duration=1",
+                                                    "-map",
+                                                    "0:v",
+                                                    "-map",
+                                                    "1:a",
+                                                    "-map",
+                                                    "1:a",
+                                                    "-c:v",
+                                                    "libx264",
+                                                    "-preset",
+                                                    "ultrafast",
+                                                    "-c:a",
+                                                    "ac3",
+                                                    "-metadata:s:v:0",
+                                                    "language=eng",
+                                                    "-metadata:s:a:0",
+                                                    "language=eng",
+                                                    "-metadata:s:a:0",
+                                                    "title=English AC3",
+                                                    "-metadata:s:a:1",
+                                                    "language=ger",
+                                                    "-metadata:s:a:1",
+                                                    "title=Deutsch AC3"});
+}
+
+// Converts `item` alone with the sequential driver: its output, empty when it failed.
+QString convertAlone(ZqVideoConvertItem* item)
+{
+    QMultiConvertController driver;
+    QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
+    QSignalSpy all(&driver, &QMultiConvertController::emitConverterFinishedAll);
+    driver.startConvertList({item});
+    const bool ended = !all.isEmpty() || all.wait(kDriverRunTimeoutMs);
+    return ended && all.count() == 1 && finishedOne.count() == 1 && finishedOne[0][1].toBool()
+               ? item->getOutputPath()
+               : QString();
+}
+
 QString copyTo(const QString& from, const QString& name)
 {
     const QString to = TestMedia::scratchDir("sources") + "/" + name;
@@ -214,14 +263,7 @@ private slots:
         QVERIFY(item);
         item->m_editConfig.m_audioTag.m_composer = "Composer Ü";
         item->m_editConfig.m_audioTag.m_date = "1999-01-01";
-        QMultiConvertController driver;
-        QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
-        QSignalSpy all(&driver, &QMultiConvertController::emitConverterFinishedAll);
-        driver.startConvertList({item});
-        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, kDriverRunTimeoutMs);
-        QCOMPARE(finishedOne.count(), 1);
-        QVERIFY(finishedOne[0][1].toBool());
-        const QString out = item->getOutputPath();
+        const QString out = convertAlone(item);
         QVERIFY(out.endsWith("." + ext));
         const QJsonObject probe = probeJson(out);
         QVERIFY(codecsOf(probe).contains(ext == "mp3" ? "mp3" : "aac"));
@@ -245,6 +287,47 @@ private slots:
         }
         QVERIFY2(cover, qPrintable(QJsonDocument(mutagen).toJson()));
         QVERIFY(composer);
+    }
+
+    // A track's name is not the file's title: a Matroska file with named sound tracks and no
+    // title converts without one (read back by ffprobe and mutagen), and a transcode keeps
+    // the picture's language as it keeps the sound's.
+    void trackNamesAreNotFileTags_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("mp4") << "mp4";
+        QTest::newRow("mp3") << "mp3";
+    }
+    void trackNamesAreNotFileTags()
+    {
+        QFETCH(QString, ext);
+        const QString source = titledTracksMkv();
+        QVERIFY(!source.isEmpty());
+        QVERIFY(!probeJson(source).value("format").toObject().value("tags").toObject().contains(
+            "title"));
+        if (ext == "mp3") {
+            m_setting.bOnlyAudio = true;
+            m_setting.VCodecsId = -1;
+            m_setting.fileFormat = "mp3";
+            m_setting.fileExtend = "mp3";
+            m_setting.ACodecsId = 0x15001;
+        }
+        ZqVideoConvertItem* item = probeItem(source);
+        QVERIFY(item);
+        const QString out = convertAlone(item);
+        QVERIFY(out.endsWith("." + ext));
+
+        const QJsonObject probe = probeJson(out);
+        QStringList languages; // of each stream, in order
+        for (const QJsonValue& st : probe.value("streams").toArray())
+            languages << st.toObject().value("tags").toObject().value("language").toString();
+        if (ext == "mp4")
+            QCOMPARE(languages, QStringList({"eng", "eng"}));
+        const QJsonObject tags = probe.value("format").toObject().value("tags").toObject();
+        QVERIFY2(!tags.contains("title"), qPrintable(tags.value("title").toString()));
+        const QJsonObject mutagen = mutagenTags(out);
+        for (const QString& key : {"TIT2", "\u00a9nam"})
+            QVERIFY2(!mutagen.contains(key), qPrintable(QJsonDocument(mutagen).toJson()));
     }
 
     // A stop in the middle: nothing partial stays, each converting item is reported once,

@@ -111,6 +111,18 @@ QString richFirstSecond()
                               {"-i", richMp4(), "-t", "1", "-map", "0", "-c", "copy"});
 }
 
+// ffmpeg arguments of one 320x240 test picture.
+QStringList onePicture()
+{
+    return {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v", "1"};
+}
+
+// That picture in a still picture's format (by its extension).
+QString stillPicture(const QString& ext)
+{
+    return TestMedia::fixture("conv_still." + ext, onePicture());
+}
+
 double convDurationOf(const QJsonObject& p)
 {
     return p.value("format").toObject().value("duration").toString().toDouble();
@@ -344,6 +356,161 @@ private slots:
                  QString("Rich Title"));
         QCOMPARE(probeStreams(out, "audio")[0].toObject().value("sample_rate").toString(),
                  QString("44100"));
+    }
+
+    // A source of one picture converts as ffmpeg converts it: the picture for one frame's
+    // time, or held as long as the sound where the source has sound. Still pictures, a clip
+    // of one frame and a clip cut short after its first picture.
+    void onePictureSourcesConvert_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<double>("sound"); // seconds of sound in the source
+        const QStringList picture = onePicture();
+        for (const char* ext : {"png", "jpg", "bmp", "webp"})
+            QTest::newRow(ext) << stillPicture(ext) << 0.0;
+        QTest::newRow("one-frame clip")
+            << TestMedia::fixture("conv_one_frame.mp4",
+                                  picture + QStringList{"-c:v", "libx264", "-preset", "ultrafast"})
+            << 0.0;
+        QTest::newRow("one-frame clip with sound")
+            << TestMedia::fixture("conv_one_frame_sound.mp4",
+                                  {"-f", "lavfi", "-i",
+                                   "testsrc2=size=320x240:rate=25:duration=0.04", "-f", "lavfi",
+                                   "-i", "sine=duration=2", "-c:v", "libx264", "-preset",
+                                   "ultrafast", "-c:a", "aac"})
+            << 2.0;
+        // Ten pictures in MPEG-TS, cut inside the second picture's first transport packet.
+        const QString ten = TestMedia::fixture(
+            "conv_ten_frames.ts", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
+                                   "-frames:v", "10", "-c:v", "libx264", "-preset", "ultrafast"});
+        QList<int> packets; // where each picture's packet starts
+        for (const QByteArray& line :
+             TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+                                        "packet=pos", "-of", "csv=p=0", ten})
+                 .out.split('\n'))
+            if (!line.trimmed().isEmpty())
+                packets.append(line.split(',').first().toInt());
+        QFile f(ten);
+        QVERIFY(packets.size() == 10 && f.open(QIODevice::ReadOnly));
+        QTest::newRow("cut short after the first picture")
+            << TestMedia::placeFile(TestMedia::scratchDir("conv") + "/cut_short.ts",
+                                    f.readAll().left(packets[1] + 94))
+            << 0.0;
+    }
+    void onePictureSourcesConvert()
+    {
+        QFETCH(QString, source);
+        QFETCH(double, sound);
+        QVERIFY(!source.isEmpty());
+        const QString out = TestMedia::scratchDir("conv") + "/one_picture_" +
+                            QString(QTest::currentDataTag()).replace(' ', '_') + ".mp4";
+        // ffmpeg decodes one picture from it.
+        QCOMPARE(frameHashes({"-i", source, "-map", "0:v"}).size(), 1);
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+        wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+        wyc_cfg_set_frame_rate(cfg, 25, 1);
+        Conversion c;
+        c.job = wyc_conv_create(-1);
+        QString error;
+        const int r = wyc_conv_open(c.job, source.toUtf8().constData(), out.toUtf8().constData(),
+                                    "mp4", cfg) == 1 &&
+                              wyc_conv_set_range(c.job, 0, 0) == 1 && wyc_conv_start(c.job) == 1
+                          ? runConvJob(c.job, &error)
+                          : -1;
+        wyc_cfg_release(cfg);
+        QVERIFY2(r == 1, qPrintable(error));
+        QCOMPARE(wyc_conv_close(c.job), 1);
+
+        const QJsonArray v = probeStreams(out, "video");
+        QCOMPARE(v.size(), 1);
+        QCOMPARE(v[0].toObject().value("width").toInt(), 320);
+        // One frame at 25 fps, or a picture for every frame of the sound.
+        const int frames = frameHashes({"-i", out, "-map", "0:v"}).size();
+        const int expected = sound > 0 ? int(sound * 25 + 0.5) : 1;
+        QVERIFY2(qAbs(frames - expected) <= 1,
+                 qPrintable(QString("%1 pictures, %2 wanted").arg(frames).arg(expected)));
+        QCOMPARE(probeStreams(out, "audio").size(), sound > 0 ? 1 : 0);
+        if (sound > 0)
+            QVERIFY2(qAbs(durationSeconds(out) - sound) < 0.1,
+                     qPrintable(QString::number(durationSeconds(out))));
+    }
+
+    // A photo larger than any video (16000 x 9000, beyond the 8192 x 8192 a video's
+    // picture may have) probes at its size and converts, as ffmpeg decodes it.
+    void largePhotoConverts()
+    {
+        const QString photo = TestMedia::fixture(
+            "conv_photo_16000x9000.webp",
+            {"-f", "lavfi", "-i", "color=c=blue:size=16000x9000", "-frames:v", "1", "-c:v",
+             "libwebp", "-lossless", "1", "-compression_level", "0"});
+        QVERIFY(!photo.isEmpty());
+        QCOMPARE(frameHashes({"-i", photo, "-map", "0:v"}).size(), 1);
+        void* info = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open(info, photo.toUtf8().constData()), 1);
+        QCOMPARE(wyc_info_get_video_width(info), 16000);
+        QCOMPARE(wyc_info_get_video_height(info), 9000);
+        wyc_info_destroy(info);
+
+        const QString out = TestMedia::scratchDir("conv") + "/photo.mp4";
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+        wyc_cfg_set_video_size(cfg, 320, 180);
+        wyc_cfg_set_frame_rate(cfg, 25, 1);
+        Conversion c;
+        c.job = wyc_conv_create(-1);
+        QCOMPARE(convertRange(c.job, photo, out, "mp4", cfg, 0, 0), 1);
+        wyc_cfg_release(cfg);
+        const QJsonArray v = probeStreams(out, "video");
+        QCOMPARE(v.size(), 1);
+        QCOMPARE(v[0].toObject().value("width").toInt(), 320);
+        // The blue of the photo: a luma of about 41 in limited range.
+        const QByteArray stats =
+            TestMedia::run("ffprobe",
+                           {"-v", "error", "-f", "lavfi", "-i", "movie=" + out + ",signalstats",
+                            "-show_entries", "frame_tags=lavfi.signalstats.YAVG", "-of", "csv=p=0"})
+                .out;
+        QVERIFY2(qAbs(stats.trimmed().toDouble() - 41) < 4, stats.constData());
+    }
+
+    // A picture that claims more than a still picture may have (a small PNG whose header
+    // says 20000 x 20000) is refused with that limit; ffmpeg fails on it too.
+    void oversizedPictureIsRefusedWithTheLimit()
+    {
+        QFile f(stillPicture("png"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray png = f.readAll();
+        QCOMPARE(png.mid(12, 4), QByteArray("IHDR"));
+        for (int at : {16, 20}) // width, height
+            png.replace(at, 4, QByteArray::fromHex("00004e20"));
+        quint32 crc = 0xFFFFFFFF; // over the chunk's type and data
+        for (char byte : png.mid(12, 17)) {
+            crc ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (crc & 1 ? 0xEDB88320 : 0);
+        }
+        crc ^= 0xFFFFFFFF;
+        for (int i = 0; i < 4; ++i)
+            png[29 + i] = char(crc >> (24 - 8 * i));
+        const QString src = TestMedia::placeFile(TestMedia::scratchDir("conv") + "/huge.png", png);
+        QVERIFY(frameHashes({"-i", src, "-map", "0:v"}).isEmpty());
+
+        void* cfg = wyc_cfg_create();
+        wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+        Conversion c;
+        c.job = wyc_conv_create(-1);
+        const QString out = TestMedia::scratchDir("conv") + "/huge.mp4";
+        QString error;
+        const int r = wyc_conv_open(c.job, src.toUtf8().constData(), out.toUtf8().constData(),
+                                    "mp4", cfg) == 1 &&
+                              wyc_conv_set_range(c.job, 0, 0) == 1 && wyc_conv_start(c.job) == 1
+                          ? runConvJob(c.job, &error)
+                          : -1;
+        wyc_cfg_release(cfg);
+        if (r == -1)
+            error = QString::fromUtf8(wyc_conv_get_error(c.job));
+        QVERIFY2(r != 1, "converted");
+        QVERIFY2(error.contains("16384 x 16384"), qPrintable(error));
     }
 
     // A transcode writes the chosen sound's language, not "und".

@@ -102,6 +102,15 @@ QStringList picturesBetween(const QString& path, double start, double length)
                         "-map", "0:v:0"});
 }
 
+// Where a data row's output and ffmpeg's copy of the same go, in the scratch folder:
+// <prefix><row>.<ext> and <prefix><row>_ffmpeg.<ext>.
+QPair<QString, QString> rowOutputs(const QString& prefix, const QString& ext)
+{
+    const QString tag = QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+    const QString base = TestMedia::scratchDir("copy") + "/" + prefix + tag;
+    return {base + "." + ext, base + "_ffmpeg." + ext};
+}
+
 // Runs a lossless job over [start, start + length) µs of the source (0: to the end):
 // 1 completed, 0 stopped (reason in *error).
 int copyRange(const QString& src, const QString& out, const QString& format, void* cfg,
@@ -166,10 +175,7 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, ext);
         QVERIFY(!source.isEmpty());
-        const QString tag =
-            QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
-        const QString out = TestMedia::scratchDir("copy") + "/" + tag + "." + ext;
-        const QString peer = TestMedia::scratchDir("copy") + "/" + tag + "_ffmpeg." + ext;
+        const auto [out, peer] = rowOutputs("", ext);
         QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", source, "-map",
                                           "0:v", "-map", "0:a", "-c", "copy", "-f", format, peer})
                     .exitCode == 0);
@@ -223,10 +229,7 @@ private slots:
         QFETCH(QString, ext);
         QFETCH(double, keyFrame);
         QVERIFY(!source.isEmpty());
-        const QString tag =
-            QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
-        const QString out = TestMedia::scratchDir("copy") + "/range_" + tag + "." + ext;
-        const QString peer = TestMedia::scratchDir("copy") + "/range_" + tag + "_ffmpeg." + ext;
+        const auto [out, peer] = rowOutputs("range_", ext);
         QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-ss", "1", "-i", source,
                                           "-t", "0.8", "-map", "0:v", "-map", "0:a", "-c", "copy",
                                           "-f", format, peer})
@@ -249,6 +252,102 @@ private slots:
         QVERIFY2(
             qAbs(length - durationSeconds(peer)) <= 0.04,
             qPrintable(QString("%1 s, ffmpeg's copy %2 s").arg(length).arg(durationSeconds(peer))));
+    }
+
+    // A container whose pixel aspect differs from the one in the pictures (a phone's H.263
+    // 3GP, an H.264 MP4 re-tagged by a bitstream edit): the copy keeps the container's,
+    // as ffmpeg's copy does, where the muxer once refused the two values.
+    void aspectMismatchCopies_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        const QString h264 = TestMedia::fixture(
+            "copy_sar_square.mp4", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1",
+                                    "-c:v", "libx264", "-preset", "ultrafast", "-vf", "setsar=1"});
+        // The pictures say 2:1, the container 4:3.
+        const QString mp4 = TestMedia::fixture(
+            "copy_sar_mismatch.mp4", {"-i", h264, "-c", "copy", "-bsf:v",
+                                      "h264_metadata=sample_aspect_ratio=2/1", "-aspect", "16:9"});
+        const QString h263 = TestMedia::fixture(
+            "copy_sar_h263.3gp",
+            {"-f", "lavfi", "-i", "testsrc2=size=176x144:rate=15:duration=1", "-c:v", "h263"});
+        // The pictures say 12:11, the container 16:11.
+        const QString phone = TestMedia::fixture("copy_sar_mismatch.3gp",
+                                                 {"-i", h263, "-c", "copy", "-aspect", "16:9"});
+        QTest::newRow("h264 mp4 to mp4") << mp4 << "mp4"
+                                         << "mp4";
+        QTest::newRow("h264 mp4 to matroska") << mp4 << "matroska"
+                                              << "mkv";
+        QTest::newRow("h263 3gp to 3gp") << phone << "3gp"
+                                         << "3gp";
+        QTest::newRow("h263 3gp to mov") << phone << "mov"
+                                         << "mov";
+    }
+    void aspectMismatchCopies()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        QVERIFY(!source.isEmpty());
+        const auto [out, peer] = rowOutputs("sar_", ext);
+        QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", source, "-c",
+                                          "copy", "-f", format, peer})
+                    .exitCode == 0);
+        const QString expected =
+            probeStreams(peer, "video")[0].toObject().value("sample_aspect_ratio").toString();
+        // The fault is in the fixture: the pictures disagree with the container.
+        QVERIFY(expected == "4:3" || expected == "16:11");
+
+        QString error;
+        QVERIFY2(copyRange(source, out, format, nullptr, 0, 0, &error) == 1, qPrintable(error));
+        const QJsonObject v = probeStreams(out, "video")[0].toObject();
+        QCOMPARE(v.value("sample_aspect_ratio").toString(), expected);
+        QCOMPARE(v.value("display_aspect_ratio").toString(), QString("16:9"));
+        QCOMPARE(TestMedia::packetHashes(out, "v"), TestMedia::packetHashes(peer, "v"));
+    }
+
+    // A bare H.264 stream has no time stamps: the copy times its pictures by their
+    // durations, as ffmpeg's copy does, into a bare stream or a container. A range from
+    // inside it cannot find its key frame by time (ffmpeg's copy of one is empty): refused,
+    // with the reason.
+    void bareStreamCopies_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("to h264") << "h264"
+                                 << "h264";
+        QTest::newRow("to mp4") << "mp4"
+                                << "mp4";
+        QTest::newRow("to matroska") << "matroska"
+                                     << "mkv";
+    }
+    void bareStreamCopies()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        const QString bare = TestMedia::fixture(
+            "copy_bare.h264", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
+                               "-c:v", "libx264", "-preset", "ultrafast", "-g", "25"});
+        QVERIFY(!bare.isEmpty());
+        const auto [out, peer] = rowOutputs("bare_", ext);
+        QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", bare, "-c", "copy",
+                                          "-f", format, peer})
+                    .exitCode == 0);
+        QString error;
+        QVERIFY2(copyRange(bare, out, format, nullptr, 0, 0, &error) == 1, qPrintable(error));
+        QCOMPARE(TestMedia::packetHashes(out, "v"), TestMedia::packetHashes(peer, "v"));
+        const QStringList shown = shownPictures(out);
+        QCOMPARE(shown.size(), 50);
+        QCOMPARE(shown, shownPictures(bare));
+        if (format != "h264")
+            QVERIFY2(qAbs(durationSeconds(out) - durationSeconds(peer)) <= 0.04,
+                     qPrintable(QString("%1 s, ffmpeg's copy %2 s")
+                                    .arg(durationSeconds(out))
+                                    .arg(durationSeconds(peer))));
+
+        QCOMPARE(copyRange(bare, out, format, nullptr, 1000000, 0, &error), 0);
+        QVERIFY2(error.contains("time stamps"), qPrintable(error));
     }
 
     // A track in a codec nothing knows cannot go into any container: the copy leaves it

@@ -206,6 +206,39 @@ private slots:
         QCOMPARE(wyc_info_free_video_image(j.h, bmp), 1);
     }
 
+    // File tags come from the container, and from the streams only where the format keeps
+    // the file's tags there (Ogg); a Matroska track's name is no file title.
+    void fileTagsAreNotTrackNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("artist");
+        const QStringList tone{"-f", "lavfi", "-i", "sine=duration=0.5"};
+        QTest::newRow("ogg") << TestMedia::fixture("info_tagged.ogg",
+                                                   tone + QStringList{"-c:a", "libvorbis",
+                                                                      "-metadata", "title=Song",
+                                                                      "-metadata", "artist=Singer"})
+                             << "Song"
+                             << "Singer";
+        QTest::newRow("matroska, named track")
+            << TestMedia::fixture("info_named_track.mka",
+                                  tone + QStringList{"-metadata:s:a:0", "title=English AC3",
+                                                     "-metadata", "artist=Singer"})
+            << ""
+            << "Singer";
+    }
+    void fileTagsAreNotTrackNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QFETCH(QString, artist);
+        QVERIFY(!path.isEmpty());
+        Handle i;
+        QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
+        QCOMPARE(infoText(wyc_info_get_metadata(i.h, "title")), title);
+        QCOMPARE(infoText(wyc_info_get_metadata(i.h, "artist")), artist);
+    }
+
     // A close, which another thread makes to abort a reader (an import's stop), leaves the
     // reader's cover and codec configuration bytes whole until the next open.
     void handedOutBytesOutliveAClose()

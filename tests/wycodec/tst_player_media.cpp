@@ -75,6 +75,30 @@ QString fragmentedMp4()
                                   x264(30));
 }
 
+// fragmentedMp4() as some recorders write it: its header gives every length as unknown (all ones)
+// and no fragment index follows the fragments.
+QString unknownLengthMp4()
+{
+    QFile f(fragmentedMp4());
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = f.readAll();
+    const int fragments = bytes.indexOf("moof");
+    const int index = bytes.lastIndexOf("mfra");
+    if (fragments < 0)
+        return QString();
+    if (index > fragments)
+        bytes.truncate(index - 4);
+    // Where each (version 0) header box keeps its duration, from its type.
+    const QList<QPair<QByteArray, int>> fields{
+        {"mvhd", 20}, {"tkhd", 24}, {"mdhd", 20}, {"mehd", 8}};
+    for (const auto& [type, at] : fields)
+        for (int i = bytes.indexOf(type); i > 0 && i < fragments; i = bytes.indexOf(type, i + 4))
+            if (bytes[i + 4] == 0 && i + at + 4 <= fragments)
+                bytes.replace(i + at, 4, QByteArray(4, char(0xFF)));
+    return TestMedia::placeFile(QFileInfo(f).dir().filePath("wyc_media_unknown.mp4"), bytes);
+}
+
 QString source(const QString& kind)
 {
     if (kind == "raw")
@@ -165,12 +189,24 @@ private slots:
     }
 
     // Probe, player and conversion job agree with ffprobe on the length of a fragmented MP4.
+    // Where its header gives the length as unknown, which ffprobe reads as days, they take it
+    // from the fragments: ffprobe's length of the same media with its header written.
+    void fragmentedLength_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("peer"); // the same media, its length read right by ffprobe
+        QTest::newRow("fragments only") << fragmentedMp4() << fragmentedMp4();
+        QTest::newRow("unknown length") << unknownLengthMp4() << fragmentedMp4();
+    }
     void fragmentedLength()
     {
-        const QString path = fragmentedMp4();
-        QVERIFY(!path.isEmpty());
-        const double expected = WycFixtures::durationSeconds(path);
+        QFETCH(QString, path);
+        QFETCH(QString, peer);
+        QVERIFY(!path.isEmpty() && !peer.isEmpty());
+        const double expected = WycFixtures::durationSeconds(peer);
         QVERIFY(expected > 0.9 && expected < 1.2);
+        if (path != peer) // the fault is in the fixture
+            QVERIFY(WycFixtures::durationSeconds(path) > 1000);
         const QByteArray p8 = path.toUtf8();
 
         void* info = wyc_info_create(-1);

@@ -512,15 +512,16 @@ private slots:
         wyc_conv_destroy(job);
     }
 
-    // A small file claiming a huge picture fails cleanly instead of decoding it.
+    // A small file claiming a video picture larger than a video may have (9000 x 9000) fails
+    // cleanly instead of decoding it. (Still pictures may be larger: tst_conv.)
     void hugePictureFailsCleanly()
     {
-        const QString png =
-            TestMedia::fixture("huge.png", {"-f", "lavfi", "-i", "color=c=black:s=9000x9000:d=1",
-                                            "-frames:v", "1", "-pix_fmt", "gray"});
-        QVERIFY(QFile::exists(png));
+        const QString huge = TestMedia::fixture(
+            "huge_ffv1.mkv", {"-f", "lavfi", "-i", "color=c=black:s=9000x9000:d=1", "-frames:v",
+                              "1", "-pix_fmt", "gray", "-c:v", "ffv1"});
+        QVERIFY(QFile::exists(huge));
         void* h = wyc_info_create(-1);
-        if (wyc_info_open(h, png.toUtf8().constData()) == 1) {
+        if (wyc_info_open(h, huge.toUtf8().constData()) == 1) {
             unsigned char* bmp = wyc_info_get_video_image(h, 0, 1, 64, 64, 0);
             QVERIFY(!bmp);
             wyc_info_free_video_image(h, bmp);
@@ -528,7 +529,7 @@ private slots:
         wyc_info_destroy(h);
         const QString out = TestMedia::scratchDir("huge") + "/out.mp4";
         QString error;
-        QVERIFY(!convert(png, out, "mp4", false, 0, 0, &error));
+        QVERIFY(!convert(huge, out, "mp4", false, 0, 0, &error));
         QVERIFY(!QFile::exists(out));
     }
 

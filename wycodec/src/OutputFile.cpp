@@ -361,12 +361,15 @@ bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection
 {
     bool ok = sel.video < 0 || addVideoEncoder(s, in, sel.video, error);
     ok = ok && (sel.audio < 0 || addAudioEncoder(s, error));
-    // The sound keeps its language; without it a player shows "und".
-    const AVDictionaryEntry* lang =
-        ok && ast ? av_dict_get(in.ctx->streams[sel.audio]->metadata, "language", nullptr, 0)
-                  : nullptr;
-    if (lang && av_dict_set(&ast->metadata, "language", lang->value, 0) < 0)
-        ok = setError(error, "audio encoder: out of memory");
+    // The picture and the sound keep their languages; without them a player shows "und".
+    for (const auto& [ost, index] :
+         {std::make_pair(vst, sel.video), std::make_pair(ast, sel.audio)}) {
+        const AVDictionaryEntry* lang =
+            ok && ost ? av_dict_get(in.ctx->streams[index]->metadata, "language", nullptr, 0)
+                      : nullptr;
+        if (lang && av_dict_set(&ost->metadata, "language", lang->value, 0) < 0)
+            ok = setError(error, "encoder: out of memory");
+    }
     if (ok && !venc && !aenc)
         ok = setError(error, "open: nothing to convert");
     return ok;
@@ -464,7 +467,13 @@ bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* er
         ost->time_base = ist->time_base;
         ost->avg_frame_rate = ist->avg_frame_rate;
         ost->r_frame_rate = ist->r_frame_rate;
-        ost->sample_aspect_ratio = ist->sample_aspect_ratio;
+        // The container's pixel aspect where it has one, else the picture's: the muxer
+        // refuses a stream whose two values disagree.
+        const AVRational sar =
+            ist->sample_aspect_ratio.num ? ist->sample_aspect_ratio : par->sample_aspect_ratio;
+        ost->sample_aspect_ratio = sar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO)
+            ost->codecpar->sample_aspect_ratio = sar;
         ost->disposition = ist->disposition & ~AV_DISPOSITION_ATTACHED_PIC;
         ok = av_dict_copy(&ost->metadata, ist->metadata, 0) >= 0 ||
              setError(error, "copy: out of memory");

@@ -57,6 +57,7 @@ struct TranscodeTask::Impl {
     int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE; // for frames without a time
     int64_t videoFrames = 0; // handed to the encoder; the edit thread's until joined
     int64_t audioFrames = 0;
+    int64_t picturesIn = 0; // decoded pictures of the range; task thread
     Timeline timeline;
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
@@ -561,6 +562,7 @@ int TranscodeTask::Impl::decode(OutputFile& out, bool video, const AVPacket* pac
         if (usable && !done) {
             if (t >= int64_t(start))
                 position = std::max<int64_t>(position.load(), t - int64_t(start));
+            picturesIn += video;
             r = video ? renderVideo(out, t) : holdAudio(out, t);
         }
         av_frame_unref(frame);
@@ -657,7 +659,8 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop,
     d.stopEdits(); // a stop or failure: the pictures not yet edited are dropped
     if (r >= 0 && result == TaskEnd::Completed)
         r = d.checkWritten();
-    if (r >= 0 && result == TaskEnd::Completed && padToAlign)
+    // A lone picture with sound (a one-frame clip) is held while the sound plays.
+    if (r >= 0 && result == TaskEnd::Completed && (padToAlign || (d.picturesIn == 1 && d.audioOn)))
         r = d.align(out);
     if (r < 0) {
         result = TaskEnd::Failed;

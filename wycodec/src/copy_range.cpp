@@ -84,6 +84,7 @@ struct CopyRun {
     std::deque<AVPacket*> held; // read before that, in reading order
     size_t heldBytes = 0;
     std::vector<int64_t> firstUs, firstDtsUs; // per copy: earliest time held, from base
+    std::vector<int64_t> untimedNext;         // per copy, for a bare stream: the next time
 
     CopyRun(const Input& i, const Selection& s, OutputFile& o) : in(i), sel(s), out(o) {}
     ~CopyRun()
@@ -103,6 +104,9 @@ struct CopyRun {
             s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
         if (st)
             timeline.fix(pkt, st);
+        if (st && st->start_time == AV_NOPTS_VALUE && pkt->pts == AV_NOPTS_VALUE &&
+            pkt->dts == AV_NOPTS_VALUE)
+            stamp(pkt, st, s);
         const int64_t ts = !st ? AV_NOPTS_VALUE : pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
         const int64_t t =
             ts != AV_NOPTS_VALUE ? av_rescale_q(ts, st->time_base, kMicro) - origin : 0;
@@ -132,6 +136,21 @@ struct CopyRun {
             r = placed ? write(pkt, s) : hold(pkt, s, t);
         }
         return r;
+    }
+
+    // A bare stream (raw H.264) has no times: its packets follow each other by their
+    // durations, or by the frame rate, from 0. Presentation times stay unknown where
+    // pictures are reordered.
+    void stamp(AVPacket* pkt, const AVStream* st, int s)
+    {
+        int64_t& next = untimedNext[size_t(s)];
+        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+        if (pkt->duration <= 0 && rate.num > 0 && rate.den > 0)
+            pkt->duration = av_rescale_q(1, av_inv_q(rate), st->time_base);
+        pkt->dts = next;
+        if (st->codecpar->video_delay == 0)
+            pkt->pts = next;
+        next += std::max<int64_t>(pkt->duration, 0);
     }
 
     int write(AVPacket* pkt, int s)
@@ -252,6 +271,7 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     run.packets.assign(streams.size(), 0);
     run.firstUs.assign(streams.size(), AV_NOPTS_VALUE);
     run.firstDtsUs.assign(streams.size(), AV_NOPTS_VALUE);
+    run.untimedNext.assign(streams.size(), 0);
     run.timeline.open(ctx);
     for (size_t i = 0; i < streams.size(); ++i)
         run.slot[size_t(streams[i])] = int(i);
@@ -265,6 +285,13 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
         r = setError(&run.err, "copy: stream layout changed") ? 0 : AVERROR(EINVAL);
     else if (!pkt)
         r = setError(&run.err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+    // Without times (a bare video stream), the key frame before the start cannot be sought.
+    if (r >= 0 && start > 0 && sel.video >= 0 &&
+        (ctx->streams[sel.video]->start_time == AV_NOPTS_VALUE ||
+         (ctx->iformat->flags & AVFMT_NOTIMESTAMPS)))
+        r = setError(&run.err, "copy: a stream without time stamps is copied from its start only")
+                ? 0
+                : AVERROR(EINVAL);
     if (r >= 0 && start > 0)
         seekForCopy(ctx, sel, run.origin + int64_t(start));
     while (r >= 0 && run.doneCount < streams.size()) {

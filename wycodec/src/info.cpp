@@ -570,11 +570,15 @@ WYC_API const char* wyc_info_get_metadata(wyc_info* h, const char* key)
             }
             return i.cover.blob.data ? reinterpret_cast<const char*>(&i.cover.blob) : nullptr;
         }
-        // Tags: the container's, else those of the program's streams (Ogg and FLAC
-        // keep them on the audio stream).
+        // Tags: the container's, else, in Ogg, which keeps the file's tags on its streams,
+        // those of the program's streams. Elsewhere a stream's tags are the track's own (a
+        // Matroska track's name is its "title"), never the file's.
+        const bool onStreams = av_match_name("ogg", ctx->iformat->name);
         auto find = [&](const char* k) -> const char* {
             if (const char* v = dictValue(i, ctx->metadata, k))
                 return v;
+            if (!onStreams)
+                return nullptr;
             const ProgramInfo& p = i.programs[size_t(i.program)];
             for (const std::vector<int>* list : {&p.audio, &p.video})
                 for (int idx : *list)

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "disc.h"
+#include "fragment_length.h"
 #include "global.h"
 #include "stream.h"
 
@@ -153,17 +154,35 @@ std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* a
     input->ctx = ctx;
     // The probe decodes pictures too: bound their size there as well.
     std::vector<AVDictionary*> streamOpts(ctx->nb_streams, nullptr);
-    for (AVDictionary*& d : streamOpts)
-        av_dict_set_int(&d, "max_pixels", kMaxPicturePixels, 0);
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        av_dict_set_int(&streamOpts[i], "max_pixels",
+                        maxPicturePixels(ctx->streams[i]->codecpar->codec_id), 0);
     r = avformat_find_stream_info(ctx, streamOpts.empty() ? nullptr : streamOpts.data());
     for (AVDictionary*& d : streamOpts)
         av_dict_free(&d);
     if (r < 0)
         return fail("stream info: " + errorText(r));
+    mendUnknownMp4Length(ctx);
     // An interrupted probe may still answer with half the facts: treat it as failed.
     if (interruptCallback(const_cast<std::atomic<int>*>(abort)))
         return fail("interrupted");
     return input;
+}
+
+int64_t maxPicturePixels(AVCodecID codec)
+{
+    switch (codec) {
+    case AV_CODEC_ID_WEBP:
+    case AV_CODEC_ID_PNG:
+    case AV_CODEC_ID_MJPEG:
+    case AV_CODEC_ID_BMP:
+    case AV_CODEC_ID_TIFF:
+    case AV_CODEC_ID_JPEG2000:
+    case AV_CODEC_ID_JPEGLS:
+        return 16384LL * 16384LL;
+    default:
+        return kMaxPicturePixels;
+    }
 }
 
 int openOutputFile(AVIOContext** pb, const std::string& path, const std::atomic<int>* abort)

@@ -60,6 +60,9 @@ AVIOInterruptCB interruptFor(const std::atomic<int>* abort);
 
 // Largest decoded picture, in pixels: a small file can claim a huge picture.
 constexpr int64_t kMaxPicturePixels = 8192LL * 8192LL;
+// The same for a stream in `codec`: a still picture's codec may take 16384 x 16384 (the
+// largest WebP, the photos of today's phone cameras), a video's the above.
+int64_t maxPicturePixels(AVCodecID codec);
 
 // How a stream's pictures are shown upright, from its whole display matrix: a clockwise
 // turn (0, 90, 180 or 270), then a mirror image left to right when the matrix flips

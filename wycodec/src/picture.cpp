@@ -74,7 +74,7 @@ struct Decoder {
         if (!codec || avcodec_parameters_to_context(codec, stream->codecpar) < 0)
             return false;
         codec->thread_count = 1;
-        codec->max_pixels = kMaxPicturePixels;
+        codec->max_pixels = maxPicturePixels(stream->codecpar->codec_id);
         codec->pkt_timebase = stream->time_base;
         if (smallest && dec->id == AV_CODEC_ID_MJPEG)
             codec->lowres = dec->max_lowres;

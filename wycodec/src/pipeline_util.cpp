@@ -40,7 +40,7 @@ bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error,
     if (ok && r >= 0) {
         c->pkt_timebase = st->time_base;
         c->thread_count = codecThreads();
-        c->max_pixels = kMaxPicturePixels; // a small file can claim a huge picture
+        c->max_pixels = maxPicturePixels(st->codecpar->codec_id);
         AVDictionary* opts = nullptr;
         if (!charset.empty())
             r = av_dict_set(&opts, "sub_charenc", charset.c_str(), 0);

@@ -101,6 +101,7 @@ struct VideoEditRenderer::Impl {
     double factor = 1.0;
     bool flushed = false;
     int64_t lastPts = AV_NOPTS_VALUE, lastStep = 0; // output µs
+    int64_t frameUs = 0;                            // one frame of the output's grid
     int64_t offsetUs = 0;
 };
 
@@ -135,6 +136,8 @@ bool VideoEditRenderer::open(const EditSettings& settings, const Source& source,
         return false;
     }
     d_->fixedRate = output.frameRate.num > 0 && output.frameRate.den > 0;
+    if (d_->fixedRate)
+        d_->frameUs = av_rescale(1000000, output.frameRate.den, output.frameRate.num);
     if (d_->fixedRate && !d_->grid.open(d_->editor.outputWidth(), d_->editor.outputHeight(),
                                         output.pixfmt, output.frameRate, error_))
         return false;
@@ -199,8 +202,10 @@ bool VideoEditRenderer::flush(std::vector<AVFrame*>& out)
         return d_->fixedRate ? drain(d_->grid.sink, out, error_) : true;
     }
     d_->flushed = true;
-    // The last picture lasts as long as the one before it, so the grid covers it too.
-    const int64_t end = d_->lastPts == AV_NOPTS_VALUE ? 0 : d_->lastPts + d_->lastStep;
+    // The last picture lasts as long as the one before it, so the grid covers it too; a
+    // lone picture (a still, a one-frame clip) lasts one frame of the grid.
+    const int64_t step = d_->lastStep > 0 ? d_->lastStep : d_->frameUs;
+    const int64_t end = d_->lastPts == AV_NOPTS_VALUE ? 0 : d_->lastPts + step;
     const int r = av_buffersrc_close(d_->grid.src, end, AV_BUFFERSRC_FLAG_PUSH);
     if (r < 0) {
         error_ = "frame rate end: " + errorText(r);

@@ -32,7 +32,9 @@ bool PictureEditor::open(const PictureEditorSetup& setup, int srcW, int srcH, in
     m_sarDen = sarDen;
     m_error.clear();
     if (srcW <= 0 || srcH <= 0 || srcPixFmt < 0) {
-        m_error = "edit: the source has no picture";
+        // The decoders refuse a picture larger than they may take (maxPicturePixels).
+        m_error = "edit: the source has no picture of a size that can be decoded (at most "
+                  "8192 x 8192 pixels for a video, 16384 x 16384 for a still picture)";
         return false;
     }
     if (!m_work)
