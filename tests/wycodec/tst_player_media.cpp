@@ -75,16 +75,21 @@ QString fragmentedMp4()
                                   x264(30));
 }
 
-// WycFixtures::indexedVideo's first 30 pictures in one group with B-pictures, in an MPEG
-// transport stream (`m2ts`: its 192-byte packet form). Its demuxer seeks by decoding time,
-// and lands past the only key frame when asked for the first picture's time.
-QString oneGroupTransport(bool m2ts)
+// WycFixtures::indexedVideo's first 30 pictures in one group with B-pictures, in a file
+// of the given extension: an MPEG transport stream (m2ts: its 192-byte packet form), an
+// MPEG program stream, Flash video. The first two demuxers seek by decoding time, and
+// land past the only key frame when asked for the first picture's time.
+QString oneGroup(const QString& ext)
 {
-    return TestMedia::fixture(m2ts ? "wyc_media_one_group.m2ts" : "wyc_media_one_group.ts",
-                              WycFixtures::indexedVideo() +
-                                  QStringList{"-g", "250", "-keyint_min", "250", "-frames:v", "30",
-                                              "-f", "mpegts", "-mpegts_m2ts_mode",
-                                              m2ts ? "1" : "0"});
+    const QStringList format = ext == "mpg"   ? QStringList{"-f", "vob"}
+                               : ext == "flv" ? QStringList{"-f", "flv"}
+                               : ext == "m2ts"
+                                   ? QStringList{"-f", "mpegts", "-mpegts_m2ts_mode", "1"}
+                                   : QStringList{"-f", "mpegts"};
+    return TestMedia::fixture(
+        "wyc_media_one_group." + ext,
+        WycFixtures::indexedVideo() +
+            QStringList{"-g", "250", "-keyint_min", "250", "-frames:v", "30"} + format);
 }
 
 QString source(const QString& kind)
@@ -179,18 +184,18 @@ private slots:
             QVERIFY(shown.pictures > 0);
     }
 
-    // A transport stream of one group of pictures: the first picture shows, a seek to any
-    // picture of the group shows it, and playback shows every picture once, in order.
-    void transportStreamOfOneGroup_data()
+    // A clip of one group of pictures: the first picture shows, a seek to any picture of the
+    // group shows it, and playback shows every picture once, in order.
+    void clipOfOneGroup_data()
     {
-        QTest::addColumn<bool>("m2ts");
-        QTest::newRow("ts") << false;
-        QTest::newRow("m2ts") << true;
+        QTest::addColumn<QString>("ext");
+        for (const char* ext : {"ts", "m2ts", "mpg", "flv"})
+            QTest::newRow(ext) << ext;
     }
-    void transportStreamOfOneGroup()
+    void clipOfOneGroup()
     {
-        QFETCH(bool, m2ts);
-        const QByteArray path = oneGroupTransport(m2ts).toUtf8();
+        QFETCH(QString, ext);
+        const QByteArray path = oneGroup(ext).toUtf8();
         QVERIFY(!path.isEmpty());
         constexpr wyc_time kFrameUs = 40000;
         Shown shown; // outlives the player that calls into it
