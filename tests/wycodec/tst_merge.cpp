@@ -231,6 +231,25 @@ QString transportClip(int index)
     return TestMedia::fixture(QString("wyc_merge_group_%1.ts").arg(index), args.split(' '));
 }
 
+// The same range (seconds) of each source merged losslessly into `out`; true when every
+// part completed.
+bool mergeRanges(const QString& out, const QString& format, const QStringList& sources,
+                 double start, double span)
+{
+    void* m = wyc_merge_create_lossless(-1);
+    bool ok =
+        wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), nullptr) == 1 &&
+        wyc_merge_start(m) == 1;
+    for (const QString& src : sources)
+        ok = ok && !src.isEmpty() &&
+             wyc_merge_add_file(m, src.toUtf8().constData(), wyc_time(start * 1e6),
+                                wyc_time(span * 1e6), nullptr) == 1 &&
+             waitTask(m) == 1;
+    ok = wyc_merge_close(m) == 1 && ok;
+    wyc_merge_destroy(m);
+    return ok;
+}
+
 struct HashedPacket {
     double pts = 0, dts = 0, duration = 0;
     bool key = false;
@@ -481,18 +500,7 @@ private slots:
         const QStringList sources{transportClip(0), transportClip(1)};
         const QString out = TestMedia::scratchDir("merge") + "/transport_ranges.ts";
         QFile::remove(out);
-        void* m = wyc_merge_create_lossless(-1);
-        QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "mpegts", nullptr), 1);
-        QCOMPARE(wyc_merge_start(m), 1);
-        for (const QString& src : sources) {
-            QVERIFY(!src.isEmpty());
-            QCOMPARE(wyc_merge_add_file(m, src.toUtf8().constData(), wyc_time(start * 1e6),
-                                        wyc_time(span * 1e6), nullptr),
-                     1);
-            QCOMPARE(waitTask(m), 1);
-        }
-        QCOMPARE(wyc_merge_close(m), 1);
-        QCOMPARE(wyc_merge_destroy(m), 1);
+        QVERIFY(mergeRanges(out, "mpegts", sources, start, span));
         decodesCleanly(out);
 
         // Each part from its source: its packets, where it starts and ends, the sound's lead.

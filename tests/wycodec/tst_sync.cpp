@@ -1,9 +1,11 @@
 // Outputs that play like their sources: a white flash and a beep made at the same
 // instant must come out together, whatever the source's timeline looks like (late or
 // early sound, gaps, clock jumps, rate and layout switches, variable frame rate,
-// frames without times, turned phone pictures). Read back with ffmpeg.
+// frames without times, turned phone pictures, ranges from inside a group of pictures of
+// files whose demuxer seeks by decoding time). Read back with ffmpeg.
 #include <QtTest>
 
+#include <cstring>
 #include <sys/stat.h>
 
 #include "TestMedia.h"
@@ -395,9 +397,9 @@ void checkSync(const QString& kind, const QString& mode)
     // A converted range starts with the pictures and the sound of its start (the first
     // picture at the start comes up to one source picture's time late).
     if (!lossless && ranged)
-        for (const QString& type : {"video", "audio"}) {
+        for (const char* type : {"video", "audio"}) {
             const double first = firstFrameAt(out, type);
-            const double slack = type == "video" ? s.pictureGap : kSyncFrame;
+            const double slack = std::strcmp(type, "video") ? kSyncFrame : s.pictureGap;
             QVERIFY2(std::fabs(first) <= slack + 0.002,
                      qPrintable(QString("%1 starts at %2 s").arg(type).arg(first)));
         }
