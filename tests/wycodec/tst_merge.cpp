@@ -216,6 +216,68 @@ QString editListClip(const QString& kind, const QString& ext)
                               args + QStringList{"-map", "0", "-c", "copy"});
 }
 
+// A recording as a receiver or a camera writes it: an MPEG transport stream, H.264 with
+// B-pictures and a key frame every 3 s, and AAC; 6 s. The second is mirrored, so that
+// the pictures of the two have other packets.
+QString transportClip(int index)
+{
+    const QString args =
+        QString("-f lavfi -i testsrc2=size=320x240:rate=25:duration=6 -f lavfi -i "
+                "sine=frequency=%1:sample_rate=48000:duration=6 -vf %2 -c:v libx264 -preset "
+                "ultrafast -bf 2 -g 75 -keyint_min 75 -sc_threshold 0 -pix_fmt yuv420p -c:a aac "
+                "-b:a 96k -f mpegts")
+            .arg(toneOf(index))
+            .arg(index ? "hflip" : "null");
+    return TestMedia::fixture(QString("wyc_merge_group_%1.ts").arg(index), args.split(' '));
+}
+
+// The same range (seconds) of each source merged losslessly into `out`; true when every
+// part completed.
+bool mergeRanges(const QString& out, const QString& format, const QStringList& sources,
+                 double start, double span)
+{
+    void* m = wyc_merge_create_lossless(-1);
+    bool ok =
+        wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), nullptr) == 1 &&
+        wyc_merge_start(m) == 1;
+    for (const QString& src : sources)
+        ok = ok && !src.isEmpty() &&
+             wyc_merge_add_file(m, src.toUtf8().constData(), wyc_time(start * 1e6),
+                                wyc_time(span * 1e6), nullptr) == 1 &&
+             waitTask(m) == 1;
+    ok = wyc_merge_close(m) == 1 && ok;
+    wyc_merge_destroy(m);
+    return ok;
+}
+
+struct HashedPacket {
+    double pts = 0, dts = 0, duration = 0;
+    bool key = false;
+    QString hash;
+};
+
+// The packets of the file's first stream of a kind ("v" or "a"), in file order, with the
+// hashes of their data.
+QVector<HashedPacket> hashedPackets(const QString& path, const QString& kind)
+{
+    const auto r = TestMedia::run(
+        "ffprobe",
+        {"-v", "error", "-select_streams", kind + ":0", "-show_data_hash", "MD5", "-show_entries",
+         "packet=pts_time,dts_time,duration_time,flags,data_hash", "-of", "json", path});
+    QVector<HashedPacket> list;
+    for (const QJsonValue& v : QJsonDocument::fromJson(r.out).object().value("packets").toArray()) {
+        const QJsonObject o = v.toObject();
+        HashedPacket p;
+        p.pts = o.value("pts_time").toString().toDouble();
+        p.dts = o.value("dts_time").toString(o.value("pts_time").toString()).toDouble();
+        p.duration = o.value("duration_time").toString().toDouble();
+        p.key = o.value("flags").toString().startsWith('K');
+        p.hash = o.value("data_hash").toString();
+        list.push_back(p);
+    }
+    return list;
+}
+
 } // namespace
 
 class MergeTest : public QObject
@@ -424,6 +486,100 @@ private slots:
         const double merged = mergeDurationOf(out) - startOf(out);
         QVERIFY2(qAbs(merged - length) <= 0.1,
                  qPrintable(QString("%1 s, the parts %2 s").arg(merged).arg(length)));
+    }
+
+    // Ranges from inside a group of pictures of transport streams (whose demuxer seeks by
+    // decoding time, landing past the key frame the range needs) merged losslessly: each
+    // part is its source's packets from the key frame before the range start to the range
+    // end, by decoding time as ffmpeg's copy cuts, the sound's from the key frame's time;
+    // each part starts where the one before ends, with its sound as far from its pictures
+    // as in its source; the file lasts as long as the parts.
+    void losslessTransportRangesKeepTheirPackets()
+    {
+        const double start = 1.5, span = 2.5; // the key frames are at 0 s and 3 s
+        const QStringList sources{transportClip(0), transportClip(1)};
+        const QString out = TestMedia::scratchDir("merge") + "/transport_ranges.ts";
+        QFile::remove(out);
+        QVERIFY(mergeRanges(out, "mpegts", sources, start, span));
+        decodesCleanly(out);
+
+        // Each part from its source: its packets, where it starts and ends, the sound's lead.
+        QStringList expected[2]; // video, sound
+        QVector<int> sizes[2];
+        QVector<double> lengths, leads;
+        for (const QString& src : sources) {
+            const double origin = startOf(src), end = origin + start + span;
+            const QVector<HashedPacket> v = hashedPackets(src, "v"), a = hashedPackets(src, "a");
+            int first = -1; // the key frame before the start
+            for (int i = 0; i < v.size(); ++i)
+                if (v[i].key && v[i].pts <= origin + start)
+                    first = i;
+            QVERIFY(first >= 0);
+            const double from = v[first].pts;
+            double begin = 1e9, until = 0;
+            int shown = 0; // pictures of the range
+            sizes[0] << 0;
+            for (int i = first; i < v.size() && v[i].dts < end; ++i) {
+                expected[0] << v[i].hash;
+                ++sizes[0].last();
+                begin = qMin(begin, v[i].pts);
+                until = qMax(until, v[i].pts + v[i].duration);
+                shown += v[i].pts >= origin + start && v[i].pts < end;
+            }
+            QCOMPARE(shown, int(span * 25 + 0.5));
+            const double pictureAt = begin;
+            sizes[1] << 0;
+            double soundAt = 1e9;
+            for (const HashedPacket& p : a)
+                if (p.pts >= from && p.pts < end) {
+                    expected[1] << p.hash;
+                    ++sizes[1].last();
+                    soundAt = qMin(soundAt, p.pts);
+                    begin = qMin(begin, p.pts);
+                    until = qMax(until, p.pts + p.duration);
+                }
+            lengths << until - begin;
+            leads << pictureAt - soundAt;
+        }
+        const QVector<HashedPacket> v = hashedPackets(out, "v"), a = hashedPackets(out, "a");
+        QStringList got[2];
+        for (const HashedPacket& p : v)
+            got[0] << p.hash;
+        for (const HashedPacket& p : a)
+            got[1] << p.hash;
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY2(got[k].size() == expected[k].size(), qPrintable(QString("%1 %2 packets of %3")
+                                                                         .arg(got[k].size())
+                                                                         .arg(k ? "sound" : "video")
+                                                                         .arg(expected[k].size())));
+            QCOMPARE(got[k], expected[k]);
+        }
+        // Part 2 follows part 1 (to a frame) with its own lead of sound to pictures.
+        const auto earliest = [](const QVector<HashedPacket>& list, int from, int n) {
+            double t = 1e9;
+            for (int i = from; i < from + n && i < list.size(); ++i)
+                t = qMin(t, list[i].pts);
+            return t;
+        };
+        const double outStart = qMin(earliest(v, 0, sizes[0][0]), earliest(a, 0, sizes[1][0]));
+        const double pictureAt = earliest(v, sizes[0][0], sizes[0][1]);
+        const double soundAt = earliest(a, sizes[1][0], sizes[1][1]);
+        const double joint = qMin(pictureAt, soundAt) - outStart;
+        qInfo("parts %.3f s and %.3f s, part 2 at %.3f s, its sound %.3f s ahead (%.3f s alone)",
+              lengths[0], lengths[1], joint, pictureAt - soundAt, leads[1]);
+        QVERIFY2(
+            joint >= lengths[0] - 0.002 && joint <= lengths[0] + kFrame,
+            qPrintable(QString("part 2 at %1 s, part 1 lasts %2 s").arg(joint).arg(lengths[0])));
+        QVERIFY2(qAbs(pictureAt - soundAt - leads[1]) <= 0.002,
+                 qPrintable(QString("pictures %1 s after the sound, in the source %2 s")
+                                .arg(pictureAt - soundAt)
+                                .arg(leads[1])));
+        const double length = mergeDurationOf(out);
+        QVERIFY2(qAbs(length - lengths[0] - lengths[1]) <= kFrame,
+                 qPrintable(QString("%1 s, the parts %2 s and %3 s")
+                                .arg(length)
+                                .arg(lengths[0])
+                                .arg(lengths[1])));
     }
 
     // Encoded merges last as long as their sources played one after another, and each

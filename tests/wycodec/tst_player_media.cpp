@@ -99,6 +99,23 @@ QString unknownLengthMp4()
     return TestMedia::placeFile(QFileInfo(f).dir().filePath("wyc_media_unknown.mp4"), bytes);
 }
 
+// WycFixtures::indexedVideo's first 30 pictures in one group with B-pictures, in a file
+// of the given extension: an MPEG transport stream (m2ts: its 192-byte packet form), an
+// MPEG program stream, Flash video. The first two demuxers seek by decoding time, and
+// land past the only key frame when asked for the first picture's time.
+QString oneGroup(const QString& ext)
+{
+    const QStringList format = ext == "mpg"   ? QStringList{"-f", "vob"}
+                               : ext == "flv" ? QStringList{"-f", "flv"}
+                               : ext == "m2ts"
+                                   ? QStringList{"-f", "mpegts", "-mpegts_m2ts_mode", "1"}
+                                   : QStringList{"-f", "mpegts"};
+    return TestMedia::fixture(
+        "wyc_media_one_group." + ext,
+        WycFixtures::indexedVideo() +
+            QStringList{"-g", "250", "-keyint_min", "250", "-frames:v", "30"} + format);
+}
+
 QString source(const QString& kind)
 {
     if (kind == "raw")
@@ -118,11 +135,14 @@ struct Shown {
     std::mutex m;
     std::condition_variable cv;
     int pictures = 0;
-    static unsigned cb(void* user, void*)
+    std::vector<int> indices; // of WycFixtures::indexedVideo's pictures
+    static unsigned cb(void* user, void* frame)
     {
         auto* s = static_cast<Shown*>(user);
+        const int index = PlayerTestUtil::frameIndex(frame);
         std::lock_guard<std::mutex> lock(s->m);
         ++s->pictures;
+        s->indices.push_back(index);
         s->cv.notify_all();
         return 1;
     }
@@ -186,6 +206,53 @@ private slots:
                      qPrintable(QString("%1 pictures played").arg(shown.pictures)));
         else
             QVERIFY(shown.pictures > 0);
+    }
+
+    // A clip of one group of pictures: the first picture shows, a seek to any picture of the
+    // group shows it, and playback shows every picture once, in order.
+    void clipOfOneGroup_data()
+    {
+        QTest::addColumn<QString>("ext");
+        for (const char* ext : {"ts", "m2ts", "mpg", "flv"})
+            QTest::newRow(ext) << ext;
+    }
+    void clipOfOneGroup()
+    {
+        QFETCH(QString, ext);
+        const QByteArray path = oneGroup(ext).toUtf8();
+        QVERIFY(!path.isEmpty());
+        constexpr wyc_time kFrameUs = 40000;
+        Shown shown; // outlives the player that calls into it
+        PlayerTestUtil::Player p;
+        QVERIFY(wyc_player_set_original_video_frame_callback(p.h, &Shown::cb, &shown));
+        QCOMPARE(wyc_player_open(p.h, path.constData(), 0, 0, 0, 0), 1);
+        QCOMPARE(wyc_player_pause(p.h), 1);
+        // Each seek is followed by showing the picture it chose.
+        for (int index : {0, 17, 29, 1, 0}) {
+            int before;
+            {
+                std::lock_guard<std::mutex> lock(shown.m);
+                before = shown.pictures;
+            }
+            QCOMPARE(wyc_player_seek(p.h, wyc_time(index) * kFrameUs), 1);
+            QCOMPARE(wyc_player_show_video_frame(p.h), 1);
+            QVERIFY2(shown.wait(before + 1), "no picture after a seek");
+            std::lock_guard<std::mutex> lock(shown.m);
+            QCOMPARE(shown.indices.back(), index);
+        }
+        {
+            std::lock_guard<std::mutex> lock(shown.m);
+            shown.indices.clear();
+            shown.pictures = 0;
+        }
+        QCOMPARE(wyc_player_stop(p.h), 1);
+        QCOMPARE(wyc_player_play(p.h), 1);
+        QVERIFY(PlayerTestUtil::waitCompleted(p.h));
+        std::vector<int> expected(30);
+        for (int i = 0; i < 30; ++i)
+            expected[size_t(i)] = i;
+        std::lock_guard<std::mutex> lock(shown.m);
+        QCOMPARE(shown.indices, expected);
     }
 
     // Probe, player and conversion job agree with ffprobe on the length of a fragmented MP4.

@@ -1,9 +1,11 @@
 // Outputs that play like their sources: a white flash and a beep made at the same
 // instant must come out together, whatever the source's timeline looks like (late or
 // early sound, gaps, clock jumps, rate and layout switches, variable frame rate,
-// frames without times, turned phone pictures). Read back with ffmpeg.
+// frames without times, turned phone pictures, ranges from inside a group of pictures of
+// files whose demuxer seeks by decoding time). Read back with ffmpeg.
 #include <QtTest>
 
+#include <cstring>
 #include <sys/stat.h>
 
 #include "TestMedia.h"
@@ -34,17 +36,18 @@ QString sound(double seconds, double at, int rate = 48000, const QString& layout
     return QString("aevalsrc='%1':s=%2:d=%3:n=1024").arg(expr).arg(rate).arg(seconds);
 }
 
-// Two transport streams joined byte for byte, the second at `offset` seconds.
-QString joinedTs(const QString& name, const QString& audioA, const QString& audioB, double offset)
+// Two transport streams joined byte for byte, the second at `offset` seconds; each made
+// from its lavfi picture and sound with `codecs`.
+QString joinedTs(const QString& name, const QStringList& partA, const QStringList& partB,
+                 double offset, const QStringList& codecs)
 {
-    const QStringList codecs{"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts"};
-    const QString a = TestMedia::fixture(
-        name + "_a.ts",
-        QStringList{"-f", "lavfi", "-i", picture(2, -1), "-f", "lavfi", "-i", audioA} + codecs);
+    const auto inputs = [](const QStringList& part) {
+        return QStringList{"-f", "lavfi", "-i", part.value(0), "-f", "lavfi", "-i", part.value(1)};
+    };
+    const QString a = TestMedia::fixture(name + "_a.ts", inputs(partA) + codecs);
     const QString b = TestMedia::fixture(
-        name + "_b.ts", QStringList{"-f", "lavfi", "-i", picture(2, 20), "-f", "lavfi", "-i",
-                                    audioB, "-output_ts_offset", QString::number(offset)} +
-                            codecs);
+        name + "_b.ts",
+        inputs(partB) + QStringList{"-output_ts_offset", QString::number(offset)} + codecs);
     const QString joined = QFileInfo(a).dir().filePath(name + ".ts");
     if (!QFile::exists(joined) && !a.isEmpty() && !b.isEmpty()) {
         QFile fa(a), fb(b), out(joined + ".part");
@@ -59,11 +62,19 @@ QString joinedTs(const QString& name, const QString& audioA, const QString& audi
     return joined;
 }
 
+// Two seconds each, a flash and a beep in the second at 0.8 s (MPEG-2 video and sound).
+QString joinedTs(const QString& name, const QString& audioA, const QString& audioB, double offset)
+{
+    return joinedTs(name, {picture(2, -1), audioA}, {picture(2, 20), audioB}, offset,
+                    {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts"});
+}
+
 struct Source {
     QString path;
-    QString container; // lossless format; empty = no lossless copy
-    double event = 0;  // flash and beep, media time
-    double length = 3; // seconds
+    QString container;              // lossless format; empty = no lossless copy
+    double event = 0;               // flash and beep, media time
+    double length = 3;              // seconds
+    double pictureGap = kSyncFrame; // the longest time from one picture to the next
     bool sound = true;
     bool turned = false;
 };
@@ -106,6 +117,35 @@ Source syncSource(const QString& kind)
         s.container = "mpegts";
         s.event = 2.8;
         s.length = 4;
+    } else if (kind == "transport group") {
+        // Two recorded segments of 3 s, each one group of pictures with B-pictures: the
+        // demuxer seeks by decoding time, and a range from inside the first group lands
+        // past its key frame.
+        s.path = joinedTs("sync_group", {picture(3, 55), sound(3, 2.2)},
+                          {picture(3, -1), "anullsrc=r=48000:cl=stereo:d=3"}, 3,
+                          {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "75",
+                           "-keyint_min", "75", "-sc_threshold", "0", "-pix_fmt", "yuv420p", "-c:a",
+                           "aac", "-f", "mpegts"});
+        s.container = "mpegts";
+        s.event = 2.2;
+        s.length = 5.95; // the pictures from 0.02 s to 5.94 s, the sound to 5.95 s
+    } else if (kind == "program stream group" || kind == "flash video group") {
+        // The other demuxers that seek by decoding time: one file of two groups of 3 s.
+        const bool ps = kind.startsWith("program");
+        const QString video = ps ? "-c:v mpeg2video -q:v 4"
+                                 : "-c:v libx264 -preset ultrafast -keyint_min 75 -sc_threshold "
+                                   "0 -pix_fmt yuv420p";
+        s.path = TestMedia::fixture(
+            ps ? "sync_group.mpg" : "sync_group.flv",
+            QStringList{"-f", "lavfi", "-i", picture(6, 55), "-f", "lavfi", "-i", sound(6, 2.2)} +
+                video.split(' ') +
+                QStringList{"-bf", "2", "-g", "75", "-c:a", ps ? "mp2" : "aac", "-f",
+                            ps ? "mpeg" : "flv"});
+        // Matroska takes no packet without a time, as a program stream has (ffmpeg's copy
+        // fails as well).
+        s.container = ps ? "mpegts" : "matroska";
+        s.event = 2.2;
+        s.length = 6;
     } else if (kind == "variable rate") {
         s.path = TestMedia::fixture("sync_vfr.mkv",
                                     QStringList{"-f", "lavfi", "-i", picture(3, 40), "-f", "lavfi",
@@ -113,6 +153,7 @@ Source syncSource(const QString& kind)
                                                 "select='lt(t\\,1)*not(mod(n\\,3))+gte(t\\,1)'",
                                                 "-fps_mode", "vfr"} +
                                         mkv);
+        s.pictureGap = 3 * kSyncFrame;
     } else if (kind == "no times") {
         s.path = TestMedia::fixture("sync_bare.h264",
                                     {"-f", "lavfi", "-i", picture(3, 40), "-c:v", "libx264",
@@ -259,16 +300,17 @@ bool convert(const QString& path, const QString& out, const QString& format, boo
     return ended == 1;
 }
 
-// The source twice, one after the other.
+// The source's range (seconds; length 0 = whole) twice, one after the other.
 bool merge(const QString& path, const QString& out, const QString& format, bool lossless,
-           QString* error)
+           double from, double length, QString* error)
 {
     void* m = lossless ? wyc_merge_create_lossless(-1) : wyc_merge_create(-1);
     void* cfg = lossless ? wyc_cfg_create() : transcodeSettings();
     bool ok = wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), cfg) == 1 &&
               wyc_merge_start(m) == 1;
     for (int i = 0; ok && i < 2; ++i)
-        ok = wyc_merge_add_file(m, path.toUtf8().constData(), 0, 0, cfg) == 1 &&
+        ok = wyc_merge_add_file(m, path.toUtf8().constData(), wyc_time(from * 1e6 + 0.5),
+                                wyc_time(length * 1e6 + 0.5), cfg) == 1 &&
              waitFor(kMerge, m, error) == 1;
     if (!ok && error->isEmpty())
         *error = QString::fromUtf8(wyc_merge_get_error(m));
@@ -277,6 +319,23 @@ bool merge(const QString& path, const QString& out, const QString& format, bool 
     wyc_merge_destroy(m);
     wyc_cfg_release(cfg);
     return ok;
+}
+
+// The time of the first decoded frame of the file's first stream of a type, from the
+// file's start.
+double firstFrameAt(const QString& path, const QString& type)
+{
+    const auto r =
+        TestMedia::run("ffprobe", {"-v", "error", "-select_streams", type.left(1) + ":0",
+                                   "-read_intervals", "%+#1", "-show_entries",
+                                   "frame=best_effort_timestamp_time", "-of", "csv=p=0", path});
+    const double start = WycFixtures::probe(path)
+                             .value("format")
+                             .toObject()
+                             .value("start_time")
+                             .toString()
+                             .toDouble();
+    return r.out.trimmed().split('\n').value(0).toDouble() - start;
 }
 
 QString list(const QList<double>& l)
@@ -321,7 +380,7 @@ void checkSync(const QString& kind, const QString& mode)
     if (lossless && s.container.isEmpty())
         return; // the container takes no lossless copy
     const bool merged = mode.endsWith("merge");
-    const bool ranged = mode.endsWith("range");
+    const bool ranged = mode.contains("range");
     const QString ext = !lossless                   ? "mp4"
                         : s.container == "matroska" ? "mkv"
                         : s.container == "mpegts"   ? "ts"
@@ -332,21 +391,32 @@ void checkSync(const QString& kind, const QString& mode)
     QFile::remove(out);
     const double from = ranged ? s.event - 0.7 : 0, length = ranged ? 2.0 : 0;
     QString error;
-    const bool ok = merged ? merge(s.path, out, format, lossless, &error)
+    const bool ok = merged ? merge(s.path, out, format, lossless, from, length, &error)
                            : convert(s.path, out, format, lossless, from, length, &error);
     QVERIFY2(ok, qPrintable(error));
+    // A converted range starts with the pictures and the sound of its start (the first
+    // picture at the start comes up to one source picture's time late).
+    if (!lossless && ranged)
+        for (const char* type : {"video", "audio"}) {
+            const double first = firstFrameAt(out, type);
+            const double slack = std::strcmp(type, "video") ? kSyncFrame : s.pictureGap;
+            QVERIFY2(std::fabs(first) <= slack + 0.002,
+                     qPrintable(QString("%1 starts at %2 s").arg(type).arg(first)));
+        }
 
     const QList<double> f = flashes(out);
     const int events = merged ? 2 : 1;
     QVERIFY2(f.size() == events, qPrintable("flashes at " + list(f)));
     // A copy cuts at the key frame before the range start.
+    const double partLength = ranged ? std::min(length, s.length - from) : s.length;
     if (!lossless || !ranged)
-        QVERIFY2(std::fabs(f[0] - (s.event - from)) <= kSyncFrame + 0.002,
-                 qPrintable(QString("flash at %1, expected %2").arg(f[0]).arg(s.event - from)));
+        for (int i = 0; i < (ranged ? events : 1); ++i) {
+            const double at = i * partLength + s.event - from;
+            QVERIFY2(std::fabs(f[i] - at) <= kSyncFrame + 0.002,
+                     qPrintable(QString("flash at %1, expected %2").arg(f[i]).arg(at)));
+        }
     // Each part within one frame of its source's length.
-    const double expected = merged   ? 2 * s.length
-                            : ranged ? std::min(length, s.length - from)
-                                     : s.length;
+    const double expected = events * partLength;
     const double slack = events * kSyncFrame + 0.002;
     if (!lossless || !ranged)
         QVERIFY2(
@@ -381,7 +451,8 @@ class SyncTest : public QObject
 private slots:
     void initTestCase() { wyc_global_init(1, 1); }
 
-    // Each source whole, as a range and merged twice; transcoded and copied.
+    // Each source whole, as a range and merged twice; transcoded and copied. The range
+    // from inside a transport stream's group of pictures is merged twice as well.
     void lateSoundTranscoded() { modes("late sound", false); }
     void lateSoundCopied() { modes("late sound", true); }
     void earlySoundTranscoded() { modes("early sound", false); }
@@ -399,6 +470,22 @@ private slots:
     void noTimesTranscoded() { modes("no times", false); }
     void turnedTranscoded() { modes("turned", false); }
     void turnedCopied() { modes("turned", true); }
+    void transportGroupTranscoded()
+    {
+        modes("transport group", false);
+        if (!QTest::currentTestFailed())
+            checkSync("transport group", "range merge");
+    }
+    void transportGroupCopied()
+    {
+        modes("transport group", true);
+        if (!QTest::currentTestFailed())
+            checkSync("transport group", "copy range merge");
+    }
+    void programStreamGroupTranscoded() { modes("program stream group", false); }
+    void programStreamGroupCopied() { modes("program stream group", true); }
+    void flashVideoGroupTranscoded() { modes("flash video group", false); }
+    void flashVideoGroupCopied() { modes("flash video group", true); }
 
     // The probe reports the size a turned picture is shown at.
     void probeShowsTurnedSize()

@@ -59,6 +59,7 @@ struct TranscodeTask::Impl {
     int64_t audioFrames = 0;
     int64_t picturesIn = 0; // decoded pictures of the range; task thread
     Timeline timeline;
+    ReadAhead ahead; // what the seek to the range start read
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
     AVFrame* heldAudio = nullptr; // the latest sound frame, rendered once the next one comes
@@ -279,10 +280,8 @@ int TranscodeTask::Impl::begin(OutputFile& out)
     const int leadIndex = videoOn ? sel.video : audioOn ? sel.audio : -1;
     const bool timed = leadIndex >= 0 && ctx->streams[leadIndex]->start_time != AV_NOPTS_VALUE &&
                        !(ctx->iformat->flags & AVFMT_NOTIMESTAMPS);
-    if (start > 0 && timed) {
-        const int64_t target = origin + int64_t(start);
-        avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
-    }
+    if (start > 0 && timed)
+        seekToKeyBefore(ctx, videoOn ? sel.video : -1, origin + int64_t(start), ahead);
     return pkt && frame && heldAudio && turned ? 0
                                                : fail("convert: out of memory", AVERROR(ENOMEM));
 }
@@ -290,7 +289,7 @@ int TranscodeTask::Impl::begin(OutputFile& out)
 // The next packet into `pkt`: 0, or 1 at the end of the source or on a stop.
 int TranscodeTask::Impl::readPacket(const std::atomic<int>& stop, TaskEnd* result)
 {
-    const int r = stop.load() ? 0 : av_read_frame(in.ctx, pkt);
+    const int r = stop.load() ? 0 : ahead.read(in.ctx, pkt);
     int next = 0;
     if (stop.load()) {
         *result = TaskEnd::Stopped; // also a read that a stop interrupted

@@ -39,19 +39,6 @@ int copySideSubtitles(OutputFile& out, int64_t from, int64_t end, int64_t offset
     return r;
 }
 
-// Seeks to the key frame at or before the range start: a copy can only cut there.
-void seekForCopy(AVFormatContext* ctx, const Selection& sel, int64_t target)
-{
-    if (sel.video >= 0) {
-        const AVStream* vs = ctx->streams[sel.video];
-        const int64_t ts = av_rescale_q(target, kMicro, vs->time_base);
-        if (avformat_seek_file(ctx, sel.video, INT64_MIN, ts, ts, 0) < 0)
-            av_seek_frame(ctx, sel.video, ts, AVSEEK_FLAG_BACKWARD);
-    } else {
-        avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0);
-    }
-}
-
 // The state of one copied range.
 //
 // A source's place on the output timeline is known only once each of its streams has
@@ -80,8 +67,9 @@ struct CopyRun {
     Timeline timeline;
     std::string err;
 
-    bool placed = false;        // offset is final
-    std::deque<AVPacket*> held; // read before that, in reading order
+    bool placed = false;         // offset is final
+    std::deque<AVPacket*> held;  // read before that, in reading order
+    std::deque<AVPacket*> early; // not video, read before the cut, in reading order
     size_t heldBytes = 0;
     std::vector<int64_t> firstUs, firstDtsUs; // per copy: earliest time held, from base
     std::vector<int64_t> untimedNext;         // per copy, for a bare stream: the next time
@@ -90,6 +78,8 @@ struct CopyRun {
     ~CopyRun()
     {
         for (AVPacket* p : held)
+            av_packet_free(&p);
+        for (AVPacket* p : early)
             av_packet_free(&p);
     }
 
@@ -107,6 +97,12 @@ struct CopyRun {
         if (st && st->start_time == AV_NOPTS_VALUE && pkt->pts == AV_NOPTS_VALUE &&
             pkt->dts == AV_NOPTS_VALUE)
             stamp(pkt, st, s);
+        return keep(pkt, s, st, position);
+    }
+
+    // A packet on the continuous timeline (`st` null: not copied).
+    int keep(AVPacket* pkt, int s, const AVStream* st, std::atomic<int64_t>& position)
+    {
         const int64_t ts = !st ? AV_NOPTS_VALUE : pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
         const int64_t t =
             ts != AV_NOPTS_VALUE ? av_rescale_q(ts, st->time_base, kMicro) - origin : 0;
@@ -114,9 +110,14 @@ struct CopyRun {
         const bool cut =
             ts != AV_NOPTS_VALUE && base == AV_NOPTS_VALUE &&
             (sel.video < 0 || (pkt->stream_index == sel.video && (pkt->flags & AV_PKT_FLAG_KEY)));
+        int r = 0;
         if (cut) {
             from = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
             base = hideLead ? start : from;
+            r = keepEarly(position);
+        } else if (st && ts != AV_NOPTS_VALUE && base == AV_NOPTS_VALUE &&
+                   pkt->stream_index != sel.video) {
+            return holdEarly(pkt);
         }
         // A range from the beginning keeps what comes before the source's zero as well
         // (what the source's edit list hides stays before the output's zero).
@@ -127,11 +128,10 @@ struct CopyRun {
         const int64_t decodeAt = inside && pkt->dts != AV_NOPTS_VALUE
                                      ? av_rescale_q(pkt->dts, st->time_base, kMicro) - origin
                                      : t;
-        int r = 0;
-        if (inside && decodeAt >= end) {
+        if (r >= 0 && inside && decodeAt >= end) {
             done[size_t(s)] = true;
             ++doneCount;
-        } else if (inside) {
+        } else if (r >= 0 && inside) {
             position = std::max<int64_t>(position.load(), std::min(t, end) - start);
             r = placed ? write(pkt, s) : hold(pkt, s, t);
         }
@@ -151,6 +151,34 @@ struct CopyRun {
         if (st->codecpar->video_delay == 0)
             pkt->pts = next;
         next += std::max<int64_t>(pkt->duration, 0);
+    }
+
+    // Sound read before the first key frame may belong after it (a muxer writes it
+    // early): it waits for the cut, then goes in from the key frame's time on.
+    int holdEarly(const AVPacket* pkt)
+    {
+        constexpr size_t kMostEarly = 1000;
+        AVPacket* copy = av_packet_clone(pkt);
+        if (!copy)
+            return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+        early.push_back(copy);
+        if (early.size() > kMostEarly) { // long before any key frame: too early to keep
+            av_packet_free(&early.front());
+            early.pop_front();
+        }
+        return 0;
+    }
+    int keepEarly(std::atomic<int64_t>& position)
+    {
+        int r = 0;
+        while (r >= 0 && !early.empty()) {
+            AVPacket* p = early.front();
+            early.pop_front();
+            const int s = slot[size_t(p->stream_index)];
+            r = keep(p, s, done[size_t(s)] ? nullptr : in.ctx->streams[p->stream_index], position);
+            av_packet_free(&p);
+        }
+        return r;
     }
 
     int write(AVPacket* pkt, int s)
@@ -279,6 +307,7 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
         ctx->streams[i]->discard = run.slot[i] >= 0 ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
     TaskEnd result = TaskEnd::Completed;
+    ReadAhead ahead;
     AVPacket* pkt = av_packet_alloc();
     int r = 0;
     if (streams.size() + (out.sideSubtitle ? 1 : 0) != out.copies.size())
@@ -293,13 +322,13 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
                 ? 0
                 : AVERROR(EINVAL);
     if (r >= 0 && start > 0)
-        seekForCopy(ctx, sel, run.origin + int64_t(start));
+        seekToKeyBefore(ctx, sel.video, run.origin + int64_t(start), ahead); // a copy cuts there
     while (r >= 0 && run.doneCount < streams.size()) {
         if (stop.load()) {
             result = TaskEnd::Stopped;
             break;
         }
-        const int got = av_read_frame(ctx, pkt);
+        const int got = ahead.read(ctx, pkt);
         // A reader's own error (a disc's scrambled packs) also ends the input.
         if ((got == AVERROR_EOF || (got < 0 && avio_feof(ctx->pb))) &&
             !(ctx->pb && ctx->pb->error < 0))

@@ -1,5 +1,7 @@
 #include "pipeline_util.h"
 
+#include <algorithm>
+
 #include "global.h"
 #include "media_io.h"
 
@@ -52,6 +54,94 @@ bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error,
         ok = setAvError(error, "decode", r);
     *out = c; // the caller frees it, opened or not
     return ok;
+}
+
+int ReadAhead::read(AVFormatContext* ctx, AVPacket* pkt)
+{
+    if (m_packets.empty())
+        return av_read_frame(ctx, pkt);
+    AVPacket* p = m_packets.front();
+    m_packets.pop_front();
+    m_bytes -= size_t(std::max(p->size, 0));
+    av_packet_move_ref(pkt, p);
+    av_packet_free(&p);
+    return 0;
+}
+
+void ReadAhead::clear()
+{
+    for (AVPacket* p : m_packets)
+        av_packet_free(&p);
+    m_packets.clear();
+    m_bytes = 0;
+}
+
+int64_t ReadAhead::findKey(AVFormatContext* ctx, int index, bool* known)
+{
+    // A long group of pictures is still found; a stream without key frames is not read whole.
+    constexpr size_t kMostPackets = 20000;
+    constexpr size_t kMostBytes = size_t(64) << 20;
+    const AVStream* st = ctx->streams[index];
+    *known = true;
+    for (;;) {
+        if (m_packets.size() >= kMostPackets || m_bytes >= kMostBytes) {
+            *known = false;
+            return AV_NOPTS_VALUE;
+        }
+        AVPacket* p = av_packet_alloc();
+        const int r = p ? av_read_frame(ctx, p) : AVERROR(ENOMEM);
+        if (r < 0) {
+            av_packet_free(&p);
+            // Only the end tells that there is no key frame; an error is the reader's to give.
+            *known = r == AVERROR_EOF || (avio_feof(ctx->pb) && !(ctx->pb && ctx->pb->error < 0));
+            return AV_NOPTS_VALUE;
+        }
+        m_packets.push_back(p);
+        m_bytes += size_t(std::max(p->size, 0));
+        const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+        if (p->stream_index == index && (p->flags & AV_PKT_FLAG_KEY) && ts != AV_NOPTS_VALUE)
+            return av_rescale_q(ts, st->time_base, kMicro);
+    }
+}
+
+int seekToKeyBefore(AVFormatContext* ctx, int video, int64_t target, ReadAhead& ahead)
+{
+    ahead.clear();
+    const AVStream* vs = video >= 0 ? ctx->streams[video] : nullptr;
+    const auto seek = [&](int64_t us) {
+        if (!vs)
+            return avformat_seek_file(ctx, -1, INT64_MIN, us, us, 0);
+        const int64_t ts = av_rescale_q(us, kMicro, vs->time_base);
+        const int r = avformat_seek_file(ctx, video, INT64_MIN, ts, ts, 0);
+        return r >= 0 ? r : av_seek_frame(ctx, video, ts, AVSEEK_FLAG_BACKWARD);
+    };
+    int64_t first = ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
+    if (vs && vs->start_time != AV_NOPTS_VALUE)
+        first = std::min(first, av_rescale_q(vs->start_time, vs->time_base, kMicro));
+    int r = 0;
+    int64_t landed = AV_NOPTS_VALUE; // the last seek that worked
+    for (int64_t back = 0;; back = back ? back * 2 : 500000) {
+        const int64_t at = target - back;
+        r = seek(at);
+        if (r < 0) {
+            // Further back than the demuxer can go (before its first key frame): the last
+            // landing it gave is the best there is.
+            if (landed != AV_NOPTS_VALUE)
+                r = seek(landed);
+            break;
+        }
+        landed = at;
+        if (!vs)
+            break;
+        bool known = false;
+        const int64_t key = ahead.findKey(ctx, video, &known);
+        const bool late = known && (key == AV_NOPTS_VALUE || key > target);
+        // Before the file's start, the key frame found is its first.
+        if (!late || at < first - 1000000 || back >= 32000000)
+            break;
+        ahead.clear();
+    }
+    return r;
 }
 
 } // namespace pipeline

@@ -1,5 +1,6 @@
 // Helpers shared by the pipeline's parts (output, tasks, stream copy).
 #pragma once
+#include <deque>
 #include <string>
 
 extern "C" {
@@ -29,6 +30,34 @@ AVRational guessFrameRate(AVFormatContext* ctx, AVStream* st);
 // charset: of a text subtitle that is not UTF-8, empty otherwise.
 bool openDecoder(const AVStream* st, AVCodecContext** out, std::string* error,
                  const std::string& charset = std::string());
+
+// Packets read to see where a seek landed, handed out before the demuxer's next ones.
+class ReadAhead
+{
+public:
+    ReadAhead() = default;
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    ~ReadAhead() { clear(); }
+    // As av_read_frame.
+    int read(AVFormatContext* ctx, AVPacket* pkt);
+    void clear();
+    // Reads on until a key frame of stream `index`: its time (µs), else AV_NOPTS_VALUE;
+    // *known false when reading stopped before one could be found (an error, too much).
+    int64_t findKey(AVFormatContext* ctx, int index, bool* known);
+
+private:
+    std::deque<AVPacket*> m_packets;
+    size_t m_bytes = 0;
+};
+
+// Seeks so that reading starts at or before the key frame the picture at `target` (µs on
+// the file's timeline) is decoded from. Demuxers that search by decoding time (MPEG
+// transport and program streams) land after it, past the group of pictures that holds the
+// target or inside it past its key frame: then it seeks again from further back, as long
+// as the key frame found comes after the target. What was read to check stays in `ahead`.
+// `video` < 0: by time alone. Negative when the first seek failed.
+int seekToKeyBefore(AVFormatContext* ctx, int video, int64_t target, ReadAhead& ahead);
 
 } // namespace pipeline
 } // namespace wyc

@@ -456,8 +456,9 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     std::vector<Pic> after;
     int r = 0;
     // A demuxer may land on a key frame after the target (it compares decoding times),
-    // or, searching by timestamps (MPEG program streams), inside the last group of
-    // pictures, where no picture decodes: then it seeks again from further back.
+    // or, searching by timestamps (MPEG transport and program streams), past the key frame
+    // of the group that holds it, where no picture decodes: then it seeks again from
+    // further back. So does a seek to 0, whose group may be the file's only one.
     for (int64_t back = 0;; back = back ? back * 2 : 500000) {
         const int64_t ts = target + m_startUs - back;
         if (mode == SeekMode::KeyForward)
@@ -521,7 +522,7 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
             }
         }
         const bool late = best && best.t > target && mode != SeekMode::KeyForward;
-        const bool missed = !best && target > 0 && mode != SeekMode::KeyForward && back < 8000000;
+        const bool missed = !best && mode != SeekMode::KeyForward && back < 8000000;
         if ((!late && !missed) || r < 0 || ts <= m_startUs - 1000000)
             break;
         flushAll();
