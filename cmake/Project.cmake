@@ -31,6 +31,9 @@ foreach(ld lld gold)
     break()
   endif()
 endforeach()
+# Every target of the project, after the checks above (which compile probes of their own).
+include(${CMAKE_CURRENT_LIST_DIR}/Werror.cmake)
+add_compile_options(${VC_WERROR_FLAGS})
 # Debug information of the sanitizer builds: line tables (-g1) are what the sanitizers' reports
 # and a debugger's backtrace need (file:line of each frame), at half the build folder and a good
 # part less compile and link time than full information (-g, with types and variables).

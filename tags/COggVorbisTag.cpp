@@ -72,14 +72,19 @@ private:
     int64_t m_read; // offset of the next byte to read into it
 };
 
+} // namespace
+
+// Not the anonymous namespace: COggVorbisTag::Page, which has linkage, holds them.
+namespace ogg_vorbis_detail
+{
 // Packet spans on one page, from its lacing values.
 struct Span {
     uint32_t lacingStart, lacingCount;
     uint32_t bodyStart, length;
     bool complete;
 };
-
-} // namespace
+} // namespace ogg_vorbis_detail
+using ogg_vorbis_detail::Span;
 
 struct COggVorbisTag::Page {
     int64_t offset = 0;

@@ -6,11 +6,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/tools/install-deps.sh"
 build="$here/build-test"
+# Warnings are errors here (VC_WERROR, with the compilers the tree is kept quiet with), so a
+# change that brings one fails rather than adding to the noise.
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVC_SANITIZE=ON -DVC_BUILD_TESTS=ON \
-  -DVC_BUILD_FUZZERS=ON >/dev/null
+  -DVC_BUILD_FUZZERS=ON -DVC_WERROR=ON >/dev/null
 cmake --build "$build"
 rel="$here/build-rel"
-cmake -S "$here" -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVC_BUILD_TESTS=ON >/dev/null
+cmake -S "$here" -B "$rel" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVC_BUILD_TESTS=ON -DVC_WERROR=ON >/dev/null
 # The benchmarks are built there too, where they are meant to run: the sanitizer build leaves them out.
 cmake --build "$rel" --target vc_acceptance vc_bench
 rc=0

@@ -22,7 +22,9 @@ EXTERNAL = {"Qt", "FFmpeg", "libass", "SDL2", "disc libraries", "—", "-"}
 GROUPS = {"kits": ["widgets/kit", "widgets/classic"]}
 SOURCE = (".h", ".hpp", ".c", ".cpp")
 HEADER = (".h", ".hpp")
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+# Quoted or in angle brackets: the build's include paths find a header of the tree either
+# way. A name that no folder of the tree has (Qt, FFmpeg, the system) belongs to no folder.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)', re.M)
 ROW = re.compile(r"^\|\s*`([^`]+)/`\s*\|.*\|\s*([^|]*?)\s*\|\s*$")
 
 
@@ -120,7 +122,8 @@ def check(root):
         for f in files(root, folder, SOURCE, folders):
             with open(f, encoding="utf-8", errors="replace") as fh:
                 text = fh.read()
-            for inc in INCLUDE.findall(text):
+            for quoted, angled in INCLUDE.findall(text):
+                inc = quoted or angled
                 owners = owner(root, folder, f, inc, index)
                 if owners and not owners & ok:
                     where = ", ".join(sorted(o + "/" for o in owners))

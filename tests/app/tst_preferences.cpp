@@ -463,9 +463,12 @@ void TestPreferences::changePath()
         seen.opened = true;
         seen.title = chooser->windowTitle();
         seen.folder = QDir(chooser->directory()).absolutePath();
+        // Qt 5 gives the chooser of getExistingDirectory() the deprecated folders-only mode,
+        // which is Directory with ShowDirsOnly: a folder mode, neither of the file modes.
+        const QFileDialog::FileMode mode = chooser->fileMode();
         seen.foldersOnly = chooser->testOption(QFileDialog::ShowDirsOnly) &&
-                           (chooser->fileMode() == QFileDialog::Directory ||
-                            chooser->fileMode() == QFileDialog::DirectoryOnly);
+                           mode != QFileDialog::AnyFile && mode != QFileDialog::ExistingFile &&
+                           mode != QFileDialog::ExistingFiles;
         if (pick.isEmpty()) {
             chooser->reject();
             return;

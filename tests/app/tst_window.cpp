@@ -50,6 +50,11 @@ QByteArray mountLine(int id, const QString& point, const QString& type, const QS
            source.toUtf8() + " ro\n";
 }
 
+} // namespace
+
+// Not the anonymous namespace: the test class, which has linkage, holds one.
+namespace app_window_detail
+{
 // Records the addresses handed to the desktop, by scheme.
 class UrlRecorder : public QObject
 {
@@ -59,6 +64,11 @@ public:
 public slots:
     void open(const QUrl& url) { urls << url; }
 };
+} // namespace app_window_detail
+
+namespace
+{
+using namespace app_window_detail;
 
 // Answers every modal dialog that shows until `done` holds: the disc load-mode question
 // with its OK, so that a disc is opened as a disc rather than tried as a plain file; any

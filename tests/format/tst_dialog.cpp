@@ -71,6 +71,11 @@ void shoot(QWidget* w, const QString& name)
     QVERIFY(w->grab().save(shotDir() + "/" + name + ".png"));
 }
 
+} // namespace
+
+// Not the anonymous namespace: the test class, which has linkage, holds one.
+namespace format_dialog_detail
+{
 // Answers every skinned message box as soon as it shows, counting them.
 class BoxAnswerer : public QObject
 {
@@ -96,6 +101,11 @@ protected:
         return false;
     }
 };
+} // namespace format_dialog_detail
+
+namespace
+{
+using namespace format_dialog_detail;
 
 // The id of a category's first profile in the normal catalogue.
 QString firstOf(const char* category)

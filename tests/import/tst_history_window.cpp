@@ -23,9 +23,9 @@
 #include "QZQTableView.h"
 #include "TestMedia.h"
 
-namespace
+// Not the anonymous namespace: the test class, which has linkage, holds them.
+namespace import_history_window_detail
 {
-
 struct FakeServices : PlatformServices {
     void revealFile(const QString& path) override { revealed << path; }
     void suspend() override {}
@@ -40,6 +40,11 @@ struct PlayerLog {
     int runs = 0;
     QString script;
 };
+} // namespace import_history_window_detail
+
+namespace
+{
+using namespace import_history_window_detail;
 
 class FakePlayer : public HistoryPlayer
 {

@@ -127,6 +127,11 @@ Source file(unsigned programs, bool opens = true)
     return s;
 }
 
+} // namespace
+
+// Not the anonymous namespace: lambdas of the test class, which has linkage, capture one.
+namespace import_worker_fake_detail
+{
 // Records the items asked for instead of making them; hands out marker pointers.
 class RecordingDrop : public QDropWidget
 {
@@ -152,6 +157,11 @@ private:
     mutable std::mutex m_lock;
     QStringList m_requests;
 };
+} // namespace import_worker_fake_detail
+
+namespace
+{
+using namespace import_worker_fake_detail;
 
 // The search timer's count when the loading phase began (the last "Searching..." record).
 double searchCount(const ImportReceiver& rx)

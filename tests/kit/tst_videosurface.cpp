@@ -48,10 +48,20 @@ std::vector<unsigned char> bgraFrame(int width, int height, int stride, int boun
     return buf;
 }
 
+} // namespace
+
+// Not the anonymous namespace: lambdas of the test class, which has linkage, capture one.
+namespace kit_videosurface_detail
+{
 struct YuvFrame {
     std::vector<unsigned char> planes[3];
     int lines[3];
 };
+} // namespace kit_videosurface_detail
+
+namespace
+{
+using namespace kit_videosurface_detail;
 
 YuvFrame yuvFrame(int width, int height, int boundary, int pad)
 {

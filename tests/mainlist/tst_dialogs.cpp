@@ -31,9 +31,10 @@
 
 using namespace ListFixtures;
 
-namespace
+// Not the anonymous namespace: the test class, which has linkage, holds them and its
+// lambdas capture them.
+namespace mainlist_dialogs_detail
 {
-
 // The list with its modal steps recorded: each dialog it would run is noted and answered.
 class ScriptedList : public QMainDlg
 {
@@ -175,8 +176,9 @@ public:
         return p;
     }
 };
+} // namespace mainlist_dialogs_detail
 
-} // namespace
+using namespace mainlist_dialogs_detail;
 
 class TestDialogs : public QObject
 {

@@ -42,6 +42,11 @@ namespace
 
 const int kRunMs = 240000;
 
+} // namespace
+
+// Not the anonymous namespace: the test class, which has linkage, holds them.
+namespace mainlist_list_detail
+{
 class FakeServices : public PlatformServices
 {
 public:
@@ -82,6 +87,11 @@ protected:
         return plugins.isEmpty() ? QMainDlg::pluginFolder() : plugins;
     }
 };
+} // namespace mainlist_list_detail
+
+namespace
+{
+using namespace mainlist_list_detail;
 
 QString copyOf(const QString& source, const QString& name)
 {

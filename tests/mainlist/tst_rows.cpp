@@ -48,6 +48,11 @@ void moveTo(QScrollAreaFrameSelection& area, QPoint at, Qt::MouseButtons held)
     QCoreApplication::sendEvent(area.viewport(), &move);
 }
 
+} // namespace
+
+// Not the anonymous namespace: lambdas of the test class, which has linkage, capture one.
+namespace mainlist_rows_detail
+{
 // A list as the controller lays it out: rows stacked in a scroll area.
 struct RowList {
     QScrollAreaFrameSelection area;
@@ -135,6 +140,11 @@ struct RowList {
         return true;
     }
 };
+} // namespace mainlist_rows_detail
+
+namespace
+{
+using namespace mainlist_rows_detail;
 
 QString sourceFile(const QString& name)
 {

@@ -197,6 +197,11 @@ void previewSettle(QWidget* w)
         QCoreApplication::processEvents();
 }
 
+} // namespace
+
+// Not the anonymous namespace: the test class, which has linkage, holds them.
+namespace player_vepreview_detail
+{
 class Services : public PlatformServices
 {
 public:
@@ -229,8 +234,9 @@ public:
         return player;
     }
 };
+} // namespace player_vepreview_detail
 
-} // namespace
+using namespace player_vepreview_detail;
 
 #define CHECK(cond)                                                                                \
     do {                                                                                           \

@@ -34,12 +34,12 @@ FILES = {
     "codec/player/Player.h": "#pragma once\n",
     "codec/play.cpp": '#include "player/Player.h"\n',
     "codec/CMakeLists.txt": "add_library(t_codec OBJECT play.cpp)\n",
-    "core/Core.h": '#pragma once\n#include "Base.h"\n#include <QString>\n',
+    "core/Core.h": '#pragma once\n#include "Base.h"\n#include <QString>\n#include <vector>\n',
     "core/sub/Deep.cpp": '#include "Core.h"\n',
     "core/CMakeLists.txt": "vc_add_library(t_core LIBS t_base t_codec)\n",
     "widgets/kit/Kit.h": '#pragma once\n#include "Base.h"\n',
     "widgets/kit/CMakeLists.txt": "vc_add_library(t_kit LIBS t_base)\n",
-    "player/Player.h": '#pragma once\n#include "Core.h"\n#include "Kit.h"\n',
+    "player/Player.h": '#pragma once\n#include <Core.h>\n#include "Kit.h"\n#include <libavcodec/avcodec.h>\n',
     "player/CMakeLists.txt": "vc_add_library(t_player LIBS t_core t_kit)\n",
     "app/main.cpp": '#include "Player.h"\n#include "widgets/kit/Kit.h"\n',
     "app/CMakeLists.txt": "add_library(t_app STATIC main.cpp)\n",
@@ -69,7 +69,8 @@ class LayeringCheck(unittest.TestCase):
 
     def test_a_tree_that_keeps_its_map_passes(self):
         # Own headers from a sub-folder, a group word, "everything above", a folder's own
-        # "player/" beside the player/ window, a path below a folder, and tests/ unchecked.
+        # "player/" beside the player/ window, a path below a folder, tests/ unchecked, and
+        # angle-bracket includes of a named folder's header and of headers outside the tree.
         code, out = self.check(self.tree())
         self.assertEqual(code, 0, out)
 
@@ -86,6 +87,11 @@ class LayeringCheck(unittest.TestCase):
             ("a header named by its path below a folder",
              {"core/Kit2.cpp": '#include "widgets/kit/Kit.h"\n'},
              "core/Kit2.cpp: includes widgets/kit/Kit.h of widgets/kit/"),
+            ("an angle-bracket include", {"widgets/kit/Angle.cpp": "#include <Core.h>\n"},
+             "widgets/kit/Angle.cpp: includes Core.h of core/"),
+            ("an angle-bracket include by its path below a folder",
+             {"base/Angle.cpp": "#include <widgets/kit/Kit.h>\n"},
+             "base/Angle.cpp: includes widgets/kit/Kit.h of widgets/kit/"),
             ("a link", {"base/CMakeLists.txt": "vc_add_library(t_base LIBS t_core)\n"},
              "base/CMakeLists.txt: links t_core of core/"),
             ("an include path", {"codec/CMakeLists.txt":

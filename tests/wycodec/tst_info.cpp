@@ -12,9 +12,9 @@
 
 using namespace WycFixtures;
 
-namespace
+// Not the anonymous namespace: lambdas of the test class, which has linkage, capture one.
+namespace wycodec_info_detail
 {
-
 struct Handle {
     void* h = wyc_info_create(-1);
     ~Handle()
@@ -23,6 +23,11 @@ struct Handle {
         wyc_info_destroy(h);
     }
 };
+} // namespace wycodec_info_detail
+
+namespace
+{
+using namespace wycodec_info_detail;
 
 QString infoText(const char* s)
 {

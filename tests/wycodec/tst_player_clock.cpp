@@ -62,6 +62,11 @@ struct Arrivals {
     }
 };
 
+} // namespace
+
+// Not the anonymous namespace: lambdas of the test class, which has linkage, capture one.
+namespace wycodec_player_clock_detail
+{
 // Holds the player's decoding thread at its next unit of work while closed.
 struct DecoderGate {
     std::mutex m;
@@ -92,6 +97,11 @@ struct DecoderGate {
         cv.notify_all();
     }
 };
+} // namespace wycodec_player_clock_detail
+
+namespace
+{
+using namespace wycodec_player_clock_detail;
 
 // The frame numbers of the pictures shown, in order.
 struct Shown {

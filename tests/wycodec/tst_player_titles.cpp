@@ -36,9 +36,19 @@ QByteArray titlesUtf8(const QString& s)
     return s.toUtf8();
 }
 
+} // namespace
+
+// Not the anonymous namespace: a test's local Seek, whose function has linkage, holds one.
+namespace wycodec_player_titles_detail
+{
 // The colour of the frame the fixtures draw round each DVD clip, from the chroma
 // of the original picture's corner.
 enum Border { Other, Red, Yellow, White };
+} // namespace wycodec_player_titles_detail
+
+namespace
+{
+using namespace wycodec_player_titles_detail;
 
 Border borderOf(void* frame)
 {

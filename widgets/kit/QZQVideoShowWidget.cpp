@@ -59,10 +59,21 @@ void decrementPending(std::atomic<int>& count)
 const int kSpareBlocks = 6;
 const size_t kSpareBytes = size_t(48) << 20;
 
+} // namespace
+
+// Not the anonymous namespace: QZQVideoShowWidgetPrivate, which has linkage, holds them.
+namespace video_show_detail
+{
 struct Block {
     unsigned char* data;
     size_t size;
 };
+
+} // namespace video_show_detail
+
+namespace
+{
+using video_show_detail::Block;
 
 // The planar program, linked once for all the surfaces whose contexts share objects: a
 // player that replaces its video window would otherwise compile and link it again before

@@ -17,7 +17,8 @@ namespace wyc
 {
 namespace render
 {
-namespace
+// Not the anonymous namespace: VideoEditRenderer::Impl, which has linkage, holds one.
+namespace edit_renderer_detail
 {
 
 // Constant output frame rate: each edited picture is placed at its output time and
@@ -66,6 +67,12 @@ struct FrameGrid {
         return true;
     }
 };
+
+} // namespace edit_renderer_detail
+using edit_renderer_detail::FrameGrid;
+
+namespace
+{
 
 bool drain(AVFilterContext* sink, std::vector<AVFrame*>& out, std::string& error)
 {
