@@ -216,6 +216,55 @@ QString editListClip(const QString& kind, const QString& ext)
                               args + QStringList{"-map", "0", "-c", "copy"});
 }
 
+// Runs a lossless merge of `sources` (whole, or from `starts` / for `lengths` in µs where
+// given) into `out`; false with the merger's error when an add or a task fails.
+bool mergeLosslessly(const QString& out, const QString& format, const QStringList& sources,
+                     QString* error, const QVector<wyc_time>& starts = {},
+                     const QVector<wyc_time>& lengths = {})
+{
+    QFile::remove(out);
+    void* m = wyc_merge_create_lossless(-1);
+    bool ok =
+        wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), nullptr) == 1 &&
+        wyc_merge_start(m) == 1;
+    for (int i = 0; ok && i < sources.size(); ++i)
+        ok = wyc_merge_add_file(m, sources[i].toUtf8().constData(), starts.value(i),
+                                lengths.value(i), nullptr) == 1 &&
+             waitTask(m) == 1;
+    if (!ok && wyc_merge_get_error(m))
+        *error = QString::fromUtf8(wyc_merge_get_error(m));
+    wyc_merge_close(m);
+    wyc_merge_destroy(m);
+    return ok;
+}
+
+// ffmpeg's concat demuxer copying `sources` into `out` (the model of a lossless merge).
+bool concatByFfmpeg(const QString& out, const QStringList& sources)
+{
+    const QString list = out + ".txt";
+    QFile f(list);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (const QString& src : sources)
+        f.write("file '" + src.toUtf8() + "'\n");
+    f.close();
+    return TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "concat", "-safe", "0",
+                                     "-i", list, "-map", "0", "-c", "copy", out})
+               .exitCode == 0;
+}
+
+// The largest distance of the packets of a part of `merged` (from packet `from` on) to the
+// packets of `source` moved by `shift` seconds; `shift` is taken from their first packets.
+double partDrift(const QVector<Packet>& merged, int from, const QVector<Packet>& source,
+                 double* shift)
+{
+    *shift = merged.value(from).pts - source.value(0).pts;
+    double worst = from + source.size() > merged.size() ? 1e9 : 0;
+    for (int i = 0; i < source.size() && from + i < merged.size(); ++i)
+        worst = qMax(worst, qAbs(merged[from + i].pts - source[i].pts - *shift));
+    return worst;
+}
+
 } // namespace
 
 class MergeTest : public QObject
@@ -354,6 +403,58 @@ private slots:
                  qPrintable(
                      QString("sound leads by %1 s, in the source by %2 s").arg(leadOut).arg(lead)));
         decodesCleanly(out);
+    }
+
+    // Matroska keeps no decoding times: with B-pictures the demuxer gives the first video
+    // packets none. A lossless merge of such sources copies every packet of both, each part
+    // in its own order and spacing, the second one right after the first, as long as ffmpeg's
+    // concat makes it.
+    void losslessMergeOfPacketsWithoutDecodingTimes_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("into matroska") << "matroska";
+        QTest::newRow("into mp4") << "mp4";
+    }
+
+    void losslessMergeOfPacketsWithoutDecodingTimes()
+    {
+        QFETCH(QString, format);
+        const QString src = TestMedia::fixture("wyc_merge_b_nodts.mkv",
+                                               {"-i", bPictureClip(), "-map", "0", "-c", "copy"});
+        QVERIFY(!src.isEmpty());
+        const auto dts = TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v:0",
+                                                    "-read_intervals", "%+#1", "-show_entries",
+                                                    "packet=dts", "-of", "csv=p=0", src});
+        QCOMPARE(dts.out.trimmed(), QByteArray("N/A")); // the fixture shows the case
+        const QString dir = TestMedia::scratchDir("merge");
+        const QString ext = format == "mp4" ? "mp4" : "mkv";
+        const QString out = dir + "/nodts." + ext, model = dir + "/nodts_ffmpeg." + ext;
+        QString error;
+        QVERIFY2(mergeLosslessly(out, format, {src, src}, &error), qPrintable(error));
+        QVERIFY(concatByFfmpeg(model, {src, src}));
+        decodesCleanly(out);
+        for (const QString kind : {"v", "a"}) {
+            const QStringList one = TestMedia::packetHashes(src, kind);
+            QVERIFY(one.size() > 40);
+            QCOMPARE(TestMedia::packetHashes(out, kind), one + one);
+            const QVector<Packet> merged = packets(out, kind), part = packets(src, kind);
+            double shift0 = 0, shift1 = 0;
+            QVERIFY2(partDrift(merged, 0, part, &shift0) <= 0.0015, qPrintable(kind));
+            QVERIFY2(partDrift(merged, part.size(), part, &shift1) <= 0.0015, qPrintable(kind));
+            const Span alone = spanOf(src);
+            // The second part starts where the first one ended (its longer stream's end).
+            qInfo("%s: second part %.4f s after the first, the source plays %.4f s",
+                  qPrintable(kind), shift1 - shift0, alone.played());
+            QVERIFY2(qAbs(shift1 - shift0 - alone.played()) <= kFrame + 0.002,
+                     qPrintable(QString("%1: second part %2 s after the first")
+                                    .arg(kind)
+                                    .arg(shift1 - shift0)));
+        }
+        const double length = mergeDurationOf(out) - startOf(out);
+        const double byFfmpeg = mergeDurationOf(model) - startOf(model);
+        qInfo("merged %.4f s, ffmpeg's concat %.4f s", length, byFfmpeg);
+        QVERIFY2(qAbs(length - byFfmpeg) <= kFrame,
+                 qPrintable(QString("%1 s, ffmpeg %2 s").arg(length).arg(byFfmpeg)));
     }
 
     // A lossless merge into a container with edit lists shows each source as it shows

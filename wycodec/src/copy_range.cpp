@@ -75,6 +75,7 @@ struct CopyRun {
     std::vector<int> slot; // source stream → copy index, -1 = not copied
     std::vector<bool> done;
     std::vector<int64_t> packets; // copied per stream
+    std::vector<int64_t> nextDts; // per copy: a packet without a decoding time gets this one
     size_t doneCount = 0;
     bool sideDone = false;
     Timeline timeline;
@@ -101,8 +102,10 @@ struct CopyRun {
                           : -1;
         const AVStream* st =
             s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
-        if (st)
+        if (st) {
             timeline.fix(pkt, st);
+            fillDecodingTime(pkt, st, s);
+        }
         const int64_t ts = !st ? AV_NOPTS_VALUE : pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
         const int64_t t =
             ts != AV_NOPTS_VALUE ? av_rescale_q(ts, st->time_base, kMicro) - origin : 0;
@@ -132,6 +135,27 @@ struct CopyRun {
             r = placed ? write(pkt, s) : hold(pkt, s, t);
         }
         return r;
+    }
+
+    // Matroska keeps no decoding times: the demuxer gives the first packets of a stream with
+    // B-pictures none, and a muxer that guesses them from the packets written before puts a
+    // later source's behind the earlier one's. Each gets its own, as ffmpeg's stream copy
+    // gives them: the first one the stream's reordering delay before its time, every next
+    // one a packet after the one before.
+    void fillDecodingTime(AVPacket* pkt, const AVStream* st, int s)
+    {
+        int64_t& next = nextDts[size_t(s)];
+        int64_t step = pkt->duration;
+        if (step <= 0 && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+            step = av_rescale_q(1, av_inv_q(st->avg_frame_rate), st->time_base);
+        step = std::max<int64_t>(step, 1);
+        if (pkt->dts == AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE) {
+            if (next == AV_NOPTS_VALUE)
+                next = pkt->pts - std::max(st->codecpar->video_delay, 0) * step;
+            pkt->dts = std::min(next, pkt->pts);
+        }
+        if (pkt->dts != AV_NOPTS_VALUE)
+            next = pkt->dts + step;
     }
 
     int write(AVPacket* pkt, int s)
@@ -250,6 +274,7 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     run.slot.assign(ctx->nb_streams, -1);
     run.done.assign(streams.size(), false);
     run.packets.assign(streams.size(), 0);
+    run.nextDts.assign(streams.size(), AV_NOPTS_VALUE);
     run.firstUs.assign(streams.size(), AV_NOPTS_VALUE);
     run.firstDtsUs.assign(streams.size(), AV_NOPTS_VALUE);
     run.timeline.open(ctx);
