@@ -238,6 +238,14 @@ bool mergeLosslessly(const QString& out, const QString& format, const QStringLis
     return ok;
 }
 
+// The rows of a test run into both containers a lossless merge writes most.
+void intoMp4AndMatroska()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("into mp4") << "mp4";
+    QTest::newRow("into matroska") << "matroska";
+}
+
 // ffmpeg's concat demuxer copying `sources` into `out` (the model of a lossless merge).
 bool concatByFfmpeg(const QString& out, const QStringList& sources)
 {
@@ -409,12 +417,7 @@ private slots:
     // packets none. A lossless merge of such sources copies every packet of both, each part
     // in its own order and spacing, the second one right after the first, as long as ffmpeg's
     // concat makes it.
-    void losslessMergeOfPacketsWithoutDecodingTimes_data()
-    {
-        QTest::addColumn<QString>("format");
-        QTest::newRow("into matroska") << "matroska";
-        QTest::newRow("into mp4") << "mp4";
-    }
+    void losslessMergeOfPacketsWithoutDecodingTimes_data() { intoMp4AndMatroska(); }
 
     void losslessMergeOfPacketsWithoutDecodingTimes()
     {
@@ -455,6 +458,91 @@ private slots:
         qInfo("merged %.4f s, ffmpeg's concat %.4f s", length, byFfmpeg);
         QVERIFY2(qAbs(length - byFfmpeg) <= kFrame,
                  qPrintable(QString("%1 s, ffmpeg %2 s").arg(length).arg(byFfmpeg)));
+    }
+
+    // A part whose range ends inside its source: the pictures decoded before the end show a
+    // little past it (B-pictures), and the next part starts after them. The sound runs on
+    // with the pictures, packet after packet, so a player that plays the samples back to back
+    // keeps the next part in step; every packet is the source's, each part in its own order.
+    void losslessMergeAfterAnEndTrimmedPart_data() { intoMp4AndMatroska(); }
+
+    void losslessMergeAfterAnEndTrimmedPart()
+    {
+        QFETCH(QString, format);
+        const QString src = bPictureClip();
+        QVERIFY(!src.isEmpty());
+        const QString dir = TestMedia::scratchDir("merge");
+        const QString ext = format == "mp4" ? "mp4" : "mkv";
+        const QString out = dir + "/end_trimmed." + ext;
+        QString error;
+        QVERIFY2(mergeLosslessly(out, format, {src, src}, &error, {0, 0}, {1300000, 0}),
+                 qPrintable(error));
+        decodesCleanly(out);
+
+        const QVector<Packet> a = packets(out, "a"), v = packets(out, "v");
+        const QVector<Packet> srcA = packets(src, "a"), srcV = packets(src, "v");
+        const double audioFrame = 1024.0 / 44100;
+        // Where the second part begins: its first packets are the source's.
+        const QStringList hashA = TestMedia::packetHashes(out, "a");
+        const QStringList hashV = TestMedia::packetHashes(out, "v");
+        const QStringList oneA = TestMedia::packetHashes(src, "a");
+        const QStringList oneV = TestMedia::packetHashes(src, "v");
+        const int firstA = hashA.size() - oneA.size(), firstV = hashV.size() - oneV.size();
+        QVERIFY(firstA > 0 && firstV > 0);
+        QCOMPARE(hashA.mid(firstA), oneA);
+        QCOMPARE(hashV.mid(firstV), oneV);
+        QCOMPARE(hashA.mid(0, firstA), oneA.mid(0, firstA));
+        QCOMPARE(hashV.mid(0, firstV), oneV.mid(0, firstV));
+
+        // The sound is one run of whole packets: no gap, no packet longer than its samples.
+        for (int i = 0; i + 1 < a.size(); ++i)
+            QVERIFY2(qAbs(a[i + 1].pts - a[i].pts - audioFrame) <= 0.0015 &&
+                         a[i].duration <= audioFrame + 0.0015,
+                     qPrintable(QString("sound packet %1 at %2 s lasts %3 s, the next at %4 s")
+                                    .arg(i)
+                                    .arg(a[i].pts)
+                                    .arg(a[i].duration)
+                                    .arg(a[i + 1].pts)));
+        // The first part's sound ends with its pictures, within one packet of sound.
+        double videoEnd = 0;
+        for (int i = 0; i < firstV; ++i)
+            videoEnd = qMax(videoEnd, v[i].pts + v[i].duration);
+        const double soundEnd = a[firstA - 1].pts + a[firstA - 1].duration;
+        qInfo("first part: pictures end at %.4f s, sound at %.4f s", videoEnd, soundEnd);
+        QVERIFY2(
+            soundEnd >= videoEnd - 0.0015 && soundEnd <= videoEnd + audioFrame + 0.0015,
+            qPrintable(QString("pictures end at %1 s, sound at %2 s").arg(videoEnd).arg(soundEnd)));
+        // The second part keeps its sound's distance to its pictures.
+        double earliestV = 1e9, earliestSrcV = 1e9;
+        for (int i = firstV; i < v.size(); ++i)
+            earliestV = qMin(earliestV, v[i].pts);
+        for (const Packet& p : srcV)
+            earliestSrcV = qMin(earliestSrcV, p.pts);
+        QVERIFY2(qAbs((earliestV - a[firstA].pts) - (earliestSrcV - srcA[0].pts)) <= 0.0015,
+                 "the second part's sound moved against its pictures");
+
+        // ffmpeg's concat of its own copy of the range: the first part's sound stops short of
+        // its pictures, and its last sound packet lasts over the gap.
+        const QString range = dir + "/end_trimmed_range." + ext;
+        const QString whole = dir + "/end_trimmed_whole." + ext;
+        for (const QString& part : {range, whole})
+            QVERIFY(TestMedia::run("ffmpeg",
+                                   QStringList{"-nostdin", "-v", "error", "-y", "-i", src} +
+                                       (part == range ? QStringList{"-t", "1.3"} : QStringList()) +
+                                       QStringList{"-map", "0", "-c", "copy", part})
+                        .exitCode == 0);
+        const QString model = dir + "/end_trimmed_ffmpeg." + ext;
+        QVERIFY(concatByFfmpeg(model, {range, whole}));
+        const QVector<Packet> modelA = packets(model, "a");
+        double longest = 0, gap = 0;
+        for (int i = 0; i + 1 < modelA.size(); ++i) {
+            longest = qMax(longest, modelA[i].duration);
+            gap = qMax(gap, modelA[i + 1].pts - modelA[i].pts - audioFrame);
+        }
+        qInfo("ffmpeg's concat: longest sound packet %.4f s, largest gap %.4f s; merged %.4f s, "
+              "ffmpeg %.4f s",
+              longest, gap, mergeDurationOf(out) - startOf(out),
+              mergeDurationOf(model) - startOf(model));
     }
 
     // A lossless merge into a container with edit lists shows each source as it shows

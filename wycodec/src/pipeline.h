@@ -45,14 +45,15 @@ inline bool addStreams(OutputFile& out, const Input& in, const Selection& sel, c
 }
 
 // Feeds one source range into `out`: copied as it is when `lossless`, converted by a
-// TranscodeTask otherwise (padToAlign as TranscodeTask::run).
+// TranscodeTask otherwise (padToAlign as TranscodeTask::run; when copying, the sound runs
+// on to the pictures' end).
 inline TaskEnd feedRange(const Input& in, const Settings& s, const Selection& sel, OutputFile& out,
                          Time start, Time duration, bool lossless, bool padToAlign,
                          const std::atomic<int>& stop, std::atomic<int64_t>& position,
                          std::string* error)
 {
     if (lossless)
-        return copyRange(in, sel, out, start, duration, stop, position, error);
+        return copyRange(in, sel, out, start, duration, padToAlign, stop, position, error);
     TranscodeTask task(in, s, sel, start, duration);
     return task.prepare(out, error) ? task.run(out, stop, position, padToAlign, error)
                                     : TaskEnd::Failed;
