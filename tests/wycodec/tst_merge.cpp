@@ -273,6 +273,118 @@ double partDrift(const QVector<Packet>& merged, int from, const QVector<Packet>&
     return worst;
 }
 
+// Settings of an encoded merge: H.264 and AAC, pictures of w x h (0 x 0: no size set).
+void* h264AacSettings(int w, int h)
+{
+    void* cfg = wyc_cfg_create();
+    wyc_cfg_set_video_codec(cfg, 28);
+    wyc_cfg_set_audio_codec(cfg, 0x15002);
+    if (w && h)
+        wyc_cfg_set_video_size(cfg, w, h);
+    return cfg;
+}
+
+// One part of an encoded merge: its source, and the index of its grey picture and tone
+// (-1: it has none, and the merge shows black or stays silent there).
+struct Part {
+    QString path;
+    int grey = -1, tone = -1;
+};
+
+// Merges the parts, encoded into a 160x120 H.264 + AAC MP4, and checks the output: it lasts
+// as long as the parts played one after another, each part's picture (black where it has
+// none) and tone start together where the part before ended: the sound to the sample, the
+// pictures at the frame nearest their time; no picture is black where a part has pictures
+// (the sound running past them holds the last one) and a part without sound is silent.
+void checkEncodedMerge(const QString& tag, const QVector<Part>& parts)
+{
+    QVector<double> joints; // where each part's picture and tone start in the output
+    QVector<double> grey;   // each part's picture, as the mean of its limited-range luma
+    double sum = 0;
+    for (const Part& part : parts) {
+        QVERIFY(!part.path.isEmpty());
+        const Span span = spanOf(part.path);
+        // Made together, the tone and the picture start at the clip's first picture.
+        joints << sum + (part.grey >= 0 ? span.videoStart : 0);
+        sum += span.played();
+        grey << (part.grey >= 0 ? 16 + 219.0 * greyOf(part.grey) / 255 : 16);
+    }
+    const QString out = TestMedia::scratchDir("merge") + "/joints_" + tag + ".mp4";
+    QFile::remove(out);
+    void* m = wyc_merge_create(-1);
+    void* cfg = h264AacSettings(160, 120);
+    QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "mp4", cfg), 1);
+    QCOMPARE(wyc_merge_start(m), 1);
+    for (const Part& part : parts) {
+        QCOMPARE(wyc_merge_add_file(m, part.path.toUtf8().constData(), 0, 0, cfg), 1);
+        QCOMPARE(waitTask(m), 1);
+    }
+    wyc_cfg_release(cfg);
+    QCOMPARE(wyc_merge_close(m), 1);
+    QCOMPARE(wyc_merge_destroy(m), 1);
+    decodesCleanly(out);
+    QCOMPARE(probeStreams(out, "video").size(), 1);
+    QCOMPARE(probeStreams(out, "audio").size(), 1);
+
+    const Span span = spanOf(out);
+    const double videoEnd = span.videoEnd, audioEnd = span.audioEnd;
+    qInfo("sum %.4f s, video %.4f s, sound %.4f s", sum, videoEnd, audioEnd);
+    QVERIFY2(qAbs(videoEnd - sum) <= kFrame / 2 + 0.002,
+             qPrintable(QString("video %1 s").arg(videoEnd)));
+    QVERIFY2(qAbs(audioEnd - sum) <= 0.002, qPrintable(QString("sound %1 s").arg(audioEnd)));
+
+    // Pictures: each part's first one at the frame nearest its joint.
+    const auto pictures = greys(out);
+    int at = 0;
+    for (const auto& p : pictures) {
+        const bool next = at + 1 < grey.size() && qAbs(p.second - grey[at + 1]) < 6 &&
+                          qAbs(grey[at + 1] - grey[at]) >= 6;
+        QVERIFY2(next || qAbs(p.second - grey[at]) < 6,
+                 qPrintable(QString("picture at %1 s has grey %2").arg(p.first).arg(p.second)));
+        if (next) {
+            ++at;
+            QVERIFY2(qAbs(p.first - joints[at]) <= kFrame / 2 + 0.002,
+                     qPrintable(QString("part %1 shows at %2 s, starts at %3 s")
+                                    .arg(at)
+                                    .arg(p.first)
+                                    .arg(joints[at])));
+        }
+    }
+    QCOMPARE(at, parts.size() - 1);
+
+    // Sound: each part's tone sets in where its part starts. A 10 ms window reaches half the
+    // tone's steady power when it is half inside the tone. A part without sound is silent.
+    double firstAt = 0;
+    const QVector<float> s = samples(out, &firstAt);
+    const int window = 441;
+    auto power = [&](int k, double t) {
+        return goertzel(s, int(std::lround((t - firstAt) * 44100)) - window / 2, window, k);
+    };
+    for (int k = 0; k < joints.size(); ++k) {
+        const int tone = parts[k].tone;
+        if (tone < 0) {
+            double loudest = 0;
+            for (int i = int((joints[k] - firstAt + 0.03) * 44100);
+                 i < int((joints[k] + 0.9 - firstAt) * 44100) && i < s.size(); ++i)
+                loudest = qMax(loudest, double(qAbs(s[i])));
+            QVERIFY2(loudest < 0.01, qPrintable(QString("part %1 is not silent").arg(k)));
+            continue;
+        }
+        if (k == 0)
+            continue;
+        const double steady = power(toneOf(tone), joints[k] + 0.2);
+        double onset = -1;
+        for (double t = joints[k] - 0.06; t < joints[k] + 0.06 && onset < 0; t += 0.001)
+            if (power(toneOf(tone), t) >= steady / 2)
+                onset = t;
+        QVERIFY2(onset >= 0 && qAbs(onset - joints[k]) <= 0.006,
+                 qPrintable(QString("tone %1 sets in at %2 s, its part at %3 s")
+                                .arg(k)
+                                .arg(onset)
+                                .arg(joints[k])));
+    }
+}
+
 } // namespace
 
 class MergeTest : public QObject
@@ -286,10 +398,7 @@ private slots:
         const QString out = TestMedia::scratchDir("merge") + "/all.mp4";
         const QStringList sources{richMp4(), part("wyc_part_a.mp4", 2, 300), mp3WithCover()};
         void* m = wyc_merge_create(-1);
-        void* cfg = wyc_cfg_create();
-        wyc_cfg_set_video_codec(cfg, 28);
-        wyc_cfg_set_audio_codec(cfg, 0x15002);
-        wyc_cfg_set_video_size(cfg, 320, 240);
+        void* cfg = h264AacSettings(320, 240);
         QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "mp4", cfg), 1);
         QCOMPARE(wyc_merge_start(m), 1);
         wyc_time total = 0;
@@ -633,84 +742,61 @@ private slots:
     {
         QFETCH(QString, ext);
         QFETCH(QList<int>, lengths);
-        QStringList sources;
-        QVector<double> joints; // where each clip's picture and tone start in the output
-        QVector<double> grey;   // each clip's picture, as the mean of its limited-range luma
-        double sum = 0;
-        for (int i = 0; i < lengths.size(); ++i) {
-            sources << toneClip(ext, lengths[i], i);
-            QVERIFY(!sources.last().isEmpty());
-            const Span span = spanOf(sources.last());
-            // Made together, the tone and the picture start at the clip's first picture.
-            joints << sum + span.videoStart;
-            sum += span.played();
-            grey << 16 + 219.0 * greyOf(i) / 255;
+        QVector<Part> parts;
+        for (int i = 0; i < lengths.size(); ++i)
+            parts.push_back({toneClip(ext, lengths[i], i), i, i});
+        checkEncodedMerge(QString(QTest::currentDataTag()).left(2).trimmed(), parts);
+    }
+
+    // An encoded merge has every kind of stream any of its sources has, whichever comes
+    // first: a part without pictures shows black, one without sound is silent, and the parts
+    // stay in step at every joint. Pictures the first source lacks take the settings' size.
+    void encodedMergeHasEveryKindOfItsSources_data()
+    {
+        QTest::addColumn<QStringList>("kinds"); // per part: "both", "sound" or "picture"
+        QTest::newRow("sound, then both") << QStringList{"sound", "both"};
+        QTest::newRow("pictures, then both") << QStringList{"picture", "both"};
+        QTest::newRow("pictures, sound, both") << QStringList{"picture", "sound", "both"};
+    }
+
+    void encodedMergeHasEveryKindOfItsSources()
+    {
+        QFETCH(QStringList, kinds);
+        QVector<Part> parts;
+        for (int i = 0; i < kinds.size(); ++i) {
+            const QString& kind = kinds[i];
+            QString path = toneClip("mp4", 1 + i % 2, i);
+            if (kind != "both")
+                path =
+                    TestMedia::fixture(QString("wyc_%1_only_%2.mp4").arg(kind).arg(i),
+                                       {"-i", path, kind == "sound" ? "-vn" : "-an", "-c", "copy"});
+            parts.push_back({path, kind == "sound" ? -1 : i, kind == "picture" ? -1 : i});
         }
-        const QString out = TestMedia::scratchDir("merge") + "/joints_" +
-                            QString(QTest::currentDataTag()).left(2).trimmed() + ".mp4";
+        checkEncodedMerge("kinds_" + QString::number(kinds.size()) + kinds.first(), parts);
+    }
+
+    // Pictures the output cannot have (its first source had none, and no size was set) are
+    // refused with the reason, never dropped without a word; the parts written stay.
+    void encodedMergeRefusesPicturesItCannotHave()
+    {
+        const QString sound = TestMedia::fixture(
+            "wyc_sound_only_0.mp4", {"-i", toneClip("mp4", 1, 0), "-vn", "-c", "copy"});
+        const QString out = TestMedia::scratchDir("merge") + "/no_size.mp4";
         QFile::remove(out);
         void* m = wyc_merge_create(-1);
-        void* cfg = wyc_cfg_create();
-        wyc_cfg_set_video_codec(cfg, 28);
-        wyc_cfg_set_audio_codec(cfg, 0x15002);
-        wyc_cfg_set_video_size(cfg, 160, 120);
+        void* cfg = h264AacSettings(0, 0);
         QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "mp4", cfg), 1);
         QCOMPARE(wyc_merge_start(m), 1);
-        for (const QString& src : sources) {
-            QCOMPARE(wyc_merge_add_file(m, src.toUtf8().constData(), 0, 0, cfg), 1);
-            QCOMPARE(waitTask(m), 1);
-        }
+        QCOMPARE(wyc_merge_add_file(m, sound.toUtf8().constData(), 0, 0, cfg), 1);
+        QCOMPARE(waitTask(m), 1);
+        QCOMPARE(wyc_merge_add_file(m, toneClip("mp4", 2, 1).toUtf8().constData(), 0, 0, cfg), 0);
+        QVERIFY(wyc_merge_get_error(m));
+        QVERIFY2(QString(wyc_merge_get_error(m)).contains("no video"), wyc_merge_get_error(m));
         wyc_cfg_release(cfg);
         QCOMPARE(wyc_merge_close(m), 1);
         QCOMPARE(wyc_merge_destroy(m), 1);
-        decodesCleanly(out);
-
-        const Span span = spanOf(out);
-        const double videoEnd = span.videoEnd, audioEnd = span.audioEnd;
-        qInfo("sum %.4f s, video %.4f s, sound %.4f s", sum, videoEnd, audioEnd);
-        QVERIFY2(qAbs(videoEnd - sum) <= kFrame / 2 + 0.002,
-                 qPrintable(QString("video %1 s").arg(videoEnd)));
-        QVERIFY2(qAbs(audioEnd - sum) <= 0.002, qPrintable(QString("sound %1 s").arg(audioEnd)));
-
-        // Pictures: each clip's first one at the frame nearest its joint.
-        const auto pictures = greys(out);
-        int clip = 0;
-        for (const auto& p : pictures) {
-            const bool next = clip + 1 < grey.size() && qAbs(p.second - grey[clip + 1]) < 6;
-            QVERIFY2(next || qAbs(p.second - grey[clip]) < 6,
-                     qPrintable(QString("picture at %1 s has grey %2").arg(p.first).arg(p.second)));
-            if (next) {
-                ++clip;
-                QVERIFY2(qAbs(p.first - joints[clip]) <= kFrame / 2 + 0.002,
-                         qPrintable(QString("clip %1 shows at %2 s, starts at %3 s")
-                                        .arg(clip)
-                                        .arg(p.first)
-                                        .arg(joints[clip])));
-            }
-        }
-        QCOMPARE(clip, lengths.size() - 1);
-
-        // Sound: each clip's tone sets in where its clip starts. A 10 ms window reaches
-        // half the tone's steady power when it is half inside the tone.
-        double firstAt = 0;
-        const QVector<float> s = samples(out, &firstAt);
-        const int window = 441;
-        auto power = [&](int k, double t) {
-            return goertzel(s, int(std::lround((t - firstAt) * 44100)) - window / 2, window,
-                            toneOf(k));
-        };
-        for (int k = 1; k < joints.size(); ++k) {
-            const double steady = power(k, joints[k] + 0.2);
-            double onset = -1;
-            for (double t = joints[k] - 0.06; t < joints[k] + 0.06 && onset < 0; t += 0.001)
-                if (power(k, t) >= steady / 2)
-                    onset = t;
-            QVERIFY2(onset >= 0 && qAbs(onset - joints[k]) <= 0.006,
-                     qPrintable(QString("tone %1 sets in at %2 s, its clip at %3 s")
-                                    .arg(k)
-                                    .arg(onset)
-                                    .arg(joints[k])));
-        }
+        QCOMPARE(probeStreams(out, "video").size(), 0);
+        QVERIFY(qAbs(mergeDurationOf(out) - spanOf(sound).played()) < 0.05);
     }
 
     // A stop at any moment leaves a file that decodes cleanly, or no file. Each moment is

@@ -37,11 +37,13 @@ inline std::unique_ptr<Input> openSource(const char* path, bool disc, bool lossl
     return in;
 }
 
-// The output's streams for the selection: copied when `lossless`, encoded otherwise.
+// The output's streams for the selection: copied when `lossless`, encoded otherwise
+// (everyKindAsked as OutputFile::addEncoders).
 inline bool addStreams(OutputFile& out, const Input& in, const Selection& sel, const Settings& s,
-                       bool lossless, std::string* error)
+                       bool lossless, std::string* error, bool everyKindAsked = false)
 {
-    return lossless ? out.addCopies(in, sel, s, error) : out.addEncoders(s, in, sel, error);
+    return lossless ? out.addCopies(in, sel, s, error)
+                    : out.addEncoders(s, in, sel, error, everyKindAsked);
 }
 
 // Feeds one source range into `out`: copied as it is when `lossless`, converted by a
