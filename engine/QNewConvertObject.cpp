@@ -152,6 +152,42 @@ void QNewConvertObject::startItem(ZqVideoConvertItem* item)
     }
 }
 
+namespace
+{
+// An encoded merge's output has every kind of stream any of its items has, whichever item
+// comes first: the first item's settings with the kinds no item has left out, and pictures
+// the first item lacks sized and timed as the first item that has some.
+void everyKindOfTheItems(const QList<ZqVideoConvertItem*>& items, CAVEncodeParam* first)
+{
+    if (first->m_bLossless)
+        return;
+    ZqVideoConvertItem* pictured = nullptr;
+    bool sound = false;
+    for (ZqVideoConvertItem* item : items) {
+        if (!pictured && item->m_bHasVideo)
+            pictured = item;
+        sound = sound || item->m_bHasAudio;
+    }
+    if (!sound)
+        first->m_audioCodecId = -1;
+    if (!pictured) {
+        first->m_videoCodecId = -1;
+    } else if (first->m_videoCodecId != -1 && (!first->m_width || !first->m_height)) {
+        CAVEncodeParam other;
+        pictured->getEncodeParam(&other);
+        first->m_width = other.m_width;
+        first->m_height = other.m_height;
+        const VideoTrackInfo* track =
+            pictured->m_videoTracks.isEmpty() ? nullptr : &pictured->m_videoTracks.first();
+        if (!first->m_frameRate100 && !first->m_frameRateNum && track &&
+            track->m_frameRateNum > 0 && track->m_frameRateDen > 0) {
+            first->m_frameRateNum = unsigned(track->m_frameRateNum);
+            first->m_frameRateDen = unsigned(track->m_frameRateDen);
+        }
+    }
+}
+} // namespace
+
 void QNewConvertObject::startMergeItem(ZqVideoConvertItem* item)
 {
     m_pCurrentItem = item;
@@ -164,7 +200,9 @@ void QNewConvertObject::startMergeItem(ZqVideoConvertItem* item)
     item->getEncodeParam(&param);
     if (!m_pMerger) {
         m_pMerger = CreateAVConverter();
-        if (!m_pMerger->StartMerger(m_mergeOutputPath.toUtf8().constData(), &param)) {
+        CAVEncodeParam opening(param);
+        everyKindOfTheItems(m_pendingList, &opening);
+        if (!m_pMerger->StartMerger(m_mergeOutputPath.toUtf8().constData(), &opening)) {
             endMergeItem(false);
             return;
         }

@@ -8,7 +8,11 @@
 //     picture, against libavformat + libavcodec seeking and decoding to the same times in
 //     this process (goal ≤ 1.2); back-step latency (goal: ten back steps ≤ 2 seeks);
 //  3. watermark drag at 1080p: position-only re-apply + refresh + 8 getters against a
-//     round that changes the text (goal ≤ 1/5, and under 5 ms).
+//     round that changes the text (goal ≤ 1/5, and under 5 ms);
+//  4. stop on 4K HEVC + AAC: the time wyc_player_stop takes, called while playing and while
+//     paused in the middle of a group of pictures (goal < 50 ms), beside what the rewind it
+//     hands to the decoding thread costs libavformat + libavcodec (seek to 0 and decode the
+//     first picture) in this process.
 //
 //   bench_player [--work DIR] [--rounds N]
 #include "../common/BenchUtil.h"
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -103,6 +108,19 @@ double ms(const QElapsedTimer& t)
     return t.nsecsElapsed() / 1e6;
 }
 
+// A player on `path` whose pictures the counting callback takes; null when it does not open.
+void* countingPlayer(const QString& path)
+{
+    void* p = wyc_player_create(-1);
+    wyc_player_set_video_frame_callback(p, count, nullptr);
+    if (wyc_player_open(p, path.toUtf8().constData(), 0, 0, 0, 0) != 1) {
+        std::fprintf(stderr, "open failed\n");
+        wyc_player_destroy(p);
+        return nullptr;
+    }
+    return p;
+}
+
 struct Played {
     double cpu = 0;
     double wall = 0;
@@ -113,13 +131,9 @@ struct Played {
 Played playOnce(const QString& path)
 {
     Played r;
-    void* p = wyc_player_create(-1);
-    wyc_player_set_video_frame_callback(p, count, nullptr);
-    if (wyc_player_open(p, path.toUtf8().constData(), 0, 0, 0, 0) != 1) {
-        std::fprintf(stderr, "open failed\n");
-        wyc_player_destroy(p);
+    void* p = countingPlayer(path);
+    if (!p)
         return r;
-    }
     const int before = g_frames.load();
     const double cpu0 = bench::cpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
@@ -394,6 +408,70 @@ void drag(const QString& path)
     wyc_player_destroy(p);
 }
 
+// 4K HEVC with B-pictures and AAC, made once (x265 at its fastest preset takes a while).
+QString hevc4k(const QString& dir)
+{
+    return bench::makeSource(
+        dir + "/stop_4k_hevc.mkv",
+        {"-f", "lavfi", "-i", "testsrc2=size=3840x2160:rate=30:duration=4", "-f", "lavfi", "-i",
+         "sine=frequency=440:duration=4", "-c:v", "libx265", "-preset", "ultrafast", "-x265-params",
+         "log-level=error:bframes=4:keyint=60", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+}
+
+// Stops a player `rounds` times, each after 15 to 35 pictures of playback (paused there
+// first when `paused`): the ms each stop took.
+std::vector<double> productStops(const QString& path, int rounds, bool paused)
+{
+    std::vector<double> times;
+    void* p = countingPlayer(path);
+    if (!p)
+        return times;
+    for (int i = 0; i < rounds; ++i) {
+        // Into the clip, where the decoder is busy with the pictures ahead of the shown one.
+        const int before = g_frames.load();
+        wyc_player_play(p);
+        if (untilPicture(before + 15 + 5 * (i % 5), steadyNs()) < 0)
+            break;
+        if (paused)
+            wyc_player_pause(p);
+        QElapsedTimer t;
+        t.start();
+        wyc_player_stop(p);
+        times.push_back(ms(t));
+    }
+    wyc_player_destroy(p);
+    return times;
+}
+
+void stopping(const QString& path, int rounds)
+{
+    PeerSeeker peer;
+    double rewind = -1;
+    if (peer.open(path)) {
+        QElapsedTimer t;
+        t.start();
+        if (peer.seek(0))
+            rewind = ms(t);
+    }
+    const int n = std::max(rounds * 3, 3);
+    const std::vector<double> playing = productStops(path, n, false);
+    const std::vector<double> paused = productStops(path, n, true);
+    if (playing.size() < size_t(n) || paused.size() < size_t(n)) {
+        std::printf("stop on 4K HEVC: playback brought too few pictures\n");
+        bench::goal("player stop on 4K HEVC (ms / 50 ms)", 99, 1.0);
+        return;
+    }
+    const double worstPlaying = *std::max_element(playing.begin(), playing.end());
+    const double worstPaused = *std::max_element(paused.begin(), paused.end());
+    const double worst = std::max(worstPlaying, worstPaused);
+    std::printf("stop on 4K HEVC, %d stops each: playing median %.2f ms (worst %.2f ms), paused "
+                "median %.2f ms (worst %.2f ms); the rewind it hands on: seek to 0 and first "
+                "picture %.1f ms in libavformat + libavcodec; goal < 50 ms\n",
+                n, bench::median(playing), worstPlaying, bench::median(paused), worstPaused,
+                rewind);
+    bench::goal("player stop on 4K HEVC (worst ms / 50 ms)", worst / 50.0, 1.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -417,5 +495,11 @@ int main(int argc, char** argv)
     playback(gop1, rounds);
     seeking(gop2, rounds);
     drag(gop2);
+    const QString big = hevc4k(work);
+    if (big.isEmpty() || !QFileInfo::exists(big)) {
+        std::fprintf(stderr, "cannot make the 4K HEVC clip\n");
+        return 1;
+    }
+    stopping(big, rounds);
     return 0;
 }

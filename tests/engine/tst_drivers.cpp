@@ -529,6 +529,58 @@ private slots:
             QCOMPARE(i->getConvertState(), QCONVERT_DONE);
     }
 
+    // An encoded merge has every kind of stream any of its items has, whichever item comes
+    // first, and none that no item has; each item's part lasts as long as the item.
+    void encodedMergeHasEveryKindOfItsItems_data()
+    {
+        QTest::addColumn<QStringList>("kinds"); // per item: "sound", "pictures" or "both"
+        QTest::addColumn<QStringList>("codecs");
+        QTest::newRow("sound, then both")
+            << QStringList{"sound", "both"} << QStringList{"h264", "aac"};
+        QTest::newRow("pictures, then both")
+            << QStringList{"pictures", "both"} << QStringList{"h264", "aac"};
+        QTest::newRow("pictures only")
+            << QStringList{"pictures", "pictures"} << QStringList{"h264"};
+    }
+
+    void encodedMergeHasEveryKindOfItsItems()
+    {
+        QFETCH(QStringList, kinds);
+        QFETCH(QStringList, codecs);
+        const QString both = TestMedia::videoWithAudio("mp4", 2);
+        QList<ZqVideoConvertItem*> items;
+        for (const QString& kind : kinds)
+            items << probeItem(
+                kind == "both" ? both
+                : kind == "sound"
+                    ? TestMedia::audioOnly("m4a", 2)
+                    : TestMedia::fixture("pictures_2s.mp4", {"-i", both, "-an", "-c", "copy"}));
+        QVERIFY(!items.contains(nullptr));
+        const QString merged = m_out + "every_kind.mp4";
+        QFile::remove(merged);
+        QNewConvertObject driver;
+        QStringList ends; // each item's end, then the merge's
+        connect(&driver, &QNewConvertObject::emitMergerFinished,
+                [&](bool ok) { ends << (ok ? "merged" : "failed"); });
+        connect(&driver, &QNewConvertObject::emitMergerTotalFinished, [&] { ends << "total"; });
+        driver.setMergerOptputPath(merged);
+        driver.AddConvertItem(items);
+        driver.OnStartToMerger();
+        QTRY_VERIFY_WITH_TIMEOUT(ends.contains("total") || ends.contains("failed"),
+                                 kDriverRunTimeoutMs);
+        QVERIFY2(!ends.contains("failed"), qPrintable(ends.join(' ')));
+        for (ZqVideoConvertItem* i : items)
+            QCOMPARE(i->getConvertState(), QCONVERT_DONE);
+        const QJsonObject probe = probeJson(merged);
+        QCOMPARE(codecsOf(probe), codecs);
+        QVERIFY2(qAbs(durationOf(probe) - 2.0 * kinds.size()) < 0.2,
+                 qPrintable(QString::number(durationOf(probe))));
+        for (const QJsonValue& v : probe.value("streams").toArray())
+            QVERIFY2(v.toObject().value("duration").toString().toDouble() >
+                         2.0 * kinds.size() - 0.2,
+                     qPrintable(v.toObject().value("codec_name").toString()));
+    }
+
     void mergeWhoseFirstSourceCannotBeAdded()
     {
         const QString bad = copyTo(EngineFixtures::movieMp4(), "gone.mp4");

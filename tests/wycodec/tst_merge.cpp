@@ -231,23 +231,38 @@ QString transportClip(int index)
     return TestMedia::fixture(QString("wyc_merge_group_%1.ts").arg(index), args.split(' '));
 }
 
+// Runs a lossless merge of `sources` (whole, or from `starts` / for `lengths` in µs where
+// given) into `out`; false with the merger's error when an add or a task fails.
+bool mergeLosslessly(const QString& out, const QString& format, const QStringList& sources,
+                     QString* error, const QVector<wyc_time>& starts = {},
+                     const QVector<wyc_time>& lengths = {})
+{
+    QFile::remove(out);
+    void* m = wyc_merge_create_lossless(-1);
+    bool ok =
+        wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), nullptr) == 1 &&
+        wyc_merge_start(m) == 1;
+    for (int i = 0; ok && i < sources.size(); ++i)
+        ok = !sources[i].isEmpty() &&
+             wyc_merge_add_file(m, sources[i].toUtf8().constData(), starts.value(i),
+                                lengths.value(i), nullptr) == 1 &&
+             waitTask(m) == 1;
+    if (!ok && wyc_merge_get_error(m))
+        *error = QString::fromUtf8(wyc_merge_get_error(m));
+    ok = wyc_merge_close(m) == 1 && ok;
+    wyc_merge_destroy(m);
+    return ok;
+}
+
 // The same range (seconds) of each source merged losslessly into `out`; true when every
 // part completed.
 bool mergeRanges(const QString& out, const QString& format, const QStringList& sources,
                  double start, double span)
 {
-    void* m = wyc_merge_create_lossless(-1);
-    bool ok =
-        wyc_merge_open(m, out.toUtf8().constData(), format.toUtf8().constData(), nullptr) == 1 &&
-        wyc_merge_start(m) == 1;
-    for (const QString& src : sources)
-        ok = ok && !src.isEmpty() &&
-             wyc_merge_add_file(m, src.toUtf8().constData(), wyc_time(start * 1e6),
-                                wyc_time(span * 1e6), nullptr) == 1 &&
-             waitTask(m) == 1;
-    ok = wyc_merge_close(m) == 1 && ok;
-    wyc_merge_destroy(m);
-    return ok;
+    QString error;
+    return mergeLosslessly(out, format, sources, &error,
+                           QVector<wyc_time>(sources.size(), wyc_time(start * 1e6)),
+                           QVector<wyc_time>(sources.size(), wyc_time(span * 1e6)));
 }
 
 struct HashedPacket {
@@ -278,6 +293,153 @@ QVector<HashedPacket> hashedPackets(const QString& path, const QString& kind)
     return list;
 }
 
+// The rows of a test run into both containers a lossless merge writes most.
+void intoMp4AndMatroska()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("into mp4") << "mp4";
+    QTest::newRow("into matroska") << "matroska";
+}
+
+// ffmpeg's concat demuxer copying `sources` into `out` (the model of a lossless merge).
+bool concatByFfmpeg(const QString& out, const QStringList& sources)
+{
+    const QString list = out + ".txt";
+    QFile f(list);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (const QString& src : sources)
+        f.write("file '" + src.toUtf8() + "'\n");
+    f.close();
+    return TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "concat", "-safe", "0",
+                                     "-i", list, "-map", "0", "-c", "copy", out})
+               .exitCode == 0;
+}
+
+// The largest distance of the packets of a part of `merged` (from packet `from` on) to the
+// packets of `source` moved by `shift` seconds; `shift` is taken from their first packets.
+double partDrift(const QVector<Packet>& merged, int from, const QVector<Packet>& source,
+                 double* shift)
+{
+    *shift = merged.value(from).pts - source.value(0).pts;
+    double worst = from + source.size() > merged.size() ? 1e9 : 0;
+    for (int i = 0; i < source.size() && from + i < merged.size(); ++i)
+        worst = qMax(worst, qAbs(merged[from + i].pts - source[i].pts - *shift));
+    return worst;
+}
+
+// Settings of an encoded merge: H.264 and AAC, pictures of w x h (0 x 0: no size set).
+void* h264AacSettings(int w, int h)
+{
+    void* cfg = wyc_cfg_create();
+    wyc_cfg_set_video_codec(cfg, 28);
+    wyc_cfg_set_audio_codec(cfg, 0x15002);
+    if (w && h)
+        wyc_cfg_set_video_size(cfg, w, h);
+    return cfg;
+}
+
+// One part of an encoded merge: its source, and the index of its grey picture and tone
+// (-1: it has none, and the merge shows black or stays silent there).
+struct Part {
+    QString path;
+    int grey = -1, tone = -1;
+};
+
+// Merges the parts, encoded into a 160x120 H.264 + AAC MP4, and checks the output: it lasts
+// as long as the parts played one after another, each part's picture (black where it has
+// none) and tone start together where the part before ended: the sound to the sample, the
+// pictures at the frame nearest their time; no picture is black where a part has pictures
+// (the sound running past them holds the last one) and a part without sound is silent.
+void checkEncodedMerge(const QString& tag, const QVector<Part>& parts)
+{
+    QVector<double> joints; // where each part's picture and tone start in the output
+    QVector<double> grey;   // each part's picture, as the mean of its limited-range luma
+    double sum = 0;
+    for (const Part& part : parts) {
+        QVERIFY(!part.path.isEmpty());
+        const Span span = spanOf(part.path);
+        // Made together, the tone and the picture start at the clip's first picture.
+        joints << sum + (part.grey >= 0 ? span.videoStart : 0);
+        sum += span.played();
+        grey << (part.grey >= 0 ? 16 + 219.0 * greyOf(part.grey) / 255 : 16);
+    }
+    const QString out = TestMedia::scratchDir("merge") + "/joints_" + tag + ".mp4";
+    QFile::remove(out);
+    void* m = wyc_merge_create(-1);
+    void* cfg = h264AacSettings(160, 120);
+    QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "mp4", cfg), 1);
+    QCOMPARE(wyc_merge_start(m), 1);
+    for (const Part& part : parts) {
+        QCOMPARE(wyc_merge_add_file(m, part.path.toUtf8().constData(), 0, 0, cfg), 1);
+        QCOMPARE(waitTask(m), 1);
+    }
+    wyc_cfg_release(cfg);
+    QCOMPARE(wyc_merge_close(m), 1);
+    QCOMPARE(wyc_merge_destroy(m), 1);
+    decodesCleanly(out);
+    QCOMPARE(probeStreams(out, "video").size(), 1);
+    QCOMPARE(probeStreams(out, "audio").size(), 1);
+
+    const Span span = spanOf(out);
+    const double videoEnd = span.videoEnd, audioEnd = span.audioEnd;
+    qInfo("sum %.4f s, video %.4f s, sound %.4f s", sum, videoEnd, audioEnd);
+    QVERIFY2(qAbs(videoEnd - sum) <= kFrame / 2 + 0.002,
+             qPrintable(QString("video %1 s").arg(videoEnd)));
+    QVERIFY2(qAbs(audioEnd - sum) <= 0.002, qPrintable(QString("sound %1 s").arg(audioEnd)));
+
+    // Pictures: each part's first one at the frame nearest its joint.
+    const auto pictures = greys(out);
+    int at = 0;
+    for (const auto& p : pictures) {
+        const bool next = at + 1 < grey.size() && qAbs(p.second - grey[at + 1]) < 6 &&
+                          qAbs(grey[at + 1] - grey[at]) >= 6;
+        QVERIFY2(next || qAbs(p.second - grey[at]) < 6,
+                 qPrintable(QString("picture at %1 s has grey %2").arg(p.first).arg(p.second)));
+        if (next) {
+            ++at;
+            QVERIFY2(qAbs(p.first - joints[at]) <= kFrame / 2 + 0.002,
+                     qPrintable(QString("part %1 shows at %2 s, starts at %3 s")
+                                    .arg(at)
+                                    .arg(p.first)
+                                    .arg(joints[at])));
+        }
+    }
+    QCOMPARE(at, parts.size() - 1);
+
+    // Sound: each part's tone sets in where its part starts. A 10 ms window reaches half the
+    // tone's steady power when it is half inside the tone. A part without sound is silent.
+    double firstAt = 0;
+    const QVector<float> s = samples(out, &firstAt);
+    const int window = 441;
+    auto power = [&](int k, double t) {
+        return goertzel(s, int(std::lround((t - firstAt) * 44100)) - window / 2, window, k);
+    };
+    for (int k = 0; k < joints.size(); ++k) {
+        const int tone = parts[k].tone;
+        if (tone < 0) {
+            double loudest = 0;
+            for (int i = int((joints[k] - firstAt + 0.03) * 44100);
+                 i < int((joints[k] + 0.9 - firstAt) * 44100) && i < s.size(); ++i)
+                loudest = qMax(loudest, double(qAbs(s[i])));
+            QVERIFY2(loudest < 0.01, qPrintable(QString("part %1 is not silent").arg(k)));
+            continue;
+        }
+        if (k == 0)
+            continue;
+        const double steady = power(toneOf(tone), joints[k] + 0.2);
+        double onset = -1;
+        for (double t = joints[k] - 0.06; t < joints[k] + 0.06 && onset < 0; t += 0.001)
+            if (power(toneOf(tone), t) >= steady / 2)
+                onset = t;
+        QVERIFY2(onset >= 0 && qAbs(onset - joints[k]) <= 0.006,
+                 qPrintable(QString("tone %1 sets in at %2 s, its part at %3 s")
+                                .arg(k)
+                                .arg(onset)
+                                .arg(joints[k])));
+    }
+}
+
 } // namespace
 
 class MergeTest : public QObject
@@ -291,10 +453,7 @@ private slots:
         const QString out = TestMedia::scratchDir("merge") + "/all.mp4";
         const QStringList sources{richMp4(), part("wyc_part_a.mp4", 2, 300), mp3WithCover()};
         void* m = wyc_merge_create(-1);
-        void* cfg = wyc_cfg_create();
-        wyc_cfg_set_video_codec(cfg, 28);
-        wyc_cfg_set_audio_codec(cfg, 0x15002);
-        wyc_cfg_set_video_size(cfg, 320, 240);
+        void* cfg = h264AacSettings(320, 240);
         QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "mp4", cfg), 1);
         QCOMPARE(wyc_merge_start(m), 1);
         wyc_time total = 0;
@@ -416,6 +575,138 @@ private slots:
                  qPrintable(
                      QString("sound leads by %1 s, in the source by %2 s").arg(leadOut).arg(lead)));
         decodesCleanly(out);
+    }
+
+    // Matroska keeps no decoding times: with B-pictures the demuxer gives the first video
+    // packets none. A lossless merge of such sources copies every packet of both, each part
+    // in its own order and spacing, the second one right after the first, as long as ffmpeg's
+    // concat makes it.
+    void losslessMergeOfPacketsWithoutDecodingTimes_data() { intoMp4AndMatroska(); }
+
+    void losslessMergeOfPacketsWithoutDecodingTimes()
+    {
+        QFETCH(QString, format);
+        const QString src = TestMedia::fixture("wyc_merge_b_nodts.mkv",
+                                               {"-i", bPictureClip(), "-map", "0", "-c", "copy"});
+        QVERIFY(!src.isEmpty());
+        const auto dts = TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v:0",
+                                                    "-read_intervals", "%+#1", "-show_entries",
+                                                    "packet=dts", "-of", "csv=p=0", src});
+        QCOMPARE(dts.out.trimmed(), QByteArray("N/A")); // the fixture shows the case
+        const QString dir = TestMedia::scratchDir("merge");
+        const QString ext = format == "mp4" ? "mp4" : "mkv";
+        const QString out = dir + "/nodts." + ext, model = dir + "/nodts_ffmpeg." + ext;
+        QString error;
+        QVERIFY2(mergeLosslessly(out, format, {src, src}, &error), qPrintable(error));
+        QVERIFY(concatByFfmpeg(model, {src, src}));
+        decodesCleanly(out);
+        for (const QString kind : {"v", "a"}) {
+            const QStringList one = TestMedia::packetHashes(src, kind);
+            QVERIFY(one.size() > 40);
+            QCOMPARE(TestMedia::packetHashes(out, kind), one + one);
+            const QVector<Packet> merged = packets(out, kind), part = packets(src, kind);
+            double shift0 = 0, shift1 = 0;
+            QVERIFY2(partDrift(merged, 0, part, &shift0) <= 0.0015, qPrintable(kind));
+            QVERIFY2(partDrift(merged, part.size(), part, &shift1) <= 0.0015, qPrintable(kind));
+            const Span alone = spanOf(src);
+            // The second part starts where the first one ended (its longer stream's end).
+            qInfo("%s: second part %.4f s after the first, the source plays %.4f s",
+                  qPrintable(kind), shift1 - shift0, alone.played());
+            QVERIFY2(qAbs(shift1 - shift0 - alone.played()) <= kFrame + 0.002,
+                     qPrintable(QString("%1: second part %2 s after the first")
+                                    .arg(kind)
+                                    .arg(shift1 - shift0)));
+        }
+        const double length = mergeDurationOf(out) - startOf(out);
+        const double byFfmpeg = mergeDurationOf(model) - startOf(model);
+        qInfo("merged %.4f s, ffmpeg's concat %.4f s", length, byFfmpeg);
+        QVERIFY2(qAbs(length - byFfmpeg) <= kFrame,
+                 qPrintable(QString("%1 s, ffmpeg %2 s").arg(length).arg(byFfmpeg)));
+    }
+
+    // A part whose range ends inside its source: the pictures decoded before the end show a
+    // little past it (B-pictures), and the next part starts after them. The sound runs on
+    // with the pictures, packet after packet, so a player that plays the samples back to back
+    // keeps the next part in step; every packet is the source's, each part in its own order.
+    void losslessMergeAfterAnEndTrimmedPart_data() { intoMp4AndMatroska(); }
+
+    void losslessMergeAfterAnEndTrimmedPart()
+    {
+        QFETCH(QString, format);
+        const QString src = bPictureClip();
+        QVERIFY(!src.isEmpty());
+        const QString dir = TestMedia::scratchDir("merge");
+        const QString ext = format == "mp4" ? "mp4" : "mkv";
+        const QString out = dir + "/end_trimmed." + ext;
+        QString error;
+        QVERIFY2(mergeLosslessly(out, format, {src, src}, &error, {0, 0}, {1300000, 0}),
+                 qPrintable(error));
+        decodesCleanly(out);
+
+        const QVector<Packet> a = packets(out, "a"), v = packets(out, "v");
+        const QVector<Packet> srcA = packets(src, "a"), srcV = packets(src, "v");
+        const double audioFrame = 1024.0 / 44100;
+        // Where the second part begins: its first packets are the source's.
+        const QStringList hashA = TestMedia::packetHashes(out, "a");
+        const QStringList hashV = TestMedia::packetHashes(out, "v");
+        const QStringList oneA = TestMedia::packetHashes(src, "a");
+        const QStringList oneV = TestMedia::packetHashes(src, "v");
+        const int firstA = hashA.size() - oneA.size(), firstV = hashV.size() - oneV.size();
+        QVERIFY(firstA > 0 && firstV > 0);
+        QCOMPARE(hashA.mid(firstA), oneA);
+        QCOMPARE(hashV.mid(firstV), oneV);
+        QCOMPARE(hashA.mid(0, firstA), oneA.mid(0, firstA));
+        QCOMPARE(hashV.mid(0, firstV), oneV.mid(0, firstV));
+
+        // The sound is one run of whole packets: no gap, no packet longer than its samples.
+        for (int i = 0; i + 1 < a.size(); ++i)
+            QVERIFY2(qAbs(a[i + 1].pts - a[i].pts - audioFrame) <= 0.0015 &&
+                         a[i].duration <= audioFrame + 0.0015,
+                     qPrintable(QString("sound packet %1 at %2 s lasts %3 s, the next at %4 s")
+                                    .arg(i)
+                                    .arg(a[i].pts)
+                                    .arg(a[i].duration)
+                                    .arg(a[i + 1].pts)));
+        // The first part's sound ends with its pictures, within one packet of sound.
+        double videoEnd = 0;
+        for (int i = 0; i < firstV; ++i)
+            videoEnd = qMax(videoEnd, v[i].pts + v[i].duration);
+        const double soundEnd = a[firstA - 1].pts + a[firstA - 1].duration;
+        qInfo("first part: pictures end at %.4f s, sound at %.4f s", videoEnd, soundEnd);
+        QVERIFY2(
+            soundEnd >= videoEnd - 0.0015 && soundEnd <= videoEnd + audioFrame + 0.0015,
+            qPrintable(QString("pictures end at %1 s, sound at %2 s").arg(videoEnd).arg(soundEnd)));
+        // The second part keeps its sound's distance to its pictures.
+        double earliestV = 1e9, earliestSrcV = 1e9;
+        for (int i = firstV; i < v.size(); ++i)
+            earliestV = qMin(earliestV, v[i].pts);
+        for (const Packet& p : srcV)
+            earliestSrcV = qMin(earliestSrcV, p.pts);
+        QVERIFY2(qAbs((earliestV - a[firstA].pts) - (earliestSrcV - srcA[0].pts)) <= 0.0015,
+                 "the second part's sound moved against its pictures");
+
+        // ffmpeg's concat of its own copy of the range: the first part's sound stops short of
+        // its pictures, and its last sound packet lasts over the gap.
+        const QString range = dir + "/end_trimmed_range." + ext;
+        const QString whole = dir + "/end_trimmed_whole." + ext;
+        for (const QString& part : {range, whole})
+            QVERIFY(TestMedia::run("ffmpeg",
+                                   QStringList{"-nostdin", "-v", "error", "-y", "-i", src} +
+                                       (part == range ? QStringList{"-t", "1.3"} : QStringList()) +
+                                       QStringList{"-map", "0", "-c", "copy", part})
+                        .exitCode == 0);
+        const QString model = dir + "/end_trimmed_ffmpeg." + ext;
+        QVERIFY(concatByFfmpeg(model, {range, whole}));
+        const QVector<Packet> modelA = packets(model, "a");
+        double longest = 0, gap = 0;
+        for (int i = 0; i + 1 < modelA.size(); ++i) {
+            longest = qMax(longest, modelA[i].duration);
+            gap = qMax(gap, modelA[i + 1].pts - modelA[i].pts - audioFrame);
+        }
+        qInfo("ffmpeg's concat: longest sound packet %.4f s, largest gap %.4f s; merged %.4f s, "
+              "ffmpeg %.4f s",
+              longest, gap, mergeDurationOf(out) - startOf(out),
+              mergeDurationOf(model) - startOf(model));
     }
 
     // A lossless merge into a container with edit lists shows each source as it shows
@@ -600,84 +891,61 @@ private slots:
     {
         QFETCH(QString, ext);
         QFETCH(QList<int>, lengths);
-        QStringList sources;
-        QVector<double> joints; // where each clip's picture and tone start in the output
-        QVector<double> grey;   // each clip's picture, as the mean of its limited-range luma
-        double sum = 0;
-        for (int i = 0; i < lengths.size(); ++i) {
-            sources << toneClip(ext, lengths[i], i);
-            QVERIFY(!sources.last().isEmpty());
-            const Span span = spanOf(sources.last());
-            // Made together, the tone and the picture start at the clip's first picture.
-            joints << sum + span.videoStart;
-            sum += span.played();
-            grey << 16 + 219.0 * greyOf(i) / 255;
+        QVector<Part> parts;
+        for (int i = 0; i < lengths.size(); ++i)
+            parts.push_back({toneClip(ext, lengths[i], i), i, i});
+        checkEncodedMerge(QString(QTest::currentDataTag()).left(2).trimmed(), parts);
+    }
+
+    // An encoded merge has every kind of stream any of its sources has, whichever comes
+    // first: a part without pictures shows black, one without sound is silent, and the parts
+    // stay in step at every joint. Pictures the first source lacks take the settings' size.
+    void encodedMergeHasEveryKindOfItsSources_data()
+    {
+        QTest::addColumn<QStringList>("kinds"); // per part: "both", "sound" or "picture"
+        QTest::newRow("sound, then both") << QStringList{"sound", "both"};
+        QTest::newRow("pictures, then both") << QStringList{"picture", "both"};
+        QTest::newRow("pictures, sound, both") << QStringList{"picture", "sound", "both"};
+    }
+
+    void encodedMergeHasEveryKindOfItsSources()
+    {
+        QFETCH(QStringList, kinds);
+        QVector<Part> parts;
+        for (int i = 0; i < kinds.size(); ++i) {
+            const QString& kind = kinds[i];
+            QString path = toneClip("mp4", 1 + i % 2, i);
+            if (kind != "both")
+                path =
+                    TestMedia::fixture(QString("wyc_%1_only_%2.mp4").arg(kind).arg(i),
+                                       {"-i", path, kind == "sound" ? "-vn" : "-an", "-c", "copy"});
+            parts.push_back({path, kind == "sound" ? -1 : i, kind == "picture" ? -1 : i});
         }
-        const QString out = TestMedia::scratchDir("merge") + "/joints_" +
-                            QString(QTest::currentDataTag()).left(2).trimmed() + ".mp4";
+        checkEncodedMerge("kinds_" + QString::number(kinds.size()) + kinds.first(), parts);
+    }
+
+    // Pictures the output cannot have (its first source had none, and no size was set) are
+    // refused with the reason, never dropped without a word; the parts written stay.
+    void encodedMergeRefusesPicturesItCannotHave()
+    {
+        const QString sound = TestMedia::fixture(
+            "wyc_sound_only_0.mp4", {"-i", toneClip("mp4", 1, 0), "-vn", "-c", "copy"});
+        const QString out = TestMedia::scratchDir("merge") + "/no_size.mp4";
         QFile::remove(out);
         void* m = wyc_merge_create(-1);
-        void* cfg = wyc_cfg_create();
-        wyc_cfg_set_video_codec(cfg, 28);
-        wyc_cfg_set_audio_codec(cfg, 0x15002);
-        wyc_cfg_set_video_size(cfg, 160, 120);
+        void* cfg = h264AacSettings(0, 0);
         QCOMPARE(wyc_merge_open(m, out.toUtf8().constData(), "mp4", cfg), 1);
         QCOMPARE(wyc_merge_start(m), 1);
-        for (const QString& src : sources) {
-            QCOMPARE(wyc_merge_add_file(m, src.toUtf8().constData(), 0, 0, cfg), 1);
-            QCOMPARE(waitTask(m), 1);
-        }
+        QCOMPARE(wyc_merge_add_file(m, sound.toUtf8().constData(), 0, 0, cfg), 1);
+        QCOMPARE(waitTask(m), 1);
+        QCOMPARE(wyc_merge_add_file(m, toneClip("mp4", 2, 1).toUtf8().constData(), 0, 0, cfg), 0);
+        QVERIFY(wyc_merge_get_error(m));
+        QVERIFY2(QString(wyc_merge_get_error(m)).contains("no video"), wyc_merge_get_error(m));
         wyc_cfg_release(cfg);
         QCOMPARE(wyc_merge_close(m), 1);
         QCOMPARE(wyc_merge_destroy(m), 1);
-        decodesCleanly(out);
-
-        const Span span = spanOf(out);
-        const double videoEnd = span.videoEnd, audioEnd = span.audioEnd;
-        qInfo("sum %.4f s, video %.4f s, sound %.4f s", sum, videoEnd, audioEnd);
-        QVERIFY2(qAbs(videoEnd - sum) <= kFrame / 2 + 0.002,
-                 qPrintable(QString("video %1 s").arg(videoEnd)));
-        QVERIFY2(qAbs(audioEnd - sum) <= 0.002, qPrintable(QString("sound %1 s").arg(audioEnd)));
-
-        // Pictures: each clip's first one at the frame nearest its joint.
-        const auto pictures = greys(out);
-        int clip = 0;
-        for (const auto& p : pictures) {
-            const bool next = clip + 1 < grey.size() && qAbs(p.second - grey[clip + 1]) < 6;
-            QVERIFY2(next || qAbs(p.second - grey[clip]) < 6,
-                     qPrintable(QString("picture at %1 s has grey %2").arg(p.first).arg(p.second)));
-            if (next) {
-                ++clip;
-                QVERIFY2(qAbs(p.first - joints[clip]) <= kFrame / 2 + 0.002,
-                         qPrintable(QString("clip %1 shows at %2 s, starts at %3 s")
-                                        .arg(clip)
-                                        .arg(p.first)
-                                        .arg(joints[clip])));
-            }
-        }
-        QCOMPARE(clip, lengths.size() - 1);
-
-        // Sound: each clip's tone sets in where its clip starts. A 10 ms window reaches
-        // half the tone's steady power when it is half inside the tone.
-        double firstAt = 0;
-        const QVector<float> s = samples(out, &firstAt);
-        const int window = 441;
-        auto power = [&](int k, double t) {
-            return goertzel(s, int(std::lround((t - firstAt) * 44100)) - window / 2, window,
-                            toneOf(k));
-        };
-        for (int k = 1; k < joints.size(); ++k) {
-            const double steady = power(k, joints[k] + 0.2);
-            double onset = -1;
-            for (double t = joints[k] - 0.06; t < joints[k] + 0.06 && onset < 0; t += 0.001)
-                if (power(k, t) >= steady / 2)
-                    onset = t;
-            QVERIFY2(onset >= 0 && qAbs(onset - joints[k]) <= 0.006,
-                     qPrintable(QString("tone %1 sets in at %2 s, its clip at %3 s")
-                                    .arg(k)
-                                    .arg(onset)
-                                    .arg(joints[k])));
-        }
+        QCOMPARE(probeStreams(out, "video").size(), 0);
+        QVERIFY(qAbs(mergeDurationOf(out) - spanOf(sound).played()) < 0.05);
     }
 
     // A stop at any moment leaves a file that decodes cleanly, or no file. Each moment is

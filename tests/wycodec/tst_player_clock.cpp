@@ -1,12 +1,14 @@
 // The player's clock when the sound starts after the picture: the sound output's lead-in
 // on a simulated device clock, and a real clip whose sound starts a second late, played
-// through SDL's disk driver; a seek while playing with the decoding thread held busy.
+// through SDL's disk driver; a seek and a stop while playing with the decoding thread held
+// busy.
 #include <QtTest>
 
 #include <QFile>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -103,6 +105,45 @@ namespace
 {
 using namespace wycodec_player_clock_detail;
 
+// A call made on a thread of its own while the decoding thread is held: whether it returned
+// meanwhile, and, once the gate is open again and the thread joined, what it returned.
+class HeldCall
+{
+public:
+    explicit HeldCall(std::function<bool()> call)
+        : m_thread([this, call] {
+              const bool r = call();
+              std::lock_guard<std::mutex> lock(m_m);
+              m_ok = r;
+              m_returned = true;
+              m_cv.notify_all();
+          })
+    {
+    }
+    ~HeldCall()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool returned()
+    {
+        std::unique_lock<std::mutex> lock(m_m);
+        return m_cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                             [this] { return m_returned; });
+    }
+    bool finish()
+    {
+        m_thread.join();
+        return m_ok;
+    }
+
+private:
+    std::mutex m_m;
+    std::condition_variable m_cv;
+    bool m_returned = false, m_ok = false;
+    std::thread m_thread;
+};
+
 // The frame numbers of the pictures shown, in order.
 struct Shown {
     std::mutex m;
@@ -142,6 +183,18 @@ long firstSound(const std::vector<int16_t>& s)
         if (std::abs(s[i]) > 100 || std::abs(s[i + 1]) > 100)
             return long(i / 2);
     return -1;
+}
+
+// Plays the clip with the late sound into `shown` until picture `index`, then holds the
+// decoding thread at its next unit of work.
+bool playHeld(wyc::player::Player& p, DecoderGate& gate, Shown& shown, int index)
+{
+    const QByteArray path = lateSound();
+    p.beforeDecodeWork = [&gate] { gate.pass(); };
+    wyc::Source source;
+    source.path = path.toStdString();
+    return !path.isEmpty() && p.setCallback(1, &Shown::cb, &shown) && p.open(source, 0, 0) &&
+           p.play() && shown.waitFor(index) && gate.closeAndWaitHeld();
 }
 
 } // namespace
@@ -329,44 +382,24 @@ private slots:
     void seekWhilePlayingNeverWaitsForTheDecoder()
     {
         QFETCH(bool, pauseMeanwhile);
-        const QByteArray path = lateSound();
-        QVERIFY(!path.isEmpty());
         constexpr int kTarget = 50; // 2.0 s
         Shown shown;
         DecoderGate gate;
         {
             wyc::player::Player p(true);
-            p.beforeDecodeWork = [&gate] { gate.pass(); };
-            QVERIFY(p.setCallback(1, &Shown::cb, &shown));
-            wyc::Source source;
-            source.path = path.toStdString();
-            QVERIFY(p.open(source, 0, 0));
-            QVERIFY(p.play());
-            QVERIFY(shown.waitFor(3));
-            QVERIFY(gate.closeAndWaitHeld());
+            QVERIFY(playHeld(p, gate, shown, 3));
 
-            std::mutex m;
-            std::condition_variable cv;
-            bool returned = false, ok = false;
-            std::thread caller([&] {
+            HeldCall seeks([&] {
                 const bool first = p.seek(1000000);
-                const bool second = p.seek(kTarget * 40000);
-                std::lock_guard<std::mutex> lock(m);
-                ok = first && second;
-                returned = true;
-                cv.notify_all();
+                return p.seek(kTarget * 40000) && first;
             });
-            {
-                std::unique_lock<std::mutex> lock(m);
-                cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] { return returned; });
-            }
-            const bool returnedWhileHeld = returned;
+            const bool returnedWhileHeld = seeks.returned();
             const int64_t clockWhileHeld = p.playTime();
             const size_t before = shown.count();
             if (pauseMeanwhile && returnedWhileHeld)
                 QVERIFY(p.pause());
             gate.open();
-            caller.join();
+            const bool ok = seeks.finish();
             QVERIFY2(returnedWhileHeld, "the seek waited for the decoding thread");
             QVERIFY(ok);
             QCOMPARE(clockWhileHeld, int64_t(kTarget) * 40000);
@@ -389,6 +422,55 @@ private slots:
             for (; i < shown.indices.size(); ++i)
                 QVERIFY2(shown.indices[i] >= kTarget,
                          qPrintable(QString("picture %1 after the seek").arg(shown.indices[i])));
+        }
+    }
+
+    // A stop never waits for the decoding thread, even one held in the middle of its work:
+    // it returns with the player stopped at 0, and whatever follows it once the decoder runs
+    // again starts from the first picture (a show, playback, a step).
+    void stopNeverWaitsForTheDecoder_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("expected"); // the first picture shown after it
+        QTest::newRow("show") << "show" << 0;
+        QTest::newRow("play") << "play" << 0;
+        QTest::newRow("step") << "step" << 1;
+    }
+
+    void stopNeverWaitsForTheDecoder()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, expected);
+        Shown shown;
+        DecoderGate gate;
+        {
+            wyc::player::Player p(true);
+            QVERIFY(playHeld(p, gate, shown, 10));
+
+            HeldCall stop([&] { return p.stop(); });
+            const bool returnedWhileHeld = stop.returned();
+            const State stateWhileHeld = p.state();
+            const int64_t clockWhileHeld = p.playTime(), videoWhileHeld = p.videoTime();
+            gate.open();
+            const bool ok = stop.finish();
+            QVERIFY2(returnedWhileHeld, "the stop waited for the decoding thread");
+            QVERIFY(ok);
+            QCOMPARE(stateWhileHeld, State::Stopped);
+            QCOMPARE(clockWhileHeld, int64_t(0));
+            QCOMPARE(videoWhileHeld, int64_t(0));
+
+            const size_t before = shown.count();
+            if (then == "show") {
+                QVERIFY(p.show());
+            } else if (then == "play") {
+                QVERIFY(p.play());
+            } else {
+                QVERIFY(p.step(1));
+                QCOMPARE(p.videoTime(), int64_t(expected) * 40000);
+            }
+            QVERIFY(shown.waitFor(0, before));
+            std::lock_guard<std::mutex> lock(shown.m);
+            QCOMPARE(shown.indices[before], expected);
         }
     }
 

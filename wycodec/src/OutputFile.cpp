@@ -277,26 +277,36 @@ bool OutputFile::addVideoEncoder(const Settings& s, const Input& in, int index, 
     bool ok =
         chooseEncoder(s.videoCodec, fmt->video_codec, "video encoder", fmt, &target, &codec, error);
     // Without a video encoder for this muxer the output has no video.
-    return ok &&
-           (!codec || openVideoEncoder(s, in.ctx, in.ctx->streams[index], codec, target, error));
+    if (!ok || !codec)
+        return ok;
+    if (index < 0) {
+        // No source picture: black ones of the settings' size, at their rate or 25 a second.
+        firstVideo.width = s.width;
+        firstVideo.height = s.height;
+        firstVideo.sar = {1, 1};
+        firstVideo.pixfmt = AV_PIX_FMT_YUV420P;
+        firstVideo.frameRate = {25, 1};
+    } else {
+        AVStream* ist = in.ctx->streams[index];
+        firstVideo.width = ist->codecpar->width;
+        firstVideo.height = ist->codecpar->height;
+        firstVideo.sar = av_guess_sample_aspect_ratio(in.ctx, ist, nullptr);
+        firstVideo.pixfmt = AVPixelFormat(ist->codecpar->format);
+        firstVideo.frameRate = guessFrameRate(in.ctx, ist);
+        if (displayTurn(ist) % 180) {
+            // Pictures are turned upright before the edits: size the output for that.
+            std::swap(firstVideo.width, firstVideo.height);
+            if (firstVideo.sar.num > 0 && firstVideo.sar.den > 0)
+                firstVideo.sar = {firstVideo.sar.den, firstVideo.sar.num};
+        }
+    }
+    return openVideoEncoder(s, codec, target, error);
 }
 
-bool OutputFile::openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist,
-                                  const AVCodec* codec, const CodecTarget& target,
-                                  std::string* error)
+bool OutputFile::openVideoEncoder(const Settings& s, const AVCodec* codec,
+                                  const CodecTarget& target, std::string* error)
 {
     bool ok = true;
-    firstVideo.width = ist->codecpar->width;
-    firstVideo.height = ist->codecpar->height;
-    firstVideo.sar = av_guess_sample_aspect_ratio(inCtx, ist, nullptr);
-    firstVideo.pixfmt = AVPixelFormat(ist->codecpar->format);
-    firstVideo.frameRate = guessFrameRate(inCtx, ist);
-    if (displayTurn(ist) % 180) {
-        // Pictures are turned upright before the edits: size the output for that.
-        std::swap(firstVideo.width, firstVideo.height);
-        if (firstVideo.sar.num > 0 && firstVideo.sar.den > 0)
-            firstVideo.sar = {firstVideo.sar.den, firstVideo.sar.num};
-    }
     int w = 0, h = 0;
     render::VideoEditRenderer::outputSize(s.edits, firstVideo, s.width, s.height, &w, &h);
     AVRational fps = s.frameRateNum && s.frameRateDen
@@ -357,16 +367,22 @@ bool OutputFile::addAudioEncoder(const Settings& s, std::string* error)
 }
 
 bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection& sel,
-                             std::string* error)
+                             std::string* error, bool everyKindAsked)
 {
-    bool ok = sel.video < 0 || addVideoEncoder(s, in, sel.video, error);
-    ok = ok && (sel.audio < 0 || addAudioEncoder(s, error));
+    // A merge's later sources may bring what its first lacks: the output has every kind the
+    // settings ask for, pictures without a source of the settings' size.
+    const bool blankVideo = everyKindAsked && sel.video < 0 && s.videoCodec != WYC_CODEC_NONE &&
+                            s.width > 0 && s.height > 0;
+    bool ok = (sel.video < 0 && !blankVideo) || addVideoEncoder(s, in, sel.video, error);
+    ok = ok && ((sel.audio < 0 && !(everyKindAsked && s.audioCodec != WYC_CODEC_NONE)) ||
+                addAudioEncoder(s, error));
     // The picture and the sound keep their languages; without them a player shows "und".
     for (const auto& [ost, index] :
          {std::make_pair(vst, sel.video), std::make_pair(ast, sel.audio)}) {
         const AVDictionaryEntry* lang =
-            ok && ost ? av_dict_get(in.ctx->streams[index]->metadata, "language", nullptr, 0)
-                      : nullptr;
+            ok && ost && index >= 0
+                ? av_dict_get(in.ctx->streams[index]->metadata, "language", nullptr, 0)
+                : nullptr;
         if (lang && av_dict_set(&ost->metadata, "language", lang->value, 0) < 0)
             ok = setError(error, "encoder: out of memory");
     }

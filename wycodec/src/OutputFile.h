@@ -41,8 +41,11 @@ public:
     bool create(const std::string& path, const AVOutputFormat* fmt, const std::atomic<int>* abort,
                 std::string* error);
 
-    // Transcoding: encoders from the settings and the first source.
-    bool addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error);
+    // Transcoding: encoders from the settings and the first source. everyKindAsked (merges):
+    // also the kinds the source lacks that the settings ask for; pictures only where the
+    // settings give their size.
+    bool addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error,
+                     bool everyKindAsked = false);
     // Lossless: one copied stream per kept source stream (video, audios, subtitles).
     bool addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error);
 
@@ -119,9 +122,10 @@ public:
     bool hidesInside() const;
 
 private:
+    // index -1: pictures of the settings' size without a source.
     bool addVideoEncoder(const Settings& s, const Input& in, int index, std::string* error);
-    bool openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVStream* ist,
-                          const AVCodec* codec, const CodecTarget& target, std::string* error);
+    bool openVideoEncoder(const Settings& s, const AVCodec* codec, const CodecTarget& target,
+                          std::string* error);
     bool addAudioEncoder(const Settings& s, std::string* error);
     // charset: of an external text subtitle file that is not UTF-8, empty otherwise.
     bool addCopy(const AVStream* ist, const Settings& s, std::string* error,

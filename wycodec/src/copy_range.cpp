@@ -62,6 +62,7 @@ struct CopyRun {
     std::vector<int> slot; // source stream → copy index, -1 = not copied
     std::vector<bool> done;
     std::vector<int64_t> packets; // copied per stream
+    std::vector<int64_t> nextDts; // per copy: a packet without a decoding time gets this one
     size_t doneCount = 0;
     bool sideDone = false;
     Timeline timeline;
@@ -74,6 +75,16 @@ struct CopyRun {
     std::vector<int64_t> firstUs, firstDtsUs; // per copy: earliest time held, from base
     std::vector<int64_t> untimedNext;         // per copy, for a bare stream: the next time
 
+    // A range that ends inside the source ends its pictures by decoding time, so the last
+    // ones show past the end; in a merge the next source starts after them. The sound then
+    // runs on to the pictures' end, so that it has no gap a player would not keep (one that
+    // plays the samples back to back would run ahead of the pictures from there on). Its
+    // packets past the end wait here until the pictures' end is known.
+    bool soundToPictures = false;
+    int videoSlot = -1;                                // the copy of sel.video
+    int64_t videoEnd = INT64_MIN;                      // end of the pictures copied, media time
+    std::deque<std::pair<AVPacket*, int64_t>> pastEnd; // with their media times
+
     CopyRun(const Input& i, const Selection& s, OutputFile& o) : in(i), sel(s), out(o) {}
     ~CopyRun()
     {
@@ -81,6 +92,8 @@ struct CopyRun {
             av_packet_free(&p);
         for (AVPacket* p : early)
             av_packet_free(&p);
+        for (auto& p : pastEnd)
+            av_packet_free(&p.first);
     }
 
     // One packet: dropped, held, or written in its place. Negative on a write error.
@@ -92,11 +105,13 @@ struct CopyRun {
                           : -1;
         const AVStream* st =
             s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
-        if (st)
+        if (st) {
             timeline.fix(pkt, st);
-        if (st && st->start_time == AV_NOPTS_VALUE && pkt->pts == AV_NOPTS_VALUE &&
-            pkt->dts == AV_NOPTS_VALUE)
-            stamp(pkt, st, s);
+            if (st->start_time == AV_NOPTS_VALUE && pkt->pts == AV_NOPTS_VALUE &&
+                pkt->dts == AV_NOPTS_VALUE)
+                stamp(pkt, st, s);
+            fillDecodingTime(pkt, st, s);
+        }
         return keep(pkt, s, st, position);
     }
 
@@ -128,12 +143,18 @@ struct CopyRun {
         const int64_t decodeAt = inside && pkt->dts != AV_NOPTS_VALUE
                                      ? av_rescale_q(pkt->dts, st->time_base, kMicro) - origin
                                      : t;
-        if (r >= 0 && inside && decodeAt >= end) {
-            done[size_t(s)] = true;
-            ++doneCount;
-        } else if (r >= 0 && inside) {
-            position = std::max<int64_t>(position.load(), std::min(t, end) - start);
-            r = placed ? write(pkt, s) : hold(pkt, s, t);
+        if (r < 0)
+            return r;
+        if (inside && decodeAt >= end && runsOn(s)) {
+            r = soundPastEnd(pkt, s, t, position);
+        } else if (inside && decodeAt >= end) {
+            finish(s);
+            if (s == videoSlot)
+                r = endSound(position);
+        } else if (inside) {
+            if (s == videoSlot)
+                videoEnd = std::max(videoEnd, t + durationUs(pkt, st));
+            r = emit(pkt, s, t, position);
         }
         return r;
     }
@@ -179,6 +200,97 @@ struct CopyRun {
             av_packet_free(&p);
         }
         return r;
+    }
+
+    int emit(AVPacket* pkt, int s, int64_t t, std::atomic<int64_t>& position)
+    {
+        position = std::max<int64_t>(position.load(), std::min(t, end) - start);
+        return placed ? write(pkt, s) : hold(pkt, s, t);
+    }
+
+    void finish(int s)
+    {
+        if (!done[size_t(s)]) {
+            done[size_t(s)] = true;
+            ++doneCount;
+        }
+    }
+
+    static int64_t durationUs(const AVPacket* pkt, const AVStream* st)
+    {
+        if (pkt->duration > 0)
+            return av_rescale_q(pkt->duration, st->time_base, kMicro);
+        const AVRational fr = st->avg_frame_rate;
+        return fr.num > 0 && fr.den > 0 ? av_rescale(1000000, fr.den, fr.num) : 0;
+    }
+
+    bool runsOn(int s) const
+    {
+        return soundToPictures && videoSlot >= 0 && s != videoSlot &&
+               out.copies[size_t(s)].st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+    }
+
+    // A sound packet past the range end: kept while the pictures show, waiting while their
+    // end is not known yet.
+    int soundPastEnd(AVPacket* pkt, int s, int64_t t, std::atomic<int64_t>& position)
+    {
+        constexpr size_t kMostWaiting = 1000;
+        if (done[size_t(videoSlot)]) {
+            if (t < videoEnd)
+                return emit(pkt, s, t, position);
+            finish(s);
+            return 0;
+        }
+        AVPacket* copy = av_packet_clone(pkt);
+        if (!copy)
+            return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
+        pastEnd.emplace_back(copy, t);
+        // Pictures that never end: the sound stops at the range end after all.
+        if (pastEnd.size() >= kMostWaiting) {
+            videoEnd = INT64_MIN;
+            return endSound(position);
+        }
+        return 0;
+    }
+
+    // The pictures have ended: the sound waiting past the range end goes out as far as they
+    // show.
+    int endSound(std::atomic<int64_t>& position)
+    {
+        int r = 0;
+        while (!pastEnd.empty()) {
+            AVPacket* p = pastEnd.front().first;
+            const int64_t t = pastEnd.front().second;
+            pastEnd.pop_front();
+            const int s = slot[size_t(p->stream_index)];
+            if (r >= 0 && !done[size_t(s)] && t < videoEnd)
+                r = emit(p, s, t, position);
+            else
+                finish(s);
+            av_packet_free(&p);
+        }
+        return r;
+    }
+
+    // Matroska keeps no decoding times: the demuxer gives the first packets of a stream with
+    // B-pictures none, and a muxer that guesses them from the packets written before puts a
+    // later source's behind the earlier one's. Each gets its own, as ffmpeg's stream copy
+    // gives them: the first one the stream's reordering delay before its time, every next
+    // one a packet after the one before.
+    void fillDecodingTime(AVPacket* pkt, const AVStream* st, int s)
+    {
+        int64_t& next = nextDts[size_t(s)];
+        int64_t step = pkt->duration;
+        if (step <= 0 && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
+            step = av_rescale_q(1, av_inv_q(st->avg_frame_rate), st->time_base);
+        step = std::max<int64_t>(step, 1);
+        if (pkt->dts == AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE) {
+            if (next == AV_NOPTS_VALUE)
+                next = pkt->pts - std::max(st->codecpar->video_delay, 0) * step;
+            pkt->dts = std::min(next, pkt->pts);
+        }
+        if (pkt->dts != AV_NOPTS_VALUE)
+            next = pkt->dts + step;
     }
 
     int write(AVPacket* pkt, int s)
@@ -282,7 +394,8 @@ struct CopyRun {
 } // namespace
 
 TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time start, Time duration,
-                  const std::atomic<int>& stop, std::atomic<int64_t>& position, std::string* error)
+                  bool soundToPictures, const std::atomic<int>& stop,
+                  std::atomic<int64_t>& position, std::string* error)
 {
     AVFormatContext* ctx = in.ctx;
     const std::vector<int> streams = sel.copiedStreams();
@@ -297,12 +410,16 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     run.slot.assign(ctx->nb_streams, -1);
     run.done.assign(streams.size(), false);
     run.packets.assign(streams.size(), 0);
+    run.nextDts.assign(streams.size(), AV_NOPTS_VALUE);
+    run.soundToPictures = soundToPictures;
     run.firstUs.assign(streams.size(), AV_NOPTS_VALUE);
     run.firstDtsUs.assign(streams.size(), AV_NOPTS_VALUE);
     run.untimedNext.assign(streams.size(), 0);
     run.timeline.open(ctx);
     for (size_t i = 0; i < streams.size(); ++i)
         run.slot[size_t(streams[i])] = int(i);
+    if (sel.video >= 0)
+        run.videoSlot = run.slot[size_t(sel.video)];
     for (unsigned i = 0; i < ctx->nb_streams; ++i)
         ctx->streams[i]->discard = run.slot[i] >= 0 ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
@@ -342,6 +459,9 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
         av_packet_unref(pkt);
     }
     av_packet_free(&pkt);
+    // The pictures ended with the source.
+    if (r >= 0 && result == TaskEnd::Completed)
+        r = run.endSound(position);
     // The end came before every stream showed up: what was read still goes out.
     if (r >= 0 && result != TaskEnd::Failed && !run.placed)
         r = run.place();

@@ -96,6 +96,21 @@ bool compatible(const Input& in, const Selection& sel, const OutputFile& out, st
     return true;
 }
 
+// An encoded merge's output has the kinds of stream its settings ask for, the pictures only
+// when its first source has some or the settings give their size (the sound always). A later
+// source with pictures the output cannot have is refused rather than added without them.
+bool holdsKinds(const Selection& sel, const Settings& s, const OutputFile& out, std::string* error)
+{
+    const bool asked = s.videoCodec != WYC_CODEC_NONE && (s.videoCodec != WYC_CODEC_SOURCE ||
+                                                          out.fmt->video_codec != AV_CODEC_ID_NONE);
+    if (sel.video >= 0 && !out.venc && asked) {
+        *error = "add: the merged output has no video: its first source has none and no "
+                 "picture size was set";
+        return false;
+    }
+    return true;
+}
+
 int addSource(void* h, const char* source, Time start, Time duration, void* cfg, bool disc)
 {
     auto m = merger(h);
@@ -127,8 +142,9 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg,
     if (sel.missingSubtitle)
         return fail("add: the source has no such subtitle");
     if (!m->out->headerWritten) {
-        // The first source fixes the output's streams.
-        bool ok = addStreams(*m->out, *in, sel, m->settings, m->lossless, &error);
+        // The first source fixes the output's streams; encoded, also those the settings ask
+        // for that it lacks (a later source may bring them).
+        bool ok = addStreams(*m->out, *in, sel, m->settings, m->lossless, &error, true);
         if (ok)
             ok = m->out->writeHeader(m->settings, nullptr, false, 0, 0, &error);
         if (!ok) {
@@ -137,6 +153,8 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg,
             return fail(error);
         }
     } else if (m->lossless && !compatible(*in, sel, *m->out, &error)) {
+        return fail(error);
+    } else if (!m->lossless && !holdsKinds(sel, m->settings, *m->out, &error)) {
         return fail(error);
     }
     m->input = std::move(in);

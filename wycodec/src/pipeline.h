@@ -39,15 +39,18 @@ inline std::unique_ptr<Input> openSource(const char* path, bool disc, bool lossl
     return in;
 }
 
-// The output's streams for the selection: copied when `lossless`, encoded otherwise.
+// The output's streams for the selection: copied when `lossless`, encoded otherwise
+// (everyKindAsked as OutputFile::addEncoders).
 inline bool addStreams(OutputFile& out, const Input& in, const Selection& sel, const Settings& s,
-                       bool lossless, std::string* error)
+                       bool lossless, std::string* error, bool everyKindAsked = false)
 {
-    return lossless ? out.addCopies(in, sel, s, error) : out.addEncoders(s, in, sel, error);
+    return lossless ? out.addCopies(in, sel, s, error)
+                    : out.addEncoders(s, in, sel, error, everyKindAsked);
 }
 
 // Feeds one source range into `out`: copied as it is when `lossless`, converted by a
-// TranscodeTask otherwise (padToAlign as TranscodeTask::run).
+// TranscodeTask otherwise (padToAlign as TranscodeTask::run; when copying, the sound runs
+// on to the pictures' end).
 inline TaskEnd feedRange(const Input& in, const Settings& s, const Selection& sel, OutputFile& out,
                          Time start, Time duration, bool lossless, bool padToAlign,
                          const std::atomic<int>& stop, std::atomic<int64_t>& position,
@@ -60,7 +63,7 @@ inline TaskEnd feedRange(const Input& in, const Settings& s, const Selection& se
         duration = Time(titleUs) - start;
     TaskEnd end;
     if (lossless) {
-        end = copyRange(in, sel, out, start, duration, stop, position, error);
+        end = copyRange(in, sel, out, start, duration, padToAlign, stop, position, error);
     } else {
         TranscodeTask task(in, s, sel, start, duration);
         end = task.prepare(out, error) ? task.run(out, stop, position, padToAlign, error)

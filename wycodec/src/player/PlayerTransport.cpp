@@ -106,26 +106,47 @@ bool Player::pause()
     return true;
 }
 
+// Never waits for the decoder: the rewind to the start is handed to the decoding thread as a
+// seek, which a later call that needs the decoder (play, a step, a capture) finishes first.
 bool Player::stop()
 {
     if (!m_open)
         return false;
     m_audio.pause(true);
+    bool rewound;
     {
         std::unique_lock<std::mutex> lock(mu);
-        ++m_serial;
+        // Stopped already at the start, with its picture found: nothing to find again.
+        rewound = m_state == State::Stopped && !seekOutstanding() && !m_resync && m_current &&
+                  m_foundTarget == 0;
+        // A picture on its way to a callback is dropped; the rewind starts the sound's next run.
+        if (!rewound)
+            ++m_serial;
         m_state = State::Stopped;
         m_soundAfterSeek = false;
         m_showPending = false;
         m_currentFresh = false;
         m_asyncPending = false;
         m_restartPending = false;
-        m_seekPending = m_showAfterSeek = false;
+        m_showAfterSeek = false;
+        m_position = 0;
+        if (!rewound && m_decodeThread.joinable()) {
+            m_seekTarget = 0;
+            m_seekMode = SeekMode::Accurate;
+            m_seekPending = true;
+            m_decCv.notify_all();
+            m_presCv.notify_all();
+            rewound = true;
+        } else {
+            m_seekPending = false;
+        }
         waitCallbacksOut(lock);
     }
-    Park park(*this);
-    seekTo(0, SeekMode::Accurate, 0, nullptr);
-    m_resync = false;
+    if (!rewound) {
+        Park park(*this);
+        seekTo(0, SeekMode::Accurate, 0, nullptr);
+        m_resync = false;
+    }
     return true;
 }
 
