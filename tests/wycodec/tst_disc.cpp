@@ -388,15 +388,8 @@ void fineEntryMoved(QByteArray& d)
     d[epMap(d) + 4 + 8 + 4] = char(d[epMap(d) + 4 + 8 + 4] ^ 0x08);
 }
 
-// Playlist 00012's play item: one bit of its in time's first byte, so that the title starts
-// 1.5 s into its clip (listed as 1.5 s, its clip read whole), or of its top byte, so that the
-// out time lies before it (listed as 26 hours).
-void inTimeLate(QByteArray& d)
-{
-    const int in = u32At(d, 8) + 10 + 2 + 12;
-    d[in + 1] = char(d[in + 1] ^ 0x01);
-}
-
+// Playlist 00012's play item: one bit of its in time's top byte, so that the out time lies
+// before it (listed as 26 hours).
 void inTimeWraps(QByteArray& d)
 {
     const int in = u32At(d, 8) + 10 + 2 + 12;

@@ -94,7 +94,7 @@ QString unknownLengthMp4()
         {"mvhd", 20}, {"tkhd", 24}, {"mdhd", 20}, {"mehd", 8}};
     for (const auto& [type, at] : fields)
         for (int i = bytes.indexOf(type); i > 0 && i < fragments; i = bytes.indexOf(type, i + 4))
-            if (bytes[i + 4] == 0 && i + at + 4 <= fragments)
+            if (bytes.at(i + 4) == '\0' && i + at + 4 <= fragments)
                 bytes.replace(i + at, 4, QByteArray(4, char(0xFF)));
     return TestMedia::placeFile(QFileInfo(f).dir().filePath("wyc_media_unknown.mp4"), bytes);
 }
