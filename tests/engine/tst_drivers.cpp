@@ -327,7 +327,8 @@ private slots:
         QVERIFY2(!tags.contains("title"), qPrintable(tags.value("title").toString()));
         const QJsonObject mutagen = mutagenTags(out);
         for (const char* key : {"TIT2", "\u00a9nam"})
-            QVERIFY2(!mutagen.contains(QString::fromUtf8(key)), qPrintable(QJsonDocument(mutagen).toJson()));
+            QVERIFY2(!mutagen.contains(QString::fromUtf8(key)),
+                     qPrintable(QJsonDocument(mutagen).toJson()));
     }
 
     // A stop in the middle: nothing partial stays, each converting item is reported once,
