@@ -42,6 +42,7 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QtTest>
 
 #include <functional>
@@ -255,6 +256,15 @@ private slots:
         QCOMPARE(dlg.currentTag(), tab);
         walk(&dlg);
         QCOMPARE(dlg.currentTag(), tab);
+        // The dialog on the screen as the walk left it, for a look.
+        const QString shots = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
+        QDir().mkpath(shots);
+        dlg.repaint();
+        QCoreApplication::processEvents();
+        const QPoint at = serverPosition(&dlg);
+        QVERIFY(QGuiApplication::primaryScreen()
+                    ->grabWindow(0, at.x(), at.y(), dlg.width(), dlg.height())
+                    .save(shots + QString("/wm_edit_tab%1.png").arg(tab)));
         escape(&dlg);
     }
 
