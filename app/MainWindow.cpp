@@ -616,7 +616,12 @@ void MainWindow::ActOnHelp()
 void MainWindow::showStoreNotices()
 {
     QStringList lines;
-    if (QVideoSettingXml::inMemoryOnly())
+    if (QVideoSettingXml::filesUnwritable())
+        lines << tr("The settings files in \"%1\" cannot be written (a folder is in the place of "
+                    "one, or the folder is read-only). The program goes on with the settings it "
+                    "could read and saves nothing there.")
+                     .arg(QDir::toNativeSeparators(QIAnyUtil::getAppDataPath()));
+    else if (QVideoSettingXml::inMemoryOnly())
         lines << tr("The settings folder \"%1\" cannot be used (a file is in its place, or it "
                     "cannot be made). The program goes on with the default settings and saves "
                     "nothing there.")

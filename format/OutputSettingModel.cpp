@@ -168,9 +168,16 @@ bool OutputSettingModel::setDefaultValue(const QString& formatId)
     // A stored value the lists do not hold (an older catalogue, an edited file) shows the
     // profile's value instead; that is then what is stored, so shown, stored and converted agree.
     if (!applyStored(set)) {
-        qCInfo(lcFormat) << "stored values of format" << formatId
-                         << "not in the catalogue; the profile's values replace them";
+        const auto values = [](const QualitySet& q) {
+            return QStringList{q.VEncoder, q.VResolution, q.VFrameRate,  q.VBitRate,
+                               q.AEncoder, q.AChannel,    q.ASampleRate, q.ABitRate}
+                .join(", ");
+        };
+        const QString was = values(set);
         set = currentPicks();
+        qCWarning(lcFormat).noquote()
+            << "stored values of format" << formatId << "(" + was + ")"
+            << "not all in the catalogue; the profile's values replace them:" << values(set);
         QVideoSettingXml::SetDefaultFormat(formatId, &set);
     }
     return true;
@@ -295,12 +302,14 @@ void OutputSettingModel::heldFormat(bool lossless, QString& category, QString& f
         lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
     if (QSettingDlg::catalogueHolds(reader, category, formatId))
         return;
-    qCInfo(lcFormat) << "format" << category << formatId
-                     << "is not in the catalogue; using the default";
+    const QString was = category + " / " + formatId;
     category = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatCateLossless
                                                        : SettingKeys::FormatCate);
     formatId = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatIdLossless
                                                        : SettingKeys::FormatId);
+    qCWarning(lcFormat).noquote() << "stored format" << was
+                                  << "is not in the catalogue; the default replaces it:"
+                                  << category + " / " + formatId;
 }
 
 void OutputSettingModel::buildStoredSetting()

@@ -345,10 +345,12 @@ void QSettingDlg::storedFormat(bool lossless, QString& category, QString& format
     formatId = QVideoSettingXml::GetItemValue(idKey);
     if (catalogueHolds(lossless ? losslessCatalogue() : normalCatalogue(), category, formatId))
         return;
-    qCInfo(lcFormat) << "stored format" << category << formatId
-                     << "is not in the catalogue; using the default";
+    const QString was = category + " / " + formatId;
     category = QVideoSettingXml::defaultValue(cateKey);
     formatId = QVideoSettingXml::defaultValue(idKey);
+    qCWarning(lcFormat).noquote() << "stored format" << was
+                                  << "is not in the catalogue; the default replaces it:"
+                                  << category + " / " + formatId;
     QVideoSettingXml::SetItemValue(cateKey, category);
     QVideoSettingXml::SetItemValue(idKey, formatId);
 }

@@ -66,7 +66,7 @@ const char* const kFileFilter =
     "*.ts *.m2ts *.m2t *.tp *.trp);; MPEG4 files(*.mp4 *.m4v);;MPEG files(*.mpg *.mpeg);;3GP "
     "files(*.3gp "
     "*.3g2);;Windows Media Video(*.wmv *.asf);; Real Media files(*.rm *.rmvb);;audio "
-    "files(*.wav;*.mp3;*.aac;*.m4a;*.wma;*.ogg;*.ape;*.flac);;Video CD files(*.dat);; Quick Time "
+    "files(*.wav *.mp3 *.aac *.m4a *.wma *.ogg *.ape *.flac);;Video CD files(*.dat);; Quick Time "
     "files(*.mov);; Flash Video files(*.flv *.f4v);;MKV files(*.mkv);; Digital Video "
     "files(*.dv);;Microsoft Digital Video Recorder(*.dvr-ms);; Raw h.264 Video files(*.h.264);; "
     "Nullsoft "
@@ -463,6 +463,8 @@ void QMainDlg::StartTraversalThread(QStringList paths)
     if (paths.isEmpty() || m_bImporting || isImporting())
         return;
     m_bImporting = true;
+    m_workerState = LoadingData();
+    m_importItems = m_importRows = 0;
     QDropWidget::StartTraversalThread(paths);
     if (!isImporting()) {
         m_bImporting = false; // the worker could not start
@@ -526,10 +528,29 @@ void QMainDlg::loadingExecuteState(LoadingData data)
         connect(m_loadingDlg, &QLoadingDlg::seedStopAddFile, this, &QMainDlg::stopAddFile);
         m_loadingDlg->setModal(true);
     }
-    m_loadingDlg->setAddFilePath(data.path);
-    m_loadingDlg->setAddCount(data.count);
-    m_loadingDlg->setProgressVale(float(data.progress));
+    m_workerState = data;
+    showImportProgress();
     m_loadingDlg->show();
+}
+
+void QMainDlg::showImportProgress()
+{
+    if (!m_loadingDlg)
+        return;
+    // The worker counts the files it has probed ("i/n"); a row for each item it found is made
+    // later, on this thread, and took most of a large import. The count says the rows there,
+    // and the bar reaches its end once the probing and the rows are both done.
+    const int files = m_workerState.count.section('/', 1, 1).toInt();
+    const int expected = qMax(files, m_importItems);
+    QString count = m_workerState.count;
+    double progress = m_workerState.progress;
+    if (expected > 0) {
+        count = QString("%1/%2").arg(m_importRows).arg(expected);
+        progress = qMin(progress, 100.0 * m_importRows / expected);
+    }
+    m_loadingDlg->setAddFilePath(m_workerState.path);
+    m_loadingDlg->setAddCount(count);
+    m_loadingDlg->setProgressVale(float(progress));
 }
 
 void QMainDlg::stopAddFile()
@@ -615,6 +636,7 @@ void QMainDlg::queueConvertItem(ZqVideoConvertItem* item)
     if (!item)
         return;
     m_rowQueue.append(item);
+    ++m_importItems;
     if (!m_rowTimer->isActive())
         m_rowTimer->start();
 }
@@ -639,6 +661,7 @@ void QMainDlg::createQueuedRows()
         if (made && start + m_rowCostNs > kBudgetNs)
             break;
         ZqVideoConvertItem* item = m_rowQueue.takeFirst();
+        ++m_importRows;
         if (!held.contains(item))
             continue;
         addConvertItem(item);
@@ -646,6 +669,7 @@ void QMainDlg::createQueuedRows()
         made = true;
     }
     m_convertBarManager->endAdding();
+    showImportProgress();
     if (!m_rowQueue.isEmpty())
         m_rowTimer->start();
     else if (m_bFinishDeferred)

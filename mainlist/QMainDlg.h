@@ -178,6 +178,8 @@ private:
     void navigatePreview(bool next);
     void queueConvertItem(ZqVideoConvertItem* item);
     void createQueuedRows();
+    // The progress dialog shows the import's rows, not only the worker's probing.
+    void showImportProgress();
 
     QZQScrollBar* m_scrollBar = nullptr;
     QZQMenu* m_menu = nullptr;
@@ -219,4 +221,9 @@ private:
     qint64 m_rowCostNs = 0; // what the last row took to make, for the next batch's budget
     bool m_bFinishDeferred = false;
     QStringList m_deferredFailures;
+    // The current import: the worker's last report, the items it found and how many of them
+    // have their row (or left the list before they got one).
+    LoadingData m_workerState;
+    int m_importItems = 0;
+    int m_importRows = 0;
 };

@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <utility>
 
@@ -105,6 +106,16 @@ QList<QVideoSettingXml::DamagedFile>& damagedFiles()
     static QList<QVideoSettingXml::DamagedFile> list;
     return list;
 }
+// The application-data folder whose files turned out not to be writable (a folder in a file's
+// place, a read-only folder, a save that failed): for the rest of the run they live in memory
+// there, starting from what could be read, so that what a window shows is what is used.
+// Empty while the files are written; guarded by storeLock().
+QString& heldFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 // The saves waiting for writeHeld(), and whether saves wait; guarded by storeLock().
 struct HeldSaves {
     bool holding = false;
@@ -114,6 +125,41 @@ HeldSaves& heldSaves()
 {
     static HeldSaves held;
     return held;
+}
+
+// Under storeLock(): the stored files of `folder` live in memory from now on, each starting as
+// what could be read of it.
+void holdInMemoryLocked(const QString& folder)
+{
+    if (heldFolder() == folder)
+        return;
+    heldFolder() = folder;
+    qCWarning(lcSupport) << "settings: the files in" << folder
+                         << "cannot be written; they are kept in memory for this run";
+    for (const QString& path :
+         {QVideoSettingXml::settingsFilePath(), QVideoSettingXml::formatSettingsFilePath(),
+          QVideoSettingXml::historyFilePath()}) {
+        if (memoryFiles().contains(path))
+            continue;
+        QFile file(path);
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Text))
+            memoryFiles().insert(path, file.readAll());
+    }
+}
+
+// Whether the stored files can be written where they are: each is a file or absent, and the
+// folder takes a new file (what an atomic save makes beside the old one).
+bool storeWritable(const QString& folder)
+{
+    for (const QString& path :
+         {QVideoSettingXml::settingsFilePath(), QVideoSettingXml::formatSettingsFilePath(),
+          QVideoSettingXml::historyFilePath()}) {
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile())
+            return false;
+    }
+    QTemporaryFile probe(folder + "/.write-check-XXXXXX");
+    return probe.open();
 }
 
 // Written beside the file and renamed over it, so that a crash or a full disk leaves the
@@ -222,7 +268,9 @@ bool parsedContent(const QString& path, QDomDocument& doc, bool create)
     QByteArray content;
     if (!readStored(path, content)) {
         parsed().files.remove(path);
-        if (!create || QFileInfo::exists(path))
+        // On disk, something there that cannot be read is left alone; in memory, a file not
+        // held yet starts fresh.
+        if (!create || (QFileInfo::exists(path) && !QVideoSettingXml::inMemoryOnly()))
             return false;
         doc = QDomDocument();
         appendRoot(doc);
@@ -265,7 +313,15 @@ QString QVideoSettingXml::historyFilePath()
 
 bool QVideoSettingXml::inMemoryOnly()
 {
-    return !QFileInfo(QIAnyUtil::getAppDataPath()).isDir();
+    const QString folder = QIAnyUtil::getAppDataPath();
+    return filesUnwritable() || !QFileInfo(folder).isDir();
+}
+
+bool QVideoSettingXml::filesUnwritable()
+{
+    const QString folder = QIAnyUtil::getAppDataPath();
+    QMutexLocker lock(&storeLock());
+    return !heldFolder().isEmpty() && heldFolder() == folder;
 }
 
 bool QVideoSettingXml::stored(const QString& path)
@@ -292,6 +348,11 @@ QList<QVideoSettingXml::DamagedFile> QVideoSettingXml::takeDamagedFiles()
 
 void QVideoSettingXml::checkStoredFiles()
 {
+    const QString folder = QIAnyUtil::getAppDataPath();
+    if (!inMemoryOnly() && !storeWritable(folder)) {
+        QMutexLocker lock(&storeLock());
+        holdInMemoryLocked(folder);
+    }
     {
         // Parsed once here for the windows' many reads that follow.
         QMutexLocker lock(&parsed().lock);
@@ -327,7 +388,13 @@ bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
             return true;
         }
     }
-    return writeAtomically(path, bytes);
+    if (writeAtomically(path, bytes))
+        return true;
+    // Kept for the run rather than lost: later reads find what was saved.
+    QMutexLocker lock(&storeLock());
+    holdInMemoryLocked(QIAnyUtil::getAppDataPath());
+    memoryFiles().insert(path, bytes);
+    return false;
 }
 
 void QVideoSettingXml::holdWrites()
@@ -342,8 +409,13 @@ void QVideoSettingXml::writeHeld()
     QMutexLocker lock(&storeLock());
     heldSaves().holding = false;
     const QHash<QString, QByteArray> files = std::exchange(heldSaves().files, {});
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
-        writeAtomically(it.key(), it.value());
+    const QString folder = QIAnyUtil::getAppDataPath();
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        if (heldFolder() != folder && writeAtomically(it.key(), it.value()))
+            continue;
+        holdInMemoryLocked(folder);
+        memoryFiles().insert(it.key(), it.value());
+    }
 }
 
 bool QVideoSettingXml::loadOrCreate(const QString& path, QDomDocument& doc)

@@ -29,7 +29,8 @@ public:
     // kept as "<name>.bad-<date>-<time>" (never replacing an earlier copy), listed for
     // takeDamagedFiles(), and `doc` gets a fresh root.
     static bool isValidFile(const QString& path, QDomDocument& doc);
-    // Save step: replaces the file atomically; a failure is only traced.
+    // Save step: replaces the file atomically. On a failure the files stay in memory for the
+    // rest of the run (filesUnwritable()), so that later reads find what was saved.
     static bool SaveXml(const QString& path, const QDomDocument& doc);
 
     // From holdWrites() to writeHeld(), saves wait in memory, where reads find them, and
@@ -39,8 +40,13 @@ public:
     static void writeHeld();
 
     // True while the application-data folder is not a folder (its path is a file, or it
-    // could not be made): the files then live in memory for this run and nothing is written.
+    // could not be made), or while its files cannot be written (filesUnwritable()): the files
+    // then live in memory for this run and nothing is written.
     static bool inMemoryOnly();
+    // True once the files of the application-data folder turned out not to be writable (a
+    // folder in the place of one, a read-only folder, a failed save): kept in memory from then
+    // on, starting from what could be read.
+    static bool filesUnwritable();
 
     // A damaged file set aside by a load, and where its copy is.
     struct DamagedFile {

@@ -3,7 +3,9 @@
 // files in this process, the memory the list keeps per item and the process's peak), then a
 // scroll through the list, Ctrl+A, a band over every row, auto-scroll to the bottom, a reorder
 // of the first row to the last and Delete ALL, each timed. A 5 ms timer on the user-interface
-// thread measures the longest stall while each step runs.
+// thread measures the longest stall while each step runs. Then N distinct 160x120 clips (one
+// second each, cut from one run of a test picture) imported into a fresh list, timed beside the
+// links, with how often the progress dialog showed the end before the last row was there.
 //
 //   bench_mainlist [items] [folder] [--small] [--seconds S] [--stall MS] [--memory MB]
 //   bench_mainlist --rows N     (only the CPU cost of making a row, over 5 rounds of N rows)
@@ -15,10 +17,12 @@
 #include "../common/BenchProbe.h"
 #include "../common/BenchUtil.h"
 #include "QConvertBarManager.h"
+#include "QLoadingDlg.h"
 #include "QMainDlg.h"
 #include "QScrollAreaFrameSelection.h"
 #include "VideoConvertBar.h"
 #include "ZqVideoConvertManager.h"
+#include "qSliderCtrl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,6 +118,92 @@ void report(const char* step, qint64 ms, qint64 stall)
 {
     g_longestStall = qMax(g_longestStall, stall);
     std::printf("%-34s %8lld ms   longest stall %5lld ms\n", step, (long long)ms, (long long)stall);
+}
+
+// An import of `count` distinct files into a fresh list, timed, with what its progress dialog
+// showed: `earlyEnds` counts the looks (at each report of the worker and after each row) at
+// which the count or the bar showed the end while rows were still missing. Rows -1: no clips.
+struct DistinctImport {
+    qint64 ms = 0;
+    qint64 stall = 0;
+    int rows = -1;
+    int failures = 0;
+    int looks = 0;
+    int earlyEnds = 0;
+};
+
+DistinctImport importDistinct(int count, const QString& folder)
+{
+    DistinctImport r;
+    const QString dir = folder + QString("/distinct_%1").arg(count);
+    QStringList paths;
+    const auto listed = [&] {
+        paths.clear();
+        for (const QString& name : QDir(dir).entryList({"clip_*.mp4"}, QDir::Files, QDir::Name))
+            paths << dir + "/" + name;
+        return paths.size() == count;
+    };
+    if (!listed()) {
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        const QStringList args{"-f",
+                               "lavfi",
+                               "-i",
+                               QString("testsrc2=size=160x120:rate=10:duration=%1").arg(count),
+                               "-c:v",
+                               "libx264",
+                               "-preset",
+                               "ultrafast",
+                               "-g",
+                               "10",
+                               "-f",
+                               "segment",
+                               "-segment_time",
+                               "1",
+                               "-reset_timestamps",
+                               "1",
+                               dir + "/clip_%05d.mp4"};
+        if (!bench::run("ffmpeg", bench::ffmpegArgs(args)) || !listed()) {
+            std::fprintf(stderr, "ffmpeg could not cut %d distinct clips\n", count);
+            return r;
+        }
+    }
+    List list;
+    list.resize(820, 600);
+    list.show();
+    QEventLoop loop;
+    QObject::connect(&list, &QDropWidget::emitExecuteFinished, &loop,
+                     [&](const QStringList& failed) { r.failures = failed.size(); });
+    const QString end = QString("%1/%1").arg(count);
+    const auto look = [&] {
+        QLoadingDlg* d = list.loadingDlg();
+        if (!d)
+            return;
+        ++r.looks;
+        const int rows = int(list.barManager()->bars().size());
+        if (rows < count && (d->m_progressBar->getValue() >= 100 || d->m_labAdded_2->text() == end))
+            ++r.earlyEnds;
+    };
+    QObject::connect(&list, &QDropWidget::emitExecuteState, &loop, look);
+    QObject::connect(&list, &QMainDlg::sendConvertItem, &loop, look, Qt::QueuedConnection);
+    QTimer endCheck;
+    QObject::connect(&endCheck, &QTimer::timeout, &loop, [&] {
+        if (!list.isImportRunning())
+            loop.quit();
+    });
+    QCoreApplication::processEvents();
+    StallMeter meter;
+    QElapsedTimer t;
+    meter.start();
+    t.start();
+    list.addImportFile(paths);
+    endCheck.start(20);
+    loop.exec();
+    QCoreApplication::processEvents();
+    r.ms = t.elapsed();
+    r.stall = meter.stop();
+    r.rows = int(list.barManager()->bars().size());
+    return r;
 }
 
 } // namespace
@@ -290,6 +380,17 @@ int main(int argc, char* argv[])
             return std::all_of(rowWidgets.cbegin(), rowWidgets.cend(),
                                [](const QPointer<VideoConvertBar>& w) { return w.isNull(); });
         });
+    const DistinctImport distinct = importDistinct(count, folder);
+    if (distinct.rows < 0)
+        return 1;
+    std::printf("%-34s %8lld ms   longest stall %5lld ms   (links: %lld ms)\n",
+                "import of distinct files", (long long)distinct.ms, (long long)distinct.stall,
+                (long long)importMs);
+    std::printf("  rows: %d, failures: %d, progress showing the end before the last row: %d "
+                "of %d looks\n",
+                distinct.rows, distinct.failures, distinct.earlyEnds, distinct.looks);
+    std::fflush(stdout);
+
     // The peer last, so that the list's own figures come out first.
     t.restart();
     const int probed = bench::probeAllInProcess(paths);
@@ -323,5 +424,9 @@ int main(int argc, char* argv[])
                 QString("%1 ms for %2 rows").arg(bandMs).arg(rows));
     bench::goal("list memory (MB kept per item / 1 MB)", memoryPerItem, 1.0, true,
                 QString("%1 MB").arg(memoryPerItem, 0, 'f', 2));
+    const QByteArray distinctGoal =
+        QString("add %1 distinct 160x120 clips (s / %2 s)").arg(count).arg(goalSeconds).toUtf8();
+    bench::goal(distinctGoal.constData(), distinct.ms / 1000.0 / goalSeconds, 1.0, true,
+                QString("%1 s").arg(distinct.ms / 1000.0, 0, 'f', 2));
     return 0;
 }

@@ -1,10 +1,13 @@
 #include "QWaitForDlg.h"
 
+#include "KitAccess.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 
 QWaitForDlg::QWaitForDlg(QWidget* parent) : QDialog(parent)
 {
+    KitAccess::returnKeysOfDialog(this);
     setObjectName(QStringLiteral("QWaitForDlg"));
     resize(266, 241);
     setWindowTitle(QStringLiteral("Dialog"));

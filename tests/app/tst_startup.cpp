@@ -4,13 +4,20 @@
 // writing nothing, and the window says so. The main window maps as a plain raster window.
 #include "AppStartup.h"
 #include "AppTesting.h"
+#include "AttributeSetting.h"
+#include "FormatItem.h"
+#include "FormatItemWidget.h"
+#include "FormatWidget.h"
 #include "MainWindow.h"
 #include "QIAnyUtil.h"
 #include "QVideoSettingXml.h"
 #include "QZQMessageBox.h"
 #include "SettingKey.h"
+#include "Ui_FormatWidget.h"
 
 #include <QtTest>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -148,6 +155,83 @@ private slots:
         QCOMPARE(readAll(blocker), QByteArray("not a folder"));
         qputenv("XDG_DATA_HOME", old);
         QVERIFY(!QVideoSettingXml::inMemoryOnly());
+    }
+
+    // Stored files that cannot be written (a folder in the place of each, or a read-only
+    // folder): the window says so as for a damaged file, and the format picked is the one
+    // shown and the one converted to, for the rest of the run; nothing is written there.
+    void settingsFilesUnwritable_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("folders in the files' place") << false;
+        QTest::newRow("read-only folder") << true;
+    }
+    void settingsFilesUnwritable()
+    {
+        QFETCH(bool, readOnly);
+        if (readOnly && geteuid() == 0)
+            QSKIP("a read-only folder takes files from root");
+        const QString data = TestMedia::scratchDir(readOnly ? "read-only-data" : "folder-data");
+        const QByteArray old = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        const QString folder = QIAnyUtil::getAppDataPath();
+        QVERIFY(QDir().mkpath(folder));
+        const QStringList files{QVideoSettingXml::settingsFilePath(),
+                                QVideoSettingXml::formatSettingsFilePath(),
+                                QVideoSettingXml::historyFilePath()};
+        if (readOnly) {
+            // Settings a run before stored: they are still read.
+            writeFile(files[0],
+                      "<ROOTITEM><OutPut_path path_value=\"/home/me/Films/\"/></ROOTITEM>");
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            for (const QString& f : files)
+                QVERIFY(QDir().mkpath(f));
+        }
+        const QStringList before = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        QVideoSettingXml::checkStoredFiles();
+        QVERIFY(QVideoSettingXml::filesUnwritable());
+        QVERIFY(QVideoSettingXml::inMemoryOnly());
+        if (readOnly)
+            QCOMPARE(QVideoSettingXml::GetItemValue(SettingKeys::OutPutPath),
+                     QString("/home/me/Films/"));
+
+        MainWindow w;
+        w.show();
+        const QString notice = storeNotice(w);
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(folder)) &&
+                     notice.contains("cannot be written"),
+                 qPrintable(notice));
+
+        // Another format through the dialog: MKV Video.
+        onModal("FormatWidget", [](QWidget* d) {
+            auto* f = static_cast<FormatWidget*>(d);
+            FormatItem* mkv = nullptr;
+            for (FormatItem* tile : f->form()->m_formatItemDlg->items())
+                if (tile->getItemID() == "4010")
+                    mkv = tile;
+            QVERIFY(mkv);
+            QTest::mouseClick(mkv, Qt::LeftButton);
+            QTest::mouseClick(f->form()->m_btnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(w.m_btnFromt, Qt::LeftButton);
+        QVERIFY2(w.m_btnFromt->text().contains("MKV"), qPrintable(w.m_btnFromt->text()));
+        QVERIFY(ProgramOutputSetting::current);
+        QCOMPARE(ProgramOutputSetting::current->fileExtend, QString("mkv"));
+        QCOMPARE(QVideoSettingXml::GetItemValue(SettingKeys::FormatId), QString("4010"));
+        QCOMPARE(FormatWidget::getFormatSetting().formatId, QString("4010"));
+        w.close();
+
+        // The property list beside them is another store's.
+        QStringList after = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        after.removeAll("Info.plist");
+        QCOMPARE(after, before);
+        for (const QString& f : files)
+            QCOMPARE(QFileInfo(f).isDir(), !readOnly);
+        if (readOnly)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_DATA_HOME", old);
+        QVERIFY(!QVideoSettingXml::filesUnwritable());
     }
 };
 

@@ -372,6 +372,14 @@ private slots:
         QVideoSettingXml::SetItemValue(idKey, id);
 
         QString cate, format;
+        // The replacement is said in the log, with what was stored (nothing stored reads as
+        // the default itself).
+        if (!category.isEmpty() || !id.isEmpty())
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression("^stored format " +
+                                   QRegularExpression::escape(category + " / " + id) +
+                                   " is not in the catalogue; the default replaces it: "));
         QSettingDlg::storedFormat(lossless, cate, format);
         QCOMPARE(cate, QString(cateKey.defaultValue));
         QCOMPARE(format, QString(idKey.defaultValue));

@@ -408,6 +408,10 @@ private slots:
         QStringList stored = storedPicks();
         stored[field] = bad;
         store(stored);
+        // The replacement is said in the log, with what was stored.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^stored values of format 100 \\(.*" +
+                                                              QRegularExpression::escape(bad) +
+                                                              ".*\\) not all in the catalogue"));
         load("Video", "100");
         m_panel->setVideoQuality(Customized);
         for (QCustomComboBox* c : m_panel->combos())

@@ -5,10 +5,12 @@
 #include "QZQComboBox.h"
 #include "QZQComboBoxItem.h"
 
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -572,6 +574,39 @@ private slots:
         QVERIFY(!box->checkBox(0));
         box->setCheckState(0, true);
         QVERIFY(!box->itemCheckState(0));
+    }
+
+    // A right click on a box that takes no typing opens no text-editing menu: it is left to
+    // the widget below (a list row shows its own menu).
+    void rightClickOpensNoTextMenu()
+    {
+        struct Row : QWidget {
+            int menus = 0;
+            void contextMenuEvent(QContextMenuEvent* e) override
+            {
+                ++menus;
+                e->accept();
+            }
+        } row;
+        row.resize(200, 40);
+        auto* own = new QCheckboxCombobox(&row);
+        own->resize(120, 22);
+        own->addItems({"English", "French"});
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QString popup; // the class of a popup that opened
+        QTimer::singleShot(0, [&popup] {
+            if (QWidget* p = QApplication::activePopupWidget()) {
+                popup = p->metaObject()->className();
+                p->close();
+            }
+        });
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            own->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(own, &e);
+        QCoreApplication::processEvents();
+        QVERIFY2(popup.isEmpty(), qPrintable(popup));
+        QCOMPARE(row.menus, 1);
     }
 
     void checkBoxPosition()

@@ -22,8 +22,10 @@
 #include "VideoConvertBar.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 
 #include <functional>
 
@@ -43,6 +45,7 @@ public:
     int answer = QDialog::Rejected;
     bool tick = false;
     QString plugins;
+    QString fileFilter; // what the Add File dialog was given
     // When set, answers the dialog itself (through its own buttons) instead of `answer`.
     std::function<int(QDialog*)> script;
 
@@ -66,8 +69,9 @@ protected:
         return 0;
     }
     QString pluginFolder() const override { return plugins; }
-    QStringList chooseFiles(const QString& start, const QString&) override
+    QStringList chooseFiles(const QString& start, const QString& filter) override
     {
+        fileFilter = filter;
         ran << "chooseFiles " + start;
         return {};
     }
@@ -599,6 +603,49 @@ private slots:
         QVERIFY(!list.isImportRunning());
         QCOMPARE(QVideoSettingXml::GetItemValue("Open_path", "Open_path_value", "."),
                  QString("/media/earlier"));
+    }
+
+    // Each filter of the Add File dialog lists its files in Qt's own file dialog, which reads
+    // a filter's patterns as separated by spaces.
+    void addFileFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("audio") << "audio files" << QStringList{"a.mp3", "b.flac", "c.m4a"};
+        QTest::newRow("MPEG4") << "MPEG4 files" << QStringList{"d.mp4"};
+    }
+    void addFileFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, listed);
+        const QString dir = TestMedia::scratchDir("filters");
+        for (const char* name : {"a.mp3", "b.flac", "c.m4a", "d.mp4", "e.txt"}) {
+            QFile f(dir + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        ScriptedList list;
+        list.actImport()->trigger();
+        QVERIFY(!list.fileFilter.isEmpty());
+        QFileDialog dialog(nullptr, QString(), dir, list.fileFilter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QString picked;
+        for (const QString& f : dialog.nameFilters())
+            if (f.trimmed().startsWith(filter + "("))
+                picked = f;
+        QVERIFY2(!picked.isEmpty(), qPrintable(list.fileFilter));
+        dialog.selectNameFilter(picked);
+        dialog.show();
+        auto* view = dialog.findChild<QListView*>("listView");
+        QVERIFY(view);
+        const auto names = [view] {
+            QStringList out;
+            const QModelIndex root = view->rootIndex();
+            for (int i = 0; i < view->model()->rowCount(root); ++i)
+                out << view->model()->index(i, 0, root).data().toString();
+            out.sort();
+            return out;
+        };
+        QTRY_COMPARE(names(), listed);
     }
 
     // ---- decoder plug-in ----------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "TestMedia.h"
 #include "VideoConvertBar.h"
 #include "ZqVideoConvertItem.h"
+#include "qSliderCtrl.h"
 
 #include <QAction>
 #include <QJsonArray>
@@ -33,7 +34,10 @@
 #include <QMimeData>
 #include <QTextEdit>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 using namespace ListFixtures;
 
@@ -647,6 +651,96 @@ private slots:
         QCOMPARE(discRows(), rowNames().size());
         QVERIFY2(rowNames().size() < all, qPrintable(rowNames().join(",")));
         m_list->script = nullptr;
+    }
+
+    // The progress dialog never shows the end of an import before the last row is there, and
+    // closes with the list complete. Once the worker probes (it waits for this thread's answer
+    // to its disc question before), this thread is held until it has probed every file, so
+    // that its reports are read before most rows are made.
+    void importProgressFollowsRows()
+    {
+        const int n = 40;
+        const QString dir = TestMedia::scratchDir("distinct");
+        // One-second clips cut from one run of a test picture: each file its own.
+        const TestMedia::RunResult cut =
+            TestMedia::run("ffmpeg", {"-v",
+                                      "error",
+                                      "-y",
+                                      "-f",
+                                      "lavfi",
+                                      "-i",
+                                      QString("testsrc2=size=160x120:rate=10:duration=%1").arg(n),
+                                      "-c:v",
+                                      "libx264",
+                                      "-preset",
+                                      "ultrafast",
+                                      "-g",
+                                      "10",
+                                      "-f",
+                                      "segment",
+                                      "-segment_time",
+                                      "1",
+                                      "-reset_timestamps",
+                                      "1",
+                                      dir + "/clip_%03d.mp4"});
+        QCOMPARE(cut.exitCode, 0);
+        QStringList paths;
+        for (const QString& name : QDir(dir).entryList({"clip_*.mp4"}, QDir::Files, QDir::Name))
+            paths << dir + "/" + name;
+        QCOMPARE(paths.size(), n);
+
+        std::mutex lock;
+        std::condition_variable changed;
+        bool probed = false;
+        std::atomic<bool> probing{false};
+        QObject guard;
+        connect(
+            m_list.data(), &QDropWidget::emitExecuteState, &guard,
+            [&](const LoadingData& d) {
+                if (!d.count.isEmpty())
+                    probing = true;
+            },
+            Qt::DirectConnection);
+        connect(
+            m_list.data(), &QDropWidget::emitExecuteFinished, &guard,
+            [&] {
+                std::lock_guard<std::mutex> l(lock);
+                probed = true;
+                changed.notify_all();
+            },
+            Qt::DirectConnection);
+        // What the dialog shows after each report of the worker and each row.
+        struct Shown {
+            QString count;
+            float bar;
+            int rows;
+        };
+        QList<Shown> shown;
+        const auto look = [&] {
+            if (QLoadingDlg* d = m_list->loadingDlg())
+                shown << Shown{d->m_labAdded_2->text(), d->m_progressBar->getValue(),
+                               int(m_list->barManager()->bars().size())};
+        };
+        connect(m_list.data(), &QDropWidget::emitExecuteState, &guard, look);
+        connect(m_list.data(), &QMainDlg::sendConvertItem, &guard, look, Qt::QueuedConnection);
+
+        m_list->chosen = paths;
+        m_list->addImportFile();
+        QVERIFY(QTest::qWaitFor([&] { return probing.load(); }, kRunMs));
+        {
+            std::unique_lock<std::mutex> l(lock);
+            changed.wait(l, [&] { return probed; });
+        }
+        QVERIFY(QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kRunMs));
+        QCOMPARE(int(m_list->barManager()->bars().size()), n);
+        QVERIFY(!m_list->loadingDlg());
+        QVERIFY(shown.size() > n);
+        const QString end = QString("%1/%1").arg(n);
+        for (const Shown& s : shown) {
+            const QString at = QString("%1 at %2 %, %3 rows").arg(s.count).arg(s.bar).arg(s.rows);
+            QVERIFY2(s.bar < 100 || s.rows == n, qPrintable(at));
+            QVERIFY2(s.count != end || s.rows == n, qPrintable(at));
+        }
     }
 
     void importProgressShot()

@@ -9,7 +9,10 @@
 
 QString QImageDialog::s_strAppPath;
 
-QImageDialog::QImageDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+QImageDialog::QImageDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags)
+{
+    KitAccess::returnKeysOfDialog(this);
+}
 
 QImageDialog::~QImageDialog()
 {

@@ -27,6 +27,7 @@ QNinePointsImageDialog::QNinePointsImageDialog(QWidget* parent)
     : QDialog(parent), m_mouse(kDialogBands)
 {
     setAttribute(Qt::WA_MouseTracking);
+    KitAccess::returnKeysOfDialog(this);
     connect(CompositingWatch::instance(), &CompositingWatch::activeChanged, this, [this] {
         fitShadowBand();
         update();

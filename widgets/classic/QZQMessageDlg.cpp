@@ -56,6 +56,7 @@ void Ui::QZQMessageDlg::retranslateUi(QDialog* dialog)
 
 QZQMessageDlg::QZQMessageDlg(QWidget* parent) : QDialog(parent)
 {
+    KitAccess::returnKeysOfDialog(this);
     // The pictures live in the resources' pic/ folder.
     m_appPath = QIAnyUtil::getResourcePath();
     m_title = QString::fromLatin1(QIAnyUtil::kProductFolder);

@@ -3,7 +3,13 @@
 #include "ThemeColours.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPen>
 #include <QPointer>
@@ -183,4 +189,83 @@ void KitAccess::tabInReadingOrder(QWidget* window)
             first = w;
     }
     (first ? first : window)->setFocus(Qt::OtherFocusReason);
+}
+
+namespace
+{
+// A field takes Return as "done typing": the editor inside a spin box or a list counts.
+bool isField(QWidget* w, const QWidget* window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            qobject_cast<QComboBox*>(w))
+            return true;
+    return false;
+}
+
+// The dialog's event filter; lives as its child, UI thread only.
+class DialogReturnKeys : public QObject
+{
+public:
+    explicit DialogReturnKeys(QDialog* dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        setObjectName("vcDialogReturnKeys");
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != m_dialog)
+            return false;
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::ChildPolished: // a part made after the dialog (a tab's form)
+            noAutoDefault();
+            return false;
+        case QEvent::KeyPress:
+            return takeReturn(static_cast<QKeyEvent*>(e));
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Only the button the code made default stays default; focus moves no other there.
+    void noAutoDefault()
+    {
+        for (QPushButton* b : m_dialog->findChildren<QPushButton*>())
+            if (b->autoDefault() && !b->isDefault() && b->window() == m_dialog)
+                b->setAutoDefault(false);
+    }
+
+    // A Return the focused control left unused reaches the dialog here. True: used.
+    bool takeReturn(QKeyEvent* e)
+    {
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != m_dialog)
+            return false;
+        if (isField(focus, m_dialog))
+            return true;
+        if (auto* button = qobject_cast<QPushButton*>(focus)) {
+            if (button->isEnabled() && button->isVisible())
+                button->click();
+            return true;
+        }
+        noAutoDefault();
+        return false; // QDialog presses its default button, if there is one
+    }
+
+    QDialog* m_dialog;
+};
+} // namespace
+
+void KitAccess::returnKeysOfDialog(QDialog* dialog)
+{
+    if (!dialog || dialog->findChild<QObject*>(QStringLiteral("vcDialogReturnKeys"),
+                                               Qt::FindDirectChildrenOnly))
+        return;
+    new DialogReturnKeys(dialog);
 }

@@ -2,6 +2,7 @@
 #include <QRect>
 
 class QAbstractButton;
+class QDialog;
 class QEvent;
 class QPainter;
 class QWidget;
@@ -34,4 +35,12 @@ void markTitleButton(QWidget* button);
 // control, never on its close button, where a Space typed at once would close it. Controls of
 // other windows (popups) are left alone.
 void tabInReadingOrder(QWidget* window);
+
+// Return and keypad Enter in `dialog`: in a field (text, number, time, list) they commit the
+// field and the dialog stays as it is; on a push button they press that button; elsewhere
+// (a check box, a radio) they press the dialog's own default button, the one the code made
+// default, if it has one. Left to Qt, every push button of a dialog is "auto default": the
+// first one that ever had the focus went on taking Return from the fields. Called where a
+// dialog is built; once is enough.
+void returnKeysOfDialog(QDialog* dialog);
 } // namespace KitAccess

@@ -11,6 +11,9 @@ QZQBaseTextEdit::QZQBaseTextEdit(QWidget* parent) : QZQBaseTextEdit(QString(), p
 
 QZQBaseTextEdit::QZQBaseTextEdit(const QString& text, QWidget* parent) : QTextEdit(text, parent)
 {
+    // Tab goes on to the next control, as from every other field: otherwise it typed a tab
+    // into the text and the keyboard could not leave it.
+    setTabChangesFocus(true);
     // Each paragraph's pitch is a block format: new text (typed, pasted or set) gets it here.
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { keepLeading(position, added); });

@@ -6,6 +6,7 @@
 #include "QZQComboBoxEntry.h"
 #include "QZQComboBoxItem.h"
 
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
@@ -813,6 +814,17 @@ void QZQComboBox::hidePopup()
 }
 
 // ---- events ----
+
+void QZQComboBox::contextMenuEvent(QContextMenuEvent* e)
+{
+    // Qt hands the event to the text field, hidden unless the box takes typing: it opened a
+    // text-editing menu (Undo ... Select All) over a box that has no text to edit. Such a
+    // right click is the widget's below, as on the rest of a list row.
+    if (lineEdit() && !lineEdit()->isHidden())
+        QComboBox::contextMenuEvent(e);
+    else
+        e->ignore();
+}
 
 void QZQComboBox::mousePressEvent(QMouseEvent* e)
 {

@@ -1,0 +1,369 @@
+// The program's dialogs under a window manager (openbox, started by the test on the test's own
+// X display), as a user has them. Every dialog walked by the keyboard alone: Tab round the
+// dialog, then Return and keypad Enter in each field it stops at, then Escape: nothing the user
+// did not ask for changes (no value, no shown tab, no button pressed), and the dialog stays
+// until Escape. The editing dialog is walked on each of its tabs, picked by Tab and Space.
+// Qt's font chooser opens over the watermark's text dialog, not where the manager puts a
+// window of its own.
+#include "AppStartup.h"
+#include "AppTestUtil.h"
+#include "AskMessageDlg.h"
+#include "FormatWidget.h"
+#include "QAboutDlg.h"
+#include "QCaptureSettingDlg.h"
+#include "QCheckedDVDDlg.h"
+#include "QConvertedDlg.h"
+#include "QDVDLoadSettingDlg.h"
+#include "QDVDPluginsTipDlg.h"
+#include "QEditTipDlg.h"
+#include "QFailurePromptedDlg.h"
+#include "QLoadingDlg.h"
+#include "QMessageCommonDlg.h"
+#include "QMessageOpacityForm.h"
+#include "QPlayDlg.h"
+#include "QPreferencesDlg.h"
+#include "QSaveFileDlg.h"
+#include "QShowCloseDlg.h"
+#include "QShowIsLosslassDlg.h"
+#include "QSubtitleSettingDlg.h"
+#include "QVEPlayerDlg.h"
+#include "QVideoEditTag.h"
+#include "QVideoEditingDlg.h"
+#include "QVideoEditingSettings.h"
+#include "QWatermartTextSettingDlg.h"
+#include "QZQBaseButton.h"
+#include "QZQMessageBox.h"
+#include "QZQMessageDlg.h"
+
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <xcb/xcb.h>
+
+namespace
+{
+struct Walked {
+    const char* name;
+    std::function<QDialog*()> make;
+};
+
+QZQMessageBox* yesNoBox()
+{
+    auto* box = new QZQMessageBox;
+    box->setButtonStyle(QZQMessageBox::YesNoStyle);
+    box->creatStyleButton();
+    box->setMessage("Stop converting?");
+    return box;
+}
+
+// The format dialog as the main window opens it: the settings panel shown, "Customized".
+FormatWidget* formatPanel()
+{
+    auto* f = new FormatWidget;
+    f->setDefaultSet();
+    f->OnShowSettingDlg(false);
+    f->OnClickCustomizeFormat();
+    return f;
+}
+
+// Every dialog of the program that a user opens, but the editing dialog (walked per tab).
+const QList<Walked>& dialogs()
+{
+    static const QList<Walked> all{
+        {"about", [] { return new QAboutDlg; }},
+        {"close choice", [] { return new QShowCloseDlg; }},
+        {"preferences", [] { return new QPreferencesDlg; }},
+        {"message box", [] { return yesNoBox(); }},
+        {"format", [] { return new FormatWidget; }},
+        {"format with its settings panel", [] { return formatPanel(); }},
+        {"history", [] { return new QConvertedDlg; }},
+        {"delete question", [] { return new AskMessageDlg; }},
+        {"import progress", [] { return new QLoadingDlg; }},
+        {"import failures", [] { return new QFailurePromptedDlg; }},
+        {"disc load settings", [] { return new QDVDLoadSettingDlg; }},
+        {"disc checked", [] { return new QCheckedDVDDlg; }},
+        {"disc plug-ins", [] { return new QDVDPluginsTipDlg; }},
+        {"edit tip", [] { return new QEditTipDlg; }},
+        {"save to", [] { return new QSaveFileDlg; }},
+        {"lossless", [] { return new QShowIsLosslassDlg; }},
+        {"common message", [] { return new QMessageCommonDlg; }},
+        {"message with a link", [] { return new QZQMessageDlg; }},
+        {"player", [] { return new QPlayDlg; }},
+        {"edit player", [] { return new QVEPlayerDlg; }},
+        {"watermark text", [] { return new QWatermartTextSettingDlg; }},
+        {"subtitle style", [] { return new QSubtitleSettingDlg; }},
+        {"snapshot settings", [] { return new QCaptureSettingDlg; }},
+        {"opacity", [] { return new QMessageOpacityForm; }},
+    };
+    return all;
+}
+
+// Where the X server has the window: what the user sees.
+QPoint serverPosition(QWidget* w)
+{
+    static xcb_connection_t* const c = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, xcb_window_t(w->winId()), root, 0, 0), nullptr);
+    QPoint p(-100000, -100000);
+    if (r)
+        p = QPoint(r->dst_x, r->dst_y);
+    free(r);
+    return p;
+}
+
+// A field takes typing; Return there is "done typing".
+bool isField(QWidget* w, QWidget* window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            qobject_cast<QComboBox*>(w))
+            return true;
+    return false;
+}
+
+// What the user sees of the dialog's controls: values, ticks, and which are shown. Keyed by
+// the control, so that controls made later (a tab's form) are left out of a comparison.
+using State = QHash<const QWidget*, QString>;
+State stateOf(QWidget* dlg)
+{
+    State s;
+    for (QWidget* w : dlg->findChildren<QWidget*>()) {
+        if (w->window() != dlg || w->objectName() == "vcFocusMark")
+            continue;
+        QString v = w->isVisibleTo(dlg) ? "shown" : "hidden";
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+            v += b->isChecked() ? " ticked" : " not ticked";
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            v += " '" + e->text() + "'";
+        else if (auto* n = qobject_cast<QAbstractSpinBox*>(w))
+            v += " '" + n->text() + "'";
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            v += " #" + QString::number(c->currentIndex());
+        else if (auto* sl = qobject_cast<QAbstractSlider*>(w))
+            v += " =" + QString::number(sl->value());
+        s.insert(w, v);
+    }
+    return s;
+}
+
+QString name(const QWidget* w)
+{
+    return QString("%1 %2").arg(w->metaObject()->className(), w->objectName());
+}
+
+// The changes from `before` of the controls both know, one line each.
+QStringList changes(const State& before, const State& now)
+{
+    QStringList lines;
+    for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
+        const auto n = now.constFind(it.key());
+        if (n != now.constEnd() && *n != *it)
+            lines << name(it.key()) + ": " + *it + " -> " + *n;
+    }
+    return lines;
+}
+
+// Records the presses of every button of the dialog while it lives.
+struct Presses {
+    QStringList pressed;
+    QObject context; // ends the recording with this object
+    explicit Presses(QWidget* dlg)
+    {
+        for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>())
+            QObject::connect(b, &QAbstractButton::clicked, &context,
+                             [this, b] { pressed << name(b); });
+    }
+};
+} // namespace
+
+class TestWm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::platformName() == "xcb", "needs an X display");
+        AppStartup::installServices();
+        // Openbox says it manages the display by running the start-up command.
+        const QString ready = QDir::temp().filePath("openbox-ready");
+        QFile::remove(ready);
+        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_wm.start("openbox", {"--sm-disable", "--startup", "touch " + ready});
+        QVERIFY2(m_wm.waitForStarted(TestMedia::childWaitMs(30000)), "openbox is not installed");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 60000);
+    }
+    void cleanupTestCase()
+    {
+        m_wm.terminate();
+        m_wm.waitForFinished(TestMedia::childWaitMs(60000));
+    }
+
+    void walkByKeyboard_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < dialogs().size(); ++i)
+            QTest::newRow(dialogs()[i].name) << i;
+    }
+    void walkByKeyboard()
+    {
+        QFETCH(int, index);
+        std::unique_ptr<QDialog> dlg(dialogs()[index].make());
+        showActive(dlg.get());
+        walk(dlg.get());
+        escape(dlg.get());
+    }
+
+    // The editing dialog on each tab: the tab picked by Tab and Space, as the keyboard does.
+    void walkEditingByKeyboard_data()
+    {
+        QTest::addColumn<int>("tab");
+        // The seventh (Tag) is never shown.
+        const char* tabs[] = {"Trim", "Adjust", "Effect", "Watermark", "Subtitle", "Audio"};
+        for (int i = 0; i < 6; ++i)
+            QTest::newRow(tabs[i]) << i;
+    }
+    void walkEditingByKeyboard()
+    {
+        QFETCH(int, tab);
+        QVideoEditingDlg dlg;
+        dlg.isHaveVideo(true);
+        // The loading its timer would start a moment after the show, run here to its end: it
+        // opens the dialog on Trim when done, which is no part of the walk.
+        dlg.show();
+        dlg.loadingTimer();
+        showActive(&dlg);
+        QZQBaseButton* button = dlg.editTag()->buttons().value(tab);
+        QVERIFY(button);
+        // Tab until the tab's button has the keys, then Space picks it (the dialog opens on
+        // Trim, whose button takes no keys while it is the tab shown).
+        for (int steps = 0; tab != dlg.currentTag() && QApplication::focusWidget() != button;
+             ++steps) {
+            QVERIFY2(steps < 200, "Tab never reaches the tab's button");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        if (tab != dlg.currentTag())
+            QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(dlg.currentTag(), tab);
+        walk(&dlg);
+        QCOMPARE(dlg.currentTag(), tab);
+        // The dialog on the screen as the walk left it, for a look.
+        const QString shots = qEnvironmentVariable("VC_BUILD_DIR") + "/screenshots";
+        QDir().mkpath(shots);
+        dlg.repaint();
+        QCoreApplication::processEvents();
+        const QPoint at = serverPosition(&dlg);
+        QVERIFY(QGuiApplication::primaryScreen()
+                    ->grabWindow(0, at.x(), at.y(), dlg.width(), dlg.height())
+                    .save(shots + QString("/wm_edit_tab%1.png").arg(tab)));
+        escape(&dlg);
+    }
+
+    // Qt's font chooser opens over the dialog that asked for it, where the server has them.
+    void fontChooserOverItsDialog()
+    {
+        QWidget owner; // the editing dialog
+        owner.resize(826, 546);
+        owner.move(700, 300);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QVideoEditingSettings model;
+        QWatermartTextSettingDlg dlg(&owner);
+        dlg.setEditSettings(&model);
+        showActive(&dlg);
+        QRect chooser;
+        whenModal<QFontDialog>([&chooser](QFontDialog* d) {
+            if (QTest::qWaitForWindowExposed(d))
+                chooser = QRect(serverPosition(d), d->size());
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        dlg.onFont();
+        const QRect own(serverPosition(&dlg), dlg.size());
+        qInfo() << "owner" << QRect(serverPosition(&owner), owner.size()) << "dialog" << own
+                << "chooser" << chooser;
+        QVERIFY(!chooser.isNull());
+        QVERIFY2(own.contains(chooser.center()) || chooser.contains(own.center()),
+                 qPrintable(QString("chooser at %1,%2").arg(chooser.x()).arg(chooser.y())));
+    }
+
+private:
+    void showActive(QDialog* dlg)
+    {
+        dlg->show();
+        dlg->raise();
+        dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+    }
+
+    // Tab round the dialog once (the focus passes every button), then again with Return and
+    // keypad Enter in each field on the way.
+    void walk(QDialog* dlg)
+    {
+        const State before = stateOf(dlg);
+        Presses presses(dlg);
+        QList<QWidget*> chain;
+        for (QWidget* w = QApplication::focusWidget();
+             w && !chain.contains(w) && chain.size() < 120; w = QApplication::focusWidget()) {
+            chain << w;
+            QTest::keyClick(w, Qt::Key_Tab);
+        }
+        // The round: from where Tab came back to (a dialog with no control to open on holds
+        // the keys itself until the first Tab, and never again).
+        chain = chain.mid(qMax(0, chain.indexOf(QApplication::focusWidget())));
+        QVERIFY(!chain.isEmpty());
+        QVERIFY2(changes(before, stateOf(dlg)).isEmpty(),
+                 qPrintable("Tab: " + changes(before, stateOf(dlg)).join("; ")));
+        int fields = 0;
+        for (QWidget* w : chain) {
+            QCOMPARE(QApplication::focusWidget(), w);
+            if (isField(w, dlg)) {
+                ++fields;
+                for (auto key : {std::make_pair(Qt::Key_Return, Qt::NoModifier),
+                                 std::make_pair(Qt::Key_Enter, Qt::KeypadModifier)}) {
+                    QTest::keyClick(w, key.first, key.second);
+                    const QString where =
+                        name(w) + (key.first == Qt::Key_Return ? " Return" : " Enter");
+                    QVERIFY2(dlg->isVisible(), qPrintable(where + ": the dialog closed"));
+                    QVERIFY2(QApplication::focusWidget() == w, qPrintable(where + ": focus moved"));
+                    QVERIFY2(presses.pressed.isEmpty(),
+                             qPrintable(where + ": pressed " + presses.pressed.join(", ")));
+                    const QStringList changed = changes(before, stateOf(dlg));
+                    QVERIFY2(changed.isEmpty(), qPrintable(where + ": " + changed.join("; ")));
+                }
+            }
+            QTest::keyClick(w, Qt::Key_Tab);
+        }
+        qInfo("%d stops, %d fields", int(chain.size()), fields);
+        QVERIFY2(presses.pressed.isEmpty(), qPrintable(presses.pressed.join(", ")));
+    }
+
+    // Escape cancels: the dialog closes without a button pressed, or stays as it was where it
+    // has nothing to cancel (the import's progress).
+    void escape(QDialog* dlg)
+    {
+        const State before = stateOf(dlg);
+        Presses presses(dlg);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY2(presses.pressed.isEmpty(), qPrintable(presses.pressed.join(", ")));
+        if (dlg->isVisible())
+            QVERIFY2(changes(before, stateOf(dlg)).isEmpty(),
+                     qPrintable(changes(before, stateOf(dlg)).join("; ")));
+        else
+            QCOMPARE(dlg->result(), int(QDialog::Rejected));
+    }
+
+    QProcess m_wm;
+};
+
+QTEST_MAIN(TestWm)
+#include "tst_wm.moc"
