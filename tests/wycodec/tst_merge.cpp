@@ -819,10 +819,12 @@ private slots:
             }
             QCOMPARE(shown, int(span * 25 + 0.5));
             const double pictureAt = begin;
+            // In a merge the sound runs on to the part's last picture's end.
+            const double soundEnd = qMax(end, until);
             sizes[1] << 0;
             double soundAt = 1e9;
             for (const HashedPacket& p : a)
-                if (p.pts >= from && p.pts < end) {
+                if (p.pts >= from && p.pts < soundEnd) {
                     expected[1] << p.hash;
                     ++sizes[1].last();
                     soundAt = qMin(soundAt, p.pts);
