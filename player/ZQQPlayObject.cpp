@@ -254,9 +254,7 @@ unsigned ZQQPlayObject::DrawVideoFrame(void* frame)
     if (format == WYC_PIXFMT_BGRA) {
         window->showImage(wyc_frame_get_video_data(frame, 0), unsigned(width), unsigned(height),
                           unsigned(wyc_frame_get_video_stride(frame, 0)));
-        return 1;
-    }
-    if (format == WYC_PIXFMT_YUV420P) {
+    } else if (format == WYC_PIXFMT_YUV420P) {
         unsigned char* planes[3];
         int strides[3];
         for (unsigned i = 0; i < 3; ++i) {
@@ -264,9 +262,27 @@ unsigned ZQQPlayObject::DrawVideoFrame(void* frame)
             strides[i] = wyc_frame_get_video_stride(frame, i);
         }
         window->showYUVImage(planes, width, height, strides);
-        return 1;
+    } else {
+        return 0;
     }
-    return 0;
+    // The library's calls wait while a callback runs: the position is read on the
+    // user-interface thread instead.
+    if (!m_pictureNoticed.exchange(true))
+        QMetaObject::invokeMethod(
+            this, [this] { pictureShown(); }, Qt::QueuedConnection);
+    return 1;
+}
+
+void ZQQPlayObject::pictureShown()
+{
+    m_pictureNoticed.store(false);
+    // While playing the position timer keeps the text; a stopped player's seek lands on the
+    // first picture at or after its target, which the text follows.
+    if (!m_player || !m_bMediaOpen || m_state == 1)
+        return;
+    const unsigned long long position = wyc_player_get_play_time(m_player);
+    if (position != m_shownTime)
+        ShowTime(position);
 }
 
 void ZQQPlayObject::setSoundVolume(int value)
@@ -513,6 +529,7 @@ QString ZQQPlayObject::formatTimeText(unsigned long long time, unsigned long lon
 void ZQQPlayObject::ShowTime(unsigned long long time)
 {
     const unsigned long long duration = m_player ? wyc_player_get_duration(m_player) : 0;
+    m_shownTime = time;
     emit emitPlayTime(formatTimeText(time, duration));
     emit emitPlayTime(time);
 }

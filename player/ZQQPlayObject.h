@@ -16,11 +16,14 @@ class VideoImageWindow;
 // The History player's playback engine: one player handle of the codec library, driven
 // from the user-interface thread; timers poll the position, refresh the still picture
 // and fetch audio levels. Decoded pictures go from the library's thread straight to the
-// video window, whose surface copies them.
+// video window, whose surface copies them. While not playing no timer polls the position:
+// each picture shown has the time text brought up to date on the user-interface thread,
+// since a seek lands where its picture is, which may be after the target asked for.
 //
 // Threads: everything runs on the user-interface thread except DrawVideoFrame, which the
-// library calls on its own thread and which only reads m_videoWindow (atomic). The window
-// is replaced only while the player is stopped, and a stop returns once no callback runs.
+// library calls on its own thread and which only reads m_videoWindow, sets m_pictureNoticed
+// (atomics) and posts an event. The window is replaced only while the player is stopped,
+// and a stop returns once no callback runs.
 // getSubltListOrAudioList touches no member, so it may run on a thread beside an open.
 class ZQQPlayObject : public QObject
 {
@@ -91,6 +94,8 @@ public slots:
     void ShowTime(unsigned long long time);
 
 private:
+    // On the user-interface thread after a picture was shown.
+    void pictureShown();
     bool openMedia(const QString* path, void* stream, unsigned width, unsigned height);
     void reportStart();
     void stopAllTimers();
@@ -107,6 +112,10 @@ private:
     bool m_bKeepScale = true;
     // Whether the handle holds media (an open succeeded and no close or failed open since).
     bool m_bMediaOpen = false;
+    // A picture-shown notice is posted and not yet handled: one at a time is enough.
+    std::atomic<bool> m_pictureNoticed{false};
+    // The position the time text shows.
+    unsigned long long m_shownTime = 0;
 };
 
 // The frame callback registered with the library: `user` is the engine.

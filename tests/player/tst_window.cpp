@@ -112,6 +112,8 @@ private slots:
     void previousAndNextRelay();
     void fullScreenInAndOut();
     void manyOpensThenCloseWhilePlaying();
+    void seekTimeFollowsThePicture_data();
+    void seekTimeFollowsThePicture();
 };
 
 void TestWindow::initTestCase()
@@ -380,6 +382,63 @@ void TestWindow::manyOpensThenCloseWhilePlaying()
     QVERIFY(d->isHidden());
     QCOMPARE(d->playerWidget()->getPlay()->state(), 4);
     delete d;
+}
+
+void TestWindow::seekTimeFollowsThePicture_data()
+{
+    QTest::addColumn<int>("state"); // the engine's: 1 playing, 2 paused, 3 played to the end
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<int>("second"); // of the picture shown; -1 while playing
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<QString>("time");
+    // A stopped player's seek lands on the first picture at or after the target.
+    QTest::newRow("ended, just before a second") << 3 << 0.795 << 8 << 0 << "00:00:08";
+    QTest::newRow("ended, just before another") << 3 << 0.295 << 3 << 0 << "00:00:03";
+    QTest::newRow("ended, on a second") << 3 << 0.5 << 5 << 0 << "00:00:05";
+    // A paused one shows the picture at or before it.
+    QTest::newRow("paused, just before a second") << 2 << 0.795 << 7 << 9 << "00:00:07";
+    QTest::newRow("playing") << 1 << 0.295 << -1 << -1 << "00:00:02";
+}
+
+// The time text after a seek by the slider or its keys: the target at once, never the old
+// position, and once the picture is shown the time it stands at.
+void TestWindow::seekTimeFollowsThePicture()
+{
+    QFETCH(int, state);
+    QFETCH(double, fraction);
+    QFETCH(int, second);
+    QFETCH(int, frame);
+    QFETCH(QString, time);
+    QStringList texts; // outlives the dialog, which reports the start as it closes
+    QPlayDlg d;
+    QVERIFY(showDialog(d));
+    PlayBtnWidget* bar = barOf(d);
+    QVERIFY(d.setPlayFile(secondsClip()));
+    ZQQPlayObject* engine = d.playerWidget()->getPlay();
+    if (state == 2)
+        bar->m_btnPause->click();
+    if (state == 3) {
+        emit bar->m_videoProSlider->sendProgressValue(0.97);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->state() == 3, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(secondIn(picture(d)) == 0 && frameIn(picture(d)) == 0, kWait);
+    }
+    QCOMPARE(engine->state(), state);
+
+    connect(engine, QOverload<QString>::of(&ZQQPlayObject::emitPlayTime), this,
+            [&](const QString& t) { texts << t; });
+    const QString target = ZQQPlayObject::formatTimeText(qulonglong(fraction * 10000000), 10000000);
+    emit bar->m_videoProSlider->sendProgressValue(fraction);
+    QCOMPARE(timeText(d), target);
+    if (state == 1) {
+        // A tick right after the request reads the target or later, never where playback was.
+        engine->UpdateTime();
+        QVERIFY2(timeText(d) >= target, qPrintable(timeText(d)));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(secondIn(picture(d)) == second && frameIn(picture(d)) == frame, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(timeText(d), time + " / 00:00:10", kWait);
+    for (const QString& t : texts)
+        QVERIFY2(t >= target.left(8), qPrintable(texts.join(", ")));
 }
 
 QTEST_MAIN(TestWindow)
