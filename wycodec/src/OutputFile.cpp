@@ -322,6 +322,7 @@ bool OutputFile::openVideoEncoder(const Settings& s, AVFormatContext* inCtx, AVS
             venc->codec_tag = target.codecTag;
         applyVideoRate(venc, s);
         applyProfile(venc, s);
+        encoderMemory_.emplace();
         vst = openEncoderStream(ctx, venc, codec, s, "video encoder", error);
         ok = vst != nullptr;
     }
