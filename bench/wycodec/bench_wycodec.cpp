@@ -5,9 +5,12 @@
 //
 //   bench_wycodec [--work DIR] [--seconds N] [--rounds N] [--remux-mb N] [--skip-remux]
 //                 [--only transcode|remux|probe]
+//   bench_wycodec --convert SRC OUT     (the transcode's job alone, as the benchmark runs it)
 //
 // 1. transcode: 1080p30 H.264 + AAC (a natural picture: lavfi mandelbrot) to 1280x720
 //    H.264 2.5 Mb/s + AAC 128 kb/s; wall, CPU, PSNR against the source and bit rates.
+//    Process against process: the library's job runs in a child process of this program
+//    (--convert), ffmpeg in its own, each timed from its start to its exit.
 // 2. lossless remux of a Matroska file with audio (1 GB by default) into mp4 against
 //    `ffmpeg -c copy`.
 // 3. probing: the library's probe against libavformat opened in this process on the same
@@ -57,12 +60,57 @@ bool probeWithLibrary(const QString& file)
     return ok;
 }
 
+// A process of ours, timed as timeFfmpeg times the command line.
+Cost timeProcess(const QString& program, const QStringList& args)
+{
+    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    Cost c;
+    c.ok = run(program, args);
+    c.wall = t.nsecsElapsed() / 1e9;
+    c.cpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
+    return c;
+}
+
+// The option string the H.264 encoder writes into its stream, empty when there is none.
+QByteArray encoderSettings(const QString& file)
+{
+    QFile f(file);
+    const QByteArray data = f.open(QIODevice::ReadOnly) ? f.read(4 << 20) : QByteArray();
+    const int at = data.indexOf("x264 - core");
+    return at < 0 ? QByteArray() : data.mid(at, data.indexOf('\0', at) - at);
+}
+
+// The transcode's job alone, in a process of its own (--convert SRC OUT), so that it is
+// timed as the command line is: process start, set-up and the whole conversion.
+int convertAlone(const QString& src, const QString& out)
+{
+    void* cfg = wyc_cfg_create();
+    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+    wyc_cfg_set_video_size(cfg, 1280, 720);
+    wyc_cfg_set_video_bitrate(cfg, 2500000);
+    wyc_cfg_set_audio_bitrate(cfg, 128000);
+    wyc_cfg_set_audio_channels(cfg, 2);
+    wyc_cfg_set_audio_sample_rate(cfg, 48000);
+    const bool ok = runJob(false, src, out, "mp4", cfg);
+    wyc_cfg_release(cfg);
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Options options;
+    const QStringList convert = options.rest();
+    if (convert.size() == 3 && convert[0] == "--convert") {
+        wyc_global_init(1, 1);
+        av_log_set_level(AV_LOG_ERROR);
+        return convertAlone(convert[1], convert[2]);
+    }
     const QString work = options.text("--work", QDir::temp().filePath("bench_wycodec"));
     const int remuxMb = options.number("--remux-mb", 1024);
     const int seconds = options.number("--seconds", 20);
@@ -78,14 +126,6 @@ int main(int argc, char** argv)
     const QString src = mandelbrotSource(work, seconds);
     if (part("transcode")) {
         // 1. Transcode 1080p -> 720p.
-        void* cfg = wyc_cfg_create();
-        wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
-        wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
-        wyc_cfg_set_video_size(cfg, 1280, 720);
-        wyc_cfg_set_video_bitrate(cfg, 2500000);
-        wyc_cfg_set_audio_bitrate(cfg, 128000);
-        wyc_cfg_set_audio_channels(cfg, 2);
-        wyc_cfg_set_audio_sample_rate(cfg, 48000);
         const QString libOut = work + "/lib_720p.mp4", cliOut = work + "/cli_720p.mp4";
         // The library's rate settings: cap 1.5x the bit rate, buffer 2x; the scaler bicubic.
         const QStringList cli = {"-i",       src,       "-vf",      "scale=1280:720:flags=bicubic",
@@ -97,10 +137,18 @@ int main(int argc, char** argv)
         Series lib, cmd;
         interleave(
             rounds,
-            [&] { return timeHere([&] { return runJob(false, src, libOut, "mp4", cfg); }); },
+            [&] {
+                return timeProcess(QCoreApplication::applicationFilePath(),
+                                   {"--convert", src, libOut});
+            },
             [&] { return timeFfmpeg(cli); }, &lib, &cmd);
         printSides("transcode 1080p30 -> 720p H.264 2.5 Mb/s + AAC 128 kb/s", "library", lib,
                    "ffmpeg", cmd);
+        const QByteArray settingsLib = encoderSettings(libOut);
+        std::printf("  H.264 encoder settings in the outputs: %s\n",
+                    settingsLib.isEmpty()                    ? "not found"
+                    : settingsLib == encoderSettings(cliOut) ? "the same"
+                                                             : "DIFFERENT");
         const double psnrLib = psnr(libOut, src, 1280, 720), psnrCli = psnr(cliOut, src, 1280, 720);
         const double rateLib = bitRate(libOut), rateCli = bitRate(cliOut);
         std::printf("  PSNR against the source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib,
@@ -110,11 +158,10 @@ int main(int argc, char** argv)
                     rateLib / 1000, 100 * (rateLib / 2.5e6 - 1), rateCli / 1000,
                     100 * (rateCli / 2.5e6 - 1));
         goal("transcode wall (library / ffmpeg)", lib.medianWall() / cmd.medianWall(), 0.95);
-        goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.05);
+        goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.00);
         std::printf("GOAL %-46s diff %+6.3f dB (goal >= -0.10) %s\n",
                     "transcode PSNR (library - ffmpeg)", psnrLib - psnrCli,
                     psnrLib - psnrCli >= -0.1 ? "holds" : "MISSED");
-        wyc_cfg_release(cfg);
     }
 
     // 2. Lossless remux of a large Matroska file with audio into mp4.

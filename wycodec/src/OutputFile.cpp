@@ -332,6 +332,7 @@ bool OutputFile::openVideoEncoder(const Settings& s, const AVCodec* codec,
             venc->codec_tag = target.codecTag;
         applyVideoRate(venc, s);
         applyProfile(venc, s);
+        encoderMemory_.emplace();
         vst = openEncoderStream(ctx, venc, codec, s, "video encoder", error);
         ok = vst != nullptr;
     }

@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "Selection.h"
 #include "cfg.h"
 #include "codec_map.h"
+#include "global.h"
 #include "media_io.h"
 #include "render/EditRenderer.h"
 
@@ -142,6 +144,8 @@ private:
     int sendAudio(AVFrame* frame, std::string* error);
     void videoLoop();
     void stopVideoThread();
+    // From the video encoder's opening until the destructor has freed it.
+    std::optional<EncoderMemory> encoderMemory_;
     AVFrame* lastPicture_ = nullptr;   // the caller of encodeVideo's
     AVAudioFifo* audioFifo_ = nullptr; // worker
     int64_t audioSent_ = 0;            // samples given to the encoder; worker

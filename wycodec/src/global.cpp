@@ -23,6 +23,13 @@ namespace
 
 std::mutex g_mutex;
 std::string g_tempDir;
+
+// Blocks from this size on are mapped on their own rather than taken from the heap: the
+// standing value, and the one while a video encoder runs (see EncoderMemory).
+constexpr int kHeapBlockLimit = 32 << 20;
+constexpr int kEncoderBlockLimit = 3 << 20;
+std::mutex g_blockMutex;
+int g_encoders = 0; // EncoderMemory objects alive; under g_blockMutex
 std::vector<int> g_formats{WYC_PIXFMT_YUV420P, WYC_PIXFMT_BGRA};
 
 void logCallback(void* avcl, int level, const char* fmt, va_list vl)
@@ -45,13 +52,28 @@ void ensureInit()
         // megabytes. Left to glibc's defaults they are mapped fresh from the system each time
         // and given back at once, so every one costs page faults and a kernel zeroing before
         // FFmpeg zeroes it again: most of the CPU of reading many 1080p files. Kept in the heap,
-        // freed buffers serve the next decoder.
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        // freed buffers serve the next decoder. A running encoder lowers it (EncoderMemory).
+        mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
         mallopt(M_TRIM_THRESHOLD, 128 << 20);
         av_log_set_level(AV_LOG_WARNING);
         av_log_set_callback(logCallback);
         codecMapInit();
     });
+}
+
+EncoderMemory::EncoderMemory()
+{
+    ensureInit();
+    std::lock_guard<std::mutex> lock(g_blockMutex);
+    if (g_encoders++ == 0)
+        mallopt(M_MMAP_THRESHOLD, kEncoderBlockLimit);
+}
+
+EncoderMemory::~EncoderMemory()
+{
+    std::lock_guard<std::mutex> lock(g_blockMutex);
+    if (--g_encoders == 0)
+        mallopt(M_MMAP_THRESHOLD, kHeapBlockLimit);
 }
 
 std::string tempDir()

@@ -15,6 +15,25 @@ extern std::atomic<int> g_interrupt;
 // entry point that touches FFmpeg calls it, so use before wyc_global_init is safe.
 void ensureInit();
 
+// While one exists, blocks of 3 MiB and more are mapped on their own instead of coming
+// from the heap, which otherwise keeps blocks up to 32 MiB for the next decoder. The H.264
+// encoder takes its pictures aligned to 2 MiB (from 1.75 MiB on, so that a block with its
+// alignment is 3.75 MiB at least) and marks them for huge pages. Taken from the heap, the
+// last 2 MiB of each was already touched by the heap's own bookkeeping when the encoder
+// marks it, so the kernel backs it with 4 KiB pages: for a 720p picture, all of it. The
+// reference pictures that motion search reads then cost a page fault per 4 KiB on first
+// use and far more address translation. A conversion holds one for its video encoder's
+// life; a 1080p decoder's pictures (2 MiB a plane) stay in the heap meanwhile. A block the
+// heap already holds free is still taken from there, whatever the size.
+class EncoderMemory
+{
+public:
+    EncoderMemory();
+    ~EncoderMemory();
+    EncoderMemory(const EncoderMemory&) = delete;
+    EncoderMemory& operator=(const EncoderMemory&) = delete;
+};
+
 std::string tempDir();
 std::vector<int> frameFormats();
 
