@@ -9,7 +9,8 @@
 // 1. transcode: 1080p30 H.264 + AAC (a natural picture: lavfi mandelbrot) to 1280x720
 //    H.264 2.5 Mb/s + AAC 128 kb/s; wall, CPU, PSNR against the source and bit rates.
 // 2. lossless remux of a Matroska file with audio (1 GB by default) into mp4 against
-//    `ffmpeg -c copy`.
+//    `ffmpeg -c copy`, process against process: the library's job runs in a process of its
+//    own (this program started again with --remux-child), so both sides pay a start.
 // 3. probing: the library's probe against libavformat opened in this process on the same
 //    files; ffprobe's time per process is printed beside it, labelled as such.
 // 4. a thumbnail at one third of the file against one at the start.
@@ -19,6 +20,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -61,6 +63,15 @@ bool probeWithLibrary(const QString& file)
 
 int main(int argc, char** argv)
 {
+    // The library's side of the remux, in a process of its own: source, output.
+    if (argc == 4 && std::strcmp(argv[1], "--remux-child") == 0) {
+        wyc_global_init(1, 1);
+        av_log_set_level(AV_LOG_ERROR);
+        return runJob(true, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), "mp4",
+                      nullptr)
+                   ? 0
+                   : 1;
+    }
     QCoreApplication app(argc, argv);
     Options options;
     const QString work = options.text("--work", QDir::temp().filePath("bench_wycodec"));
@@ -136,15 +147,22 @@ int main(int argc, char** argv)
                     QFileInfo(big).size() / 1048576.0);
         Series rl, rc;
         const QString libRemux = work + "/remux_lib.mp4", cliRemux = work + "/remux_cli.mp4";
+        const QStringList cliArgs = {"-i", big, "-map", "0", "-c", "copy", cliRemux};
+        peer("ffmpeg " + ffmpegArgs(cliArgs).join(' ') +
+             ": every stream copied into mp4 without re-encoding, as the library's lossless job "
+             "does; each side a process of its own (the library's job in this program started "
+             "again), so both pay a process start");
         interleave(
             rounds,
-            [&] { return timeHere([&] { return runJob(true, big, libRemux, "mp4", nullptr); }); },
             [&] {
-                return timeFfmpeg({"-i", big, "-map", "0", "-c", "copy", cliRemux});
+                return timeProcess(QCoreApplication::applicationFilePath(),
+                                   {"--remux-child", big, libRemux});
             },
-            &rl, &rc);
-        printSides("lossless remux mkv -> mp4", "library", rl, "ffmpeg -c copy", rc);
-        goal("remux wall (library / ffmpeg -c copy)", rl.medianWall() / rc.medianWall(), 1.05);
+            [&] { return timeFfmpeg(cliArgs); }, &rl, &rc);
+        printSides("lossless remux mkv -> mp4, process against process", "library", rl,
+                   "ffmpeg -c copy", rc);
+        goal("remux wall (library / ffmpeg -c copy)", rl.medianWall() / rc.medianWall(), 1.05, true,
+             sides(rl.medianWall(), rc.medianWall(), "s", 2, "library", "ffmpeg"));
         QFile::remove(libRemux);
         QFile::remove(cliRemux);
     }
@@ -197,6 +215,8 @@ int main(int argc, char** argv)
                     perProcess.wall * 1000 / 40);
         std::printf("  ratio library / libavformat in-process: %.3f\n",
                     pl.medianWall() / pa.medianWall());
+        peer("probing: libavformat opening each of the same files and reading its stream "
+             "parameters in this process (printed only, no goal)");
     }
 
     // 4. Thumbnail at one third: a seek to the key frame, not a decode from the start.
