@@ -120,11 +120,18 @@ int main(int argc, char** argv)
                     "%.0f kb/s (%+.1f %%)\n",
                     rateLib / 1000, 100 * (rateLib / 2.5e6 - 1), rateCli / 1000,
                     100 * (rateCli / 2.5e6 - 1));
-        goal("transcode wall (library / ffmpeg)", lib.medianWall() / cmd.medianWall(), 0.95);
-        goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.05);
-        std::printf("GOAL %-46s diff %+6.3f dB (goal >= -0.10) %s\n",
+        peer("ffmpeg " + ffmpegArgs(cli).join(' ') +
+             ": the library's settings (x264 2500k, cap 1.5x, buffer 2x, bicubic scaler, AAC 128 "
+             "kb/s 48 kHz stereo) on the same source; one process per run, its start included, "
+             "the library in this process");
+        goal("transcode wall (library / ffmpeg)", lib.medianWall() / cmd.medianWall(), 0.95, true,
+             sides(lib.medianWall(), cmd.medianWall(), "s", 2, "library", "ffmpeg"));
+        goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.05, true,
+             sides(lib.medianCpu(), cmd.medianCpu(), "s", 2, "library", "ffmpeg"));
+        std::printf("GOAL %-46s diff %+6.3f dB (goal >= -0.10) %s [library %.2f dB, ffmpeg %.2f "
+                    "dB]\n",
                     "transcode PSNR (library - ffmpeg)", psnrLib - psnrCli,
-                    psnrLib - psnrCli >= -0.1 ? "holds" : "MISSED");
+                    psnrLib - psnrCli >= -0.1 ? "holds" : "MISSED", psnrLib, psnrCli);
         wyc_cfg_release(cfg);
     }
 
