@@ -97,6 +97,7 @@ bool QVEPlayerWidget::setVideoFile(void* stream, VEEditConfig config, unsigned i
 
 bool QVEPlayerWidget::afterOpen(bool opened, const QString& name)
 {
+    m_playWhenShown = false;
     if (!opened) {
         // Not the previous item's last picture under this item's title: a black window.
         m_audioDataWgt->hide();
@@ -116,18 +117,31 @@ bool QVEPlayerWidget::afterOpen(bool opened, const QString& name)
     // The edits first: the open left the player at the previous item's trim start, and
     // nothing may play from there.
     m_player->setEditConfig(m_editConfig);
-    m_player->startPlay();
+    m_playWhenShown = !isVisible();
+    if (!m_playWhenShown)
+        m_player->startPlay();
     return true;
+}
+
+void QVEPlayerWidget::showEvent(QShowEvent* e)
+{
+    PlayerArea::showEvent(e);
+    if (m_playWhenShown && m_player) {
+        m_playWhenShown = false;
+        m_player->startPlay();
+    }
 }
 
 void QVEPlayerWidget::PlayVideo()
 {
+    m_playWhenShown = false;
     if (m_player)
         m_player->startPlay();
 }
 
 void QVEPlayerWidget::OnClose()
 {
+    m_playWhenShown = false;
     if (m_player)
         m_player->closePlay();
 }

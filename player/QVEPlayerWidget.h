@@ -61,6 +61,7 @@ public slots:
     void OnTrack();
 
 protected:
+    void showEvent(QShowEvent* e) override;
     QWidget* videoArea() const override;
     void applyVolume(int level) override;
     void fitPicture(bool keepScale) override;
@@ -74,4 +75,7 @@ private:
     QString m_captureFormat;
     QString m_captureFolder;
     QMessageOpacityForm* m_messageDlg = nullptr;
+    // An item opened before the area shows plays once it shows: its clock must not run while
+    // no picture can be drawn, or the first one seen is a second or more past the start.
+    bool m_playWhenShown = false;
 };

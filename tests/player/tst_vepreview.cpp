@@ -458,11 +458,11 @@ void TestVEPreview::walkTheList()
         CHECK(QTest::qWaitFor([&] { return !m_firsts.isEmpty() && !m_firsts[0].isNull(); },
                               kPreviewWait));
         const QImage first = m_firsts[0];
-        // The first open plays before the dialog is shown, so its first picture comes as many
-        // frames in as the window took to paint (a second and more on a loaded machine);
-        // never from outside the trim (2-5 s, frames 50-124).
+        // The first open comes before the dialog shows, and plays once it shows: its first
+        // picture is the trim start, or a few frames on as the new window's first paint takes
+        // (the same as any later open), never a second or more into the trim.
         const int index = readIndex(first, 'b', 320, 480);
-        if (index < 50 || index > 124)
+        if (index < 50 || index > 60)
             m_failures << QString("first picture of A shows frame %1").arg(index);
         CHECK(greenPixels(first) == 0);
         CHECK(whitePixels(first, QRectF(0.7, 0.75, 0.3, 0.25)) > 20);
