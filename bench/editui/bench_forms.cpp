@@ -43,12 +43,12 @@ namespace
 {
 
 struct Stage {
+    QElapsedTimer clock; // first: the draw clock reads it until the surface goes
     QWidget host;
     ZQPlayerManager player;
     QVideoEditingSettings model;
     QMediaForm* media = nullptr;
     std::atomic<int> queued{0}; // counted on the player's presentation thread
-    QElapsedTimer clock;
     std::unique_ptr<bench::DrawClock> drawn;
 
     bool open(const QString& clip, const QString& srt)
