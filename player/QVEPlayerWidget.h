@@ -75,7 +75,12 @@ private:
     QString m_captureFormat;
     QString m_captureFolder;
     QMessageOpacityForm* m_messageDlg = nullptr;
-    // An item opened before the area shows plays once it shows: its clock must not run while
-    // no picture can be drawn, or the first one seen is a second or more past the start.
+    // An item opened before the area shows plays once its new video window has painted: its
+    // clock must not run while no picture can be drawn (a first paint makes a GL context, long
+    // on a busy machine), or the first picture seen is a second or more past the start.
+    void stopWaitingToPlay();
+    void playOnFirstPaint();
     bool m_playWhenShown = false;
+    bool m_playWhenPainted = false;
+    QMetaObject::Connection m_playOnPaint;
 };
