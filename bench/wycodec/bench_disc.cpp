@@ -60,7 +60,8 @@ void report(const char* what, double lib, double ref, double goal)
     std::printf("%-34s library %7.3fs | reference %7.3fs | ratio %.3f (goal <= %.2f)\n", what, lib,
                 ref, lib / ref, goal);
     bench::goal(qPrintable(QString("disc %1 (library / reference)").arg(QString(what).trimmed())),
-                lib / ref, goal, true, bench::sides(lib, ref, "s", 3, "library", "reference"));
+                lib / ref, goal, true,
+                bench::sides(lib * 1000, ref * 1000, "ms", 1, "library", "reference"));
 }
 
 // The disc check on ordinary files, a DVD title transcode and a Blu-ray title copy.
