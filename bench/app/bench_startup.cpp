@@ -183,15 +183,14 @@ int main()
         bare.push_back(timeStart(VC_BARE, HomeEnvironment::withHome(warmHome), &late));
         lateRuns += late;
     }
-    // The median of one figure over the runs; -1 when any run lacks it.
+    // The median of one figure over the runs that have it (a window not mapped within a
+    // minute, or mapped before its background could be set, has none); -1 when none has.
     const auto med = [](const std::vector<StartTimes>& runs, double StartTimes::*figure) {
         std::vector<double> v;
-        for (const StartTimes& t : runs) {
-            if (t.*figure < 0)
-                return -1.0;
-            v.push_back(t.*figure);
-        }
-        return median(v);
+        for (const StartTimes& t : runs)
+            if (t.*figure >= 0)
+                v.push_back(t.*figure);
+        return v.empty() ? -1.0 : median(v);
     };
     bench::peer("a bare Qt program (bench_bare_widget) showing one plain widget as a window of "
                 "the main window's kind: 918x648, frameless, translucent, made a raster window "
@@ -217,8 +216,8 @@ int main()
                     med(*row.runs, &StartTimes::paint) / bPaint,
                     med(*row.runs, &StartTimes::paintCpu) / bPaintCpu);
     if (lateRuns)
-        std::printf("  %d run(s) mapped a window before its background could be set: no paint "
-                    "time for them, and no median of it\n",
+        std::printf("  %d run(s) mapped a window before its background could be set: their "
+                    "paint times are left out of the medians\n",
                     lateRuns);
     const double fMap = med(fresh, &StartTimes::map), wMap = med(warm, &StartTimes::map);
     const double fPaint = med(fresh, &StartTimes::paint), wPaint = med(warm, &StartTimes::paint);
