@@ -168,6 +168,9 @@ function(vc_add_test name)
       set_tests_properties(${entry} PROPERTIES PROCESSORS 2)
     endif()
   endforeach()
+  if("optimised" IN_LIST A_LABELS AND TARGET vc_optimised)
+    add_dependencies(vc_optimised ${name})
+  endif()
 endfunction()
 
 # Part of vc_add_test: files suite <name> (A_* of the caller) with the folder's program that

@@ -95,8 +95,28 @@ bool QVEPlayerWidget::setVideoFile(void* stream, VEEditConfig config, unsigned i
     return afterOpen(opened, m_mediaPath);
 }
 
+void QVEPlayerWidget::stopWaitingToPlay()
+{
+    m_playWhenShown = m_playWhenPainted = false;
+    QObject::disconnect(m_playOnPaint);
+}
+
+// Plays at the current video window's first frame swap (a window made since follows).
+void QVEPlayerWidget::playOnFirstPaint()
+{
+    QObject::disconnect(m_playOnPaint);
+    m_playWhenPainted = true;
+    m_playOnPaint =
+        connect(m_videoPlayWidget->m_videoElement, &QOpenGLWidget::frameSwapped, this, [this] {
+            stopWaitingToPlay();
+            if (m_player)
+                m_player->startPlay();
+        });
+}
+
 bool QVEPlayerWidget::afterOpen(bool opened, const QString& name)
 {
+    stopWaitingToPlay();
     if (!opened) {
         // Not the previous item's last picture under this item's title: a black window.
         m_audioDataWgt->hide();
@@ -116,18 +136,36 @@ bool QVEPlayerWidget::afterOpen(bool opened, const QString& name)
     // The edits first: the open left the player at the previous item's trim start, and
     // nothing may play from there.
     m_player->setEditConfig(m_editConfig);
-    m_player->startPlay();
+    m_playWhenShown = !isVisible();
+    if (!m_playWhenShown)
+        m_player->startPlay();
     return true;
+}
+
+void QVEPlayerWidget::showEvent(QShowEvent* e)
+{
+    PlayerArea::showEvent(e);
+    if (!m_playWhenShown || !m_player)
+        return;
+    m_playWhenShown = false;
+    // Sound alone (the video window hidden) has nothing to paint first.
+    if (!m_videoPlayWidget || m_videoPlayWidget->isHidden()) {
+        m_player->startPlay();
+        return;
+    }
+    playOnFirstPaint();
 }
 
 void QVEPlayerWidget::PlayVideo()
 {
+    stopWaitingToPlay();
     if (m_player)
         m_player->startPlay();
 }
 
 void QVEPlayerWidget::OnClose()
 {
+    stopWaitingToPlay();
     if (m_player)
         m_player->closePlay();
 }
@@ -159,6 +197,8 @@ void QVEPlayerWidget::InitPlayView()
     }
     m_videoPlayWidget = w;
     delete old;
+    if (m_playWhenPainted)
+        playOnFirstPaint();
 }
 
 QVEPlayBtnWidget* QVEPlayerWidget::getPlayBtnWidget() const

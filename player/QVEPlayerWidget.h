@@ -61,6 +61,7 @@ public slots:
     void OnTrack();
 
 protected:
+    void showEvent(QShowEvent* e) override;
     QWidget* videoArea() const override;
     void applyVolume(int level) override;
     void fitPicture(bool keepScale) override;
@@ -74,4 +75,12 @@ private:
     QString m_captureFormat;
     QString m_captureFolder;
     QMessageOpacityForm* m_messageDlg = nullptr;
+    // An item opened before the area shows plays once its new video window has painted: its
+    // clock must not run while no picture can be drawn (a first paint makes a GL context, long
+    // on a busy machine), or the first picture seen is a second or more past the start.
+    void stopWaitingToPlay();
+    void playOnFirstPaint();
+    bool m_playWhenShown = false;
+    bool m_playWhenPainted = false;
+    QMetaObject::Connection m_playOnPaint;
 };

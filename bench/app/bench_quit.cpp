@@ -206,7 +206,10 @@ int main(int argc, char** argv)
     if (anyLeft)
         std::printf("a run left a partial file behind\n");
     // A run that failed is no measurement: the goal cannot hold.
+    bench::peer("none: the goal is absolute, one second from the close question's OK to the "
+                "end of the program's process while a row converts");
     bench::goal("quit during a conversion (s / 1 s)",
-                failed || seconds.empty() ? std::nan("") : m / 1.0, 1.0);
+                failed || seconds.empty() ? std::nan("") : m / 1.0, 1.0, true,
+                QString("%1 s").arg(m, 0, 'f', 3));
     return failed ? 1 : 0;
 }

@@ -81,6 +81,8 @@ int main(int argc, char* argv[])
     std::printf("level bars 400x100, %d blocks of 2205 samples\n", blocks);
     std::printf("  setAudioData + paint: %8.1f us per block\n", widgetUs);
     std::printf("  share of the 50 ms step: %.4f\n", widgetUs / 50000.0);
+    std::printf("PEER the same levels of the same blocks drawn as plain filled rectangles into "
+                "an image of the same 400 x 100 size\n");
     std::printf("  plain rectangles (reference): %8.1f us per block\n", referenceUs);
     std::printf("  ratio to reference: %.2f\n", widgetUs / referenceUs);
     return 0;

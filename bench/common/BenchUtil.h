@@ -170,17 +170,23 @@ inline QString testCardSource(const QString& path, int seconds)
                        "-preset", "veryfast", "-g", "30", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
-// The ffmpeg command line, timed with the CPU time of its process.
-inline Cost timeFfmpeg(const QStringList& args)
+// A program run to its end, timed with the CPU time of its process.
+inline Cost timeProcess(const QString& program, const QStringList& args)
 {
     const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer t;
     t.start();
     Cost c;
-    c.ok = run("ffmpeg", ffmpegArgs(args));
+    c.ok = run(program, args);
     c.wall = t.nsecsElapsed() / 1e9;
     c.cpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
     return c;
+}
+
+// The ffmpeg command line, timed with the CPU time of its process.
+inline Cost timeFfmpeg(const QStringList& args)
+{
+    return timeProcess("ffmpeg", ffmpegArgs(args));
 }
 
 // Work inside this process, timed with the process's CPU time.
@@ -280,6 +286,26 @@ inline Latency latency(std::vector<double> v)
     return l;
 }
 
+// "PEER <text>": what the other side of a comparison does, with its settings, and why it is
+// the same work; bench/run-all lists these lines under its table.
+inline void peer(const QString& text)
+{
+    std::printf("PEER %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+// The raw figures behind a ratio, "ours 204 ms, peer 41 ms", for a goal's figure.
+inline QString sides(double ours, double theirs, const char* unit, int decimals = 2,
+                     const char* oursName = "ours", const char* theirsName = "peer")
+{
+    return QString("%1 %2 %3, %4 %5 %3")
+        .arg(oursName)
+        .arg(ours, 0, 'f', decimals)
+        .arg(unit)
+        .arg(theirsName)
+        .arg(theirs, 0, 'f', decimals);
+}
+
 // "GOAL <name>: ratio 0.912 (goal <= 0.95) holds", and with a figure (what was measured, in
 // its own unit) "GOAL <name>: ratio 0.471 (goal <= 1.00) holds [4.71 s]".
 inline bool goal(const char* name, double ratio, double limit, bool atMost = true,
@@ -289,6 +315,7 @@ inline bool goal(const char* name, double ratio, double limit, bool atMost = tru
     std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s%s\n", name, ratio,
                 atMost ? "<=" : ">=", limit, holds ? "holds" : "MISSED",
                 figure.isEmpty() ? "" : qPrintable(" [" + figure + "]"));
+    std::fflush(stdout);
     return holds;
 }
 

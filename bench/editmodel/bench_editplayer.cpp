@@ -5,9 +5,9 @@
 //     edits into its two callbacks, each handing its pictures to a bare surface of the same
 //     size (goal <= 1.3), and the frames each window drew;
 //  2. 300 drag moves of the crop frame and of the watermark on a paused 1080p picture: the
-//     time from the mouse event to the next edited picture reaching the preview window,
-//     median and worst, against the library's own apply and show into the same two bare
-//     surfaces (goal: median ratio <= 1.5, worst < 33 ms).
+//     time from the mouse event to the next edited picture drawn on the preview window (its
+//     frame swapped), median and worst, against the library's own apply and show into the
+//     same two bare surfaces, timed alike (goal: median ratio <= 1.5, worst < 33 ms).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_editplayer [--work DIR] [--drag-only]
 #include "../common/BenchSurface.h"
@@ -25,6 +25,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include <wycodec.h>
@@ -131,6 +132,7 @@ struct BareStage {
     QWidget host;
     QZQVideoShowWidget* original;
     QZQVideoShowWidget* preview;
+    std::unique_ptr<bench::DrawClock> drawn; // pictures drawn on the preview surface
 
     BareStage()
     {
@@ -139,6 +141,7 @@ struct BareStage {
         preview = new QZQVideoShowWidget(&host);
         original->setGeometry(0, 0, 640, 360);
         preview->setGeometry(655, 0, 640, 360);
+        drawn = std::make_unique<bench::DrawClock>(preview, &g_clock);
         host.show();
         if (!QTest::qWaitForWindowExposed(&host))
             out() << "the windows were not shown\n";
@@ -156,6 +159,7 @@ struct Stage {
     QMediaElementWindow* preview;
     std::atomic<int> drawnOriginal{0}, drawnPreview{0};
     std::atomic<qint64> lastPreviewNs{0};
+    std::unique_ptr<bench::DrawClock> drawn; // pictures drawn on the preview window
 
     Stage()
     {
@@ -164,6 +168,7 @@ struct Stage {
         preview = new QMediaElementWindow(&host);
         original->setGeometry(0, 0, 640, 360);
         preview->setGeometry(655, 0, 640, 360);
+        drawn = std::make_unique<bench::DrawClock>(preview->m_videoElement, &g_clock);
         // Counted where the frame is handed to the surface (the library's thread).
         QObject::connect(
             original->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host,
@@ -246,8 +251,12 @@ void playback(const QString& clip, const Edits& e)
                  .arg(stage.drawnOriginal.load())
                  .arg(stage.drawnPreview.load());
     out().flush();
+    bench::peer("playback: the codec library's player with the same crop, turn, text and "
+                "subtitles, same clip and output size, its two callbacks handing the pictures to "
+                "two bare surfaces of the windows' size; CPU of this process for the whole play");
     bench::goal("editing player CPU (both windows / library)",
-                libraryCpu > 0 ? windowsCpu / libraryCpu : 0, 1.3);
+                libraryCpu > 0 ? windowsCpu / libraryCpu : 0, 1.3, true,
+                bench::sides(windowsCpu, libraryCpu, "s CPU", 2, "windows", "library"));
 }
 
 struct Stats {
@@ -268,16 +277,16 @@ Stats stats(std::vector<double> v)
     return s;
 }
 
-// Waits (serving events) until `arrived` passes `since`; the time from `start` in ms, or -1
-// when no picture came within two seconds.
-double waitFrame(const std::atomic<qint64>& arrived, qint64 start)
+// Waits (serving events) until a picture is drawn after `start`; the time from `start` in ms,
+// or -1 when none was drawn within two seconds.
+double waitDrawn(const bench::DrawClock& drawn, qint64 start)
 {
-    while (arrived.load() <= start) {
+    while (drawn.lastNs() <= start) {
         if (g_clock.nsecsElapsed() - start > 2000000000LL)
             return -1;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
-    return (arrived.load() - start) / 1e6;
+    return (drawn.lastNs() - start) / 1e6;
 }
 
 void dragging(const QString& clip, const Edits& e)
@@ -297,7 +306,7 @@ void dragging(const QString& clip, const Edits& e)
         const qint64 start = g_clock.nsecsElapsed();
         wyc_player_set_video_crop(p, e.cropX, e.cropY, e.cropW - d, e.cropH - d);
         wyc_player_show_video_frame(p);
-        libCrop.push_back(waitFrame(g_lastFrameNs, start));
+        libCrop.push_back(waitDrawn(*bare.drawn, start));
     }
     for (int i = 0; i < moves; ++i) {
         const double d = (i % 60) * 0.002;
@@ -310,7 +319,7 @@ void dragging(const QString& clip, const Edits& e)
         wyc_player_get_watermark_text_width(p);
         wyc_player_get_watermark_text_height(p);
         wyc_player_show_video_frame(p);
-        libMark.push_back(waitFrame(g_lastFrameNs, start));
+        libMark.push_back(waitDrawn(*bare.drawn, start));
     }
     wyc_player_destroy(p);
     bare.host.hide();
@@ -360,7 +369,7 @@ void dragging(const QString& clip, const Edits& e)
     for (int i = 0; i < moves; ++i) {
         const qint64 start = g_clock.nsecsElapsed();
         send(stage.original, QEvent::MouseMove, corner - QPointF(i % 60, i % 60));
-        ourCrop.push_back(waitFrame(stage.lastPreviewNs, start));
+        ourCrop.push_back(waitDrawn(*stage.drawn, start));
     }
     send(stage.original, QEvent::MouseButtonRelease, corner);
     VEWatermarkSettings mark;
@@ -373,7 +382,7 @@ void dragging(const QString& clip, const Edits& e)
     for (int i = 0; i < moves; ++i) {
         const qint64 start = g_clock.nsecsElapsed();
         send(stage.preview, QEvent::MouseMove, inText + QPointF(i % 60, i % 60));
-        ourMark.push_back(waitFrame(stage.lastPreviewNs, start));
+        ourMark.push_back(waitDrawn(*stage.drawn, start));
     }
     send(stage.preview, QEvent::MouseButtonRelease, inText);
 
@@ -393,10 +402,18 @@ void dragging(const QString& clip, const Edits& e)
                      .arg(ours.missed);
         out().flush();
         bench::goal(qPrintable(QString("%1 drag median (player / library)").arg(what)),
-                    lib.median > 0 ? ours.median / lib.median : 0, 1.5);
+                    lib.median > 0 ? ours.median / lib.median : 0, 1.5, true,
+                    bench::sides(ours.median, lib.median, "ms", 2, "player", "library"));
         bench::goal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0,
-                    1.0);
+                    1.0, true,
+                    QString("%1 ms, %2 moves without a picture")
+                        .arg(ours.worst, 0, 'f', 2)
+                        .arg(ours.missed));
     };
+    bench::peer("drags: the codec library's player with the same edits, its own calls for each "
+                "step (crop set, or watermark position set and refreshed with the eight getters), "
+                "then show, into two bare surfaces of the same size; both timed from the step to "
+                "the preview surface's next frame swap after the new picture's upload");
     line("crop frame", oc, lc);
     line("watermark", om, lm);
     out().flush();

@@ -1,17 +1,20 @@
 // The "Video Edit" dialog over a 1080p30 item, in real windows (run it under xvfb-run):
 //  1. loading: from the list's calls on its edit face (the dialog made, given the item and
-//     run) to the first edited picture on the preview surface, against the codec library's
-//     own open, the same edit and play to its first picture, plus the dialog's 100 ms start
-//     delay (goal: median ratio <= 1.5); the longest gap of a 1 ms timer on the user-interface
+//     run) to the first edited picture drawn on the preview surface, against the codec
+//     library's own open, the same edit and play to its first picture drawn on a bare surface
+//     of the same size, plus the dialog's specified 100 ms start delay, printed apart (goal:
+//     median ratio <= 1.5); the longest gap of a 1 ms timer on the user-interface
 //     thread from the dialog's first show until it is loaded (goal < 50 ms);
 //  2. 300 drag moves each of the brightness slider and the trim start knob on a paused
-//     picture: the time from the mouse event to the next picture on the preview surface,
-//     median and worst, against the library's own apply (brightness; a seek in the fast-seek
-//     mode a held knob uses) and show of the picture (goal: median ratio <= 1.5, worst < 33 ms);
+//     picture: the time from the mouse event to the next picture drawn on the preview surface
+//     (its frame swapped), median and worst, against the library's own apply (brightness; a
+//     seek in the fast-seek mode a held knob uses) and show of the picture drawn on the bare
+//     surface (goal: median ratio <= 1.5, worst < 33 ms);
 //  3. switches between the Trim, Adjust, Effect, Watermark, Subtitle and Audio tabs: the
 //     longest gap of the same timer (goal < 50 ms).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_editdlg [--work DIR] [--rounds N] [--moves N]
+#include "../common/BenchSurface.h"
 #include "../common/BenchUtil.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <wycodec.h>
@@ -116,32 +120,47 @@ struct FrameClock {
 
 FrameClock g_library;
 
-unsigned counting(void*, void* frame)
+// The library's side: its pictures drawn on a bare surface of the preview's size.
+struct BareSurface {
+    QWidget host;
+    QZQVideoShowWidget* surface;
+    std::unique_ptr<bench::DrawClock> drawn;
+
+    BareSurface()
+    {
+        host.resize(640, 360);
+        surface = new QZQVideoShowWidget(&host);
+        surface->setGeometry(0, 0, 640, 360);
+        drawn = std::make_unique<bench::DrawClock>(surface, &g_clock);
+        host.show();
+        if (!QTest::qWaitForWindowExposed(&host))
+            out() << "the bare surface was not shown\n";
+    }
+};
+
+unsigned counting(void* user, void* frame)
 {
-    if (wyc_frame_get_video_data(static_cast<wyc_frame*>(frame), 0))
+    if (wyc_frame_get_video_data(static_cast<wyc_frame*>(frame), 0)) {
         g_library.mark();
+        bench::handOver(static_cast<QZQVideoShowWidget*>(user), frame);
+    }
     return 1;
 }
 
-void watchPreview(QVideoEditingDlg* dlg, FrameClock* clock)
+QZQVideoShowWidget* previewSurface(QVideoEditingDlg* dlg)
 {
-    auto* surface = dlg->mediaForm()->previewWindow()->findChild<QZQVideoShowWidget*>();
-    auto mark = [clock] { clock->mark(); };
-    QObject::connect(surface, &QZQVideoShowWidget::emitDrawYUVImageData, dlg, mark,
-                     Qt::DirectConnection);
-    QObject::connect(surface, &QZQVideoShowWidget::emitDrawImageData, dlg, mark,
-                     Qt::DirectConnection);
+    return dlg->mediaForm()->previewWindow()->findChild<QZQVideoShowWidget*>();
 }
 
-// Serves events until `clock` has a picture later than `since`; ms from `since`, -1 after 2 s.
-double waitFrame(const FrameClock& clock, qint64 since)
+// Serves events until a picture is drawn later than `since`; ms from `since`, -1 after 2 s.
+double waitDrawn(const bench::DrawClock& drawn, qint64 since)
 {
-    while (clock.last.load() <= since) {
+    while (drawn.lastNs() <= since) {
         if (now() - since > 2000000000LL)
             return -1;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
-    return (clock.last.load() - since) / 1e6;
+    return (drawn.lastNs() - since) / 1e6;
 }
 
 using Stats = bench::Latency;
@@ -161,17 +180,17 @@ VEEditConfig editedConfig()
 
 // ---- 1. loading ----------------------------------------------------------------------------
 
-// The library's own: open, the same edit, play, first picture; ms.
-double libraryFirstFrame(const QString& clip)
+// The library's own: open, the same edit, play, first picture drawn; ms.
+double libraryFirstFrame(const QString& clip, const BareSurface& bare)
 {
     const qint64 start = now();
     wyc_player* p = wyc_player_create(-1);
-    wyc_player_set_video_frame_callback(p, counting, nullptr);
+    wyc_player_set_video_frame_callback(p, counting, bare.surface);
     double ms = -1;
     if (wyc_player_open(p, clip.toUtf8().constData(), 1920, 1080, 0, 0) == 1) {
         wyc_player_set_video_y_offset(p, unsigned(kBrightness));
         wyc_player_play(p);
-        ms = waitFrame(g_library, start);
+        ms = waitDrawn(*bare.drawn, start);
     }
     wyc_player_destroy(p);
     return ms;
@@ -187,12 +206,11 @@ struct LoadFigures {
 LoadFigures dialogFirstFrame(const QString& clip, StallMeter& meter)
 {
     LoadFigures f;
-    FrameClock preview;
     qint64 loadedAt = 0;
     const qint64 start = now();
     IVideoEditingDlg* face = VideoEditingDlgFace::make();
     QVideoEditingDlg* dlg = static_cast<VideoEditingDlgFace*>(face)->dialog();
-    watchPreview(dlg, &preview);
+    const bench::DrawClock preview(previewSurface(dlg), &g_clock);
     // Queued after the dialog's own completion slot: the model has the edits from here on.
     QObject::connect(
         dlg, &QVideoEditingDlg::emitThreadComplete, dlg, [&] { loadedAt = now(); },
@@ -208,8 +226,8 @@ LoadFigures dialogFirstFrame(const QString& clip, StallMeter& meter)
             shown = true;
             meter.arm();
         }
-        if (loadedAt && dlg->isLoaded() && preview.last.load() > loadedAt) {
-            f.firstFrameMs = (preview.last.load() - start) / 1e6;
+        if (loadedAt && dlg->isLoaded() && preview.lastNs() > loadedAt) {
+            f.firstFrameMs = (preview.lastNs() - start) / 1e6;
             f.stallMs = meter.disarm();
             meter.onTick(nullptr);
             dlg->reject();
@@ -230,10 +248,16 @@ LoadFigures dialogFirstFrame(const QString& clip, StallMeter& meter)
 void loading(const QString& clip, int rounds, StallMeter& meter)
 {
     std::vector<double> ours, library, stalls;
-    libraryFirstFrame(clip); // warm-up of each side
+    {
+        const BareSurface bare;
+        libraryFirstFrame(clip, bare); // warm-up of each side
+    }
     dialogFirstFrame(clip, meter);
     for (int i = 0; i < rounds; ++i) {
-        library.push_back(libraryFirstFrame(clip));
+        {
+            const BareSurface bare;
+            library.push_back(libraryFirstFrame(clip, bare));
+        }
         const LoadFigures f = dialogFirstFrame(clip, meter);
         ours.push_back(f.firstFrameMs);
         stalls.push_back(f.stallMs);
@@ -255,9 +279,23 @@ void loading(const QString& clip, int rounds, StallMeter& meter)
                  .arg(o.median / reference, 0, 'f', 2)
                  .arg(worstStall, 0, 'f', 1);
     out().flush();
+    bench::peer("loading: the codec library's player opening the same clip at 1920x1080 with the "
+                "same brightness edit and playing, its first picture drawn on a bare surface of "
+                "640x360 in a window of its own; the dialog's 100 ms start delay is its specified "
+                "behaviour, so it is added to the library's side and stated, not charged");
+    out() << QString("  raw: dialog %1 ms; library %2 ms; the specified start delay 100 ms; "
+                     "dialog / library alone %3\n")
+                 .arg(o.median, 0, 'f', 1)
+                 .arg(l.median, 0, 'f', 1)
+                 .arg(l.median > 0 ? o.median / l.median : 0, 0, 'f', 2);
+    out().flush();
     bench::goal("edit dialog load to first edited frame (dialog / library + 100 ms)",
-                o.missed ? 99 : o.median / reference, 1.5);
-    bench::goal("edit dialog load UI stall (ms / 50 ms)", worstStall / 50.0, 1.0);
+                o.missed ? 99 : o.median / reference, 1.5, true,
+                QString("dialog %1 ms, library %2 ms + 100 ms start delay")
+                    .arg(o.median, 0, 'f', 1)
+                    .arg(l.median, 0, 'f', 1));
+    bench::goal("edit dialog load UI stall (ms / 50 ms)", worstStall / 50.0, 1.0, true,
+                QString("%1 ms").arg(worstStall, 0, 'f', 1));
 }
 
 // ---- 2. drags ------------------------------------------------------------------------------
@@ -291,31 +329,35 @@ void printDrag(const char* what, int moves, const Stats& ours, const Stats& lib,
                  .arg(ratio, 0, 'f', 2);
     out().flush();
     bench::goal(qPrintable(QString("%1 drag median (dialog / library)").arg(what)),
-                ours.missed ? 99 : ratio, 1.5);
-    bench::goal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0,
-                1.0);
+                ours.missed ? 99 : ratio, 1.5, true,
+                bench::sides(ours.median, lib.median, "ms", 2, "dialog", "library"));
+    bench::goal(
+        qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0, 1.0, true,
+        QString("%1 ms, %2 moves without a picture").arg(ours.worst, 0, 'f', 2).arg(ours.missed));
 }
 
 void dragging(const QString& clip, int moves, StallMeter& meter)
 {
-    // The library's own rounds on a paused picture: apply, show, wait for the picture.
+    // The library's own rounds on a paused picture: apply, show, wait for the picture drawn.
+    auto bare = std::make_unique<BareSurface>();
     wyc_player* p = wyc_player_create(-1);
-    wyc_player_set_video_frame_callback(p, counting, nullptr);
+    wyc_player_set_video_frame_callback(p, counting, bare->surface);
     if (wyc_player_open(p, clip.toUtf8().constData(), 1920, 1080, 0, 0) != 1) {
         out() << "the library cannot open the clip\n";
+        wyc_player_destroy(p);
         return;
     }
     wyc_player_set_video_y_offset(p, unsigned(kBrightness));
     const long long duration = wyc_player_get_duration(p);
     wyc_player_seek(p, duration / 2);
     wyc_player_show_video_frame(p);
-    waitFrame(g_library, now());
+    waitDrawn(*bare->drawn, now());
     std::vector<double> libBright, libSeek;
     for (int i = 0; i < moves; ++i) {
         const qint64 start = now();
         wyc_player_set_video_y_offset(p, unsigned(int((i % 100) * 2.55 - 127)));
         wyc_player_show_video_frame(p);
-        libBright.push_back(waitFrame(g_library, start));
+        libBright.push_back(waitDrawn(*bare->drawn, start));
     }
     // The knob's moves below step about a frame each, back and forth, in the fast-seek mode
     // the editing player enters while a knob is held.
@@ -324,15 +366,15 @@ void dragging(const QString& clip, int moves, StallMeter& meter)
         const qint64 start = now();
         wyc_player_seek(p, duration / 10 + (i % 60) * duration / 700);
         wyc_player_show_video_frame(p);
-        libSeek.push_back(waitFrame(g_library, start));
+        libSeek.push_back(waitDrawn(*bare->drawn, start));
     }
     wyc_player_end_async_seek(p);
     wyc_player_destroy(p);
+    bare.reset();
 
     // The dialog, loaded and paused in the middle, driven by mouse events.
     QVideoEditingDlg dlg;
-    FrameClock preview;
-    watchPreview(&dlg, &preview);
+    const bench::DrawClock preview(previewSurface(&dlg), &g_clock);
     VEEditConfig config = editedConfig();
     dlg.setVideoFile(clip, 1920, 1080);
     dlg.setEditConfig(config);
@@ -358,7 +400,7 @@ void dragging(const QString& clip, int moves, StallMeter& meter)
     for (int i = 0; i < moves; ++i) {
         const qint64 start = now();
         send(slider, QEvent::MouseMove, QPoint(4 + (i * 7) % span, y));
-        ourBright.push_back(waitFrame(preview, start));
+        ourBright.push_back(waitDrawn(preview, start));
     }
     send(slider, QEvent::MouseButtonRelease, QPoint(4 + span / 2, y));
 
@@ -375,10 +417,14 @@ void dragging(const QString& clip, int moves, StallMeter& meter)
         const QPoint at = knob->mapFrom(track, origin + QPoint(dx, 0));
         const qint64 start = now();
         send(knob, QEvent::MouseMove, at);
-        ourSeek.push_back(waitFrame(preview, start));
+        ourSeek.push_back(waitDrawn(preview, start));
     }
     send(knob, QEvent::MouseButtonRelease, knob->mapFrom(track, origin));
 
+    bench::peer("drags: the codec library's player on the same paused 1080p picture, its own "
+                "call for each step (y offset; or a seek in the fast-seek mode a held knob uses) "
+                "then show, drawn on a bare 640x360 surface; both timed from the step to the "
+                "surface's next frame swap after the new picture's upload");
     printDrag("brightness slider", moves, stats(ourBright), stats(libBright), "y offset and show");
     printDrag("trim start knob", moves, stats(ourSeek), stats(libSeek), "seek and show");
 
@@ -395,7 +441,8 @@ void dragging(const QString& clip, int moves, StallMeter& meter)
                      "ms (goal < 50 ms)\n")
                  .arg(worst, 0, 'f', 1);
     out().flush();
-    bench::goal("edit dialog tab switch UI stall (ms / 50 ms)", worst / 50.0, 1.0);
+    bench::goal("edit dialog tab switch UI stall (ms / 50 ms)", worst / 50.0, 1.0, true,
+                QString("%1 ms").arg(worst, 0, 'f', 1));
     // Let go of the dialog as OK would: loaded, so closing is allowed.
     dlg.reject();
 }

@@ -1,12 +1,12 @@
 // The Watermark and Subtitle forms over a paused 1080p picture in the preview area: 30
 // keystrokes of watermark text (each reloads slot 0) and 300 moves of the subtitle scale
-// slider, each timed from the user's action to the next picture queued on the preview
-// surface; the reference is the same change handed straight to the editing player (no form,
-// no model). Goals: median ratio <= 1.5, worst < 50 ms. Then the stall of choosing a
-// 4000 x 3000 JPEG as the watermark picture (its thumbnail is read on the user-interface
-// thread): goal < 100 ms. Last, the editing dialog's OK with all eight "Apply to all" sections
-// marked, handed to 1,000 list items as the list does: goal < 100 ms.
-// Run under X (xvfb-run): bench_forms [--work DIR] [--quick]
+// slider, each timed from the user's action to the next picture drawn on the preview
+// surface (its frame swapped after the picture's upload); the reference is the same change handed
+// straight to the editing player (no form, no model). Goals: median ratio <= 1.5, worst < 50 ms.
+// Then the stall of choosing a 4000 x 3000 JPEG as the watermark picture (its thumbnail is read on
+// the user-interface thread): goal < 100 ms. Last, the editing dialog's OK with all eight "Apply to
+// all" sections marked, handed to 1,000 list items as the list does: goal < 100 ms. Run under X
+// (xvfb-run): bench_forms [--work DIR] [--quick]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "../common/BenchSurface.h"
 #include "../common/BenchUtil.h"
 #include "QAdjustOperationForm.h"
 #include "QAudioOperationForm.h"
@@ -41,11 +43,13 @@ namespace
 {
 
 struct Stage {
+    QElapsedTimer clock; // first: the draw clock reads it until the surface goes
     QWidget host;
     ZQPlayerManager player;
     QVideoEditingSettings model;
     QMediaForm* media = nullptr;
     std::atomic<int> queued{0}; // counted on the player's presentation thread
+    std::unique_ptr<bench::DrawClock> drawn;
 
     bool open(const QString& clip, const QString& srt)
     {
@@ -68,6 +72,8 @@ struct Stage {
         auto* surface = media->previewWindow()->findChild<QZQVideoShowWidget*>();
         QObject::connect(surface, &QZQVideoShowWidget::emitDrawYUVImageData, [this] { ++queued; });
         QObject::connect(surface, &QZQVideoShowWidget::emitDrawImageData, [this] { ++queued; });
+        this->clock.start();
+        drawn = std::make_unique<bench::DrawClock>(surface, &this->clock);
         // Paused in the middle: its picture comes once the decoder has reached it from the key
         // frame before, which on a long group of pictures takes a while; the figures start after.
         const int before = queued;
@@ -79,17 +85,16 @@ struct Stage {
         return queued != before;
     }
 
-    // Milliseconds from `act` to the next picture queued on the preview; -1 without one.
+    // Milliseconds from `act` to the next picture drawn on the preview; -1 without one.
     double timeToFrame(const std::function<void()>& act)
     {
         QTest::qWait(5);
-        const int before = queued;
-        QElapsedTimer clock;
-        clock.start();
+        const int before = drawn->count();
+        const qint64 start = this->clock.nsecsElapsed();
         act();
-        while (queued == before && clock.elapsed() < 1000)
+        while (drawn->count() == before && this->clock.nsecsElapsed() - start < 1000000000LL)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return queued == before ? -1 : clock.nsecsElapsed() / 1e6;
+        return drawn->count() == before ? -1 : (drawn->lastNs() - start) / 1e6;
     }
 };
 
@@ -308,14 +313,26 @@ int main(int argc, char* argv[])
                .arg(applyMs, 0, 'f', 2);
     out.flush();
 
+    bench::peer("keystrokes and scale moves: the same change handed straight to the editing "
+                "player (its settings call, no form, no model) on the same paused 1080p picture "
+                "in the same preview area; both timed to the preview surface's next frame swap "
+                "after the new picture's upload");
+    bench::peer("JPEG watermark and Apply to all: absolute goals; the editing player's own reload "
+                "of the picture is printed beside the stall");
     bench::goal("watermark keystrokes to picture (form / player, median)",
-                ratio(keysForm, keysDirect), 1.5);
-    bench::goal("watermark keystrokes worst (ms / 50 ms)", keysForm.worst / 50.0, 1.0);
+                ratio(keysForm, keysDirect), 1.5, true,
+                bench::sides(keysForm.median, keysDirect.median, "ms", 2, "form", "player"));
+    bench::goal("watermark keystrokes worst (ms / 50 ms)", keysForm.worst / 50.0, 1.0, true,
+                QString("%1 ms").arg(keysForm.worst, 0, 'f', 2));
     bench::goal("subtitle scale moves to picture (form / player, median)",
-                ratio(movesForm, movesDirect), 1.5);
-    bench::goal("subtitle scale moves worst (ms / 50 ms)", movesForm.worst / 50.0, 1.0);
-    bench::goal("4000x3000 JPEG as watermark, UI stall (ms / 100 ms)", stall / 100.0, 1.0);
+                ratio(movesForm, movesDirect), 1.5, true,
+                bench::sides(movesForm.median, movesDirect.median, "ms", 2, "form", "player"));
+    bench::goal("subtitle scale moves worst (ms / 50 ms)", movesForm.worst / 50.0, 1.0, true,
+                QString("%1 ms").arg(movesForm.worst, 0, 'f', 2));
+    bench::goal("4000x3000 JPEG as watermark, UI stall (ms / 100 ms)", stall / 100.0, 1.0, true,
+                QString("%1 ms, the player's reload %2 ms").arg(stall).arg(reload));
     bench::goal("Apply to all OK, 8 sections x 1000 items (ms / 100 ms)",
-                applyMs / 100.0 * 1000.0 / items, 1.0);
+                applyMs / 100.0 * 1000.0 / items, 1.0, true,
+                QString("%1 ms for %2 items").arg(applyMs, 0, 'f', 2).arg(items));
     return 0;
 }

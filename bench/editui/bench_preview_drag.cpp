@@ -134,7 +134,18 @@ int main(int argc, char* argv[])
     out.flush();
     const int lost =
         qMax(0, dragged.expected - dragged.queued) - qMax(0, still.expected - still.queued);
-    bench::goal("preview drag extra lost frames (count)", lost, 0);
-    bench::goal("preview drag UI stall (ms / 66.7 ms)", dragged.longestStallMs / 66.7, 1.0);
+    out.flush();
+    bench::peer("the same preview area playing the same clip without the drag: its lost frames "
+                "are what the machine loses anyway, so only the drag's extra ones count");
+    bench::goal("preview drag extra lost frames (count)", lost, 0, true,
+                QString("lost %1 of %2 dragged, %3 of %4 undragged")
+                    .arg(qMax(0, dragged.expected - dragged.queued))
+                    .arg(dragged.expected)
+                    .arg(qMax(0, still.expected - still.queued))
+                    .arg(still.expected));
+    bench::goal("preview drag UI stall (ms / 66.7 ms)", dragged.longestStallMs / 66.7, 1.0, true,
+                QString("%1 ms dragged, %2 ms undragged")
+                    .arg(dragged.longestStallMs)
+                    .arg(still.longestStallMs));
     return 0;
 }

@@ -155,6 +155,12 @@ int main(int argc, char** argv)
         std::printf("probe failed\n");
         return 1;
     }
+    peer("ffmpeg " + cli("OUT").join(' ') +
+         ": the converter's output settings (x264 baseline, rate cap 1.5x and buffer 2x the bit "
+         "rate, bicubic scaler, AAC 128 kb/s 48 kHz stereo) on the same source, one process per "
+         "conversion, its start included; the converter runs in this process");
+    peer("two conversions: two such ffmpeg processes at once against the two-worker driver, "
+         "and the sequential driver doing the same two items one after the other");
     CAVEncodeParam param;
     item->getEncodeParam(&param);
     const QByteArray ours = (work + "/ours.mp4").toUtf8();
@@ -183,8 +189,10 @@ int main(int argc, char** argv)
                 psnr(work + "/cli.mp4", src, 1280, 720));
     std::printf("  converter thread CPU %.4f s = %.3f %% of the job\n", threadCpu,
                 100.0 * threadCpu / qMax(one.medianCpu(), 1e-9));
-    goal("one conversion wall (converter / ffmpeg)", one.medianWall() / oneCli.medianWall(), 0.95);
-    goal("one conversion CPU (converter / ffmpeg)", one.medianCpu() / oneCli.medianCpu(), 1.05);
+    goal("one conversion wall (converter / ffmpeg)", one.medianWall() / oneCli.medianWall(), 0.95,
+         true, sides(one.medianWall(), oneCli.medianWall(), "s", 2, "converter", "ffmpeg"));
+    goal("one conversion CPU (converter / ffmpeg)", one.medianCpu() / oneCli.medianCpu(), 1.05,
+         true, sides(one.medianCpu(), oneCli.medianCpu(), "s", 2, "converter", "ffmpeg"));
 
     // Two items: the two-worker driver, two command lines at once, the sequential driver.
     // Fresh items each time, into an empty output folder.
@@ -222,10 +230,10 @@ int main(int argc, char** argv)
     printSides("two conversions at once", "two workers", two, "two ffmpeg", twoCli);
     std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU\n", "one by one",
                 seq.medianWall(), 100 * seq.spread(), seq.medianCpu());
-    goal("two at once wall (two workers / two ffmpeg)", two.medianWall() / twoCli.medianWall(),
-         1.0);
+    goal("two at once wall (two workers / two ffmpeg)", two.medianWall() / twoCli.medianWall(), 1.0,
+         true, sides(two.medianWall(), twoCli.medianWall(), "s", 2, "workers", "ffmpeg"));
     goal("two workers gain (one by one / two workers)", seq.medianWall() / two.medianWall(), 1.2,
-         false);
+         false, sides(seq.medianWall(), two.medianWall(), "s", 2, "one by one", "workers"));
     ZqVideoConvertManager::getConvertManagerObject(nullptr)->ClearItems();
     printLoad();
     return 0;

@@ -97,8 +97,12 @@ int main(int argc, char* argv[])
     std::printf("dialog built on first opening, median of %d: %.1f ms\n", rounds, build);
     std::printf("tab switch, median of %zu:      %.2f ms = %.2f x the 16 ms goal\n",
                 switches.size(), tab, tab / 16.0);
+    bench::peer("none: the goals are absolute, a fifth of a 0.5 s start-up for the output "
+                "setting and 16 ms (one frame at 60 Hz) for a tab switch");
     bench::goal("format setting at start-up (share of a 0.5 s start-up)", derivation / startUpMs,
-                0.20);
-    bench::goal("format tab switch (ms / 16 ms)", tab / 16.0, 1.0);
+                0.20, true,
+                QString("%1 ms of %2 ms").arg(derivation, 0, 'f', 1).arg(startUpMs, 0, 'f', 0));
+    bench::goal("format tab switch (ms / 16 ms)", tab / 16.0, 1.0, true,
+                QString("%1 ms").arg(tab, 0, 'f', 2));
     return 0;
 }

@@ -171,8 +171,16 @@ int main(int argc, char** argv)
     std::printf("history player: %.2f s CPU, ratio %.2f (goal <= 1.5), pictures dropped by the "
                 "queue: %d (goal 0)\n",
                 dlgCpu, dlgCpu / libCpu, dropped);
-    bench::goal("history player CPU (dialog / library alone)", dlgCpu / libCpu, 1.5);
-    bench::goal("history player pictures dropped (count)", dropped, 0);
+    bench::peer(QString("history playback: the codec library's player alone, same clip, same "
+                        "frame formats, handing every picture to a bare video surface of %1x%2 "
+                        "(the size the dialog shows it at) in a window of its own; CPU of this "
+                        "process for the whole play in both")
+                    .arg(shown.width())
+                    .arg(shown.height()));
+    bench::goal("history player CPU (dialog / library alone)", dlgCpu / libCpu, 1.5, true,
+                bench::sides(dlgCpu, libCpu, "s CPU", 2, "dialog", "library"));
+    bench::goal("history player pictures dropped (count)", dropped, 0, true,
+                QString("%1 dropped").arg(dropped));
 
     // 2. Next file: setPlayFile to the first picture drawn.
     QElapsedTimer t;
@@ -185,7 +193,10 @@ int main(int argc, char** argv)
     const double nextMs = t.nsecsElapsed() / 1e6;
     std::printf("next file to first picture: %.1f ms against %.1f ms, ratio %.2f (goal <= 2)\n",
                 nextMs, libFirst, nextMs / libFirst);
-    bench::goal("history next file (first picture / library open)", nextMs / libFirst, 2.0);
+    bench::peer("next file: the library's own open to its first picture in the frame callback "
+                "(the dialog is timed to the picture uploaded to its surface, a step later)");
+    bench::goal("history next file (first picture / library open)", nextMs / libFirst, 2.0, true,
+                bench::sides(nextMs, libFirst, "ms", 1, "dialog", "library"));
 
     // 3. Seeks while playing: four a second for 3 s, each a click on the position slider; the
     // longest stall of the UI thread (the time label must keep moving; goal <= 50 ms).
@@ -220,7 +231,8 @@ int main(int argc, char** argv)
         std::printf("seeks while playing: %d, longest UI stall %.1f ms (goal <= 50; UI thread CPU "
                     "in it %.1f ms), longest seek call %.1f ms\n",
                     seeks, longest / 1e6, longestCpu, longestCall / 1e6);
-        bench::goal("history seek while playing UI stall (ms / 50 ms)", longest / 1e6 / 50.0, 1.0);
+        bench::goal("history seek while playing UI stall (ms / 50 ms)", longest / 1e6 / 50.0, 1.0,
+                    true, QString("%1 ms").arg(longest / 1e6, 0, 'f', 1));
     }
 
     // 4. Dragging: 30 seeks a second for 3 s while the UI thread's stalls are measured.
@@ -246,7 +258,9 @@ int main(int argc, char** argv)
     const double interval = 1000.0 / 30;
     std::printf("drag: %d seeks, longest UI stall %.1f ms = %.2f frame intervals (goal <= 3)\n",
                 seeks, longest / 1e6, longest / 1e6 / interval);
-    bench::goal("history slider drag UI stall (frame intervals)", longest / 1e6 / interval, 3.0);
+    bench::goal(
+        "history slider drag UI stall (frame intervals)", longest / 1e6 / interval, 3.0, true,
+        QString("%1 ms, interval %2 ms").arg(longest / 1e6, 0, 'f', 1).arg(interval, 0, 'f', 1));
     dlg.OnBtnClose();
     return 0;
 }

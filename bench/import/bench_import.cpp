@@ -1,8 +1,10 @@
-// Times the real import worker (folder walk, probe, item per file) over a tree of 1080p
-// clips in nested folders plus other files, and libavformat reading the same files one after
+// Times the real import worker (folder walk, probe, item per file) over a tree of distinct
+// 1080p clips (each its own file and pictures, kept in the work folder between runs) in nested
+// folders plus other files, and libavformat reading the same files one after
 // the other in this process; prints both, their ratio, and the longest gap between ticks of a
 // 5 ms timer on the user-interface thread while the worker runs.
-//   bench_import [clips] [others]     (defaults 1000 and 50; goals: < 10 s, no gap > 100 ms)
+//   bench_import [clips] [others] [--work DIR]
+//                                     (defaults 1000 and 50; goals: < 10 s, no gap > 100 ms)
 #include "../common/BenchProbe.h"
 #include "../common/BenchUtil.h"
 #include "LoadingData.h"
@@ -23,15 +25,18 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int clips = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
-    const int others = argc > 2 ? std::max(0, atoi(argv[2])) : 50;
+    bench::Options options;
+    const QString work = options.text("--work", QDir::tempPath() + "/bench_import");
+    const QStringList positional = options.rest();
+    const int clips = positional.size() > 0 ? std::max(1, positional[0].toInt()) : 1000;
+    const int others = positional.size() > 1 ? std::max(0, positional[1].toInt()) : 50;
 
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return 1;
-    const QString clip = scratch.path() + "/clip.mp4";
-    if (!bench::run("ffmpeg", bench::ffmpegArgs(bench::clip1080pArgs() + QStringList{clip}))) {
-        std::fprintf(stderr, "ffmpeg could not make the clip\n");
+    const QStringList sources = bench::distinctClips(work + QString("/clips_%1").arg(clips), clips);
+    if (sources.isEmpty()) {
+        std::fprintf(stderr, "ffmpeg could not make the clips\n");
         return 1;
     }
     // Ten folders of ten folders, clips spread over the leaves; the other files beside them.
@@ -41,9 +46,10 @@ int main(int argc, char** argv)
         const QString dir = QString("%1/d%2/e%3").arg(root).arg(i % 10).arg((i / 10) % 10);
         QDir().mkpath(dir);
         const QString path = QString("%1/clip%2.mp4").arg(dir).arg(i);
-        // Hard links: real files to a walk that follows no symbolic link, and cheap.
-        if (::link(QFile::encodeName(clip).constData(), QFile::encodeName(path).constData()) != 0 &&
-            !QFile::copy(clip, path))
+        // A hard link to a clip of its own: a real file to a walk that follows no symbolic link.
+        const QByteArray from = QFile::encodeName(sources[i]);
+        if (::link(from.constData(), QFile::encodeName(path).constData()) != 0 &&
+            !QFile::copy(sources[i], path))
             return 1;
         files << path;
     }
@@ -103,7 +109,17 @@ int main(int argc, char** argv)
                 "< 10 s, gap <= 100 ms)\n",
                 worker, peer, peer > 0 ? worker / peer : 0.0);
     // The goals are for 1,000 files: a smaller run is held to its share of the 10 s.
-    bench::goal("import worker (s per 1000 files / 10 s)", worker * 1000.0 / clips / 10.0, 1.0);
-    bench::goal("import worker UI gap (ms / 100 ms)", longestGap / 100.0, 1.0);
+    bench::peer(QString("libavformat opening and reading the stream parameters of the same %1 "
+                        "files in this process, one after the other (as ffprobe does without its "
+                        "start); the goals themselves are absolute")
+                    .arg(files.size()));
+    bench::goal("import worker (s per 1000 files / 10 s)", worker * 1000.0 / clips / 10.0, 1.0,
+                true,
+                QString("worker %1 s for %2 clips, libavformat %3 s")
+                    .arg(worker, 0, 'f', 2)
+                    .arg(clips)
+                    .arg(peer, 0, 'f', 2));
+    bench::goal("import worker UI gap (ms / 100 ms)", longestGap / 100.0, 1.0, true,
+                QString("%1 ms").arg(longestGap));
     return 0;
 }

@@ -231,6 +231,8 @@ int main(int argc, char* argv[])
              stock.view.viewport()->repaint();
          }},
     };
+    std::printf("PEER a stock QTableView over a QStandardItemModel holding the same texts in the "
+                "same columns, driven through the same steps on the same platform\n");
     std::printf("%-22s %12s %12s %8s\n", "step", "kit ms", "stock ms", "ratio");
     for (const Step& s : steps) {
         s.kit(); // warm up

@@ -1,5 +1,7 @@
-// The main list with many items: N hard links to one clip (1080p, or 160x120 with --small)
-// imported through the real worker (timed, with its ratio against libavformat reading the same
+// The main list with many items: N distinct one-second clips (1080p, or 160x120 with --small;
+// each its own file with its own first picture, kept in the folder between runs) imported,
+// with an empty thumbnail cache (a fresh home inside the folder each run), through the real
+// worker (timed, with its ratio against libavformat reading the same
 // files in this process, the memory the list keeps per item and the process's peak), then a
 // scroll through the list, Ctrl+A, a band over every row, auto-scroll to the bottom, a reorder
 // of the first row to the last and Delete ALL, each timed. A 5 ms timer on the user-interface
@@ -31,6 +33,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProcessEnvironment>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -208,8 +211,37 @@ DistinctImport importDistinct(int count, const QString& folder)
 
 } // namespace
 
+// A fresh home inside `folder` for this run: the thumbnail cache and the settings start empty.
+void freshHome(const QString& folder)
+{
+    const QString home = folder + "/home";
+    QDir(home).removeRecursively();
+    const QProcessEnvironment env = HomeEnvironment::withHome(home);
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                             "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR"})
+        qputenv(name, env.value(name).toLocal8Bit());
+}
+
 int main(int argc, char* argv[])
 {
+    {
+        // The folder is known before the application exists, so that Qt's paths see the home.
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        bench::Options early(args);
+        early.flag("--small");
+        early.text("--seconds");
+        early.text("--stall");
+        early.text("--memory");
+        const QStringList positional = early.rest();
+        if (early.text("--rows").isNull()) {
+            const QString folder =
+                positional.size() > 1 ? positional[1] : QDir::tempPath() + "/bench_mainlist";
+            QDir().mkpath(folder);
+            freshHome(folder);
+        }
+    }
     QApplication app(argc, argv);
     bench::Options options;
     const bool small = options.flag("--small");
@@ -249,25 +281,18 @@ int main(int argc, char* argv[])
     }
     QDir().mkpath(folder);
     const QString kind = small ? "160x120" : "1080p";
-    const QString clip = folder + "/clip_" + kind + ".mp4";
-    QStringList clipArgs = bench::clip1080pArgs();
-    if (small)
-        clipArgs.replaceInStrings("size=1920x1080", "size=160x120");
-    if (!QFile::exists(clip) &&
-        !bench::run("ffmpeg", bench::ffmpegArgs(clipArgs + QStringList{clip}))) {
+    const QStringList paths =
+        bench::distinctClips(folder + QString("/clips_%1_%2").arg(kind).arg(count), count,
+                             small ? "160x120" : "1920x1080");
+    if (paths.isEmpty()) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
     }
-    QStringList paths;
-    for (int i = 0; i < count; ++i) {
-        const QString p = folder + QString("/%1_%2.mp4").arg(kind).arg(i, 5, 10, QChar('0'));
-        // Hard links: distinct files to the list, one clip on disk.
-        if (!QFile::exists(p) &&
-            ::link(QFile::encodeName(clip).constData(), QFile::encodeName(p).constData()) != 0 &&
-            !QFile::copy(clip, p))
-            return 1;
-        paths << p;
-    }
+    std::printf("home (thumbnail cache, settings) made empty: %s/home\n", qPrintable(folder));
+    bench::peer(QString("libavformat opening and reading the stream parameters of the same %1 "
+                        "files in this process, one after the other, after the list (as ffprobe "
+                        "does without its start); the list's own goals are absolute")
+                    .arg(count));
 
     QElapsedTimer t;
     List list;

@@ -6,7 +6,8 @@
 //     wall time of the playback against the clip's length (goal 1 ± 0.1);
 //  2. 2 s GOPs: accurate seeks, the first after opening and later ones, each timed to its
 //     picture, against libavformat + libavcodec seeking and decoding to the same times in
-//     this process (goal ≤ 1.2); back-step latency (goal: ten back steps ≤ 2 seeks);
+//     this process with the player's thread count (goal ≤ 1.2); back-step latency (goal: ten back
+//     steps ≤ 2 seeks);
 //  3. watermark drag at 1080p: position-only re-apply + refresh + 8 getters against a
 //     round that changes the text (goal ≤ 1/5, and under 5 ms);
 //  4. stop on 4K HEVC + AAC: the time wyc_player_stop takes, called while playing and while
@@ -179,12 +180,25 @@ void playback(const QString& path, int rounds)
     std::printf("playback 1080p30 20 s, median of %d: frames %d of 600, CPU %.2f s vs ffmpeg "
                 "%.2f s, ratio %.2f (goal <= 1.25); wall / media %.3f (goal 1 +- 0.1)\n",
                 rounds, last.frames, c, f, f > 0 ? c / f : 0, w);
-    bench::goal("player CPU (library / ffmpeg decode)", f > 0 ? c / f : 0, 1.25);
-    bench::goal("player wall (playback / media length)", w, 1.1);
+    bench::peer("playback CPU: ffmpeg -i clip -pix_fmt bgra -f null - decodes the same video and "
+                "audio as fast as it can with its own thread count, converting the pictures to "
+                "BGRA (the player hands over YUV as it decodes it, at the media's pace); one "
+                "process, its start included; the player's wall time is held to the media length");
+    bench::goal("player CPU (library / ffmpeg decode)", f > 0 ? c / f : 0, 1.25, true,
+                bench::sides(c, f, "s CPU", 2, "player", "ffmpeg"));
+    bench::goal(
+        "player wall (playback / media length)", w, 1.1, true,
+        QString("%1 s for %2 s of media").arg(last.wall, 0, 'f', 2).arg(last.media, 0, 'f', 2));
+}
+
+// The player's video decoding threads: half the cores, at least one.
+int playerThreads()
+{
+    return std::max(1, int(std::thread::hardware_concurrency() / 2));
 }
 
 // The peer of a seek: libavformat seeks to the key frame before the time, libavcodec decodes
-// on to the first picture at or after it, in this process, with FFmpeg's own thread count.
+// on to the first picture at or after it, in this process, with the player's thread count.
 class PeerSeeker
 {
 public:
@@ -207,9 +221,12 @@ public:
         m_dec = avcodec_alloc_context3(codec);
         m_packet = av_packet_alloc();
         m_frame = av_frame_alloc();
-        return m_dec && m_packet && m_frame &&
-               avcodec_parameters_to_context(m_dec, m_fmt->streams[m_stream]->codecpar) >= 0 &&
-               avcodec_open2(m_dec, codec, nullptr) >= 0;
+        if (!m_dec || !m_packet || !m_frame ||
+            avcodec_parameters_to_context(m_dec, m_fmt->streams[m_stream]->codecpar) < 0)
+            return false;
+        m_dec->pkt_timebase = m_fmt->streams[m_stream]->time_base;
+        m_dec->thread_count = playerThreads();
+        return avcodec_open2(m_dec, codec, nullptr) >= 0;
     }
     // Microseconds from the start, as the player takes them.
     bool seek(int64_t us)
@@ -333,8 +350,15 @@ void seeking(const QString& path, int rounds)
     std::printf("seek late in a 2 s GOP, median of %d: first after opening %.1f ms vs %.1f ms "
                 "(ratio %.2f), later %.1f ms vs %.1f ms (ratio %.2f); goal <= 1.2\n",
                 rounds, fl, fp, firstRatio, ll, lp, laterRatio);
-    bench::goal("player first seek (library / libavformat)", firstRatio, 1.2);
-    bench::goal("player later seeks (library / libavformat)", laterRatio, 1.2);
+    bench::peer(QString("seeks: libavformat av_seek_frame to the key frame before each time, "
+                        "libavcodec decoding on to the first picture at or after it, in this "
+                        "process, with the player's %1 decoding threads; the player's seek is "
+                        "timed to its picture in the frame callback")
+                    .arg(playerThreads()));
+    bench::goal("player first seek (library / libavformat)", firstRatio, 1.2, true,
+                bench::sides(fl, fp, "ms", 1, "player", "libavformat"));
+    bench::goal("player later seeks (library / libavformat)", laterRatio, 1.2, true,
+                bench::sides(ll, lp, "ms", 1, "player", "libavformat"));
     const double seekMs = missed ? -1 : ll;
 
     void* p = wyc_player_create(-1);
@@ -359,7 +383,11 @@ void seeking(const QString& path, int rounds)
     std::printf(
         "seek late in a 2 s GOP: %.1f ms; ten back steps: %.1f ms = %.2f seeks (goal <= 2)\n",
         seekMs, backMs, ratio);
-    bench::goal("player ten back steps (time / one seek)", ratio, 2.0);
+    bench::peer("back steps: the player's own seek late in a 2 s GOP (the median above) is the "
+                "yardstick; ten steps back may cost two such seeks");
+    bench::goal(
+        "player ten back steps (time / one seek)", ratio, 2.0, true,
+        QString("ten steps %1 ms, one seek %2 ms").arg(backMs, 0, 'f', 1).arg(seekMs, 0, 'f', 1));
     wyc_player_destroy(p);
 }
 
@@ -402,9 +430,13 @@ void drag(const QString& path)
     std::printf("watermark drag 1080p: move round %.3f ms, text round %.3f ms, ratio %.3f (goal <= "
                 "0.2, move < 5 ms)\n",
                 moveMs, textMs, textMs > 0 ? moveMs / textMs : 0);
-    bench::goal("player watermark move (move / text change)", textMs > 0 ? moveMs / textMs : 0,
-                0.2);
-    bench::goal("player watermark move (ms / 5 ms)", moveMs / 5.0, 1.0);
+    bench::peer("watermark move: the same settings round changing the text instead of the "
+                "position (the text drawn again), on the same paused 1080p picture");
+    bench::goal(
+        "player watermark move (move / text change)", textMs > 0 ? moveMs / textMs : 0, 0.2, true,
+        QString("move %1 ms, text change %2 ms").arg(moveMs, 0, 'f', 3).arg(textMs, 0, 'f', 3));
+    bench::goal("player watermark move (ms / 5 ms)", moveMs / 5.0, 1.0, true,
+                QString("%1 ms").arg(moveMs, 0, 'f', 3));
     wyc_player_destroy(p);
 }
 

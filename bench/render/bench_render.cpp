@@ -64,6 +64,10 @@ int main(int argc, char** argv)
                              "3750k", "-bufsize", "5000k", "-c:a",  "aac",
                              "-b:a",  "128k",     "-ac",   "2",     "-ar",
                              "48000", cliOut};
+    peer("ffmpeg " + cli.join(' ') +
+         ": the same crop, quarter turn, brightness, bicubic scale and watermark as one filter "
+         "graph, x264 at the library's rate settings (2500k, cap 1.5x, buffer 2x) and AAC 128 "
+         "kb/s; one process per run, its start included; the library runs in this process");
     Series lib, cmd;
     interleave(
         rounds, [&] { return timeHere([&] { return runJob(false, src, libOut, "mp4", cfg); }); },
@@ -76,7 +80,8 @@ int main(int argc, char** argv)
     const double psnrCli = psnr(cliOut, src, 540, 720, picture.left(picture.indexOf(",scale")));
     std::printf("  PSNR against the edited source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib,
                 psnrCli);
-    goal("edits wall (library / ffmpeg filter chain)", lib.medianWall() / cmd.medianWall(), 0.85);
+    goal("edits wall (library / ffmpeg filter chain)", lib.medianWall() / cmd.medianWall(), 0.85,
+         true, sides(lib.medianWall(), cmd.medianWall(), "s", 2, "library", "ffmpeg"));
     std::printf("  CPU ratio %.3f\n", lib.medianCpu() / cmd.medianCpu());
     wyc_cfg_release(cfg);
     printLoad();

@@ -166,6 +166,9 @@ int main(int argc, char** argv)
         {"wav: INFO list grows", wav, 5000, 0, ffWav},
         {"wav: INFO list shrinks", wav, 3, 0, ffWav},
     };
+    std::printf("PEER ffmpeg -map 0 -c copy -metadata title=tttt into a new file: the command "
+                "line's only way to change a tag, so it copies the whole file once; the library "
+                "rewrites the tags in place and moves only what follows them\n");
     std::printf("file size %lld MB; ffmpeg -c copy -metadata: mp3 %.0f ms, wav %.0f ms\n", mb,
                 ffMp3, ffWav);
     std::printf("%-50s %10s %14s %12s\n", "case", "ms", "bytes moved", "vs ffmpeg");

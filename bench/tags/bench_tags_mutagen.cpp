@@ -300,8 +300,13 @@ int main(int argc, char** argv)
                 "%d of them "
                 "(%.0f ms), mutagen's none\n",
                 sync, int(files.size()), sync * files.size());
-    bench::goal("tag read (library / mutagen)", lr / mr, 1.0);
-    bench::goal("tag rewrite (library / mutagen)", lw / mw, 1.0);
+    bench::peer("mutagen (python3-mutagen) reading and rewriting the same tags of the same files "
+                "(fresh copies each run), timed inside python so the interpreter's start is not "
+                "counted; it does not fsync, the library does once per file");
+    bench::goal("tag read (library / mutagen)", lr / mr, 1.0, true,
+                bench::sides(lr, mr, "ms", 1, "library", "mutagen"));
+    bench::goal("tag rewrite (library / mutagen)", lw / mw, 1.0, true,
+                bench::sides(lw, mw, "ms", 1, "library", "mutagen"));
     bench::printLoad();
     return 0;
 }

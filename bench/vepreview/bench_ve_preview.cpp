@@ -330,6 +330,11 @@ int main(int argc, char** argv)
     std::printf("next item, first picture shown: ratio %.2f (goal <= 1.5); first frame handed: "
                 "ratio %.2f\n",
                 ratio, median(ah) > 0 ? median(ph) / median(ah) : 0.0);
-    bench::goal("edited preview next item (preview / player alone)", ratio, 1.5);
+    bench::peer("next item: the editing player alone (open, the same crop and text mark by "
+                "setEditConfig, startPlay) drawing into one window, timed like the dialog from "
+                "the opening call to the first swap of its surface holding a frame of the item; "
+                "the two alternate the same two 640x480 clips, taking turns");
+    bench::goal("edited preview next item (preview / player alone)", ratio, 1.5, true,
+                bench::sides(median(p), median(a), "ms", 1, "preview", "player"));
     return 0;
 }

@@ -60,7 +60,8 @@ void report(const char* what, double lib, double ref, double goal)
     std::printf("%-34s library %7.3fs | reference %7.3fs | ratio %.3f (goal <= %.2f)\n", what, lib,
                 ref, lib / ref, goal);
     bench::goal(qPrintable(QString("disc %1 (library / reference)").arg(QString(what).trimmed())),
-                lib / ref, goal);
+                lib / ref, goal, true,
+                bench::sides(lib * 1000, ref * 1000, "ms", 1, "library", "reference"));
 }
 
 // The disc check on ordinary files, a DVD title transcode and a Blu-ray title copy.
@@ -102,6 +103,8 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
     }
     const double plain = t.nsecsElapsed() / 1e9;
     std::printf("check_dvd over %d files (%d discs found)\n", files, discs);
+    bench::peer("disc check: open, read 64 KiB and close each of the same files in this process, "
+                "the least a look at a file's first bytes costs");
     report("check_dvd vs open+read 64K+close", check, plain, 2.0);
 
     // 2. A DVD title transcoded, against ffmpeg on the title's VOB with the same encoder.
@@ -151,6 +154,10 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
                                               "-ar",
                                               "48000",
                                               work + "/dvd_cli.mp4"});
+    bench::peer("DVD title: ffmpeg on the title's VOB (-f mpeg, first video and audio), x264 "
+                "2000k cap 3000k buffer 4000k 720x576 25 fps, AAC 128 kb/s 48 kHz stereo: the "
+                "library's settings for the title; one process, its start included, the library "
+                "in this process");
     report("DVD title transcode vs ffmpeg on VOB", dvdLib, dvdCli, 1.05);
     wyc_cfg_release(cfg);
 
@@ -164,6 +171,9 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
     const double copy = timeTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i",
                                             work + "/bd_splice.m2ts", "-map", "0:v", "-map", "0:a",
                                             "-c", "copy", "-f", "mpegts", work + "/bd_cli.ts"});
+    bench::peer("Blu-ray title: bd_splice joins playlist 1's clips, then ffmpeg -c copy of its "
+                "video and audio into MPEG-TS: the same stream copy of the same title, in two "
+                "processes whose starts are included");
     report("BD title copy vs bd_splice + ffmpeg", bdLib, splice + copy, 1.10);
 }
 
@@ -198,6 +208,8 @@ int main(int argc, char** argv)
                           {"bluray", "BD folder", "TESTBDFOLDER"},
                           {"bluray", "BD image", "testbd.iso"}};
     const int kRounds = 9;
+    bench::peer("disc probe: the second open of the same unchanged disc, which takes the kept "
+                "verdict and opens in-process, plus the 200 ms the probe may cost");
     for (const Case& c : cases) {
         const QString fixtures = work + "/fixtures-" + c.kind;
         if (!QFileInfo::exists(fixtures))
@@ -240,7 +252,10 @@ int main(int argc, char** argv)
                     cpu[cpu.size() / 2] * 1000);
         bench::goal(
             qPrintable(QString("disc %1 first open / (in-process open + 200 ms)").arg(c.name)),
-            probed / (kept + 0.2), 1.0);
+            probed / (kept + 0.2), 1.0, true,
+            QString("first open %1 ms, second open %2 ms + 200 ms")
+                .arg(probed * 1000, 0, 'f', 1)
+                .arg(kept * 1000, 0, 'f', 1));
     }
     return 0;
 }

@@ -12,7 +12,8 @@
 //    Process against process: the library's job runs in a child process of this program
 //    (--convert), ffmpeg in its own, each timed from its start to its exit.
 // 2. lossless remux of a Matroska file with audio (1 GB by default) into mp4 against
-//    `ffmpeg -c copy`.
+//    `ffmpeg -c copy`, process against process: the library's job runs in a process of its
+//    own (this program started again with --remux-child), so both sides pay a start.
 // 3. probing: the library's probe against libavformat opened in this process on the same
 //    files; ffprobe's time per process is printed beside it, labelled as such.
 // 4. a thumbnail at one third of the file against one at the start.
@@ -22,6 +23,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -103,6 +105,15 @@ int convertAlone(const QString& src, const QString& out)
 
 int main(int argc, char** argv)
 {
+    // The library's side of the remux, in a process of its own: source, output.
+    if (argc == 4 && std::strcmp(argv[1], "--remux-child") == 0) {
+        wyc_global_init(1, 1);
+        av_log_set_level(AV_LOG_ERROR);
+        return runJob(true, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), "mp4",
+                      nullptr)
+                   ? 0
+                   : 1;
+    }
     QCoreApplication app(argc, argv);
     Options options;
     const QStringList convert = options.rest();
@@ -157,11 +168,18 @@ int main(int argc, char** argv)
                     "%.0f kb/s (%+.1f %%)\n",
                     rateLib / 1000, 100 * (rateLib / 2.5e6 - 1), rateCli / 1000,
                     100 * (rateCli / 2.5e6 - 1));
-        goal("transcode wall (library / ffmpeg)", lib.medianWall() / cmd.medianWall(), 0.95);
-        goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.00);
-        std::printf("GOAL %-46s diff %+6.3f dB (goal >= -0.10) %s\n",
+        peer("ffmpeg " + ffmpegArgs(cli).join(' ') +
+             ": the library's settings (x264 2500k, cap 1.5x, buffer 2x, bicubic scaler, AAC 128 "
+             "kb/s 48 kHz stereo) on the same source; one process per run, its start included, "
+             "the library's job alone in a process of its own (--convert)");
+        goal("transcode wall (library / ffmpeg)", lib.medianWall() / cmd.medianWall(), 0.95, true,
+             sides(lib.medianWall(), cmd.medianWall(), "s", 2, "library", "ffmpeg"));
+        goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.00, true,
+             sides(lib.medianCpu(), cmd.medianCpu(), "s", 2, "library", "ffmpeg"));
+        std::printf("GOAL %-46s diff %+6.3f dB (goal >= -0.10) %s [library %.2f dB, ffmpeg %.2f "
+                    "dB]\n",
                     "transcode PSNR (library - ffmpeg)", psnrLib - psnrCli,
-                    psnrLib - psnrCli >= -0.1 ? "holds" : "MISSED");
+                    psnrLib - psnrCli >= -0.1 ? "holds" : "MISSED", psnrLib, psnrCli);
     }
 
     // 2. Lossless remux of a large Matroska file with audio into mp4.
@@ -183,15 +201,22 @@ int main(int argc, char** argv)
                     QFileInfo(big).size() / 1048576.0);
         Series rl, rc;
         const QString libRemux = work + "/remux_lib.mp4", cliRemux = work + "/remux_cli.mp4";
+        const QStringList cliArgs = {"-i", big, "-map", "0", "-c", "copy", cliRemux};
+        peer("ffmpeg " + ffmpegArgs(cliArgs).join(' ') +
+             ": every stream copied into mp4 without re-encoding, as the library's lossless job "
+             "does; each side a process of its own (the library's job in this program started "
+             "again), so both pay a process start");
         interleave(
             rounds,
-            [&] { return timeHere([&] { return runJob(true, big, libRemux, "mp4", nullptr); }); },
             [&] {
-                return timeFfmpeg({"-i", big, "-map", "0", "-c", "copy", cliRemux});
+                return timeProcess(QCoreApplication::applicationFilePath(),
+                                   {"--remux-child", big, libRemux});
             },
-            &rl, &rc);
-        printSides("lossless remux mkv -> mp4", "library", rl, "ffmpeg -c copy", rc);
-        goal("remux wall (library / ffmpeg -c copy)", rl.medianWall() / rc.medianWall(), 1.05);
+            [&] { return timeFfmpeg(cliArgs); }, &rl, &rc);
+        printSides("lossless remux mkv -> mp4, process against process", "library", rl,
+                   "ffmpeg -c copy", rc);
+        goal("remux wall (library / ffmpeg -c copy)", rl.medianWall() / rc.medianWall(), 1.05, true,
+             sides(rl.medianWall(), rc.medianWall(), "s", 2, "library", "ffmpeg"));
         QFile::remove(libRemux);
         QFile::remove(cliRemux);
     }
@@ -244,6 +269,8 @@ int main(int argc, char** argv)
                     perProcess.wall * 1000 / 40);
         std::printf("  ratio library / libavformat in-process: %.3f\n",
                     pl.medianWall() / pa.medianWall());
+        peer("probing: libavformat opening each of the same files and reading its stream "
+             "parameters in this process (printed only, no goal)");
     }
 
     // 4. Thumbnail at one third: a seek to the key frame, not a decode from the start.

@@ -109,8 +109,13 @@ private slots:
     void stripOnShippedEffects();
 };
 
+// No widget given: the helpers leave the application's look alone and make no window.
 void TestWidgets::helpersIgnoreNull()
 {
+    const QString sheet = qApp->styleSheet();
+    const QFont font = QApplication::font();
+    const QPalette palette = QApplication::palette();
+    const int windows = QApplication::topLevelWidgets().size();
     QVEInitCtrlStyle::SetFont(nullptr, 12);
     QVEInitCtrlStyle::SetFontFamily(nullptr, "Tahoma", 12);
     QVEInitCtrlStyle::SetPalette(nullptr, QPalette::Text, Qt::red);
@@ -126,6 +131,10 @@ void TestWidgets::helpersIgnoreNull()
     QVEInitCtrlStyle::SetQZQComboBox(nullptr);
     QVEInitCtrlStyle::SetQZQDoubleSpinBox(nullptr);
     QVEInitCtrlStyle::InitZQCheckCombox(nullptr);
+    QCOMPARE(qApp->styleSheet(), sheet);
+    QCOMPARE(QApplication::font(), font);
+    QCOMPARE(QApplication::palette(), palette);
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
 }
 
 void TestWidgets::helpersStyle()

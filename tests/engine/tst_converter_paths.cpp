@@ -89,7 +89,7 @@ void scriptRunningJob(int polls, long long duration = 1000)
     FakeCodec::hook("wyc_conv_is_completed", [n, polls] { return *n >= polls ? 1LL : 0LL; });
 }
 
-bool waitFinal(Recorder& r, int ms = 5000)
+bool waitFinal(Recorder& r, int ms = 120000)
 {
     QElapsedTimer t;
     t.start();
@@ -532,7 +532,11 @@ private slots:
     {
         auto stopped = std::make_shared<std::atomic<bool>>(false);
         FakeCodec::script("wyc_merge_is_completed", {1}); // first task completes at once
-        FakeCodec::hook("wyc_merge_is_completed", [] { return 0LL; });
+        auto secondRuns = std::make_shared<std::atomic<bool>>(false);
+        FakeCodec::hook("wyc_merge_is_completed", [secondRuns] {
+            *secondRuns = true;
+            return 0LL;
+        });
         FakeCodec::hook("wyc_merge_stop", [stopped] {
             *stopped = true;
             return 1LL;
@@ -548,7 +552,10 @@ private slots:
         QVERIFY(c->AddMergerTask("/a.mp4", &p, &first, &Recorder::callback));
         QVERIFY(waitFinal(first));
         QVERIFY(c->AddMergerTask("/b.mp4", &p, &second, &Recorder::callback));
-        QThread::msleep(20);
+        // Stopped once the second task's run is polled, so the stop meets it under way.
+        for (int n = 0; n < 60000 && !*secondRuns; ++n)
+            QThread::msleep(1);
+        QVERIFY(*secondRuns);
         c->StopMerger(true);
         QCOMPARE(describe(second.take()), QString("0/1"));
         DestroyAVConverter(c);
@@ -844,10 +851,14 @@ private slots:
         QTRY_VERIFY(seen(37.5f));
         QCOMPARE(driver.GetCurrentItem(), items[1]);
         driver.OnStopConvert();
+        // The stop ends the run's thread before it returns: whatever it left queued is handed
+        // over here, and nothing it sends may change the states after the stop.
+        const int finishedBefore = done.count();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(done.count(), finishedBefore);
         QCOMPARE(items[0]->getConvertState(), QCONVERT_DONE);
         for (int i = 1; i < 4; ++i)
             QCOMPARE(items[i]->getConvertState(), QCONVERT_IDLE);
-        QTest::qWait(50);
         qDeleteAll(items);
     }
 

@@ -343,6 +343,12 @@ private slots:
         QMultiConvertController driver;
         QSignalSpy finishedOne(&driver, &QMultiConvertController::emitConverterFinishedOne);
         QSignalSpy progress(&driver, &QMultiConvertController::emitOneProgress);
+        // Every state each item goes through, as it changes.
+        QList<QPair<ZqVideoConvertItem*, int>> states;
+        connect(&driver, &QMultiConvertController::emitConvertStateChanged, this,
+                [&states](ZqVideoConvertItem* item) {
+                    states << qMakePair(item, int(item->getConvertState()));
+                });
         driver.startConvertList(items);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
@@ -355,8 +361,11 @@ private slots:
         driver.stopConvert();
         QVERIFY(driver.isStoppedByUser());
         QCOMPARE(items[2]->getConvertState(), QCONVERT_IDLE);
-        QTRY_COMPARE_WITH_TIMEOUT(finishedOne.count(), 2, 20000);
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(finishedOne.count(), 2, kDriverRunTimeoutMs);
+        // Only a started item is ever reported, and the waiting one never started: no third
+        // report can follow.
+        for (const auto& change : states)
+            QVERIFY(change.first != items[2] || change.second != QCONVERT_CONVERTING);
         QCOMPARE(finishedOne.count(), 2);
         for (const QList<QVariant>& a : finishedOne)
             QVERIFY(!a[1].toBool());

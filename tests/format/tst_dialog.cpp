@@ -446,13 +446,31 @@ private slots:
         QVERIFY(!QSettingDlg::m_attributeSetting->bLossless);
     }
 
+    // Each category tab shows a grid of its own tiles, all of that one category, and a picture
+    // of its own.
     void screenshotsOfEachCategory()
     {
         open();
+        FormatItemWidget* grid = m_dlg->form()->m_formatItemDlg;
+        QSet<QString> categories;
+        QImage previous;
         for (QTextImageButton* tab : m_dlg->typeButtons()) {
             tab->seedChick();
+            QCOMPARE(m_dlg->curTypeButton(), tab);
+            QVERIFY(grid->isVisible());
+            const QList<FormatItem*> tiles = grid->items();
+            QVERIFY(!tiles.isEmpty());
+            const QString category = tiles.first()->getCategories();
+            for (FormatItem* tile : tiles)
+                QCOMPARE(tile->getCategories(), category);
+            QVERIFY2(!categories.contains(category), qPrintable(category));
+            categories << category;
+            const QImage shot = m_dlg->grab().toImage();
+            QVERIFY(shot != previous);
+            previous = shot;
             shoot(m_dlg, "category_" + tab->getBtnText().replace(' ', '_'));
         }
+        QCOMPARE(categories.size(), m_dlg->typeButtons().size());
         m_dlg->OnBtnCancel();
     }
 

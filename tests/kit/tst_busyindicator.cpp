@@ -1,6 +1,7 @@
 #include "KitTestImages.h"
 #include "QProgressIndicator.h"
 
+#include <QAbstractEventDispatcher>
 #include <QtTest>
 
 namespace
@@ -95,6 +96,7 @@ private slots:
         w.startAnimation();
         w.startAnimation();
         QVERIFY(w.isAnimated());
+        QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&w).size(), 1);
         QTRY_VERIFY(snap(w) != atZero);
         w.startAnimation();
         QCOMPARE(snap(w), atZero);
@@ -104,7 +106,9 @@ private slots:
         w.stopAnimation();
         QVERIFY(!w.isAnimated());
         const QImage frozen = snap(w);
-        QTest::qWait(100);
+        // What turns the wheel is its timer: stopped, none is left to fire.
+        QVERIFY(QAbstractEventDispatcher::instance()->registeredTimers(&w).isEmpty());
+        QCoreApplication::processEvents();
         QCOMPARE(snap(w), frozen);
     }
 };

@@ -4,12 +4,17 @@
 #include "QZQRadioButton.h"
 #include "TestMedia.h"
 
+#include <QAbstractEventDispatcher>
 #include <QButtonGroup>
 #include <QSignalSpy>
 #include <QtMath>
 #include <QtTest>
 
 using namespace KitTestImages;
+
+// How long a blink or flicker may take to show its other picture: far beyond its interval, so
+// that only a timer that never fires fails, however busy the machine.
+static const int kBlinkWaitMs = 60000;
 
 static const QVector<QColor> kFrames = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
                                         QColor(90, 90, 90)};
@@ -316,16 +321,14 @@ void TestButtons::badgeBlinkStopsOnReset()
     button.setTagBgAlternateColor(QColor(255, 120, 0), QColor(0, 0, 255));
     button.setAlternateEffect(true, 20);
     button.addItemCount();
-    bool sawAlternate = false;
-    for (int i = 0; i < 40 && !sawAlternate; ++i) {
-        QTest::qWait(10);
-        sawAlternate = near(button.grab().toImage().pixelColor(83, 10), QColor(0, 0, 255), 10);
-    }
-    QVERIFY(sawAlternate);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return near(button.grab().toImage().pixelColor(83, 10), QColor(0, 0, 255), 10); },
+        kBlinkWaitMs));
     button.resetCount();
     QCOMPARE(button.itmeCount(), 0);
-    QTest::qWait(60);
     QVERIFY(near(button.grab().toImage().pixelColor(83, 10), Qt::black));
+    // The blink's timer went with the count: nothing is left that could bring the badge back.
+    QVERIFY(QAbstractEventDispatcher::instance()->registeredTimers(&button).isEmpty());
 }
 
 void TestButtons::flickerAlternatesFrames()
@@ -335,14 +338,10 @@ void TestButtons::flickerAlternatesFrames()
     button.setButtonImage(image, true);
     button.startFlicker(15);
     QVERIFY(near(centre(button), kFrames[2])); // phase 0: pressed frame
-    bool sawHover = false;
-    for (int i = 0; i < 40 && !sawHover; ++i) {
-        QTest::qWait(10);
-        sawHover = near(centre(button), kFrames[1]);
-    }
-    QVERIFY(sawHover);
+    QVERIFY(QTest::qWaitFor([&] { return near(centre(button), kFrames[1]); }, kBlinkWaitMs));
     button.stopFlicker();
     QVERIFY(near(centre(button), kFrames[0]));
+    QVERIFY(QAbstractEventDispatcher::instance()->registeredTimers(&button).isEmpty());
 }
 
 void TestButtons::checkBoxPictureGeometry_data()

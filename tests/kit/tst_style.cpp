@@ -87,8 +87,13 @@ private slots:
                  qPrintable(QIAnyUtil::getResourcePath()));
     }
 
+    // No widget given: the helpers leave the application's look alone and make no window.
     void nullChangesNothing()
     {
+        const QString sheet = qApp->styleSheet();
+        const QFont font = QApplication::font();
+        const QPalette palette = QApplication::palette();
+        const int windows = QApplication::topLevelWidgets().size();
         InitDlg(nullptr);
         QInitCtrlStyle::InitFont(nullptr, 12);
         QInitCtrlStyle::InitPalette(nullptr, QPalette::Text, Qt::red);
@@ -112,6 +117,10 @@ private slots:
         QInitCtrlStyle::InitSpinbox(nullptr);
         QInitCtrlStyle::InitZQCombox(nullptr, 10, 10);
         QInitCtrlStyle::InitZQSlider(nullptr);
+        QCOMPARE(qApp->styleSheet(), sheet);
+        QCOMPARE(QApplication::font(), font);
+        QCOMPARE(QApplication::palette(), palette);
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
     }
 
     void fontAndPalette()

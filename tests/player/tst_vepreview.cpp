@@ -464,15 +464,18 @@ void TestVEPreview::walkTheList()
         CHECK(QTest::qWaitFor([&] { return !m_firsts.isEmpty() && !m_firsts[0].isNull(); },
                               kPreviewWait));
         const QImage first = m_firsts[0];
-        // The first open plays before the dialog is shown, so its first picture comes as many
-        // frames in as the window took to paint (a second and more on a loaded machine);
-        // never from outside the trim (2-5 s, frames 50-124).
+        // The first open comes before the dialog shows, and plays once the new video window
+        // has painted: its first picture is the trim start, or the few frames on that a
+        // picture takes to reach the screen (as on any later open), however long that first
+        // paint took; never a second or more into the trim.
         const int index = readIndex(first, 'b', 320, 480);
-        if (index < 50 || index > 124)
+        if (index < 50 || index > 60)
             m_failures << QString("first picture of A shows frame %1").arg(index);
         CHECK(greenPixels(first) == 0);
         CHECK(whitePixels(first, QRectF(0.7, 0.75, 0.3, 0.25)) > 20);
-        CHECK(bar(d)->m_timeLabel->text().endsWith("/ 00:00:03"));
+        // The bar's time follows the playing position, which starts with that picture.
+        CHECK(QTest::qWaitFor([&] { return bar(d)->m_timeLabel->text().endsWith("/ 00:00:03"); },
+                              kPreviewWait));
 
         // Paused (or played to the trim end) and sought to the slider's 0: the trim start;
         // a snapshot as "PNG", reported by the toast.

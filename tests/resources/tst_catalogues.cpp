@@ -142,35 +142,32 @@ Job encodeJob(const Sample& s, const QString& dir)
 }
 
 // Runs the jobs; returns the failures. One ffmpeg writes every output (a process start costs
-// more than a fifth of a second of a small clip); when it fails, each job runs alone to name
-// the failing one.
+// more than a fifth of a second of a small clip); a failure of that run is a failure of the
+// row, whatever each job would do alone.
 QStringList runJobs(const QString& input, const QList<Job>& jobs)
 {
     // A fifth of a second: what is checked (codecs, size, tag, channels, rate) does not
     // depend on the length, and some samples are encoded at 1080p and above.
-    auto ffmpeg = [&input](const QList<const Job*>& part) {
-        QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", input};
-        for (const Job* j : part)
-            args << "-t"
-                 << "0.2" << j->args;
-        return TestMedia::run("ffmpeg", args, 600000);
-    };
-    QList<const Job*> all;
+    // Two jobs writing one file would each read back what the other left.
+    QSet<QString> outputs;
     for (const Job& j : jobs)
-        all << &j;
-    const bool together = ffmpeg(all).exitCode == 0;
+        outputs << j.output;
+    if (outputs.size() != jobs.size())
+        return {"two samples share an output file"};
+    QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", input};
+    for (const Job& j : jobs)
+        args << "-t"
+             << "0.2" << j.args;
+    const TestMedia::RunResult r = TestMedia::run("ffmpeg", args, 600000);
+    if (r.exitCode != 0)
+        return {QString("ffmpeg failed (exit %1) writing %2: %3")
+                    .arg(r.exitCode)
+                    .arg(jobs.size())
+                    .arg(QString::fromUtf8(r.err).left(800))};
     QStringList failures;
-    for (const Job* j : all) {
-        if (!together) {
-            const TestMedia::RunResult r = ffmpeg({j});
-            if (r.exitCode != 0) {
-                failures << j->name + ": ffmpeg failed: " + QString::fromUtf8(r.err).left(400);
-                continue;
-            }
-        }
-        if (const QString f = probeSample(j->output, j->expect, Reader::Libavformat); !f.isEmpty())
-            failures << j->name + ": " + f;
-    }
+    for (const Job& j : jobs)
+        if (const QString f = probeSample(j.output, j.expect, Reader::Libavformat); !f.isEmpty())
+            failures << j.name + ": " + f;
     return failures;
 }
 

@@ -135,6 +135,20 @@ QByteArray convStreamHashes(const QString& path)
     return r.out;
 }
 
+// The quickest of `n` stopped-state queries on a job, in milliseconds.
+double quickestQueryMs(void* job, int n)
+{
+    double quickest = 1e9;
+    for (int i = 0; i < n; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        wyc_conv_is_stopped(job);
+        quickest = std::min(quickest, std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count());
+    }
+    return quickest;
+}
+
 } // namespace
 
 class ConvTest : public QObject
@@ -913,10 +927,10 @@ private slots:
         QVERIFY(wyc_conv_get_position(a.job) > 0);
         QCOMPARE(wyc_conv_is_completed(a.job), 0);
         QCOMPARE(wyc_conv_stop(a.job), 1);
-        for (int n = 0; n < 24000 && !wyc_conv_is_stopped(a.job); ++n)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Each query waits on the job's state for its pace, so this loop wakes with the stop.
+        for (int n = 0; n < 6000 && !wyc_conv_is_stopped(a.job); ++n) {
+        }
         QVERIFY(wyc_conv_is_stopped(a.job));
-        QElapsedTimer t;
         QCOMPARE(wyc_conv_is_completed(a.job), 0);
         QVERIFY(!wyc_conv_get_error(a.job)); // a requested stop is no error
         const wyc_time pos = wyc_conv_get_position(a.job);
@@ -924,13 +938,14 @@ private slots:
         QCOMPARE(runConvJob(b.job), 1);
         wyc_conv_close(b.job);
         QVERIFY(qAbs(convDurationOf(probe(dir + "/b.mkv")) - 4.0) < 0.15);
-        // A status query on a finished job answers at once.
-        t.restart();
-        for (int n = 0; n < 50; ++n)
-            wyc_conv_is_stopped(b.job);
-        QVERIFY(t.elapsed() < 900); // paced queries would take 1000 ms
+        // A status query on a finished job answers at once: it never waits out the pace a
+        // running job's queries keep (20 ms), which any single query would show. The quickest
+        // of many is taken, so a busy machine's pauses in some of them do not count.
+        QVERIFY(quickestQueryMs(b.job, 50) < 20);
     }
 
+    // Queries on a running job wait a pace (20 ms) each, so a polling loop does not spin: the
+    // time is a lower bound, which a busy machine only lengthens.
     void pollingIsPaced()
     {
         Conversion c;
@@ -940,15 +955,17 @@ private slots:
                                "matroska", nullptr),
                  1);
         QCOMPARE(wyc_conv_start(c.job), 1);
-        QElapsedTimer t;
-        t.start();
-        int polls = 0;
-        while (t.elapsed() < 300) {
-            wyc_conv_is_completed(c.job);
-            ++polls;
+        for (int n = 0; n < 5; ++n) {
+            const auto start = std::chrono::steady_clock::now();
+            const int completed = wyc_conv_is_completed(c.job);
+            const auto waited = std::chrono::steady_clock::now() - start;
+            QCOMPARE(completed, 0);
+            QVERIFY2(waited >= std::chrono::milliseconds(20),
+                     qPrintable(QString::number(
+                         std::chrono::duration<double, std::milli>(waited).count())));
         }
-        QVERIFY2(polls < 40, qPrintable(QString::number(polls))); // about 20 ms per query
-        wyc_conv_stop(c.job);
+        // Still running after them: none of the queries was answered by the job's end.
+        QCOMPARE(wyc_conv_stop(c.job), 1);
     }
 };
 

@@ -45,7 +45,10 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChild, phase);
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationFilePath(), {"child"});
+        // Without Qt Test's own handler of fatal signals, which takes SIGTERM too: it runs a
+        // debugger for a stack dump first, for minutes on a busy machine, and stands between
+        // the signal and what the program itself does with it.
+        p.start(QCoreApplication::applicationFilePath(), {"-nocrashhandler", "child"});
         QVERIFY(p.waitForStarted(TestMedia::childWaitMs(30000)));
         QByteArray said;
         while (!said.contains("ready\n")) {
