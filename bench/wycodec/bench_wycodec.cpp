@@ -62,19 +62,6 @@ bool probeWithLibrary(const QString& file)
     return ok;
 }
 
-// A process of ours, timed as timeFfmpeg times the command line.
-Cost timeProcess(const QString& program, const QStringList& args)
-{
-    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer t;
-    t.start();
-    Cost c;
-    c.ok = run(program, args);
-    c.wall = t.nsecsElapsed() / 1e9;
-    c.cpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
-    return c;
-}
-
 // The option string the H.264 encoder writes into its stream, empty when there is none.
 QByteArray encoderSettings(const QString& file)
 {
