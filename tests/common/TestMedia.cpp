@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
 #include <QUuid>
 
 namespace TestMedia
@@ -27,6 +28,17 @@ int childWaitMs(int ms)
     // the test reports which child did not end.
     const qint64 entryMs = qEnvironmentVariableIntValue("VC_TEST_TIMEOUT") * qint64(900);
     return int(qMin<qint64>(qMax<qint64>(ms, entryMs), INT_MAX));
+}
+
+bool startWindowManager(QProcess& wm)
+{
+    // Openbox says it manages the display by running its start-up command.
+    const QString ready = QDir::temp().filePath("openbox-ready");
+    QFile::remove(ready);
+    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    wm.start("openbox", {"--sm-disable", "--startup", "touch " + ready});
+    return wm.waitForStarted(childWaitMs(30000)) &&
+           QTest::qWaitFor([&ready] { return QFile::exists(ready); }, childWaitMs(60000));
 }
 
 RunResult run(const QString& program, const QStringList& args, int timeoutMs)

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <functional>
 
+class QProcess;
+
 // Media fixtures made by ffmpeg when a test first needs them, cached in the build
 // tree, and small helpers to run the independent readers (ffprobe, python3).
 namespace TestMedia
@@ -43,6 +45,10 @@ struct RunResult {
 // longer. A loaded machine makes slow but correct children; the entry's limit stays the
 // hang detector, so a fixed wait must never fail them first.
 int childWaitMs(int ms);
+
+// Starts openbox in `wm` on the test's display and waits until it says it manages it; false
+// when it is not installed or never gets there. The caller ends it.
+bool startWindowManager(QProcess& wm);
 
 // Runs a program with an argument list (never a shell) and waits for it (childWaitMs).
 RunResult run(const QString& program, const QStringList& args, int timeoutMs = 120000);

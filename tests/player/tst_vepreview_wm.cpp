@@ -51,13 +51,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QGuiApplication::platformName() == "xcb", "needs an X display");
-        // Openbox says it manages the display by running the start-up command.
-        const QString ready = QDir::temp().filePath("openbox-ready");
-        QFile::remove(ready);
-        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_wm.start("openbox", {"--sm-disable", "--startup", "touch " + ready});
-        QVERIFY2(m_wm.waitForStarted(TestMedia::childWaitMs(30000)), "openbox is not installed");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 60000);
+        QVERIFY2(TestMedia::startWindowManager(m_wm), "openbox did not start");
     }
     void cleanupTestCase()
     {
