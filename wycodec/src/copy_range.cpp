@@ -153,7 +153,8 @@ struct CopyRun {
                 r = endSound(position);
         } else if (inside) {
             if (s == videoSlot)
-                videoEnd = std::max(videoEnd, t + durationUs(pkt, st));
+                videoEnd = std::max(videoEnd,
+                                    t + av_rescale_q(packetStep(pkt, st), st->time_base, kMicro));
             r = emit(pkt, s, t, position);
         }
         return r;
@@ -165,9 +166,7 @@ struct CopyRun {
     void stamp(AVPacket* pkt, const AVStream* st, int s)
     {
         int64_t& next = untimedNext[size_t(s)];
-        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-        if (pkt->duration <= 0 && rate.num > 0 && rate.den > 0)
-            pkt->duration = av_rescale_q(1, av_inv_q(rate), st->time_base);
+        pkt->duration = packetStep(pkt, st);
         pkt->dts = next;
         if (st->codecpar->video_delay == 0)
             pkt->pts = next;
@@ -216,12 +215,14 @@ struct CopyRun {
         }
     }
 
-    static int64_t durationUs(const AVPacket* pkt, const AVStream* st)
+    // A packet's length in its stream's time base: its own, else one frame at the stream's
+    // rate; 0 when neither is known.
+    static int64_t packetStep(const AVPacket* pkt, const AVStream* st)
     {
         if (pkt->duration > 0)
-            return av_rescale_q(pkt->duration, st->time_base, kMicro);
-        const AVRational fr = st->avg_frame_rate;
-        return fr.num > 0 && fr.den > 0 ? av_rescale(1000000, fr.den, fr.num) : 0;
+            return pkt->duration;
+        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+        return rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), st->time_base) : 0;
     }
 
     bool runsOn(int s) const
@@ -280,10 +281,7 @@ struct CopyRun {
     void fillDecodingTime(AVPacket* pkt, const AVStream* st, int s)
     {
         int64_t& next = nextDts[size_t(s)];
-        int64_t step = pkt->duration;
-        if (step <= 0 && st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0)
-            step = av_rescale_q(1, av_inv_q(st->avg_frame_rate), st->time_base);
-        step = std::max<int64_t>(step, 1);
+        const int64_t step = std::max<int64_t>(packetStep(pkt, st), 1);
         if (pkt->dts == AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE) {
             if (next == AV_NOPTS_VALUE)
                 next = pkt->pts - std::max(st->codecpar->video_delay, 0) * step;
