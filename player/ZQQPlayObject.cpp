@@ -276,8 +276,8 @@ unsigned ZQQPlayObject::DrawVideoFrame(void* frame)
 void ZQQPlayObject::pictureShown()
 {
     m_pictureNoticed.store(false);
-    // While playing the position timer keeps the text; a stopped player's seek lands on the
-    // first picture at or after its target, which the text follows.
+    // While playing the position timer keeps the text; a stopped player's seek may land on
+    // a picture after its target, which the text follows.
     if (!m_player || !m_bMediaOpen || m_state == 1)
         return;
     const unsigned long long position = wyc_player_get_play_time(m_player);

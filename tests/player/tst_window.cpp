@@ -391,9 +391,11 @@ void TestWindow::seekTimeFollowsThePicture_data()
     QTest::addColumn<int>("second"); // of the picture shown; -1 while playing
     QTest::addColumn<int>("frame");
     QTest::addColumn<QString>("time");
-    // A stopped player's seek lands on the first picture at or after the target.
-    QTest::newRow("ended, just before a second") << 3 << 0.795 << 8 << 0 << "00:00:08";
-    QTest::newRow("ended, just before another") << 3 << 0.295 << 3 << 0 << "00:00:03";
+    // A stopped player's seek lands on the picture a conversion from the target opens with:
+    // the one on screen there, or the next when it is due within half a frame (50 ms).
+    QTest::newRow("ended, just before a second") << 3 << 0.797 << 8 << 0 << "00:00:08";
+    QTest::newRow("ended, just before another") << 3 << 0.297 << 3 << 0 << "00:00:03";
+    QTest::newRow("ended, halfway to a second") << 3 << 0.795 << 7 << 9 << "00:00:07";
     QTest::newRow("ended, on a second") << 3 << 0.5 << 5 << 0 << "00:00:05";
     // A paused one shows the picture at or before it.
     QTest::newRow("paused, just before a second") << 2 << 0.795 << 7 << 9 << "00:00:07";

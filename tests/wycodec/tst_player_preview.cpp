@@ -189,13 +189,24 @@ private slots:
 
     // Trimmed to start between pictures 12 and 13 and stopped there: the preview shows the
     // output's first picture with the text, image, effect and frame overlays that start
-    // at the trim start.
+    // at the trim start. That is the picture on screen at the start, unless the next one is
+    // due within half a frame.
+    void stoppedAtTrimStart_data()
+    {
+        QTest::addColumn<wyc_time>("start");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("halfway: the picture on screen")
+            << 12 * kPreviewFrameUs + kPreviewFrameUs / 2 << 12;
+        QTest::newRow("next one within half a frame")
+            << 12 * kPreviewFrameUs + kPreviewFrameUs * 3 / 4 << 13;
+    }
     void stoppedAtTrimStart()
     {
+        QFETCH(wyc_time, start);
+        QFETCH(int, picture);
         const QByteArray src = rampClip();
         const QByteArray png = WycFixtures::stillPng().toUtf8();
         QVERIFY(!src.isEmpty() && !png.isEmpty());
-        const wyc_time start = 12 * kPreviewFrameUs + kPreviewFrameUs / 2;
         auto overlays = [&](auto slot, auto text, auto image, auto textTime, auto imageTime) {
             for (unsigned s = 0; s < 3; ++s) {
                 slot(s);
@@ -243,7 +254,7 @@ private slots:
         // A picture drawn before the last placing may still be on its way: let it pass.
         QVERIFY(!next(e, [&] { return wyc_player_refresh_video_frame(h) == 1; }).isEmpty());
         const QByteArray preview = next(e, [&] { return wyc_player_refresh_video_frame(h) == 1; });
-        QCOMPARE(wyc_player_get_video_time(h), wyc_time(13 * kPreviewFrameUs));
+        QCOMPARE(wyc_player_get_video_time(h), wyc_time(picture * kPreviewFrameUs));
         QCOMPARE(differing(preview, output), 0);
     }
 

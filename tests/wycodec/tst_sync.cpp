@@ -71,10 +71,9 @@ QString joinedTs(const QString& name, const QString& audioA, const QString& audi
 
 struct Source {
     QString path;
-    QString container;              // lossless format; empty = no lossless copy
-    double event = 0;               // flash and beep, media time
-    double length = 3;              // seconds
-    double pictureGap = kSyncFrame; // the longest time from one picture to the next
+    QString container; // lossless format; empty = no lossless copy
+    double event = 0;  // flash and beep, media time
+    double length = 3; // seconds
     bool sound = true;
     bool turned = false;
 };
@@ -153,7 +152,6 @@ Source syncSource(const QString& kind)
                                                 "select='lt(t\\,1)*not(mod(n\\,3))+gte(t\\,1)'",
                                                 "-fps_mode", "vfr"} +
                                         mkv);
-        s.pictureGap = 3 * kSyncFrame;
     } else if (kind == "no times") {
         s.path = TestMedia::fixture("sync_bare.h264",
                                     {"-f", "lavfi", "-i", picture(3, 40), "-c:v", "libx264",
@@ -394,12 +392,12 @@ void checkSync(const QString& kind, const QString& mode)
     const bool ok = merged ? merge(s.path, out, format, lossless, from, length, &error)
                            : convert(s.path, out, format, lossless, from, length, &error);
     QVERIFY2(ok, qPrintable(error));
-    // A converted range starts with the pictures and the sound of its start (the first
-    // picture at the start comes up to one source picture's time late).
+    // A converted range starts with the pictures and the sound of its start: the picture
+    // on screen at the start opens it, however long ago it began; the sound within a frame.
     if (!lossless && ranged)
         for (const char* type : {"video", "audio"}) {
             const double first = firstFrameAt(out, type);
-            const double slack = std::strcmp(type, "video") ? kSyncFrame : s.pictureGap;
+            const double slack = std::strcmp(type, "video") ? kSyncFrame : 0.0;
             QVERIFY2(std::fabs(first) <= slack + 0.002,
                      qPrintable(QString("%1 starts at %2 s").arg(type).arg(first)));
         }

@@ -55,6 +55,8 @@ private slots:
     void outputSize();
     void frameGridFollowsRateSpeedAndRange_data();
     void frameGridFollowsRateSpeedAndRange();
+    void rangeOpensWithThePictureOnScreen_data();
+    void rangeOpensWithThePictureOnScreen();
     void embeddedSubtitlePacketsAreBurntIn();
     void pictureSubtitlesAreScaledIn();
     void bigWatermarkDecodedOnceAtItsOwnSize();
@@ -136,6 +138,74 @@ void TestRenderRenderer::frameGridFollowsRateSpeedAndRange()
         QCOMPARE(out[i]->pts, out[i - 1]->pts + 1);
     // The encoder picks its own picture types.
     QCOMPARE(int(out.front()->pict_type), int(AV_PICTURE_TYPE_NONE));
+    freeAll(out);
+}
+
+void TestRenderRenderer::rangeOpensWithThePictureOnScreen_data()
+{
+    // Source pictures at these times (ms), each of its own grey; the output at 25 fps.
+    QTest::addColumn<QList<int>>("times");
+    QTest::addColumn<int>("rangeStartMs");
+    QTest::addColumn<QList<int>>("shown"); // the source picture (ms) on each output frame
+    QList<int> sparse;                     // every third picture for a second, then every one
+    for (int t = 0; t < 1000; t += 120)
+        sparse << t;
+    for (int t = 1000; t < 1400; t += 40)
+        sparse << t;
+    QList<int> even;
+    for (int t = 0; t < 1400; t += 40)
+        even << t;
+    QTest::newRow("variable rate, start in a long picture")
+        << sparse << 900 << QList<int>{840, 840, 960, 1000, 1040};
+    QTest::newRow("start on a picture") << even << 1000 << QList<int>{1000, 1040, 1080};
+    QTest::newRow("next picture over half a frame away")
+        << even << 1010 << QList<int>{1000, 1040, 1080};
+    QTest::newRow("next picture within half a frame") << even << 1030 << QList<int>{1040, 1080};
+    QTest::newRow("start after the last picture")
+        << QList<int>{0, 40, 80} << 2000 << QList<int>{80};
+}
+
+// The picture on screen at the range start opens the output, as a player shows it: not
+// dropped because it began earlier, and not replaced by a later one.
+void TestRenderRenderer::rangeOpensWithThePictureOnScreen()
+{
+    QFETCH(QList<int>, times);
+    QFETCH(int, rangeStartMs);
+    QFETCH(QList<int>, shown);
+    auto grey = [](int ms) { return 16 + (ms / 40) * 6 % 220; };
+    auto lumaOf = [&](int ms) {
+        const int v = grey(ms);
+        rt::FramePtr f(rt::makeFrame(64, 48, [v](int, int) { return rt::Rgb{v, v, v}; }));
+        return rt::luma(f.get(), 32, 24);
+    };
+    VideoEditRenderer r;
+    VideoEditRenderer::Output o;
+    o.width = 64;
+    o.height = 48;
+    o.frameRate = {25, 1};
+    std::vector<AVFrame*> out;
+    bool opened = false;
+    for (int ms : times) {
+        const int v = grey(ms);
+        rt::FramePtr f(rt::makeFrame(64, 48, [v](int, int) { return rt::Rgb{v, v, v}; }));
+        if (!opened)
+            QVERIFY(opened =
+                        r.open(EditSettings(), sourceOf(f.get()), o, Time(rangeStartMs) * 1000));
+        QVERIFY(r.process(f.get(), Time(ms) * 1000, out));
+    }
+    QVERIFY(r.flush(out));
+    QStringList got;
+    for (const AVFrame* f : out)
+        got << QString("%1@%2").arg(rt::luma(f, 32, 24)).arg(f->pts);
+    QVERIFY2(int(out.size()) >= shown.size(), qPrintable(got.join(' ')));
+    for (int i = 0; i < shown.size(); ++i) {
+        QVERIFY2(out[size_t(i)]->pts == i, qPrintable(got.join(' ')));
+        QVERIFY2(std::abs(rt::luma(out[size_t(i)], 32, 24) - lumaOf(shown[i])) <= 2,
+                 qPrintable(QString("frame %1 should show the picture at %2 ms: %3")
+                                .arg(i)
+                                .arg(shown[i])
+                                .arg(got.join(' '))));
+    }
     freeAll(out);
 }
 

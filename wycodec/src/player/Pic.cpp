@@ -16,6 +16,7 @@ Pic& Pic::operator=(Pic&& o) noexcept
         f = o.f;
         t = o.t;
         dur = o.dur;
+        editT = o.editT;
         o.f = nullptr;
     }
     return *this;
@@ -32,6 +33,7 @@ Pic Pic::clone() const
     p.f = f ? av_frame_clone(f) : nullptr;
     p.t = t;
     p.dur = dur;
+    p.editT = editT;
     return p;
 }
 

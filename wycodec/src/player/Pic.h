@@ -14,6 +14,9 @@ struct Pic {
     AVFrame* f = nullptr; // owned reference
     int64_t t = 0;        // media µs
     int64_t dur = 40000;
+    // The time its edits are drawn for, when it stands for a later moment (a seek between
+    // two pictures shows the earlier one with the overlays of the target); -1: t.
+    int64_t editT = -1;
     Pic() = default;
     Pic(const Pic&) = delete;
     Pic& operator=(const Pic&) = delete;

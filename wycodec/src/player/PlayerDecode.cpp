@@ -439,7 +439,8 @@ void Player::cacheFrame(const Pic& p)
 
 // Moves the decoder to `target` and chooses the picture to show there:
 // Accurate: the picture at or just before it; Start (a stopped player, which plays from
-// there): the first picture at or after it, the one an output starting there begins with;
+// there): the one an output starting there begins with, that same picture unless the next
+// is due within half a frame;
 // Tolerance: the first one within `tolerance` of it; Held: the same, ending the decoder
 // after a key frame that is within it; KeyOnly / KeyForward: the key frame at or before /
 // after it.
@@ -529,8 +530,11 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
         m_cache.clear();
         m_cacheBytes = 0;
     }
+    // A stopped player shows what a conversion from the target opens with: the picture on
+    // screen there, unless the next one is due within half a frame (the frame grid puts
+    // that one first).
     if (mode == SeekMode::Start && best && best.t < target && !after.empty() &&
-        after.front().t > target) {
+        after.front().t > target && 2 * (after.front().t - target) < m_frameDur) {
         best = std::move(after.front());
         after.erase(after.begin());
     }
@@ -540,6 +544,9 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     if (best && !exact)
         m_audioFrom = best.t;
     const int64_t pos = best ? (exact ? std::max(best.t, target) : best.t) : target;
+    // An output starting at the target draws its edits for the target on this picture.
+    if (best && exact && best.t < target)
+        best.editT = target;
     std::lock_guard<std::mutex> lock(mu);
     for (Pic& p : after)
         m_vq.push_back(std::move(p));

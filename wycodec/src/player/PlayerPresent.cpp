@@ -344,7 +344,8 @@ bool Player::renderEdited(const Pic& pic, AVFrame* out)
     syncEditor();
     if (!m_editor || m_editorFormat < 0 || !pic)
         return false;
-    if (!m_editor->render(pic.f, uint64_t(std::max<int64_t>(pic.t, 0)), out))
+    const int64_t at = pic.editT >= 0 ? pic.editT : pic.t;
+    if (!m_editor->render(pic.f, uint64_t(std::max<int64_t>(at, 0)), out))
         return false;
     out->pts = pic.t;
     return true;

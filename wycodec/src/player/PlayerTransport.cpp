@@ -164,8 +164,8 @@ bool Player::seek(int64_t t)
             return true;
         }
         // A stopped player that found its picture for this very target (just opened or
-        // stopped), one at or after it as a stopped player's seek finds, has nothing to find
-        // again: a second decode of the same pictures is saved.
+        // stopped) has nothing to find again: a second decode of the same pictures is saved.
+        // A picture at or after the target is one that a stopped player's seek finds too.
         if (m_state == State::Stopped && !seekOutstanding() && !m_resync && m_current &&
             m_foundTarget == std::max<int64_t>(0, t) && m_current.t >= m_foundTarget)
             return true;

@@ -110,6 +110,12 @@ struct VideoEditRenderer::Impl {
     int64_t lastPts = AV_NOPTS_VALUE, lastStep = 0; // output µs
     int64_t frameUs = 0;                            // one frame of the output's grid
     int64_t offsetUs = 0;
+    // The last picture before the range start: it is still on screen at the start when
+    // the next one comes later (a variable rate, a gap), so it opens the range.
+    AVFrame* before = nullptr;
+    bool started = false; // a picture at or after the range start came
+
+    ~Impl() { av_frame_free(&before); }
 };
 
 VideoEditRenderer::VideoEditRenderer() = default;
@@ -155,8 +161,32 @@ bool VideoEditRenderer::process(const AVFrame* frame, Time time, std::vector<AVF
 {
     if (!d_ || d_->flushed || !frame)
         return false;
+    if (time < d_->rangeStart && !d_->started) {
+        if (!d_->before)
+            d_->before = av_frame_alloc();
+        av_frame_unref(d_->before);
+        if (!d_->before || av_frame_ref(d_->before, frame) < 0) {
+            error_ = "out of memory";
+            return false;
+        }
+        return true;
+    }
     if (time < d_->rangeStart)
         return true;
+    bool ok = true;
+    if (!d_->started) {
+        d_->started = true;
+        // The grid keeps the later picture where both fall on one frame.
+        if (time > d_->rangeStart && d_->before && d_->before->buf[0])
+            ok = place(d_->before, d_->rangeStart, out);
+        av_frame_free(&d_->before);
+    }
+    return ok && place(frame, time, out);
+}
+
+// One picture through the edits, at its output time.
+bool VideoEditRenderer::place(const AVFrame* frame, Time time, std::vector<AVFrame*>& out)
+{
     AVFrame* edited = av_frame_alloc();
     if (!edited) {
         error_ = "out of memory";
@@ -204,6 +234,15 @@ bool VideoEditRenderer::flush(std::vector<AVFrame*>& out)
 {
     if (!d_)
         return false;
+    // A range that lies after the source's last picture (or between two far apart)
+    // shows the picture on screen at its start.
+    if (!d_->flushed && !d_->started && d_->before && d_->before->buf[0]) {
+        d_->started = true;
+        const bool ok = place(d_->before, d_->rangeStart, out);
+        av_frame_free(&d_->before);
+        if (!ok)
+            return false;
+    }
     if (!d_->fixedRate || d_->flushed) {
         d_->flushed = true;
         return d_->fixedRate ? drain(d_->grid.sink, out, error_) : true;

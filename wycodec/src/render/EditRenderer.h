@@ -71,6 +71,8 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    bool place(const AVFrame* frame, Time time, std::vector<AVFrame*>& out);
+
     struct Impl;
     std::unique_ptr<Impl> d_;
     std::string error_;
