@@ -74,6 +74,45 @@ private slots:
         }
     }
 
+    // What the probe leaves in its temporary folder (a DVD's view of links) goes however it
+    // ends; what the links point to stays.
+    void probeLeavesNoTemporaryFiles_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("crash") << "kill -SEGV $$";
+        QTest::newRow("killed for endless output") << "exec yes";
+        QTest::newRow("normal end") << "exit 0";
+    }
+    void probeLeavesNoTemporaryFiles()
+    {
+        QFETCH(QString, end);
+        QTemporaryDir tmp, kept;
+        QVERIFY(tmp.isValid() && kept.isValid());
+        QFile target(kept.filePath("VTS_01_0.BUP"));
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write("backup") == 6);
+        target.close();
+        const QByteArray before = qgetenv("TMPDIR");
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        // The probe's own folder stands where TMPDIR says; it fills it and ends.
+        const std::string script =
+            "d=$(mktemp -d \"$TMPDIR/wycodec-dvd-XXXXXX\") && mkdir \"$d/VIDEO_TS\" && ln -s '" +
+            target.fileName().toStdString() + "' \"$d/VIDEO_TS/VTS_01_0.IFO\" && touch '" +
+            kept.filePath("made").toStdString() + "' && " + end.toStdString();
+        ProbeReport report;
+        std::string error;
+        runProbe("/bin/sh", {"-c", script}, 60000, nullptr, &report, &error);
+        qputenv("TMPDIR", before);
+        QVERIFY2(QFile::exists(kept.filePath("made")), error.c_str());
+        QVERIFY2(error.find("report") != std::string::npos ||
+                     error.find("signal") != std::string::npos ||
+                     error.find("did not finish") != std::string::npos,
+                 error.c_str());
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("backup"));
+    }
+
     // A probe that dies leaves the lines it wrote before: the disc's kind and the titles
     // read so far. A probe that ends well but cut its report short leaves nothing.
     void deathKeepsTheLinesBefore_data()

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -318,6 +319,55 @@ bool parseLines(const std::string& text, ProbeReport* report, bool* ended)
 
 } // namespace
 
+namespace
+{
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    ::remove(path); // a link goes, never what it points to
+    return 0;
+}
+
+// A temporary folder of the probe's own: whatever the probe leaves there (the links of a
+// DVD's backup view) goes when it ends, however it ended.
+class ProbeTemp
+{
+public:
+    ProbeTemp()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/wycodec-probe-XXXXXX";
+        if (::mkdtemp(&dir[0]))
+            dir_ = dir;
+    }
+    ~ProbeTemp()
+    {
+        if (!dir_.empty())
+            ::nftw(dir_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    ProbeTemp(const ProbeTemp&) = delete;
+    ProbeTemp& operator=(const ProbeTemp&) = delete;
+    // The environment with TMPDIR pointing into the folder (unchanged without one).
+    std::vector<char*> environment()
+    {
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e)
+            if (dir_.empty() || std::strncmp(*e, "TMPDIR=", 7) != 0)
+                env.push_back(*e);
+        if (!dir_.empty()) {
+            setting_ = "TMPDIR=" + dir_;
+            env.push_back(&setting_[0]);
+        }
+        env.push_back(nullptr);
+        return env;
+    }
+
+private:
+    std::string dir_, setting_;
+};
+
+} // namespace
+
 bool parseReport(const std::string& text, ProbeReport* report)
 {
     ProbeReport r;
@@ -347,9 +397,11 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    ProbeTemp temp;
+    std::vector<char*> env = temp.environment();
     pid_t pid = -1;
     const int spawned =
-        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (spawned != 0) {

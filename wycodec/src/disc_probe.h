@@ -43,7 +43,8 @@ bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeRepo
 // Runs `program` with `args` and reads its report from standard output, within
 // `limitMs`. Separate from guardDisc so the failure modes can be exercised with any program.
 // A probe that died (a signal or a failing exit) leaves in *report the whole lines it wrote
-// before, marked partial.
+// before, marked partial. The program's TMPDIR is a folder of its own, removed when it ends,
+// so that a probe that dies or is killed leaves nothing behind.
 bool runProbe(const std::string& program, const std::vector<std::string>& args, int limitMs,
               const std::atomic<int>* abort, ProbeReport* report, std::string* error);
 
