@@ -250,6 +250,19 @@ inline void printSides(const char* what, const char* nameA, const Series& a, con
                 a.medianWall(), 100 * a.spread(), a.medianCpu(), a.ok ? "" : "  [FAILED RUNS]");
     std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU%s\n", nameB,
                 b.medianWall(), 100 * b.spread(), b.medianCpu(), b.ok ? "" : "  [FAILED RUNS]");
+    // Each round's own ratio: how far one pair alone can stray from the medians' ratio on
+    // this machine, so a ratio near its goal is read with its noise.
+    if (!a.wall.empty() && a.wall.size() == b.wall.size()) {
+        std::vector<double> wall, cpu;
+        for (size_t i = 0; i < a.wall.size(); ++i) {
+            wall.push_back(a.wall[i] / std::max(b.wall[i], 1e-9));
+            cpu.push_back(a.cpu[i] / std::max(b.cpu[i], 1e-9));
+        }
+        const auto w = std::minmax_element(wall.begin(), wall.end());
+        const auto c = std::minmax_element(cpu.begin(), cpu.end());
+        std::printf("  %s / %s pair by pair: wall %.3f to %.3f, CPU %.3f to %.3f\n", nameA, nameB,
+                    *w.first, *w.second, *c.first, *c.second);
+    }
 }
 
 // Serves events until done() holds, looking every pollMs. The thread sleeps in the event loop
