@@ -374,25 +374,34 @@ private slots:
 
     // A source of one picture converts as ffmpeg converts it: the picture for one frame's
     // time, or held as long as the sound where the source has sound. Still pictures, a clip
-    // of one frame and a clip cut short after its first picture.
+    // of one frame and a clip cut short after its first picture; and a range of a clip that
+    // lies after its last picture, where that picture is on screen while the sound plays.
     void onePictureSourcesConvert_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<double>("sound"); // seconds of sound in the source
+        QTest::addColumn<double>("sound"); // seconds of sound in the source or range
+        QTest::addColumn<double>("from");  // the range, seconds; 0 0: whole
+        QTest::addColumn<double>("length");
         const QStringList picture = onePicture();
+        QTest::newRow("range after the last picture")
+            << TestMedia::fixture("conv_short_video.mp4",
+                                  {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=2",
+                                   "-f", "lavfi", "-i", "sine=duration=4", "-c:v", "libx264",
+                                   "-preset", "ultrafast", "-c:a", "aac"})
+            << 1.0 << 3.0 << 1.0;
         for (const char* ext : {"png", "jpg", "bmp", "webp"})
-            QTest::newRow(ext) << stillPicture(ext) << 0.0;
+            QTest::newRow(ext) << stillPicture(ext) << 0.0 << 0.0 << 0.0;
         QTest::newRow("one-frame clip")
             << TestMedia::fixture("conv_one_frame.mp4",
                                   picture + QStringList{"-c:v", "libx264", "-preset", "ultrafast"})
-            << 0.0;
+            << 0.0 << 0.0 << 0.0;
         QTest::newRow("one-frame clip with sound")
             << TestMedia::fixture("conv_one_frame_sound.mp4",
                                   {"-f", "lavfi", "-i",
                                    "testsrc2=size=320x240:rate=25:duration=0.04", "-f", "lavfi",
                                    "-i", "sine=duration=2", "-c:v", "libx264", "-preset",
                                    "ultrafast", "-c:a", "aac"})
-            << 2.0;
+            << 2.0 << 0.0 << 0.0;
         // Ten pictures in MPEG-TS, cut inside the second picture's first transport packet.
         const QString ten = TestMedia::fixture(
             "conv_ten_frames.ts", {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25",
@@ -409,17 +418,20 @@ private slots:
         QTest::newRow("cut short after the first picture")
             << TestMedia::placeFile(TestMedia::scratchDir("conv") + "/cut_short.ts",
                                     f.readAll().left(packets[1] + 94))
-            << 0.0;
+            << 0.0 << 0.0 << 0.0;
     }
     void onePictureSourcesConvert()
     {
         QFETCH(QString, source);
         QFETCH(double, sound);
+        QFETCH(double, from);
+        QFETCH(double, length);
         QVERIFY(!source.isEmpty());
         const QString out = TestMedia::scratchDir("conv") + "/one_picture_" +
                             QString(QTest::currentDataTag()).replace(' ', '_') + ".mp4";
         // ffmpeg decodes one picture from it.
-        QCOMPARE(frameHashes({"-i", source, "-map", "0:v"}).size(), 1);
+        if (from == 0)
+            QCOMPARE(frameHashes({"-i", source, "-map", "0:v"}).size(), 1);
         void* cfg = wyc_cfg_create();
         wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
         wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
@@ -427,11 +439,13 @@ private slots:
         Conversion c;
         c.job = wyc_conv_create(-1);
         QString error;
-        const int r = wyc_conv_open(c.job, source.toUtf8().constData(), out.toUtf8().constData(),
-                                    "mp4", cfg) == 1 &&
-                              wyc_conv_set_range(c.job, 0, 0) == 1 && wyc_conv_start(c.job) == 1
-                          ? runConvJob(c.job, &error)
-                          : -1;
+        const int r =
+            wyc_conv_open(c.job, source.toUtf8().constData(), out.toUtf8().constData(), "mp4",
+                          cfg) == 1 &&
+                    wyc_conv_set_range(c.job, wyc_time(from * 1e6), wyc_time(length * 1e6)) == 1 &&
+                    wyc_conv_start(c.job) == 1
+                ? runConvJob(c.job, &error)
+                : -1;
         wyc_cfg_release(cfg);
         QVERIFY2(r == 1, qPrintable(error));
         QCOMPARE(wyc_conv_close(c.job), 1);

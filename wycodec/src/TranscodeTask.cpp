@@ -658,8 +658,10 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop,
     d.stopEdits(); // a stop or failure: the pictures not yet edited are dropped
     if (r >= 0 && result == TaskEnd::Completed)
         r = d.checkWritten();
-    // A lone picture with sound (a one-frame clip) is held while the sound plays.
-    if (r >= 0 && result == TaskEnd::Completed && (padToAlign || (d.picturesIn == 1 && d.audioOn)))
+    // A lone picture with sound (a one-frame clip, a range after the last picture) is held
+    // while the sound plays. The edit thread has ended: its count is final.
+    const bool lone = d.picturesIn == 1 || d.videoFrames == 1;
+    if (r >= 0 && result == TaskEnd::Completed && (padToAlign || (lone && d.audioOn)))
         r = d.align(out);
     if (r < 0) {
         result = TaskEnd::Failed;
