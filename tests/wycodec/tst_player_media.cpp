@@ -152,6 +152,13 @@ struct Shown {
         return cv.wait_for(lock, std::chrono::milliseconds(kMediaWaitMs),
                            [&] { return pictures >= n; });
     }
+    // Until the picture shown last is `index`.
+    bool waitShowing(int index)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::milliseconds(kMediaWaitMs),
+                           [&] { return !indices.empty() && indices.back() == index; });
+    }
 };
 
 } // namespace
@@ -239,6 +246,25 @@ private slots:
             QVERIFY2(shown.wait(before + 1), "no picture after a seek");
             std::lock_guard<std::mutex> lock(shown.m);
             QCOMPARE(shown.indices.back(), index);
+        }
+        // Steps back and forth show the next picture either way, back to the first.
+        QCOMPARE(wyc_player_seek(p.h, 29 * kFrameUs), 1);
+        QCOMPARE(wyc_player_show_video_frame(p.h), 1);
+        QVERIFY(shown.waitShowing(29));
+        int at = 29;
+        for (int step : {-1, -1, 1, -1, -1}) {
+            at += step;
+            QCOMPARE(wyc_player_frame_step(p.h, step), 1);
+            QCOMPARE(wyc_player_show_video_frame(p.h), 1);
+            QVERIFY2(shown.waitShowing(at), qPrintable(QString("a step to %1").arg(at)));
+        }
+        QCOMPARE(wyc_player_seek(p.h, 2 * kFrameUs), 1);
+        QCOMPARE(wyc_player_show_video_frame(p.h), 1);
+        QVERIFY(shown.waitShowing(2));
+        for (int to : {1, 0}) {
+            QCOMPARE(wyc_player_frame_step(p.h, -1), 1);
+            QCOMPARE(wyc_player_show_video_frame(p.h), 1);
+            QVERIFY2(shown.waitShowing(to), qPrintable(QString("a step to %1").arg(to)));
         }
         {
             std::lock_guard<std::mutex> lock(shown.m);
