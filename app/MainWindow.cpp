@@ -52,6 +52,8 @@
 #include <QTranslator>
 #include <QUrlQuery>
 
+#include <functional>
+
 namespace
 {
 const char kProductTitle[] = "Quorvel Video Converter";
@@ -63,6 +65,41 @@ QString res(const char* path)
 {
     return QIAnyUtil::getResourcePath() + path;
 }
+
+// Runs a job once, after the watched window's first paint has been drawn and flushed, or
+// after `latestMs` if the window is never painted (started hidden).
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget* window, int latestMs, std::function<void()> job)
+        : QObject(window), job_(std::move(job))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(latestMs, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Posted: it runs once this paint and its flush are done.
+            QTimer::singleShot(0, this, [this] { run(); });
+        }
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (!job_)
+            return;
+        const std::function<void()> job = std::move(job_);
+        job_ = nullptr;
+        job();
+    }
+    std::function<void()> job_;
+};
 
 int right(const QWidget* w)
 {
@@ -220,9 +257,10 @@ void MainWindow::init()
 
 // The codec library's start-up calls; their results do not stop the program. In the program
 // the first call loads the library and the couple of hundred libraries it brings, so they run
-// on a pool thread, started from the event loop once the window is shown: while the dynamic
-// loader works it holds a lock that creating a thread or loading a plug-in also takes, so
-// loading beside the window's construction made the window wait for the whole load.
+// on a pool thread, started once the window has been painted: while the dynamic loader works
+// it holds a lock that creating a thread or loading a plug-in also takes, and the first paint
+// loads the image plug-ins, so a load started before it made the window wait for the whole
+// load (started on showing, the window was painted 0.21 s after start instead of 0.10 s).
 QStringList MainWindow::firstImages()
 {
     QStringList paths{res(ResPath::Image::background)};
@@ -236,7 +274,7 @@ QStringList MainWindow::firstImages()
 void MainWindow::setGlobalFunction()
 {
     const QByteArray temp = QIAnyUtil::getTempSavePath().toUtf8();
-    QTimer::singleShot(0, this, [temp] {
+    new AfterFirstPaint(this, 2000, [temp] {
         QThreadPool::globalInstance()->start([temp] {
             wyc_global_init(1, 1);
             wyc_global_set_temp_dir(temp.constData());
