@@ -163,6 +163,8 @@ void TestRenderRenderer::rangeOpensWithThePictureOnScreen_data()
     QTest::newRow("next picture within half a frame") << even << 1030 << QList<int>{1040, 1080};
     QTest::newRow("start after the last picture")
         << QList<int>{0, 40, 80} << 2000 << QList<int>{80};
+    QTest::newRow("a picture stamped out of order before the start")
+        << QList<int>{0, 120, 240, 40, 480} << 300 << QList<int>{240, 240, 240, 240, 240, 480};
 }
 
 // The picture on screen at the range start opens the output, as a player shows it: not

@@ -113,6 +113,7 @@ struct VideoEditRenderer::Impl {
     // The last picture before the range start: it is still on screen at the start when
     // the next one comes later (a variable rate, a gap), so it opens the range.
     AVFrame* before = nullptr;
+    Time beforeTime = 0;
     bool started = false; // a picture at or after the range start came
 
     ~Impl() { av_frame_free(&before); }
@@ -162,6 +163,9 @@ bool VideoEditRenderer::process(const AVFrame* frame, Time time, std::vector<AVF
     if (!d_ || d_->flushed || !frame)
         return false;
     if (time < d_->rangeStart && !d_->started) {
+        // The latest one: a picture stamped out of order does not replace it.
+        if (d_->before && d_->before->buf[0] && time < d_->beforeTime)
+            return true;
         if (!d_->before)
             d_->before = av_frame_alloc();
         av_frame_unref(d_->before);
@@ -169,6 +173,7 @@ bool VideoEditRenderer::process(const AVFrame* frame, Time time, std::vector<AVF
             error_ = "out of memory";
             return false;
         }
+        d_->beforeTime = time;
         return true;
     }
     if (time < d_->rangeStart)
