@@ -138,38 +138,11 @@ struct DistinctImport {
 DistinctImport importDistinct(int count, const QString& folder)
 {
     DistinctImport r;
-    const QString dir = folder + QString("/distinct_%1").arg(count);
-    QStringList paths;
-    const auto listed = [&] {
-        paths.clear();
-        for (const QString& name : QDir(dir).entryList({"clip_*.mp4"}, QDir::Files, QDir::Name))
-            paths << dir + "/" + name;
-        return paths.size() == count;
-    };
-    if (!listed()) {
-        QDir(dir).removeRecursively();
-        QDir().mkpath(dir);
-        const QStringList args{"-f",
-                               "lavfi",
-                               "-i",
-                               QString("testsrc2=size=160x120:rate=10:duration=%1").arg(count),
-                               "-c:v",
-                               "libx264",
-                               "-preset",
-                               "ultrafast",
-                               "-g",
-                               "10",
-                               "-f",
-                               "segment",
-                               "-segment_time",
-                               "1",
-                               "-reset_timestamps",
-                               "1",
-                               dir + "/clip_%05d.mp4"};
-        if (!bench::run("ffmpeg", bench::ffmpegArgs(args)) || !listed()) {
-            std::fprintf(stderr, "ffmpeg could not cut %d distinct clips\n", count);
-            return r;
-        }
+    const QStringList paths =
+        bench::distinctClips(folder + QString("/distinct_%1").arg(count), count, "160x120");
+    if (paths.isEmpty()) {
+        std::fprintf(stderr, "ffmpeg could not cut %d distinct clips\n", count);
+        return r;
     }
     List list;
     list.resize(820, 600);

@@ -5,13 +5,9 @@
 // window, having loaded the codec library itself, and ends with 0 on a close request from the
 // window system.
 #include "../acceptance/Acceptance.h"
-#include "FormatItem.h"
-#include "FormatItemWidget.h"
-#include "FormatWidget.h"
 #include "QMainDlg.h"
 #include "QTextImageButton.h"
 #include "QZQBaseButton.h"
-#include "Ui_FormatWidget.h"
 #include "ZqVideoConvertManager.h"
 
 #include <QAbstractItemView>
@@ -154,16 +150,7 @@ private slots:
         saveShot(*w, "app_main_rows");
 
         // Another format: MKV Video of the same category.
-        onModal("FormatWidget", [&](QWidget* d) {
-            auto* f = static_cast<FormatWidget*>(d);
-            FormatItem* mkv = nullptr;
-            for (FormatItem* tile : f->form()->m_formatItemDlg->items())
-                if (tile->getItemID() == "4010")
-                    mkv = tile;
-            QVERIFY(mkv);
-            QTest::mouseClick(mkv, Qt::LeftButton);
-            QTest::mouseClick(f->form()->m_btnOk, Qt::LeftButton);
-        });
+        chooseFormatInDialog("4010");
         QTest::mouseClick(w->m_btnFromt, Qt::LeftButton);
         QCOMPARE(storedSetting("FormatSet", "Format_ID"), QString("4010"));
         QVERIFY(w->m_btnFromt->text().contains("MKV"));

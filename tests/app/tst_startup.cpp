@@ -5,16 +5,14 @@
 #include "AppStartup.h"
 #include "AppTesting.h"
 #include "AttributeSetting.h"
-#include "FormatItem.h"
-#include "FormatItemWidget.h"
 #include "FormatWidget.h"
 #include "MainWindow.h"
 #include "QIAnyUtil.h"
 #include "QVideoSettingXml.h"
 #include "QZQMessageBox.h"
 #include "SettingKey.h"
-#include "Ui_FormatWidget.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <unistd.h>
@@ -169,8 +167,15 @@ private slots:
     void settingsFilesUnwritable()
     {
         QFETCH(bool, readOnly);
-        if (readOnly && geteuid() == 0)
-            QSKIP("a read-only folder takes files from root");
+        // Undone however the test ends, so that the scratch folder can go.
+        struct Immutable {
+            QString path;
+            ~Immutable()
+            {
+                if (!path.isEmpty() && geteuid() == 0)
+                    QProcess::execute("chattr", {"-i", path});
+            }
+        } immutable;
         const QString data = TestMedia::scratchDir(readOnly ? "read-only-data" : "folder-data");
         const QByteArray old = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
@@ -184,6 +189,13 @@ private slots:
             writeFile(files[0],
                       "<ROOTITEM><OutPut_path path_value=\"/home/me/Films/\"/></ROOTITEM>");
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            // Root writes past permission bits: the folder is made immutable as well.
+            immutable.path = folder;
+            if (geteuid() == 0 && QProcess::execute("chattr", {"+i", folder}) != 0) {
+                immutable.path.clear();
+                qputenv("XDG_DATA_HOME", old);
+                QSKIP("root writes into a read-only folder, and chattr cannot stop it here");
+            }
         } else {
             for (const QString& f : files)
                 QVERIFY(QDir().mkpath(f));
@@ -204,16 +216,7 @@ private slots:
                  qPrintable(notice));
 
         // Another format through the dialog: MKV Video.
-        onModal("FormatWidget", [](QWidget* d) {
-            auto* f = static_cast<FormatWidget*>(d);
-            FormatItem* mkv = nullptr;
-            for (FormatItem* tile : f->form()->m_formatItemDlg->items())
-                if (tile->getItemID() == "4010")
-                    mkv = tile;
-            QVERIFY(mkv);
-            QTest::mouseClick(mkv, Qt::LeftButton);
-            QTest::mouseClick(f->form()->m_btnOk, Qt::LeftButton);
-        });
+        chooseFormatInDialog("4010");
         QTest::mouseClick(w.m_btnFromt, Qt::LeftButton);
         QVERIFY2(w.m_btnFromt->text().contains("MKV"), qPrintable(w.m_btnFromt->text()));
         QVERIFY(ProgramOutputSetting::current);
