@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "AttributeSetting.h"
 #include "CAVConverter.h"
@@ -376,7 +377,7 @@ void TestPreview::audioOnly()
         QCOMPARE(rig.player.originalWindow(), f.originalWindow());
     }
     // The black area, and the level bars moving with a block of wave data.
-    QVector<unsigned char> block(44 + 2048, 0);
+    std::vector<unsigned char> block(44 + 2048, 0);
     const quint32 bytes = 2048;
     std::memcpy(block.data() + 40, &bytes, 4);
     for (int i = 0; i < 1024; ++i) {
