@@ -35,6 +35,7 @@
 #include <QTextEdit>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -729,7 +730,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return probing.load(); }, kRunMs));
         {
             std::unique_lock<std::mutex> l(lock);
-            changed.wait(l, [&] { return probed; });
+            QVERIFY2(changed.wait_for(l, std::chrono::milliseconds(TestMedia::childWaitMs(kRunMs)),
+                                      [&] { return probed; }),
+                     "the import never finished probing");
         }
         QVERIFY(QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kRunMs));
         QCOMPARE(int(m_list->barManager()->bars().size()), n);
