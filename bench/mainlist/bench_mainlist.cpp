@@ -16,6 +16,7 @@
 // stall over MS (default 100 ms) and, when given, a peak resident memory under MB.
 // QT_QPA_PLATFORM=offscreen works.
 
+#include "../../tests/common/DistinctClips.h"
 #include "../common/BenchProbe.h"
 #include "../common/BenchUtil.h"
 #include "QConvertBarManager.h"
@@ -139,7 +140,7 @@ DistinctImport importDistinct(int count, const QString& folder)
 {
     DistinctImport r;
     const QStringList paths =
-        bench::distinctClips(folder + QString("/distinct_%1").arg(count), count, "160x120");
+        TestMedia::distinctClips(folder + QString("/distinct_%1").arg(count), count, "160x120");
     if (paths.isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not cut %d distinct clips\n", count);
         return r;
@@ -255,8 +256,8 @@ int main(int argc, char* argv[])
     QDir().mkpath(folder);
     const QString kind = small ? "160x120" : "1080p";
     const QStringList paths =
-        bench::distinctClips(folder + QString("/clips_%1_%2").arg(kind).arg(count), count,
-                             small ? "160x120" : "1920x1080");
+        TestMedia::distinctClips(folder + QString("/clips_%1_%2").arg(kind).arg(count), count,
+                                 small ? "160x120" : "1920x1080");
     if (paths.isEmpty()) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
