@@ -33,4 +33,23 @@ inline bool runJob(bool lossless, const QString& src, const QString& out, const 
     return ok;
 }
 
+// The transcodes' settings: H.264 at `videoBps` in a `w` x `h` picture, AAC 128 kb/s stereo at
+// 48 kHz. The caller releases it (wyc_cfg_release); null when it could not be made.
+inline void* h264AacCfg(int w, int h, int videoBps)
+{
+    void* cfg = wyc_cfg_create();
+    if (!cfg) {
+        std::fprintf(stderr, "no memory for a conversion's settings\n");
+        return nullptr;
+    }
+    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+    wyc_cfg_set_video_size(cfg, w, h);
+    wyc_cfg_set_video_bitrate(cfg, videoBps);
+    wyc_cfg_set_audio_bitrate(cfg, 128000);
+    wyc_cfg_set_audio_channels(cfg, 2);
+    wyc_cfg_set_audio_sample_rate(cfg, 48000);
+    return cfg;
+}
+
 } // namespace bench

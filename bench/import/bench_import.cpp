@@ -5,6 +5,7 @@
 // 5 ms timer on the user-interface thread while the worker runs.
 //   bench_import [clips] [others] [--work DIR]
 //                                     (defaults 1000 and 50; goals: < 10 s, no gap > 100 ms)
+#include "../../tests/common/DistinctClips.h"
 #include "../common/BenchProbe.h"
 #include "../common/BenchUtil.h"
 #include "LoadingData.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return 1;
-    const QStringList sources = bench::distinctClips(work + QString("/clips_%1").arg(clips), clips);
+    const QStringList sources =
+        TestMedia::distinctClips(work + QString("/clips_%1").arg(clips), clips);
     if (sources.isEmpty()) {
         std::fprintf(stderr, "ffmpeg could not make the clips\n");
         return 1;

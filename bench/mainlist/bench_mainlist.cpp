@@ -1,13 +1,12 @@
 // The main list with many items: N distinct one-second clips (1080p, or 160x120 with --small;
 // each its own file with its own first picture, kept in the folder between runs) imported,
 // with an empty thumbnail cache (a fresh home inside the folder each run), through the real
-// worker (timed, with its ratio against libavformat reading the same
-// files in this process, the memory the list keeps per item and the process's peak), then a
-// scroll through the list, Ctrl+A, a band over every row, auto-scroll to the bottom, a reorder
-// of the first row to the last and Delete ALL, each timed. A 5 ms timer on the user-interface
-// thread measures the longest stall while each step runs. Then N distinct 160x120 clips (one
-// second each, cut from one run of a test picture) imported into a fresh list, timed beside the
-// links, with how often the progress dialog showed the end before the last row was there.
+// worker (timed, with its ratio against libavformat reading the same files in this process,
+// the memory the list keeps per item, the process's peak, and how often the progress dialog
+// showed the end before the last row was there), then a scroll through the list, Ctrl+A, a
+// band over every row, auto-scroll to the bottom, a reorder of the first row to the last and
+// Delete ALL, each timed. A 5 ms timer on the user-interface thread measures the longest stall
+// while each step runs.
 //
 //   bench_mainlist [items] [folder] [--small] [--seconds S] [--stall MS] [--memory MB]
 //   bench_mainlist --rows N     (only the CPU cost of making a row, over 5 rounds of N rows)
@@ -16,6 +15,7 @@
 // stall over MS (default 100 ms) and, when given, a peak resident memory under MB.
 // QT_QPA_PLATFORM=offscreen works.
 
+#include "../../tests/common/DistinctClips.h"
 #include "../common/BenchProbe.h"
 #include "../common/BenchUtil.h"
 #include "QConvertBarManager.h"
@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -123,65 +124,6 @@ void report(const char* step, qint64 ms, qint64 stall)
     std::printf("%-34s %8lld ms   longest stall %5lld ms\n", step, (long long)ms, (long long)stall);
 }
 
-// An import of `count` distinct files into a fresh list, timed, with what its progress dialog
-// showed: `earlyEnds` counts the looks (at each report of the worker and after each row) at
-// which the count or the bar showed the end while rows were still missing. Rows -1: no clips.
-struct DistinctImport {
-    qint64 ms = 0;
-    qint64 stall = 0;
-    int rows = -1;
-    int failures = 0;
-    int looks = 0;
-    int earlyEnds = 0;
-};
-
-DistinctImport importDistinct(int count, const QString& folder)
-{
-    DistinctImport r;
-    const QStringList paths =
-        bench::distinctClips(folder + QString("/distinct_%1").arg(count), count, "160x120");
-    if (paths.isEmpty()) {
-        std::fprintf(stderr, "ffmpeg could not cut %d distinct clips\n", count);
-        return r;
-    }
-    List list;
-    list.resize(820, 600);
-    list.show();
-    QEventLoop loop;
-    QObject::connect(&list, &QDropWidget::emitExecuteFinished, &loop,
-                     [&](const QStringList& failed) { r.failures = failed.size(); });
-    const QString end = QString("%1/%1").arg(count);
-    const auto look = [&] {
-        QLoadingDlg* d = list.loadingDlg();
-        if (!d)
-            return;
-        ++r.looks;
-        const int rows = int(list.barManager()->bars().size());
-        if (rows < count && (d->m_progressBar->getValue() >= 100 || d->m_labAdded_2->text() == end))
-            ++r.earlyEnds;
-    };
-    QObject::connect(&list, &QDropWidget::emitExecuteState, &loop, look);
-    QObject::connect(&list, &QMainDlg::sendConvertItem, &loop, look, Qt::QueuedConnection);
-    QTimer endCheck;
-    QObject::connect(&endCheck, &QTimer::timeout, &loop, [&] {
-        if (!list.isImportRunning())
-            loop.quit();
-    });
-    QCoreApplication::processEvents();
-    StallMeter meter;
-    QElapsedTimer t;
-    meter.start();
-    t.start();
-    list.addImportFile(paths);
-    endCheck.start(20);
-    loop.exec();
-    QCoreApplication::processEvents();
-    r.ms = t.elapsed();
-    r.stall = meter.stop();
-    r.rows = int(list.barManager()->bars().size());
-    return r;
-}
-
 } // namespace
 
 // A fresh home inside `folder` for this run: the thumbnail cache and the settings start empty.
@@ -255,8 +197,8 @@ int main(int argc, char* argv[])
     QDir().mkpath(folder);
     const QString kind = small ? "160x120" : "1080p";
     const QStringList paths =
-        bench::distinctClips(folder + QString("/clips_%1_%2").arg(kind).arg(count), count,
-                             small ? "160x120" : "1920x1080");
+        TestMedia::distinctClips(folder + QString("/clips_%1_%2").arg(kind).arg(count), count,
+                                 small ? "160x120" : "1920x1080");
     if (paths.isEmpty()) {
         std::fprintf(stderr, "ffmpeg failed\n");
         return 1;
@@ -283,6 +225,22 @@ int main(int argc, char* argv[])
         if (!list.isImportRunning())
             loop.quit();
     });
+    // What the progress dialog shows at each report of the worker and after each row: `early`
+    // counts the looks at which the count or the bar showed the end while rows were missing.
+    int looks = 0, early = 0;
+    const QString end = QString("%1/%1").arg(count);
+    auto looking = std::make_unique<QObject>();
+    const auto look = [&] {
+        QLoadingDlg* d = list.loadingDlg();
+        if (!d)
+            return;
+        ++looks;
+        const int made = int(list.barManager()->bars().size());
+        if (made < count && (d->m_progressBar->getValue() >= 100 || d->m_labAdded_2->text() == end))
+            ++early;
+    };
+    QObject::connect(&list, &QDropWidget::emitExecuteState, looking.get(), look);
+    QObject::connect(&list, &QMainDlg::sendConvertItem, looking.get(), look, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     const double memoryBefore = residentMb();
     meter.progress = [&list] { return int(list.barManager()->bars().size()); };
@@ -297,6 +255,7 @@ int main(int argc, char* argv[])
     QCoreApplication::processEvents();
     const qint64 importMs = t.elapsed();
     const qint64 importStall = meter.stop();
+    looking.reset();
     // CPU times say what the work costs whatever else the machine runs.
     const double uiCpu = bench::cpuSeconds(RUSAGE_THREAD) - uiCpu0;
     const double otherCpu = bench::cpuSeconds(RUSAGE_SELF) - allCpu0 - uiCpu;
@@ -313,6 +272,7 @@ int main(int argc, char* argv[])
     const double peakMb = peakResidentMb();
     std::printf("rows: %d, failures: %d, memory kept: %.2f MB per item, peak resident %.0f MB\n",
                 rows, failures, memoryPerItem, peakMb);
+    std::printf("  progress showing the end before the last row: %d of %d looks\n", early, looks);
     std::fflush(stdout);
 
     // Each step starts from inside an event loop, as a click does, so that what it leaves to
@@ -378,16 +338,6 @@ int main(int argc, char* argv[])
             return std::all_of(rowWidgets.cbegin(), rowWidgets.cend(),
                                [](const QPointer<VideoConvertBar>& w) { return w.isNull(); });
         });
-    const DistinctImport distinct = importDistinct(count, folder);
-    if (distinct.rows < 0)
-        return 1;
-    std::printf("%-34s %8lld ms   longest stall %5lld ms   (links: %lld ms)\n",
-                "import of distinct files", (long long)distinct.ms, (long long)distinct.stall,
-                (long long)importMs);
-    std::printf("  rows: %d, failures: %d, progress showing the end before the last row: %d "
-                "of %d looks\n",
-                distinct.rows, distinct.failures, distinct.earlyEnds, distinct.looks);
-    std::fflush(stdout);
 
     // The peer last, so that the list's own figures come out first.
     t.restart();
@@ -422,9 +372,5 @@ int main(int argc, char* argv[])
                 QString("%1 ms for %2 rows").arg(bandMs).arg(rows));
     bench::goal("list memory (MB kept per item / 1 MB)", memoryPerItem, 1.0, true,
                 QString("%1 MB").arg(memoryPerItem, 0, 'f', 2));
-    const QByteArray distinctGoal =
-        QString("add %1 distinct 160x120 clips (s / %2 s)").arg(count).arg(goalSeconds).toUtf8();
-    bench::goal(distinctGoal.constData(), distinct.ms / 1000.0 / goalSeconds, 1.0, true,
-                QString("%1 s").arg(distinct.ms / 1000.0, 0, 'f', 2));
     return 0;
 }

@@ -35,14 +35,9 @@ int main(int argc, char** argv)
 
     // Crop the middle 1440x1080, turn clockwise, brighten by 30 of 255, 540x720 output;
     // the watermark 100x50 at 5 % from the top left.
-    void* cfg = wyc_cfg_create();
-    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
-    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
-    wyc_cfg_set_video_size(cfg, 540, 720);
-    wyc_cfg_set_video_bitrate(cfg, 2500000);
-    wyc_cfg_set_audio_bitrate(cfg, 128000);
-    wyc_cfg_set_audio_channels(cfg, 2);
-    wyc_cfg_set_audio_sample_rate(cfg, 48000);
+    void* cfg = h264AacCfg(540, 720, 2500000);
+    if (!cfg)
+        return 1;
     wyc_cfg_set_video_crop(cfg, 0.125, 0, 0.75, 1);
     wyc_cfg_set_video_rotate(cfg, 90);
     wyc_cfg_set_video_brightness(cfg, 30);

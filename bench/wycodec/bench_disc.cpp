@@ -4,6 +4,7 @@
 // cost over the in-process open. Prints the ratios.
 //
 //   bench_wycodec_disc [--work DIR] [--seconds N] [--files N] [--probe-only]
+#include "../common/BenchJob.h"
 #include "../common/BenchUtil.h"
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -111,15 +112,10 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
     if (!QFileInfo::exists(work + "/LONGDVD"))
         bench::run("python3", {script, "dvd-long", work, QString::number(seconds)});
     // ffmpeg keeps its own thread count: every core, as the library's encoder has.
-    void* cfg = wyc_cfg_create();
+    void* cfg = bench::h264AacCfg(720, 576, 2000000);
+    if (!cfg)
+        return;
     wyc_cfg_set_program_index(cfg, 0);
-    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
-    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
-    wyc_cfg_set_video_size(cfg, 720, 576);
-    wyc_cfg_set_video_bitrate(cfg, 2000000);
-    wyc_cfg_set_audio_bitrate(cfg, 128000);
-    wyc_cfg_set_audio_channels(cfg, 2);
-    wyc_cfg_set_audio_sample_rate(cfg, 48000);
     const double dvdLib = timeTitleJob(false, work + "/LONGDVD", work + "/dvd_lib.mp4", "mp4", cfg);
     const double dvdCli = timeTool("ffmpeg", {"-nostdin",
                                               "-v",

@@ -75,15 +75,8 @@ QByteArray encoderSettings(const QString& file)
 // timed as the command line is: process start, set-up and the whole conversion.
 int convertAlone(const QString& src, const QString& out)
 {
-    void* cfg = wyc_cfg_create();
-    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
-    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
-    wyc_cfg_set_video_size(cfg, 1280, 720);
-    wyc_cfg_set_video_bitrate(cfg, 2500000);
-    wyc_cfg_set_audio_bitrate(cfg, 128000);
-    wyc_cfg_set_audio_channels(cfg, 2);
-    wyc_cfg_set_audio_sample_rate(cfg, 48000);
-    const bool ok = runJob(false, src, out, "mp4", cfg);
+    void* cfg = h264AacCfg(1280, 720, 2500000);
+    const bool ok = cfg && runJob(false, src, out, "mp4", cfg);
     wyc_cfg_release(cfg);
     return ok ? 0 : 1;
 }
@@ -92,23 +85,19 @@ int convertAlone(const QString& src, const QString& out)
 
 int main(int argc, char** argv)
 {
-    // The library's side of the remux, in a process of its own: source, output.
-    if (argc == 4 && std::strcmp(argv[1], "--remux-child") == 0) {
+    // The library's side of the remux or of the transcode, in a process of its own: source,
+    // output.
+    const bool remux = argc == 4 && std::strcmp(argv[1], "--remux-child") == 0;
+    if (remux || (argc == 4 && std::strcmp(argv[1], "--convert") == 0)) {
         wyc_global_init(1, 1);
         av_log_set_level(AV_LOG_ERROR);
-        return runJob(true, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), "mp4",
-                      nullptr)
-                   ? 0
-                   : 1;
+        const QString src = QString::fromLocal8Bit(argv[2]), out = QString::fromLocal8Bit(argv[3]);
+        if (remux)
+            return runJob(true, src, out, "mp4", nullptr) ? 0 : 1;
+        return convertAlone(src, out);
     }
     QCoreApplication app(argc, argv);
     Options options;
-    const QStringList convert = options.rest();
-    if (convert.size() == 3 && convert[0] == "--convert") {
-        wyc_global_init(1, 1);
-        av_log_set_level(AV_LOG_ERROR);
-        return convertAlone(convert[1], convert[2]);
-    }
     const QString work = options.text("--work", QDir::temp().filePath("bench_wycodec"));
     const int remuxMb = options.number("--remux-mb", 1024);
     const int seconds = options.number("--seconds", 20);

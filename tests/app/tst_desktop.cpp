@@ -48,51 +48,8 @@
 
 namespace
 {
-using Maker = std::function<QWidget*()>;
-
-struct Window {
-    const char* name;
-    Maker make;
-};
-
-QZQMessageBox* messageBox()
-{
-    auto* box = new QZQMessageBox;
-    box->setButtonStyle(QZQMessageBox::YesNoStyle);
-    box->creatStyleButton();
-    box->setMessage("Stop converting?");
-    return box;
-}
-
-// The windows the shadow band checks cover come first, then every other window of the
-// program that opens on its own.
+// The windows the shadow band checks cover: the first of the program's windows.
 const int kBandWindows = 5;
-const QList<Window>& windows()
-{
-    static const QList<Window> all{
-        {"main window", [] { return new MainWindow; }},
-        {"about", [] { return new QAboutDlg; }},
-        {"close choice", [] { return new QShowCloseDlg; }},
-        {"preferences", [] { return new QPreferencesDlg; }},
-        {"message box", [] { return messageBox(); }},
-        {"format", [] { return new FormatWidget; }},
-        {"output settings", [] { return new QSettingDlg; }},
-        {"history", [] { return new QConvertedDlg; }},
-        {"delete question", [] { return new AskMessageDlg; }},
-        {"import progress", [] { return new QLoadingDlg; }},
-        {"import failures", [] { return new QFailurePromptedDlg; }},
-        {"disc load settings", [] { return new QDVDLoadSettingDlg; }},
-        {"disc checked", [] { return new QCheckedDVDDlg; }},
-        {"disc plug-ins", [] { return new QDVDPluginsTipDlg; }},
-        {"edit tip", [] { return new QEditTipDlg; }},
-        {"save to", [] { return new QSaveFileDlg; }},
-        {"lossless", [] { return new QShowIsLosslassDlg; }},
-        {"common message", [] { return new QMessageCommonDlg; }},
-        {"player", [] { return new QPlayDlg; }},
-        {"edit player", [] { return new QVEPlayerDlg; }},
-    };
-    return all;
-}
 
 // The window as the screen shows it, band included.
 QImage onScreen(QWidget* w)
@@ -147,19 +104,6 @@ bool isRowAfter(const QRect& a, const QRect& b)
     return b.top() > a.center().y();
 }
 
-// The focus chain from `first` by Tab until it comes round.
-QList<QWidget*> tabChain(QWidget* window, QWidget* first)
-{
-    QList<QWidget*> chain;
-    first->setFocus(Qt::TabFocusReason);
-    for (QWidget* w = QApplication::focusWidget(); w && !chain.contains(w) && chain.size() < 60;
-         w = QApplication::focusWidget()) {
-        chain << w;
-        QTest::keyClick(window, Qt::Key_Tab);
-    }
-    return chain;
-}
-
 QRect placed(QWidget* window, QWidget* w)
 {
     return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
@@ -195,10 +139,10 @@ private slots:
     {
         QFETCH(int, index);
         QVERIFY(!NativeWindow::compositingActive());
-        std::unique_ptr<QWidget> w(windows()[index].make());
+        std::unique_ptr<QWidget> w(programWindows()[index].make());
         showOver(w.get());
         const QImage shot = onScreen(w.get());
-        shot.save(shotPath(QString("desktop-plain-%1").arg(windows()[index].name)));
+        shot.save(shotPath(QString("desktop-plain-%1").arg(programWindows()[index].name)));
         // No black where the shadow would be, and what lies below shows at the edge.
         const Band b = band(shot, 8);
         QVERIFY2(b.black == 0, qPrintable(QString("%1 black band pixels").arg(b.black)));
@@ -219,23 +163,23 @@ private slots:
                 return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(NativeWindow::compositingActive(), 60000);
-        std::unique_ptr<QWidget> w(windows()[index].make());
+        std::unique_ptr<QWidget> w(programWindows()[index].make());
         showOver(w.get());
         // The manager draws the window with its shadow over the white below.
         QImage shot;
         QTRY_VERIFY_WITH_TIMEOUT((shot = onScreen(w.get()), band(shot, 4).shaded > 0), 60000);
-        shot.save(shotPath(QString("desktop-composited-%1").arg(windows()[index].name)));
+        shot.save(shotPath(QString("desktop-composited-%1").arg(programWindows()[index].name)));
         QCOMPARE(band(shot, 8).black, 0);
     }
 
     // A window opens with the keys off its title bar: its first control in reading order is
     // the close button, where a Space typed at once would close or ask to quit. The main
     // window opens with them on the list.
-    void firstFocusOffTheTitleBar_data() { windowRows(windows().size()); }
+    void firstFocusOffTheTitleBar_data() { windowRows(programWindows().size()); }
     void firstFocusOffTheTitleBar()
     {
         QFETCH(int, index);
-        std::unique_ptr<QWidget> w(windows()[index].make());
+        std::unique_ptr<QWidget> w(programWindows()[index].make());
         showOver(w.get());
         QWidget* first = QApplication::focusWidget();
         QVERIFY(first);
@@ -360,7 +304,7 @@ private slots:
     void dialogsTabInReadingOrder()
     {
         QFETCH(int, index);
-        std::unique_ptr<QWidget> w(windows()[index].make());
+        std::unique_ptr<QWidget> w(programWindows()[index].make());
         auto* dlg = qobject_cast<QDialog*>(w.get());
         QVERIFY(dlg);
         showOver(dlg);
@@ -503,7 +447,7 @@ private:
     {
         QTest::addColumn<int>("index");
         for (int i = 0; i < count; ++i)
-            QTest::newRow(windows()[i].name) << i;
+            QTest::newRow(programWindows()[i].name) << i;
     }
 
     static QString shotPath(const QString& name)

@@ -167,17 +167,31 @@ private slots:
     void settingsFilesUnwritable()
     {
         QFETCH(bool, readOnly);
-        // Undone however the test ends, so that the scratch folder can go.
-        struct Immutable {
-            QString path;
-            ~Immutable()
+        // Undone however the test ends (a failed check returns early), so that the scratch
+        // folder can go and the next test finds its own settings.
+        struct Restore {
+            QString immutable; // as root, the folder made immutable
+            QString readOnly;  // the folder made read-only
+            bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+            QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+            void now()
             {
-                if (!path.isEmpty() && geteuid() == 0)
-                    QProcess::execute("chattr", {"-i", path});
+                // The permissions of an immutable folder do not change: that goes first.
+                if (!immutable.isEmpty())
+                    QProcess::execute("chattr", {"-i", immutable});
+                if (!readOnly.isEmpty())
+                    QFile::setPermissions(readOnly,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                immutable.clear();
+                readOnly.clear();
+                if (hadDataHome)
+                    qputenv("XDG_DATA_HOME", dataHome);
+                else
+                    qunsetenv("XDG_DATA_HOME");
             }
-        } immutable;
+            ~Restore() { now(); }
+        } restore;
         const QString data = TestMedia::scratchDir(readOnly ? "read-only-data" : "folder-data");
-        const QByteArray old = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
         const QString folder = QIAnyUtil::getAppDataPath();
         QVERIFY(QDir().mkpath(folder));
@@ -188,19 +202,21 @@ private slots:
             // Settings a run before stored: they are still read.
             writeFile(files[0],
                       "<ROOTITEM><OutPut_path path_value=\"/home/me/Films/\"/></ROOTITEM>");
+            restore.readOnly = folder;
             QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
             // Root writes past permission bits: the folder is made immutable as well.
-            immutable.path = folder;
-            if (geteuid() == 0 && QProcess::execute("chattr", {"+i", folder}) != 0) {
-                immutable.path.clear();
-                qputenv("XDG_DATA_HOME", old);
-                QSKIP("root writes into a read-only folder, and chattr cannot stop it here");
+            if (geteuid() == 0) {
+                if (QProcess::execute("chattr", {"+i", folder}) != 0)
+                    QSKIP("root writes into a read-only folder, and chattr cannot stop it here");
+                restore.immutable = folder;
             }
         } else {
             for (const QString& f : files)
                 QVERIFY(QDir().mkpath(f));
         }
         const QStringList before = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        const QByteArray stored = readOnly ? readAll(files[0]) : QByteArray();
+        QCOMPARE(stored.isEmpty(), !readOnly);
         QVideoSettingXml::checkStoredFiles();
         QVERIFY(QVideoSettingXml::filesUnwritable());
         QVERIFY(QVideoSettingXml::inMemoryOnly());
@@ -232,8 +248,8 @@ private slots:
         for (const QString& f : files)
             QCOMPARE(QFileInfo(f).isDir(), !readOnly);
         if (readOnly)
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_DATA_HOME", old);
+            QCOMPARE(readAll(files[0]), stored);
+        restore.now();
         QVERIFY(!QVideoSettingXml::filesUnwritable());
     }
 };

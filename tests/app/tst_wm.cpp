@@ -51,20 +51,6 @@
 
 namespace
 {
-struct Walked {
-    const char* name;
-    std::function<QDialog*()> make;
-};
-
-QZQMessageBox* yesNoBox()
-{
-    auto* box = new QZQMessageBox;
-    box->setButtonStyle(QZQMessageBox::YesNoStyle);
-    box->creatStyleButton();
-    box->setMessage("Stop converting?");
-    return box;
-}
-
 // The format dialog as the main window opens it: the settings panel shown, "Customized".
 FormatWidget* formatPanel()
 {
@@ -75,35 +61,23 @@ FormatWidget* formatPanel()
     return f;
 }
 
-// Every dialog of the program that a user opens, but the editing dialog (walked per tab).
-const QList<Walked>& dialogs()
+// Every dialog of the program that a user opens, but the editing dialog (walked per tab): the
+// program's windows that are dialogs, then those only another dialog opens.
+const QList<ProgramWindow>& dialogs()
 {
-    static const QList<Walked> all{
-        {"about", [] { return new QAboutDlg; }},
-        {"close choice", [] { return new QShowCloseDlg; }},
-        {"preferences", [] { return new QPreferencesDlg; }},
-        {"message box", [] { return yesNoBox(); }},
-        {"format", [] { return new FormatWidget; }},
-        {"format with its settings panel", [] { return formatPanel(); }},
-        {"history", [] { return new QConvertedDlg; }},
-        {"delete question", [] { return new AskMessageDlg; }},
-        {"import progress", [] { return new QLoadingDlg; }},
-        {"import failures", [] { return new QFailurePromptedDlg; }},
-        {"disc load settings", [] { return new QDVDLoadSettingDlg; }},
-        {"disc checked", [] { return new QCheckedDVDDlg; }},
-        {"disc plug-ins", [] { return new QDVDPluginsTipDlg; }},
-        {"edit tip", [] { return new QEditTipDlg; }},
-        {"save to", [] { return new QSaveFileDlg; }},
-        {"lossless", [] { return new QShowIsLosslassDlg; }},
-        {"common message", [] { return new QMessageCommonDlg; }},
-        {"message with a link", [] { return new QZQMessageDlg; }},
-        {"player", [] { return new QPlayDlg; }},
-        {"edit player", [] { return new QVEPlayerDlg; }},
-        {"watermark text", [] { return new QWatermartTextSettingDlg; }},
-        {"subtitle style", [] { return new QSubtitleSettingDlg; }},
-        {"snapshot settings", [] { return new QCaptureSettingDlg; }},
-        {"opacity", [] { return new QMessageOpacityForm; }},
-    };
+    static const QList<ProgramWindow> all = [] {
+        QList<ProgramWindow> list;
+        for (const ProgramWindow& w : programWindows())
+            if (w.dialog)
+                list << w;
+        list << ProgramWindow{"format with its settings panel", [] { return formatPanel(); }, true}
+             << ProgramWindow{"message with a link", [] { return new QZQMessageDlg; }, true}
+             << ProgramWindow{"watermark text", [] { return new QWatermartTextSettingDlg; }, true}
+             << ProgramWindow{"subtitle style", [] { return new QSubtitleSettingDlg; }, true}
+             << ProgramWindow{"snapshot settings", [] { return new QCaptureSettingDlg; }, true}
+             << ProgramWindow{"opacity", [] { return new QMessageOpacityForm; }, true};
+        return list;
+    }();
     return all;
 }
 
@@ -211,10 +185,12 @@ private slots:
     void walkByKeyboard()
     {
         QFETCH(int, index);
-        std::unique_ptr<QDialog> dlg(dialogs()[index].make());
-        showActive(dlg.get());
-        walk(dlg.get());
-        escape(dlg.get());
+        std::unique_ptr<QWidget> window(dialogs()[index].make());
+        auto* dlg = qobject_cast<QDialog*>(window.get());
+        QVERIFY(dlg);
+        showActive(dlg);
+        walk(dlg);
+        escape(dlg);
     }
 
     // The editing dialog on each tab: the tab picked by Tab and Space, as the keyboard does.
@@ -305,12 +281,7 @@ private:
     {
         const State before = stateOf(dlg);
         Presses presses(dlg);
-        QList<QWidget*> chain;
-        for (QWidget* w = QApplication::focusWidget();
-             w && !chain.contains(w) && chain.size() < 120; w = QApplication::focusWidget()) {
-            chain << w;
-            QTest::keyClick(w, Qt::Key_Tab);
-        }
+        QList<QWidget*> chain = tabChain(nullptr, nullptr, 120);
         // The round: from where Tab came back to (a dialog with no control to open on holds
         // the keys itself until the first Tab, and never again).
         chain = chain.mid(qMax(0, chain.indexOf(QApplication::focusWidget())));

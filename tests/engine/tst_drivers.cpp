@@ -128,6 +128,15 @@ class TestDrivers : public QObject
     QString m_out;
 
     void useMp4() { m_setting = EngineItems::mp4Setting(); }
+    // Sound alone into `format` (the muxer's name) with the extension `ext`.
+    void useAudio(const QString& format, const QString& ext, int codec)
+    {
+        m_setting.bOnlyAudio = true;
+        m_setting.VCodecsId = -1;
+        m_setting.fileFormat = format;
+        m_setting.fileExtend = ext;
+        m_setting.ACodecsId = codec;
+    }
 
 private slots:
     void initTestCase()
@@ -254,11 +263,7 @@ private slots:
         QFETCH(QString, ext);
         QFETCH(int, codec);
         QFETCH(QString, coverKey);
-        m_setting.bOnlyAudio = true;
-        m_setting.VCodecsId = -1;
-        m_setting.fileFormat = ext == "m4a" ? "ipod" : "mp3";
-        m_setting.fileExtend = ext;
-        m_setting.ACodecsId = codec;
+        useAudio(ext == "m4a" ? "ipod" : "mp3", ext, codec);
         ZqVideoConvertItem* item = probeItem(source);
         QVERIFY(item);
         item->m_editConfig.m_audioTag.m_composer = "Composer Ü";
@@ -305,13 +310,8 @@ private slots:
         QVERIFY(!source.isEmpty());
         QVERIFY(!probeJson(source).value("format").toObject().value("tags").toObject().contains(
             "title"));
-        if (ext == "mp3") {
-            m_setting.bOnlyAudio = true;
-            m_setting.VCodecsId = -1;
-            m_setting.fileFormat = "mp3";
-            m_setting.fileExtend = "mp3";
-            m_setting.ACodecsId = 0x15001;
-        }
+        if (ext == "mp3")
+            useAudio("mp3", "mp3", 0x15001);
         ZqVideoConvertItem* item = probeItem(source);
         QVERIFY(item);
         const QString out = convertAlone(item);

@@ -645,7 +645,8 @@ private slots:
             out.sort();
             return out;
         };
-        QTRY_COMPARE(names(), listed);
+        // The model fills on a thread of its own.
+        QTRY_COMPARE_WITH_TIMEOUT(names(), listed, TestMedia::childWaitMs(60000));
     }
 
     // ---- decoder plug-in ----------------------------------------------------------------

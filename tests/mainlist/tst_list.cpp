@@ -4,6 +4,7 @@
 
 #include <wycodec.h>
 
+#include "DistinctClips.h"
 #include "ListFixtures.h"
 #include "PlatformServices.h"
 #include "QCheckedDVDDlg.h"
@@ -35,6 +36,7 @@
 #include <QTextEdit>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -660,33 +662,8 @@ private slots:
     void importProgressFollowsRows()
     {
         const int n = 40;
-        const QString dir = TestMedia::scratchDir("distinct");
-        // One-second clips cut from one run of a test picture: each file its own.
-        const TestMedia::RunResult cut =
-            TestMedia::run("ffmpeg", {"-v",
-                                      "error",
-                                      "-y",
-                                      "-f",
-                                      "lavfi",
-                                      "-i",
-                                      QString("testsrc2=size=160x120:rate=10:duration=%1").arg(n),
-                                      "-c:v",
-                                      "libx264",
-                                      "-preset",
-                                      "ultrafast",
-                                      "-g",
-                                      "10",
-                                      "-f",
-                                      "segment",
-                                      "-segment_time",
-                                      "1",
-                                      "-reset_timestamps",
-                                      "1",
-                                      dir + "/clip_%03d.mp4"});
-        QCOMPARE(cut.exitCode, 0);
-        QStringList paths;
-        for (const QString& name : QDir(dir).entryList({"clip_*.mp4"}, QDir::Files, QDir::Name))
-            paths << dir + "/" + name;
+        const QStringList paths = TestMedia::distinctClips(
+            TestMedia::scratchDir("distinct"), n, "160x120", TestMedia::childWaitMs(kRunMs));
         QCOMPARE(paths.size(), n);
 
         std::mutex lock;
@@ -729,7 +706,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return probing.load(); }, kRunMs));
         {
             std::unique_lock<std::mutex> l(lock);
-            changed.wait(l, [&] { return probed; });
+            QVERIFY2(changed.wait_for(l, std::chrono::milliseconds(TestMedia::childWaitMs(kRunMs)),
+                                      [&] { return probed; }),
+                     "the import never finished probing");
         }
         QVERIFY(QTest::qWaitFor([this] { return !m_list->isImportRunning(); }, kRunMs));
         QCOMPARE(int(m_list->barManager()->bars().size()), n);

@@ -111,6 +111,17 @@ QPair<QString, QString> rowOutputs(const QString& prefix, const QString& ext)
     return {base + "." + ext, base + "_ffmpeg." + ext};
 }
 
+// ffmpeg's own copy of `source` into `peer`: `options` before the input (a seek), `maps` (and any
+// other output option) after it.
+bool ffmpegCopy(const QString& source, const QString& format, const QString& peer,
+                const QStringList& maps = {}, const QStringList& options = {})
+{
+    return TestMedia::run("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + options +
+                                        QStringList{"-i", source} + maps +
+                                        QStringList{"-c", "copy", "-f", format, peer})
+               .exitCode == 0;
+}
+
 // Runs a lossless job over [start, start + length) µs of the source (0: to the end):
 // 1 completed, 0 stopped (reason in *error).
 int copyRange(const QString& src, const QString& out, const QString& format, void* cfg,
@@ -176,9 +187,7 @@ private slots:
         QFETCH(QString, ext);
         QVERIFY(!source.isEmpty());
         const auto [out, peer] = rowOutputs("", ext);
-        QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", source, "-map",
-                                          "0:v", "-map", "0:a", "-c", "copy", "-f", format, peer})
-                    .exitCode == 0);
+        QVERIFY(ffmpegCopy(source, format, peer, {"-map", "0:v", "-map", "0:a"}));
         if (source.contains("pts_before_dts"))
             QVERIFY(ptsBeforeDts(source) > 0); // the fault is in the fixture
 
@@ -230,10 +239,8 @@ private slots:
         QFETCH(double, keyFrame);
         QVERIFY(!source.isEmpty());
         const auto [out, peer] = rowOutputs("range_", ext);
-        QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-ss", "1", "-i", source,
-                                          "-t", "0.8", "-map", "0:v", "-map", "0:a", "-c", "copy",
-                                          "-f", format, peer})
-                    .exitCode == 0);
+        QVERIFY(ffmpegCopy(source, format, peer, {"-t", "0.8", "-map", "0:v", "-map", "0:a"},
+                           {"-ss", "1"}));
         QString error;
         QVERIFY2(copyRange(source, out, format, nullptr, 1000000, 800000, &error) == 1,
                  qPrintable(error));
@@ -291,9 +298,7 @@ private slots:
         QFETCH(QString, ext);
         QVERIFY(!source.isEmpty());
         const auto [out, peer] = rowOutputs("sar_", ext);
-        QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", source, "-c",
-                                          "copy", "-f", format, peer})
-                    .exitCode == 0);
+        QVERIFY(ffmpegCopy(source, format, peer));
         const QString expected =
             probeStreams(peer, "video")[0].toObject().value("sample_aspect_ratio").toString();
         // The fault is in the fixture: the pictures disagree with the container.
@@ -331,9 +336,7 @@ private slots:
                                "-c:v", "libx264", "-preset", "ultrafast", "-g", "25"});
         QVERIFY(!bare.isEmpty());
         const auto [out, peer] = rowOutputs("bare_", ext);
-        QVERIFY(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", bare, "-c", "copy",
-                                          "-f", format, peer})
-                    .exitCode == 0);
+        QVERIFY(ffmpegCopy(bare, format, peer));
         QString error;
         QVERIFY2(copyRange(bare, out, format, nullptr, 0, 0, &error) == 1, qPrintable(error));
         QCOMPARE(TestMedia::packetHashes(out, "v"), TestMedia::packetHashes(peer, "v"));

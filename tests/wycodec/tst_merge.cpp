@@ -685,8 +685,9 @@ private slots:
         QVERIFY2(qAbs((earliestV - a[firstA].pts) - (earliestSrcV - srcA[0].pts)) <= 0.0015,
                  "the second part's sound moved against its pictures");
 
-        // ffmpeg's concat of its own copy of the range: the first part's sound stops short of
-        // its pictures, and its last sound packet lasts over the gap.
+        // As long as ffmpeg's concat of its own copy of the range and the whole source (whose
+        // sound stops short of the first part's pictures and leaves a gap there instead): the
+        // second part starts where ffmpeg's does, within one frame.
         const QString range = dir + "/end_trimmed_range." + ext;
         const QString whole = dir + "/end_trimmed_whole." + ext;
         for (const QString& part : {range, whole})
@@ -697,16 +698,11 @@ private slots:
                         .exitCode == 0);
         const QString model = dir + "/end_trimmed_ffmpeg." + ext;
         QVERIFY(concatByFfmpeg(model, {range, whole}));
-        const QVector<Packet> modelA = packets(model, "a");
-        double longest = 0, gap = 0;
-        for (int i = 0; i + 1 < modelA.size(); ++i) {
-            longest = qMax(longest, modelA[i].duration);
-            gap = qMax(gap, modelA[i + 1].pts - modelA[i].pts - audioFrame);
-        }
-        qInfo("ffmpeg's concat: longest sound packet %.4f s, largest gap %.4f s; merged %.4f s, "
-              "ffmpeg %.4f s",
-              longest, gap, mergeDurationOf(out) - startOf(out),
-              mergeDurationOf(model) - startOf(model));
+        const double length = mergeDurationOf(out) - startOf(out);
+        const double byFfmpeg = mergeDurationOf(model) - startOf(model);
+        qInfo("merged %.4f s, ffmpeg's concat %.4f s", length, byFfmpeg);
+        QVERIFY2(qAbs(length - byFfmpeg) <= kFrame,
+                 qPrintable(QString("%1 s, ffmpeg %2 s").arg(length).arg(byFfmpeg)));
     }
 
     // A lossless merge into a container with edit lists shows each source as it shows

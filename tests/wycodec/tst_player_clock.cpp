@@ -163,6 +163,15 @@ struct Shown {
         std::lock_guard<std::mutex> lock(m);
         return indices.size();
     }
+    // Waits until the first picture from `from` on is `index`, or there is one after it (the
+    // first may have been on its way before `from` was taken).
+    bool waitForFirst(int index, size_t from)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
+            return indices.size() > from + 1 || (indices.size() > from && indices[from] == index);
+        });
+    }
     // Waits for a picture numbered `index` or later among those from `from` on.
     bool waitFor(int index, size_t from = 0)
     {
@@ -451,6 +460,7 @@ private slots:
             const bool returnedWhileHeld = stop.returned();
             const State stateWhileHeld = p.state();
             const int64_t clockWhileHeld = p.playTime(), videoWhileHeld = p.videoTime();
+            const size_t before = shown.count();
             gate.open();
             const bool ok = stop.finish();
             QVERIFY2(returnedWhileHeld, "the stop waited for the decoding thread");
@@ -459,7 +469,6 @@ private slots:
             QCOMPARE(clockWhileHeld, int64_t(0));
             QCOMPARE(videoWhileHeld, int64_t(0));
 
-            const size_t before = shown.count();
             if (then == "show") {
                 QVERIFY(p.show());
             } else if (then == "play") {
@@ -468,9 +477,14 @@ private slots:
                 QVERIFY(p.step(1));
                 QCOMPARE(p.videoTime(), int64_t(expected) * 40000);
             }
-            QVERIFY(shown.waitFor(0, before));
+            QVERIFY(shown.waitForFirst(expected, before));
             std::lock_guard<std::mutex> lock(shown.m);
-            QCOMPARE(shown.indices[before], expected);
+            // One picture may have been on its way to the callback as the stop was asked for;
+            // the next one is the first after the stop.
+            size_t i = before;
+            if (shown.indices[i] != expected)
+                ++i;
+            QCOMPARE(shown.indices[i], expected);
         }
     }
 
