@@ -553,6 +553,7 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     m_current = best.clone();
     ++m_currentSeq;
     m_foundTarget = target;
+    m_foundMode = mode;
     m_currentFresh = m_current && (showLanding || m_current.t != target);
     m_position = pos;
     if (m_state == State::Playing)
