@@ -73,7 +73,6 @@ struct CopyRun {
     std::deque<AVPacket*> early; // not video, read before the cut, in reading order
     size_t heldBytes = 0;
     std::vector<int64_t> firstUs, firstDtsUs; // per copy: earliest time held, from base
-    std::vector<int64_t> untimedNext;         // per copy, for a bare stream: the next time
 
     // A range that ends inside the source ends its pictures by decoding time, so the last
     // ones show past the end; in a merge the next source starts after them. The sound then
@@ -162,15 +161,14 @@ struct CopyRun {
 
     // A bare stream (raw H.264) has no times: its packets follow each other by their
     // durations, or by the frame rate, from 0. Presentation times stay unknown where
-    // pictures are reordered.
+    // pictures are reordered. fillDecodingTime moves the next time on.
     void stamp(AVPacket* pkt, const AVStream* st, int s)
     {
-        int64_t& next = untimedNext[size_t(s)];
+        const int64_t next = nextDts[size_t(s)] == AV_NOPTS_VALUE ? 0 : nextDts[size_t(s)];
         pkt->duration = packetStep(pkt, st);
         pkt->dts = next;
         if (st->codecpar->video_delay == 0)
             pkt->pts = next;
-        next += std::max<int64_t>(pkt->duration, 0);
     }
 
     // Sound read before the first key frame may belong after it (a muxer writes it
@@ -412,7 +410,6 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     run.soundToPictures = soundToPictures;
     run.firstUs.assign(streams.size(), AV_NOPTS_VALUE);
     run.firstDtsUs.assign(streams.size(), AV_NOPTS_VALUE);
-    run.untimedNext.assign(streams.size(), 0);
     run.timeline.open(ctx);
     for (size_t i = 0; i < streams.size(); ++i)
         run.slot[size_t(streams[i])] = int(i);
