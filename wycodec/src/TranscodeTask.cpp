@@ -57,7 +57,6 @@ struct TranscodeTask::Impl {
     int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE; // for frames without a time
     int64_t videoFrames = 0; // handed to the encoder; the edit thread's until joined
     int64_t audioFrames = 0;
-    int64_t picturesIn = 0; // decoded pictures of the range; task thread
     Timeline timeline;
     ReadAhead ahead; // what the seek to the range start read
     AVPacket* pkt = nullptr;
@@ -561,7 +560,6 @@ int TranscodeTask::Impl::decode(OutputFile& out, bool video, const AVPacket* pac
         if (usable && !done) {
             if (t >= int64_t(start))
                 position = std::max<int64_t>(position.load(), t - int64_t(start));
-            picturesIn += video;
             r = video ? renderVideo(out, t) : holdAudio(out, t);
         }
         av_frame_unref(frame);
@@ -659,8 +657,9 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop,
     if (r >= 0 && result == TaskEnd::Completed)
         r = d.checkWritten();
     // A lone picture with sound (a one-frame clip, a range after the last picture) is held
-    // while the sound plays. The edit thread has ended: its count is final.
-    const bool lone = d.picturesIn == 1 || d.videoFrames == 1;
+    // while the sound plays. The edit thread has ended: its count is final. A range that
+    // decoded one picture gets one frame of it (the renderer's flush).
+    const bool lone = d.videoFrames == 1;
     if (r >= 0 && result == TaskEnd::Completed && (padToAlign || (lone && d.audioOn)))
         r = d.align(out);
     if (r < 0) {
