@@ -276,10 +276,7 @@ int TranscodeTask::Impl::begin(OutputFile& out)
     timeline.open(ctx);
     // Streams without times (bare elementary streams) cannot seek by time: they are
     // read from the start and timed by their frame rate.
-    const int leadIndex = videoOn ? sel.video : audioOn ? sel.audio : -1;
-    const bool timed = leadIndex >= 0 && ctx->streams[leadIndex]->start_time != AV_NOPTS_VALUE &&
-                       !(ctx->iformat->flags & AVFMT_NOTIMESTAMPS);
-    if (start > 0 && timed)
+    if (start > 0 && streamHasTimes(ctx, videoOn ? sel.video : audioOn ? sel.audio : -1))
         seekToKeyBefore(ctx, videoOn ? sel.video : -1, origin + int64_t(start), ahead);
     return pkt && frame && heldAudio && turned ? 0
                                                : fail("convert: out of memory", AVERROR(ENOMEM));

@@ -176,10 +176,9 @@ struct CopyRun {
     int holdEarly(const AVPacket* pkt)
     {
         constexpr size_t kMostEarly = 1000;
-        AVPacket* copy = av_packet_clone(pkt);
-        if (!copy)
-            return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
-        early.push_back(copy);
+        const int r = clonePacket(pkt, early);
+        if (r < 0)
+            return r;
         if (early.size() > kMostEarly) { // long before any key frame: too early to keep
             av_packet_free(&early.front());
             early.pop_front();
@@ -240,10 +239,9 @@ struct CopyRun {
             finish(s);
             return 0;
         }
-        AVPacket* copy = av_packet_clone(pkt);
-        if (!copy)
-            return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
-        pastEnd.emplace_back(copy, t);
+        const int r = clonePacket(pkt, pastEnd, t);
+        if (r < 0)
+            return r;
         // Pictures that never end: the sound stops at the range end after all.
         if (pastEnd.size() >= kMostWaiting) {
             videoEnd = INT64_MIN;
@@ -298,13 +296,24 @@ struct CopyRun {
         return r;
     }
 
-    int hold(AVPacket* pkt, int s, int64_t t)
+    // A reference to the packet at the end of `queue`, with `more` beside it where the queue
+    // keeps more. Negative when out of memory.
+    template <typename Queue, typename... More>
+    int clonePacket(const AVPacket* pkt, Queue& queue, More... more)
     {
         AVPacket* copy = av_packet_clone(pkt);
         if (!copy)
             return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
-        held.push_back(copy);
-        heldBytes += size_t(std::max(copy->size, 0));
+        queue.emplace_back(copy, more...);
+        return 0;
+    }
+
+    int hold(AVPacket* pkt, int s, int64_t t)
+    {
+        const int r = clonePacket(pkt, held);
+        if (r < 0)
+            return r;
+        heldBytes += size_t(std::max(pkt->size, 0));
         const AVStream* st = in.ctx->streams[pkt->stream_index];
         int64_t& first = firstUs[size_t(s)];
         first = first == AV_NOPTS_VALUE ? t - base : std::min(first, t - base);
@@ -427,9 +436,7 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     else if (!pkt)
         r = setError(&run.err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
     // Without times (a bare video stream), the key frame before the start cannot be sought.
-    if (r >= 0 && start > 0 && sel.video >= 0 &&
-        (ctx->streams[sel.video]->start_time == AV_NOPTS_VALUE ||
-         (ctx->iformat->flags & AVFMT_NOTIMESTAMPS)))
+    if (r >= 0 && start > 0 && sel.video >= 0 && !streamHasTimes(ctx, sel.video))
         r = setError(&run.err, "copy: a stream without time stamps is copied from its start only")
                 ? 0
                 : AVERROR(EINVAL);

@@ -51,6 +51,14 @@ private:
     size_t m_bytes = 0;
 };
 
+// Whether stream `index` has times to seek by; a bare elementary stream (raw H.264) has
+// none and is read from its start.
+inline bool streamHasTimes(const AVFormatContext* ctx, int index)
+{
+    return index >= 0 && ctx->streams[index]->start_time != AV_NOPTS_VALUE &&
+           !(ctx->iformat->flags & AVFMT_NOTIMESTAMPS);
+}
+
 // Seeks stream `index` (< 0: by time alone) backwards to the key frame at or before `us`
 // (µs on the file's timeline); with a stream, av_seek_frame where the search fails.
 int seekStreamBackward(AVFormatContext* ctx, int index, int64_t us);
