@@ -258,6 +258,43 @@ private slots:
         QCOMPARE(differing(preview, output), 0);
     }
 
+    // A stopped player asked again for the target whose picture it has found keeps that
+    // picture and decodes nothing again: the original callback, which has the picture, is
+    // not handed it a second time. Between two pictures, the one found lies before the target.
+    void stoppedSeekAgainDecodesNothing_data()
+    {
+        QTest::addColumn<wyc_time>("target");
+        QTest::addColumn<int>("picture");
+        QTest::newRow("on a picture") << 12 * kPreviewFrameUs << 12;
+        QTest::newRow("halfway: the picture before")
+            << 12 * kPreviewFrameUs + kPreviewFrameUs / 2 << 12;
+        QTest::newRow("next one within half a frame")
+            << 12 * kPreviewFrameUs + kPreviewFrameUs * 3 / 4 << 13;
+    }
+    void stoppedSeekAgainDecodesNothing()
+    {
+        QFETCH(wyc_time, target);
+        QFETCH(int, picture);
+        Edited edited, original; // outlive the player that calls into them
+        PlayerTestUtil::Player p;
+        QVERIFY(wyc_player_set_video_frame_callback(p.h, &Edited::cb, &edited));
+        QVERIFY(wyc_player_set_original_video_frame_callback(p.h, &Edited::cb, &original));
+        QCOMPARE(wyc_player_open(p.h, rampClip().constData(), 320, 240, 0, 0), 1);
+        const auto refresh = [&] { return wyc_player_refresh_video_frame(p.h) == 1; };
+        QCOMPARE(wyc_player_seek(p.h, target), 1);
+        QVERIFY(!next(edited, [&] { return wyc_player_show_video_frame(p.h) == 1; }).isEmpty());
+        // The edited picture alone, after the show's original one.
+        QVERIFY(!next(edited, refresh).isEmpty());
+        const int originals = original.seen();
+        QVERIFY(originals > 0);
+
+        QCOMPARE(wyc_player_seek(p.h, target), 1);
+        QVERIFY(!next(edited, refresh).isEmpty());
+        QVERIFY(!next(edited, refresh).isEmpty());
+        QCOMPARE(original.seen(), originals);
+        QCOMPARE(wyc_player_get_video_time(p.h), wyc_time(picture * kPreviewFrameUs));
+    }
+
     // An effect or frame overlay applied while playing is on the next picture shown; only
     // the user's own picture is read in the background.
     void overlaysShowOnTheNextPicture()

@@ -5,29 +5,21 @@
 #include <limits>
 #include <unistd.h>
 
+#include "mp4_boxes.h"
+
 namespace wyc
 {
 namespace
 {
 
 using Bytes = std::vector<uint8_t>;
-
-constexpr uint32_t fourcc(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
-           uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3]));
-}
+using mp4::Box;
+using mp4::childBoxes;
+using mp4::fourcc;
+using mp4::readBe;
 
 // A movie box larger than this is no file of ours.
 constexpr uint64_t kMostMoov = uint64_t(512) << 20;
-
-uint64_t readBe(const uint8_t* p, int bytes)
-{
-    uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = v << 8 | p[i];
-    return v;
-}
 
 void writeBe(uint8_t* p, int bytes, uint64_t v)
 {
@@ -39,36 +31,6 @@ void appendBe(Bytes* b, int bytes, uint64_t v)
 {
     b->resize(b->size() + size_t(bytes));
     writeBe(b->data() + b->size() - size_t(bytes), bytes, v);
-}
-
-struct Box {
-    size_t at = 0, header = 0, size = 0;
-    uint32_t type = 0;
-    size_t body() const { return at + header; }
-};
-
-// The boxes in b[from, to); false when one does not fit.
-bool childBoxes(const Bytes& b, size_t from, size_t to, std::vector<Box>* out)
-{
-    bool ok = true;
-    while (ok && from < to) {
-        ok = to - from >= 8;
-        uint64_t size = ok ? readBe(&b[from], 4) : 0;
-        size_t header = 8;
-        if (ok && size == 1) {
-            ok = to - from >= 16;
-            size = ok ? readBe(&b[from + 8], 8) : 0;
-            header = 16;
-        } else if (size == 0) {
-            size = to - from;
-        }
-        ok = ok && size >= header && size <= to - from;
-        if (ok) {
-            out->push_back({from, header, size_t(size), uint32_t(readBe(&b[from + 4], 4))});
-            from += size_t(size);
-        }
-    }
-    return ok;
 }
 
 // Where a full box's duration is (mvhd, tkhd), and its width; 0 when the box is too short.
@@ -122,13 +84,13 @@ bool rebuildMoov(const Bytes& moov, const Box& top, const std::vector<Mp4TrackEd
                  Bytes* out, std::string* error)
 {
     std::vector<Box> kids;
-    bool ok = childBoxes(moov, top.body(), top.at + top.size, &kids);
+    bool ok = childBoxes(moov.data(), top.body(), top.at + top.size, &kids);
     uint32_t movieScale = 0;
     for (const Box& k : kids)
         if (ok && k.type == fourcc("mvhd")) {
             int w = 0;
             const size_t at = durationField(moov, k, false, &w);
-            movieScale = at ? uint32_t(readBe(&moov[at - 4], 4)) : 0;
+            movieScale = at ? uint32_t(AV_RB32(&moov[at - 4])) : 0;
         }
     if (!ok || movieScale == 0) {
         *error = "edit lists: the movie box cannot be read";
@@ -148,7 +110,7 @@ bool rebuildMoov(const Bytes& moov, const Box& top, const std::vector<Mp4TrackEd
         }
         std::vector<Box> parts;
         const Box* tkhd = nullptr;
-        ok = ok && childBoxes(moov, k.body(), k.at + k.size, &parts);
+        ok = ok && childBoxes(moov.data(), k.body(), k.at + k.size, &parts);
         for (const Box& p : parts)
             tkhd = p.type == fourcc("tkhd") ? &p : tkhd;
         int w = 0;
@@ -157,7 +119,7 @@ bool rebuildMoov(const Bytes& moov, const Box& top, const std::vector<Mp4TrackEd
             *error = "edit lists: a track box cannot be read";
             return false;
         }
-        const uint32_t id = uint32_t(readBe(&moov[durAt - 8], 4));
+        const uint32_t id = uint32_t(AV_RB32(&moov[durAt - 8]));
         const auto t = std::find_if(tracks.begin(), tracks.end(),
                                     [id](const Mp4TrackEdits& e) { return e.trackId == id; });
         Bytes trak;
@@ -229,17 +191,17 @@ bool rewriteMp4EditLists(const std::string& path, const std::vector<Mp4TrackEdit
     while (ok && moovAt < 0 && at + 8 <= fileSize) {
         uint8_t h[16];
         ok = fseeko(f, at, SEEK_SET) == 0 && std::fread(h, 1, 8, f) == 8;
-        uint64_t size = ok ? readBe(h, 4) : 0;
+        uint64_t size = ok ? AV_RB32(h) : 0;
         uint64_t header = 8;
         if (ok && size == 1) {
             ok = std::fread(h + 8, 1, 8, f) == 8;
-            size = readBe(h + 8, 8);
+            size = AV_RB64(h + 8);
             header = 16;
         } else if (size == 0) {
             size = uint64_t(fileSize - at);
         }
         ok = ok && size >= header && size <= uint64_t(fileSize - at);
-        if (ok && readBe(h + 4, 4) == fourcc("moov")) {
+        if (ok && AV_RB32(h + 4) == fourcc("moov")) {
             moovAt = at;
             moovSize = size;
         }
@@ -256,7 +218,7 @@ bool rewriteMp4EditLists(const std::string& path, const std::vector<Mp4TrackEdit
     }
     if (ok) {
         std::vector<Box> top;
-        ok = childBoxes(moov, 0, moov.size(), &top) && top.size() == 1 &&
+        ok = childBoxes(moov.data(), 0, moov.size(), &top) && top.size() == 1 &&
              rebuildMoov(moov, top[0], tracks, &rebuilt, error);
         if (!ok && error->empty())
             *error = "edit lists: the movie box cannot be read";

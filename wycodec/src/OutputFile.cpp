@@ -374,7 +374,18 @@ bool OutputFile::addEncoders(const Settings& s, const Input& in, const Selection
     // settings ask for, pictures without a source of the settings' size.
     const bool blankVideo = everyKindAsked && sel.video < 0 && s.videoCodec != WYC_CODEC_NONE &&
                             s.width > 0 && s.height > 0;
-    bool ok = (sel.video < 0 && !blankVideo) || addVideoEncoder(s, in, sel.video, error);
+    bool ok = true;
+    if (sel.video >= 0 || blankVideo) {
+        ok = addVideoEncoder(s, in, sel.video, error);
+    } else if (s.videoCodec != WYC_CODEC_NONE) {
+        // Pictures the settings ask for (an encoder, or an error for one) that nothing gives.
+        CodecTarget target;
+        const AVCodec* codec = nullptr;
+        std::string unused;
+        videoLeftOut = !chooseEncoder(s.videoCodec, fmt->video_codec, "video encoder", fmt, &target,
+                                      &codec, &unused) ||
+                       codec;
+    }
     ok = ok && ((sel.audio < 0 && !(everyKindAsked && s.audioCodec != WYC_CODEC_NONE)) ||
                 addAudioEncoder(s, error));
     // The picture and the sound keep their languages; without them a player shows "und".

@@ -79,6 +79,9 @@ public:
         0; // next video pts (encoder time base); a running task's edit thread, else the worker
     int64_t audioNext = 0; // samples taken so far (the next one's time); worker
     render::VideoEditRenderer::Source firstVideo; // format the encoders were made for
+    // The settings ask for pictures, but the first source has none and no size was set for
+    // them: the output has no video.
+    bool videoLeftOut = false;
 
     // Lossless: output stream per kept source stream (by kind and order).
     struct CopyStream {

@@ -57,7 +57,6 @@ struct TranscodeTask::Impl {
     int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE; // for frames without a time
     int64_t videoFrames = 0; // handed to the encoder; the edit thread's until joined
     int64_t audioFrames = 0;
-    int64_t picturesIn = 0; // decoded pictures of the range; task thread
     Timeline timeline;
     ReadAhead ahead; // what the seek to the range start read
     AVPacket* pkt = nullptr;
@@ -277,10 +276,7 @@ int TranscodeTask::Impl::begin(OutputFile& out)
     timeline.open(ctx);
     // Streams without times (bare elementary streams) cannot seek by time: they are
     // read from the start and timed by their frame rate.
-    const int leadIndex = videoOn ? sel.video : audioOn ? sel.audio : -1;
-    const bool timed = leadIndex >= 0 && ctx->streams[leadIndex]->start_time != AV_NOPTS_VALUE &&
-                       !(ctx->iformat->flags & AVFMT_NOTIMESTAMPS);
-    if (start > 0 && timed)
+    if (start > 0 && streamHasTimes(ctx, videoOn ? sel.video : audioOn ? sel.audio : -1))
         seekToKeyBefore(ctx, videoOn ? sel.video : -1, origin + int64_t(start), ahead);
     return pkt && frame && heldAudio && turned ? 0
                                                : fail("convert: out of memory", AVERROR(ENOMEM));
@@ -561,7 +557,6 @@ int TranscodeTask::Impl::decode(OutputFile& out, bool video, const AVPacket* pac
         if (usable && !done) {
             if (t >= int64_t(start))
                 position = std::max<int64_t>(position.load(), t - int64_t(start));
-            picturesIn += video;
             r = video ? renderVideo(out, t) : holdAudio(out, t);
         }
         av_frame_unref(frame);
@@ -659,8 +654,9 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop,
     if (r >= 0 && result == TaskEnd::Completed)
         r = d.checkWritten();
     // A lone picture with sound (a one-frame clip, a range after the last picture) is held
-    // while the sound plays. The edit thread has ended: its count is final.
-    const bool lone = d.picturesIn == 1 || d.videoFrames == 1;
+    // while the sound plays. The edit thread has ended: its count is final. A range that
+    // decoded one picture gets one frame of it (the renderer's flush).
+    const bool lone = d.videoFrames == 1;
     if (r >= 0 && result == TaskEnd::Completed && (padToAlign || (lone && d.audioOn)))
         r = d.align(out);
     if (r < 0) {

@@ -73,7 +73,6 @@ struct CopyRun {
     std::deque<AVPacket*> early; // not video, read before the cut, in reading order
     size_t heldBytes = 0;
     std::vector<int64_t> firstUs, firstDtsUs; // per copy: earliest time held, from base
-    std::vector<int64_t> untimedNext;         // per copy, for a bare stream: the next time
 
     // A range that ends inside the source ends its pictures by decoding time, so the last
     // ones show past the end; in a merge the next source starts after them. The sound then
@@ -162,15 +161,14 @@ struct CopyRun {
 
     // A bare stream (raw H.264) has no times: its packets follow each other by their
     // durations, or by the frame rate, from 0. Presentation times stay unknown where
-    // pictures are reordered.
+    // pictures are reordered. fillDecodingTime moves the next time on.
     void stamp(AVPacket* pkt, const AVStream* st, int s)
     {
-        int64_t& next = untimedNext[size_t(s)];
+        const int64_t next = nextDts[size_t(s)] == AV_NOPTS_VALUE ? 0 : nextDts[size_t(s)];
         pkt->duration = packetStep(pkt, st);
         pkt->dts = next;
         if (st->codecpar->video_delay == 0)
             pkt->pts = next;
-        next += std::max<int64_t>(pkt->duration, 0);
     }
 
     // Sound read before the first key frame may belong after it (a muxer writes it
@@ -178,10 +176,9 @@ struct CopyRun {
     int holdEarly(const AVPacket* pkt)
     {
         constexpr size_t kMostEarly = 1000;
-        AVPacket* copy = av_packet_clone(pkt);
-        if (!copy)
-            return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
-        early.push_back(copy);
+        const int r = clonePacket(pkt, early);
+        if (r < 0)
+            return r;
         if (early.size() > kMostEarly) { // long before any key frame: too early to keep
             av_packet_free(&early.front());
             early.pop_front();
@@ -242,10 +239,9 @@ struct CopyRun {
             finish(s);
             return 0;
         }
-        AVPacket* copy = av_packet_clone(pkt);
-        if (!copy)
-            return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
-        pastEnd.emplace_back(copy, t);
+        const int r = clonePacket(pkt, pastEnd, t);
+        if (r < 0)
+            return r;
         // Pictures that never end: the sound stops at the range end after all.
         if (pastEnd.size() >= kMostWaiting) {
             videoEnd = INT64_MIN;
@@ -300,13 +296,24 @@ struct CopyRun {
         return r;
     }
 
-    int hold(AVPacket* pkt, int s, int64_t t)
+    // A reference to the packet at the end of `queue`, with `more` beside it where the queue
+    // keeps more. Negative when out of memory.
+    template <typename Queue, typename... More>
+    int clonePacket(const AVPacket* pkt, Queue& queue, More... more)
     {
         AVPacket* copy = av_packet_clone(pkt);
         if (!copy)
             return setError(&err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
-        held.push_back(copy);
-        heldBytes += size_t(std::max(copy->size, 0));
+        queue.emplace_back(copy, more...);
+        return 0;
+    }
+
+    int hold(AVPacket* pkt, int s, int64_t t)
+    {
+        const int r = clonePacket(pkt, held);
+        if (r < 0)
+            return r;
+        heldBytes += size_t(std::max(pkt->size, 0));
         const AVStream* st = in.ctx->streams[pkt->stream_index];
         int64_t& first = firstUs[size_t(s)];
         first = first == AV_NOPTS_VALUE ? t - base : std::min(first, t - base);
@@ -412,7 +419,6 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     run.soundToPictures = soundToPictures;
     run.firstUs.assign(streams.size(), AV_NOPTS_VALUE);
     run.firstDtsUs.assign(streams.size(), AV_NOPTS_VALUE);
-    run.untimedNext.assign(streams.size(), 0);
     run.timeline.open(ctx);
     for (size_t i = 0; i < streams.size(); ++i)
         run.slot[size_t(streams[i])] = int(i);
@@ -430,9 +436,7 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     else if (!pkt)
         r = setError(&run.err, "copy: out of memory") ? 0 : AVERROR(ENOMEM);
     // Without times (a bare video stream), the key frame before the start cannot be sought.
-    if (r >= 0 && start > 0 && sel.video >= 0 &&
-        (ctx->streams[sel.video]->start_time == AV_NOPTS_VALUE ||
-         (ctx->iformat->flags & AVFMT_NOTIMESTAMPS)))
+    if (r >= 0 && start > 0 && sel.video >= 0 && !streamHasTimes(ctx, sel.video))
         r = setError(&run.err, "copy: a stream without time stamps is copied from its start only")
                 ? 0
                 : AVERROR(EINVAL);

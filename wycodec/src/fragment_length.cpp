@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <vector>
+
+#include "mp4_boxes.h"
 
 extern "C" {
 #include <libavutil/mem.h>
@@ -23,22 +26,6 @@ constexpr int kMaxTopBoxes = 1 << 22;
 // Times beyond this (either way) are not summed: no real media lasts that long.
 constexpr int64_t kTimeLimit = INT64_MAX / 4;
 
-constexpr uint32_t fourCc(const char (&s)[5])
-{
-    return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
-           uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3]));
-}
-
-uint32_t be32(const uint8_t* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-uint64_t be64(const uint8_t* p)
-{
-    return uint64_t(be32(p)) << 32 | be32(p + 4);
-}
-
 // One track's fragments, in its own time scale.
 struct TrackSpan {
     bool seen = false;
@@ -50,35 +37,22 @@ using Tracks = std::map<uint32_t, TrackSpan>;
 // Calls fn(type, body, bodySize) for each box laid end to end in [p, p + n).
 template <typename Fn> void eachBox(const uint8_t* p, size_t n, Fn fn)
 {
-    size_t at = 0;
-    while (n - at >= 8) {
-        uint64_t size = be32(p + at);
-        size_t head = 8;
-        if (size == 1) {
-            if (n - at < 16)
-                return;
-            size = be64(p + at + 8);
-            head = 16;
-        } else if (size == 0) {
-            size = n - at;
-        }
-        if (size < head || size > n - at)
-            return;
-        fn(be32(p + at + 4), p + at + head, size_t(size - head));
-        at += size_t(size);
-    }
+    std::vector<mp4::Box> boxes;
+    mp4::childBoxes(p, 0, n, &boxes);
+    for (const mp4::Box& b : boxes)
+        fn(b.type, p + b.body(), b.size - b.header);
 }
 
 void readTrackDefaults(const uint8_t* moov, size_t n, Tracks& tracks)
 {
     eachBox(moov, n, [&](uint32_t type, const uint8_t* b, size_t bn) {
-        if (type != fourCc("mvex"))
+        if (type != mp4::fourcc("mvex"))
             return;
         eachBox(b, bn, [&](uint32_t t, const uint8_t* x, size_t xn) {
-            const bool trex = t == fourCc("trex") && xn >= 16;
-            const auto track = trex ? tracks.find(be32(x + 4)) : tracks.end();
+            const bool trex = t == mp4::fourcc("trex") && xn >= 16;
+            const auto track = trex ? tracks.find(AV_RB32(x + 4)) : tracks.end();
             if (track != tracks.end())
-                track->second.defaultDuration = be32(x + 12);
+                track->second.defaultDuration = AV_RB32(x + 12);
         });
     });
 }
@@ -93,27 +67,27 @@ void readTrackFragment(const uint8_t* traf, size_t n, Tracks& tracks)
     uint64_t base = 0, length = 0;
     constexpr uint64_t kCap = uint64_t(kTimeLimit);
     eachBox(traf, n, [&](uint32_t type, const uint8_t* b, size_t bn) {
-        if (type == fourCc("tfhd") && bn >= 8) {
-            const uint32_t flags = be32(b) & 0xFFFFFF;
-            const auto found = tracks.find(be32(b + 4));
+        if (type == mp4::fourcc("tfhd") && bn >= 8) {
+            const uint32_t flags = AV_RB32(b) & 0xFFFFFF;
+            const auto found = tracks.find(AV_RB32(b + 4));
             track = found != tracks.end() ? &found->second : nullptr;
             defaultDuration = track ? track->defaultDuration : 0;
             size_t at = 8 + (flags & 0x1 ? 8 : 0) + (flags & 0x2 ? 4 : 0);
             if ((flags & 0x8) && bn >= at + 4)
-                defaultDuration = be32(b + at);
-        } else if (type == fourCc("tfdt") && bn >= 8) {
+                defaultDuration = AV_RB32(b + at);
+        } else if (type == mp4::fourcc("tfdt") && bn >= 8) {
             based = b[0] != 1 || bn >= 12;
-            base = b[0] == 1 ? (bn >= 12 ? be64(b + 4) : 0) : be32(b + 4);
-        } else if (type == fourCc("trun") && bn >= 8 && track) {
-            const uint32_t flags = be32(b) & 0xFFFFFF;
-            const uint32_t count = be32(b + 4);
+            base = b[0] == 1 ? (bn >= 12 ? AV_RB64(b + 4) : 0) : AV_RB32(b + 4);
+        } else if (type == mp4::fourcc("trun") && bn >= 8 && track) {
+            const uint32_t flags = AV_RB32(b) & 0xFFFFFF;
+            const uint32_t count = AV_RB32(b + 4);
             size_t at = 8 + (flags & 0x1 ? 4 : 0) + (flags & 0x4 ? 4 : 0);
             const size_t each = 4 * ((flags & 0x100 ? 1 : 0) + (flags & 0x200 ? 1 : 0) +
                                      (flags & 0x400 ? 1 : 0) + (flags & 0x800 ? 1 : 0));
             if (!(flags & 0x100))
                 length += std::min(uint64_t(count) * defaultDuration, kCap);
             for (uint32_t i = 0; (flags & 0x100) && i < count && at + each <= bn; ++i, at += each)
-                length += be32(b + at);
+                length += AV_RB32(b + at);
             length = std::min(length, kCap);
         }
     });
@@ -142,13 +116,13 @@ bool readFragments(AVFormatContext* ctx, Tracks& tracks)
         uint8_t h[16];
         if (avio_seek(pb, pos, SEEK_SET) != pos || avio_read(pb, h, 8) != 8)
             break;
-        uint64_t boxSize = be32(h);
-        const uint32_t type = be32(h + 4);
+        uint64_t boxSize = AV_RB32(h);
+        const uint32_t type = AV_RB32(h + 4);
         int64_t head = 8;
         if (boxSize == 1) {
             if (avio_read(pb, h + 8, 8) != 8)
                 break;
-            boxSize = be64(h + 8);
+            boxSize = AV_RB64(h + 8);
             head = 16;
         } else if (boxSize == 0) {
             boxSize = uint64_t(size - pos);
@@ -156,7 +130,7 @@ bool readFragments(AVFormatContext* ctx, Tracks& tracks)
         if (boxSize < uint64_t(head) || boxSize > uint64_t(size - pos))
             break;
         const int64_t body = int64_t(boxSize) - head;
-        const bool moov = type == fourCc("moov"), moof = type == fourCc("moof");
+        const bool moov = type == mp4::fourcc("moov"), moof = type == mp4::fourcc("moof");
         if ((moov || moof) && body <= kMaxHeaderBox) {
             auto* bytes = static_cast<uint8_t*>(av_malloc(size_t(std::max<int64_t>(body, 1))));
             const bool read = bytes && avio_read(pb, bytes, int(body)) == int(body);
@@ -164,7 +138,7 @@ bool readFragments(AVFormatContext* ctx, Tracks& tracks)
                 readTrackDefaults(bytes, size_t(body), tracks);
             if (read && moof)
                 eachBox(bytes, size_t(body), [&](uint32_t t, const uint8_t* b, size_t bn) {
-                    if (t == fourCc("traf"))
+                    if (t == mp4::fourcc("traf"))
                         readTrackFragment(b, bn, tracks);
                 });
             fragmented = fragmented || (read && moof);

@@ -99,11 +99,9 @@ bool compatible(const Input& in, const Selection& sel, const OutputFile& out, st
 // An encoded merge's output has the kinds of stream its settings ask for, the pictures only
 // when its first source has some or the settings give their size (the sound always). A later
 // source with pictures the output cannot have is refused rather than added without them.
-bool holdsKinds(const Selection& sel, const Settings& s, const OutputFile& out, std::string* error)
+bool holdsKinds(const Selection& sel, const OutputFile& out, std::string* error)
 {
-    const bool asked = s.videoCodec != WYC_CODEC_NONE && (s.videoCodec != WYC_CODEC_SOURCE ||
-                                                          out.fmt->video_codec != AV_CODEC_ID_NONE);
-    if (sel.video >= 0 && !out.venc && asked) {
+    if (sel.video >= 0 && out.videoLeftOut) {
         *error = "add: the merged output has no video: its first source has none and no "
                  "picture size was set";
         return false;
@@ -154,7 +152,7 @@ int addSource(void* h, const char* source, Time start, Time duration, void* cfg,
         }
     } else if (m->lossless && !compatible(*in, sel, *m->out, &error)) {
         return fail(error);
-    } else if (!m->lossless && !holdsKinds(sel, m->settings, *m->out, &error)) {
+    } else if (!m->lossless && !holdsKinds(sel, *m->out, &error)) {
         return fail(error);
     }
     m->input = std::move(in);

@@ -85,11 +85,11 @@ struct Decoder {
     // seek (a still picture) just reads from where it is.
     void seek(int64_t us, int streamIndex)
     {
+        // The start rounded up, so that in the stream's time base again it is not before it.
         const int64_t first = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-        const int64_t ts =
-            us == INT64_MIN ? first : av_rescale_q(us, AV_TIME_BASE_Q, stream->time_base);
-        if (avformat_seek_file(input->ctx, streamIndex, INT64_MIN, ts, ts, 0) < 0)
-            av_seek_frame(input->ctx, streamIndex, ts, AVSEEK_FLAG_BACKWARD);
+        if (us == INT64_MIN)
+            us = av_rescale_q_rnd(first, stream->time_base, pipeline::kMicro, AV_ROUND_UP);
+        pipeline::seekStreamBackward(input->ctx, streamIndex, us);
         avcodec_flush_buffers(codec);
         drained = false;
     }

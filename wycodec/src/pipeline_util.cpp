@@ -104,30 +104,31 @@ int64_t ReadAhead::findKey(AVFormatContext* ctx, int index, bool* known)
     }
 }
 
-int seekToKeyBefore(AVFormatContext* ctx, int video, int64_t target, ReadAhead& ahead)
+int seekStreamBackward(AVFormatContext* ctx, int index, int64_t us)
 {
+    if (index < 0)
+        return avformat_seek_file(ctx, -1, INT64_MIN, us, us, 0);
+    const int64_t ts = av_rescale_q(us, kMicro, ctx->streams[index]->time_base);
+    const int r = avformat_seek_file(ctx, index, INT64_MIN, ts, ts, 0);
+    return r >= 0 ? r : av_seek_frame(ctx, index, ts, AVSEEK_FLAG_BACKWARD);
+}
+
+void seekToKeyBefore(AVFormatContext* ctx, int video, int64_t target, ReadAhead& ahead)
+{
+    constexpr int64_t kMostBackUs = 32000000;
     ahead.clear();
     const AVStream* vs = video >= 0 ? ctx->streams[video] : nullptr;
-    const auto seek = [&](int64_t us) {
-        if (!vs)
-            return avformat_seek_file(ctx, -1, INT64_MIN, us, us, 0);
-        const int64_t ts = av_rescale_q(us, kMicro, vs->time_base);
-        const int r = avformat_seek_file(ctx, video, INT64_MIN, ts, ts, 0);
-        return r >= 0 ? r : av_seek_frame(ctx, video, ts, AVSEEK_FLAG_BACKWARD);
-    };
     int64_t first = ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
     if (vs && vs->start_time != AV_NOPTS_VALUE)
         first = std::min(first, av_rescale_q(vs->start_time, vs->time_base, kMicro));
-    int r = 0;
     int64_t landed = AV_NOPTS_VALUE; // the last seek that worked
-    for (int64_t back = 0;; back = back ? back * 2 : 500000) {
+    for (int64_t back = 0; back >= 0;) {
         const int64_t at = target - back;
-        r = seek(at);
-        if (r < 0) {
+        if (seekStreamBackward(ctx, video, at) < 0) {
             // Further back than the demuxer can go (before its first key frame): the last
             // landing it gave is the best there is.
             if (landed != AV_NOPTS_VALUE)
-                r = seek(landed);
+                seekStreamBackward(ctx, video, landed);
             break;
         }
         landed = at;
@@ -137,11 +138,10 @@ int seekToKeyBefore(AVFormatContext* ctx, int video, int64_t target, ReadAhead& 
         const int64_t key = ahead.findKey(ctx, video, &known);
         const bool late = known && (key == AV_NOPTS_VALUE || key > target);
         // Before the file's start, the key frame found is its first.
-        if (!late || at < first - 1000000 || back >= 32000000)
-            break;
-        ahead.clear();
+        back = late ? nextSeekBack(back, at, first, kMostBackUs) : -1;
+        if (back >= 0)
+            ahead.clear();
     }
-    return r;
 }
 
 } // namespace pipeline

@@ -51,13 +51,38 @@ private:
     size_t m_bytes = 0;
 };
 
+// Whether stream `index` has times to seek by; a bare elementary stream (raw H.264) has
+// none and is read from its start.
+inline bool streamHasTimes(const AVFormatContext* ctx, int index)
+{
+    return index >= 0 && ctx->streams[index]->start_time != AV_NOPTS_VALUE &&
+           !(ctx->iformat->flags & AVFMT_NOTIMESTAMPS);
+}
+
+// Seeks stream `index` (< 0: by time alone) backwards to the key frame at or before `us`
+// (µs on the file's timeline); with a stream, av_seek_frame where the search fails.
+int seekStreamBackward(AVFormatContext* ctx, int index, int64_t us);
+
+// How far before its target a seek that landed too late tries again: the target itself
+// first, then 0.5 s before it, twice as far each time. The next distance after `back`, or
+// -1 when there is no going further: `back` reached `mostUs`, or the last try `at` lay a
+// second or more before the file's start `firstUs` (it found the file's first key frame).
+inline int64_t nextSeekBack(int64_t back, int64_t at, int64_t firstUs, int64_t mostUs)
+{
+    constexpr int64_t kFirstBackUs = 500000;
+    constexpr int64_t kBeforeStartUs = 1000000;
+    if (back >= mostUs || at <= firstUs - kBeforeStartUs)
+        return -1;
+    return back ? back * 2 : kFirstBackUs;
+}
+
 // Seeks so that reading starts at or before the key frame the picture at `target` (µs on
 // the file's timeline) is decoded from. Demuxers that search by decoding time (MPEG
 // transport and program streams) land after it, past the group of pictures that holds the
 // target or inside it past its key frame: then it seeks again from further back, as long
 // as the key frame found comes after the target. What was read to check stays in `ahead`.
-// `video` < 0: by time alone. Negative when the first seek failed.
-int seekToKeyBefore(AVFormatContext* ctx, int video, int64_t target, ReadAhead& ahead);
+// `video` < 0: by time alone. Where no seek works, reading goes on from where it is.
+void seekToKeyBefore(AVFormatContext* ctx, int video, int64_t target, ReadAhead& ahead);
 
 } // namespace pipeline
 } // namespace wyc

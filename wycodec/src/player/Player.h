@@ -283,8 +283,10 @@ private:
     bool m_soundAfterSeek = false; // play() waits for the seek on its way to start the sound
     int64_t m_seekTarget = 0;
     SeekMode m_seekMode = SeekMode::Accurate;
-    // The target of the seek that found m_current (-1: found another way, or none).
+    // The target of the seek that found m_current (-1: found another way, or none), and
+    // how that seek chose it.
     int64_t m_foundTarget = -1;
+    SeekMode m_foundMode = SeekMode::Accurate;
     int64_t m_interval = 50000;
     bool m_loop = false, m_showWhenSetting = false;
     Callback m_cb[2];

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "global.h"
+#include "pipeline_util.h"
 #include "player/PlayerPark.h"
 
 extern "C" {
@@ -460,7 +461,8 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     // or, searching by timestamps (MPEG transport and program streams), past the key frame
     // of the group that holds it, where no picture decodes: then it seeks again from
     // further back. So does a seek to 0, whose group may be the file's only one.
-    for (int64_t back = 0;; back = back ? back * 2 : 500000) {
+    constexpr int64_t kMostBackUs = 8000000; // for a seek that decoded no picture at all
+    for (int64_t back = 0; back >= 0;) {
         const int64_t ts = target + m_startUs - back;
         if (mode == SeekMode::KeyForward)
             r = avformat_seek_file(m_input->ctx, -1, ts, ts, INT64_MAX, 0);
@@ -523,8 +525,11 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
             }
         }
         const bool late = best && best.t > target && mode != SeekMode::KeyForward;
-        const bool missed = !best && mode != SeekMode::KeyForward && back < 8000000;
-        if ((!late && !missed) || r < 0 || ts <= m_startUs - 1000000)
+        const bool missed = !best && mode != SeekMode::KeyForward;
+        if ((!late && !missed) || r < 0)
+            break;
+        back = pipeline::nextSeekBack(back, ts, m_startUs, late ? INT64_MAX : kMostBackUs);
+        if (back < 0)
             break;
         flushAll();
         m_cache.clear();
@@ -553,6 +558,7 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     m_current = best.clone();
     ++m_currentSeq;
     m_foundTarget = target;
+    m_foundMode = mode;
     m_currentFresh = m_current && (showLanding || m_current.t != target);
     m_position = pos;
     if (m_state == State::Playing)

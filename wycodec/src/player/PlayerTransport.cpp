@@ -164,10 +164,12 @@ bool Player::seek(int64_t t)
             return true;
         }
         // A stopped player that found its picture for this very target (just opened or
-        // stopped) has nothing to find again: a second decode of the same pictures is saved.
-        // A picture at or after the target is one that a stopped player's seek finds too.
+        // stopped, or sought there) has nothing to find again: a second decode of the same
+        // pictures is saved. A stopped player's seek found it, or one that found a picture
+        // at or after the target, which a stopped player's seek finds too.
         if (m_state == State::Stopped && !seekOutstanding() && !m_resync && m_current &&
-            m_foundTarget == std::max<int64_t>(0, t) && m_current.t >= m_foundTarget)
+            m_foundTarget == std::max<int64_t>(0, t) &&
+            (m_foundMode == SeekMode::Start || m_current.t >= m_foundTarget))
             return true;
         // The decoding thread finds the picture; the caller goes on at once. While playing,
         // the clock stands at the target and playback resumes from the picture found.

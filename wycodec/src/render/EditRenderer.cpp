@@ -178,15 +178,20 @@ bool VideoEditRenderer::process(const AVFrame* frame, Time time, std::vector<AVF
     }
     if (time < d_->rangeStart)
         return true;
-    bool ok = true;
-    if (!d_->started) {
-        d_->started = true;
-        // The grid keeps the later picture where both fall on one frame.
-        if (time > d_->rangeStart && d_->before && d_->before->buf[0])
-            ok = place(d_->before, d_->rangeStart, out);
-        av_frame_free(&d_->before);
-    }
+    // The grid keeps the later picture where both fall on one frame.
+    const bool ok = d_->started || startRange(time > d_->rangeStart, out);
     return ok && place(frame, time, out);
+}
+
+// The range starts: the picture kept from before it, when there is one and `show`, is
+// placed at its start; it is kept no longer.
+bool VideoEditRenderer::startRange(bool show, std::vector<AVFrame*>& out)
+{
+    d_->started = true;
+    const bool ok =
+        !show || !d_->before || !d_->before->buf[0] || place(d_->before, d_->rangeStart, out);
+    av_frame_free(&d_->before);
+    return ok;
 }
 
 // One picture through the edits, at its output time.
@@ -241,13 +246,8 @@ bool VideoEditRenderer::flush(std::vector<AVFrame*>& out)
         return false;
     // A range that lies after the source's last picture (or between two far apart)
     // shows the picture on screen at its start.
-    if (!d_->flushed && !d_->started && d_->before && d_->before->buf[0]) {
-        d_->started = true;
-        const bool ok = place(d_->before, d_->rangeStart, out);
-        av_frame_free(&d_->before);
-        if (!ok)
-            return false;
-    }
+    if (!d_->flushed && !d_->started && !startRange(true, out))
+        return false;
     if (!d_->fixedRate || d_->flushed) {
         d_->flushed = true;
         return d_->fixedRate ? drain(d_->grid.sink, out, error_) : true;

@@ -72,6 +72,7 @@ public:
 
 private:
     bool place(const AVFrame* frame, Time time, std::vector<AVFrame*>& out);
+    bool startRange(bool show, std::vector<AVFrame*>& out);
 
     struct Impl;
     std::unique_ptr<Impl> d_;
