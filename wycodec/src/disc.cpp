@@ -34,6 +34,11 @@ void discLog(int level, const char* format, ...)
     va_end(args);
 }
 
+std::string discTempDir()
+{
+    return tempDir();
+}
+
 namespace
 {
 

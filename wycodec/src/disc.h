@@ -108,6 +108,9 @@ bool aborted(const std::atomic<int>* abort);
 // The disc modules' log, one level of FFmpeg's (AV_LOG_*): FFmpeg's log in the library
 // (disc.cpp); standard error in the probe program, which links no FFmpeg library.
 void discLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The folder for the disc modules' temporary files: the library's (tempDir()); in the probe
+// program, TMPDIR (the folder of its own the library gives it) else /tmp.
+std::string discTempDir();
 
 // Builds the format context over a reader: `read` and `seek` in the AVIOContext
 // sense. Takes ownership of `owner` (freed after the context).

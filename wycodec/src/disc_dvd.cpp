@@ -455,8 +455,7 @@ public:
             }
         if (replaced.empty())
             return false;
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/wycodec-dvd-XXXXXX";
+        std::string dir = discTempDir() + "/wycodec-dvd-XXXXXX";
         if (!::mkdtemp(&dir[0]))
             return false;
         dir_ = dir;
