@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -417,6 +418,19 @@ bool onlyBackupSound(dvd_reader_t* reader, int title)
     return ifoFileDamage(bup, &parses).empty() && parses;
 }
 
+// The title set (0: the VMG) whose IFO file `name` is, in either case; -1 for any other file.
+int ifoTitleSet(const std::string& name)
+{
+    if (strcasecmp(name.c_str(), "VIDEO_TS.IFO") == 0)
+        return 0;
+    const char* n = name.c_str();
+    if (name.size() != 12 || strncasecmp(n, "VTS_", 4) != 0 || !std::isdigit(uint8_t(n[4])) ||
+        !std::isdigit(uint8_t(n[5])) || strcasecmp(n + 6, "_0.IFO") != 0)
+        return -1;
+    const int title = (n[4] - '0') * 10 + (n[5] - '0');
+    return title >= 1 ? title : -1;
+}
+
 // A DVD folder seen through a folder of links to its files, where an IFO file whose backup
 // is the sound copy is a link to that backup: the library then reads the sound copy only.
 class BackupView
@@ -443,16 +457,12 @@ public:
             if (e->d_name[0] != '.')
                 names.push_back(e->d_name);
         ::closedir(d);
-        std::vector<std::string> replaced;
-        for (int title = 0; title <= 99; ++title)
-            if (onlyBackupSound(reader, title)) {
-                char name[32];
-                if (title == 0)
-                    std::snprintf(name, sizeof name, "VIDEO_TS");
-                else
-                    std::snprintf(name, sizeof name, "VTS_%02d_0", title);
-                replaced.push_back(name);
-            }
+        std::vector<std::string> replaced; // stems of the IFO files to replace
+        for (const std::string& name : names) {
+            const int title = ifoTitleSet(name);
+            if (title >= 0 && onlyBackupSound(reader, title))
+                replaced.push_back(name.substr(0, name.size() - 4));
+        }
         if (replaced.empty())
             return false;
         std::string dir = discTempDir() + "/wycodec-dvd-XXXXXX";
