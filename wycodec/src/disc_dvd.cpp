@@ -503,7 +503,7 @@ struct Dvd : DiscHandle {
     std::vector<ifo_handle_t*> vts;     // by title set number, opened on demand
     std::vector<bool> tried;            // the title sets whose open was tried
     std::vector<std::string> setDamage; // by title set: why it is not opened, or empty
-    // Why the library cannot open the disc's IFO files safely: the first such damage.
+    // Why the library cannot open the disc's VMG tables (VIDEO_TS.IFO) safely, or empty.
     std::string damage;
     // A folder whose damaged IFO files have sound backups is read through this view.
     std::unique_ptr<BackupView> view;
@@ -551,8 +551,6 @@ struct Dvd : DiscHandle {
             const std::string found = ifoDamage(reader, n);
             if (found.empty())
                 vts[size_t(n)] = ifoOpen(reader, n);
-            else if (damage.empty())
-                damage = found;
             setDamage[size_t(n)] = found;
         }
         ifo_handle_t* h = vts[size_t(n)];
@@ -767,8 +765,11 @@ public:
         ifo_handle_t* vts = dvd_->titleSet(title.vts);
         int pgcn = 0;
         pgc_t* pgc = vts ? titlePgc(vts, title.vtsTitle, &pgcn) : nullptr;
-        if (!pgc)
-            return fail(dvd_->damage.empty() ? "open: damaged title tables" : dvd_->damage.c_str());
+        if (!pgc) {
+            const size_t set = size_t(title.vts);
+            const bool damaged = set < dvd_->setDamage.size() && !dvd_->setDamage[set].empty();
+            return fail(damaged ? dvd_->setDamage[set].c_str() : "open: damaged title tables");
+        }
         vob_ = DVDOpenFile(dvd_->reader, title.vts, DVD_READ_TITLE_VOBS);
         if (!vob_)
             return fail("open: cannot read the title's video files");
