@@ -149,6 +149,15 @@ std::unique_ptr<Reader> openTitleReader(const DiscModel& model, const DiscTitle&
     return r;
 }
 
+// Titles of a disc's table left out, by their numbers on the disc, and the first one's reason.
+struct LeftTitles {
+    std::string numbers, reason;
+    void add(int number, const std::string& why);
+    bool empty() const { return numbers.empty(); }
+    // "title 3: why" or "titles 2, 5: why"; empty when none was left out.
+    std::string text() const;
+};
+
 // `name` when not empty, else the name of the disc's folder or image file.
 std::string nameOrFolder(const std::string& name, const std::string& root, bool folder);
 // The end of a video disc's open: the model when it holds titles, handing the open disc

@@ -947,7 +947,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         model->name = cleanName(vol);
     model->name = nameOrFolder(model->name, model->path, !dvdFolderRoot(model->path).empty());
     const tt_srpt_t* tt = dvd.vmg->tt_srpt;
-    std::string left, problem; // titles of damaged title sets, left out
+    LeftTitles left; // titles of damaged title sets
     for (int t = 0; t < tt->nr_of_srpts; ++t) {
         if (aborted(abort)) {
             if (error)
@@ -962,11 +962,8 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
             // A damaged entry is left out, the others stay playable; a title set the library
             // cannot open safely is named with its damage.
             const size_t set = size_t(ti.title_set_nr);
-            if (set < dvd.setDamage.size() && !dvd.setDamage[set].empty()) {
-                left += (left.empty() ? "" : ", ") + std::to_string(t + 1);
-                if (problem.empty())
-                    problem = dvd.setDamage[set];
-            }
+            if (set < dvd.setDamage.size() && !dvd.setDamage[set].empty())
+                left.add(t + 1, dvd.setDamage[set]);
             continue;
         }
         DiscTitle title;
@@ -1049,12 +1046,10 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         }
         model->titles.push_back(std::move(title));
     }
-    if (!left.empty())
-        model->unreadable =
-            (left.find(',') == std::string::npos ? "title " : "titles ") + left + ": " + problem;
-    if (model->titles.empty() && !problem.empty()) {
+    model->unreadable = left.text();
+    if (model->titles.empty() && !left.reason.empty()) {
         if (error)
-            *error = problem;
+            *error = left.reason;
         return nullptr;
     }
     return modelWithTitles(std::move(model), "DVD", std::move(opened), error, keep);
