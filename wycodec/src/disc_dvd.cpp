@@ -655,13 +655,24 @@ void writeTs(uint8_t* b, int64_t ts)
     b[4] = uint8_t(((ts << 1) & 0xFE) | 1);
 }
 
-// Moves the PTS and DTS of the pack's packets by `offset` ticks.
-void shiftPack(uint8_t* s, int64_t offset)
+// Moves the PTS and DTS of the pack's packets by `offset` ticks. With `to` >= 0 it first
+// drops those that lie far outside their VOBU's span [`from`, `to`] (a damaged time stamp,
+// which would stretch the title by its jump): the demuxer then times those packets from
+// their neighbours.
+void retimePack(uint8_t* s, int64_t offset, int64_t from, int64_t to)
 {
-    if (offset == 0)
+    if (offset == 0 && to < 0)
         return;
+    const int64_t kSlack = 2 * 90000; // audio is multiplexed ahead of its pictures
     forEachPes(s, [&](uint8_t* p, int sid, int len) {
         if (!mediaPes(sid) || len < 3 || (p[6] & 0xC0) != 0x80)
+            return;
+        if (to >= 0 && len >= 8 && (p[7] >> 6) >= 2) {
+            const int64_t pts = readTs(p + 9);
+            if (pts < from - kSlack || pts > to + kSlack)
+                p[7] &= 0x3F; // the header keeps its length; its time fields are skipped
+        }
+        if (offset == 0)
             return;
         const int flags = p[7] >> 6;
         if (flags >= 2 && len >= 8)
@@ -678,21 +689,6 @@ bool navPci(uint8_t* s, pci_t* pci)
         return false;
     navRead_PCI(pci, s + 0x2D);
     return true;
-}
-
-// Drops the PTS and DTS of the pack's packets that lie far outside their VOBU's span
-// [`from`, `to`] (a damaged time stamp, which would stretch the title by its jump): the
-// demuxer then times those packets from their neighbours.
-void dropStrayTimes(uint8_t* s, int64_t from, int64_t to)
-{
-    const int64_t kSlack = 2 * 90000; // audio is multiplexed ahead of its pictures
-    forEachPes(s, [&](uint8_t* p, int sid, int len) {
-        if (!mediaPes(sid) || len < 8 || (p[6] & 0xC0) != 0x80 || (p[7] >> 6) < 2)
-            return;
-        const int64_t pts = readTs(p + 9);
-        if (pts < from - kSlack || pts > to + kSlack)
-            p[7] &= 0x3F; // the header keeps its length; its time fields are skipped
-    });
 }
 
 // First presentation time of a cell: its NAV pack's VOBU start, else the first PTS.
@@ -836,15 +832,14 @@ public:
                 return AVERROR(EACCES);
             }
             pci_t pci;
-            if (navPci(s, &pci)) {
+            const bool nav = navPci(s, &pci);
+            if (nav) {
                 vobuFrom_ = pci.pci_gi.vobu_s_ptm;
                 vobuTo_ = pci.pci_gi.vobu_e_ptm;
                 if (vobuTo_ < vobuFrom_ || vobuTo_ - vobuFrom_ > 60 * 90000)
                     vobuTo_ = -1; // a damaged NAV pack tells nothing
-            } else if (vobuTo_ >= 0) {
-                dropStrayTimes(s, vobuFrom_, vobuTo_);
             }
-            shiftPack(s, cell.offset);
+            retimePack(s, cell.offset, vobuFrom_, nav ? -1 : vobuTo_);
         }
         if (whole > 0) {
             position += int64_t(got) * kDvdSector;
