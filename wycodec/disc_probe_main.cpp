@@ -26,6 +26,12 @@ void wyc::disc::discLog(int level, const char* format, ...)
     va_end(args);
 }
 
+std::string wyc::disc::discTempDir()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
 int main(int argc, char** argv)
 {
     char* end = nullptr;

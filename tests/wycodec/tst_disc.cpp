@@ -1178,6 +1178,8 @@ private slots:
             << damagedDvd("VMGTHIRD", "VIDEO_TS.IFO", cutToAThird);
         QTest::newRow("VIDEO_TS.IFO with a title table that wraps")
             << damagedDvd("VMGWRAPS", "VIDEO_TS.IFO", titleTableWraps);
+        QTest::newRow("VTS_01_0.IFO with a VOBU map that wraps")
+            << damagedDvd("VTSWRAPS", "VTS_01_0.IFO", vobuMapWraps);
     }
 
     void dvdOpensFromItsGoodCopy()

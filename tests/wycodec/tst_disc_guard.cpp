@@ -7,6 +7,7 @@
 
 #include "TestMedia.h"
 #include "disc_probe.h"
+#include "wycodec.h"
 
 using namespace wyc;
 using namespace wyc::disc;
@@ -270,6 +271,30 @@ private slots:
         QVERIFY2(loaded.contains("libdvdread") && loaded.contains("libbluray"), qPrintable(loaded));
         for (const char* other : {"libavutil", "libavcodec", "libavformat", "libva", "libX11"})
             QVERIFY2(!loaded.contains(other), qPrintable(loaded));
+    }
+
+    // The probe's own folder stands in the folder the application chose for temporary
+    // files, ahead of TMPDIR. Last, as the choice stays for the rest of the process.
+    void probeFolderIsInTheChosenTemporaryFolder()
+    {
+        QTemporaryDir chosen, other, kept;
+        QVERIFY(chosen.isValid() && other.isValid() && kept.isValid());
+        const QByteArray before = qgetenv("TMPDIR");
+        qputenv("TMPDIR", other.path().toLocal8Bit());
+        QCOMPARE(wyc_global_set_temp_dir(chosen.path().toLocal8Bit().constData()), 1);
+        const std::string script =
+            "printf %s \"$TMPDIR\" > '" + kept.filePath("where").toStdString() + "'";
+        ProbeReport report;
+        std::string error;
+        runProbe("/bin/sh", {"-c", script}, 60000, nullptr, &report, &error);
+        qputenv("TMPDIR", before);
+        QFile where(kept.filePath("where"));
+        QVERIFY2(where.open(QIODevice::ReadOnly), error.c_str());
+        const QString dir = QString::fromLocal8Bit(where.readAll());
+        QVERIFY2(dir.startsWith(chosen.path() + "/wycodec-probe-"), qPrintable(dir));
+        const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
+        QCOMPARE(QDir(chosen.path()).entryList(all), QStringList());
+        QCOMPARE(QDir(other.path()).entryList(all), QStringList());
     }
 };
 

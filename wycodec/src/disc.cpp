@@ -34,6 +34,11 @@ void discLog(int level, const char* format, ...)
     va_end(args);
 }
 
+std::string discTempDir()
+{
+    return tempDir();
+}
+
 namespace
 {
 
@@ -385,7 +390,7 @@ std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::at
     }
     // Titles the probe could not read are left out, the others stay readable.
     std::vector<DiscTitle> readable;
-    std::string left, problem;
+    disc::LeftTitles left;
     for (size_t n = 0; n < model->titles.size(); ++n) {
         if (report.titles[n].readable) {
             readable.push_back(std::move(model->titles[n]));
@@ -393,16 +398,11 @@ std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::at
         }
         // Numbered as the disc lists them, with any titles its open left out.
         const int number = model->titles[n].dvdTitle > 0 ? model->titles[n].dvdTitle : int(n) + 1;
-        left += (left.empty() ? "" : ", ") + std::to_string(number);
-        if (problem.empty())
-            problem = report.titles[n].problem;
+        left.add(number, report.titles[n].problem);
     }
     // After the titles the disc's own open left out.
     if (!left.empty())
-        model->unreadable +=
-            (model->unreadable.empty() ? "" : "; ") +
-            std::string(left.find(',') == std::string::npos ? "title " : "titles ") + left + ": " +
-            problem;
+        model->unreadable += (model->unreadable.empty() ? "" : "; ") + left.text();
     if (readable.empty()) {
         e = model->unreadable.empty() ? std::string("the disc has no titles") : model->unreadable;
         return nullptr;

@@ -108,6 +108,9 @@ bool aborted(const std::atomic<int>* abort);
 // The disc modules' log, one level of FFmpeg's (AV_LOG_*): FFmpeg's log in the library
 // (disc.cpp); standard error in the probe program, which links no FFmpeg library.
 void discLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The folder for the disc modules' temporary files: the library's (tempDir()); in the probe
+// program, TMPDIR (the folder of its own the library gives it) else /tmp.
+std::string discTempDir();
 
 // Builds the format context over a reader: `read` and `seek` in the AVIOContext
 // sense. Takes ownership of `owner` (freed after the context).
@@ -145,6 +148,15 @@ std::unique_ptr<Reader> openTitleReader(const DiscModel& model, const DiscTitle&
         return nullptr;
     return r;
 }
+
+// Titles of a disc's table left out, by their numbers on the disc, and the first one's reason.
+struct LeftTitles {
+    std::string numbers, reason;
+    void add(int number, const std::string& why);
+    bool empty() const { return numbers.empty(); }
+    // "title 3: why" or "titles 2, 5: why"; empty when none was left out.
+    std::string text() const;
+};
 
 // `name` when not empty, else the name of the disc's folder or image file.
 std::string nameOrFolder(const std::string& name, const std::string& root, bool folder);

@@ -120,13 +120,10 @@ using DamageCheck = std::function<std::string(const uint8_t*, size_t)>;
 // The damage `check` finds in file `path` of the disc, or empty (also when it is missing).
 std::string fileDamage(BLURAY* bd, const std::string& path, DamageCheck check)
 {
-    void* data = nullptr;
-    int64_t size = 0;
-    if (!bd_read_file(bd, path.c_str(), &data, &size))
+    const std::string bytes = discFile(bd, path);
+    if (bytes.empty())
         return std::string();
-    const std::string damage = check(static_cast<const uint8_t*>(data), size_t(size));
-    std::free(data);
-    return damage;
+    return check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::string damageReason(const char* what, const std::string& name, bool backup,
@@ -387,8 +384,10 @@ std::string playlistProblem(BLURAY* bd, const std::string& name,
 
 // A clip that a title plays whose entry point map cannot be read in either copy: a seek
 // into the title takes the missing map through a null pointer. Only the title's reader
-// checks it, so that the disc's other titles still open. Empty when there is none.
-std::string missingMap(BLURAY* bd, const std::string& name)
+// checks it, so that the disc's other titles still open. Empty when there is none. The
+// clip files come from `clips` (as playlistProblem kept them), else from the disc.
+std::string missingMap(BLURAY* bd, const std::string& name,
+                       std::map<std::string, std::string>* clips)
 {
     std::string playlist;
     for (const char* dir : {"BDMV/PLAYLIST/", "BDMV/BACKUP/PLAYLIST/"}) {
@@ -402,10 +401,15 @@ std::string missingMap(BLURAY* bd, const std::string& name)
             continue;
         bool readable = false;
         for (const char* dir : {"BDMV/CLIPINF/", "BDMV/BACKUP/CLIPINF/"}) {
-            const std::string clip = discFile(bd, dir + l.clip);
+            const std::string path = dir + l.clip;
+            auto file = clips->find(path);
+            if (file == clips->end())
+                file = clips->emplace(path, discFile(bd, path)).first;
+            const std::string& clip = file->second;
             EpMap m;
-            readable = readable ||
-                       readEpMap(reinterpret_cast<const uint8_t*>(clip.data()), clip.size(), &m);
+            readable = readEpMap(reinterpret_cast<const uint8_t*>(clip.data()), clip.size(), &m);
+            if (readable)
+                break;
         }
         if (!readable)
             return "open: the title's " + l.item + " plays clip " + l.clip +
@@ -485,7 +489,7 @@ public:
         std::map<std::string, std::string> clips;
         std::string damage = playlistProblem(disc_->bd, name, &clips);
         if (damage.empty())
-            damage = missingMap(disc_->bd, name);
+            damage = missingMap(disc_->bd, name, &clips);
         if (!damage.empty())
             return fail(damage.c_str());
         if (bd_select_playlist(disc_->bd, uint32_t(title.playlist)) != 1)

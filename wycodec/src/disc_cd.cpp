@@ -165,7 +165,7 @@ int64_t fileSamples(const std::string& path, CueType type)
 // Reads a sheet of audio tracks; false (with the reason) when it is not one we can play.
 bool readCue(const std::string& path, CueSheet* sheet, std::string* why)
 {
-    auto fail = [&](const char* text) {
+    auto fail = [&](const std::string& text) {
         *why = text;
         return false;
     };
@@ -201,9 +201,8 @@ bool readCue(const std::string& path, CueSheet* sheet, std::string* why)
             // Raw CD audio comes in whole sectors; less than one is some other file.
             if (file.type == CueType::Binary && file.samples >= 0 &&
                 file.samples < kSamplesPerSector) {
-                *why = name + " is no CD audio: " + std::to_string(file.samples * 4) +
-                       " bytes, less than one sector";
-                return false;
+                return fail(name + " is no CD audio: " + std::to_string(file.samples * 4) +
+                            " bytes, less than one sector");
             }
             if (file.samples <= 0)
                 return fail("unreadable data file");
@@ -229,26 +228,18 @@ bool readCue(const std::string& path, CueSheet* sheet, std::string* why)
             const int64_t t = cueTime(time);
             const CueFile& file = sheet->files.back();
             const std::string track = "track " + std::to_string(sheet->numbers.back());
-            if (sheet->starts.size() + 1 != sheet->numbers.size()) {
-                *why = track + " has more than one INDEX 01 line";
-                return false;
-            }
-            if (t < 0) {
-                *why = track + " has no time mm:ss:ff in its INDEX line";
-                return false;
-            }
+            if (sheet->starts.size() + 1 != sheet->numbers.size())
+                return fail(track + " has more than one INDEX 01 line");
+            if (t < 0)
+                return fail(track + " has no time mm:ss:ff in its INDEX line");
             const size_t slash = file.path.find_last_of('/');
-            if (t >= file.samples) {
-                *why = track + " starts at " + cueText(t) + ", after the end of " +
-                       file.path.substr(slash + 1) + " (" + cueText(file.samples) + ")";
-                return false;
-            }
-            if (t <= last) {
-                *why = track + " starts at " + cueText(t) + ", before track " +
-                       std::to_string(sheet->numbers[sheet->numbers.size() - 2]) + " (" +
-                       cueText(last) + ")";
-                return false;
-            }
+            if (t >= file.samples)
+                return fail(track + " starts at " + cueText(t) + ", after the end of " +
+                            file.path.substr(slash + 1) + " (" + cueText(file.samples) + ")");
+            if (t <= last)
+                return fail(track + " starts at " + cueText(t) + ", before track " +
+                            std::to_string(sheet->numbers[sheet->numbers.size() - 2]) + " (" +
+                            cueText(last) + ")");
             last = t;
             sheet->starts.push_back(file.first + t);
         }

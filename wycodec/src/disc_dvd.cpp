@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -417,6 +418,19 @@ bool onlyBackupSound(dvd_reader_t* reader, int title)
     return ifoFileDamage(bup, &parses).empty() && parses;
 }
 
+// The title set (0: the VMG) whose IFO file `name` is, in either case; -1 for any other file.
+int ifoTitleSet(const std::string& name)
+{
+    if (strcasecmp(name.c_str(), "VIDEO_TS.IFO") == 0)
+        return 0;
+    const char* n = name.c_str();
+    if (name.size() != 12 || strncasecmp(n, "VTS_", 4) != 0 || !std::isdigit(uint8_t(n[4])) ||
+        !std::isdigit(uint8_t(n[5])) || strcasecmp(n + 6, "_0.IFO") != 0)
+        return -1;
+    const int title = (n[4] - '0') * 10 + (n[5] - '0');
+    return title >= 1 ? title : -1;
+}
+
 // A DVD folder seen through a folder of links to its files, where an IFO file whose backup
 // is the sound copy is a link to that backup: the library then reads the sound copy only.
 class BackupView
@@ -443,20 +457,15 @@ public:
             if (e->d_name[0] != '.')
                 names.push_back(e->d_name);
         ::closedir(d);
-        std::vector<std::string> replaced;
-        for (int title = 0; title <= 99; ++title)
-            if (onlyBackupSound(reader, title)) {
-                char name[32];
-                if (title == 0)
-                    std::snprintf(name, sizeof name, "VIDEO_TS");
-                else
-                    std::snprintf(name, sizeof name, "VTS_%02d_0", title);
-                replaced.push_back(name);
-            }
+        std::vector<std::string> replaced; // stems of the IFO files to replace
+        for (const std::string& name : names) {
+            const int title = ifoTitleSet(name);
+            if (title >= 0 && onlyBackupSound(reader, title))
+                replaced.push_back(name.substr(0, name.size() - 4));
+        }
         if (replaced.empty())
             return false;
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/wycodec-dvd-XXXXXX";
+        std::string dir = discTempDir() + "/wycodec-dvd-XXXXXX";
         if (!::mkdtemp(&dir[0]))
             return false;
         dir_ = dir;
@@ -494,7 +503,7 @@ struct Dvd : DiscHandle {
     std::vector<ifo_handle_t*> vts;     // by title set number, opened on demand
     std::vector<bool> tried;            // the title sets whose open was tried
     std::vector<std::string> setDamage; // by title set: why it is not opened, or empty
-    // Why the library cannot open the disc's IFO files safely: the first such damage.
+    // Why the library cannot open the disc's VMG tables (VIDEO_TS.IFO) safely, or empty.
     std::string damage;
     // A folder whose damaged IFO files have sound backups is read through this view.
     std::unique_ptr<BackupView> view;
@@ -542,8 +551,6 @@ struct Dvd : DiscHandle {
             const std::string found = ifoDamage(reader, n);
             if (found.empty())
                 vts[size_t(n)] = ifoOpen(reader, n);
-            else if (damage.empty())
-                damage = found;
             setDamage[size_t(n)] = found;
         }
         ifo_handle_t* h = vts[size_t(n)];
@@ -648,13 +655,24 @@ void writeTs(uint8_t* b, int64_t ts)
     b[4] = uint8_t(((ts << 1) & 0xFE) | 1);
 }
 
-// Moves the PTS and DTS of the pack's packets by `offset` ticks.
-void shiftPack(uint8_t* s, int64_t offset)
+// Moves the PTS and DTS of the pack's packets by `offset` ticks. With `to` >= 0 it first
+// drops those that lie far outside their VOBU's span [`from`, `to`] (a damaged time stamp,
+// which would stretch the title by its jump): the demuxer then times those packets from
+// their neighbours.
+void retimePack(uint8_t* s, int64_t offset, int64_t from, int64_t to)
 {
-    if (offset == 0)
+    if (offset == 0 && to < 0)
         return;
+    const int64_t kSlack = 2 * 90000; // audio is multiplexed ahead of its pictures
     forEachPes(s, [&](uint8_t* p, int sid, int len) {
         if (!mediaPes(sid) || len < 3 || (p[6] & 0xC0) != 0x80)
+            return;
+        if (to >= 0 && len >= 8 && (p[7] >> 6) >= 2) {
+            const int64_t pts = readTs(p + 9);
+            if (pts < from - kSlack || pts > to + kSlack)
+                p[7] &= 0x3F; // the header keeps its length; its time fields are skipped
+        }
+        if (offset == 0)
             return;
         const int flags = p[7] >> 6;
         if (flags >= 2 && len >= 8)
@@ -671,21 +689,6 @@ bool navPci(uint8_t* s, pci_t* pci)
         return false;
     navRead_PCI(pci, s + 0x2D);
     return true;
-}
-
-// Drops the PTS and DTS of the pack's packets that lie far outside their VOBU's span
-// [`from`, `to`] (a damaged time stamp, which would stretch the title by its jump): the
-// demuxer then times those packets from their neighbours.
-void dropStrayTimes(uint8_t* s, int64_t from, int64_t to)
-{
-    const int64_t kSlack = 2 * 90000; // audio is multiplexed ahead of its pictures
-    forEachPes(s, [&](uint8_t* p, int sid, int len) {
-        if (!mediaPes(sid) || len < 8 || (p[6] & 0xC0) != 0x80 || (p[7] >> 6) < 2)
-            return;
-        const int64_t pts = readTs(p + 9);
-        if (pts < from - kSlack || pts > to + kSlack)
-            p[7] &= 0x3F; // the header keeps its length; its time fields are skipped
-    });
 }
 
 // First presentation time of a cell: its NAV pack's VOBU start, else the first PTS.
@@ -758,8 +761,11 @@ public:
         ifo_handle_t* vts = dvd_->titleSet(title.vts);
         int pgcn = 0;
         pgc_t* pgc = vts ? titlePgc(vts, title.vtsTitle, &pgcn) : nullptr;
-        if (!pgc)
-            return fail(dvd_->damage.empty() ? "open: damaged title tables" : dvd_->damage.c_str());
+        if (!pgc) {
+            const size_t set = size_t(title.vts);
+            const bool damaged = set < dvd_->setDamage.size() && !dvd_->setDamage[set].empty();
+            return fail(damaged ? dvd_->setDamage[set].c_str() : "open: damaged title tables");
+        }
         vob_ = DVDOpenFile(dvd_->reader, title.vts, DVD_READ_TITLE_VOBS);
         if (!vob_)
             return fail("open: cannot read the title's video files");
@@ -826,15 +832,14 @@ public:
                 return AVERROR(EACCES);
             }
             pci_t pci;
-            if (navPci(s, &pci)) {
+            const bool nav = navPci(s, &pci);
+            if (nav) {
                 vobuFrom_ = pci.pci_gi.vobu_s_ptm;
                 vobuTo_ = pci.pci_gi.vobu_e_ptm;
                 if (vobuTo_ < vobuFrom_ || vobuTo_ - vobuFrom_ > 60 * 90000)
                     vobuTo_ = -1; // a damaged NAV pack tells nothing
-            } else if (vobuTo_ >= 0) {
-                dropStrayTimes(s, vobuFrom_, vobuTo_);
             }
-            shiftPack(s, cell.offset);
+            retimePack(s, cell.offset, vobuFrom_, nav ? -1 : vobuTo_);
         }
         if (whole > 0) {
             position += int64_t(got) * kDvdSector;
@@ -937,7 +942,7 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         model->name = cleanName(vol);
     model->name = nameOrFolder(model->name, model->path, !dvdFolderRoot(model->path).empty());
     const tt_srpt_t* tt = dvd.vmg->tt_srpt;
-    std::string left, problem; // titles of damaged title sets, left out
+    LeftTitles left; // titles of damaged title sets
     for (int t = 0; t < tt->nr_of_srpts; ++t) {
         if (aborted(abort)) {
             if (error)
@@ -952,11 +957,8 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
             // A damaged entry is left out, the others stay playable; a title set the library
             // cannot open safely is named with its damage.
             const size_t set = size_t(ti.title_set_nr);
-            if (set < dvd.setDamage.size() && !dvd.setDamage[set].empty()) {
-                left += (left.empty() ? "" : ", ") + std::to_string(t + 1);
-                if (problem.empty())
-                    problem = dvd.setDamage[set];
-            }
+            if (set < dvd.setDamage.size() && !dvd.setDamage[set].empty())
+                left.add(t + 1, dvd.setDamage[set]);
             continue;
         }
         DiscTitle title;
@@ -1039,12 +1041,10 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         }
         model->titles.push_back(std::move(title));
     }
-    if (!left.empty())
-        model->unreadable =
-            (left.find(',') == std::string::npos ? "title " : "titles ") + left + ": " + problem;
-    if (model->titles.empty() && !problem.empty()) {
+    model->unreadable = left.text();
+    if (model->titles.empty() && !left.reason.empty()) {
         if (error)
-            *error = problem;
+            *error = left.reason;
         return nullptr;
     }
     return modelWithTitles(std::move(model), "DVD", std::move(opened), error, keep);

@@ -180,6 +180,21 @@ std::string language3(const std::string& code)
     return c;
 }
 
+void LeftTitles::add(int number, const std::string& why)
+{
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
+    if (reason.empty())
+        reason = why;
+}
+
+std::string LeftTitles::text() const
+{
+    if (numbers.empty())
+        return std::string();
+    return (numbers.find(',') == std::string::npos ? "title " : "titles ") + numbers + ": " +
+           reason;
+}
+
 std::string nameOrFolder(const std::string& name, const std::string& root, bool folder)
 {
     if (!name.empty())

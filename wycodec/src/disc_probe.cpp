@@ -335,8 +335,7 @@ class ProbeTemp
 public:
     ProbeTemp()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/wycodec-probe-XXXXXX";
+        std::string dir = discTempDir() + "/wycodec-probe-XXXXXX";
         if (::mkdtemp(&dir[0]))
             dir_ = dir;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <mutex>
 #include <thread>
@@ -78,8 +79,13 @@ EncoderMemory::~EncoderMemory()
 
 std::string tempDir()
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_tempDir;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_tempDir.empty())
+            return g_tempDir;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
 }
 
 std::vector<int> frameFormats()

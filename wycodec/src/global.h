@@ -34,6 +34,8 @@ public:
     EncoderMemory& operator=(const EncoderMemory&) = delete;
 };
 
+// The folder for the library's temporary files: the one the application set, else
+// TMPDIR, else /tmp.
 std::string tempDir();
 std::vector<int> frameFormats();
 

@@ -11,13 +11,6 @@
 namespace
 {
 
-// Waits for the job's end as the converter polls it; the queries pace the loop.
-void waitForEnd(wyc_conv* job)
-{
-    while (!wyc_conv_is_completed(job) && !wyc_conv_is_stopped(job)) {
-    }
-}
-
 void convertOnce(const std::string& source, const std::string& output, bool lossless)
 {
     wyc_conv* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);

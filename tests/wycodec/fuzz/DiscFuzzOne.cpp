@@ -78,12 +78,6 @@ void checkProbe(const char* error)
         }
 }
 
-void waitForEnd(wyc_conv* job)
-{
-    while (!wyc_conv_is_completed(job) && !wyc_conv_is_stopped(job)) {
-    }
-}
-
 // Reads title `title` in this process as the converter and the list do: a copy of its first
 // second, a conversion of a second from its middle (a seek) and a picture a third into it.
 void readTitle(wyc_info* h, const std::string& root, int title)

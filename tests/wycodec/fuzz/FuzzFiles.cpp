@@ -49,3 +49,9 @@ void* fuzzSettings(bool lossless)
     }
     return cfg;
 }
+
+void waitForEnd(void* job)
+{
+    while (!wyc_conv_is_completed(job) && !wyc_conv_is_stopped(job)) {
+    }
+}

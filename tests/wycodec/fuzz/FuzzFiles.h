@@ -14,3 +14,7 @@ std::string scratchPath(const std::string& name);
 // Output settings quick to encode (small MPEG-4 part 2 pictures, MP2 mono), or the
 // defaults for a lossless copy; the caller releases them.
 void* fuzzSettings(bool lossless);
+
+// Waits for a started conversion job's end as the converter polls it; the queries pace
+// the loop.
+void waitForEnd(void* job);

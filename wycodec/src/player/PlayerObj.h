@@ -62,10 +62,7 @@ struct PlayerObj {
         const std::vector<uint8_t> bytes = st ? st->readAll() : std::vector<uint8_t>();
         if (bytes.empty())
             return std::string();
-        std::string dir = tempDir();
-        if (dir.empty())
-            dir = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-        std::string path = dir + "/wyc-player-XXXXXX";
+        std::string path = tempDir() + "/wyc-player-XXXXXX";
         const int fd = mkstemp(&path[0]);
         if (fd < 0)
             return std::string();
