@@ -179,8 +179,8 @@ void everyKindOfTheItems(const QList<ZqVideoConvertItem*>& items, CAVEncodeParam
         first->m_height = other.m_height;
         const VideoTrackInfo* track =
             pictured->m_videoTracks.isEmpty() ? nullptr : &pictured->m_videoTracks.first();
-        if (!first->m_frameRate100 && !first->m_frameRateNum && track &&
-            track->m_frameRateNum > 0 && track->m_frameRateDen > 0) {
+        if (!first->m_frameRateNum && track && track->m_frameRateNum > 0 &&
+            track->m_frameRateDen > 0) {
             first->m_frameRateNum = unsigned(track->m_frameRateNum);
             first->m_frameRateDen = unsigned(track->m_frameRateDen);
         }

@@ -298,18 +298,7 @@ bool OutputSettingModel::picked(int list)
 
 void OutputSettingModel::heldFormat(bool lossless, QString& category, QString& formatId)
 {
-    QPlistRead* reader =
-        lossless ? QSettingDlg::losslessCatalogue() : QSettingDlg::normalCatalogue();
-    if (QSettingDlg::catalogueHolds(reader, category, formatId))
-        return;
-    const QString was = category + " / " + formatId;
-    category = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatCateLossless
-                                                       : SettingKeys::FormatCate);
-    formatId = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatIdLossless
-                                                       : SettingKeys::FormatId);
-    qCWarning(lcFormat).noquote() << "stored format" << was
-                                  << "is not in the catalogue; the default replaces it:"
-                                  << category + " / " + formatId;
+    QSettingDlg::replaceUnknownFormat(lossless, category, formatId);
 }
 
 void OutputSettingModel::buildStoredSetting()

@@ -336,6 +336,21 @@ bool QSettingDlg::catalogueHolds(QPlistRead* catalogue, const QString& category,
     return false;
 }
 
+bool QSettingDlg::replaceUnknownFormat(bool lossless, QString& category, QString& formatId)
+{
+    if (catalogueHolds(lossless ? losslessCatalogue() : normalCatalogue(), category, formatId))
+        return false;
+    const QString was = category + " / " + formatId;
+    category = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatCateLossless
+                                                       : SettingKeys::FormatCate);
+    formatId = QVideoSettingXml::defaultValue(lossless ? SettingKeys::FormatIdLossless
+                                                       : SettingKeys::FormatId);
+    qCWarning(lcFormat).noquote() << "stored format" << was
+                                  << "is not in the catalogue; the default replaces it:"
+                                  << category + " / " + formatId;
+    return true;
+}
+
 void QSettingDlg::storedFormat(bool lossless, QString& category, QString& formatId)
 {
     const SettingKey& cateKey =
@@ -343,14 +358,8 @@ void QSettingDlg::storedFormat(bool lossless, QString& category, QString& format
     const SettingKey& idKey = lossless ? SettingKeys::FormatIdLossless : SettingKeys::FormatId;
     category = QVideoSettingXml::GetItemValue(cateKey);
     formatId = QVideoSettingXml::GetItemValue(idKey);
-    if (catalogueHolds(lossless ? losslessCatalogue() : normalCatalogue(), category, formatId))
+    if (!replaceUnknownFormat(lossless, category, formatId))
         return;
-    const QString was = category + " / " + formatId;
-    category = QVideoSettingXml::defaultValue(cateKey);
-    formatId = QVideoSettingXml::defaultValue(idKey);
-    qCWarning(lcFormat).noquote() << "stored format" << was
-                                  << "is not in the catalogue; the default replaces it:"
-                                  << category + " / " + formatId;
     QVideoSettingXml::SetItemValue(cateKey, category);
     QVideoSettingXml::SetItemValue(idKey, formatId);
 }

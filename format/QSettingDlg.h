@@ -67,6 +67,9 @@ public:
     // catalogue does not hold (an older catalogue, an edited file) gives the default
     // format, which is then stored so that every reader agrees.
     static void storedFormat(bool lossless, QString& category, QString& formatId);
+    // Replaces a category and id that the mode's catalogue does not hold by the mode's
+    // default format; true when it did.
+    static bool replaceUnknownFormat(bool lossless, QString& category, QString& formatId);
 
     // Whether the catalogue has a profile of that category and id.
     static bool catalogueHolds(QPlistRead* catalogue, const QString& category,

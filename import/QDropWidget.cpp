@@ -65,7 +65,7 @@ void QDropWidget::StartTraversalThread(QStringList pathList)
     m_pathList = pathList;
     m_bStop = false;
     m_running = true;
-    sendLoadingData(tr("Searching..."), "", 0);
+    sendLoadingData(tr("Searching..."), "", 0, 0);
     m_traversalTimer->start(2000);
     if (!Start()) {
         m_traversalTimer->stop();
@@ -128,7 +128,7 @@ void QDropWidget::traversalTimer()
     const int old = m_tickCount++;
     if (old >= 20)
         m_traversalTimer->stop();
-    sendLoadingData(tr("Searching..."), "", m_tickCount);
+    sendLoadingData(tr("Searching..."), "", 0, m_tickCount);
 }
 
 void QDropWidget::dragEnterEvent(QDragEnterEvent* event)
@@ -155,11 +155,12 @@ void QDropWidget::dropEvent(QDropEvent* event)
     StartTraversalThread(paths);
 }
 
-void QDropWidget::sendLoadingData(QString path, QString count, double progress)
+void QDropWidget::sendLoadingData(QString path, QString count, int total, double progress)
 {
     LoadingData data;
     data.path = path;
     data.count = count;
+    data.total = total;
     data.progress = progress;
     emit emitExecuteState(data);
 }
@@ -245,7 +246,7 @@ void QDropWidget::OnZQExecute()
         flags.filterEncryptDVD = m_bFilterEncryptDVD;
     }
     const int c = m_tickCount;
-    sendLoadingData(tr("Searching..."), "", c);
+    sendLoadingData(tr("Searching..."), "", 0, c);
 
     if (released)
         loadEntries(checked, c, flags, failurePath);
@@ -345,7 +346,7 @@ void QDropWidget::loadEntry(const DVDCheckedPath& entry, int i, int n, int c, co
 {
     const QString count = QString("%1/%2").arg(i + 1).arg(n);
     // The product in whole numbers, the division in double precision.
-    sendLoadingData(entry.path, count, c + double((100 - c) * i) / n);
+    sendLoadingData(entry.path, count, n, c + double((100 - c) * i) / n);
     void* handle = openHandle();
     auto* h = static_cast<wyc_info*>(handle);
     if (m_bStop) {
@@ -365,14 +366,14 @@ void QDropWidget::loadEntry(const DVDCheckedPath& entry, int i, int n, int c, co
                 emit emitConvertItem(item);
             else
                 failures << entry.path;
-            sendLoadingData(entry.path, count, c + double((i + 1) * (100 - c)) / n);
+            sendLoadingData(entry.path, count, n, c + double((i + 1) * (100 - c)) / n);
         } else {
             const double s = (100.0 - c) / n;
             for (unsigned j = 0; j < m; ++j) {
                 if (m_bStop)
                     break;
                 emit emitConvertItem(createItem(entry.path, h, int(j), false));
-                sendLoadingData(entry.path, count, c + i * s + (j + 1) * (s / m));
+                sendLoadingData(entry.path, count, n, c + i * s + (j + 1) * (s / m));
             }
         }
     }
@@ -408,7 +409,7 @@ void QDropWidget::loadDisc(void* handle, const DVDCheckedPath& entry, const QStr
             for (unsigned j = 0; j < t; ++j) {
                 if (m_bStop)
                     return;
-                sendLoadingData(entry.path, count, c + i * s + (j + 1) * (s / t));
+                sendLoadingData(entry.path, count, n, c + i * s + (j + 1) * (s / t));
                 if (wyc_info_set_program_index(h, int(j)) != 0) {
                     if (filter.muteFilter &&
                         (wyc_info_has_audio(h) == 0 || wyc_info_has_video(h) == 0))
@@ -431,7 +432,7 @@ void QDropWidget::loadDisc(void* handle, const DVDCheckedPath& entry, const QStr
                         bestDuration = d;
                     }
                 }
-                sendLoadingData(entry.path, count, c + i * s + (j + 1) * (s / t));
+                sendLoadingData(entry.path, count, n, c + i * s + (j + 1) * (s / t));
             }
             if (m_bStop)
                 return;
@@ -439,7 +440,7 @@ void QDropWidget::loadDisc(void* handle, const DVDCheckedPath& entry, const QStr
         }
     } else if (format == "ACD") {
         emit emitConvertItem(createItem(entry.path, h, 0, true));
-        sendLoadingData(entry.path, count, c + double((i + 1) * (100 - c)) / n);
+        sendLoadingData(entry.path, count, n, c + double((i + 1) * (100 - c)) / n);
     }
     // Any other format gives neither an item nor a failure.
 }
@@ -539,7 +540,7 @@ void QDropWidget::loadFilesAhead(const QList<DVDCheckedPath>& checked, const QVe
             continue;
         }
         const QString count = QString("%1/%2").arg(i + 1).arg(n);
-        sendLoadingData(checked[i].path, count, c + double((100 - c) * i) / n);
+        sendLoadingData(checked[i].path, count, n, c + double((100 - c) * i) / n);
         ProbedFile file;
         if (helpers.empty()) {
             file = probeFile(checked[i].path);
@@ -607,7 +608,7 @@ void QDropWidget::deliverFile(const QString& path, ProbedFile& probed, int i, in
             emit emitConvertItem(item);
         else
             failures << path;
-        sendLoadingData(path, count, c + double((i + 1) * (100 - c)) / n);
+        sendLoadingData(path, count, n, c + double((i + 1) * (100 - c)) / n);
         return;
     }
     const double s = (100.0 - c) / n;
@@ -617,6 +618,6 @@ void QDropWidget::deliverFile(const QString& path, ProbedFile& probed, int i, in
         ZqVideoConvertItem* item = probed.items[int(j)];
         probed.items[int(j)] = nullptr;
         emit emitConvertItem(keepItem(item));
-        sendLoadingData(path, count, c + i * s + (j + 1) * (s / m));
+        sendLoadingData(path, count, n, c + i * s + (j + 1) * (s / m));
     }
 }

@@ -60,7 +60,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-    void sendLoadingData(QString path, QString count, double progress);
+    // `count` is "i/n" while files are probed, `total` the n in it; empty and 0 before.
+    void sendLoadingData(QString path, QString count, int total, double progress);
 
     // Item creation, on the import thread; the item manager's by default.
     virtual ZqVideoConvertItem* createItem(QString path, void* handle, int programIndex,

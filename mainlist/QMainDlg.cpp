@@ -540,8 +540,7 @@ void QMainDlg::showImportProgress()
     // The worker counts the files it has probed ("i/n"); a row for each item it found is made
     // later, on this thread, and took most of a large import. The count says the rows there,
     // and the bar reaches its end once the probing and the rows are both done.
-    const int files = m_workerState.count.section('/', 1, 1).toInt();
-    const int expected = qMax(files, m_importItems);
+    const int expected = qMax(m_workerState.total, m_importItems);
     QString count = m_workerState.count;
     double progress = m_workerState.progress;
     if (expected > 0) {

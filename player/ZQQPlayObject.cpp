@@ -267,15 +267,30 @@ unsigned ZQQPlayObject::DrawVideoFrame(void* frame)
     }
     // The library's calls wait while a callback runs: the position is read on the
     // user-interface thread instead.
-    if (!m_pictureNoticed.exchange(true))
+    if (takeTimeCheck())
         QMetaObject::invokeMethod(
             this, [this] { pictureShown(); }, Qt::QueuedConnection);
     return 1;
 }
 
+void ZQQPlayObject::askTimeChecks()
+{
+    // The picture being drawn as the seek is asked for may be the old one: the next
+    // brings the one the seek landed on.
+    if (m_state != 1)
+        m_timeChecks.store(2);
+}
+
+bool ZQQPlayObject::takeTimeCheck()
+{
+    int left = m_timeChecks.load();
+    while (left > 0 && !m_timeChecks.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+}
+
 void ZQQPlayObject::pictureShown()
 {
-    m_pictureNoticed.store(false);
     // While playing the position timer keeps the text; a stopped player's seek may land on
     // a picture after its target, which the text follows.
     if (!m_player || !m_bMediaOpen || m_state == 1)
@@ -297,6 +312,7 @@ void ZQQPlayObject::ProgressValueChange(double fraction)
     if (!m_player)
         return;
     const wyc_time target = wyc_time(double(wyc_player_get_duration(m_player)) * fraction);
+    askTimeChecks();
     wyc_player_seek(m_player, target);
     ShowTime(target);
 }
@@ -407,6 +423,7 @@ void ZQQPlayObject::frameStep(int direction)
         return;
     emit emitPlayState(false);
     OnPauseVideo();
+    askTimeChecks();
     wyc_player_frame_step(m_player, direction);
     UpdateTime();
 }

@@ -17,11 +17,12 @@ class VideoImageWindow;
 // from the user-interface thread; timers poll the position, refresh the still picture
 // and fetch audio levels. Decoded pictures go from the library's thread straight to the
 // video window, whose surface copies them. While not playing no timer polls the position:
-// each picture shown has the time text brought up to date on the user-interface thread,
-// since a seek lands where its picture is, which may be after the target asked for.
+// after a seek or a step the pictures shown next have the time text brought up to date on
+// the user-interface thread, since a seek lands where its picture is, which may be after
+// the target asked for.
 //
 // Threads: everything runs on the user-interface thread except DrawVideoFrame, which the
-// library calls on its own thread and which only reads m_videoWindow, sets m_pictureNoticed
+// library calls on its own thread and which only reads m_videoWindow, takes from m_timeChecks
 // (atomics) and posts an event. The window is replaced only while the player is stopped,
 // and a stop returns once no callback runs.
 // getSubltListOrAudioList touches no member, so it may run on a thread beside an open.
@@ -96,6 +97,10 @@ public slots:
 private:
     // On the user-interface thread after a picture was shown.
     void pictureShown();
+    // Before a seek or step: the pictures that follow correct the time text.
+    void askTimeChecks();
+    // On the library's thread: whether this picture is one of those.
+    bool takeTimeCheck();
     bool openMedia(const QString* path, void* stream, unsigned width, unsigned height);
     void reportStart();
     void stopAllTimers();
@@ -112,8 +117,9 @@ private:
     bool m_bKeepScale = true;
     // Whether the handle holds media (an open succeeded and no close or failed open since).
     bool m_bMediaOpen = false;
-    // A picture-shown notice is posted and not yet handled: one at a time is enough.
-    std::atomic<bool> m_pictureNoticed{false};
+    // Pictures still to bring the time text up to date after a seek or step while not
+    // playing; other pictures post nothing.
+    std::atomic<int> m_timeChecks{0};
     // The position the time text shows.
     unsigned long long m_shownTime = 0;
 };

@@ -116,6 +116,22 @@ QString& heldFolder()
     return folder;
 }
 
+// The stored files, all in the application-data folder.
+QString (*const kStoredFiles[])() = {&QVideoSettingXml::settingsFilePath,
+                                     &QVideoSettingXml::formatSettingsFilePath,
+                                     &QVideoSettingXml::historyFilePath};
+
+// QVideoSettingXml::filesUnwritable() and inMemoryOnly() for a folder already looked up.
+bool filesUnwritableIn(const QString& folder)
+{
+    QMutexLocker lock(&storeLock());
+    return !heldFolder().isEmpty() && heldFolder() == folder;
+}
+bool inMemoryOnlyIn(const QString& folder)
+{
+    return filesUnwritableIn(folder) || !QFileInfo(folder).isDir();
+}
+
 // The saves waiting for writeHeld(), and whether saves wait; guarded by storeLock().
 struct HeldSaves {
     bool holding = false;
@@ -136,9 +152,8 @@ void holdInMemoryLocked(const QString& folder)
     heldFolder() = folder;
     qCWarning(lcSupport) << "settings: the files in" << folder
                          << "cannot be written; they are kept in memory for this run";
-    for (const QString& path :
-         {QVideoSettingXml::settingsFilePath(), QVideoSettingXml::formatSettingsFilePath(),
-          QVideoSettingXml::historyFilePath()}) {
+    for (QString (*filePath)() : kStoredFiles) {
+        const QString path = filePath();
         if (memoryFiles().contains(path))
             continue;
         QFile file(path);
@@ -151,10 +166,8 @@ void holdInMemoryLocked(const QString& folder)
 // folder takes a new file (what an atomic save makes beside the old one).
 bool storeWritable(const QString& folder)
 {
-    for (const QString& path :
-         {QVideoSettingXml::settingsFilePath(), QVideoSettingXml::formatSettingsFilePath(),
-          QVideoSettingXml::historyFilePath()}) {
-        const QFileInfo info(path);
+    for (QString (*filePath)() : kStoredFiles) {
+        const QFileInfo info(filePath());
         if (info.exists() && !info.isFile())
             return false;
     }
@@ -313,15 +326,12 @@ QString QVideoSettingXml::historyFilePath()
 
 bool QVideoSettingXml::inMemoryOnly()
 {
-    const QString folder = QIAnyUtil::getAppDataPath();
-    return filesUnwritable() || !QFileInfo(folder).isDir();
+    return inMemoryOnlyIn(QIAnyUtil::getAppDataPath());
 }
 
 bool QVideoSettingXml::filesUnwritable()
 {
-    const QString folder = QIAnyUtil::getAppDataPath();
-    QMutexLocker lock(&storeLock());
-    return !heldFolder().isEmpty() && heldFolder() == folder;
+    return filesUnwritableIn(QIAnyUtil::getAppDataPath());
 }
 
 bool QVideoSettingXml::stored(const QString& path)
@@ -349,7 +359,7 @@ QList<QVideoSettingXml::DamagedFile> QVideoSettingXml::takeDamagedFiles()
 void QVideoSettingXml::checkStoredFiles()
 {
     const QString folder = QIAnyUtil::getAppDataPath();
-    if (!inMemoryOnly() && !storeWritable(folder)) {
+    if (!inMemoryOnlyIn(folder) && !storeWritable(folder)) {
         QMutexLocker lock(&storeLock());
         holdInMemoryLocked(folder);
     }

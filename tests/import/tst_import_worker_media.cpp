@@ -245,6 +245,7 @@ private slots:
         QCOMPARE(lastListed(rx.items.size()), rx.items);
         // Progress reaches the end on the last entry.
         QCOMPARE(rx.states.last().count, QString("%1/%1").arg(files.size()));
+        QCOMPARE(rx.states.last().total, int(files.size()));
         QCOMPARE(rx.states.last().progress, 100.0);
     }
 

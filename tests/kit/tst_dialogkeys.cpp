@@ -2,6 +2,7 @@
 // it was), a focused push button takes them, anything else gives them to the dialog's own
 // default button, where it has one. Before each key the focus has passed over the other
 // buttons, as Tab or a click leaves it: no button becomes the dialog's default by that.
+#include "KitTestImages.h"
 #include "QZQBaseButton.h"
 #include "QZQCheckBox.h"
 #include "QZQComboBox.h"
@@ -48,6 +49,17 @@ struct KeysDialog : QZQDialog {
 
 enum Focus { Name, Width, List, Tick, Tab, Other };
 enum Pressed { None, PressedTab, PressedOther, PressedOk };
+
+// The focused widget and its parent, for a failure message.
+QString focusReport(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("the focus is on no widget");
+    const QWidget* parent = w->parentWidget();
+    return QStringLiteral("the focus is on a %1 in a %2")
+        .arg(QLatin1String(w->metaObject()->className()),
+             QLatin1String(parent ? parent->metaObject()->className() : "window of its own"));
+}
 } // namespace
 
 class TestDialogKeys : public QObject
@@ -86,9 +98,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, pressed);
         KeysDialog dlg(withDefault);
-        dlg.show();
-        QApplication::setActiveWindow(&dlg);
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(KitTestImages::showWithFocusOn(dlg, dlg.other));
         QSignalSpy tab(dlg.tab, &QAbstractButton::clicked);
         QSignalSpy other(dlg.other, &QAbstractButton::clicked);
         QSignalSpy ok(dlg.ok, &QAbstractButton::clicked);
@@ -115,25 +125,53 @@ private slots:
         QCOMPARE(other.count(), pressed == PressedOther ? 1 : 0);
         QCOMPARE(ok.count(), pressed == PressedOk ? 1 : 0);
         QCOMPARE(dlg.isVisible(), pressed != PressedOk);
-        if (pressed != PressedOk)
-            QCOMPARE(QApplication::focusWidget() == target ||
-                         QApplication::focusWidget()->parentWidget() == target,
-                     true);
+        if (pressed != PressedOk) {
+            QWidget* const now = QApplication::focusWidget();
+            QVERIFY2(now == target || (now && now->parentWidget() == target),
+                     qPrintable(focusReport(now)));
+        }
         if (focus == Width)
             QCOMPARE(dlg.width->value(), 640);
         QCOMPARE(dlg.tick->isChecked(), false);
+    }
+
+    // A part made while the dialog shows (a tab's form): the focus passing its buttons makes
+    // none of them the default, so Return on the check box presses nothing.
+    void partMadeLater()
+    {
+        KeysDialog dlg(false);
+        QVERIFY(KitTestImages::showWithFocusOn(dlg, dlg.name));
+        auto* form = new QWidget(&dlg);
+        form->setGeometry(200, 10, 190, 100);
+        auto* inForm = new QZQBaseButton(form);
+        inForm->setGeometry(10, 10, 80, 24);
+        inForm->setFocusPolicy(Qt::StrongFocus);
+        auto* direct = new QZQBaseButton(&dlg);
+        direct->setGeometry(200, 140, 80, 24);
+        direct->setFocusPolicy(Qt::StrongFocus);
+        form->show();
+        direct->show();
+        QSignalSpy formClicks(inForm, &QAbstractButton::clicked);
+        QSignalSpy directClicks(direct, &QAbstractButton::clicked);
+        for (QWidget* w : {static_cast<QWidget*>(inForm), static_cast<QWidget*>(direct),
+                           static_cast<QWidget*>(dlg.tick)}) {
+            w->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(w->hasFocus());
+        }
+        QVERIFY(!inForm->isDefault() && !direct->isDefault());
+        QTest::keyClick(dlg.tick, Qt::Key_Return);
+        QCOMPARE(formClicks.count(), 0);
+        QCOMPARE(directClicks.count(), 0);
+        QVERIFY(dlg.isVisible());
     }
 
     // Space presses the focused button and ticks the focused box; Escape cancels.
     void spaceAndEscape()
     {
         KeysDialog dlg(true);
-        dlg.show();
-        QApplication::setActiveWindow(&dlg);
-        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(KitTestImages::showWithFocusOn(dlg, dlg.tab));
         QSignalSpy tab(dlg.tab, &QAbstractButton::clicked);
         QSignalSpy ok(dlg.ok, &QAbstractButton::clicked);
-        dlg.tab->setFocus(Qt::TabFocusReason);
         QTest::keyClick(dlg.tab, Qt::Key_Space);
         QCOMPARE(tab.count(), 1);
         dlg.tick->setFocus(Qt::TabFocusReason);

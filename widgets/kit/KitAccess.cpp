@@ -220,8 +220,11 @@ protected:
             return false;
         switch (e->type()) {
         case QEvent::Show:
+            noAutoDefault(m_dialog);
+            return false;
         case QEvent::ChildPolished: // a part made after the dialog (a tab's form)
-            noAutoDefault();
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+                noAutoDefault(child);
             return false;
         case QEvent::KeyPress:
             return takeReturn(static_cast<QKeyEvent*>(e));
@@ -232,11 +235,17 @@ protected:
 
 private:
     // Only the button the code made default stays default; focus moves no other there.
-    void noAutoDefault()
+    // `part` is the dialog or a widget in it, whose buttons are the ones looked at.
+    void noAutoDefault(QWidget* part)
     {
-        for (QPushButton* b : m_dialog->findChildren<QPushButton*>())
+        const auto unset = [this](QPushButton* b) {
             if (b->autoDefault() && !b->isDefault() && b->window() == m_dialog)
                 b->setAutoDefault(false);
+        };
+        if (auto* button = qobject_cast<QPushButton*>(part))
+            unset(button);
+        for (QPushButton* b : part->findChildren<QPushButton*>())
+            unset(b);
     }
 
     // A Return the focused control left unused reaches the dialog here. True: used.
@@ -254,7 +263,7 @@ private:
                 button->click();
             return true;
         }
-        noAutoDefault();
+        noAutoDefault(m_dialog);
         return false; // QDialog presses its default button, if there is one
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KitAccess.h"
 #include "QZQFramedWindow.h"
 
 #include <QDialog>
@@ -12,5 +13,6 @@ public:
     explicit QZQDialog(QWidget* parent = nullptr)
         : QZQFramedWindow<QDialog>(parent, QBaseDrawWidget::Dialog)
     {
+        KitAccess::returnKeysOfDialog(this);
     }
 };

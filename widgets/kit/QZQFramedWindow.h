@@ -27,8 +27,6 @@ public:
                              fitShadowBand(true);
                              Base::update();
                          });
-        if constexpr (std::is_base_of<QDialog, Base>::value)
-            KitAccess::returnKeysOfDialog(this);
     }
 
     void setVisible(bool visible) override
