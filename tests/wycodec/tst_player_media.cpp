@@ -266,19 +266,24 @@ private slots:
             QCOMPARE(wyc_player_show_video_frame(p.h), 1);
             QVERIFY2(shown.waitShowing(to), qPrintable(QString("a step to %1").arg(to)));
         }
+        // The stop returns once a picture already on its way to the callback (the last show's
+        // may still be) is out, so what comes after it is the playback alone.
+        QCOMPARE(wyc_player_stop(p.h), 1);
         {
             std::lock_guard<std::mutex> lock(shown.m);
             shown.indices.clear();
             shown.pictures = 0;
         }
-        QCOMPARE(wyc_player_stop(p.h), 1);
         QCOMPARE(wyc_player_play(p.h), 1);
         QVERIFY(PlayerTestUtil::waitCompleted(p.h));
         std::vector<int> expected(30);
         for (int i = 0; i < 30; ++i)
             expected[size_t(i)] = i;
         std::lock_guard<std::mutex> lock(shown.m);
-        QCOMPARE(shown.indices, expected);
+        QStringList played;
+        for (int i : shown.indices)
+            played << QString::number(i);
+        QVERIFY2(shown.indices == expected, qPrintable("played " + played.join(' ')));
     }
 
     // Probe, player and conversion job agree with ffprobe on the length of a fragmented MP4.
