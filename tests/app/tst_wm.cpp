@@ -188,7 +188,7 @@ private slots:
         std::unique_ptr<QWidget> window(dialogs()[index].make());
         auto* dlg = qobject_cast<QDialog*>(window.get());
         QVERIFY(dlg);
-        showActive(dlg);
+        QVERIFY(showActive(dlg));
         walk(dlg);
         escape(dlg);
     }
@@ -211,7 +211,7 @@ private slots:
         // opens the dialog on Trim when done, which is no part of the walk.
         dlg.show();
         dlg.loadingTimer();
-        showActive(&dlg);
+        QVERIFY(showActive(&dlg));
         QZQBaseButton* button = dlg.editTag()->buttons().value(tab);
         QVERIFY(button);
         // Tab until the tab's button has the keys, then Space picks it (the dialog opens on
@@ -245,14 +245,14 @@ private slots:
         owner.resize(826, 546);
         owner.move(700, 300);
         owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QVERIFY(QTest::qWaitForWindowExposed(&owner, TestMedia::childWaitMs(60000)));
         QVideoEditingSettings model;
         QWatermartTextSettingDlg dlg(&owner);
         dlg.setEditSettings(&model);
-        showActive(&dlg);
+        QVERIFY(showActive(&dlg));
         QRect chooser;
         whenModal<QFontDialog>([&chooser](QFontDialog* d) {
-            if (QTest::qWaitForWindowExposed(d))
+            if (QTest::qWaitForWindowExposed(d, TestMedia::childWaitMs(60000)))
                 chooser = QRect(serverPosition(d), d->size());
             QTest::keyClick(d, Qt::Key_Escape);
         });
@@ -266,13 +266,15 @@ private slots:
     }
 
 private:
-    void showActive(QDialog* dlg)
+    // The window manager maps and activates a window in its own time, slower on a busy machine.
+    static bool showActive(QDialog* dlg)
     {
         dlg->show();
         dlg->raise();
         dlg->activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(dlg));
-        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        const int waitMs = TestMedia::childWaitMs(60000);
+        return QTest::qWaitForWindowExposed(dlg, waitMs) &&
+               QTest::qWaitForWindowActive(dlg, waitMs);
     }
 
     // Tab round the dialog once (the focus passes every button), then again with Return and

@@ -66,7 +66,7 @@ private slots:
         owner.setWindowTitle("owner");
         owner.resize(918, 648);
         owner.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QVERIFY(QTest::qWaitForWindowExposed(&owner, TestMedia::childWaitMs(60000)));
         const QString clip = TestMedia::videoWithAudio("mp4", 4);
         QVERIFY(!clip.isEmpty());
         for (int round = 0; round < 20; ++round) {
@@ -74,7 +74,7 @@ private slots:
             dlg.setVideoFile(clip, VEEditConfig(), 320, 240, 0);
             dlg.setWindowModality(Qt::ApplicationModal); // as exec() shows it
             dlg.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg, TestMedia::childWaitMs(60000)));
             PlayerArea* area = dlg.playerWidget();
             // Where the window manager put the dialog is where the preview believes it is.
             QTRY_COMPARE_WITH_TIMEOUT(area->mapToGlobal(QPoint(0, 0)), serverPosition(area), 20000);
