@@ -85,4 +85,28 @@ void showMinimized(QWidget* widget)
         widget->window()->showMinimized();
 }
 
+void reclaimActivation(QWidget* widget)
+{
+    if (!widget || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    QWidget* top = widget->window();
+    if (!top->isVisible() || !top->testAttribute(Qt::WA_WState_Created) ||
+        QGuiApplication::focusWindow() == top->windowHandle())
+        return;
+    xcb_connection_t* const c = QX11Info::connection();
+    if (!c || xcb_connection_has_error(c))
+        return;
+    const auto own = xcb_window_t(top->winId());
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool ours = r && r->focus == own;
+    std::free(r);
+    if (!ours)
+        return;
+    // Setting the focus where it already is sends no event: away and back, in one go, so that
+    // a window manager sees the focus come back before it would look for another window.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, own, XCB_CURRENT_TIME);
+    xcb_flush(c);
+}
+
 } // namespace NativeWindow

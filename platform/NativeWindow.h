@@ -35,4 +35,12 @@ QPoint pointerIn(QWidget* widget);
 // Minimises the top-level window of the widget; nothing for null.
 void showMinimized(QWidget* widget);
 
+// Qt activates a window on the window system's focus-in alone, and passes one that comes while
+// a modal dialog stands over the window on to that dialog. When the dialog then goes without
+// taking the focus (the window manager refused it, or it closed first), the window keeps the
+// focus while Qt holds no window or the dialog active, and no other focus-in comes to tell
+// it. Hands the focus round once where that is so, so that Qt hears of it; nothing where Qt
+// has the widget's window active already or the focus is not in it.
+void reclaimActivation(QWidget* widget);
+
 } // namespace NativeWindow

@@ -16,6 +16,7 @@
 #include "EditMetaTypes.h"
 #include "EditUiLog.h"
 #include "KitAccess.h"
+#include "NativeWindow.h"
 #include "QAdjustOperationForm.h"
 #include "QAudioOperationForm.h"
 #include "QAudioTagForm.h"
@@ -585,13 +586,17 @@ void QVideoEditingDlg::loadingTimer()
     m_waitDlg = nullptr;
     // A window manager may still have handed the activation to the wait dialog as it went
     // (its map and focus come after it has closed when loading is quick), and then gives it
-    // to no window: take it back, the focus widget kept across it. Asked from the event loop,
-    // not here: a request still pending when the dialog is destroyed at once would be
-    // delivered to it while it is destroyed (the offscreen platform delivers it then), and
-    // leave the application's active window pointing at it.
+    // to no window: take it back, the focus widget kept across it. Or this dialog's own
+    // activation came while the wait dialog stood over it and went to that one, which never
+    // took it: the focus is here but Qt does not know. Asked from the event loop, not here: a
+    // request still pending when the dialog is destroyed at once would be delivered to it
+    // while it is destroyed (the offscreen platform delivers it then), and leave the
+    // application's active window pointing at it.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            activateWindow();
+        if (!isVisible())
+            return;
+        activateWindow();
+        NativeWindow::reclaimActivation(this);
     });
     m_progressIndicator->hide();
     m_progressIndicator->stopAnimation();

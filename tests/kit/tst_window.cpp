@@ -9,13 +9,18 @@
 #include "TestMedia.h"
 #include "ZqMacosInterface.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QX11Info>
 #include <QtTest>
+
+#include <xcb/xcb.h>
 
 using namespace KitTestImages;
 namespace G = QBaseDrawGeometry;
@@ -96,6 +101,7 @@ private slots:
     void childWidgetSwallowsDoubleClick();
     void nativeOriginOfUncreatedWindow();
     void fadeClosesWindow();
+    void reclaimsActivationPassedToGoneDialog();
 };
 
 void TestWindow::hitTest_data()
@@ -672,6 +678,69 @@ void TestWindow::fadeClosesWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QDialogColseAnimation::ColseTransparentAnimation(window);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 3000);
+}
+
+namespace
+{
+// Counts the server's focus-in events for one window, as Qt reads them.
+struct FocusInSeen : QAbstractNativeEventFilter {
+    xcb_window_t window = 0;
+    int count = 0;
+    bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) == XCB_FOCUS_IN &&
+            reinterpret_cast<const xcb_focus_in_event_t*>(e)->event == window)
+            ++count;
+        return false;
+    }
+};
+} // namespace
+
+// The focus given to a window while a modal dialog stood over it is passed on to the dialog;
+// the dialog gone without taking it, Qt does not have the window active though it has the
+// focus, until the focus is handed round.
+void TestWindow::reclaimsActivationPassedToGoneDialog()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display");
+    const int waitMs = TestMedia::childWaitMs(60000);
+    QWidget owner;
+    owner.setAttribute(Qt::WA_ShowWithoutActivating);
+    owner.resize(300, 200);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner, waitMs));
+    // A dialog that takes no activation, as a window manager may refuse one.
+    QDialog over(&owner);
+    over.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    over.setWindowModality(Qt::ApplicationModal);
+    over.resize(100, 80);
+    over.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&over, waitMs));
+    // The server's focus given to the owner from outside, as a window manager gives it.
+    FocusInSeen seen;
+    seen.window = xcb_window_t(owner.winId());
+    QCoreApplication::instance()->installNativeEventFilter(&seen);
+    xcb_connection_t* const c = QX11Info::connection();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, seen.window, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.count == 1, waitMs);
+    over.hide();
+    QCoreApplication::processEvents();
+    QVERIFY(!owner.isActiveWindow());
+    // A hidden window, or none: nothing done.
+    NativeWindow::reclaimActivation(&over);
+    NativeWindow::reclaimActivation(nullptr);
+    QCOMPARE(seen.count, 1);
+    NativeWindow::reclaimActivation(&owner);
+    QTRY_VERIFY_WITH_TIMEOUT(owner.isActiveWindow(), waitMs);
+    QCOMPARE(seen.count, 2);
+    NativeWindow::reclaimActivation(&owner);
+    QCoreApplication::processEvents();
+    QCOMPARE(seen.count, 2);
+    QCoreApplication::instance()->removeNativeEventFilter(&seen);
 }
 
 QTEST_MAIN(TestWindow)
