@@ -24,6 +24,18 @@ QWindow* handleOf(QWidget* widget)
     QWidget* top = widget->window();
     return top ? top->windowHandle() : nullptr;
 }
+
+// Qt's own connection to the X server, where the top-level window has a native window there;
+// null elsewhere. Qt's own, not a second one: the server answers after every request Qt sent
+// before (a pointer warp, a focus change), which a second connection would not promise.
+xcb_connection_t* connectionFor(QWidget* top)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        !top->testAttribute(Qt::WA_WState_Created))
+        return nullptr;
+    xcb_connection_t* const c = QX11Info::connection();
+    return c && !xcb_connection_has_error(c) ? c : nullptr;
+}
 } // namespace
 
 QPoint frameOrigin(QWidget* widget)
@@ -61,20 +73,14 @@ QPoint pointerIn(QWidget* widget)
     if (!widget)
         return QPoint(0, 0);
     QWidget* top = widget->window();
-    if (QGuiApplication::platformName() == QLatin1String("xcb") &&
-        top->testAttribute(Qt::WA_WState_Created)) {
-        // Qt's own connection: the server answers after every request Qt sent before, a
-        // pointer warp included, which a second connection would not promise.
-        xcb_connection_t* const c = QX11Info::connection();
-        if (c && !xcb_connection_has_error(c)) {
-            xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(
-                c, xcb_query_pointer(c, xcb_window_t(top->winId())), nullptr);
-            const bool known = r && r->same_screen;
-            const QPoint inTop = known ? QPoint(r->win_x, r->win_y) : QPoint();
-            std::free(r);
-            if (known)
-                return (inTop / top->devicePixelRatioF()) - widget->mapTo(top, QPoint(0, 0));
-        }
+    if (xcb_connection_t* const c = connectionFor(top)) {
+        xcb_query_pointer_reply_t* r =
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, xcb_window_t(top->winId())), nullptr);
+        const bool known = r && r->same_screen;
+        const QPoint inTop = known ? QPoint(r->win_x, r->win_y) : QPoint();
+        std::free(r);
+        if (known)
+            return (inTop / top->devicePixelRatioF()) - widget->mapTo(top, QPoint(0, 0));
     }
     return widget->mapFromGlobal(QCursor::pos());
 }
@@ -87,14 +93,9 @@ void showMinimized(QWidget* widget)
 
 void reclaimActivation(QWidget* widget)
 {
-    if (!widget || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    QWidget* top = widget->window();
-    if (!top->isVisible() || !top->testAttribute(Qt::WA_WState_Created) ||
-        QGuiApplication::focusWindow() == top->windowHandle())
-        return;
-    xcb_connection_t* const c = QX11Info::connection();
-    if (!c || xcb_connection_has_error(c))
+    QWidget* top = widget ? widget->window() : nullptr;
+    xcb_connection_t* const c = top ? connectionFor(top) : nullptr;
+    if (!c || !top->isVisible() || QGuiApplication::focusWindow() == top->windowHandle())
         return;
     const auto own = xcb_window_t(top->winId());
     xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
