@@ -28,6 +28,7 @@
 #include "QZQProjectPlatform.h"
 #include "ResourcePaths.h"
 #include "SettingKey.h"
+#include "SettingsStoreEvents.h"
 #include "ThemeColours.h"
 #include "UiMake.h"
 #include "WebAddresses.h"
@@ -213,6 +214,10 @@ void Ui_MainWindow::retranslateUi(QMainWindow* window)
 
 MainWindow::MainWindow(QWidget* parent) : QZQMainWindow(parent)
 {
+    // Before the first reads, which store defaults. Queued: the store reports from inside a
+    // save, on the saving thread.
+    connect(SettingsStoreEvents::instance(), &SettingsStoreEvents::savesKeptInMemory, this,
+            &MainWindow::showSavesKeptNotice, Qt::QueuedConnection);
     setupUi(this);
     init();
 }
@@ -680,6 +685,17 @@ void MainWindow::showStoreNotices()
     for (const QString& line : lines)
         qCWarning(lcApp) << line;
     QZQMessageBox::ShowMessage(this, lines.join("\n\n"), QString(), QZQMessageBox::Warning,
+                               QZQMessageBox::OkStyle);
+}
+
+void MainWindow::showSavesKeptNotice(const QString& folder)
+{
+    const QString text = tr("The settings could not be saved in \"%1\" (the disk may be full, or "
+                            "the folder is read-only). Until it closes, the program keeps its "
+                            "settings and history in memory and saves nothing more there.")
+                             .arg(QDir::toNativeSeparators(folder));
+    qCWarning(lcApp) << text;
+    QZQMessageBox::ShowMessage(this, text, QString(), QZQMessageBox::Warning,
                                QZQMessageBox::OkStyle);
 }
 

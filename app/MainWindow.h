@@ -50,6 +50,9 @@ public:
     // Says once what start-up found wrong with the stored files: settings or history reset
     // (and where the damaged copy is), or a settings folder that cannot be used.
     void showStoreNotices();
+    // Says that a save into `folder` failed once the program ran (the store reports it once a
+    // run) and that the settings are kept in memory until the program closes.
+    void showSavesKeptNotice(const QString& folder);
 
     // Nothing in the program calls these; kept for the tray and the language hooks.
     void InitSystemTray();

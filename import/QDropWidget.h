@@ -38,6 +38,7 @@ public:
     bool isImporting() const { return m_running; }
 
 signals:
+    // Each entry's items follow a progress record naming the entry's path.
     void emitConvertItem(ZqVideoConvertItem* item);
     void emitExecuteFinished(QStringList failurePath);
     void emitExecuteState(LoadingData data);

@@ -465,6 +465,7 @@ void QMainDlg::StartTraversalThread(QStringList paths)
     m_bImporting = true;
     m_workerState = LoadingData();
     m_importItems = m_importRows = 0;
+    m_lastRowPath.clear();
     QDropWidget::StartTraversalThread(paths);
     if (!isImporting()) {
         m_bImporting = false; // the worker could not start
@@ -540,14 +541,21 @@ void QMainDlg::showImportProgress()
     // The worker counts the files it has probed ("i/n"); a row for each item it found is made
     // later, on this thread, and took most of a large import. The count says the rows there,
     // and the bar reaches its end once the probing and the rows are both done.
+    // The file named is the one of the last row counted, not the one the worker has reached,
+    // which runs ahead; before the first row, the next one to come.
     const int expected = qMax(m_workerState.total, m_importItems);
     QString count = m_workerState.count;
     double progress = m_workerState.progress;
+    QString path = m_workerState.path;
     if (expected > 0) {
         count = QString("%1/%2").arg(m_importRows).arg(expected);
         progress = qMin(progress, 100.0 * m_importRows / expected);
+        if (m_importRows > 0)
+            path = m_lastRowPath;
+        else if (!m_rowQueue.isEmpty())
+            path = m_rowQueue.first().path;
     }
-    m_loadingDlg->setAddFilePath(m_workerState.path);
+    m_loadingDlg->setAddFilePath(path);
     m_loadingDlg->setAddCount(count);
     m_loadingDlg->setProgressVale(float(progress));
 }
@@ -634,7 +642,9 @@ void QMainDlg::queueConvertItem(ZqVideoConvertItem* item)
 {
     if (!item)
         return;
-    m_rowQueue.append(item);
+    // The worker reports an entry's path before the items it gives, so its last report names
+    // the item's file; the item itself may be gone by the time its row is due.
+    m_rowQueue.append({item, m_workerState.path});
     ++m_importItems;
     if (!m_rowTimer->isActive())
         m_rowTimer->start();
@@ -659,8 +669,10 @@ void QMainDlg::createQueuedRows()
         const qint64 start = clock.nsecsElapsed();
         if (made && start + m_rowCostNs > kBudgetNs)
             break;
-        ZqVideoConvertItem* item = m_rowQueue.takeFirst();
+        const QueuedRow row = m_rowQueue.takeFirst();
+        ZqVideoConvertItem* item = row.item;
         ++m_importRows;
+        m_lastRowPath = row.path;
         if (!held.contains(item))
             continue;
         addConvertItem(item);

@@ -214,16 +214,22 @@ private:
     QStringList m_tagWriteFailures;   // outputs of this run whose tags could not be written
     QStringList m_convertFailures;    // "name: reason" of each item of this run that failed
     IVEPlayerDlg* m_player = nullptr; // the preview player while it runs
-    // Items reported by the import worker that have no row yet, in creation order; the
-    // worker's end waits for them (m_bFinishDeferred, with its failures).
-    QList<ZqVideoConvertItem*> m_rowQueue;
+    // Items reported by the import worker that have no row yet, in creation order, each with
+    // the file it came from; the worker's end waits for them (m_bFinishDeferred, with its
+    // failures).
+    struct QueuedRow {
+        ZqVideoConvertItem* item;
+        QString path;
+    };
+    QList<QueuedRow> m_rowQueue;
     QTimer* m_rowTimer = nullptr;
     qint64 m_rowCostNs = 0; // what the last row took to make, for the next batch's budget
     bool m_bFinishDeferred = false;
     QStringList m_deferredFailures;
     // The current import: the worker's last report, the items it found and how many of them
-    // have their row (or left the list before they got one).
+    // have their row (or left the list before they got one), and the file of the last of those.
     LoadingData m_workerState;
     int m_importItems = 0;
     int m_importRows = 0;
+    QString m_lastRowPath;
 };

@@ -3,6 +3,7 @@
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
 #include "QPlistRead.h"
+#include "SettingsStoreEvents.h"
 #include "SupportLog.h"
 
 #include <QDateTime>
@@ -144,11 +145,11 @@ HeldSaves& heldSaves()
 }
 
 // Under storeLock(): the stored files of `folder` live in memory from now on, each starting as
-// what could be read of it.
-void holdInMemoryLocked(const QString& folder)
+// what could be read of it. False when they already did.
+bool holdInMemoryLocked(const QString& folder)
 {
     if (heldFolder() == folder)
-        return;
+        return false;
     heldFolder() = folder;
     qCWarning(lcSupport) << "settings: the files in" << folder
                          << "cannot be written; they are kept in memory for this run";
@@ -160,6 +161,13 @@ void holdInMemoryLocked(const QString& folder)
         if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly | QIODevice::Text))
             memoryFiles().insert(path, file.readAll());
     }
+    return true;
+}
+
+// A save into `folder` failed and its files went into memory: told once, outside storeLock().
+void reportSavesKeptInMemory(const QString& folder)
+{
+    emit SettingsStoreEvents::instance()->savesKeptInMemory(folder);
 }
 
 // Whether the stored files can be written where they are: each is a file or absent, and the
@@ -401,9 +409,15 @@ bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
     if (writeAtomically(path, bytes))
         return true;
     // Kept for the run rather than lost: later reads find what was saved.
-    QMutexLocker lock(&storeLock());
-    holdInMemoryLocked(QIAnyUtil::getAppDataPath());
-    memoryFiles().insert(path, bytes);
+    const QString folder = QIAnyUtil::getAppDataPath();
+    bool newlyHeld = false;
+    {
+        QMutexLocker lock(&storeLock());
+        newlyHeld = holdInMemoryLocked(folder);
+        memoryFiles().insert(path, bytes);
+    }
+    if (newlyHeld)
+        reportSavesKeptInMemory(folder);
     return false;
 }
 
@@ -415,17 +429,22 @@ void QVideoSettingXml::holdWrites()
 
 void QVideoSettingXml::writeHeld()
 {
-    // Under the lock: a read meanwhile waits for the file rather than finding the old one.
-    QMutexLocker lock(&storeLock());
-    heldSaves().holding = false;
-    const QHash<QString, QByteArray> files = std::exchange(heldSaves().files, {});
     const QString folder = QIAnyUtil::getAppDataPath();
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        if (heldFolder() != folder && writeAtomically(it.key(), it.value()))
-            continue;
-        holdInMemoryLocked(folder);
-        memoryFiles().insert(it.key(), it.value());
+    bool newlyHeld = false;
+    {
+        // Under the lock: a read meanwhile waits for the file rather than finding the old one.
+        QMutexLocker lock(&storeLock());
+        heldSaves().holding = false;
+        const QHash<QString, QByteArray> files = std::exchange(heldSaves().files, {});
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+            if (heldFolder() != folder && writeAtomically(it.key(), it.value()))
+                continue;
+            newlyHeld = holdInMemoryLocked(folder) || newlyHeld;
+            memoryFiles().insert(it.key(), it.value());
+        }
     }
+    if (newlyHeld)
+        reportSavesKeptInMemory(folder);
 }
 
 bool QVideoSettingXml::loadOrCreate(const QString& path, QDomDocument& doc)

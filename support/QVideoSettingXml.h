@@ -30,7 +30,8 @@ public:
     // takeDamagedFiles(), and `doc` gets a fresh root.
     static bool isValidFile(const QString& path, QDomDocument& doc);
     // Save step: replaces the file atomically. On a failure the files stay in memory for the
-    // rest of the run (filesUnwritable()), so that later reads find what was saved.
+    // rest of the run (filesUnwritable()), so that later reads find what was saved, and
+    // SettingsStoreEvents says so once.
     static bool SaveXml(const QString& path, const QDomDocument& doc);
 
     // From holdWrites() to writeHeld(), saves wait in memory, where reads find them, and

@@ -1,10 +1,12 @@
 // Start-up on a damaged home: a settings or history file that does not parse is kept under a
 // name of its own (a second damage keeps the first copy) and the main window says once
 // where; a settings folder whose path is a file leaves the program on defaults in memory,
-// writing nothing, and the window says so. The main window maps as a plain raster window.
+// writing nothing, and the window says so; a save that fails later is said once. The main
+// window maps as a plain raster window.
 #include "AppStartup.h"
 #include "AppTesting.h"
 #include "AttributeSetting.h"
+#include "DataHomeRestore.h"
 #include "FormatWidget.h"
 #include "MainWindow.h"
 #include "QIAnyUtil.h"
@@ -12,12 +14,10 @@
 #include "QZQMessageBox.h"
 #include "SettingKey.h"
 
-#include <QProcess>
 #include <QtTest>
 
-#include <unistd.h>
-
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -65,6 +65,43 @@ QString storeNotice(MainWindow& w)
     return *text;
 }
 } // namespace
+
+// Named: a lambda of the suite captures it, and the suites build as one unit.
+namespace tst_startup_detail
+{
+// Every message box shown while it lives, answered with Return once it is up; its picture is
+// kept as `shot` (see saveShot) when named.
+class MessageBoxWatch : public QObject
+{
+public:
+    explicit MessageBoxWatch(QString shot = QString()) : m_shot(std::move(shot))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~MessageBoxWatch() override { qApp->removeEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* box = qobject_cast<QZQMessageBox*>(o);
+        if (box && e->type() == QEvent::Show) {
+            texts << box->getMessage();
+            const QString shot = std::exchange(m_shot, QString());
+            onModal("QZQMessageBox", [shot](QWidget* w) {
+                if (!shot.isEmpty())
+                    saveShot(*w, shot);
+                QTest::keyClick(w, Qt::Key_Return);
+            });
+        }
+        return false;
+    }
+
+private:
+    QString m_shot;
+};
+} // namespace tst_startup_detail
+using tst_startup_detail::MessageBoxWatch;
 
 class TestStartup : public QObject
 {
@@ -167,30 +204,7 @@ private slots:
     void settingsFilesUnwritable()
     {
         QFETCH(bool, readOnly);
-        // Undone however the test ends (a failed check returns early), so that the scratch
-        // folder can go and the next test finds its own settings.
-        struct Restore {
-            QString immutable; // as root, the folder made immutable
-            QString readOnly;  // the folder made read-only
-            bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-            QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-            void now()
-            {
-                // The permissions of an immutable folder do not change: that goes first.
-                if (!immutable.isEmpty())
-                    QProcess::execute("chattr", {"-i", immutable});
-                if (!readOnly.isEmpty())
-                    QFile::setPermissions(readOnly,
-                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                immutable.clear();
-                readOnly.clear();
-                if (hadDataHome)
-                    qputenv("XDG_DATA_HOME", dataHome);
-                else
-                    qunsetenv("XDG_DATA_HOME");
-            }
-            ~Restore() { now(); }
-        } restore;
+        DataHomeRestore restore;
         const QString data = TestMedia::scratchDir(readOnly ? "read-only-data" : "folder-data");
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
         const QString folder = QIAnyUtil::getAppDataPath();
@@ -202,14 +216,9 @@ private slots:
             // Settings a run before stored: they are still read.
             writeFile(files[0],
                       "<ROOTITEM><OutPut_path path_value=\"/home/me/Films/\"/></ROOTITEM>");
-            restore.readOnly = folder;
-            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-            // Root writes past permission bits: the folder is made immutable as well.
-            if (geteuid() == 0) {
-                if (QProcess::execute("chattr", {"+i", folder}) != 0)
-                    QSKIP("root writes into a read-only folder, and chattr cannot stop it here");
-                restore.immutable = folder;
-            }
+            QVERIFY(restore.makeReadOnly(folder));
+            if (!restore.makeImmutableAsRoot(folder))
+                QSKIP("root writes into a read-only folder, and chattr cannot stop it here");
         } else {
             for (const QString& f : files)
                 QVERIFY(QDir().mkpath(f));
@@ -249,6 +258,57 @@ private slots:
             QCOMPARE(QFileInfo(f).isDir(), !readOnly);
         if (readOnly)
             QCOMPARE(readAll(files[0]), stored);
+        restore.now();
+        QVERIFY(!QVideoSettingXml::filesUnwritable());
+    }
+
+    // A save that fails once the program runs (here the folder made read-only meanwhile; a
+    // full disk alike) is said once, naming the folder; what was saved holds for the run, and
+    // later saves, kept in memory, say nothing more.
+    void saveFailingAfterStartToldOnce()
+    {
+        DataHomeRestore restore;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(TestMedia::scratchDir("failing-save-data")));
+        const QString folder = QIAnyUtil::getAppDataPath();
+        QVERIFY(QDir().mkpath(folder));
+        QVideoSettingXml::checkStoredFiles();
+        QVERIFY(!QVideoSettingXml::filesUnwritable());
+
+        MainWindow w;
+        w.show();
+        QCOMPARE(storeNotice(w), QString());
+        QVideoSettingXml::GetItemValue(SettingKeys::OutPutPath); // its group stored
+        const QString settings = QVideoSettingXml::settingsFilePath();
+        const QByteArray stored = readAll(settings);
+        QVERIFY(stored.contains("OutPut_path"));
+        QVERIFY(restore.makeReadOnly(folder));
+        if (!restore.makeImmutableAsRoot(folder))
+            QSKIP("root writes into a read-only folder, and chattr cannot stop it here");
+
+        MessageBoxWatch boxes("settings-save-failed");
+        QVideoSettingXml::SetItemValue(SettingKeys::OutPutPath, "/elsewhere/");
+        QVERIFY(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 60000));
+        QVERIFY2(boxes.texts[0].contains("\"" + QDir::toNativeSeparators(folder) + "\""),
+                 qPrintable(boxes.texts[0]));
+        QVERIFY(QVideoSettingXml::filesUnwritable());
+        QCOMPARE(QVideoSettingXml::GetItemValue(SettingKeys::OutPutPath), QString("/elsewhere/"));
+
+        // More saves, of each file: kept in memory, told no more.
+        QVideoSettingXml::SetItemValue(SettingKeys::OutPutPath, "/elsewhere/again/");
+        QVideoSettingXml::SetQualityType("4010", 2);
+        const QString output = TestMedia::scratchDir("outputs") + "/y.mp4";
+        writeFile(output, "y");
+        convertedInfo info;
+        info.convertedPath = output;
+        QVideoSettingXml::SaveConvertedInfo(&info);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(QVideoSettingXml::GetItemValue(SettingKeys::OutPutPath),
+                 QString("/elsewhere/again/"));
+        QCOMPARE(QVideoSettingXml::GetConvertedPath(), QStringList({output}));
+        w.close();
+        QCOMPARE(readAll(settings), stored);
         restore.now();
         QVERIFY(!QVideoSettingXml::filesUnwritable());
     }

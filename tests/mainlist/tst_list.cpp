@@ -656,9 +656,10 @@ private slots:
     }
 
     // The progress dialog never shows the end of an import before the last row is there, and
-    // closes with the list complete. Once the worker probes (it waits for this thread's answer
-    // to its disc question before), this thread is held until it has probed every file, so
-    // that its reports are read before most rows are made.
+    // closes with the list complete; the file it names is the one of the row its count reaches
+    // (before the first row, the first file). Once the worker probes (it waits for this
+    // thread's answer to its disc question before), this thread is held until it has probed
+    // every file, so that its reports are read before most rows are made.
     void importProgressFollowsRows()
     {
         const int n = 40;
@@ -691,12 +692,14 @@ private slots:
             QString count;
             float bar;
             int rows;
+            QString name; // the label elides it; its tip holds it whole
         };
         QList<Shown> shown;
         const auto look = [&] {
             if (QLoadingDlg* d = m_list->loadingDlg())
                 shown << Shown{d->m_labAdded_2->text(), d->m_progressBar->getValue(),
-                               int(m_list->barManager()->bars().size())};
+                               int(m_list->barManager()->bars().size()),
+                               d->m_labAddingPath_2->toolTip()};
         };
         connect(m_list.data(), &QDropWidget::emitExecuteState, &guard, look);
         connect(m_list.data(), &QMainDlg::sendConvertItem, &guard, look, Qt::QueuedConnection);
@@ -714,12 +717,26 @@ private slots:
         QCOMPARE(int(m_list->barManager()->bars().size()), n);
         QVERIFY(!m_list->loadingDlg());
         QVERIFY(shown.size() > n);
+        QStringList rowFiles;
+        for (VideoConvertBar* bar : m_list->barManager()->bars())
+            rowFiles << bar->getVideoItemInfo()->getFilePath();
         const QString end = QString("%1/%1").arg(n);
+        int named = 0;
         for (const Shown& s : shown) {
-            const QString at = QString("%1 at %2 %, %3 rows").arg(s.count).arg(s.bar).arg(s.rows);
+            const QString at = QString("%1 at %2 %, %3 rows, %4")
+                                   .arg(s.count)
+                                   .arg(s.bar)
+                                   .arg(s.rows)
+                                   .arg(QFileInfo(s.name).fileName());
             QVERIFY2(s.bar < 100 || s.rows == n, qPrintable(at));
             QVERIFY2(s.count != end || s.rows == n, qPrintable(at));
+            if (s.count.isEmpty())
+                continue; // still searching
+            const int row = s.count.section('/', 0, 0).toInt();
+            QVERIFY2(s.name == rowFiles[qMax(row, 1) - 1], qPrintable(at));
+            named += row > 0 && row < n;
         }
+        QVERIFY(named > 0); // counts between the ends were shown
     }
 
     void importProgressShot()

@@ -1,6 +1,8 @@
+#include "DataHomeRestore.h"
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
 #include "QVideoSettingXml.h"
+#include "SettingsStoreEvents.h"
 #include "TestMedia.h"
 
 #include <QCoreApplication>
@@ -100,6 +102,8 @@ private slots:
     void readsLeaveTheFileAsItIs();
     void readsFollowChangesOnDisk();
     void heldSavesWaitForWriteHeld();
+    void failedSaveReportedOnce_data();
+    void failedSaveReportedOnce();
 
     void formatValuesUpdateInPlace();
     void formatValuesReadBack();
@@ -353,6 +357,74 @@ void TestSettings::heldSavesWaitForWriteHeld()
     // Then saves reach the file at once again.
     QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "Y");
     QCOMPARE(xpath(settings(), "/ROOTITEM/CLOSE_ITEM/@bIsCloseDlg"), QString("Y"));
+}
+
+// A save that fails once the program runs (a held write alike) is reported once, with the
+// folder; later saves, kept in memory, are not. Files found unwritable by the start-up check
+// are not reported: the start-up notice says so.
+void TestSettings::failedSaveReportedOnce_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("a save") << "save" << 1;
+    QTest::newRow("a held write") << "held" << 1;
+    QTest::newRow("found at start") << "start" << 0;
+}
+void TestSettings::failedSaveReportedOnce()
+{
+    QFETCH(QString, when);
+    QFETCH(int, reports);
+    DataHomeRestore restore;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(TestMedia::scratchDir("failing-" + when)));
+    const QString folder = QIAnyUtil::getAppDataPath();
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray before = "<ROOTITEM><CLOSE_ITEM bIsCloseDlg='Y'/></ROOTITEM>";
+    writeFile(settings(), before);
+    QFile::remove(formats());
+    QFile::remove(history());
+    QSignalSpy reported(SettingsStoreEvents::instance(), &SettingsStoreEvents::savesKeptInMemory);
+
+    const bool atStart = when == "start";
+    if (!atStart) {
+        QVideoSettingXml::checkStoredFiles();
+        QVERIFY(!QVideoSettingXml::filesUnwritable());
+    }
+    if (when == "held") {
+        QVideoSettingXml::holdWrites();
+        QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "N");
+    }
+    QVERIFY(restore.makeReadOnly(folder));
+    if (!restore.makeImmutableAsRoot(folder))
+        QSKIP("root writes into a read-only folder, and chattr cannot stop it here");
+    if (atStart) {
+        QVideoSettingXml::checkStoredFiles();
+        QVERIFY(QVideoSettingXml::filesUnwritable());
+    }
+    if (when == "held")
+        QVideoSettingXml::writeHeld();
+    else
+        QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "N");
+    QCOMPARE(reported.size(), reports);
+    if (reports)
+        QCOMPARE(reported[0][0].toString(), folder);
+    QVERIFY(QVideoSettingXml::filesUnwritable());
+    QCOMPARE(QVideoSettingXml::GetItemValue("CLOSE_ITEM", "bIsCloseDlg", "Y"), QString("N"));
+
+    // Saves of each file after it: kept in memory, not reported.
+    QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "Y");
+    QVideoSettingXml::SetQualityType("a", 3);
+    const QString output = TestMedia::scratchDir("failing-outputs") + "/z.mp4";
+    writeFile(output, "z");
+    convertedInfo info = record(output, "1 MB");
+    QVideoSettingXml::SaveConvertedInfo(&info);
+    QCOMPARE(reported.size(), reports);
+    QCOMPARE(QVideoSettingXml::GetItemValue("CLOSE_ITEM", "bIsCloseDlg", "N"), QString("Y"));
+    QCOMPARE(QVideoSettingXml::GetQualityType("a", 0), 3);
+    QCOMPARE(QVideoSettingXml::GetConvertedPath(), QStringList{output});
+    QCOMPARE(readAll(settings()), before);
+    QVERIFY(!QFile::exists(formats()) && !QFile::exists(history()));
+    restore.now();
+    QVERIFY(!QVideoSettingXml::filesUnwritable());
 }
 
 void TestSettings::formatValuesUpdateInPlace()

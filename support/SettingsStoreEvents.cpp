@@ -1,0 +1,7 @@
+#include "SettingsStoreEvents.h"
+
+SettingsStoreEvents* SettingsStoreEvents::instance()
+{
+    static SettingsStoreEvents events;
+    return &events;
+}
