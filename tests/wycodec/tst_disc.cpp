@@ -87,6 +87,32 @@ int waitMerge(void* m)
     return -1;
 }
 
+// Merges the titles (disc, title) one after another, encoded, into `out`, and closes the merge;
+// the number of titles written whole, the error of the first that was not in *error.
+int mergeTitles(const QList<QPair<QString, int>>& titles, const QString& out, QString* error)
+{
+    void* m = wyc_merge_create(-1);
+    void* cfg = wyc_cfg_create();
+    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+    wyc_cfg_set_video_size(cfg, 320, 256);
+    int whole = 0;
+    if (wyc_merge_open(m, utf8(out).constData(), "mp4", cfg) == 1 && wyc_merge_start(m) == 1)
+        for (const auto& title : titles) {
+            wyc_cfg_set_program_index(cfg, title.second);
+            if (wyc_merge_add_dvd(m, utf8(title.first).constData(), 0, 0, cfg) != 1 ||
+                waitMerge(m) != 1)
+                break;
+            ++whole;
+        }
+    *error = text(wyc_merge_get_error(m));
+    wyc_cfg_release(cfg);
+    wyc_merge_stop(m);
+    wyc_merge_close(m);
+    wyc_merge_destroy(m);
+    return whole;
+}
+
 double durationOf(const QString& path)
 {
     return probe(path).value("format").toObject().value("duration").toString().toDouble();
@@ -1108,32 +1134,33 @@ private slots:
             // A merge of the title alone.
             const QString merged =
                 QString("%1/%2-%3-merged.mp4").arg(dir, QFileInfo(disc).fileName()).arg(t);
-            void* m = wyc_merge_create(-1);
-            void* cfg = wyc_cfg_create();
-            wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
-            wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
-            wyc_cfg_set_video_size(cfg, 320, 256);
-            QCOMPARE(wyc_merge_open(m, utf8(merged).constData(), "mp4", cfg), 1);
-            QCOMPARE(wyc_merge_start(m), 1);
-            wyc_cfg_set_program_index(cfg, t);
-            int done = wyc_merge_add_dvd(m, path.constData(), 0, 0, cfg);
-            if (done == 1)
-                done = waitMerge(m);
-            const QString error = text(wyc_merge_get_error(m));
-            wyc_cfg_release(cfg);
-            wyc_merge_stop(m);
-            QCOMPARE(wyc_merge_close(m), 1);
-            wyc_merge_destroy(m);
+            QString error;
+            const bool done = mergeTitles({{disc, t}}, merged, &error) == 1;
             const QString what =
                 QString("title %1 (%2 s listed), merge: ").arg(t + 1).arg(listed[t]);
-            if (done == 1) {
+            if (done) {
                 const double length = durationOf(merged);
                 QVERIFY2(qAbs(length - listed[t]) <= 0.5,
                          qPrintable(what + QString("%1 s").arg(length)));
             } else {
                 QVERIFY2(!error.isEmpty(), qPrintable(what + "failed without a reason"));
+                QVERIFY2(!QFileInfo::exists(merged), qPrintable(what + "left its output"));
             }
         }
+    }
+
+    // A merge whose later source ends on an error leaves no file: what it wrote of the
+    // sources before would pass for the whole merge.
+    void failedSourceLeavesNoMergedFile()
+    {
+        const QString disc = damagedDvd("TIMEDOUBLEDMERGE", "VTS_01_0.IFO", titleTimeDoubled);
+        QVERIFY(!disc.isEmpty());
+        const QString out = TestMedia::scratchDir("damaged-titles") + "/good-then-failed.mp4";
+        QFile::remove(out);
+        QString error;
+        QCOMPARE(mergeTitles({{dvdDir() + "/testdvd.iso", 0}, {disc, 0}}, out, &error), 1);
+        QVERIFY2(error.contains("data ends at 2.0 s of its 4.0 s"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     // A title whose clip file, cut in half, has lost its entry point map (a seek into it
