@@ -2,6 +2,13 @@
 // discs authored by the tests and read back by ffprobe and ffmpeg.
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include "TestMedia.h"
 #include "WycFixtures.h"
 #include "wycodec.h"
@@ -453,6 +460,23 @@ void vobPtsFlipped(QByteArray& d)
         d[pes + 9 + 1] = char(d[pes + 9 + 1] ^ 0x01);
     else
         d.clear(); // not the fixture this was written for: the test fails on the empty file
+}
+
+// Opens the FIFO `path` for writing, which returns once a reader has opened it: -1 when none
+// did within a child's wait (the open is then let go by a reader of our own).
+int openWhenRead(const QString& path)
+{
+    const QByteArray p = path.toLocal8Bit();
+    auto opened =
+        std::async(std::launch::async, [p] { return ::open(p.constData(), O_WRONLY | O_CLOEXEC); });
+    if (opened.wait_for(std::chrono::milliseconds(TestMedia::childWaitMs(60000))) ==
+        std::future_status::ready)
+        return opened.get();
+    const int ours = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = opened.get();
+    ::close(fd);
+    ::close(ours);
+    return -1;
 }
 
 // stcAfterFirstCoarse with playlist 00012's first mark moved to time 0.
@@ -1224,6 +1248,72 @@ private slots:
         QString error;
         QCOMPARE(convertTitle(disc, 0, out, "mp4", false, &error), 1);
         QVERIFY(qAbs(durationOf(out) - 2.0) < 0.3);
+    }
+
+    // A DVD whose IFO is damaged and its backup sound is read through a folder of links in the
+    // temporary folder; a process that dies while it reads the disc leaves that folder. The
+    // next start removes it, never what its links point to nor the folder of a process that
+    // still runs. The probe program, run by hand with the folder as its TMPDIR, stands for the
+    // program: it makes the view as the program does, then opens the title sets' VOBs, here
+    // FIFOs. The first one's open tells that the view is made; the second one's never returns.
+    void staleBackupViewsGoAtTheNextStart()
+    {
+        const QString disc = damagedDvd("STALEVIEW", "VTS_01_0.IFO", vobuMapWraps);
+        QVERIFY(!disc.isEmpty());
+        const QString vob = disc + "/VIDEO_TS/VTS_01_1.VOB";
+        for (const QString& fifo : {vob, disc + "/VIDEO_TS/VTS_02_1.VOB"})
+            QVERIFY(QFile::remove(fifo) &&
+                    ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        // The disc's files by name and size (the FIFO too).
+        auto listing = [&] {
+            QStringList out;
+            for (const QFileInfo& f :
+                 QDir(disc + "/VIDEO_TS").entryInfoList(QDir::Files | QDir::System))
+                out << f.fileName() + ":" + QString::number(f.size());
+            return out;
+        };
+        const QStringList before = listing();
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QDir dir(tmp.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmp.path());
+        // The probe of `dead` is killed while it holds its view; that of `running` is left
+        // hanging.
+        QProcess dead, running;
+        QStringList views;
+        for (QProcess* probe : {&dead, &running}) {
+            probe->setProcessEnvironment(env);
+            probe->start(qEnvironmentVariable("VC_BUILD_DIR") + "/lib/wycodec-disc-probe", {disc});
+            QVERIFY(probe->waitForStarted(TestMedia::childWaitMs(60000)));
+            const qint64 pid = probe->processId();
+            const int writer = openWhenRead(vob);
+            QVERIFY2(writer >= 0, probe->readAllStandardOutput().constData());
+            ::close(writer);
+            const QStringList made = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QCOMPARE(made.size(), views.size() + 1);
+            for (const QString& name : made)
+                if (!views.contains(name))
+                    views << name;
+            // Named after the process that made it.
+            QVERIFY2(views.last().startsWith(QString("wycodec-dvd-%1-").arg(pid)),
+                     qPrintable(views.last()));
+            QVERIFY(QFileInfo(tmp.filePath(views.last() + "/VIDEO_TS/VTS_01_0.IFO")).isSymLink());
+            if (probe == &dead) {
+                dead.kill();
+                QVERIFY(dead.waitForFinished(TestMedia::childWaitMs(60000)));
+            }
+        }
+        const QByteArray tmpDir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        wyc_global_init(1, 1); // the next start
+        qputenv("TMPDIR", tmpDir);
+        const QStringList left =
+            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        running.kill();
+        QVERIFY(running.waitForFinished(TestMedia::childWaitMs(60000)));
+        QCOMPARE(left, QStringList{views[1]});
+        QCOMPARE(listing(), before);
     }
 
     // Cue sheets that cannot be played say what is wrong with them.

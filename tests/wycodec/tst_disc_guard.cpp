@@ -352,7 +352,11 @@ private slots:
         QFile where(kept.filePath("where"));
         QVERIFY2(where.open(QIODevice::ReadOnly), error.c_str());
         const QString dir = QString::fromLocal8Bit(where.readAll());
-        QVERIFY2(dir.startsWith(chosen.path() + "/wycodec-probe-"), qPrintable(dir));
+        // Named after this process, so that a later start can tell it was left by one that died.
+        QVERIFY2(dir.startsWith(QString("%1/wycodec-probe-%2-")
+                                    .arg(chosen.path())
+                                    .arg(QCoreApplication::applicationPid())),
+                 qPrintable(dir));
         const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
         QCOMPARE(QDir(chosen.path()).entryList(all), QStringList());
         QCOMPARE(QDir(other.path()).entryList(all), QStringList());

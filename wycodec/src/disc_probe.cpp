@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 extern "C" {
@@ -331,12 +333,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 class ProbeTemp
 {
 public:
-    ProbeTemp()
-    {
-        std::string dir = discTempDir() + "/wycodec-probe-XXXXXX";
-        if (::mkdtemp(&dir[0]))
-            dir_ = dir;
-    }
+    ProbeTemp() : dir_(makeDiscTempFolder("probe")) {}
     ~ProbeTemp()
     {
         if (!dir_.empty())
@@ -364,6 +361,53 @@ private:
 };
 
 } // namespace
+
+std::string makeDiscTempFolder(const char* what)
+{
+    std::string dir =
+        discTempDir() + "/wycodec-" + what + "-" + std::to_string(::getpid()) + "-XXXXXX";
+    return ::mkdtemp(&dir[0]) ? dir : std::string();
+}
+
+void clearStaleDiscFolders(const std::string& dir)
+{
+    static std::mutex mutex;
+    static std::set<std::string> cleared; // guarded by mutex
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (dir.empty() || !cleared.insert(dir).second)
+            return;
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        // wycodec-<what>-<pid>-XXXXXX, as makeDiscTempFolder names them
+        const char* name = e->d_name;
+        size_t at = 0;
+        for (const char* what : {"wycodec-dvd-", "wycodec-probe-"})
+            if (std::strncmp(name, what, std::strlen(what)) == 0)
+                at = std::strlen(what);
+        if (at == 0 || !std::isdigit(static_cast<unsigned char>(name[at])))
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name + at, &end, 10);
+        if (*end != '-' || std::strlen(end + 1) != 6 || pid <= 0 || pid > INT_MAX ||
+            pid == ::getpid())
+            continue;
+        // A process by that number, ours or another user's, may still use it.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st;
+        const std::string path = dir + "/" + name;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+            stale.push_back(path);
+    }
+    ::closedir(d);
+    for (const std::string& path : stale)
+        ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 bool parseReport(const std::string& text, ProbeReport* report)
 {
