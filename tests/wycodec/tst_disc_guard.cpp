@@ -3,6 +3,8 @@
 // in for the probe here; the real probe on damaged discs is in tst_disc.
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <atomic>
 
 #include "TestMedia.h"
@@ -258,6 +260,32 @@ private slots:
             if (t.readable)
                 QCOMPARE(t.durationUs, int64_t(n) * 1000000);
         }
+    }
+
+    // The same with the probe program on a Blu-ray whose first title's stream file is a FIFO
+    // that no one writes: reading that title hangs the probe for good, the other title reads.
+    void realTitleThatHangsTheProbeIsLeftOut()
+    {
+        const QString fixtures = TestMedia::discFixtures("bluray");
+        QVERIFY(!fixtures.isEmpty());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString disc = dir.filePath("HANGINGBD");
+        QCOMPARE(TestMedia::run("cp", {"-r", fixtures + "/TESTBDFOLDER", disc}).exitCode, 0);
+        const QString stream = disc + "/BDMV/STREAM/00002.m2ts";
+        QVERIFY(QFile::remove(stream) &&
+                ::mkfifo(QFile::encodeName(stream).constData(), 0600) == 0);
+        ProbeReport report;
+        std::string error;
+        QVERIFY2(probeTitles(VC_DISC_PROBE, disc.toStdString(), nullptr, &report, &error, 5000),
+                 error.c_str());
+        QCOMPARE(int(report.kind), int(DiscKind::Bluray));
+        QCOMPARE(report.titles.size(), size_t(2));
+        QVERIFY(!report.titles[0].readable);
+        QCOMPARE(report.titles[0].problem,
+                 std::string("the disc probe did not finish within 5 s reading it"));
+        QVERIFY2(report.titles[1].readable, report.titles[1].problem.c_str());
+        QCOMPARE(report.titles[1].durationUs, int64_t(3000000));
     }
 
     // A stop asked for while the probe runs ends it at once.
