@@ -2,6 +2,13 @@
 // discs authored by the tests and read back by ffprobe and ffmpeg.
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+
 #include "TestMedia.h"
 #include "WycFixtures.h"
 #include "wycodec.h"
@@ -85,6 +92,32 @@ int waitMerge(void* m)
             return 0;
     }
     return -1;
+}
+
+// Merges the titles (disc, title) one after another, encoded, into `out`, and closes the merge;
+// the number of titles written whole, the error of the first that was not in *error.
+int mergeTitles(const QList<QPair<QString, int>>& titles, const QString& out, QString* error)
+{
+    void* m = wyc_merge_create(-1);
+    void* cfg = wyc_cfg_create();
+    wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
+    wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
+    wyc_cfg_set_video_size(cfg, 320, 256);
+    int whole = 0;
+    if (wyc_merge_open(m, utf8(out).constData(), "mp4", cfg) == 1 && wyc_merge_start(m) == 1)
+        for (const auto& title : titles) {
+            wyc_cfg_set_program_index(cfg, title.second);
+            if (wyc_merge_add_dvd(m, utf8(title.first).constData(), 0, 0, cfg) != 1 ||
+                waitMerge(m) != 1)
+                break;
+            ++whole;
+        }
+    *error = text(wyc_merge_get_error(m));
+    wyc_cfg_release(cfg);
+    wyc_merge_stop(m);
+    wyc_merge_close(m);
+    wyc_merge_destroy(m);
+    return whole;
 }
 
 double durationOf(const QString& path)
@@ -427,6 +460,23 @@ void vobPtsFlipped(QByteArray& d)
         d[pes + 9 + 1] = char(d[pes + 9 + 1] ^ 0x01);
     else
         d.clear(); // not the fixture this was written for: the test fails on the empty file
+}
+
+// Opens the FIFO `path` for writing, which returns once a reader has opened it: -1 when none
+// did within a child's wait (the open is then let go by a reader of our own).
+int openWhenRead(const QString& path)
+{
+    const QByteArray p = path.toLocal8Bit();
+    auto opened =
+        std::async(std::launch::async, [p] { return ::open(p.constData(), O_WRONLY | O_CLOEXEC); });
+    if (opened.wait_for(std::chrono::milliseconds(TestMedia::childWaitMs(60000))) ==
+        std::future_status::ready)
+        return opened.get();
+    const int ours = ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = opened.get();
+    ::close(fd);
+    ::close(ours);
+    return -1;
 }
 
 // stcAfterFirstCoarse with playlist 00012's first mark moved to time 0.
@@ -1108,32 +1158,33 @@ private slots:
             // A merge of the title alone.
             const QString merged =
                 QString("%1/%2-%3-merged.mp4").arg(dir, QFileInfo(disc).fileName()).arg(t);
-            void* m = wyc_merge_create(-1);
-            void* cfg = wyc_cfg_create();
-            wyc_cfg_set_video_codec(cfg, WYC_CODEC_H264);
-            wyc_cfg_set_audio_codec(cfg, WYC_CODEC_AAC);
-            wyc_cfg_set_video_size(cfg, 320, 256);
-            QCOMPARE(wyc_merge_open(m, utf8(merged).constData(), "mp4", cfg), 1);
-            QCOMPARE(wyc_merge_start(m), 1);
-            wyc_cfg_set_program_index(cfg, t);
-            int done = wyc_merge_add_dvd(m, path.constData(), 0, 0, cfg);
-            if (done == 1)
-                done = waitMerge(m);
-            const QString error = text(wyc_merge_get_error(m));
-            wyc_cfg_release(cfg);
-            wyc_merge_stop(m);
-            QCOMPARE(wyc_merge_close(m), 1);
-            wyc_merge_destroy(m);
+            QString error;
+            const bool done = mergeTitles({{disc, t}}, merged, &error) == 1;
             const QString what =
                 QString("title %1 (%2 s listed), merge: ").arg(t + 1).arg(listed[t]);
-            if (done == 1) {
+            if (done) {
                 const double length = durationOf(merged);
                 QVERIFY2(qAbs(length - listed[t]) <= 0.5,
                          qPrintable(what + QString("%1 s").arg(length)));
             } else {
                 QVERIFY2(!error.isEmpty(), qPrintable(what + "failed without a reason"));
+                QVERIFY2(!QFileInfo::exists(merged), qPrintable(what + "left its output"));
             }
         }
+    }
+
+    // A merge whose later source ends on an error leaves no file: what it wrote of the
+    // sources before would pass for the whole merge.
+    void failedSourceLeavesNoMergedFile()
+    {
+        const QString disc = damagedDvd("TIMEDOUBLEDMERGE", "VTS_01_0.IFO", titleTimeDoubled);
+        QVERIFY(!disc.isEmpty());
+        const QString out = TestMedia::scratchDir("damaged-titles") + "/good-then-failed.mp4";
+        QFile::remove(out);
+        QString error;
+        QCOMPARE(mergeTitles({{dvdDir() + "/testdvd.iso", 0}, {disc, 0}}, out, &error), 1);
+        QVERIFY2(error.contains("data ends at 2.0 s of its 4.0 s"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(out));
     }
 
     // A title whose clip file, cut in half, has lost its entry point map (a seek into it
@@ -1197,6 +1248,72 @@ private slots:
         QString error;
         QCOMPARE(convertTitle(disc, 0, out, "mp4", false, &error), 1);
         QVERIFY(qAbs(durationOf(out) - 2.0) < 0.3);
+    }
+
+    // A DVD whose IFO is damaged and its backup sound is read through a folder of links in the
+    // temporary folder; a process that dies while it reads the disc leaves that folder. The
+    // next start removes it, never what its links point to nor the folder of a process that
+    // still runs. The probe program, run by hand with the folder as its TMPDIR, stands for the
+    // program: it makes the view as the program does, then opens the title sets' VOBs, here
+    // FIFOs. The first one's open tells that the view is made; the second one's never returns.
+    void staleBackupViewsGoAtTheNextStart()
+    {
+        const QString disc = damagedDvd("STALEVIEW", "VTS_01_0.IFO", vobuMapWraps);
+        QVERIFY(!disc.isEmpty());
+        const QString vob = disc + "/VIDEO_TS/VTS_01_1.VOB";
+        for (const QString& fifo : {vob, disc + "/VIDEO_TS/VTS_02_1.VOB"})
+            QVERIFY(QFile::remove(fifo) &&
+                    ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        // The disc's files by name and size (the FIFO too).
+        auto listing = [&] {
+            QStringList out;
+            for (const QFileInfo& f :
+                 QDir(disc + "/VIDEO_TS").entryInfoList(QDir::Files | QDir::System))
+                out << f.fileName() + ":" + QString::number(f.size());
+            return out;
+        };
+        const QStringList before = listing();
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QDir dir(tmp.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", tmp.path());
+        // The probe of `dead` is killed while it holds its view; that of `running` is left
+        // hanging.
+        QProcess dead, running;
+        QStringList views;
+        for (QProcess* probe : {&dead, &running}) {
+            probe->setProcessEnvironment(env);
+            probe->start(qEnvironmentVariable("VC_BUILD_DIR") + "/lib/wycodec-disc-probe", {disc});
+            QVERIFY(probe->waitForStarted(TestMedia::childWaitMs(60000)));
+            const qint64 pid = probe->processId();
+            const int writer = openWhenRead(vob);
+            QVERIFY2(writer >= 0, probe->readAllStandardOutput().constData());
+            ::close(writer);
+            const QStringList made = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            QCOMPARE(made.size(), views.size() + 1);
+            for (const QString& name : made)
+                if (!views.contains(name))
+                    views << name;
+            // Named after the process that made it.
+            QVERIFY2(views.last().startsWith(QString("wycodec-dvd-%1-").arg(pid)),
+                     qPrintable(views.last()));
+            QVERIFY(QFileInfo(tmp.filePath(views.last() + "/VIDEO_TS/VTS_01_0.IFO")).isSymLink());
+            if (probe == &dead) {
+                dead.kill();
+                QVERIFY(dead.waitForFinished(TestMedia::childWaitMs(60000)));
+            }
+        }
+        const QByteArray tmpDir = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        wyc_global_init(1, 1); // the next start
+        qputenv("TMPDIR", tmpDir);
+        const QStringList left =
+            dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        running.kill();
+        QVERIFY(running.waitForFinished(TestMedia::childWaitMs(60000)));
+        QCOMPARE(left, QStringList{views[1]});
+        QCOMPARE(listing(), before);
     }
 
     // Cue sheets that cannot be played say what is wrong with them.

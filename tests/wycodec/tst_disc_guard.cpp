@@ -3,6 +3,8 @@
 // in for the probe here; the real probe on damaged discs is in tst_disc.
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <atomic>
 
 #include "TestMedia.h"
@@ -17,6 +19,38 @@ namespace
 const char kGood[] = "wycodec-disc-probe 1\nkind DVD\nscramble 1\n"
                      "title 2000000 ok\ntitle 0 bad open: cannot read the title's video files\n"
                      "end\n";
+
+// A shell script standing in for the probe program, in `dir`; its path, empty on failure.
+QString scriptProbe(const QTemporaryDir& dir, const QByteArray& script)
+{
+    const QString program = dir.filePath("probe");
+    QFile f(program);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(script) != script.size())
+        return QString();
+    f.close();
+    return f.setPermissions(QFile::ReadOwner | QFile::ExeOwner) ? program : QString();
+}
+
+// A probe of a Blu-ray of five titles that does `second` and `fourth` reading titles 2 and 4
+// (the others report N s); a run from title N reports from title N on, `rerun` done first.
+QString fiveTitleProbe(const QTemporaryDir& dir, const QByteArray& second, const QByteArray& fourth,
+                       const QByteArray& rerun = QByteArray())
+{
+    QByteArray script = "#!/bin/sh\n"
+                        "printf 'wycodec-disc-probe 1\\nkind Bluray\\nscramble 0\\n'\n";
+    if (!rerun.isEmpty())
+        script += "[ -n \"$2\" ] && " + rerun + "\n";
+    script += "printf 'titles 5\\n'\n"
+              "n=${2:-0}\n"
+              "while [ $n -lt 5 ]; do\n";
+    script += "  [ $n = 1 ] && " + second + "\n";
+    script += "  [ $n = 3 ] && " + fourth + "\n";
+    script += "  printf 'title %d000000 ok\\n' $n\n"
+              "  n=$((n + 1))\n"
+              "done\n"
+              "printf 'end\\n'\n";
+    return scriptProbe(dir, script);
+}
 } // namespace
 
 class DiscGuardTest : public QObject
@@ -154,22 +188,9 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString program = dir.filePath("probe");
-        QFile f(program);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        // Titles 2 and 4 of five kill it; a run from title N reports from title N on.
-        f.write("#!/bin/sh\n"
-                "printf 'wycodec-disc-probe 1\\nkind Bluray\\nscramble 0\\ntitles 5\\n'\n"
-                "n=${2:-0}\n"
-                "while [ $n -lt 5 ]; do\n"
-                "  [ $n = 1 ] && kill -SEGV $$\n"
-                "  [ $n = 3 ] && exit 1\n"
-                "  printf 'title %d000000 ok\\n' $n\n"
-                "  n=$((n + 1))\n"
-                "done\n"
-                "printf 'end\\n'\n");
-        f.close();
-        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        // Titles 2 and 4 of five kill it.
+        QString program = fiveTitleProbe(dir, "kill -SEGV $$", "exit 1");
+        QVERIFY(!program.isEmpty());
         ProbeReport report;
         std::string error;
         QVERIFY2(probeTitles(program.toStdString(), "/disc", nullptr, &report, &error),
@@ -188,15 +209,83 @@ private slots:
         QCOMPARE(report.titles[3].problem,
                  std::string("the disc probe failed (exit status 1) reading it"));
         // A probe that dies before it lists the titles fails the disc.
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("#!/bin/sh\nprintf 'wycodec-disc-probe 1\\nkind DVD\\nscramble 0\\n'\n"
-                "kill -SEGV $$\n");
-        f.close();
+        program = scriptProbe(dir, "#!/bin/sh\nprintf 'wycodec-disc-probe 1\\nkind DVD\\nscramble "
+                                   "0\\n'\nkill -SEGV $$\n");
+        QVERIFY(!program.isEmpty());
         report = ProbeReport();
         QVERIFY(!probeTitles(program.toStdString(), "/disc", nullptr, &report, &error));
         QVERIFY2(error.find("signal 11") != std::string::npos, error.c_str());
         QVERIFY(report.partial);
         QCOMPARE(int(report.kind), int(DiscKind::Dvd));
+    }
+
+    // A title that hangs the probe costs only itself: the probe is killed once that title has
+    // had its own time, and started again from the title after it. A run that hangs before
+    // it lists the titles again leaves the titles not yet read out, keeping those read.
+    void titleThatHangsTheProbeIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("rerun"); // what a run from a later title does first
+        QTest::addColumn<QStringList>("problems");
+        const QString hung = "the disc probe did not finish within 2 s";
+        QTest::newRow("hanging titles")
+            << QByteArray() << QStringList{"", hung + " reading it", "", hung + " reading it", ""};
+        QTest::newRow("run after a hang hangs in the open")
+            << QByteArray("exec sleep 100000")
+            << QStringList{"", hung + " reading it", "not read: " + hung, "not read: " + hung,
+                           "not read: " + hung};
+    }
+
+    void titleThatHangsTheProbeIsLeftOut()
+    {
+        QFETCH(QByteArray, rerun);
+        QFETCH(QStringList, problems);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Titles 2 and 4 of five never end; the others' lines come at once. The limit is far
+        // above what a line takes and far below the hang.
+        const QString program =
+            fiveTitleProbe(dir, "exec sleep 100000", "exec sleep 100000", rerun);
+        QVERIFY(!program.isEmpty());
+        ProbeReport report;
+        std::string error;
+        QVERIFY2(probeTitles(program.toStdString(), "/disc", nullptr, &report, &error, 2000),
+                 error.c_str());
+        QCOMPARE(int(report.kind), int(DiscKind::Bluray));
+        QVERIFY(!report.partial);
+        QCOMPARE(report.titles.size(), size_t(problems.size()));
+        for (size_t n = 0; n < report.titles.size(); ++n) {
+            const ProbeTitle& t = report.titles[n];
+            QCOMPARE(QString::fromStdString(t.problem), problems[int(n)]);
+            QCOMPARE(t.readable, problems[int(n)].isEmpty());
+            if (t.readable)
+                QCOMPARE(t.durationUs, int64_t(n) * 1000000);
+        }
+    }
+
+    // The same with the probe program on a Blu-ray whose first title's stream file is a FIFO
+    // that no one writes: reading that title hangs the probe for good, the other title reads.
+    void realTitleThatHangsTheProbeIsLeftOut()
+    {
+        const QString fixtures = TestMedia::discFixtures("bluray");
+        QVERIFY(!fixtures.isEmpty());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString disc = dir.filePath("HANGINGBD");
+        QCOMPARE(TestMedia::run("cp", {"-r", fixtures + "/TESTBDFOLDER", disc}).exitCode, 0);
+        const QString stream = disc + "/BDMV/STREAM/00002.m2ts";
+        QVERIFY(QFile::remove(stream) &&
+                ::mkfifo(QFile::encodeName(stream).constData(), 0600) == 0);
+        ProbeReport report;
+        std::string error;
+        QVERIFY2(probeTitles(VC_DISC_PROBE, disc.toStdString(), nullptr, &report, &error, 5000),
+                 error.c_str());
+        QCOMPARE(int(report.kind), int(DiscKind::Bluray));
+        QCOMPARE(report.titles.size(), size_t(2));
+        QVERIFY(!report.titles[0].readable);
+        QCOMPARE(report.titles[0].problem,
+                 std::string("the disc probe did not finish within 5 s reading it"));
+        QVERIFY2(report.titles[1].readable, report.titles[1].problem.c_str());
+        QCOMPARE(report.titles[1].durationUs, int64_t(3000000));
     }
 
     // A stop asked for while the probe runs ends it at once.
@@ -291,7 +380,11 @@ private slots:
         QFile where(kept.filePath("where"));
         QVERIFY2(where.open(QIODevice::ReadOnly), error.c_str());
         const QString dir = QString::fromLocal8Bit(where.readAll());
-        QVERIFY2(dir.startsWith(chosen.path() + "/wycodec-probe-"), qPrintable(dir));
+        // Named after this process, so that a later start can tell it was left by one that died.
+        QVERIFY2(dir.startsWith(QString("%1/wycodec-probe-%2-")
+                                    .arg(chosen.path())
+                                    .arg(QCoreApplication::applicationPid())),
+                 qPrintable(dir));
         const auto all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
         QCOMPARE(QDir(chosen.path()).entryList(all), QStringList());
         QCOMPARE(QDir(other.path()).entryList(all), QStringList());

@@ -7,10 +7,49 @@
 #include <QFile>
 #include <QtTest>
 
+#include "FuzzFiles.h"
+
 class SeedReplayTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // A fuzzing process that aborted (libFuzzer's end on a crash) left its scratch folder: the
+    // first use of the scratch folder removes it, not what its links point to, and never the
+    // folder of a process still running. First, before a replay makes this process's folder.
+    void scratchOfEndedRunsGoes()
+    {
+        const QDir tmp(qEnvironmentVariable("TMPDIR", "/tmp"));
+        QTemporaryDir kept;
+        QVERIFY(kept.isValid());
+        QFile target(kept.filePath("target"));
+        QVERIFY(target.open(QIODevice::WriteOnly) && target.write("kept") == 4);
+        target.close();
+        QProcess ended, running;
+        ended.start("true", QStringList());
+        QVERIFY(ended.waitForStarted());
+        const qint64 gone = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        running.start("sleep", {"100000"});
+        QVERIFY(running.waitForStarted());
+        const QString stale = QString("wyc_fuzz_%1").arg(gone);
+        const QString live = QString("wyc_fuzz_%1").arg(running.processId());
+        QVERIFY(tmp.mkpath(stale + "/wyc_disc_fuzz_0/VIDEO_TS") && tmp.mkpath(live));
+        QVERIFY(QFile::link(target.fileName(),
+                            tmp.filePath(stale + "/wyc_disc_fuzz_0/VIDEO_TS/VIDEO_TS.IFO")));
+        const QString own = QString::fromStdString(scratchPath("out"));
+        const QStringList left = tmp.entryList({"wyc_fuzz_*"}, QDir::Dirs);
+        running.kill();
+        running.waitForFinished();
+        QVERIFY(QDir(tmp.filePath(live)).removeRecursively());
+        QVERIFY2(!left.contains(stale), qPrintable(left.join(' ')));
+        QVERIFY(left.contains(live));
+        QVERIFY2(own.startsWith(
+                     tmp.filePath(QString("wyc_fuzz_%1/").arg(QCoreApplication::applicationPid()))),
+                 qPrintable(own));
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), QByteArray("kept"));
+    }
+
     void replay_data()
     {
         QTest::addColumn<QString>("path");

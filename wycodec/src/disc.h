@@ -111,6 +111,13 @@ void discLog(int level, const char* format, ...) __attribute__((format(printf, 2
 // The folder for the disc modules' temporary files: the library's (tempDir()); in the probe
 // program, TMPDIR (the folder of its own the library gives it) else /tmp.
 std::string discTempDir();
+// Makes a temporary folder of the disc modules in discTempDir(), "wycodec-<what>-<pid>-XXXXXX":
+// the process id tells a later start which folders a process that died left. Empty when it
+// cannot be made.
+std::string makeDiscTempFolder(const char* what);
+// Removes from `dir` the disc modules' temporary folders of processes that are gone (they
+// died before they could), never those of a running process; once per folder and process.
+void clearStaleDiscFolders(const std::string& dir);
 
 // Builds the format context over a reader: `read` and `seek` in the AVIOContext
 // sense. Takes ownership of `owner` (freed after the context).

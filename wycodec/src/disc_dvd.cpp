@@ -465,10 +465,9 @@ public:
         }
         if (replaced.empty())
             return false;
-        std::string dir = discTempDir() + "/wycodec-dvd-XXXXXX";
-        if (!::mkdtemp(&dir[0]))
+        dir_ = makeDiscTempFolder("dvd");
+        if (dir_.empty())
             return false;
-        dir_ = dir;
         if (::mkdir((dir_ + "/VIDEO_TS").c_str(), 0700) != 0)
             return false;
         for (const std::string& name : names) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 extern "C" {
@@ -38,8 +40,6 @@ namespace
 
 const char kProgram[] = "wycodec-disc-probe";
 const char kProbeHeader[] = "wycodec-disc-probe 1";
-// A drive may need to spin up; a probe that takes longer is taken as hung.
-const int kLimitMs = 30000;
 const size_t kMaxReport = 1 << 20;
 const size_t kMaxTitles = 10000;
 
@@ -333,12 +333,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 class ProbeTemp
 {
 public:
-    ProbeTemp()
-    {
-        std::string dir = discTempDir() + "/wycodec-probe-XXXXXX";
-        if (::mkdtemp(&dir[0]))
-            dir_ = dir;
-    }
+    ProbeTemp() : dir_(makeDiscTempFolder("probe")) {}
     ~ProbeTemp()
     {
         if (!dir_.empty())
@@ -366,6 +361,53 @@ private:
 };
 
 } // namespace
+
+std::string makeDiscTempFolder(const char* what)
+{
+    std::string dir =
+        discTempDir() + "/wycodec-" + what + "-" + std::to_string(::getpid()) + "-XXXXXX";
+    return ::mkdtemp(&dir[0]) ? dir : std::string();
+}
+
+void clearStaleDiscFolders(const std::string& dir)
+{
+    static std::mutex mutex;
+    static std::set<std::string> cleared; // guarded by mutex
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (dir.empty() || !cleared.insert(dir).second)
+            return;
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        // wycodec-<what>-<pid>-XXXXXX, as makeDiscTempFolder names them
+        const char* name = e->d_name;
+        size_t at = 0;
+        for (const char* what : {"wycodec-dvd-", "wycodec-probe-"})
+            if (std::strncmp(name, what, std::strlen(what)) == 0)
+                at = std::strlen(what);
+        if (at == 0 || !std::isdigit(static_cast<unsigned char>(name[at])))
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name + at, &end, 10);
+        if (*end != '-' || std::strlen(end + 1) != 6 || pid <= 0 || pid > INT_MAX ||
+            pid == ::getpid())
+            continue;
+        // A process by that number, ours or another user's, may still use it.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat st;
+        const std::string path = dir + "/" + name;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+            stale.push_back(path);
+    }
+    ::closedir(d);
+    for (const std::string& path : stale)
+        ::nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
 
 bool parseReport(const std::string& text, ProbeReport* report)
 {
@@ -411,7 +453,8 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
 
     std::string text;
     bool timedOut = false, stopped = false, tooLong = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    // Each line has its own time: a title that hangs the probe costs only itself.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     for (;;) {
         if (aborted(abort)) {
             stopped = true;
@@ -437,6 +480,8 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
         if (got <= 0)
             break; // the probe closed its output: it ended
         text.append(buf, size_t(got));
+        if (std::memchr(buf, '\n', size_t(got)))
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
         if (text.size() > kMaxReport) {
             tooLong = true;
             break;
@@ -452,17 +497,11 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
         *error = "interrupted";
         return false;
     }
-    if (timedOut) {
-        *error = "the disc probe did not finish within " +
-                 (limitMs % 1000 ? std::to_string(limitMs) + " ms"
-                                 : std::to_string(limitMs / 1000) + " s");
-        return false;
-    }
     if (tooLong) {
         *error = "the disc probe's report cannot be read";
         return false;
     }
-    if (WIFSIGNALED(status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (timedOut || WIFSIGNALED(status) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         // What it wrote before it died still holds.
         ProbeReport partial;
         bool ended = false;
@@ -470,6 +509,12 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
             partial.partial = true;
             *report = std::move(partial);
         }
+    }
+    if (timedOut) {
+        *error = "the disc probe did not finish within " +
+                 (limitMs % 1000 ? std::to_string(limitMs) + " ms"
+                                 : std::to_string(limitMs / 1000) + " s");
+        return false;
     }
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
@@ -489,25 +534,33 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
 }
 
 bool probeTitles(const std::string& program, const std::string& path, const std::atomic<int>* abort,
-                 ProbeReport* report, std::string* error)
+                 ProbeReport* report, std::string* error, int limitMs)
 {
     const int kMaxRuns = 16;
-    bool ok = runProbe(program, {path}, kLimitMs, abort, report, error);
+    // The titles not reported yet are left out with `why`: the report is then whole.
+    auto leaveTheRest = [&](const std::string& why) {
+        for (size_t n = report->titles.size(); n < size_t(report->listed); ++n)
+            report->titles.push_back(ProbeTitle{0, false, why});
+        report->partial = false;
+        error->clear();
+        return true;
+    };
+    bool ok = runProbe(program, {path}, limitMs, abort, report, error);
     for (int run = 1; !ok && report->partial && report->listed >= 0 && !aborted(abort); ++run) {
         ProbeTitle lost;
         lost.problem = *error + " reading it";
         report->titles.push_back(lost);
         const size_t next = report->titles.size();
-        if (next >= size_t(report->listed) || run >= kMaxRuns) {
-            for (size_t n = next; n < size_t(report->listed); ++n)
-                report->titles.push_back(ProbeTitle{
-                    0, false, "not read: the disc probe died " + std::to_string(run) + " times"});
-            report->partial = false;
-            error->clear();
-            return true;
-        }
+        if (next >= size_t(report->listed) || run >= kMaxRuns)
+            return leaveTheRest("not read: the disc probe died " + std::to_string(run) + " times");
         ProbeReport more;
-        ok = runProbe(program, {path, std::to_string(next)}, kLimitMs, abort, &more, error);
+        ok = runProbe(program, {path, std::to_string(next)}, limitMs, abort, &more, error);
+        if (!ok && aborted(abort))
+            return false;
+        // A run that dies or hangs before it lists the titles again tells nothing of the disc:
+        // the titles read so far stand.
+        if (!ok && more.listed < 0)
+            return leaveTheRest("not read: " + *error);
         if (more.kind != report->kind || more.listed != report->listed) {
             *error = "the disc changed while it was read";
             return false;

@@ -33,26 +33,33 @@ struct ProbeReport {
 };
 
 // The probe's verdict on a path that may hold a DVD or a Blu-ray, once per disc (kept
-// while the disc's files are unchanged): a title whose reading killed the probe is left out
-// with that reason (probeTitles). False with *error when the probe died before it listed the
-// titles, hung or answered what cannot be read; the program then treats the disc as
+// while the disc's files are unchanged): a title whose reading killed or hung the probe is left
+// out with that reason (probeTitles). False with *error when the probe died or hung before it
+// listed the titles, or answered what cannot be read; the program then treats the disc as
 // unreadable, of the kind the probe told before it died (report.partial), if it did.
 bool guardDisc(const std::string& path, const std::atomic<int>* abort, ProbeReport* report,
                std::string* error);
 
-// Runs `program` with `args` and reads its report from standard output, within
-// `limitMs`. Separate from guardDisc so the failure modes can be exercised with any program.
-// A probe that died (a signal or a failing exit) leaves in *report the whole lines it wrote
-// before, marked partial. The program's TMPDIR is a folder of its own, removed when it ends,
-// so that a probe that dies or is killed leaves nothing behind.
+// How long the probe may take over each step: the disc's open, then each title. A drive may
+// need to spin up; a probe silent for longer is taken as hung.
+const int kProbeStepMs = 30000;
+
+// Runs `program` with `args` and reads its report from standard output, allowing `limitMs`
+// for each line (a line that takes longer: the probe hung, and is killed). Separate from
+// guardDisc so the failure modes can be exercised with any program. A probe that died (a
+// signal or a failing exit) or hung leaves in *report the whole lines it wrote before,
+// marked partial. The program's TMPDIR is a folder of its own, removed when it ends, so that
+// a probe that dies or is killed leaves nothing behind.
 bool runProbe(const std::string& program, const std::vector<std::string>& args, int limitMs,
               const std::atomic<int>* abort, ProbeReport* report, std::string* error);
 
-// Runs the probe `program` on `path`, and again after each title whose reading killed it,
-// from the title after it: such a title is left out with the death as its reason, the others
-// are read. False (with *error) when the probe died before it listed the titles, or hung.
+// Runs the probe `program` on `path`, and again after each title whose reading killed or hung
+// it, from the title after it: such a title is left out with the death or hang as its reason,
+// the others are read (`limitMs` for each, as runProbe). A run after one that fails before it
+// lists the titles again leaves the titles not yet read out, with that reason. False (with
+// *error) when the probe died or hung before it listed the titles.
 bool probeTitles(const std::string& program, const std::string& path, const std::atomic<int>* abort,
-                 ProbeReport* report, std::string* error);
+                 ProbeReport* report, std::string* error, int limitMs = kProbeStepMs);
 
 // Reads a report; false for anything but a complete, well-formed one.
 bool parseReport(const std::string& text, ProbeReport* report);

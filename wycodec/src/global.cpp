@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "codec_map.h"
+#include "disc.h"
 #include "wycodec.h"
 
 extern "C" {
@@ -114,6 +115,8 @@ extern "C" {
 WYC_API int wyc_global_init(int /*mode*/, int /*flags*/)
 {
     ensureInit();
+    // What a run of the program that died left in the temporary folder goes at the next start.
+    disc::clearStaleDiscFolders(tempDir());
     return 1;
 }
 
@@ -121,8 +124,11 @@ WYC_API int wyc_global_set_temp_dir(const char* dir)
 {
     if (!dir || !*dir)
         return 0;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_tempDir = dir;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_tempDir = dir;
+    }
+    disc::clearStaleDiscFolders(dir);
     return 1;
 }
 

@@ -35,6 +35,9 @@ struct Merger {
     Settings settings; // the output's (from open)
     std::unique_ptr<OutputFile> out;
     bool started = false;
+    // A source ended on an error, part of it written: the output is not what was asked for.
+    // Set by the task's thread, read after it is joined.
+    bool failed = false;
 
     // The task being written.
     std::unique_ptr<Input> input;
@@ -63,6 +66,7 @@ void runTask(Merger* m)
                   true, m->state.stop, m->state.position, &error);
     if (end == TaskEnd::Completed)
         m->state.position = m->state.duration.load();
+    m->failed = m->failed || end == TaskEnd::Failed;
     m->state.end(end == TaskEnd::Completed, end != TaskEnd::Completed,
                  end == TaskEnd::Failed ? error : "");
 }
@@ -187,22 +191,23 @@ bool holdsPackets(const OutputFile& out)
 }
 
 // Ends the merged file: waits for the task, writes the trailer once. A file that is not
-// whole (stopped before every stream took a packet, or never given a source) is removed.
+// whole (stopped before every stream took a packet, or never given a source) is removed, and
+// so is one a source of which ended on an error: its part would pass for the whole.
 void closeOutput(Merger& m)
 {
     m.state.join();
-    if (m.out && m.out->headerWritten && !m.out->finished) {
+    if (m.out && m.out->headerWritten && !m.out->finished && !m.failed) {
         std::string error;
         if (!m.out->finish(&error))
             m.state.setError(error);
     }
     const bool created = m.out != nullptr;
-    const bool keep = created && holdsPackets(*m.out);
+    const bool keep = created && !m.failed && holdsPackets(*m.out);
+    if (created && !keep)
+        m.out->discardFile();
     m.out.reset();
     m.input.reset();
     m.started = false;
-    if (created && !keep)
-        std::remove(m.outputPath.c_str());
 }
 
 } // namespace
@@ -251,6 +256,7 @@ WYC_API int wyc_merge_open(wyc_merge* merger, const char* output, const char* fo
     }
     m->outputPath = output;
     m->settings = s;
+    m->failed = false;
     std::string error;
     if (!m->recreate(&error)) {
         m->out.reset();

@@ -1,6 +1,5 @@
 #include "DiscFuzzOne.h"
 
-#include <ftw.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -24,11 +23,6 @@ const char* const kBdFiles[] = {
     "BDMV/PLAYLIST/00002.mpls", "BDMV/CLIPINF/00001.clpi", "BDMV/STREAM/00001.m2ts",
     "BDMV/CLIPINF/00002.clpi",  "BDMV/STREAM/00002.m2ts",
 };
-
-int removeEntry(const char* path, const struct stat*, int, FTW*)
-{
-    return std::remove(path);
-}
 
 // The bytes: a kind (even: DVD, odd: Blu-ray), then records [file number][length, two
 // bytes little-endian][bytes], appended to the file of that number (modulo the count).
@@ -140,5 +134,5 @@ void DiscFuzzOne(const uint8_t* data, size_t size)
         wyc_info_close(h);
         wyc_info_destroy(h);
     }
-    nftw(root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    removeTree(root);
 }

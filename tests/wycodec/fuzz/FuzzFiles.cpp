@@ -1,9 +1,17 @@
 #include "FuzzFiles.h"
 
+#include <dirent.h>
+#include <ftw.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "wycodec.h"
 
@@ -29,10 +37,63 @@ std::string memoryPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+namespace
+{
+
+const char kScratch[] = "wyc_fuzz_";
+
+int removeScratchEntry(const char* path, const struct stat*, int, FTW*)
+{
+    return std::remove(path);
+}
+
+// Removes the scratch folders in `root` of processes that are gone.
+void removeStaleScratch(const std::string& root)
+{
+    DIR* d = opendir(root.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    const size_t prefix = std::strlen(kScratch);
+    while (dirent* e = readdir(d)) {
+        if (std::strncmp(e->d_name, kScratch, prefix) != 0)
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name + prefix, &end, 10);
+        if (end != e->d_name + prefix && !*end && pid > 0 && pid != getpid() &&
+            kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            stale.push_back(root + "/" + e->d_name);
+    }
+    closedir(d);
+    for (const std::string& path : stale)
+        removeTree(path);
+}
+
+} // namespace
+
+void removeTree(const std::string& path)
+{
+    nftw(path.c_str(), removeScratchEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string scratchDir()
+{
+    // Never destroyed: the exit handler reads it after the static objects are gone.
+    static const std::string* dir = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string root = tmp && *tmp ? tmp : "/tmp";
+        removeStaleScratch(root);
+        auto* made = new std::string(root + "/" + kScratch + std::to_string(getpid()));
+        mkdir(made->c_str(), 0700);
+        std::atexit([] { removeTree(*dir); });
+        return made;
+    }();
+    return *dir;
+}
+
 std::string scratchPath(const std::string& name)
 {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/" + name + "_" + std::to_string(getpid());
+    return scratchDir() + "/" + name;
 }
 
 void* fuzzSettings(bool lossless)

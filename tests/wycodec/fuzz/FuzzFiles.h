@@ -8,8 +8,14 @@
 // A memory file holding the bytes, or -1; the library opens it by memoryPath(fd).
 int memoryFile(const uint8_t* data, size_t size);
 std::string memoryPath(int fd);
-// A path in TMPDIR (else /tmp) named after `name` and this process.
+// The scratch folder of this process, wyc_fuzz_<pid> in TMPDIR (else /tmp): made at its first
+// use, which first removes those of fuzzing processes that are gone (libFuzzer ends on a crash
+// with an abort, which runs no clean-up), and removed at the process's normal exit.
+std::string scratchDir();
+// A path in the scratch folder named `name`.
 std::string scratchPath(const std::string& name);
+// Removes `path` and what it holds, never what a link in it points to.
+void removeTree(const std::string& path);
 
 // Output settings quick to encode (small MPEG-4 part 2 pictures, MP2 mono), or the
 // defaults for a lossless copy; the caller releases them.

@@ -2,8 +2,9 @@
 """Writes the seeds of the disc, merge and player fuzzers (run by hand; the seeds are kept
 in the tree):
   disc_seeds/dvd.bin, bluray.bin: a one-title DVD and a one-playlist Blu-ray, packed as
-    DiscFuzzOne reads them (a kind byte, then [file number][16-bit length][bytes] records);
-    bluray-clip-cut.bin: the Blu-ray with its clip information file cut in half
+    DiscFuzzOne reads them (a kind byte, then [file number][16-bit length][bytes] records); the
+    Blu-ray's title (3 s) is longer than the library's read buffer, so that reading it seeks;
+    bluray-clip-cut.bin: a 1 s Blu-ray with its clip information file cut in half
   merge_seeds/*.bin: two short clips, packed as MergeFuzzOne reads them
   player_seeds/*: short clips in a few containers"""
 import os
@@ -57,21 +58,22 @@ def dvd_seed(work):
     return pack(0, folder, DVD_FILES)
 
 
-def bluray_seed(work, cut_clip=False):
+def bluray_seed(work, cut_clip=False, seconds=1):
     bdmv = os.path.join(work, "BD", "BDMV")
     for sub in ("STREAM", "CLIPINF", "PLAYLIST"):
         os.makedirs(os.path.join(bdmv, sub), exist_ok=True)
     m2ts = os.path.join(bdmv, "STREAM", "00001.m2ts")
-    ffmpeg("-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=1", "-f", "lavfi", "-i",
-           "sine=frequency=440:sample_rate=48000:duration=1", "-metadata:s:a:0", "language=eng",
+    ffmpeg("-f", "lavfi", "-i", "testsrc2=size=160x90:rate=25:duration=%d" % seconds, "-f", "lavfi",
+           "-i", "sine=frequency=440:sample_rate=48000:duration=%d" % seconds,
+           "-metadata:s:a:0", "language=eng",
            "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-bf", "0", "-pix_fmt", "yuv420p",
            "-c:a", "ac3", "-b:a", "64k", "-ac", "2", "-f", "mpegts", "-mpegts_m2ts_mode", "1", m2ts)
     streams, keys, first = fx.bd_probe(m2ts)
-    clpi = fx.bd_clpi(m2ts, streams, keys, first, 1)
+    clpi = fx.bd_clpi(m2ts, streams, keys, first, seconds)
     with open(os.path.join(bdmv, "CLIPINF", "00001.clpi"), "wb") as f:
         f.write(clpi[:len(clpi) // 2] if cut_clip else clpi)
     with open(os.path.join(bdmv, "PLAYLIST", "00001.mpls"), "wb") as f:
-        f.write(fx.bd_mpls("00001", streams, first, 1, [0, 0.5]))
+        f.write(fx.bd_mpls("00001", streams, first, seconds, [0, 0.5]))
     with open(os.path.join(bdmv, "index.bdmv"), "wb") as f:
         f.write(fx.bd_index(1))
     with open(os.path.join(bdmv, "MovieObject.bdmv"), "wb") as f:
@@ -92,7 +94,7 @@ def main():
     try:
         seeds = {
             "disc_seeds/dvd.bin": dvd_seed(work),
-            "disc_seeds/bluray.bin": bluray_seed(work),
+            "disc_seeds/bluray.bin": bluray_seed(work, seconds=3),
             "disc_seeds/bluray-clip-cut.bin": bluray_seed(os.path.join(work, "cut"), cut_clip=True),
         }
         h264 = ["-c:v", "libx264", "-preset", "ultrafast", "-g", "10", "-pix_fmt", "yuv420p", "-c:a", "aac",
