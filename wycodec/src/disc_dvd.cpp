@@ -382,9 +382,6 @@ std::string ifoFileDamage(IfoFile& f, bool* parses)
     return std::string();
 }
 
-// The damage the library would meet opening title set `title` (0: the VMG), in the file
-// it reads first or in its backup where it would read that, as the reason to refuse the
-// disc; empty when there is none.
 // The file name of title set `title`'s IFO file (0: the VMG's), or of its backup.
 std::string ifoName(int title, bool backup)
 {
@@ -397,6 +394,9 @@ std::string ifoName(int title, bool backup)
     return name;
 }
 
+// The damage the library would meet opening title set `title` (0: the VMG), in the file
+// it reads first or in its backup where it would read that, as the reason to refuse the
+// disc; empty when there is none.
 std::string ifoDamage(dvd_reader_t* reader, int title)
 {
     for (const bool backup : {false, true}) {
