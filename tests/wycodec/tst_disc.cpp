@@ -479,6 +479,68 @@ int openWhenRead(const QString& path)
     return -1;
 }
 
+void zeroed(QByteArray& d)
+{
+    d.fill('\0');
+}
+
+// The first byte of the file's identifier ("MPLS", "DVDVIDEO-VTS").
+void headerFlipped(QByteArray& d)
+{
+    d[0] = char(d[0] ^ 0x80);
+}
+
+// Playlist 00003's play item: one bit of its out time's second byte, so that it lies 0.9 s
+// before its in time (listed as 26 hours, with no data at all).
+void outTimeBeforeIn(QByteArray& d)
+{
+    const int in = u32At(d, 8) + 10 + 2 + 12;
+    d[in + 5] = char(d[in + 5] ^ 0x02);
+    if (quint32(u32At(d, in + 4)) >= quint32(u32At(d, in)))
+        d.clear(); // not the fixture this was written for: the test fails on the empty file
+}
+
+// A copy of the test Blu-ray folder whose playlist `playlist` (under BDMV/PLAYLIST) and its
+// backup, which the library reads when the first copy does not parse, are damaged alike.
+QString damagedBothPlaylists(const QString& name, const QString& playlist,
+                             void (*damage)(QByteArray&))
+{
+    const QString root = damagedBluray(name, "PLAYLIST/" + playlist, damage, false);
+    const QString backup = root + "/BDMV/BACKUP/PLAYLIST";
+    if (root.isEmpty() || !QDir().mkpath(backup) ||
+        !QFile::copy(root + "/BDMV/PLAYLIST/" + playlist, backup + "/" + playlist))
+        return QString();
+    return root;
+}
+
+// A UDF image of the disc folder beside it (the video layout of a DVD image needs sound IFO
+// files), empty when it cannot be made.
+QString imageOf(const QString& folder)
+{
+    const QString image = folder + ".iso";
+    QFile::remove(image);
+    const QStringList args{"-quiet", "-udf", "-V", "DAMAGED", "-o", image, folder};
+    return TestMedia::run("genisoimage", args).exitCode == 0 ? image : QString();
+}
+
+// The first 1/`parts` of a disc image, as `name` in the scratch folder.
+QString cutImage(const QString& image, const QString& name, int parts)
+{
+    const QByteArray whole = fileBytes(image);
+    const QString cut = TestMedia::scratchDir("damaged-images") + "/" + name;
+    QFile f(cut);
+    if (whole.isEmpty() || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(whole.left(whole.size() / parts)) != whole.size() / parts)
+        return QString();
+    return cut;
+}
+
+// A pattern that matches `text` as a whole.
+QString exactly(const QString& text)
+{
+    return "^" + QRegularExpression::escape(text) + "$";
+}
+
 // stcAfterFirstCoarse with playlist 00012's first mark moved to time 0.
 QString markBeforeEntryPoints()
 {
@@ -690,8 +752,9 @@ private slots:
         QCOMPARE(text(wyc_info_get_format_name(h)), QString("Bluray"));
         QCOMPARE(text(wyc_info_get_metadata(h, WYC_KEY_FORMAT)), QString("Bluray"));
         QVERIFY(!wyc_info_get_metadata(h, WYC_KEY_MAJOR_BRAND));
-        // Two relevant playlists (the duplicate of 00003 is left out) + 6.
+        // Two relevant playlists (the duplicate of 00003 is left out, and not named) + 6.
         QCOMPARE(wyc_info_get_program_count(h), 2u + 6u);
+        QVERIFY2(!wyc_info_get_error(h), wyc_info_get_error(h));
         QCOMPARE(wyc_info_set_program_index(h, 0), 1);
         const QString dup = text(wyc_info_get_metadata(h, WYC_KEY_DISC_CLIP));
         QVERIFY2(dup == "2,3" || dup == "2,4", qPrintable(dup));
@@ -998,16 +1061,115 @@ private slots:
         wyc_info_destroy(h);
     }
 
-    // A playlist the library cannot parse is left out of the titles, not taken as damage
-    // that refuses the disc.
-    void unparsedPlaylistIsLeftOut()
+    // Titles the disc lists that cannot be opened are left out and named, each with its own
+    // reason; the others open. The first title's length tells which one it is.
+    void titlesLeftOutAreNamed_data()
     {
-        const QString disc = damagedPlaylist("MARKSCUT", cutInMarks, false);
+        QTest::addColumn<QString>("disc");
+        QTest::addColumn<int>("titles");
+        QTest::addColumn<QString>("note"); // a pattern of the whole note
+        QTest::addColumn<int>("firstUs");
+        // A playlist the library cannot parse in either copy is named with what is wrong with
+        // each copy, not taken as damage that refuses the disc. Titles are numbered by
+        // playlist, those left out counted: 00003, (00004, its duplicate, only when 00003 is
+        // lost), 00012.
+        const QString last = "title 2: open: the Blu-ray's playlist 00012.mpls ";
+        QTest::newRow("playlist marks cut, no backup")
+            << damagedPlaylist("MARKSCUT", cutInMarks, false) << 1
+            << exactly(last + "has its marks run past its end (189 bytes)") << 2000000;
+        const QString cut = "has its play item table (byte 58) run past its end (66 bytes)";
+        QTest::newRow("playlist cut to a third with its backup")
+            << damagedBothPlaylists("PLTHIRD", "00012.mpls", cutToAThird) << 1
+            << exactly(last + cut + ", and its backup copy " + cut) << 2000000;
+        const QString header = "has no playlist header (MPLS)";
+        QTest::newRow("playlist header flipped with its backup")
+            << damagedBothPlaylists("PLFLIPPED", "00012.mpls", headerFlipped) << 1
+            << exactly(last + header + ", and its backup copy " + header) << 2000000;
+        const QString zeroedPlaylists = damagedBothPlaylists("PLZEROED", "00012.mpls", zeroed);
+        const QString playlistZeros =
+            exactly(last + "holds only zeros, and its backup copy holds only zeros");
+        QTest::newRow("playlist zeroed with its backup")
+            << zeroedPlaylists << 1 << playlistZeros << 2000000;
+        QTest::newRow("Blu-ray image of it")
+            << imageOf(zeroedPlaylists) << 1 << playlistZeros << 2000000;
+        const QString first = "title 1: open: the Blu-ray's playlist 00003.mpls holds only zeros, "
+                              "and its backup copy holds only zeros";
+        QTest::newRow("first playlist zeroed with its backup")
+            << damagedBothPlaylists("PLFIRSTZEROED", "00003.mpls", zeroed) << 2 << exactly(first)
+            << 2000000;
+        // The probe's titles left out are numbered among them.
+        const QString both = damagedBothPlaylists("PLANDCLIP", "00003.mpls", zeroed);
+        QVERIFY(editFile(both + "/BDMV/CLIPINF/00001.clpi", cutInHalf));
+        QTest::newRow("first playlist zeroed, last one's clip cut")
+            << both << 1
+            << exactly(first + "; title 3: open: the title's play item 1 plays clip 00001.clpi, "
+                               "whose entry point map cannot be read")
+            << 2000000;
+        // Both copies of a title set's tables that the DVD library opens neither of, with no
+        // damage it would not survive: its titles are named with what is wrong with each copy;
+        // in a folder and an image, and in an image cut through its title sets.
+        QTest::newRow("IFO and BUP cut to a third")
+            << damagedDvd("SETTHIRD", "VTS_02_0.IFO", cutToAThird, QString(), true) << 3
+            << exactly("title 2: open: the DVD's VTS_02_0.IFO is cut off after 2 of its 6 "
+                       "sectors, and its backup VTS_02_0.BUP is cut off after 2 of its 6 sectors")
+            << 2000000;
+        const QString zeroedSet = damagedDvd("SETZEROED", "VTS_03_0.IFO", zeroed, QString(), true);
+        const QString setZeros = exactly(
+            "titles 3, 4: open: the DVD's VTS_03_0.IFO holds only zeros where its header belongs, "
+            "and its backup VTS_03_0.BUP holds only zeros where its header belongs");
+        QTest::newRow("IFO and BUP zeroed") << zeroedSet << 2 << setZeros << 2000000;
+        QTest::newRow("DVD image of it") << imageOf(zeroedSet) << 2 << setZeros << 2000000;
+        QTest::newRow("IFO and BUP identifier flipped")
+            << damagedDvd("SETFLIPPED", "VTS_01_0.IFO", headerFlipped, QString(), true) << 3
+            << exactly("title 1: open: the DVD's VTS_01_0.IFO has no title set header "
+                       "(DVDVIDEO-VTS), and its backup VTS_01_0.BUP has no title set header "
+                       "(DVDVIDEO-VTS)")
+            << 5000000;
+        QTest::newRow("DVD image cut to a third")
+            << cutImage(dvdDir() + "/testdvd.iso", "thirddvd.iso", 3) << 1
+            << "^" +
+                   QRegularExpression::escape("title 2: the title's data cannot be read at byte ") +
+                   "\\d+" +
+                   QRegularExpression::escape(
+                       "; titles 3, 4: open: the DVD's VTS_03_0.IFO cannot be read, and its "
+                       "backup VTS_03_0.BUP cannot be read") +
+                   "$"
+            << 2000000;
+    }
+
+    void titlesLeftOutAreNamed()
+    {
+        QFETCH(QString, disc);
+        QFETCH(int, titles);
+        QFETCH(QString, note);
+        QFETCH(int, firstUs);
+        QVERIFY(!disc.isEmpty());
         void* h = wyc_info_create(-1);
         QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
-        QCOMPARE(wyc_info_get_program_count(h), 1u + 6u);
+        const QString told = text(wyc_info_get_error(h));
+        QVERIFY2(QRegularExpression(note).match(told).hasMatch(), qPrintable(told));
+        QCOMPARE(int(wyc_info_get_program_count(h)), titles + 6);
+        for (int t = 0; t < titles; ++t) {
+            QCOMPARE(wyc_info_set_program_index(h, t), 1);
+            QVERIFY(wyc_info_get_duration(h) > 0);
+        }
         QCOMPARE(wyc_info_set_program_index(h, 0), 1);
-        QCOMPARE(wyc_info_get_duration(h), wyc_time(2000000));
+        QCOMPARE(wyc_info_get_duration(h), wyc_time(firstUs));
+        wyc_info_destroy(h);
+    }
+
+    // A Blu-ray image cut in half has lost both titles' clip files: the disc is refused with
+    // each title named by its own clip.
+    void halfBlurayImageNamesEachTitle()
+    {
+        const QString image = cutImage(bdDir() + "/testbd.iso", "halfbd.iso", 2);
+        QVERIFY(!image.isEmpty());
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(image).constData()), 0);
+        QCOMPARE(text(wyc_info_get_error(h)),
+                 QString("title 1: open: the title's play item 1 plays clip 00002.clpi, whose "
+                         "entry point map cannot be read; title 2: open: the title's play item "
+                         "1 plays clip 00001.clpi, whose entry point map cannot be read"));
         wyc_info_destroy(h);
     }
 
@@ -1070,15 +1232,18 @@ private slots:
     }
 
     // An image cut in half: the title in the half that is left stays, the one cut through
-    // is named as unreadable (the title set wholly lost has no table left to name it).
+    // is named as unreadable, and so are those of the title set wholly lost.
     void halfImageKeepsItsReadableTitles()
     {
         const QByteArray path = utf8(damagedDir() + "/halfdvd.iso");
         void* h = wyc_info_create(-1);
         QCOMPARE(wyc_info_open_dvd(h, path.constData()), 1);
         QCOMPARE(wyc_info_get_program_count(h), 1u + 6u);
-        QVERIFY2(text(wyc_info_get_error(h)).startsWith("title 2: the title's data cannot be read"),
-                 wyc_info_get_error(h));
+        const QString note = text(wyc_info_get_error(h));
+        QVERIFY2(note.startsWith("title 2: the title's data cannot be read") &&
+                     note.endsWith("; titles 3, 4: open: the DVD's VTS_03_0.IFO cannot be read, "
+                                   "and its backup VTS_03_0.BUP cannot be read"),
+                 qPrintable(note));
         QCOMPARE(wyc_info_set_program_index(h, 0), 1);
         QVERIFY(qAbs(double(wyc_info_get_duration(h)) / 1e6 - 2.0) < 0.2);
         wyc_info_destroy(h);
@@ -1103,6 +1268,9 @@ private slots:
         QTest::newRow("play item ends before its start")
             << damagedPlaylist("INWRAPS", inTimeWraps, false)
             << "title 2: its data ends at 2.9 s of its 95073.9 s";
+        QTest::newRow("play item ends before its start, no data")
+            << damagedBluray("OUTBEFOREIN", "PLAYLIST/00003.mpls", outTimeBeforeIn, false)
+            << "title 1: open: the title is empty: its data ends at 0.0 s of its 95442.8 s";
         QTest::newRow("VOB time stamp flipped")
             << damagedDvd("VOBPTS", "VTS_01_1.VOB", vobPtsFlipped) << "";
         QTest::newRow("title listed twice as long as its VOB")

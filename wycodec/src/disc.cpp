@@ -388,23 +388,19 @@ std::shared_ptr<const DiscModel> openDisc(const std::string& path, const std::at
         e = "the disc changed while it was read";
         return nullptr;
     }
-    // Titles the probe could not read are left out, the others stay readable.
+    // Titles the probe could not read are left out, the others stay readable; named by
+    // their numbers on the disc, with those the disc's own open left out.
     std::vector<DiscTitle> readable;
-    disc::LeftTitles left;
     for (size_t n = 0; n < model->titles.size(); ++n) {
         if (report.titles[n].readable) {
             readable.push_back(std::move(model->titles[n]));
             continue;
         }
-        // Numbered as the disc lists them, with any titles its open left out.
-        const int number = model->titles[n].dvdTitle > 0 ? model->titles[n].dvdTitle : int(n) + 1;
-        left.add(number, report.titles[n].problem);
+        const int number = model->titles[n].number > 0 ? model->titles[n].number : int(n) + 1;
+        model->left.add(number, report.titles[n].problem);
     }
-    // After the titles the disc's own open left out.
-    if (!left.empty())
-        model->unreadable += (model->unreadable.empty() ? "" : "; ") + left.text();
     if (readable.empty()) {
-        e = model->unreadable.empty() ? std::string("the disc has no titles") : model->unreadable;
+        e = model->left.empty() ? std::string("the disc has no titles") : model->left.text();
         return nullptr;
     }
     model->titles = std::move(readable);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media_io.h"
@@ -34,13 +35,28 @@ struct DiscTitle {
     std::vector<DiscChapter> chapters;
     std::vector<DiscTrack> audio, subtitle;
     std::string clip; // Blu-ray: "first clip,playlist"
-    // DVD: title set, title number inside it, program chain; its number on the disc
-    int vts = 0, vtsTitle = 0, pgc = 0, dvdTitle = 0;
+    // Its number among the titles the disc lists, those left out counted (DVD: in its title
+    // table; Blu-ray: by playlist); 0 for the title's place in the model.
+    int number = 0;
+    // DVD: title set, title number inside it, program chain
+    int vts = 0, vtsTitle = 0, pgc = 0;
     // Blu-ray: libbluray's title index and the playlist number
     uint32_t bdTitle = 0;
     int playlist = 0;
     // Audio CD: first and last sector (75 a second)
     int firstSector = 0, lastSector = 0;
+};
+
+// Titles of a disc's table left out, by their numbers on the disc, each with its reason.
+struct LeftTitles {
+    void add(int number, const std::string& why);
+    bool empty() const { return titles_.empty(); }
+    // By number, titles of one reason together: "titles 2, 5: why; title 4: other"; empty
+    // when none was left out.
+    std::string text() const;
+
+private:
+    std::vector<std::pair<int, std::string>> titles_;
 };
 
 struct DiscModel {
@@ -51,7 +67,7 @@ struct DiscModel {
     std::vector<DiscTitle> titles;
     // Titles of the disc's table that cannot be read and were left out, and why; empty
     // when every title reads.
-    std::string unreadable;
+    LeftTitles left;
 };
 
 // Cheap probe: no title table is read in this process (a DVD or Blu-ray goes through
@@ -156,20 +172,11 @@ std::unique_ptr<Reader> openTitleReader(const DiscModel& model, const DiscTitle&
     return r;
 }
 
-// Titles of a disc's table left out, by their numbers on the disc, and the first one's reason.
-struct LeftTitles {
-    std::string numbers, reason;
-    void add(int number, const std::string& why);
-    bool empty() const { return numbers.empty(); }
-    // "title 3: why" or "titles 2, 5: why"; empty when none was left out.
-    std::string text() const;
-};
-
 // `name` when not empty, else the name of the disc's folder or image file.
 std::string nameOrFolder(const std::string& name, const std::string& root, bool folder);
 // The end of a video disc's open: the model when it holds titles, handing the open disc
-// over to `keep` for the title readers; else null with *error saying that the disc
-// (`what`: "DVD", "Blu-ray") has no titles.
+// over to `keep` for the title readers; else null with *error naming the titles left out,
+// or saying that the disc (`what`: "DVD", "Blu-ray") has none.
 std::shared_ptr<DiscModel> modelWithTitles(std::shared_ptr<DiscModel> model, const char* what,
                                            std::shared_ptr<DiscHandle> opened, std::string* error,
                                            std::shared_ptr<DiscHandle>* keep);

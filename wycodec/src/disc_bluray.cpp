@@ -1,6 +1,8 @@
 // Blu-ray titles through libbluray: the relevant playlists, ordered by number, each
 // read as one transport stream for the "mpegts" demuxer. Protected discs are probed,
 // never read.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -459,6 +461,81 @@ std::string discClipProblem(BLURAY* bd)
     return problem;
 }
 
+// What is wrong with one copy of a playlist file that the library does not parse; empty
+// for a copy that is missing or empty.
+std::string playlistFault(const std::string& bytes)
+{
+    const auto* d = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t size = bytes.size();
+    if (size == 0)
+        return std::string();
+    const std::string length = " (" + std::to_string(size) + " bytes)";
+    if (size < 8 || std::memcmp(d, "MPLS", 4) != 0)
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; })
+                   ? "holds only zeros"
+                   : "has no playlist header (MPLS)";
+    const std::string version = bytes.substr(4, 4);
+    if (version != "0100" && version != "0200" && version != "0300")
+        return "has an unknown version (" + cleanName(version) + ")";
+    if (size < 40)
+        return "is cut off in its header" + length;
+    const Bytes b{d, size};
+    const size_t list = b.at(8, 4), marks = b.at(12, 4);
+    auto past = [&](const std::string& what) {
+        return "has its " + what + " run past its end" + length;
+    };
+    if (list > size || size - list < 10)
+        return past("play item table (byte " + std::to_string(list) + ")");
+    if (marks > size || size - marks < 6)
+        return past("mark table (byte " + std::to_string(marks) + ")");
+    size_t at = list + 10;
+    for (uint32_t n = 0, items = b.at(list + 6, 2); n < items; ++n) {
+        const size_t item = b.at(at, 2);
+        if (at > size || size - at < 2 + item)
+            return past("play item " + std::to_string(n + 1));
+        at += 2 + item;
+    }
+    if ((size - marks - 6) / 14 < b.at(marks + 4, 2))
+        return past("marks");
+    return "cannot be read by the disc library";
+}
+
+// The playlists of the disc that the library lists no title for because it cannot read them
+// (a duplicate of a listed one it leaves out on purpose), by number, each with what is
+// wrong with its copies; `listed` are the titles it listed.
+std::map<int, std::string> unreadPlaylists(BLURAY* bd, const std::vector<DiscTitle>& listed)
+{
+    std::map<int, std::string> unread;
+    BD_DIR_H* dir = bd_open_dir(bd, "BDMV/PLAYLIST");
+    if (!dir)
+        return unread;
+    std::vector<std::string> names;
+    BD_DIRENT entry;
+    while (dir->read(dir, &entry) == 0)
+        names.push_back(entry.d_name);
+    dir->close(dir);
+    for (const std::string& name : names) {
+        const bool playlist = name.size() == 10 && strcasecmp(name.c_str() + 5, ".mpls") == 0 &&
+                              std::all_of(name.begin(), name.begin() + 5,
+                                          [](char c) { return c >= '0' && c <= '9'; });
+        const int number = playlist ? std::atoi(name.c_str()) : -1;
+        if (number < 0 || std::any_of(listed.begin(), listed.end(),
+                                      [&](const DiscTitle& t) { return t.playlist == number; }))
+            continue;
+        // The library reads its own playlists after the damage checks of the open.
+        if (BLURAY_TITLE_INFO* ti = bd_get_playlist_info(bd, uint32_t(number), 0)) {
+            bd_free_title_info(ti);
+            continue;
+        }
+        const std::string first = playlistFault(discFile(bd, "BDMV/PLAYLIST/" + name));
+        const std::string backup = playlistFault(discFile(bd, "BDMV/BACKUP/PLAYLIST/" + name));
+        unread[number] = "open: the Blu-ray's playlist " + name + " " +
+                         (first.empty() ? "is empty" : first) +
+                         (backup.empty() ? "" : ", and its backup copy " + backup);
+    }
+    return unread;
+}
+
 class BdReader : public Reader
 {
 public:
@@ -495,8 +572,13 @@ public:
         if (bd_select_playlist(disc_->bd, uint32_t(title.playlist)) != 1)
             return fail("open: cannot select the title's playlist");
         size_ = int64_t(bd_get_title_size(disc_->bd));
-        if (size_ <= 0)
-            return fail("open: the title is empty");
+        if (size_ <= 0) {
+            char listed[32];
+            std::snprintf(listed, sizeof listed, "%.1f", double(title.durationUs) / 1e6);
+            return fail((std::string("open: the title is empty: its data ends at 0.0 s of its ") +
+                         listed + " s")
+                            .c_str());
+        }
         return true;
     }
 
@@ -620,6 +702,18 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
     std::stable_sort(
         model->titles.begin(), model->titles.end(),
         [](const DiscTitle& a, const DiscTitle& b) { return a.playlist < b.playlist; });
+    // Each playlist the library could not read is named, numbered among the titles by its
+    // playlist as they are.
+    const std::map<int, std::string> unread = unreadPlaylists(disc.bd, model->titles);
+    auto next = unread.begin();
+    int number = 0;
+    for (DiscTitle& t : model->titles) {
+        for (; next != unread.end() && next->first < t.playlist; ++next)
+            model->left.add(++number, next->second);
+        t.number = ++number;
+    }
+    for (; next != unread.end(); ++next)
+        model->left.add(++number, next->second);
     return modelWithTitles(std::move(model), "Blu-ray", std::move(opened), error, keep);
 }
 

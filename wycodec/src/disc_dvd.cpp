@@ -382,6 +382,18 @@ std::string ifoFileDamage(IfoFile& f, bool* parses)
     return std::string();
 }
 
+// The file name of title set `title`'s IFO file (0: the VMG's), or of its backup.
+std::string ifoName(int title, bool backup)
+{
+    char name[32];
+    const char* ext = backup ? "BUP" : "IFO";
+    if (title == 0)
+        std::snprintf(name, sizeof name, "VIDEO_TS.%s", ext);
+    else
+        std::snprintf(name, sizeof name, "VTS_%02d_0.%s", title, ext);
+    return name;
+}
+
 // The damage the library would meet opening title set `title` (0: the VMG), in the file
 // it reads first or in its backup where it would read that, as the reason to refuse the
 // disc; empty when there is none.
@@ -391,19 +403,43 @@ std::string ifoDamage(dvd_reader_t* reader, int title)
         IfoFile f(reader, title, backup);
         bool parses = false;
         const std::string damage = ifoFileDamage(f, &parses);
-        if (!damage.empty()) {
-            char name[32];
-            const char* ext = backup ? "BUP" : "IFO";
-            if (title == 0)
-                std::snprintf(name, sizeof name, "VIDEO_TS.%s", ext);
-            else
-                std::snprintf(name, sizeof name, "VTS_%02d_0.%s", title, ext);
-            return std::string("open: the DVD's ") + name + " is damaged: " + damage;
-        }
+        if (!damage.empty())
+            return "open: the DVD's " + ifoName(title, backup) + " is damaged: " + damage;
         if (parses)
             break;
     }
     return std::string();
+}
+
+// What is wrong with one copy of a title set's tables that the library did not open.
+std::string ifoCopyFault(dvd_reader_t* reader, int title, bool backup)
+{
+    IfoFile f(reader, title, backup);
+    if (!f.opened())
+        return "is missing";
+    if (!f.readAt(0, kDvdSector))
+        return "cannot be read";
+    const std::vector<uint8_t>& header = f.bytes();
+    if (std::memcmp(header.data(), "DVDVIDEO-VTS", 12) != 0)
+        return std::all_of(header.begin(), header.end(), [](uint8_t b) { return b == 0; })
+                   ? "holds only zeros where its header belongs"
+                   : "has no title set header (DVDVIDEO-VTS)";
+    const uint64_t sectors = uint64_t(f.at(offsetof(vtsi_mat_t, vtsi_last_sector), 4)) + 1;
+    uint64_t read = 1;
+    while (read < sectors && f.readAt(uint32_t(read * kDvdSector), kDvdSector))
+        ++read;
+    if (read < sectors)
+        return "is cut off after " + std::to_string(read) + " of its " + std::to_string(sectors) +
+               " sectors";
+    return "holds tables that cannot be read";
+}
+
+// Why the library opened neither copy of title set `title`'s tables, the IFO file and its
+// backup, when it met no damage it would not survive.
+std::string ifoUnreadable(dvd_reader_t* reader, int title)
+{
+    return "open: the DVD's " + ifoName(title, false) + " " + ifoCopyFault(reader, title, false) +
+           ", and its backup " + ifoName(title, true) + " " + ifoCopyFault(reader, title, true);
 }
 
 // Whether the IFO of title set `title` (0: the VMG) is damaged while its BUP is sound and
@@ -547,13 +583,19 @@ struct Dvd : DiscHandle {
             return nullptr;
         if (!tried[size_t(n)]) {
             tried[size_t(n)] = true;
-            const std::string found = ifoDamage(reader, n);
+            std::string found = ifoDamage(reader, n);
             if (found.empty())
                 vts[size_t(n)] = ifoOpen(reader, n);
+            if (found.empty() && !usable(vts[size_t(n)]))
+                found = ifoUnreadable(reader, n);
             setDamage[size_t(n)] = found;
         }
         ifo_handle_t* h = vts[size_t(n)];
-        return h && h->vtsi_mat && h->vts_ptt_srpt && h->vts_pgcit ? h : nullptr;
+        return usable(h) ? h : nullptr;
+    }
+    static bool usable(const ifo_handle_t* h)
+    {
+        return h && h->vtsi_mat && h->vts_ptt_srpt && h->vts_pgcit;
     }
 };
 
@@ -582,20 +624,44 @@ int64_t ticksToUs(int64_t t)
     return t * 100 / 9;
 }
 
-// The title's program chain, null when the tables are damaged.
-pgc_t* titlePgc(ifo_handle_t* vts, int vtsTitle, int* pgcn)
+// The program chain of title `vtsTitle` of title set `set`; null with *why when the title
+// cannot be opened.
+pgc_t* titleChain(Dvd& dvd, int set, int vtsTitle, int* pgcn, std::string* why)
 {
-    if (vtsTitle < 1 || vtsTitle > vts->vts_ptt_srpt->nr_of_srpts)
+    ifo_handle_t* vts = dvd.titleSet(set);
+    const std::string in = "title set " + std::to_string(set);
+    if (!vts) {
+        if (set < 1 || size_t(set) >= dvd.vts.size())
+            *why = "open: the DVD's title table places the title in " + in + " of its " +
+                   std::to_string(dvd.vts.size() - 1);
+        else
+            *why = dvd.setDamage[size_t(set)].empty() ? "open: the DVD's " + in + " cannot be read"
+                                                      : dvd.setDamage[size_t(set)];
         return nullptr;
+    }
+    const std::string title = "title " + std::to_string(vtsTitle) + " of " + in;
+    if (vtsTitle < 1 || vtsTitle > vts->vts_ptt_srpt->nr_of_srpts) {
+        *why = "open: the DVD's title table places the title as " + title + ", which has " +
+               std::to_string(vts->vts_ptt_srpt->nr_of_srpts);
+        return nullptr;
+    }
     const ttu_t& ttu = vts->vts_ptt_srpt->title[vtsTitle - 1];
-    if (ttu.nr_of_ptts < 1)
+    if (ttu.nr_of_ptts < 1) {
+        *why = "open: the DVD's " + title + " has no parts";
         return nullptr;
+    }
     const int n = ttu.ptt[0].pgcn;
-    if (n < 1 || n > vts->vts_pgcit->nr_of_pgci_srp)
+    if (n < 1 || n > vts->vts_pgcit->nr_of_pgci_srp) {
+        *why = "open: the DVD's " + title + " starts in program chain " + std::to_string(n) +
+               " of " + std::to_string(vts->vts_pgcit->nr_of_pgci_srp);
         return nullptr;
+    }
     pgc_t* pgc = vts->vts_pgcit->pgci_srp[n - 1].pgc;
-    if (!pgc || !pgc->cell_playback || pgc->nr_of_cells == 0)
+    if (!pgc || !pgc->cell_playback || pgc->nr_of_cells == 0) {
+        *why = "open: the DVD's " + title + " plays program chain " + std::to_string(n) +
+               ", which has no cells";
         return nullptr;
+    }
     *pgcn = n;
     return pgc;
 }
@@ -757,14 +823,11 @@ public:
                 return fail(dvd_->damage.empty() ? "open: cannot read the DVD"
                                                  : dvd_->damage.c_str());
         }
-        ifo_handle_t* vts = dvd_->titleSet(title.vts);
         int pgcn = 0;
-        pgc_t* pgc = vts ? titlePgc(vts, title.vtsTitle, &pgcn) : nullptr;
-        if (!pgc) {
-            const size_t set = size_t(title.vts);
-            const bool damaged = set < dvd_->setDamage.size() && !dvd_->setDamage[set].empty();
-            return fail(damaged ? dvd_->setDamage[set].c_str() : "open: damaged title tables");
-        }
+        std::string why;
+        pgc_t* pgc = titleChain(*dvd_, title.vts, title.vtsTitle, &pgcn, &why);
+        if (!pgc)
+            return fail(why.c_str());
         vob_ = DVDOpenFile(dvd_->reader, title.vts, DVD_READ_TITLE_VOBS);
         if (!vob_)
             return fail("open: cannot read the title's video files");
@@ -941,7 +1004,6 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
         model->name = cleanName(vol);
     model->name = nameOrFolder(model->name, model->path, !dvdFolderRoot(model->path).empty());
     const tt_srpt_t* tt = dvd.vmg->tt_srpt;
-    LeftTitles left; // titles of damaged title sets
     for (int t = 0; t < tt->nr_of_srpts; ++t) {
         if (aborted(abort)) {
             if (error)
@@ -949,22 +1011,20 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
             return nullptr;
         }
         const title_info_t& ti = tt->title[t];
-        ifo_handle_t* vts = dvd.titleSet(ti.title_set_nr);
         int pgcn = 0;
-        pgc_t* pgc = vts ? titlePgc(vts, ti.vts_ttn, &pgcn) : nullptr;
+        std::string why;
+        pgc_t* pgc = titleChain(dvd, ti.title_set_nr, ti.vts_ttn, &pgcn, &why);
         if (!pgc) {
-            // A damaged entry is left out, the others stay playable; a title set the library
-            // cannot open safely is named with its damage.
-            const size_t set = size_t(ti.title_set_nr);
-            if (set < dvd.setDamage.size() && !dvd.setDamage[set].empty())
-                left.add(t + 1, dvd.setDamage[set]);
+            // A damaged entry is left out with its reason, the others stay playable.
+            model->left.add(t + 1, why);
             continue;
         }
+        ifo_handle_t* vts = dvd.titleSet(ti.title_set_nr);
         DiscTitle title;
         title.vts = ti.title_set_nr;
         title.vtsTitle = ti.vts_ttn;
         title.pgc = pgcn;
-        title.dvdTitle = t + 1;
+        title.number = t + 1;
         title.durationUs = ticksToUs(ticks(pgc->playback_time));
         // Cell start times, for the chapters (parts of the title).
         std::vector<int64_t> cellStart(size_t(pgc->nr_of_cells) + 1, 0);
@@ -1039,12 +1099,6 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
             title.subtitle.push_back(tr);
         }
         model->titles.push_back(std::move(title));
-    }
-    model->unreadable = left.text();
-    if (model->titles.empty() && !left.reason.empty()) {
-        if (error)
-            *error = left.reason;
-        return nullptr;
     }
     return modelWithTitles(std::move(model), "DVD", std::move(opened), error, keep);
 }

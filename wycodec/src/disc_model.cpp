@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "charset.h"
@@ -31,6 +32,34 @@ const char* discKindName(DiscKind kind)
     default:
         return nullptr;
     }
+}
+
+void LeftTitles::add(int number, const std::string& why)
+{
+    titles_.emplace_back(number, why);
+}
+
+std::string LeftTitles::text() const
+{
+    std::vector<std::pair<int, std::string>> byNumber = titles_;
+    std::stable_sort(byNumber.begin(), byNumber.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<bool> told(byNumber.size(), false);
+    std::string out;
+    for (size_t n = 0; n < byNumber.size(); ++n) {
+        if (told[n])
+            continue;
+        std::string numbers;
+        for (size_t k = n; k < byNumber.size(); ++k)
+            if (!told[k] && byNumber[k].second == byNumber[n].second) {
+                told[k] = true;
+                numbers += (numbers.empty() ? "" : ", ") + std::to_string(byNumber[k].first);
+            }
+        out += (out.empty() ? "" : "; ") +
+               std::string(numbers.find(',') == std::string::npos ? "title " : "titles ") +
+               numbers + ": " + byNumber[n].second;
+    }
+    return out;
 }
 
 namespace disc
@@ -180,21 +209,6 @@ std::string language3(const std::string& code)
     return c;
 }
 
-void LeftTitles::add(int number, const std::string& why)
-{
-    numbers += (numbers.empty() ? "" : ", ") + std::to_string(number);
-    if (reason.empty())
-        reason = why;
-}
-
-std::string LeftTitles::text() const
-{
-    if (numbers.empty())
-        return std::string();
-    return (numbers.find(',') == std::string::npos ? "title " : "titles ") + numbers + ": " +
-           reason;
-}
-
 std::string nameOrFolder(const std::string& name, const std::string& root, bool folder)
 {
     if (!name.empty())
@@ -212,7 +226,8 @@ std::shared_ptr<DiscModel> modelWithTitles(std::shared_ptr<DiscModel> model, con
 {
     if (model->titles.empty()) {
         if (error)
-            *error = std::string("open: the ") + what + " has no titles";
+            *error = model->left.empty() ? std::string("open: the ") + what + " has no titles"
+                                         : model->left.text();
         return nullptr;
     }
     if (keep)

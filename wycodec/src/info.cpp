@@ -255,7 +255,7 @@ int openDiscSource(void* h, const char* path)
         info->error = error.empty() ? "interrupted" : error;
         return 0;
     }
-    const std::string unreadable = model->unreadable;
+    const std::string unreadable = model->left.text();
     if (!useDisc(info.get(), std::move(model), 0))
         return 0;
     info->error = unreadable;
