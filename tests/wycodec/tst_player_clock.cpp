@@ -163,14 +163,12 @@ struct Shown {
         std::lock_guard<std::mutex> lock(m);
         return indices.size();
     }
-    // Waits until the first picture from `from` on is `index`, or there is one after it (the
-    // first may have been on its way before `from` was taken).
-    bool waitForFirst(int index, size_t from)
+    // Waits for a picture after the first `from`.
+    bool waitForMore(size_t from)
     {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
-            return indices.size() > from + 1 || (indices.size() > from && indices[from] == index);
-        });
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                           [&] { return indices.size() > from; });
     }
     // Waits for a picture numbered `index` or later among those from `from` on.
     bool waitFor(int index, size_t from = 0)
@@ -477,14 +475,14 @@ private slots:
                 QVERIFY(p.step(1));
                 QCOMPARE(p.videoTime(), int64_t(expected) * 40000);
             }
-            QVERIFY(shown.waitForFirst(expected, before));
+            // The stop dropped the pictures of the run it ended and waited out the callbacks:
+            // none of them comes after it returned, not even one that was on its way.
+            QVERIFY(shown.waitForMore(before));
             std::lock_guard<std::mutex> lock(shown.m);
-            // One picture may have been on its way to the callback as the stop was asked for;
-            // the next one is the first after the stop.
-            size_t i = before;
-            if (shown.indices[i] != expected)
-                ++i;
-            QCOMPARE(shown.indices[i], expected);
+            QVERIFY2(
+                shown.indices[before] == expected,
+                qPrintable(
+                    QString("picture %1 came first after the stop").arg(shown.indices[before])));
         }
     }
 
