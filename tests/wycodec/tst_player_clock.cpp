@@ -1,7 +1,7 @@
 // The player's clock when the sound starts after the picture: the sound output's lead-in
 // on a simulated device clock, and a real clip whose sound starts a second late, played
 // through SDL's disk driver; a seek and a stop while playing with the decoding thread held
-// busy.
+// busy, and a stop with a picture on its way to its callback.
 #include <QtTest>
 
 #include <QFile>
@@ -66,7 +66,8 @@ struct Arrivals {
 
 } // namespace
 
-// Not the anonymous namespace: lambdas of the test class, which has linkage, capture one.
+// Not the anonymous namespace: lambdas and local types of the test class, which has linkage,
+// use them.
 namespace wycodec_player_clock_detail
 {
 // Holds the player's decoding thread at its next unit of work while closed.
@@ -96,6 +97,38 @@ struct DecoderGate {
     {
         std::lock_guard<std::mutex> lock(m);
         closed = false;
+        cv.notify_all();
+    }
+};
+
+// An edited-picture callback that, once armed, holds the next picture until let go: the
+// original picture of the same show is then on its way, handed over after it.
+struct HeldPicture {
+    std::mutex m;
+    std::condition_variable cv;
+    bool armed = false, held = false, go = false;
+    static unsigned cb(void* user, void*)
+    {
+        auto* h = static_cast<HeldPicture*>(user);
+        std::unique_lock<std::mutex> lock(h->m);
+        if (!h->armed)
+            return 1;
+        h->armed = false;
+        h->held = true;
+        h->cv.notify_all();
+        h->cv.wait(lock, [h] { return h->go; });
+        return 1;
+    }
+    bool armAndWaitHeld()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        armed = true;
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return held; });
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        go = true;
         cv.notify_all();
     }
 };
@@ -481,6 +514,60 @@ private slots:
             std::lock_guard<std::mutex> lock(shown.m);
             QVERIFY2(
                 shown.indices[before] == expected,
+                qPrintable(
+                    QString("picture %1 came first after the stop").arg(shown.indices[before])));
+        }
+    }
+
+    // A stop while a picture is on its way to its callback (its edited twin held in the other
+    // callback) and the decoding thread is held, so that no rewind has run yet: the stop drops
+    // the picture, and the first original picture after it is the start's.
+    void stopDropsThePictureOnItsWay()
+    {
+        const QByteArray path = lateSound();
+        QVERIFY(!path.isEmpty());
+        Shown shown;
+        HeldPicture edited;
+        DecoderGate gate;
+        {
+            wyc::player::Player p(true);
+            p.beforeDecodeWork = [&gate] { gate.pass(); };
+            // Declared after the player, so gone before it: the player's threads end only
+            // once the held callback returns.
+            struct LetGo {
+                HeldPicture& h;
+                DecoderGate& g;
+                ~LetGo()
+                {
+                    h.letGo();
+                    g.open();
+                }
+            } letGo{edited, gate};
+            QVERIFY(p.setCallback(1, &Shown::cb, &shown));
+            QVERIFY(p.setCallback(0, &HeldPicture::cb, &edited));
+            wyc::Source source;
+            source.path = path.toStdString();
+            QVERIFY(p.open(source, 0, 0));
+            QVERIFY(p.play());
+            QVERIFY(shown.waitFor(10));
+            QVERIFY(edited.armAndWaitHeld());
+            QVERIFY(gate.closeAndWaitHeld());
+            // The original twin of the held picture comes after every one counted here.
+            const size_t before = shown.count();
+
+            HeldCall stop([&] { return p.stop(); });
+            // The stop has ended the run (it waits for the held callback after that).
+            QTRY_VERIFY_WITH_TIMEOUT(p.state() == State::Stopped, kWaitMs);
+            edited.letGo();
+            QVERIFY(stop.finish());
+            gate.open();
+            QVERIFY(p.show());
+            // The presentation thread hands pictures over one after the other: the start's
+            // comes after the held picture's twin, had that been handed over.
+            QVERIFY(shown.waitFor(0, before));
+            std::lock_guard<std::mutex> lock(shown.m);
+            QVERIFY2(
+                shown.indices[before] == 0,
                 qPrintable(
                     QString("picture %1 came first after the stop").arg(shown.indices[before])));
         }
