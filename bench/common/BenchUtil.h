@@ -319,17 +319,42 @@ inline QString sides(double ours, double theirs, const char* unit, int decimals 
         .arg(theirs, 0, 'f', decimals);
 }
 
+// Whether a goal was judged on figures of which a run failed: the benchmark then ends with a
+// failure (exitCode()) whatever its ratios, which bench/run-all counts as a failed benchmark.
+inline bool& failedRuns()
+{
+    static bool failed = false;
+    return failed;
+}
+
+inline int exitCode()
+{
+    return failedRuns() ? 1 : 0;
+}
+
+// A goal's verdict. ran false: a run behind its figures failed, so the figures measure work
+// that was not done: "MISSED (failed runs)" whatever they say, and the benchmark fails.
+inline const char* verdict(bool holds, bool ran)
+{
+    if (!ran) {
+        failedRuns() = true;
+        return "MISSED (failed runs)";
+    }
+    return holds ? "holds" : "MISSED";
+}
+
 // "GOAL <name>: ratio 0.912 (goal <= 0.95) holds", and with a figure (what was measured, in
-// its own unit) "GOAL <name>: ratio 0.471 (goal <= 1.00) holds [4.71 s]".
+// its own unit) "GOAL <name>: ratio 0.471 (goal <= 1.00) holds [4.71 s]". ran: every run
+// behind the ratio succeeded (see verdict()).
 inline bool goal(const char* name, double ratio, double limit, bool atMost = true,
-                 const QString& figure = QString())
+                 const QString& figure = QString(), bool ran = true)
 {
     const bool holds = atMost ? ratio <= limit : ratio >= limit;
     std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s%s\n", name, ratio,
-                atMost ? "<=" : ">=", limit, holds ? "holds" : "MISSED",
+                atMost ? "<=" : ">=", limit, verdict(holds, ran),
                 figure.isEmpty() ? "" : qPrintable(" [" + figure + "]"));
     std::fflush(stdout);
-    return holds;
+    return holds && ran;
 }
 
 inline void printLoad()

@@ -2,7 +2,7 @@
 //  1. loading: from the list's calls on its edit face (the dialog made, given the item and
 //     run) to the first edited picture drawn on the preview surface, against the codec
 //     library's own open, the same edit and play to its first picture drawn on a bare surface
-//     of the same size, plus the dialog's specified 100 ms start delay, printed apart (goal:
+//     of the same size, plus the dialog's 100 ms start delay, printed apart (goal:
 //     median ratio <= 1.5); the longest gap of a 1 ms timer on the user-interface
 //     thread from the dialog's first show until it is loaded (goal < 50 ms);
 //  2. 300 drag moves each of the brightness slider and the trim start knob on a paused
@@ -281,9 +281,9 @@ void loading(const QString& clip, int rounds, StallMeter& meter)
     out().flush();
     bench::peer("loading: the codec library's player opening the same clip at 1920x1080 with the "
                 "same brightness edit and playing, its first picture drawn on a bare surface of "
-                "640x360 in a window of its own; the dialog's 100 ms start delay is its specified "
+                "640x360 in a window of its own; the dialog's 100 ms start delay is its own "
                 "behaviour, so it is added to the library's side and stated, not charged");
-    out() << QString("  raw: dialog %1 ms; library %2 ms; the specified start delay 100 ms; "
+    out() << QString("  raw: dialog %1 ms; library %2 ms; the dialog's 100 ms start delay; "
                      "dialog / library alone %3\n")
                  .arg(o.median, 0, 'f', 1)
                  .arg(l.median, 0, 'f', 1)

@@ -190,9 +190,11 @@ int main(int argc, char** argv)
     std::printf("  converter thread CPU %.4f s = %.3f %% of the job\n", threadCpu,
                 100.0 * threadCpu / qMax(one.medianCpu(), 1e-9));
     goal("one conversion wall (converter / ffmpeg)", one.medianWall() / oneCli.medianWall(), 0.95,
-         true, sides(one.medianWall(), oneCli.medianWall(), "s", 2, "converter", "ffmpeg"));
+         true, sides(one.medianWall(), oneCli.medianWall(), "s", 2, "converter", "ffmpeg"),
+         one.ok && oneCli.ok);
     goal("one conversion CPU (converter / ffmpeg)", one.medianCpu() / oneCli.medianCpu(), 1.05,
-         true, sides(one.medianCpu(), oneCli.medianCpu(), "s", 2, "converter", "ffmpeg"));
+         true, sides(one.medianCpu(), oneCli.medianCpu(), "s", 2, "converter", "ffmpeg"),
+         one.ok && oneCli.ok);
 
     // Two items: the two-worker driver, two command lines at once, the sequential driver.
     // Fresh items each time, into an empty output folder.
@@ -231,10 +233,12 @@ int main(int argc, char** argv)
     std::printf("  %-14s median %7.2f s wall (spread %4.1f %%), %7.2f s CPU\n", "one by one",
                 seq.medianWall(), 100 * seq.spread(), seq.medianCpu());
     goal("two at once wall (two workers / two ffmpeg)", two.medianWall() / twoCli.medianWall(), 1.0,
-         true, sides(two.medianWall(), twoCli.medianWall(), "s", 2, "workers", "ffmpeg"));
+         true, sides(two.medianWall(), twoCli.medianWall(), "s", 2, "workers", "ffmpeg"),
+         two.ok && twoCli.ok);
     goal("two workers gain (one by one / two workers)", seq.medianWall() / two.medianWall(), 1.2,
-         false, sides(seq.medianWall(), two.medianWall(), "s", 2, "one by one", "workers"));
+         false, sides(seq.medianWall(), two.medianWall(), "s", 2, "one by one", "workers"),
+         seq.ok && two.ok);
     ZqVideoConvertManager::getConvertManagerObject(nullptr)->ClearItems();
     printLoad();
-    return 0;
+    return exitCode();
 }

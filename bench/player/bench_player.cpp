@@ -1,9 +1,9 @@
 // The player measured by hand (SDL's dummy audio driver is used unless one is set). Each
 // comparison runs both sides once to warm up, then alternates them (A B, B A, ...) and takes
 // the medians, so neither side gets the warm caches or the quieter moment:
-//  1. 20 s of 1080p30 H.264 + AAC played into a counting callback: CPU time against
-//     `ffmpeg -i clip -pix_fmt bgra -f null -` (goal ≤ 1.25), frames lost, and the
-//     wall time of the playback against the clip's length (goal 1 ± 0.1);
+//  1. 20 s of 1080p30 H.264 + AAC played into a counting callback that takes BGRA pictures:
+//     CPU time against `ffmpeg -i clip -pix_fmt bgra -f null -` (goal ≤ 1.25), frames lost,
+//     and the wall time of the playback against the clip's length (goal 1 ± 0.1);
 //  2. 2 s GOPs: accurate seeks, the first after opening and later ones, each timed to its
 //     picture, against libavformat + libavcodec seeking and decoding to the same times in
 //     this process with the player's thread count (goal ≤ 1.2); back-step latency (goal: ten back
@@ -74,6 +74,7 @@ QString clip(const QString& dir, const QString& name, int gopFrames)
 }
 
 std::atomic<int> g_frames{0};
+std::atomic<int> g_bgraFrames{0};        // of them, 1080p BGRA pictures
 std::atomic<long long> g_lastFrameNs{0}; // steady clock
 
 long long steadyNs()
@@ -85,8 +86,12 @@ long long steadyNs()
 
 unsigned count(void*, void* frame)
 {
-    if (wyc_frame_get_video_data(frame, 0)) {
+    auto* f = static_cast<wyc_frame*>(frame);
+    if (wyc_frame_get_video_data(f, 0)) {
         g_lastFrameNs.store(steadyNs());
+        if (wyc_frame_get_video_format(f) == WYC_PIXFMT_BGRA &&
+            wyc_frame_get_video_width(f) == 1920 && wyc_frame_get_video_height(f) == 1080)
+            g_bgraFrames.fetch_add(1);
         g_frames.fetch_add(1);
     }
     return 1;
@@ -127,6 +132,7 @@ struct Played {
     double wall = 0;
     double media = 0;
     int frames = 0;
+    bool ok = false; // played to its end, every picture handed over as 1080p BGRA
 };
 
 Played playOnce(const QString& path)
@@ -135,7 +141,9 @@ Played playOnce(const QString& path)
     void* p = countingPlayer(path);
     if (!p)
         return r;
-    const int before = g_frames.load();
+    // The peer's work: each picture converted to BGRA.
+    wyc_player_set_video_frame_format(p, WYC_PIXFMT_BGRA);
+    const int before = g_frames.load(), bgraBefore = g_bgraFrames.load();
     const double cpu0 = bench::cpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
@@ -146,33 +154,40 @@ Played playOnce(const QString& path)
     r.cpu = bench::cpuSeconds(RUSAGE_SELF) - cpu0;
     r.media = wyc_player_get_duration(p) / 1e6;
     r.frames = g_frames.load() - before;
+    r.ok = r.frames > 0 && g_bgraFrames.load() - bgraBefore == r.frames;
+    if (!r.ok)
+        std::fprintf(stderr, "playback: %d pictures, %d of them 1080p BGRA\n", r.frames,
+                     g_bgraFrames.load() - bgraBefore);
     wyc_player_close(p);
     wyc_player_destroy(p);
     return r;
 }
 
-double ffmpegDecodeCpu(const QString& path)
+double ffmpegDecodeCpu(const QString& path, bool& ok)
 {
     const double tool0 = bench::cpuSeconds(RUSAGE_CHILDREN);
-    bench::run("ffmpeg", {"-v", "error", "-i", path, "-pix_fmt", "bgra", "-f", "null", "-"});
+    ok = bench::run("ffmpeg", {"-v", "error", "-i", path, "-pix_fmt", "bgra", "-f", "null", "-"}) &&
+         ok;
     return bench::cpuSeconds(RUSAGE_CHILDREN) - tool0;
 }
 
 void playback(const QString& path, int rounds)
 {
+    bool warm = true, ran = true;
     playOnce(path); // warm-up, both sides
-    ffmpegDecodeCpu(path);
+    ffmpegDecodeCpu(path, warm);
     std::vector<double> cpu, tool, wall;
     Played last;
     for (int i = 0; i < rounds; ++i) {
         const bool productFirst = i % 2 == 0;
         if (!productFirst)
-            tool.push_back(ffmpegDecodeCpu(path));
+            tool.push_back(ffmpegDecodeCpu(path, ran));
         last = playOnce(path);
+        ran = ran && last.ok;
         cpu.push_back(last.cpu);
         wall.push_back(last.media > 0 ? last.wall / last.media : 0);
         if (productFirst)
-            tool.push_back(ffmpegDecodeCpu(path));
+            tool.push_back(ffmpegDecodeCpu(path, ran));
     }
     const double c = bench::median(cpu);
     const double f = bench::median(tool);
@@ -182,13 +197,15 @@ void playback(const QString& path, int rounds)
                 rounds, last.frames, c, f, f > 0 ? c / f : 0, w);
     bench::peer("playback CPU: ffmpeg -i clip -pix_fmt bgra -f null - decodes the same video and "
                 "audio as fast as it can with its own thread count, converting the pictures to "
-                "BGRA (the player hands over YUV as it decodes it, at the media's pace); one "
-                "process, its start included; the player's wall time is held to the media length");
+                "BGRA, as the player converts each picture it hands over (checked: 1080p BGRA) at "
+                "the media's pace; one process, its start included; the player's wall time is "
+                "held to the media length");
     bench::goal("player CPU (library / ffmpeg decode)", f > 0 ? c / f : 0, 1.25, true,
-                bench::sides(c, f, "s CPU", 2, "player", "ffmpeg"));
+                bench::sides(c, f, "s CPU", 2, "player", "ffmpeg"), ran);
     bench::goal(
         "player wall (playback / media length)", w, 1.1, true,
-        QString("%1 s for %2 s of media").arg(last.wall, 0, 'f', 2).arg(last.media, 0, 'f', 2));
+        QString("%1 s for %2 s of media").arg(last.wall, 0, 'f', 2).arg(last.media, 0, 'f', 2),
+        ran);
 }
 
 // The player's video decoding threads: half the cores, at least one.
@@ -533,5 +550,5 @@ int main(int argc, char** argv)
         return 1;
     }
     stopping(big, rounds);
-    return 0;
+    return bench::exitCode();
 }

@@ -76,9 +76,10 @@ int main(int argc, char** argv)
     std::printf("  PSNR against the edited source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib,
                 psnrCli);
     goal("edits wall (library / ffmpeg filter chain)", lib.medianWall() / cmd.medianWall(), 0.85,
-         true, sides(lib.medianWall(), cmd.medianWall(), "s", 2, "library", "ffmpeg"));
+         true, sides(lib.medianWall(), cmd.medianWall(), "s", 2, "library", "ffmpeg"),
+         lib.ok && cmd.ok);
     std::printf("  CPU ratio %.3f\n", lib.medianCpu() / cmd.medianCpu());
     wyc_cfg_release(cfg);
     printLoad();
-    return 0;
+    return exitCode();
 }

@@ -24,18 +24,21 @@
 namespace
 {
 
-double timeTool(const QString& program, const QStringList& args)
+// Wall seconds; `ok` false when the program fails.
+double timeTool(const QString& program, const QStringList& args, bool& ok)
 {
     QElapsedTimer t;
     t.start();
-    bench::run(program, args);
+    ok = bench::run(program, args) && ok;
     return t.nsecsElapsed() / 1e9;
 }
 
-// Open, range, start and the polling loop of a disc title job; wall seconds.
+// Open, range, start and the polling loop of a disc title job; wall seconds. `ok` false when
+// the job does not complete.
 double timeTitleJob(bool lossless, const QString& disc, const QString& out, const char* format,
-                    void* cfg)
+                    void* cfg, bool& ok)
 {
+    bool done = false;
     void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
     QElapsedTimer t;
     t.start();
@@ -44,7 +47,7 @@ double timeTitleJob(bool lossless, const QString& disc, const QString& out, cons
         wyc_conv_set_range(job, 0, 0) != 1 || wyc_conv_start(job) != 1) {
         std::fprintf(stderr, "library job failed: %s\n", wyc_conv_get_error(job));
     } else {
-        while (!wyc_conv_is_completed(job))
+        while (!(done = wyc_conv_is_completed(job)))
             if (wyc_conv_is_stopped(job)) {
                 std::fprintf(stderr, "library job ended: %s\n", wyc_conv_get_error(job));
                 break;
@@ -53,16 +56,17 @@ double timeTitleJob(bool lossless, const QString& disc, const QString& out, cons
     }
     const double wall = t.nsecsElapsed() / 1e9;
     wyc_conv_destroy(job);
+    ok = done && ok;
     return wall;
 }
 
-void report(const char* what, double lib, double ref, double goal)
+void report(const char* what, double lib, double ref, double goal, bool ran)
 {
     std::printf("%-34s library %7.3fs | reference %7.3fs | ratio %.3f (goal <= %.2f)\n", what, lib,
                 ref, lib / ref, goal);
     bench::goal(qPrintable(QString("disc %1 (library / reference)").arg(QString(what).trimmed())),
                 lib / ref, goal, true,
-                bench::sides(lib * 1000, ref * 1000, "ms", 1, "library", "reference"));
+                bench::sides(lib * 1000, ref * 1000, "ms", 1, "library", "reference"), ran);
 }
 
 // The disc check on ordinary files, a DVD title transcode and a Blu-ray title copy.
@@ -106,7 +110,7 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
     std::printf("check_dvd over %d files (%d discs found)\n", files, discs);
     bench::peer("disc check: open, read 64 KiB and close each of the same files in this process, "
                 "the least a look at a file's first bytes costs");
-    report("check_dvd vs open+read 64K+close", check, plain, 2.0);
+    report("check_dvd vs open+read 64K+close", check, plain, 2.0, true);
 
     // 2. A DVD title transcoded, against ffmpeg on the title's VOB with the same encoder.
     if (!QFileInfo::exists(work + "/LONGDVD"))
@@ -116,61 +120,68 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
     if (!cfg)
         return;
     wyc_cfg_set_program_index(cfg, 0);
-    const double dvdLib = timeTitleJob(false, work + "/LONGDVD", work + "/dvd_lib.mp4", "mp4", cfg);
-    const double dvdCli = timeTool("ffmpeg", {"-nostdin",
-                                              "-v",
-                                              "error",
-                                              "-y",
-                                              "-f",
-                                              "mpeg",
-                                              "-i",
-                                              work + "/LONGDVD/VIDEO_TS/VTS_01_1.VOB",
-                                              "-map",
-                                              "0:v",
-                                              "-map",
-                                              "0:a",
-                                              "-c:v",
-                                              "libx264",
-                                              "-b:v",
-                                              "2000k",
-                                              "-maxrate",
-                                              "3000k",
-                                              "-bufsize",
-                                              "4000k",
-                                              "-s",
-                                              "720x576",
-                                              "-r",
-                                              "25",
-                                              "-c:a",
-                                              "aac",
-                                              "-b:a",
-                                              "128k",
-                                              "-ac",
-                                              "2",
-                                              "-ar",
-                                              "48000",
-                                              work + "/dvd_cli.mp4"});
+    bool dvdRan = true;
+    const double dvdLib =
+        timeTitleJob(false, work + "/LONGDVD", work + "/dvd_lib.mp4", "mp4", cfg, dvdRan);
+    const double dvdCli = timeTool("ffmpeg",
+                                   {"-nostdin",
+                                    "-v",
+                                    "error",
+                                    "-y",
+                                    "-f",
+                                    "mpeg",
+                                    "-i",
+                                    work + "/LONGDVD/VIDEO_TS/VTS_01_1.VOB",
+                                    "-map",
+                                    "0:v",
+                                    "-map",
+                                    "0:a",
+                                    "-c:v",
+                                    "libx264",
+                                    "-b:v",
+                                    "2000k",
+                                    "-maxrate",
+                                    "3000k",
+                                    "-bufsize",
+                                    "4000k",
+                                    "-s",
+                                    "720x576",
+                                    "-r",
+                                    "25",
+                                    "-c:a",
+                                    "aac",
+                                    "-b:a",
+                                    "128k",
+                                    "-ac",
+                                    "2",
+                                    "-ar",
+                                    "48000",
+                                    work + "/dvd_cli.mp4"},
+                                   dvdRan);
     bench::peer("DVD title: ffmpeg on the title's VOB (-f mpeg, first video and audio), x264 "
                 "2000k cap 3000k buffer 4000k 720x576 25 fps, AAC 128 kb/s 48 kHz stereo: the "
                 "library's settings for the title; one process, its start included, the library "
                 "in this process");
-    report("DVD title transcode vs ffmpeg on VOB", dvdLib, dvdCli, 1.05);
+    report("DVD title transcode vs ffmpeg on VOB", dvdLib, dvdCli, 1.05, dvdRan);
     wyc_cfg_release(cfg);
 
     // 3. A Blu-ray title copied without re-encoding, against bd_splice + ffmpeg -c copy.
     if (!QFileInfo::exists(work + "/LONGBD"))
         bench::run("python3", {script, "bluray-long", work, QString::number(seconds)});
+    bool bdRan = true;
     const double bdLib =
-        timeTitleJob(true, work + "/LONGBD", work + "/bd_lib.ts", "mpegts", nullptr);
+        timeTitleJob(true, work + "/LONGBD", work + "/bd_lib.ts", "mpegts", nullptr, bdRan);
     const double splice =
-        timeTool("bd_splice", {"-p", "1", work + "/LONGBD", work + "/bd_splice.m2ts"});
-    const double copy = timeTool("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i",
-                                            work + "/bd_splice.m2ts", "-map", "0:v", "-map", "0:a",
-                                            "-c", "copy", "-f", "mpegts", work + "/bd_cli.ts"});
+        timeTool("bd_splice", {"-p", "1", work + "/LONGBD", work + "/bd_splice.m2ts"}, bdRan);
+    const double copy =
+        timeTool("ffmpeg",
+                 {"-nostdin", "-v", "error", "-y", "-i", work + "/bd_splice.m2ts", "-map", "0:v",
+                  "-map", "0:a", "-c", "copy", "-f", "mpegts", work + "/bd_cli.ts"},
+                 bdRan);
     bench::peer("Blu-ray title: bd_splice joins playlist 1's clips, then ffmpeg -c copy of its "
                 "video and audio into MPEG-TS: the same stream copy of the same title, in two "
                 "processes whose starts are included");
-    report("BD title copy vs bd_splice + ffmpeg", bdLib, splice + copy, 1.10);
+    report("BD title copy vs bd_splice + ffmpeg", bdLib, splice + copy, 1.10, bdRan);
 }
 
 } // namespace
@@ -211,6 +222,7 @@ int main(int argc, char** argv)
         if (!QFileInfo::exists(fixtures))
             bench::run("python3", {script, c.kind, fixtures});
         std::vector<double> first, again, cpu;
+        bool opened = true;
         for (int round = 0; round < kRounds; ++round) {
             const QString copy = QString("%1/probe-%2-%3").arg(work).arg(c.disc).arg(round);
             QDir(copy).removeRecursively();
@@ -222,18 +234,19 @@ int main(int argc, char** argv)
             getrusage(RUSAGE_CHILDREN, &before);
             QElapsedTimer o;
             o.start();
-            const int opened = wyc_info_open_dvd(h, path.constData());
+            const bool firstOpen = wyc_info_open_dvd(h, path.constData()) == 1;
             first.push_back(o.nsecsElapsed() / 1e9);
             getrusage(RUSAGE_CHILDREN, &after);
             o.restart();
-            wyc_info_open_dvd(h, path.constData());
+            const bool secondOpen = wyc_info_open_dvd(h, path.constData()) == 1;
             again.push_back(o.nsecsElapsed() / 1e9);
             auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
             cpu.push_back(seconds(after.ru_utime) + seconds(after.ru_stime) -
                           seconds(before.ru_utime) - seconds(before.ru_stime));
-            if (opened != 1)
+            if (!firstOpen || !secondOpen)
                 std::fprintf(stderr, "%s did not open: %s\n", path.constData(),
                              wyc_info_get_error(h));
+            opened = opened && firstOpen && secondOpen;
             wyc_info_destroy(h);
             QDir(copy).removeRecursively();
             QFile::remove(copy);
@@ -251,7 +264,8 @@ int main(int argc, char** argv)
             probed / (kept + 0.2), 1.0, true,
             QString("first open %1 ms, second open %2 ms + 200 ms")
                 .arg(probed * 1000, 0, 'f', 1)
-                .arg(kept * 1000, 0, 'f', 1));
+                .arg(kept * 1000, 0, 'f', 1),
+            opened);
     }
-    return 0;
+    return bench::exitCode();
 }

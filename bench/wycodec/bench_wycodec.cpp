@@ -1,14 +1,15 @@
 // The codec library's own conversion path against the ffmpeg command line doing the same
 // work with the same settings (the command line's defaults where the library leaves a
 // setting to the codec), the two run interleaved after a warm-up; medians and spreads,
-// and one line per goal.
+// and one line per goal. A goal whose runs failed is missed, and the program exits with 1.
 //
 //   bench_wycodec [--work DIR] [--seconds N] [--rounds N] [--remux-mb N] [--skip-remux]
 //                 [--only transcode|remux|probe]
 //   bench_wycodec --convert SRC OUT     (the transcode's job alone, as the benchmark runs it)
 //
 // 1. transcode: 1080p30 H.264 + AAC (a natural picture: lavfi mandelbrot) to 1280x720
-//    H.264 2.5 Mb/s + AAC 128 kb/s; wall, CPU, PSNR against the source and bit rates.
+//    H.264 2.5 Mb/s + AAC 128 kb/s; wall, CPU, PSNR against the source and bit rates, and
+//    the encoder settings each output's stream carries (goal: all the same).
 //    Process against process: the library's job runs in a child process of this program
 //    (--convert), ffmpeg in its own, each timed from its start to its exit.
 // 2. lossless remux of a Matroska file with audio (1 GB by default) into mp4 against
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QThread>
 
 #include <cstdio>
@@ -69,6 +71,42 @@ QByteArray encoderSettings(const QString& file)
     const QByteArray data = f.open(QIODevice::ReadOnly) ? f.read(4 << 20) : QByteArray();
     const int at = data.indexOf("x264 - core");
     return at < 0 ? QByteArray() : data.mid(at, data.indexOf('\0', at) - at);
+}
+
+// The share of the encoder's option fields ("cabac=1 ref=3 ...") the two outputs agree on, over
+// the fields either names; `figure` says which differ. 0 when either output has none.
+double sameSettings(const QByteArray& lib, const QByteArray& cli, QString* figure)
+{
+    auto fields = [](const QByteArray& settings) {
+        const int at = settings.indexOf("options: ");
+        QMap<QString, QString> f;
+        if (at < 0)
+            return f;
+        for (const QString& field :
+             QString::fromUtf8(settings.mid(at + 9)).split(' ', Qt::SkipEmptyParts)) {
+            const int eq = field.indexOf('=');
+            f.insert(field.left(eq), eq < 0 ? QString() : field.mid(eq + 1));
+        }
+        return f;
+    };
+    const QMap<QString, QString> a = fields(lib), b = fields(cli);
+    if (a.isEmpty() || b.isEmpty()) {
+        *figure = QString("settings not found in the %1 output")
+                      .arg(a.isEmpty() && b.isEmpty() ? "library's and ffmpeg's"
+                           : a.isEmpty()              ? "library's"
+                                                      : "ffmpeg's");
+        return 0;
+    }
+    QStringList keys = a.keys() + b.keys();
+    keys.removeDuplicates();
+    QStringList differ;
+    for (const QString& k : keys)
+        if (!a.contains(k) || !b.contains(k) || a[k] != b[k])
+            differ << QString("%1 library %2, ffmpeg %3")
+                          .arg(k, a.value(k, "none"), b.value(k, "none"));
+    *figure = differ.isEmpty() ? QString("the same, %1 fields").arg(keys.size())
+                               : "DIFFERENT: " + differ.join("; ");
+    return double(keys.size() - differ.size()) / keys.size();
 }
 
 // The transcode's job alone, in a process of its own (--convert SRC OUT), so that it is
@@ -131,11 +169,11 @@ int main(int argc, char** argv)
             [&] { return timeFfmpeg(cli); }, &lib, &cmd);
         printSides("transcode 1080p30 -> 720p H.264 2.5 Mb/s + AAC 128 kb/s", "library", lib,
                    "ffmpeg", cmd);
-        const QByteArray settingsLib = encoderSettings(libOut);
-        std::printf("  H.264 encoder settings in the outputs: %s\n",
-                    settingsLib.isEmpty()                    ? "not found"
-                    : settingsLib == encoderSettings(cliOut) ? "the same"
-                                                             : "DIFFERENT");
+        // Figures of a failed run are of an output not made, or made by an earlier run.
+        const bool ran = lib.ok && cmd.ok;
+        QString settings;
+        const double same =
+            sameSettings(encoderSettings(libOut), encoderSettings(cliOut), &settings);
         const double psnrLib = psnr(libOut, src, 1280, 720), psnrCli = psnr(cliOut, src, 1280, 720);
         const double rateLib = bitRate(libOut), rateCli = bitRate(cliOut);
         std::printf("  PSNR against the source: library %.2f dB, ffmpeg %.2f dB\n", psnrLib,
@@ -149,13 +187,15 @@ int main(int argc, char** argv)
              "kb/s 48 kHz stereo) on the same source; one process per run, its start included, "
              "the library's job alone in a process of its own (--convert)");
         goal("transcode wall (library / ffmpeg)", lib.medianWall() / cmd.medianWall(), 0.95, true,
-             sides(lib.medianWall(), cmd.medianWall(), "s", 2, "library", "ffmpeg"));
+             sides(lib.medianWall(), cmd.medianWall(), "s", 2, "library", "ffmpeg"), ran);
         goal("transcode CPU (library / ffmpeg)", lib.medianCpu() / cmd.medianCpu(), 1.00, true,
-             sides(lib.medianCpu(), cmd.medianCpu(), "s", 2, "library", "ffmpeg"));
+             sides(lib.medianCpu(), cmd.medianCpu(), "s", 2, "library", "ffmpeg"), ran);
+        goal("transcode H.264 settings (same fields / all)", same, 1.0, false, settings, ran);
         std::printf("GOAL %-46s diff %+6.3f dB (goal >= -0.10) %s [library %.2f dB, ffmpeg %.2f "
                     "dB]\n",
                     "transcode PSNR (library - ffmpeg)", psnrLib - psnrCli,
-                    psnrLib - psnrCli >= -0.1 ? "holds" : "MISSED", psnrLib, psnrCli);
+                    verdict(psnrLib - psnrCli >= -0.1, ran && psnrLib >= 0 && psnrCli >= 0),
+                    psnrLib, psnrCli);
     }
 
     // 2. Lossless remux of a large Matroska file with audio into mp4.
@@ -192,7 +232,7 @@ int main(int argc, char** argv)
         printSides("lossless remux mkv -> mp4, process against process", "library", rl,
                    "ffmpeg -c copy", rc);
         goal("remux wall (library / ffmpeg -c copy)", rl.medianWall() / rc.medianWall(), 1.05, true,
-             sides(rl.medianWall(), rc.medianWall(), "s", 2, "library", "ffmpeg"));
+             sides(rl.medianWall(), rc.medianWall(), "s", 2, "library", "ffmpeg"), rl.ok && rc.ok);
         QFile::remove(libRemux);
         QFile::remove(cliRemux);
     }
@@ -265,5 +305,5 @@ int main(int argc, char** argv)
         atStart, atThird, atThird / atStart);
     wyc_info_destroy(h);
     printLoad();
-    return 0;
+    return exitCode();
 }

@@ -1,7 +1,7 @@
 // The player's clock when the sound starts after the picture: the sound output's lead-in
 // on a simulated device clock, and a real clip whose sound starts a second late, played
 // through SDL's disk driver; a seek and a stop while playing with the decoding thread held
-// busy.
+// busy, and a stop with a picture on its way to its callback.
 #include <QtTest>
 
 #include <QFile>
@@ -66,7 +66,8 @@ struct Arrivals {
 
 } // namespace
 
-// Not the anonymous namespace: lambdas of the test class, which has linkage, capture one.
+// Not the anonymous namespace: lambdas and local types of the test class, which has linkage,
+// use them.
 namespace wycodec_player_clock_detail
 {
 // Holds the player's decoding thread at its next unit of work while closed.
@@ -96,6 +97,38 @@ struct DecoderGate {
     {
         std::lock_guard<std::mutex> lock(m);
         closed = false;
+        cv.notify_all();
+    }
+};
+
+// An edited-picture callback that, once armed, holds the next picture until let go: the
+// original picture of the same show is then on its way, handed over after it.
+struct HeldPicture {
+    std::mutex m;
+    std::condition_variable cv;
+    bool armed = false, held = false, go = false;
+    static unsigned cb(void* user, void*)
+    {
+        auto* h = static_cast<HeldPicture*>(user);
+        std::unique_lock<std::mutex> lock(h->m);
+        if (!h->armed)
+            return 1;
+        h->armed = false;
+        h->held = true;
+        h->cv.notify_all();
+        h->cv.wait(lock, [h] { return h->go; });
+        return 1;
+    }
+    bool armAndWaitHeld()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        armed = true;
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return held; });
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        go = true;
         cv.notify_all();
     }
 };
@@ -163,14 +196,12 @@ struct Shown {
         std::lock_guard<std::mutex> lock(m);
         return indices.size();
     }
-    // Waits until the first picture from `from` on is `index`, or there is one after it (the
-    // first may have been on its way before `from` was taken).
-    bool waitForFirst(int index, size_t from)
+    // Waits for a picture after the first `from`.
+    bool waitForMore(size_t from)
     {
         std::unique_lock<std::mutex> lock(m);
-        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs), [&] {
-            return indices.size() > from + 1 || (indices.size() > from && indices[from] == index);
-        });
+        return cv.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                           [&] { return indices.size() > from; });
     }
     // Waits for a picture numbered `index` or later among those from `from` on.
     bool waitFor(int index, size_t from = 0)
@@ -477,14 +508,68 @@ private slots:
                 QVERIFY(p.step(1));
                 QCOMPARE(p.videoTime(), int64_t(expected) * 40000);
             }
-            QVERIFY(shown.waitForFirst(expected, before));
+            // The stop dropped the pictures of the run it ended and waited out the callbacks:
+            // none of them comes after it returned, not even one that was on its way.
+            QVERIFY(shown.waitForMore(before));
             std::lock_guard<std::mutex> lock(shown.m);
-            // One picture may have been on its way to the callback as the stop was asked for;
-            // the next one is the first after the stop.
-            size_t i = before;
-            if (shown.indices[i] != expected)
-                ++i;
-            QCOMPARE(shown.indices[i], expected);
+            QVERIFY2(
+                shown.indices[before] == expected,
+                qPrintable(
+                    QString("picture %1 came first after the stop").arg(shown.indices[before])));
+        }
+    }
+
+    // A stop while a picture is on its way to its callback (its edited twin held in the other
+    // callback) and the decoding thread is held, so that no rewind has run yet: the stop drops
+    // the picture, and the first original picture after it is the start's.
+    void stopDropsThePictureOnItsWay()
+    {
+        const QByteArray path = lateSound();
+        QVERIFY(!path.isEmpty());
+        Shown shown;
+        HeldPicture edited;
+        DecoderGate gate;
+        {
+            wyc::player::Player p(true);
+            p.beforeDecodeWork = [&gate] { gate.pass(); };
+            // Declared after the player, so gone before it: the player's threads end only
+            // once the held callback returns.
+            struct LetGo {
+                HeldPicture& h;
+                DecoderGate& g;
+                ~LetGo()
+                {
+                    h.letGo();
+                    g.open();
+                }
+            } letGo{edited, gate};
+            QVERIFY(p.setCallback(1, &Shown::cb, &shown));
+            QVERIFY(p.setCallback(0, &HeldPicture::cb, &edited));
+            wyc::Source source;
+            source.path = path.toStdString();
+            QVERIFY(p.open(source, 0, 0));
+            QVERIFY(p.play());
+            QVERIFY(shown.waitFor(10));
+            QVERIFY(edited.armAndWaitHeld());
+            QVERIFY(gate.closeAndWaitHeld());
+            // The original twin of the held picture comes after every one counted here.
+            const size_t before = shown.count();
+
+            HeldCall stop([&] { return p.stop(); });
+            // The stop has ended the run (it waits for the held callback after that).
+            QTRY_VERIFY_WITH_TIMEOUT(p.state() == State::Stopped, kWaitMs);
+            edited.letGo();
+            QVERIFY(stop.finish());
+            gate.open();
+            QVERIFY(p.show());
+            // The presentation thread hands pictures over one after the other: the start's
+            // comes after the held picture's twin, had that been handed over.
+            QVERIFY(shown.waitFor(0, before));
+            std::lock_guard<std::mutex> lock(shown.m);
+            QVERIFY2(
+                shown.indices[before] == 0,
+                qPrintable(
+                    QString("picture %1 came first after the stop").arg(shown.indices[before])));
         }
     }
 

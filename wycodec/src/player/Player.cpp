@@ -206,6 +206,7 @@ void Player::close()
         m_currentFresh = false;
         m_asyncMode = m_asyncPending = m_restartPending = false;
         m_seekPending = m_seekRunning = m_showAfterSeek = false;
+        m_resync = false;
         m_audioActive = false;
         waitCallbacksOut(lock);
         // Pictures read for this source are dropped (freed below, outside the lock).
@@ -225,7 +226,6 @@ void Player::close()
     m_programs.clear();
     m_source = Source();
     m_open = false;
-    m_resync = false;
     std::lock_guard<std::mutex> lock(renderMu);
     m_editor.reset();
     m_editorVersion = 0;

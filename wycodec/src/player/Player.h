@@ -199,7 +199,7 @@ private:
                          int h);
 
     const bool m_withAudio;
-    AudioOut m_audio;
+    AudioOut m_audio; // its own lock: every thread and the device callback call it
 
     // API.
     bool m_open = false;
@@ -210,11 +210,12 @@ private:
     int m_videoChoice = 0, m_audioChoice = 0; // positions in the program's lists
     int m_bracket = 0;
     unsigned m_pendingDirty = 0;
-    bool m_resync = false; // the decoder is not where the shown picture is (steps from the cache)
 
     // Decoder objects.
     std::unique_ptr<Input> m_input;
     std::atomic<int> m_abort{0};
+    // Chosen by the API thread (selectStreams) with the decoder parked and renderMu held, or
+    // before the threads start: read by the API and decode threads and under renderMu.
     int m_vIdx = -1, m_aIdx = -1;
     DisplayOrientation m_turn; // what shows the video upright; set with m_vIdx
     Upright m_upright{1};      // decode thread
@@ -246,7 +247,7 @@ private:
     std::vector<Pic> m_cache; // decoded pictures in decode order around the shown one
     size_t m_cacheBytes = 0;
 
-    // Threads.
+    // Threads. API: started by open, joined by close.
     std::thread m_decodeThread, m_presentThread;
 
     // mu.
@@ -257,6 +258,10 @@ private:
     bool m_parked = false;
     State m_state = State::Closed;
     int m_serial = 0;
+    // The decoder is not where the shown picture is (a step back from the cache): what decodes
+    // on from it seeks there first. Every seek clears it as it hands over its picture, on
+    // whichever thread runs it.
+    bool m_resync = false;
     std::deque<Pic> m_vq;
     Pic m_current;
     bool m_currentFresh = false; // shown picture not yet delivered by playback

@@ -559,6 +559,7 @@ bool Player::seekTo(int64_t target, SeekMode mode, int64_t tolerance, Pic* chose
     ++m_currentSeq;
     m_foundTarget = target;
     m_foundMode = mode;
+    m_resync = false; // the decoder goes on from the picture it hands over
     m_currentFresh = m_current && (showLanding || m_current.t != target);
     m_position = pos;
     if (m_state == State::Playing)

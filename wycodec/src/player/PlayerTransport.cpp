@@ -37,8 +37,7 @@ bool Player::play()
         // So does one of a paused or stopped player: the clock stands at its target until
         // the decoding thread has found the picture, and the caller does not wait for that.
         // The sound starts with the seek's, not with what the device still holds. The seek
-        // puts the decoder where its picture is, so m_resync (which the decoding thread may be
-        // clearing now) does not matter here.
+        // puts the decoder where its picture is, so m_resync does not matter here.
         if (outstanding && m_state != State::Completed) {
             m_state = State::Playing;
             setClock(m_position);
@@ -53,7 +52,13 @@ bool Player::play()
     if (outstanding) {
         Park park(*this);
     }
-    State s = state();
+    State s;
+    bool resync;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        s = m_state;
+        resync = m_resync;
+    }
     if (s == State::Playing)
         return true;
     if (s == State::Completed) {
@@ -63,8 +68,7 @@ bool Player::play()
             m_state = State::Stopped;
         }
         seekTo(0, SeekMode::Accurate, 0, nullptr);
-        m_resync = false;
-    } else if (m_resync) {
+    } else if (resync) {
         Park park(*this);
         int64_t at;
         {
@@ -72,7 +76,6 @@ bool Player::play()
             at = m_current ? m_current.t : m_position;
         }
         seekTo(at, SeekMode::Accurate, 0, nullptr);
-        m_resync = false;
     }
     {
         std::lock_guard<std::mutex> lock(mu);
@@ -145,7 +148,6 @@ bool Player::stop()
     if (!rewound) {
         Park park(*this);
         seekTo(0, SeekMode::Accurate, 0, nullptr);
-        m_resync = false;
     }
     return true;
 }
@@ -186,7 +188,6 @@ bool Player::seek(int64_t t)
     Park park(*this);
     const bool ok =
         seekTo(t, state() == State::Stopped ? SeekMode::Start : SeekMode::Accurate, 0, nullptr);
-    m_resync = false;
     return ok;
 }
 
@@ -221,7 +222,6 @@ void Player::runDeferredSeek()
         m_seekRunning = true;
     }
     seekTo(target, mode, 0, nullptr);
-    m_resync = false;
     std::lock_guard<std::mutex> lock(mu);
     m_seekRunning = false;
     if (m_soundAfterSeek && !seekOutstanding()) {
@@ -239,7 +239,6 @@ bool Player::fastSeek(int64_t t)
         return false;
     Park park(*this);
     const bool ok = seekTo(t, SeekMode::KeyOnly, 0, nullptr);
-    m_resync = false;
     return ok;
 }
 
@@ -274,7 +273,6 @@ bool Player::endAsyncSeek()
         m_asyncPending = false;
     }
     const bool ok = !any || seekTo(target, SeekMode::Accurate, 0, nullptr);
-    m_resync = false;
     return ok;
 }
 
@@ -293,11 +291,13 @@ bool Player::step(int direction)
         return false;
     Park park(*this);
     int64_t cur;
+    bool resync;
     {
         std::lock_guard<std::mutex> lock(mu);
         if (!m_current)
             return false;
         cur = m_current.t;
+        resync = m_resync;
         if (m_state != State::Paused)
             m_state = State::Paused;
     }
@@ -307,14 +307,13 @@ bool Player::step(int direction)
         if (m_cache[i].t == cur)
             at = i;
     Pic next;
+    bool fromCache = false; // a picture behind the decoder's
     if (direction > 0) {
         if (at + 1 < m_cache.size()) {
             next = m_cache[at + 1].clone();
         } else {
-            if (m_resync || m_cutShort) {
+            if (resync || m_cutShort)
                 seekTo(cur, SeekMode::Accurate, 0, nullptr);
-                m_resync = false;
-            }
             for (;;) {
                 {
                     std::lock_guard<std::mutex> lock(mu);
@@ -342,10 +341,9 @@ bool Player::step(int direction)
     } else {
         if (at < m_cache.size() && at > 0) {
             next = m_cache[at - 1].clone();
-            m_resync = true;
+            fromCache = true;
         } else if (cur > 0) {
             seekTo(cur - 1, SeekMode::Accurate, 0, &next);
-            m_resync = false;
             if (next && next.t >= cur)
                 next = Pic();
         }
@@ -358,6 +356,7 @@ bool Player::step(int direction)
         m_position = m_current.t;
         return false;
     }
+    m_resync = m_resync || fromCache;
     if (m_resync)
         m_vq.clear();
     m_position = next.t;
@@ -386,7 +385,6 @@ bool Player::keyFrameStep(int direction)
         seekTo(cur + 1, SeekMode::KeyForward, 0, &chosen);
     else if (cur > 0)
         seekTo(cur - 1, SeekMode::KeyOnly, 0, &chosen);
-    m_resync = false;
     std::lock_guard<std::mutex> lock(mu);
     if (m_state != State::Paused)
         m_state = State::Paused;
@@ -407,7 +405,6 @@ bool Player::update()
         target = m_position;
     }
     seekTo(target, SeekMode::Accurate, 0, nullptr);
-    m_resync = false;
     std::lock_guard<std::mutex> lock(mu);
     askShow(bool(m_current));
     if (m_state == State::Playing)
@@ -511,7 +508,6 @@ bool Player::setProgram(int index)
         m_editor.reset();
     }
     seekTo(0, SeekMode::Accurate, 0, nullptr);
-    m_resync = false;
     return true;
 }
 
@@ -537,7 +533,6 @@ bool Player::setAudioIndex(int index)
         selectStreams();
     }
     seekTo(at, SeekMode::Accurate, 0, nullptr);
-    m_resync = false;
     return true;
 }
 
@@ -560,7 +555,6 @@ bool Player::setVideoIndex(int index)
         m_editor.reset();
     }
     seekTo(at, SeekMode::Accurate, 0, nullptr);
-    m_resync = false;
     return true;
 }
 
