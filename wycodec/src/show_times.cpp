@@ -128,7 +128,7 @@ bool ShowTimes::settled(AVPacket* p)
     const AVStream* st = index < ctx_->nb_streams ? ctx_->streams[index] : nullptr;
     if (!st || st->discard >= AVDISCARD_ALL || p->pts != AV_NOPTS_VALUE || p->dts == AV_NOPTS_VALUE)
         return true;
-    if (index < bare_.size() && bare_[index].parser)
+    if (waiting(p))
         return false; // shown when its turn comes
     // Shown when the next picture that is not a B-picture (its times differ, or it has
     // only one) is decoded.
@@ -146,9 +146,8 @@ bool ShowTimes::settled(AVPacket* p)
 // The reading ended or went too far: the packet is shown after the last one read.
 void ShowTimes::settle(AVPacket* p)
 {
-    const unsigned index = unsigned(p->stream_index);
-    if (index < bare_.size() && bare_[index].parser) {
-        show(bare_[index]);
+    if (waiting(p)) {
+        show(bare_[size_t(p->stream_index)]);
         return;
     }
     int64_t last = p->dts;
@@ -156,6 +155,16 @@ void ShowTimes::settle(AVPacket* p)
         if (q->stream_index == p->stream_index && q->dts != AV_NOPTS_VALUE)
             last = std::max(last, q->dts);
     p->pts = last + std::max<int64_t>(p->duration, 0);
+}
+
+// Whether the packet waits for its turn among a bare stream's pictures.
+bool ShowTimes::waiting(const AVPacket* p) const
+{
+    const size_t index = size_t(p->stream_index);
+    if (p->stream_index < 0 || index >= bare_.size())
+        return false;
+    const auto& w = bare_[index].waiting;
+    return std::any_of(w.begin(), w.end(), [&](const auto& e) { return e.second == p; });
 }
 
 // Every picture still waiting, in its order, after the last one decoded.

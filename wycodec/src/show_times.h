@@ -50,6 +50,7 @@ private:
     void stamp(AVPacket* p, const AVStream* st, Bare& b);
     bool settled(AVPacket* p);
     void settle(AVPacket* p);
+    bool waiting(const AVPacket* p) const;
     static void show(Bare& b);
 
     AVFormatContext* ctx_;
