@@ -269,6 +269,14 @@ QString longClip(int seconds)
          "ultrafast", "-g", "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest"});
 }
 
+QString programStreamWithBPictures()
+{
+    return TestMedia::fixture("wyc_ps_b.mpg",
+                              {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=6",
+                               "-f", "lavfi", "-i", "sine=duration=6", "-c:v", "mpeg2video", "-bf",
+                               "2", "-g", "12", "-c:a", "mp2", "-f", "vob"});
+}
+
 QStringList indexedVideo(const QStringList& moreInputs)
 {
     return QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=3"} +

@@ -35,6 +35,11 @@ QString mirrorFault(const std::function<QColor(int x, int y)>& at, int w, int h)
 // A longer clip for stop and timing tests (H.264 + AAC, 640x360, `seconds` long).
 QString longClip(int seconds);
 
+// A program stream as a DVD holds: MPEG-2 with B-pictures in groups of 12 and MP2, 6 s at
+// 25 fps. Only the pictures that begin a packet have times, so some I- and P-pictures have
+// none.
+QString programStreamWithBPictures();
+
 // ffmpeg arguments of a 3 s, 25 fps, 320x240 H.264 clip whose pictures carry their frame
 // number in binary in the top-left corner (eight 16x16 blocks, white = 1; see
 // PlayerTestUtil::frameIndex), groups of 12 with B-pictures; `moreInputs` go after its

@@ -3,6 +3,8 @@
 // the same source and read back by ffprobe and ffmpeg.
 #include <QtTest>
 
+#include <cmath>
+
 #include "TestMedia.h"
 #include "WycFixtures.h"
 #include "wycodec.h"
@@ -146,6 +148,43 @@ int copyRange(const QString& src, const QString& out, const QString& format, voi
     wyc_conv_close(job);
     wyc_conv_destroy(job);
     return r;
+}
+
+// The program stream whose last video packet lost its times (the header says it has none).
+QString damagedEndSource()
+{
+    QFile f(programStreamWithBPictures());
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = f.readAll();
+    for (int at = bytes.size(); (at = bytes.lastIndexOf(QByteArray("\0\0\1\xe0", 4), at - 1)) >= 0;)
+        if (at + 8 < bytes.size() && (quint8(bytes[at + 7]) & 0xC0)) {
+            bytes[at + 7] = char(quint8(bytes[at + 7]) & 0x3F);
+            return TestMedia::placeFile(TestMedia::scratchDir("copy") + "/damaged_end.mpg", bytes);
+        }
+    return QString();
+}
+
+// Video packets without a presentation time.
+int packetsWithoutTime(const QString& path)
+{
+    const auto r =
+        TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                   "packet=pts", "-of", "csv=p=0", path});
+    return r.out.count("N/A");
+}
+
+// The times of the decoded pictures, in the order they come out.
+QList<double> pictureTimes(const QString& path)
+{
+    const auto r =
+        TestMedia::run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                   "frame=best_effort_timestamp_time", "-of", "csv=p=0", path});
+    QList<double> times;
+    for (const QByteArray& line : r.out.split('\n'))
+        if (!line.trimmed().isEmpty())
+            times << line.split(',').value(0).trimmed().toDouble();
+    return times;
 }
 
 } // namespace
@@ -351,6 +390,196 @@ private slots:
 
         QCOMPARE(copyRange(bare, out, format, nullptr, 1000000, 0, &error), 0);
         QVERIFY2(error.contains("time stamps"), qPrintable(error));
+    }
+
+    // Pictures without a presentation time, which Matroska refuses (ffmpeg's copy fails) and
+    // a transport stream too: a bare stream whose pictures are reordered, a program stream
+    // whose packets give times only to the pictures they begin with, one whose last picture
+    // lost its times. Each picture is shown when its order says, as ffmpeg's copy shows them
+    // where it reads on for the times (-fflags +genpts): every packet is kept, every picture
+    // decoded in order at its time.
+    void picturesWithoutTimesCopy_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<bool>("byFfmpeg"); // ffmpeg's copy with -fflags +genpts is the model
+        const QString picture = "testsrc2=size=320x240:rate=25:duration=2";
+        const QString h264 = TestMedia::fixture(
+            "copy_bare_b.h264", {"-f", "lavfi", "-i", picture, "-c:v", "libx264", "-preset",
+                                 "ultrafast", "-bf", "3", "-g", "25", "-pix_fmt", "yuv420p"});
+        const QString hevc =
+            TestMedia::fixture("copy_bare_b.hevc", {"-f", "lavfi", "-i", picture, "-c:v", "libx265",
+                                                    "-preset", "ultrafast", "-x265-params",
+                                                    "bframes=3:keyint=25:log-level=error"});
+        QTest::newRow("bare h264, matroska") << h264 << "matroska"
+                                             << "mkv" << false;
+        QTest::newRow("bare h264, mpegts") << h264 << "mpegts"
+                                           << "ts" << false;
+        QTest::newRow("bare h264, mp4") << h264 << "mp4"
+                                        << "mp4" << false;
+        QTest::newRow("bare hevc, matroska") << hevc << "matroska"
+                                             << "mkv" << false;
+        QTest::newRow("program stream, matroska") << programStreamWithBPictures() << "matroska"
+                                                  << "mkv" << true;
+        QTest::newRow("program stream, mp4") << programStreamWithBPictures() << "mp4"
+                                             << "mp4" << true;
+        QTest::newRow("damaged end, matroska") << damagedEndSource() << "matroska"
+                                               << "mkv" << true;
+    }
+    void picturesWithoutTimesCopy()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        QFETCH(bool, byFfmpeg);
+        QVERIFY(!source.isEmpty());
+        QVERIFY(packetsWithoutTime(source) > 0); // the fault is in the fixture
+        const auto [out, peer] = rowOutputs("untimed_", ext);
+        QString error;
+        QVERIFY2(copyRange(source, out, format, nullptr, 0, 0, &error) == 1, qPrintable(error));
+        QCOMPARE(packetsWithoutTime(out), 0);
+        // A bare stream's pictures are stored in the container's own way: as many.
+        QCOMPARE(TestMedia::packetHashes(out, "v").size(),
+                 TestMedia::packetHashes(source, "v").size());
+        QCOMPARE(TestMedia::packetHashes(out, "a"), TestMedia::packetHashes(source, "a"));
+        const QStringList shown = shownPictures(out);
+        QCOMPARE(shown.size(), shownPictures(source).size());
+        QCOMPARE(shown, shownPictures(source));
+        // One picture after the other, a frame apart.
+        const QList<double> times = pictureTimes(out);
+        QCOMPARE(times.size(), shown.size());
+        for (int i = 1; i < times.size(); ++i)
+            QVERIFY2(qAbs(times[i] - times[i - 1] - 0.04) < 0.002,
+                     qPrintable(QString("picture %1 at %2 s, the one before at %3 s")
+                                    .arg(i)
+                                    .arg(times[i])
+                                    .arg(times[i - 1])));
+        if (byFfmpeg) {
+            QVERIFY(ffmpegCopy(source, format, peer, {"-map", "0:v", "-map", "0:a"},
+                               {"-fflags", "+genpts"}));
+            QCOMPARE(shown, shownPictures(peer));
+            QVERIFY2(qAbs(durationSeconds(out) - durationSeconds(peer)) <= 0.04,
+                     qPrintable(QString("%1 s, ffmpeg's copy %2 s")
+                                    .arg(durationSeconds(out))
+                                    .arg(durationSeconds(peer))));
+        } else {
+            QVERIFY2(qAbs(durationSeconds(out) - 2.0) <= 0.04,
+                     qPrintable(QString("%1 s of 2 s").arg(durationSeconds(out))));
+        }
+    }
+
+    // A range of a program stream whose P-pictures have no presentation time keeps every
+    // picture from its start (or, without edit lists, from the key frame before it) up to
+    // its end, as ffmpeg's copy does where it reads on for the times (-fflags +genpts); it
+    // once cut such a picture by its decoding time.
+    void rangeOfPicturesWithoutTimes_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<bool>("fromKeyFrame");
+        QTest::newRow("mp4") << "mp4"
+                             << "mp4" << false;
+        QTest::newRow("matroska") << "matroska"
+                                  << "mkv" << true;
+        QTest::newRow("mpegts") << "mpegts"
+                                << "ts" << true;
+    }
+    void rangeOfPicturesWithoutTimes()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        QFETCH(bool, fromKeyFrame);
+        const QString source = programStreamWithBPictures();
+        QVERIFY(packetsWithoutTime(source) > 0);
+        const auto [out, peer] = rowOutputs("untimed_range_", ext);
+        QString error;
+        QVERIFY2(copyRange(source, out, format, nullptr, 1500000, 3000000, &error) == 1,
+                 qPrintable(error));
+        // Without the sound: ffmpeg's copy cuts its first frame, which then does not decode.
+        QVERIFY(ffmpegCopy(source, format, peer, {"-t", "3", "-map", "0:v"},
+                           {"-fflags", "+genpts", "-ss", "1.5"}));
+
+        // The source's pictures in [1.5 s, 4.5 s) of its timeline, 25 a second from its first.
+        const QStringList all = shownPictures(source);
+        const double origin =
+            probe(source).value("format").toObject().value("start_time").toString().toDouble();
+        const double first =
+            probeStreams(source, "video")[0].toObject().value("start_time").toString().toDouble();
+        int from = int(std::ceil((origin + 1.5 - first) * 25 - 1e-3));
+        const int until = int(std::ceil((origin + 4.5 - first) * 25 - 1e-3));
+        if (fromKeyFrame)
+            from -= from % 12;
+        const QStringList shown = shownPictures(out);
+        QVERIFY2(shown.size() >= until - from,
+                 qPrintable(QString("%1 of %2 pictures").arg(shown.size()).arg(until - from)));
+        QCOMPARE(shown.mid(0, until - from), all.mid(from, until - from));
+        QCOMPARE(shown, shownPictures(peer));
+    }
+
+    // Codecs Matroska has no name of its own for, which it stores under its generic picture
+    // and sound entries with their RIFF tag: each copies as ffmpeg's copy writes it, and
+    // reads back and decodes the same. WebM has no such entries: it still refuses them.
+    void genericCodecsCopyIntoMatroska_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("codec");
+        const QStringList tone{"-f", "lavfi", "-i", "sine=duration=2"};
+        QTest::newRow("h263") << TestMedia::fixture("copy_generic_h263.3gp",
+                                                    {"-f", "lavfi", "-i",
+                                                     "testsrc2=size=176x144:rate=15:duration=2",
+                                                     "-c:v", "h263"})
+                              << "h263";
+        QTest::newRow("png") << TestMedia::fixture("copy_generic_png.mov",
+                                                   {"-f", "lavfi", "-i",
+                                                    "testsrc2=size=96x64:rate=5:duration=2", "-c:v",
+                                                    "png"})
+                             << "png";
+        QTest::newRow("adpcm_ima_wav")
+            << TestMedia::fixture("copy_generic_ima.wav",
+                                  tone + QStringList{"-c:a", "adpcm_ima_wav"})
+            << "adpcm_ima_wav";
+        QTest::newRow("wmav2") << TestMedia::fixture("copy_generic_wmav2.wma",
+                                                     tone + QStringList{"-c:a", "wmav2"})
+                               << "wmav2";
+        QTest::newRow("speex") << TestMedia::fixture("copy_generic_speex.ogg",
+                                                     {"-f", "lavfi", "-i",
+                                                      "sine=sample_rate=16000:duration=2", "-c:a",
+                                                      "libspeex"})
+                               << "speex";
+    }
+    void genericCodecsCopyIntoMatroska()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, codec);
+        QVERIFY(!source.isEmpty());
+        const bool video = !probeStreams(source, "video").isEmpty();
+        const QString kind = video ? "v" : "a";
+        const auto [out, peer] = rowOutputs("generic_", "mkv");
+        QVERIFY(ffmpegCopy(source, "matroska", peer));
+        QString error;
+        QVERIFY2(copyRange(source, out, "matroska", nullptr, 0, 0, &error) == 1, qPrintable(error));
+        const QJsonArray streams = probeStreams(out, video ? "video" : "audio");
+        QCOMPARE(streams.size(), 1);
+        QCOMPARE(streams[0].toObject().value("codec_name").toString(), codec);
+        QCOMPARE(streams[0].toObject().value("codec_tag_string").toString(),
+                 probeStreams(peer, video ? "video" : "audio")[0]
+                     .toObject()
+                     .value("codec_tag_string")
+                     .toString());
+        QCOMPARE(TestMedia::packetHashes(out, kind), TestMedia::packetHashes(source, kind));
+        QCOMPARE(TestMedia::packetHashes(out, kind), TestMedia::packetHashes(peer, kind));
+        const QStringList decoded = frameHashes({"-i", out, "-map", "0"});
+        QVERIFY(!decoded.isEmpty()); // and without an error
+        QCOMPARE(decoded, frameHashes({"-i", peer, "-map", "0"}));
+        QVERIFY2(qAbs(durationSeconds(out) - durationSeconds(peer)) <= 0.04,
+                 qPrintable(QString("%1 s, ffmpeg's copy %2 s")
+                                .arg(durationSeconds(out))
+                                .arg(durationSeconds(peer))));
+
+        const QString webm = TestMedia::scratchDir("copy") + "/generic_" + codec + ".webm";
+        QCOMPARE(copyRange(source, webm, "webm", nullptr, 0, 0, &error), 0);
+        QVERIFY2(error.contains("cannot hold " + codec), qPrintable(error));
     }
 
     // A track in a codec nothing knows cannot go into any container: the copy leaves it

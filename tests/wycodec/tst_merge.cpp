@@ -775,6 +775,35 @@ private slots:
                  qPrintable(QString("%1 s, the parts %2 s").arg(merged).arg(length)));
     }
 
+    // A lossless merge of ranges of a program stream whose P-pictures have no presentation
+    // time shows every picture of each range, as ffmpeg's copy of the range shows them where
+    // it reads on for the times (-fflags +genpts); it once lost such a picture at each start.
+    void losslessMergeOfPicturesWithoutTimes_data() { intoMp4AndMatroska(); }
+    void losslessMergeOfPicturesWithoutTimes()
+    {
+        QFETCH(QString, format);
+        const QString src = programStreamWithBPictures();
+        const QString ext = format == "mp4" ? "mp4" : "mkv";
+        const QString dir = TestMedia::scratchDir("merge");
+        const QString out = dir + "/untimed." + ext, range = dir + "/untimed_range_ffmpeg." + ext;
+        QString error;
+        QVERIFY2(mergeLosslessly(out, format, {src, src}, &error, {1500000, 1500000},
+                                 {3000000, 3000000}),
+                 qPrintable(error));
+        QVERIFY(TestMedia::run("ffmpeg",
+                               {"-nostdin", "-v", "error", "-y", "-fflags", "+genpts", "-ss", "1.5",
+                                "-i", src, "-t", "3", "-map", "0:v", "-c", "copy", range})
+                    .exitCode == 0);
+        decodesCleanly(out);
+        // The pictures alone: ffmpeg's copy cuts the sound's first frame, which then does not
+        // decode.
+        const QStringList part = frameHashes({"-i", range, "-map", "0:v:0"});
+        QVERIFY(part.size() >= 75);
+        const QStringList shown = frameHashes({"-i", out, "-map", "0:v:0"});
+        QCOMPARE(shown.size(), 2 * part.size());
+        QCOMPARE(shown, part + part);
+    }
+
     // Ranges from inside a group of pictures of transport streams (whose demuxer seeks by
     // decoding time, landing past the key frame the range needs) merged losslessly: each
     // part is its source's packets from the key frame before the range start to the range

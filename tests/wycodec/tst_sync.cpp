@@ -140,11 +140,27 @@ Source syncSource(const QString& kind)
                 video.split(' ') +
                 QStringList{"-bf", "2", "-g", "75", "-c:a", ps ? "mp2" : "aac", "-f",
                             ps ? "mpeg" : "flv"});
-        // Matroska takes no packet without a time, as a program stream has (ffmpeg's copy
-        // fails as well).
-        s.container = ps ? "mpegts" : "matroska";
+        // Matroska takes no picture without a presentation time, as a program stream has
+        // (ffmpeg's copy fails there): the copy gives them theirs.
+        s.container = "matroska";
         s.event = 2.2;
         s.length = 6;
+    } else if (kind == "data first") {
+        // A broadcast recording whose data stream (cue messages) starts 0.7 s before its
+        // pictures and sound: the data is muxed on its own, then moved 0.7 s earlier.
+        const QString av =
+            TestMedia::fixture("sync_data_av.ts", {"-f", "lavfi", "-i", picture(3, 40), "-f",
+                                                   "lavfi", "-i", sound(3, 1.6), "-c:v",
+                                                   "mpeg2video", "-c:a", "mp2", "-f", "mpegts"});
+        const QString bytes = TestMedia::placeFile(QFileInfo(av).dir().filePath("sync_data.bin"),
+                                                   QByteArray(184, '\x5a'));
+        const QString cues =
+            TestMedia::fixture("sync_data_cues.ts", {"-f", "data", "-i", bytes, "-map", "0", "-c",
+                                                     "copy", "-f", "mpegts"});
+        s.path = TestMedia::fixture("sync_data_first.ts",
+                                    {"-i", av, "-itsoffset", "-0.7", "-i", cues, "-map", "0",
+                                     "-map", "1", "-c", "copy", "-copyts", "-f", "mpegts"});
+        s.container = "mpegts";
     } else if (kind == "variable rate") {
         s.path = TestMedia::fixture("sync_vfr.mkv",
                                     QStringList{"-f", "lavfi", "-i", picture(3, 40), "-f", "lavfi",
@@ -431,6 +447,27 @@ void checkSync(const QString& kind, const QString& mode)
         checkUpright(out);
 }
 
+// The fault is in the fixture: its data stream starts the file 0.7 s before the pictures.
+void dataStreamIsFirst()
+{
+    const QString path = syncSource("data first").path;
+    const QJsonObject o = WycFixtures::probe(path);
+    double data = 1e9, video = 1e9;
+    for (const QJsonValue& v : o.value("streams").toArray()) {
+        const QString type = v.toObject().value("codec_type").toString();
+        const double start = v.toObject().value("start_time").toString().toDouble();
+        if (type == "data")
+            data = start;
+        else if (type == "video")
+            video = start;
+    }
+    const double file = o.value("format").toObject().value("start_time").toString().toDouble();
+    QVERIFY2(
+        video - data > 0.6 && file == data,
+        qPrintable(
+            QString("data at %1 s, video at %2 s, file at %3 s").arg(data).arg(video).arg(file)));
+}
+
 // The three modes of one source, transcoded or copied; stops at the first failure.
 void modes(const QString& kind, bool lossless)
 {
@@ -479,6 +516,18 @@ private slots:
         modes("transport group", true);
         if (!QTest::currentTestFailed())
             checkSync("transport group", "copy range merge");
+    }
+    // A data stream that starts before the pictures and the sound is no part of what plays:
+    // the output starts with them, as ffmpeg's does.
+    void dataFirstTranscoded()
+    {
+        dataStreamIsFirst();
+        modes("data first", false);
+    }
+    void dataFirstCopied()
+    {
+        dataStreamIsFirst();
+        modes("data first", true);
     }
     void programStreamGroupTranscoded() { modes("program stream group", false); }
     void programStreamGroupCopied() { modes("program stream group", true); }

@@ -441,6 +441,17 @@ bool openSubtitleConversion(const AVStream* ist, AVCodecID target, OutputFile::C
     return ok;
 }
 
+// Whether the muxer stores a copied stream of codec `id`. Matroska answers no for the
+// pictures and sounds it has no codec name of its own for, and writes them all the same under
+// its generic entries with their RIFF tag, which its reader maps back: those are held too.
+bool holdsCopy(const AVOutputFormat* fmt, AVCodecID id)
+{
+    unsigned tag = 0;
+    return avformat_query_codec(fmt, id, FF_COMPLIANCE_NORMAL) != 0 ||
+           (avformat_query_codec(fmt, id, FF_COMPLIANCE_UNOFFICIAL) == 1 && fmt->codec_tag &&
+            av_codec_get_tag2(fmt->codec_tag, id, &tag) && tag);
+}
+
 // The codec a copied stream gets: its own, or for text subtitles the container
 // refuses, the subtitle codec asked for.
 AVCodecID copyCodec(const AVOutputFormat* fmt, const AVCodecParameters* par, const Settings& s)
@@ -465,8 +476,7 @@ bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* er
     // Text in a legacy code page goes through the decoder, which writes it as UTF-8.
     const bool recode = !charset.empty() && par->codec_type == AVMEDIA_TYPE_SUBTITLE;
     bool ok = true;
-    if (target == par->codec_id &&
-        avformat_query_codec(fmt, par->codec_id, FF_COMPLIANCE_NORMAL) == 0)
+    if (target == par->codec_id && !holdsCopy(fmt, par->codec_id))
         ok = setError(error, std::string("copy: ") + fmt->name + " cannot hold " +
                                  avcodec_get_name(par->codec_id));
     // The entry is kept from here on, so that the destructor frees what it holds.

@@ -6,6 +6,7 @@
 #include "Timeline.h"
 #include "global.h"
 #include "pipeline_util.h"
+#include "show_times.h"
 
 namespace wyc
 {
@@ -106,9 +107,6 @@ struct CopyRun {
             s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
         if (st) {
             timeline.fix(pkt, st);
-            if (st->start_time == AV_NOPTS_VALUE && pkt->pts == AV_NOPTS_VALUE &&
-                pkt->dts == AV_NOPTS_VALUE)
-                stamp(pkt, st, s);
             fillDecodingTime(pkt, st, s);
         }
         return keep(pkt, s, st, position);
@@ -152,23 +150,11 @@ struct CopyRun {
                 r = endSound(position);
         } else if (inside) {
             if (s == videoSlot)
-                videoEnd = std::max(videoEnd,
-                                    t + av_rescale_q(packetStep(pkt, st), st->time_base, kMicro));
+                videoEnd = std::max(videoEnd, t + av_rescale_q(ShowTimes::packetStep(pkt, st),
+                                                               st->time_base, kMicro));
             r = emit(pkt, s, t, position);
         }
         return r;
-    }
-
-    // A bare stream (raw H.264) has no times: its packets follow each other by their
-    // durations, or by the frame rate, from 0. Presentation times stay unknown where
-    // pictures are reordered. fillDecodingTime moves the next time on.
-    void stamp(AVPacket* pkt, const AVStream* st, int s)
-    {
-        const int64_t next = nextDts[size_t(s)] == AV_NOPTS_VALUE ? 0 : nextDts[size_t(s)];
-        pkt->duration = packetStep(pkt, st);
-        pkt->dts = next;
-        if (st->codecpar->video_delay == 0)
-            pkt->pts = next;
     }
 
     // Sound read before the first key frame may belong after it (a muxer writes it
@@ -210,16 +196,6 @@ struct CopyRun {
             done[size_t(s)] = true;
             ++doneCount;
         }
-    }
-
-    // A packet's length in its stream's time base: its own, else one frame at the stream's
-    // rate; 0 when neither is known.
-    static int64_t packetStep(const AVPacket* pkt, const AVStream* st)
-    {
-        if (pkt->duration > 0)
-            return pkt->duration;
-        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-        return rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), st->time_base) : 0;
     }
 
     bool runsOn(int s) const
@@ -277,7 +253,7 @@ struct CopyRun {
     void fillDecodingTime(AVPacket* pkt, const AVStream* st, int s)
     {
         int64_t& next = nextDts[size_t(s)];
-        const int64_t step = std::max<int64_t>(packetStep(pkt, st), 1);
+        const int64_t step = std::max<int64_t>(ShowTimes::packetStep(pkt, st), 1);
         if (pkt->dts == AV_NOPTS_VALUE && pkt->pts != AV_NOPTS_VALUE) {
             if (next == AV_NOPTS_VALUE)
                 next = pkt->pts - std::max(st->codecpar->video_delay, 0) * step;
@@ -429,6 +405,7 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
 
     TaskEnd result = TaskEnd::Completed;
     ReadAhead ahead;
+    ShowTimes times(ctx, ahead);
     AVPacket* pkt = av_packet_alloc();
     int r = 0;
     if (streams.size() + (out.sideSubtitle ? 1 : 0) != out.copies.size())
@@ -447,7 +424,7 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
             result = TaskEnd::Stopped;
             break;
         }
-        const int got = ahead.read(ctx, pkt);
+        const int got = times.read(pkt);
         // A reader's own error (a disc's scrambled packs) also ends the input.
         if ((got == AVERROR_EOF || (got < 0 && avio_feof(ctx->pb))) &&
             !(ctx->pb && ctx->pb->error < 0))

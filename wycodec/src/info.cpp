@@ -41,7 +41,13 @@ std::vector<ProgramInfo> describePrograms(const AVFormatContext* ctx)
         }
     };
     auto finish = [&](ProgramInfo& p, const std::vector<int>& streams, bool whole) {
-        p.startUs = startTimeUs(ctx, streams.data(), int(streams.size()));
+        // What plays starts with the first picture, sound or subtitle: a data stream (a
+        // broadcast's cue messages) that starts before them is no part of it.
+        std::vector<int> played = p.video;
+        played.insert(played.end(), p.audio.begin(), p.audio.end());
+        played.insert(played.end(), p.subtitle.begin(), p.subtitle.end());
+        const std::vector<int>& from = played.empty() ? streams : played;
+        p.startUs = startTimeUs(ctx, from.data(), int(from.size()));
         int64_t end = AV_NOPTS_VALUE;
         if (whole && ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0) {
             end = (ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0) + ctx->duration;
