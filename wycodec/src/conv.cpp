@@ -77,13 +77,25 @@ std::string checkCopiedOutput(const Job& j)
     if (in->ctx->nb_streams != copies.size())
         return "check copy: the output has " + std::to_string(in->ctx->nb_streams) + " streams, " +
                std::to_string(copies.size()) + " were copied";
+    // Some containers (FLV) list their streams in the order their first packets come: the
+    // kinds are counted, not compared place by place.
+    int kinds[AVMEDIA_TYPE_NB] = {};
     int64_t endUs = 0;
     for (unsigned i = 0; i < in->ctx->nb_streams; ++i) {
-        const AVMediaType type = in->ctx->streams[i]->codecpar->codec_type;
-        if (type != copies[i].st->codecpar->codec_type)
-            return "check copy: stream " + std::to_string(i) + " changed its kind";
+        const AVMediaType type = copies[i].st->codecpar->codec_type;
+        if (type >= 0 && type < AVMEDIA_TYPE_NB)
+            ++kinds[type];
+        const AVMediaType got = in->ctx->streams[i]->codecpar->codec_type;
+        if (got >= 0 && got < AVMEDIA_TYPE_NB)
+            --kinds[got];
         // Every stream counts towards the end: a subtitle cue may outlast the pictures.
         endUs = std::max(endUs, copies[i].endUs);
+    }
+    for (int n : kinds)
+        if (n != 0)
+            return "check copy: the output's streams are not of the kinds copied";
+    for (unsigned i = 0; i < in->ctx->nb_streams; ++i) {
+        const AVMediaType type = in->ctx->streams[i]->codecpar->codec_type;
         if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
             continue;
         if (firstFrameDecodes(file, int(i), &j.state.stop) == 0)
