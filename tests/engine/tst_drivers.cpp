@@ -536,6 +536,9 @@ private slots:
         // Ogg, under the Ogg row's own extension.
         QTest::newRow("opus") << clipIn("kind.opus", {"-c:a", "libopus"}, false) << "ogg";
         QTest::newRow("wav") << clipIn("kind.wav", {}, false) << "wav";
+        // A still picture is copied as the same picture.
+        QTest::newRow("jpg") << clipIn("kind.jpg", {"-frames:v", "1"}, true, false) << "jpg";
+        QTest::newRow("png") << clipIn("kind.png", {"-frames:v", "1"}, true, false) << "png";
     }
     void originalKeepsEachSourcesContainer()
     {
@@ -562,6 +565,12 @@ private slots:
             expected.sort();
         }
         QCOMPARE(tracks, expected);
+        // A picture is the same picture, byte for byte.
+        if (extension == "jpg" || extension == "png") {
+            QFile a(source), b(out);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY(a.readAll() == b.readAll());
+        }
         // The MP4 family's own kinds are its brands.
         const QString brand =
             in.value("format").toObject().value("tags").toObject().value("major_brand").toString();

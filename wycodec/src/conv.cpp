@@ -157,6 +157,8 @@ int openJob(void* h, const char* source, const char* output, const char* format,
     if (!source || !*source || !output || !*output)
         return fail("open: no source or output");
     j->fmt = muxerForName(format);
+    if (!j->fmt && j->lossless)
+        j->fmt = pictureCopyMuxer(format);
     if (!j->fmt)
         return fail(std::string("open: unknown format ") + (format ? format : ""));
     bool valid = false;
