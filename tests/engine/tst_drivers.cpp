@@ -585,6 +585,30 @@ private slots:
                      brand.left(3));
     }
 
+    // A picture wider or taller than the encoder takes is refused with its limit named, as
+    // ffmpeg refuses it ("invalid width x height"), never with a bare library error.
+    void pictureLargerThanTheEncoderTakes_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wide") << "17000x2000"
+                              << "the picture is 17000 pixels wide; H.264 takes at most 16384";
+        QTest::newRow("tall") << "2000x17000"
+                              << "the picture is 17000 pixels tall; H.264 takes at most 16384";
+    }
+    void pictureLargerThanTheEncoderTakes()
+    {
+        QFETCH(QString, size);
+        QFETCH(QString, reason);
+        const QString source =
+            TestMedia::fixture("huge_" + size + ".jpg",
+                               {"-f", "lavfi", "-i", "color=c=red:size=" + size, "-frames:v", "1"});
+        ZqVideoConvertItem* item = probeItem(source);
+        QVERIFY(item);
+        QVERIFY(convertAlone(item).isEmpty());
+        QVERIFY2(item->m_failReason.contains(reason), qPrintable(item->m_failReason));
+    }
+
     void emptyListStartsNothing()
     {
         QMultiConvertController driver;
