@@ -880,6 +880,13 @@ void ZqVideoConvertItem::setFailReason(const char* libraryError)
                                                  : QStringLiteral("unknown error");
 }
 
+void ZqVideoConvertItem::takeNotice(const char* libraryNotice)
+{
+    // A trimmed item runs once per segment: a note of any of them stands.
+    if (libraryNotice && *libraryNotice)
+        m_convertNotice = QString::fromUtf8(libraryNotice);
+}
+
 void ZqVideoConvertItem::discardOutput()
 {
     if (m_outputPath.isEmpty())

@@ -609,6 +609,47 @@ private slots:
         QVERIFY2(item->m_failReason.contains(reason), qPrintable(item->m_failReason));
     }
 
+    // An FLV cut short before its sound began declares a sound track that holds nothing:
+    // its pictures are converted and copied as ffmpeg does, and the item says it had no sound.
+    void soundDeclaredButMissing_data()
+    {
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("mp4") << false;
+        QTest::newRow("copy") << true;
+    }
+    void soundDeclaredButMissing()
+    {
+        QFETCH(bool, lossless);
+        const QString cut = TestMedia::soundCutOff();
+        QVERIFY(!cut.isEmpty());
+        QCOMPARE(TestMedia::packetHashes(cut, "a").size(), 0);
+        QVERIFY(TestMedia::packetHashes(cut, "v").size() > 25);
+        m_setting.bLossless = lossless;
+        m_setting.fileFormat = lossless ? "Original" : "mp4";
+        ZqVideoConvertItem* item = probeItem(cut);
+        QVERIFY(item && item->m_bHasAudio);
+        const QString out = convertAlone(item);
+        QVERIFY2(!out.isEmpty(), qPrintable(item->m_failReason));
+        QVERIFY2(item->m_convertNotice.contains("no sound"), qPrintable(item->m_convertNotice));
+        QCOMPARE(QFileInfo(out).suffix(), QString(lossless ? "flv" : "mp4"));
+        // What ffmpeg makes of the same file: the pictures that decode, no sound in an MP4,
+        // an empty sound track declared in a copied FLV.
+        const QString reference =
+            TestMedia::scratchDir("ffmpeg") + "/cut." + QFileInfo(out).suffix();
+        QStringList args{"-v", "error", "-y", "-i", cut};
+        if (lossless)
+            args << "-c"
+                 << "copy";
+        QCOMPARE(TestMedia::run("ffmpeg", args << reference).exitCode, 0);
+        QCOMPARE(codecsOf(probeJson(out)), codecsOf(probeJson(reference)));
+        QCOMPARE(TestMedia::packetHashes(out, "a").size(), 0);
+        QCOMPARE(TestMedia::packetHashes(out, "v").size(),
+                 TestMedia::packetHashes(reference, "v").size());
+        // The next run of the item starts without the notice.
+        item->setConvertState(QCONVERT_WAITING);
+        QVERIFY(item->m_convertNotice.isEmpty());
+    }
+
     void emptyListStartsNothing()
     {
         QMultiConvertController driver;

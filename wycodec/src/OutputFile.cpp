@@ -1008,6 +1008,7 @@ int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int
         }
         p->stream_index = c.st->index;
         p->pos = -1;
+        ++c.packets;
         std::lock_guard<std::mutex> lock(writeMutex_);
         r = av_interleaved_write_frame(ctx, p);
         if (r < 0)
