@@ -111,6 +111,7 @@ bool CAVConverter::StartConvert(const char* source, const char* output, CAVEncod
         return false;
     m_bAsync = async;
     m_lastError.clear();
+    m_notice.clear();
     void* job = param->m_bLossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
     if (!job) {
         m_lastError = "out of memory";
@@ -415,6 +416,8 @@ void CAVConverter::runConversion()
                 break;
         }
     }
+    const char* notice = wyc_conv_get_notice(job);
+    m_notice = notice ? notice : "";
     if (void* j = m_job.exchange(nullptr)) {
         wyc_conv_close(j);
         wyc_conv_destroy(j);

@@ -24,6 +24,7 @@ public:
     void StopMerger(bool wait) override;
     bool TagWriteFailed() const override { return m_bTagWriteFailed; }
     const char* LastError() const override { return m_lastError.c_str(); }
+    const char* Notice() const override { return m_notice.c_str(); }
 
     void OnExecute() override;
 
@@ -78,4 +79,7 @@ private:
     // converter thread, or the user-interface thread for a start that fails there), read by
     // the driver after that report.
     std::string m_lastError;
+    // Cleared at each start, set by the converter thread before its finished report, read by
+    // the driver after it.
+    std::string m_notice;
 };

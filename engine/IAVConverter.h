@@ -18,6 +18,9 @@ public:
     // True when the last finished conversion is complete but its tags could not be
     // written; read after its finished report.
     virtual bool TagWriteFailed() const = 0;
+    // What the last finished conversion left out that its source declared (a sound track
+    // that holds no sound), in words, empty when nothing; read after its finished report.
+    virtual const char* Notice() const = 0;
     // The codec library's reason for the last failed conversion or merge task, empty when
     // there is none; read after its failed report.
     virtual const char* LastError() const = 0;

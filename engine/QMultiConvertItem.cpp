@@ -134,6 +134,8 @@ void QMultiConvertItem::updateConvertProgress(qint32 percent, convertState state
     emit emitProgress(item, shown);
     if (state == CONVERT_STATE_FINISHED && m_pConverter && m_pConverter->TagWriteFailed())
         item->m_bTagWriteFailed = true;
+    if (state == CONVERT_STATE_FINISHED && m_pConverter)
+        item->takeNotice(m_pConverter->Notice());
     if (state == CONVERT_STATE_FAILED)
         item->setFailReason(m_pConverter ? m_pConverter->LastError() : nullptr);
     switch (state) {

@@ -253,8 +253,10 @@ void QNewConvertObject::UpdataConvertPro(unsigned int percent, convertState stat
             endItem(false);
         break;
     case CONVERT_STATE_FINISHED:
-        if (m_pCurrentItem && !m_bMergeMode)
+        if (m_pCurrentItem && !m_bMergeMode) {
             m_pCurrentItem->m_bTagWriteFailed = m_pConverter && m_pConverter->TagWriteFailed();
+            m_pCurrentItem->takeNotice(m_pConverter ? m_pConverter->Notice() : nullptr);
+        }
         if (m_pCurrentItem)
             setState(m_pCurrentItem, QCONVERT_DONE);
         if (m_bMergeMode)

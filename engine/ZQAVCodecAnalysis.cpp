@@ -63,11 +63,9 @@ std::string ZQAVCodecAnalysis::formatForFormatName(std::string formatName, std::
             return "3g2";
         return "mp4";
     }
-    if (formatName == "matroska,webm") {
-        if (brand == "matroska" || brand == "webm")
-            return brand;
-        return "mp4";
-    }
+    // Matroska's brand is its document type; WebM is the one kind that is not "matroska".
+    if (formatName == "matroska,webm")
+        return brand == "webm" ? "webm" : "matroska";
     if (formatName == "DVD")
         return "vob";
     if (formatName == "Bluray")

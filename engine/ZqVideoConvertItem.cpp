@@ -199,9 +199,11 @@ bool ZqVideoConvertItem::setVideoPathAndInfo(QString path, void* info, int progr
     const char* ffFormat = wyc_info_get_metadata(info, "ffmpeg_format");
     const char* brand = wyc_info_get_metadata(info, "major_brand");
     std::string brandText = brand ? brand : "";
-    // Matroska files carry no brand; without one the table would name them "mp4", and a
-    // lossless "Original" output would get the wrong container. The file's own kind stands in.
-    if (brandText.empty() && ffFormat && std::string(ffFormat) == "matroska,webm")
+    // A Matroska file's brand is its document type. Where the library found none, the file's
+    // name stands in; never another word, which would send a lossless "Original" output to
+    // another container.
+    if (ffFormat && std::string(ffFormat) == "matroska,webm" && brandText != "matroska" &&
+        brandText != "webm")
         brandText = QFileInfo(m_filePath).suffix().compare("webm", Qt::CaseInsensitive) == 0
                         ? "webm"
                         : "matroska";
@@ -876,6 +878,13 @@ void ZqVideoConvertItem::setFailReason(const char* libraryError)
 {
     m_failReason = libraryError && *libraryError ? QString::fromUtf8(libraryError)
                                                  : QStringLiteral("unknown error");
+}
+
+void ZqVideoConvertItem::takeNotice(const char* libraryNotice)
+{
+    // A trimmed item runs once per segment: a note of any of them stands.
+    if (libraryNotice && *libraryNotice)
+        m_convertNotice = QString::fromUtf8(libraryNotice);
 }
 
 void ZqVideoConvertItem::discardOutput()

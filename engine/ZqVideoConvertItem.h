@@ -53,6 +53,7 @@ public:
         m_convertState = state;
         if (state == QCONVERT_WAITING || state == QCONVERT_CONVERTING) {
             m_failReason.clear();
+            m_convertNotice.clear();
             m_bStoppedByUser = false;
         }
     }
@@ -139,6 +140,11 @@ public:
     QString m_failReason;
     bool m_bStoppedByUser = false;
     void setFailReason(const char* libraryError);
+    // What the last run's output lacks that the source declared (a sound track that holds no
+    // sound), in the codec library's words; empty when nothing. Set by the drivers before
+    // the done state they report.
+    QString m_convertNotice;
+    void takeNotice(const char* libraryNotice);
 
 private:
     const AttributeSetting& setting(AttributeSetting* given) const;

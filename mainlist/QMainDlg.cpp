@@ -732,6 +732,7 @@ void QMainDlg::OnConvert(bool bMerger)
     m_bRunStopped = false;
     m_tagWriteFailures.clear();
     m_convertFailures.clear();
+    m_convertNotices.clear();
     if (bMerger) {
         showIsLosslassDlg(this, mainListOutputSetting()->bLossless,
                           itemManager()->IsLosslessMerger());
@@ -887,6 +888,8 @@ void QMainDlg::itemEnded(ZqVideoConvertItem* item, bool success)
         return;
     if (item->m_bTagWriteFailed)
         m_tagWriteFailures << item->getOutputPath();
+    if (!item->m_convertNotice.isEmpty())
+        m_convertNotices << QString("%1: %2").arg(item->getOutputPath(), item->m_convertNotice);
     convertedInfo info;
     item->getConvertedInfo(info);
     SaveConvertedInfo(&info);
@@ -944,6 +947,7 @@ void QMainDlg::driverEnded(int driver)
     m_convertBarManager->ContainerIsEmpty();
     showConvertFailures();
     showTagWriteFailures();
+    showConvertNotices();
     if (m_pendingItems.isEmpty() && !stopped)
         runFinishAction();
 }
@@ -976,6 +980,17 @@ void QMainDlg::showTagWriteFailures()
     showMessage(QObject::tr("These files were converted, but their tags could not be written:\n%1")
                     .arg(files),
                 QZQMessageBox::Warning);
+}
+
+void QMainDlg::showConvertNotices()
+{
+    if (m_convertNotices.isEmpty())
+        return;
+    const QString files = m_convertNotices.join("\n");
+    m_convertNotices.clear();
+    showMessage(
+        QObject::tr("These files were converted from what their sources hold:\n%1").arg(files),
+        QZQMessageBox::Warning);
 }
 
 void QMainDlg::MergerFinished(bool success)

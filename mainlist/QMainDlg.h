@@ -173,6 +173,7 @@ private:
     void driverEnded(int driver);
     void runFinishAction();
     void showTagWriteFailures();
+    void showConvertNotices();
     void showConvertFailures();
     void showPreviewOf(ZqVideoConvertItem* item);
     void navigatePreview(bool next);
@@ -212,6 +213,7 @@ private:
     bool m_bRunStopped = false;       // the user stopped the current run
     bool m_bImporting = false;        // from StartTraversalThread to executeFinished
     QStringList m_tagWriteFailures;   // outputs of this run whose tags could not be written
+    QStringList m_convertNotices;     // outputs of this run that lack what their source declared
     QStringList m_convertFailures;    // "name: reason" of each item of this run that failed
     IVEPlayerDlg* m_player = nullptr; // the preview player while it runs
     // Items reported by the import worker that have no row yet, in creation order, each with

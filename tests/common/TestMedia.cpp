@@ -154,6 +154,26 @@ QString audioOnly(const QString& ext, int seconds)
                    {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d});
 }
 
+QString soundCutOff()
+{
+    const QString whole =
+        fixture("late_sound.flv", {"-f",         "lavfi",
+                                   "-i",         "testsrc=size=160x120:rate=25:duration=4",
+                                   "-itsoffset", "3",
+                                   "-f",         "lavfi",
+                                   "-i",         "sine=duration=1",
+                                   "-map",       "0",
+                                   "-map",       "1",
+                                   "-c:v",       "libx264",
+                                   "-preset",    "ultrafast",
+                                   "-c:a",       "aac"});
+    QFile in(whole);
+    if (whole.isEmpty() || !in.open(QIODevice::ReadOnly))
+        return {};
+    return placeFile(QStringLiteral(VC_FIXTURE_DIR) + "/late_sound_cut.flv",
+                     in.read(in.size() / 2));
+}
+
 QString frameIndexBoxes(int block)
 {
     const QString b = QString::number(block);

@@ -29,6 +29,9 @@ QString placeFile(const QString& path, const QByteArray& bytes);
 // Common fixtures: a few seconds of test picture and tone.
 QString videoWithAudio(const QString& ext = "mp4", int seconds = 2);
 QString audioOnly(const QString& ext = "mp3", int seconds = 2);
+// An FLV of H.264 pictures cut short before its AAC sound began: a sound track declared,
+// with its configuration, and no sound packet in it.
+QString soundCutOff();
 
 // A filter chain for a yuv420p picture of at least 8 x `block` pixels that writes its frame number
 // in binary along the top: eight `block` x `block` squares from the left, white (luma 235) for

@@ -99,6 +99,70 @@ QString titledTracksMkv()
                                                     "title=Deutsch AC3"});
 }
 
+// One second of picture and tone (either may be left out) in the container `name` names.
+QString clipIn(const QString& name, const QStringList& codecs, bool video = true, bool audio = true)
+{
+    QStringList a;
+    if (video)
+        a << "-f"
+          << "lavfi"
+          << "-i"
+          << "testsrc=size=160x120:rate=25:duration=1";
+    if (audio)
+        a << "-f"
+          << "lavfi"
+          << "-i"
+          << "sine=frequency=440:duration=1";
+    return TestMedia::fixture(name, a + codecs);
+}
+
+// The tags an MP4 made by ffmpeg carries, which a remux into another container keeps.
+const QStringList kMp4BrandTags{"-metadata", "major_brand=isom",
+                                "-metadata", "minor_version=512",
+                                "-metadata", "compatible_brands=isomiso2avc1mp41"};
+
+// Matroska remuxed from an MP4, as download tools merge it: the MP4's brand as a tag,
+// two sound tracks and two ASS subtitle tracks, each with its name.
+QString remuxedMkv()
+{
+    const QString base =
+        clipIn("remux_base.mp4", {"-map", "0:v", "-map", "1:a", "-map", "1:a", "-c:v", "libx264",
+                                  "-preset", "ultrafast", "-c:a:0", "ac3", "-c:a:1", "aac"});
+    const QString ass = TestMedia::placeFile(
+        TestMedia::scratchDir("sources") + "/cues.ass",
+        "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name, Fontname, Fontsize, "
+        "PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, Underline, "
+        "StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, "
+        "MarginL, MarginR, MarginV, Encoding\nStyle: Default,Sans,20,&H00FFFFFF,&H000000FF,"
+        "&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,1,0,2,10,10,10,1\n\n[Events]\nFormat: "
+        "Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\nDialogue: "
+        "0,0:00:00.10,0:00:00.90,Default,,0,0,0,,Hello\n");
+    if (base.isEmpty() || ass.isEmpty())
+        return {};
+    QStringList args{"-i", base, "-i", ass, "-i", ass};
+    args << QString("-map 0 -map 1 -map 2 -c copy").split(' ');
+    const char* const names[][3] = {{"a:0", "English AC3", "eng"},
+                                    {"a:1", "Deutsch AAC", "ger"},
+                                    {"s:0", "English", "eng"},
+                                    {"s:1", "Deutsch", "ger"}};
+    for (const auto& n : names)
+        args << QString("-metadata:s:%1").arg(n[0]) << QString("title=%1").arg(n[1])
+             << QString("-metadata:s:%1").arg(n[0]) << QString("language=%1").arg(n[2]);
+    return TestMedia::fixture("remuxed_from_mp4.mkv", args);
+}
+
+// Each stream's codec and title, as ffprobe reads them.
+QStringList tracksOf(const QJsonObject& probe)
+{
+    QStringList out;
+    for (const QJsonValue& v : probe.value("streams").toArray()) {
+        const QJsonObject s = v.toObject();
+        out << s.value("codec_name").toString() + " " +
+                   s.value("tags").toObject().value("title").toString();
+    }
+    return out;
+}
+
 // Converts `item` alone with the sequential driver: its output, empty when it failed.
 QString convertAlone(ZqVideoConvertItem* item)
 {
@@ -442,6 +506,148 @@ private slots:
                      .value("format_name")
                      .toString(),
                  QString("mpegts"));
+    }
+
+    // High-Speed "Original" writes each source's own container, whatever tags it carries,
+    // with all of its tracks: as `ffmpeg -i <source> -c copy <same extension>` does.
+    void originalKeepsEachSourcesContainer_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("extension");
+        const QStringList h264{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"};
+        QTest::newRow("mkv remuxed from mp4") << remuxedMkv() << "mkv";
+        QTest::newRow("webm tagged isom")
+            << clipIn("tagged_isom.webm",
+                      kMp4BrandTags + QStringList{"-c:v", "libvpx", "-c:a", "libvorbis"})
+            << "webm";
+        QTest::newRow("flv tagged isom")
+            << clipIn("tagged_isom.flv", kMp4BrandTags + QStringList{"-c:v", "flv1", "-c:a", "mp3"})
+            << "flv";
+        QTest::newRow("mp4") << clipIn("kind.mp4", h264) << "mp4";
+        QTest::newRow("mov") << clipIn("kind.mov", h264) << "mov";
+        QTest::newRow("3gp") << clipIn("kind.3gp", h264) << "3gp";
+        QTest::newRow("m4a") << clipIn("kind.m4a", {"-c:a", "aac"}, false) << "m4a";
+        QTest::newRow("ts") << clipIn("kind.ts", h264) << "ts";
+        QTest::newRow("avi") << clipIn("kind.avi", {"-c:v", "mpeg4", "-c:a", "mp3"}) << "avi";
+        QTest::newRow("mpg") << clipIn("kind.mpg", {"-c:v", "mpeg2video", "-c:a", "mp2"}) << "mpg";
+        QTest::newRow("wmv") << clipIn("kind.wmv", {"-c:v", "wmv2", "-c:a", "wmav2"}) << "wmv";
+        QTest::newRow("mp3") << clipIn("kind.mp3", {"-c:a", "libmp3lame"}, false) << "mp3";
+        QTest::newRow("flac") << clipIn("kind.flac", {}, false) << "flac";
+        // Ogg, under the Ogg row's own extension.
+        QTest::newRow("opus") << clipIn("kind.opus", {"-c:a", "libopus"}, false) << "ogg";
+        QTest::newRow("wav") << clipIn("kind.wav", {}, false) << "wav";
+        // A still picture is copied as the same picture.
+        QTest::newRow("jpg") << clipIn("kind.jpg", {"-frames:v", "1"}, true, false) << "jpg";
+        QTest::newRow("png") << clipIn("kind.png", {"-frames:v", "1"}, true, false) << "png";
+    }
+    void originalKeepsEachSourcesContainer()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, extension);
+        QVERIFY(!source.isEmpty());
+        m_setting.bLossless = true;
+        m_setting.fileFormat = "Original";
+        ZqVideoConvertItem* item = probeItem(source);
+        QVERIFY(item);
+        QCOMPARE(item->getOutExtentName(), extension);
+        const QString out = convertAlone(item);
+        QVERIFY2(!out.isEmpty(), qPrintable(item->m_failReason));
+        QCOMPARE(QFileInfo(out).suffix(), extension);
+        const QJsonObject in = probeJson(source), got = probeJson(out);
+        QCOMPARE(got.value("format").toObject().value("format_name").toString(),
+                 in.value("format").toObject().value("format_name").toString());
+        // Every track, each with its name (the ASS subtitles and the two named sound tracks of
+        // the remuxed Matroska file among them).
+        QStringList tracks = tracksOf(got), expected = tracksOf(in);
+        // FLV lists its streams in the order their first packets come.
+        if (extension == "flv") {
+            tracks.sort();
+            expected.sort();
+        }
+        QCOMPARE(tracks, expected);
+        // A picture is the same picture, byte for byte.
+        if (extension == "jpg" || extension == "png") {
+            QFile a(source), b(out);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY(a.readAll() == b.readAll());
+        }
+        // The MP4 family's own kinds are its brands.
+        const QString brand =
+            in.value("format").toObject().value("tags").toObject().value("major_brand").toString();
+        if (extension == "mov" || extension == "3gp")
+            QCOMPARE(got.value("format")
+                         .toObject()
+                         .value("tags")
+                         .toObject()
+                         .value("major_brand")
+                         .toString()
+                         .left(3),
+                     brand.left(3));
+    }
+
+    // A picture wider or taller than the encoder takes is refused with its limit named, as
+    // ffmpeg refuses it ("invalid width x height"), never with a bare library error.
+    void pictureLargerThanTheEncoderTakes_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wide") << "17000x2000"
+                              << "the picture is 17000 pixels wide; H.264 takes at most 16384";
+        QTest::newRow("tall") << "2000x17000"
+                              << "the picture is 17000 pixels tall; H.264 takes at most 16384";
+    }
+    void pictureLargerThanTheEncoderTakes()
+    {
+        QFETCH(QString, size);
+        QFETCH(QString, reason);
+        const QString source =
+            TestMedia::fixture("huge_" + size + ".jpg",
+                               {"-f", "lavfi", "-i", "color=c=red:size=" + size, "-frames:v", "1"});
+        ZqVideoConvertItem* item = probeItem(source);
+        QVERIFY(item);
+        QVERIFY(convertAlone(item).isEmpty());
+        QVERIFY2(item->m_failReason.contains(reason), qPrintable(item->m_failReason));
+    }
+
+    // An FLV cut short before its sound began declares a sound track that holds nothing:
+    // its pictures are converted and copied as ffmpeg does, and the item says it had no sound.
+    void soundDeclaredButMissing_data()
+    {
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("mp4") << false;
+        QTest::newRow("copy") << true;
+    }
+    void soundDeclaredButMissing()
+    {
+        QFETCH(bool, lossless);
+        const QString cut = TestMedia::soundCutOff();
+        QVERIFY(!cut.isEmpty());
+        QCOMPARE(TestMedia::packetHashes(cut, "a").size(), 0);
+        QVERIFY(TestMedia::packetHashes(cut, "v").size() > 25);
+        m_setting.bLossless = lossless;
+        m_setting.fileFormat = lossless ? "Original" : "mp4";
+        ZqVideoConvertItem* item = probeItem(cut);
+        QVERIFY(item && item->m_bHasAudio);
+        const QString out = convertAlone(item);
+        QVERIFY2(!out.isEmpty(), qPrintable(item->m_failReason));
+        QVERIFY2(item->m_convertNotice.contains("no sound"), qPrintable(item->m_convertNotice));
+        QCOMPARE(QFileInfo(out).suffix(), QString(lossless ? "flv" : "mp4"));
+        // What ffmpeg makes of the same file: the pictures that decode, no sound in an MP4,
+        // an empty sound track declared in a copied FLV.
+        const QString reference =
+            TestMedia::scratchDir("ffmpeg") + "/cut." + QFileInfo(out).suffix();
+        QStringList args{"-v", "error", "-y", "-i", cut};
+        if (lossless)
+            args << "-c"
+                 << "copy";
+        QCOMPARE(TestMedia::run("ffmpeg", args << reference).exitCode, 0);
+        QCOMPARE(codecsOf(probeJson(out)), codecsOf(probeJson(reference)));
+        QCOMPARE(TestMedia::packetHashes(out, "a").size(), 0);
+        QCOMPARE(TestMedia::packetHashes(out, "v").size(),
+                 TestMedia::packetHashes(reference, "v").size());
+        // The next run of the item starts without the notice.
+        item->setConvertState(QCONVERT_WAITING);
+        QVERIFY(item->m_convertNotice.isEmpty());
     }
 
     void emptyListStartsNothing()

@@ -287,9 +287,16 @@ private slots:
         QTest::newRow("mkv webm") << "matroska,webm"
                                   << "webm"
                                   << "webm";
-        QTest::newRow("mkv other") << "matroska,webm"
-                                   << ""
-                                   << "mp4";
+        QTest::newRow("mkv matroska") << "matroska,webm"
+                                      << "matroska"
+                                      << "matroska";
+        // A brand tag copied from an MP4 never makes a Matroska file an MP4.
+        QTest::newRow("mkv isom") << "matroska,webm"
+                                  << "isom"
+                                  << "matroska";
+        QTest::newRow("mkv none") << "matroska,webm"
+                                  << ""
+                                  << "matroska";
         QTest::newRow("DVD") << "DVD"
                              << "isom"
                              << "vob";

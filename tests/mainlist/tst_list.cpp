@@ -510,6 +510,22 @@ private slots:
         QVERIFY(!messages.first().contains("t2."));
     }
 
+    // A source that declares sound and holds none converts; its row leaves like the other's,
+    // and one warning at the run's end says its output has no sound.
+    void missingSoundWarned()
+    {
+        QVERIFY(importAndWait({copyOf(TestMedia::soundCutOff(), "cut.flv"),
+                               copyOf(TestMedia::videoWithAudio("mp4", 1), "whole.mp4")}));
+        QVERIFY(runAndWait());
+        QVERIFY(rowNames().isEmpty());
+        QCOMPARE(outputs(m_out).size(), 2);
+        const QStringList messages = m_list->ran.filter("message:");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(m_out + "/cut.") &&
+                     messages.first().contains("no sound") && !messages.first().contains("whole."),
+                 qPrintable(messages.first()));
+    }
+
     // A subtitle file the library cannot read fails its item: its row stays with the state
     // and the library's reason in words, the other item converts, and one message at the
     // run's end names the failed item.

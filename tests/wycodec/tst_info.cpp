@@ -145,7 +145,51 @@ private slots:
                                                                               .value("major_brand")
                                                                               .toString());
         else
-            QVERIFY(!wyc_info_get_metadata(i.h, "major_brand"));
+            QCOMPARE(infoText(wyc_info_get_metadata(i.h, "major_brand")), QString("matroska"));
+    }
+
+    // The brand is the kind the container says it is; the same words as tags, which a file
+    // remuxed from an MP4 keeps, say nothing of the file that holds them.
+    void brandIsTheContainersOwn_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("brand");
+        const QStringList clip{"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=0.5"};
+        const QStringList mp4Tags{"-metadata", "major_brand=isom", "-metadata",
+                                  "compatible_brands=isomiso2avc1mp41"};
+        const QString mp4 =
+            TestMedia::fixture("info_brand.mp4", clip + QStringList{"-c:v", "mpeg4"});
+        QTest::newRow("mp4") << mp4 << "isom";
+        QTest::newRow("mov") << TestMedia::fixture("info_brand.mov",
+                                                   clip + QStringList{"-c:v", "mpeg4"})
+                             << "qt  ";
+        QTest::newRow("mkv remuxed from mp4")
+            << TestMedia::fixture("info_brand_remuxed.mkv", QStringList{"-i", mp4, "-c", "copy"})
+            << "matroska";
+        const QString webm =
+            TestMedia::fixture("info_brand.webm", clip + mp4Tags + QStringList{"-c:v", "libvpx"});
+        QTest::newRow("webm tagged isom") << webm << "webm";
+        // The header, not the name, says which kind a file is.
+        const QString named = TestMedia::scratchDir("brand") + "/webm_named.mkv";
+        QFile::remove(named);
+        QFile::copy(webm, named);
+        QTest::newRow("webm named .mkv") << named << "webm";
+        QTest::newRow("flv tagged isom")
+            << TestMedia::fixture("info_brand.flv", clip + mp4Tags + QStringList{"-c:v", "flv1"})
+            << "";
+        QTest::newRow("mpegts") << TestMedia::fixture("info_brand.ts",
+                                                      clip + QStringList{"-c:v", "mpeg2video"})
+                                << "";
+    }
+    void brandIsTheContainersOwn()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, brand);
+        QVERIFY(!path.isEmpty());
+        Handle i;
+        QCOMPARE(wyc_info_open(i.h, path.toUtf8().constData()), 1);
+        QCOMPARE(infoText(wyc_info_get_metadata(i.h, "major_brand")), brand);
+        QCOMPARE(wyc_info_has_video(i.h), 1);
     }
 
     void threePrograms()

@@ -50,6 +50,28 @@ bool isEncoder(const AVCodecContext* enc, const char* name)
     return enc->codec && std::strcmp(enc->codec->name, name) == 0;
 }
 
+// Why `codec` cannot take a w x h picture, empty when it can, for the encoders that refuse
+// a side larger than theirs without saying so ("Generic error in an external library").
+std::string pictureSideError(const AVCodec* codec, int w, int h)
+{
+    static const struct {
+        const char* encoder;
+        const char* name;
+        int side;
+    } kLargestSides[] = {
+        {"libx264", "H.264", 16384}, {"libvpx", "VP8", 16383}, {"mpeg4", "MPEG-4", 8191}};
+    for (const auto& l : kLargestSides) {
+        if (std::strcmp(codec->name, l.encoder) != 0 || (w <= l.side && h <= l.side))
+            continue;
+        const bool wide = w > l.side;
+        return "video encoder: the picture is " + std::to_string(wide ? w : h) + " pixels " +
+               (wide ? "wide" : "tall") + "; " + l.name + " takes at most " +
+               std::to_string(l.side) + " x " + std::to_string(l.side) +
+               " pixels: choose a smaller output size";
+    }
+    return std::string();
+}
+
 // quality 90 → 20, 50 → 26, linear, as a constant-rate factor.
 double crfFor(int quality)
 {
@@ -314,8 +336,11 @@ bool OutputFile::openVideoEncoder(const Settings& s, const AVCodec* codec,
                          : firstVideo.frameRate;
     if (codec->supported_framerates)
         fps = codec->supported_framerates[av_find_nearest_q_idx(fps, codec->supported_framerates)];
+    const std::string tooLarge = pictureSideError(codec, w, h);
     if (w <= 0 || h <= 0)
         ok = setError(error, "video encoder: no picture size");
+    else if (!tooLarge.empty())
+        ok = setError(error, tooLarge);
     else if (!(venc = avcodec_alloc_context3(codec)))
         ok = setError(error, "video encoder: out of memory");
     if (ok) {
@@ -993,6 +1018,7 @@ int OutputFile::writeCopy(size_t copyIndex, AVPacket* pkt, AVRational srcTb, int
         }
         p->stream_index = c.st->index;
         p->pos = -1;
+        ++c.packets;
         std::lock_guard<std::mutex> lock(writeMutex_);
         r = av_interleaved_write_frame(ctx, p);
         if (r < 0)

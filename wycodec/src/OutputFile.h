@@ -95,12 +95,16 @@ public:
         int64_t firstDts = AV_NOPTS_VALUE;
         int64_t firstPts = AV_NOPTS_VALUE;
         int64_t endPts = AV_NOPTS_VALUE;
+        int64_t packets = 0; // written
         // Text subtitles converted to a codec the container takes.
         AVCodecContext* subDec = nullptr;
         AVCodecContext* subEnc = nullptr;
     };
     std::vector<CopyStream> copies; // order: video, audios, subtitles, external subtitles
     int64_t copyOffsetUs = 0;       // where the next source starts
+    // The sound asked for got no packet while the pictures came: a source that declares a
+    // sound track and holds none (a recording cut short before its sound began).
+    bool soundMissing = false;
     // Output time spans [from, to) in µs that a source copied after the first keeps for
     // decoding but hides, as its own edit list (or the range start) did; they become edit
     // lists when the file is finished.

@@ -57,6 +57,7 @@ struct TranscodeTask::Impl {
     int64_t nextVideoUs = AV_NOPTS_VALUE, nextAudioUs = AV_NOPTS_VALUE; // for frames without a time
     int64_t videoFrames = 0; // handed to the encoder; the edit thread's until joined
     int64_t audioFrames = 0;
+    int64_t audioPackets = 0; // read from the source
     Timeline timeline;
     ReadAhead ahead; // what the seek to the range start read
     AVPacket* pkt = nullptr;
@@ -133,7 +134,7 @@ struct TranscodeTask::Impl {
     int renderHeldAudio(OutputFile& out, bool last);
     int send(OutputFile& out, bool video);
     int drain(OutputFile& out, std::atomic<int64_t>& position);
-    int checkWritten();
+    int checkWritten(OutputFile& out);
     int align(OutputFile& out);
 };
 
@@ -584,14 +585,18 @@ int TranscodeTask::Impl::drain(OutputFile& out, std::atomic<int64_t>& position)
 }
 
 // A stream that was asked for and got no frame at all means the source is damaged:
-// an output without it is no conversion.
-int TranscodeTask::Impl::checkWritten()
+// an output without it is no conversion. A sound track that holds no packet at all beside
+// pictures that decode is a recording cut short before its sound began: the pictures are
+// converted, and the output says it has no sound.
+int TranscodeTask::Impl::checkWritten(OutputFile& out)
 {
     int r = 0;
     if (videoOn && videoFrames == 0)
         r = fail("decode video: no picture could be decoded");
-    else if (audioOn && audioFrames == 0)
+    else if (audioOn && audioFrames == 0 && (audioPackets > 0 || !videoOn))
         r = fail("decode audio: no sound could be decoded");
+    else if (audioOn && audioFrames == 0)
+        out.soundMissing = true;
     return r;
 }
 
@@ -633,6 +638,7 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop,
         if (d.videoOn && idx == d.sel.video && !d.videoDone) {
             r = d.decode(out, true, d.pkt, position);
         } else if (d.audioOn && idx == d.sel.audio && !d.audioDone) {
+            ++d.audioPackets;
             r = d.decode(out, false, d.pkt, position);
         } else if (d.videoOn && idx == d.sel.subtitle && d.pkt->pts != AV_NOPTS_VALUE) {
             const AVStream* st = d.in.ctx->streams[idx];
@@ -652,7 +658,7 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop,
         r = d.drain(out, position);
     d.stopEdits(); // a stop or failure: the pictures not yet edited are dropped
     if (r >= 0 && result == TaskEnd::Completed)
-        r = d.checkWritten();
+        r = d.checkWritten(out);
     // A lone picture with sound (a one-frame clip, a range after the last picture) is held
     // while the sound plays. The edit thread has ended: its count is final. A range that
     // decoded one picture gets one frame of it (the renderer's flush).

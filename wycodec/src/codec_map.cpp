@@ -262,4 +262,12 @@ const AVOutputFormat* muxerForName(const char* name)
     return nullptr;
 }
 
+const AVOutputFormat* pictureCopyMuxer(const char* name)
+{
+    const size_t length = name ? std::strlen(name) : 0;
+    if (length > 5 && std::strcmp(name + length - 5, "_pipe") == 0 && av_find_input_format(name))
+        return av_guess_format("image2pipe", nullptr, nullptr);
+    return nullptr;
+}
+
 } // namespace wyc

@@ -33,5 +33,8 @@ AVPixelFormat avPixFmtFromLibrary(int code);
 
 // Output format name → muxer, through the alias table; null when unknown.
 const AVOutputFormat* muxerForName(const char* name);
+// For a copy of a still picture, named by its reader ("jpeg_pipe", "png_pipe"…): the writer
+// that puts the one picture out as it was read, a file of that picture. Null for other names.
+const AVOutputFormat* pictureCopyMuxer(const char* name);
 
 } // namespace wyc

@@ -74,21 +74,36 @@ std::string checkCopiedOutput(const Job& j)
     if (!in)
         return "check copy: the output does not open: " + why;
     const std::vector<OutputFile::CopyStream>& copies = j.output->copies;
-    if (in->ctx->nb_streams != copies.size())
-        return "check copy: the output has " + std::to_string(in->ctx->nb_streams) + " streams, " +
-               std::to_string(copies.size()) + " were copied";
+    // A stream that got no packet (a sound track that held none) may be left out of the
+    // output or kept empty, as the container does it. Some containers (FLV) list their
+    // streams in the order their first packets come: the kinds are counted, not compared
+    // place by place.
+    int written[AVMEDIA_TYPE_NB] = {}, empty[AVMEDIA_TYPE_NB] = {};
+    int found[AVMEDIA_TYPE_NB] = {}, decoded[AVMEDIA_TYPE_NB] = {};
+    auto kind = [](const AVStream* st) {
+        const AVMediaType t = st->codecpar->codec_type;
+        return t >= 0 && t < AVMEDIA_TYPE_NB ? int(t) : int(AVMEDIA_TYPE_DATA);
+    };
     int64_t endUs = 0;
-    for (unsigned i = 0; i < in->ctx->nb_streams; ++i) {
-        const AVMediaType type = in->ctx->streams[i]->codecpar->codec_type;
-        if (type != copies[i].st->codecpar->codec_type)
-            return "check copy: stream " + std::to_string(i) + " changed its kind";
+    for (const OutputFile::CopyStream& c : copies) {
+        ++(c.packets == 0 ? empty : written)[kind(c.st)];
         // Every stream counts towards the end: a subtitle cue may outlast the pictures.
-        endUs = std::max(endUs, copies[i].endUs);
-        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
-            continue;
-        if (firstFrameDecodes(file, int(i), &j.state.stop) == 0)
+        endUs = std::max(endUs, c.endUs);
+    }
+    for (unsigned i = 0; i < in->ctx->nb_streams; ++i) {
+        const int type = kind(in->ctx->streams[i]);
+        ++found[type];
+        if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) &&
+            firstFrameDecodes(file, int(i), &j.state.stop) != 0)
+            ++decoded[type];
+    }
+    for (int t = 0; t < AVMEDIA_TYPE_NB; ++t) {
+        if (found[t] < written[t] || found[t] > written[t] + empty[t])
+            return "check copy: the output has " + std::to_string(in->ctx->nb_streams) +
+                   " streams, " + std::to_string(copies.size()) + " were copied";
+        if ((t == AVMEDIA_TYPE_VIDEO || t == AVMEDIA_TYPE_AUDIO) && decoded[t] < written[t])
             return std::string("check copy: the ") +
-                   (type == AVMEDIA_TYPE_VIDEO ? "pictures" : "sound") +
+                   (t == AVMEDIA_TYPE_VIDEO ? "pictures" : "sound") +
                    " of the output cannot be decoded";
     }
     // A length guessed from the bit rate says nothing about what was written.
@@ -117,6 +132,8 @@ void run(Job* j)
         if (!error.empty())
             end = j->state.stop.load() ? TaskEnd::Stopped : TaskEnd::Failed;
     }
+    if (end == TaskEnd::Completed && j->output->soundMissing)
+        j->state.setNotice("the source holds no sound: the output has its pictures only");
     if (end == TaskEnd::Completed)
         j->state.position = j->state.duration.load();
     else if (end == TaskEnd::Failed)
@@ -145,6 +162,8 @@ int openJob(void* h, const char* source, const char* output, const char* format,
     if (!source || !*source || !output || !*output)
         return fail("open: no source or output");
     j->fmt = muxerForName(format);
+    if (!j->fmt && j->lossless)
+        j->fmt = pictureCopyMuxer(format);
     if (!j->fmt)
         return fail(std::string("open: unknown format ") + (format ? format : ""));
     bool valid = false;
@@ -296,6 +315,12 @@ WYC_API int wyc_conv_destroy(wyc_conv* job)
 WYC_API const char* wyc_conv_get_error(wyc_conv* job)
 {
     return queryError<Job>(job, Kind::Conv);
+}
+
+WYC_API const char* wyc_conv_get_notice(wyc_conv* job)
+{
+    auto j = lookup<Job>(job, Kind::Conv);
+    return j ? j->state.notice() : nullptr;
 }
 
 } // extern "C"

@@ -357,13 +357,23 @@ struct CopyRun {
         return r;
     }
 
-    // Video and sound that were asked for and got no packet: a damaged source.
+    // Video and sound that were asked for and got no packet: a damaged source. Sound alone
+    // missing beside pictures is a recording cut short before its sound began: the pictures
+    // are copied, and the output says it has no sound.
     int checkWritten(const std::vector<int>& streams)
     {
+        bool pictures = false;
+        for (size_t i = 0; i < streams.size(); ++i)
+            pictures = pictures ||
+                       (packets[i] > 0 &&
+                        in.ctx->streams[streams[i]]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO);
         int r = 0;
         for (size_t i = 0; r >= 0 && i < streams.size(); ++i) {
             const AVMediaType type = in.ctx->streams[streams[i]]->codecpar->codec_type;
-            if (packets[i] == 0 && (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
+            if (packets[i] == 0 && type == AVMEDIA_TYPE_AUDIO && pictures) {
+                out.soundMissing = true;
+            } else if (packets[i] == 0 &&
+                       (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
                 err = std::string("copy: no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "sound") +
                       " in the range";
                 r = AVERROR_INVALIDDATA;

@@ -555,8 +555,15 @@ WYC_API const char* wyc_info_get_metadata(wyc_info* h, const char* key)
         const AVFormatContext* ctx = i.input->ctx;
         if (std::strcmp(key, WYC_KEY_FORMAT) == 0)
             return i.keep(ctx->iformat->name);
-        if (std::strcmp(key, WYC_KEY_MAJOR_BRAND) == 0)
-            return dictValue(i, ctx->metadata, "major_brand");
+        // The brand is the kind a container says it is: an MP4 file's "ftyp" brand, a
+        // Matroska file's document type. The same words as tags (a file remuxed from MP4
+        // keeps them) say nothing of the file that holds them.
+        if (std::strcmp(key, WYC_KEY_MAJOR_BRAND) == 0) {
+            if (av_match_name("mov", ctx->iformat->name))
+                return dictValue(i, ctx->metadata, "major_brand");
+            const std::string& docType = i.input->matroskaDocType;
+            return docType.empty() ? nullptr : i.keep(docType);
+        }
         if (std::strcmp(key, WYC_KEY_DISC_CLIP) == 0 ||
             std::strcmp(key, WYC_KEY_DISC_SCRAMBLE) == 0)
             return nullptr;

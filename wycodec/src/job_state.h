@@ -20,13 +20,14 @@ class RunState
 public:
     ~RunState() { join(); }
 
-    // Marks a new run as started (clears completed, stopped and the error).
+    // Marks a new run as started (clears completed, stopped and the notice).
     void begin()
     {
         std::lock_guard<std::mutex> lock(mutex_);
         running_ = true;
         completed_ = stopped_ = false;
         stop = 0;
+        notice_.clear();
     }
     void end(bool completed, bool stopped, const std::string& error)
     {
@@ -79,11 +80,19 @@ public:
     const char* error()
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (error_.empty())
-            return nullptr;
-        if (shown_ != error_)
-            shown_ = error_;
-        return shown_.c_str();
+        return shownText(error_, shown_);
+    }
+    // What a run that completed left out, for its user (empty: nothing).
+    void setNotice(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notice_ = text;
+    }
+    // The notice, kept in a buffer that stays valid until the next run.
+    const char* notice()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return shownText(notice_, noticeShown_);
     }
     void clearCompleted()
     {
@@ -102,6 +111,16 @@ public:
     std::atomic<int64_t> duration{0};
 
 private:
+    // `text` through `shown`, which changes only when the text does; null when empty.
+    static const char* shownText(const std::string& text, std::string& shown)
+    {
+        if (text.empty())
+            return nullptr;
+        if (shown != text)
+            shown = text;
+        return shown.c_str();
+    }
+
     std::mutex mutex_;
     std::condition_variable cv_;
     bool running_ = false;
@@ -109,6 +128,8 @@ private:
     bool stopped_ = false;
     std::string error_;
     std::string shown_;
+    std::string notice_;
+    std::string noticeShown_;
 };
 
 // The status queries of jobs and merges, for any object with a RunState `state`.

@@ -52,6 +52,59 @@ AVDictionary* safeOptions()
     return opts;
 }
 
+// Reads an EBML number at `*pos` of `buf`: with its length marker kept (an element ID) or
+// taken off (a size). False past the end or on a malformed first byte.
+bool readEbmlNumber(const unsigned char* buf, size_t n, size_t* pos, bool keepMarker,
+                    uint64_t* value)
+{
+    if (*pos >= n || buf[*pos] == 0)
+        return false;
+    const unsigned first = buf[*pos];
+    size_t length = 1;
+    while (!(first & (0x80u >> (length - 1))))
+        ++length;
+    if (*pos + length > n || (keepMarker && length > 4))
+        return false;
+    uint64_t v = keepMarker ? first : first & (0xFFu >> length);
+    for (size_t k = 1; k < length; ++k)
+        v = (v << 8) | buf[*pos + k];
+    *pos += length;
+    *value = v;
+    return true;
+}
+
+// The DocType of the EBML header at the start of `pb`, which is left where it was (at the
+// start, in the probe's buffer). Empty when the header does not say.
+std::string matroskaDocType(AVIOContext* pb, std::string* error)
+{
+    constexpr uint64_t kEbmlHeader = 0x1A45DFA3, kDocType = 0x4282;
+    unsigned char buf[512];
+    const int got = avio_read(pb, buf, int(sizeof buf));
+    if (avio_seek(pb, 0, SEEK_SET) != 0) {
+        *error = "probe: cannot return to the start";
+        return std::string();
+    }
+    const size_t n = got > 0 ? size_t(got) : 0;
+    size_t pos = 0;
+    uint64_t id = 0, size = 0;
+    if (!readEbmlNumber(buf, n, &pos, true, &id) || id != kEbmlHeader ||
+        !readEbmlNumber(buf, n, &pos, false, &size))
+        return std::string();
+    const size_t end = size < n - pos ? pos + size_t(size) : n;
+    while (pos < end && readEbmlNumber(buf, end, &pos, true, &id) &&
+           readEbmlNumber(buf, end, &pos, false, &size)) {
+        const size_t length = size < end - pos ? size_t(size) : end - pos;
+        if (id == kDocType) {
+            std::string type;
+            for (size_t k = pos; k < pos + length && buf[k] >= 0x20 && buf[k] < 0x7F; ++k)
+                type += char(buf[k]);
+            return type;
+        }
+        pos += length;
+    }
+    return std::string();
+}
+
 } // namespace
 
 AVIOInterruptCB interruptFor(const std::atomic<int>* abort)
@@ -135,11 +188,15 @@ std::unique_ptr<Input> openInput(const Source& source, const std::atomic<int>* a
             avio_closep(&pb);
         return fail(r < 0 ? "probe: " + errorText(r) : "unsupported format");
     }
-    AVFormatContext* ctx = avformat_alloc_context();
+    // The demuxer reads Matroska and WebM alike and keeps no word of which one it read.
+    std::string headerError;
+    if (av_match_name("matroska", fmt->name))
+        input->matroskaDocType = matroskaDocType(pb, &headerError);
+    AVFormatContext* ctx = headerError.empty() ? avformat_alloc_context() : nullptr;
     if (!ctx) {
         if (!input->streamReader_)
             avio_closep(&pb);
-        return fail("out of memory");
+        return fail(headerError.empty() ? "out of memory" : headerError);
     }
     ctx->pb = pb;
     ctx->interrupt_callback = icb;

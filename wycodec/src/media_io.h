@@ -38,6 +38,8 @@ public:
     std::unique_ptr<IoOwner> io; // owns ctx->pb when set
     // A DVD or Blu-ray title's listed length (µs), where reading it ends; 0 for other sources.
     int64_t titleUs = 0;
+    // A Matroska file's own kind from its EBML header ("matroska", "webm"); empty elsewhere.
+    std::string matroskaDocType;
 
 private:
     friend std::unique_ptr<Input> openInput(const Source&, const std::atomic<int>*, std::string*);
