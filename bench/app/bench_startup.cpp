@@ -49,6 +49,7 @@ constexpr uint32_t kUnpainted = 0x01FE02; // the background given to new windows
 struct StartTimes {
     double map = -1, paint = -1;       // seconds from exec
     double mapCpu = -1, paintCpu = -1; // CPU seconds of the program by then
+    bool late = false;                 // mapped before its background could be set
 };
 
 // True when no pixel of `window` shows the unpainted background; false too when the window
@@ -177,11 +178,11 @@ int main()
         fresh.push_back(timeStart(
             VC_PROGRAM, HomeEnvironment::withHome(scratch.path() + QString("/fresh%1").arg(i)),
             &late));
-        lateRuns += late;
+        lateRuns += fresh.back().late = late;
         warm.push_back(timeStart(VC_PROGRAM, HomeEnvironment::withHome(warmHome), &late));
-        lateRuns += late;
+        lateRuns += warm.back().late = late;
         bare.push_back(timeStart(VC_BARE, HomeEnvironment::withHome(warmHome), &late));
-        lateRuns += late;
+        lateRuns += bare.back().late = late;
     }
     // The median of one figure over the runs that have it (a window not mapped within a
     // minute, or mapped before its background could be set, has none); -1 when none has.
@@ -223,23 +224,39 @@ int main()
     const double fPaint = med(fresh, &StartTimes::paint), wPaint = med(warm, &StartTimes::paint);
     // A run whose window never mapped or painted (-1) is no measurement: it cannot hold.
     const auto ratio = [](double s) { return s < 0 ? std::nan("") : s / 0.5; };
+    // Whether every run of a side has the figure: a window that never mapped, or never painted
+    // whole within the minute, is a run that failed, not one left out of a median. A late map
+    // is the measurement's own limit, not the program's.
+    const auto mapped = [](const std::vector<StartTimes>& runs) {
+        return std::all_of(runs.begin(), runs.end(),
+                           [](const StartTimes& t) { return t.map >= 0; });
+    };
+    const auto painted = [](const std::vector<StartTimes>& runs) {
+        return std::all_of(runs.begin(), runs.end(), [](const StartTimes& t) {
+            return t.paint >= 0 || (t.map >= 0 && t.late);
+        });
+    };
     const auto secs = [](double s) { return QString("%1 s").arg(s, 0, 'f', 3); };
-    bench::goal("start-up, fresh HOME (s / 0.5 s)", ratio(fMap), 1.0, true, secs(fMap));
-    bench::goal("start-up, warm HOME (s / 0.5 s)", ratio(wMap), 1.0, true, secs(wMap));
+    bench::goal("start-up, fresh HOME (s / 0.5 s)", ratio(fMap), 1.0, true, secs(fMap),
+                mapped(fresh));
+    bench::goal("start-up, warm HOME (s / 0.5 s)", ratio(wMap), 1.0, true, secs(wMap),
+                mapped(warm));
     bench::goal("start-up to painted, fresh HOME (s / 0.5 s)", ratio(fPaint), 1.0, true,
-                secs(fPaint));
+                secs(fPaint), painted(fresh));
     bench::goal("start-up to painted, warm HOME (s / 0.5 s)", ratio(wPaint), 1.0, true,
-                secs(wPaint));
+                secs(wPaint), painted(warm));
     // The same against the bare program, which the machine's load slows alike.
     const auto toBare = [](double s, double b) { return s < 0 || b <= 0 ? std::nan("") : s / b; };
     bench::goal("start-up, fresh HOME (program / bare Qt widget)", toBare(fMap, bMap), 1.5, true,
-                bench::sides(fMap, bMap, "s", 3, "program", "bare"));
+                bench::sides(fMap, bMap, "s", 3, "program", "bare"), mapped(fresh) && mapped(bare));
     bench::goal("start-up, warm HOME (program / bare Qt widget)", toBare(wMap, bMap), 1.5, true,
-                bench::sides(wMap, bMap, "s", 3, "program", "bare"));
+                bench::sides(wMap, bMap, "s", 3, "program", "bare"), mapped(warm) && mapped(bare));
     bench::goal("start-up to painted, fresh (program / bare Qt widget)", toBare(fPaint, bPaint),
-                1.5, true, bench::sides(fPaint, bPaint, "s", 3, "program", "bare"));
+                1.5, true, bench::sides(fPaint, bPaint, "s", 3, "program", "bare"),
+                painted(fresh) && painted(bare));
     bench::goal("start-up to painted, warm (program / bare Qt widget)", toBare(wPaint, bPaint), 1.5,
-                true, bench::sides(wPaint, bPaint, "s", 3, "program", "bare"));
+                true, bench::sides(wPaint, bPaint, "s", 3, "program", "bare"),
+                painted(warm) && painted(bare));
     xcb_disconnect(keepServer);
-    return 0;
+    return bench::exitCode();
 }

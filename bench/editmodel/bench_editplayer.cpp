@@ -133,6 +133,7 @@ struct BareStage {
     QZQVideoShowWidget* original;
     QZQVideoShowWidget* preview;
     std::unique_ptr<bench::DrawClock> drawn; // pictures drawn on the preview surface
+    bool shown = false;
 
     BareStage()
     {
@@ -143,7 +144,8 @@ struct BareStage {
         preview->setGeometry(655, 0, 640, 360);
         drawn = std::make_unique<bench::DrawClock>(preview, &g_clock);
         host.show();
-        if (!QTest::qWaitForWindowExposed(&host))
+        shown = QTest::qWaitForWindowExposed(&host);
+        if (!shown)
             out() << "the windows were not shown\n";
     }
     void attach(void* p)
@@ -160,6 +162,7 @@ struct Stage {
     std::atomic<int> drawnOriginal{0}, drawnPreview{0};
     std::atomic<qint64> lastPreviewNs{0};
     std::unique_ptr<bench::DrawClock> drawn; // pictures drawn on the preview window
+    bool shown = false;
 
     Stage()
     {
@@ -182,7 +185,8 @@ struct Stage {
         QObject::connect(preview->m_videoElement, &QZQVideoShowWidget::emitDrawYUVImageData, &host,
                          previewDrawn, Qt::DirectConnection);
         host.show();
-        if (!QTest::qWaitForWindowExposed(&host))
+        shown = QTest::qWaitForWindowExposed(&host);
+        if (!shown)
             out() << "the windows were not shown\n";
     }
 };
@@ -193,12 +197,15 @@ void playback(const QString& clip, const Edits& e)
     g_frames = 0;
     double cpu0 = 0, libraryCpu = 0;
     int libraryFrames = 0;
+    bool libraryShown = false;
     {
         BareStage bare;
+        libraryShown = bare.shown;
         void* p = wyc_player_create(-1);
         bare.attach(p);
         if (wyc_player_open(p, clip.toUtf8().constData(), 1280, 720, 0, 0) != 1) {
             out() << "open failed\n";
+            bench::failedRuns() = true;
             return;
         }
         applyToLibrary(p, e, 1280, 720);
@@ -225,8 +232,11 @@ void playback(const QString& clip, const Edits& e)
     VEEditConfig config;
     config.m_outputWidth = 1280;
     config.m_outputHeight = 720;
-    if (!m.setPlayFile(clip, config, 3, 0))
+    if (!m.setPlayFile(clip, config, 3, 0)) {
+        out() << "the editing player cannot open the clip\n";
+        bench::failedRuns() = true;
         return;
+    }
     model.setEditConfig(config);
     applyToModel(model, e);
     QTest::qWait(200);
@@ -254,9 +264,11 @@ void playback(const QString& clip, const Edits& e)
     bench::peer("playback: the codec library's player with the same crop, turn, text and "
                 "subtitles, same clip and output size, its two callbacks handing the pictures to "
                 "two bare surfaces of the windows' size; CPU of this process for the whole play");
+    // A side whose windows never showed, or that drew no picture, played nothing to compare.
+    const bool ran = libraryShown && stage.shown && libraryFrames > 0 && stage.drawnPreview > 0;
     bench::goal("editing player CPU (both windows / library)",
                 libraryCpu > 0 ? windowsCpu / libraryCpu : 0, 1.3, true,
-                bench::sides(windowsCpu, libraryCpu, "s CPU", 2, "windows", "library"));
+                bench::sides(windowsCpu, libraryCpu, "s CPU", 2, "windows", "library"), ran);
 }
 
 struct Stats {
@@ -296,8 +308,11 @@ void dragging(const QString& clip, const Edits& e)
     BareStage bare;
     void* p = wyc_player_create(-1);
     bare.attach(p);
-    if (wyc_player_open(p, clip.toUtf8().constData(), 1920, 1080, 0, 0) != 1)
+    if (wyc_player_open(p, clip.toUtf8().constData(), 1920, 1080, 0, 0) != 1) {
+        out() << "open failed\n";
+        bench::failedRuns() = true;
         return;
+    }
     applyToLibrary(p, e, 1920, 1080);
     wyc_player_seek(p, 5000000);
     std::vector<double> libCrop, libMark;
@@ -349,8 +364,11 @@ void dragging(const QString& clip, const Edits& e)
     VEEditConfig config;
     config.m_outputWidth = 1920;
     config.m_outputHeight = 1080;
-    if (!m.setPlayFile(clip, config, 3, 0))
+    if (!m.setPlayFile(clip, config, 3, 0)) {
+        out() << "the editing player cannot open the clip\n";
+        bench::failedRuns() = true;
         return;
+    }
     model.setEditConfig(config);
     applyToModel(model, e);
     m.progressValueChange(0.25);
@@ -387,7 +405,11 @@ void dragging(const QString& clip, const Edits& e)
     send(stage.preview, QEvent::MouseButtonRelease, inText);
 
     const Stats lc = stats(libCrop), lm = stats(libMark), oc = stats(ourCrop), om = stats(ourMark);
-    auto line = [](const char* what, const Stats& ours, const Stats& lib) {
+    // The library's moves are the reference: one without a picture leaves its median on fewer
+    // moves. The player's own without a picture are its figures, unless it drew none at all.
+    const bool shown = bare.shown && stage.shown;
+    auto line = [shown, moves](const char* what, const Stats& ours, const Stats& lib) {
+        const bool ran = shown && lib.missed == 0 && ours.missed < moves;
         out() << QString("%1 drag, 300 moves on a paused 1080p picture: median %2 ms, worst %3 ms, "
                          "%7 without a "
                          "picture; library's own apply and show: median %4 ms, worst %5 ms; median "
@@ -403,12 +425,13 @@ void dragging(const QString& clip, const Edits& e)
         out().flush();
         bench::goal(qPrintable(QString("%1 drag median (player / library)").arg(what)),
                     lib.median > 0 ? ours.median / lib.median : 0, 1.5, true,
-                    bench::sides(ours.median, lib.median, "ms", 2, "player", "library"));
+                    bench::sides(ours.median, lib.median, "ms", 2, "player", "library"), ran);
         bench::goal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0,
                     1.0, true,
                     QString("%1 ms, %2 moves without a picture")
                         .arg(ours.worst, 0, 'f', 2)
-                        .arg(ours.missed));
+                        .arg(ours.missed),
+                    ran);
     };
     bench::peer("drags: the codec library's player with the same edits, its own calls for each "
                 "step (crop set, or watermark position set and refreshed with the eight getters), "
@@ -449,5 +472,5 @@ int main(int argc, char** argv)
     if (!options.flag("--drag-only"))
         playback(clip, e);
     dragging(clip, e);
-    return 0;
+    return bench::exitCode();
 }

@@ -289,13 +289,16 @@ void loading(const QString& clip, int rounds, StallMeter& meter)
                  .arg(l.median, 0, 'f', 1)
                  .arg(l.median > 0 ? o.median / l.median : 0, 0, 'f', 2);
     out().flush();
+    // A library round that drew no picture leaves the reference on fewer rounds.
+    const bool ran = l.missed == 0 && o.missed == 0;
     bench::goal("edit dialog load to first edited frame (dialog / library + 100 ms)",
                 o.missed ? 99 : o.median / reference, 1.5, true,
                 QString("dialog %1 ms, library %2 ms + 100 ms start delay")
                     .arg(o.median, 0, 'f', 1)
-                    .arg(l.median, 0, 'f', 1));
+                    .arg(l.median, 0, 'f', 1),
+                ran);
     bench::goal("edit dialog load UI stall (ms / 50 ms)", worstStall / 50.0, 1.0, true,
-                QString("%1 ms").arg(worstStall, 0, 'f', 1));
+                QString("%1 ms").arg(worstStall, 0, 'f', 1), ran);
 }
 
 // ---- 2. drags ------------------------------------------------------------------------------
@@ -314,6 +317,10 @@ void printDrag(const char* what, int moves, const Stats& ours, const Stats& lib,
                const char* reference)
 {
     const double ratio = lib.median > 0 ? ours.median / lib.median : 0;
+    // The library's moves are the reference: one without a picture leaves its median on fewer
+    // moves. The dialog's own without a picture miss the goals as they stand, unless it drew
+    // none at all.
+    const bool ran = lib.missed == 0 && ours.missed < moves;
     out() << QString("%1, %2 drag moves on a paused 1080p picture: median %3 ms, worst %4 ms, %5 "
                      "without a picture; "
                      "library's own %6: median %7 ms, worst %8 ms; median ratio %9 (goal <= 1.5, "
@@ -330,10 +337,11 @@ void printDrag(const char* what, int moves, const Stats& ours, const Stats& lib,
     out().flush();
     bench::goal(qPrintable(QString("%1 drag median (dialog / library)").arg(what)),
                 ours.missed ? 99 : ratio, 1.5, true,
-                bench::sides(ours.median, lib.median, "ms", 2, "dialog", "library"));
+                bench::sides(ours.median, lib.median, "ms", 2, "dialog", "library"), ran);
     bench::goal(
         qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0, 1.0, true,
-        QString("%1 ms, %2 moves without a picture").arg(ours.worst, 0, 'f', 2).arg(ours.missed));
+        QString("%1 ms, %2 moves without a picture").arg(ours.worst, 0, 'f', 2).arg(ours.missed),
+        ran);
 }
 
 void dragging(const QString& clip, int moves, StallMeter& meter)
@@ -345,6 +353,7 @@ void dragging(const QString& clip, int moves, StallMeter& meter)
     if (wyc_player_open(p, clip.toUtf8().constData(), 1920, 1080, 0, 0) != 1) {
         out() << "the library cannot open the clip\n";
         wyc_player_destroy(p);
+        bench::failedRuns() = true;
         return;
     }
     wyc_player_set_video_y_offset(p, unsigned(kBrightness));
@@ -381,6 +390,7 @@ void dragging(const QString& clip, int moves, StallMeter& meter)
     dlg.show();
     if (!QTest::qWaitForWindowExposed(&dlg)) {
         out() << "the dialog was not shown\n";
+        bench::failedRuns() = true;
         return;
     }
     dlg.loadingTimer(); // the 100 ms timer's slot: returns once loaded
@@ -471,5 +481,5 @@ int main(int argc, char** argv)
     loading(clip, rounds, meter);
     dragging(clip, moves, meter);
     bench::printLoad();
-    return 0;
+    return bench::exitCode();
 }

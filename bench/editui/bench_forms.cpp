@@ -130,6 +130,14 @@ QString line(const char* name, const Figures& form, const Figures& direct)
         .arg(direct.median > 0 ? form.median / direct.median : 0, 0, 'f', 2);
 }
 
+// Whether a side-by-side figure rests on whole runs: the player's own steps are the reference,
+// so one of them without a picture leaves it on fewer steps; the form's without a picture are
+// its figures, unless it brought none at all.
+bool ran(const Figures& form, const Figures& direct, int steps)
+{
+    return direct.missing == 0 && form.missing < steps;
+}
+
 double ratio(const Figures& form, const Figures& direct)
 {
     // A side without a single picture cannot be compared: count it as missed.
@@ -297,6 +305,8 @@ int main(int argc, char* argv[])
     // The player's part: the same picture handed to the model alone.
     VEWatermarkSettings w;
     stage.model.getWatermarkSettings(w);
+    // The chooser's OK reached the model: the stall is of the picture taken.
+    const bool pictureTaken = w.m_imagePart.m_imageFile == big.toStdString();
     w.m_imagePart.m_imageFile.clear();
     stage.model.setWatermarkSettings(w, true, true);
     w.m_imagePart.m_imageFile = big.toStdString();
@@ -321,18 +331,23 @@ int main(int argc, char* argv[])
                 "of the picture is printed beside the stall");
     bench::goal("watermark keystrokes to picture (form / player, median)",
                 ratio(keysForm, keysDirect), 1.5, true,
-                bench::sides(keysForm.median, keysDirect.median, "ms", 2, "form", "player"));
+                bench::sides(keysForm.median, keysDirect.median, "ms", 2, "form", "player"),
+                ran(keysForm, keysDirect, keystrokes));
     bench::goal("watermark keystrokes worst (ms / 50 ms)", keysForm.worst / 50.0, 1.0, true,
-                QString("%1 ms").arg(keysForm.worst, 0, 'f', 2));
+                QString("%1 ms").arg(keysForm.worst, 0, 'f', 2),
+                ran(keysForm, keysDirect, keystrokes));
     bench::goal("subtitle scale moves to picture (form / player, median)",
                 ratio(movesForm, movesDirect), 1.5, true,
-                bench::sides(movesForm.median, movesDirect.median, "ms", 2, "form", "player"));
+                bench::sides(movesForm.median, movesDirect.median, "ms", 2, "form", "player"),
+                ran(movesForm, movesDirect, moves));
     bench::goal("subtitle scale moves worst (ms / 50 ms)", movesForm.worst / 50.0, 1.0, true,
-                QString("%1 ms").arg(movesForm.worst, 0, 'f', 2));
+                QString("%1 ms").arg(movesForm.worst, 0, 'f', 2),
+                ran(movesForm, movesDirect, moves));
     bench::goal("4000x3000 JPEG as watermark, UI stall (ms / 100 ms)", stall / 100.0, 1.0, true,
-                QString("%1 ms, the player's reload %2 ms").arg(stall).arg(reload));
+                QString("%1 ms, the player's reload %2 ms").arg(stall).arg(reload), pictureTaken);
+    // -1: the dialog never loaded, so no item got the sections.
     bench::goal("Apply to all OK, 8 sections x 1000 items (ms / 100 ms)",
                 applyMs / 100.0 * 1000.0 / items, 1.0, true,
-                QString("%1 ms for %2 items").arg(applyMs, 0, 'f', 2).arg(items));
-    return 0;
+                QString("%1 ms for %2 items").arg(applyMs, 0, 'f', 2).arg(items), applyMs >= 0);
+    return bench::exitCode();
 }

@@ -28,6 +28,7 @@ struct Result {
     qint64 longestStallMs = 0;
     int queued = 0;
     int expected = 0;
+    bool ok = false; // opened, shown and played to its end
 };
 
 Result run(const QString& clip, bool drag)
@@ -95,6 +96,7 @@ Result run(const QString& clip, bool drag)
     player.onStop();
     r.queued = queued;
     r.expected = int(length * 30 / 1000) * 2;
+    r.ok = finished && r.expected > 0;
     return r;
 }
 
@@ -142,10 +144,12 @@ int main(int argc, char* argv[])
                     .arg(qMax(0, dragged.expected - dragged.queued))
                     .arg(dragged.expected)
                     .arg(qMax(0, still.expected - still.queued))
-                    .arg(still.expected));
+                    .arg(still.expected),
+                still.ok && dragged.ok);
     bench::goal("preview drag UI stall (ms / 66.7 ms)", dragged.longestStallMs / 66.7, 1.0, true,
                 QString("%1 ms dragged, %2 ms undragged")
                     .arg(dragged.longestStallMs)
-                    .arg(still.longestStallMs));
-    return 0;
+                    .arg(still.longestStallMs),
+                still.ok && dragged.ok);
+    return bench::exitCode();
 }

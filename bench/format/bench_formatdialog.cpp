@@ -102,7 +102,8 @@ int main(int argc, char* argv[])
     bench::goal("format setting at start-up (share of a 0.5 s start-up)", derivation / startUpMs,
                 0.20, true,
                 QString("%1 ms of %2 ms").arg(derivation, 0, 'f', 1).arg(startUpMs, 0, 'f', 0));
+    // A dialog without two tabs to switch between times no switch at all.
     bench::goal("format tab switch (ms / 16 ms)", tab / 16.0, 1.0, true,
-                QString("%1 ms").arg(tab, 0, 'f', 2));
-    return 0;
+                QString("%1 ms").arg(tab, 0, 'f', 2), !switches.empty());
+    return bench::exitCode();
 }

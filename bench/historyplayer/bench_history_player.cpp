@@ -76,8 +76,9 @@ unsigned countFrame(void* user, void* frame)
 }
 
 // The library alone: open to first frame, and CPU for a whole play drawn into a bare
-// surface of `shown` size (the events are served, so the surface draws every picture).
-void libraryAlone(const QString& clip, QSize shown, double& cpu, double& firstFrameMs)
+// surface of `shown` size (the events are served, so the surface draws every picture). False
+// when the clip did not open.
+bool libraryAlone(const QString& clip, QSize shown, double& cpu, double& firstFrameMs)
 {
     QWidget window;
     window.resize(shown);
@@ -88,7 +89,11 @@ void libraryAlone(const QString& clip, QSize shown, double& cpu, double& firstFr
     g_frames = 0;
     g_firstFrameNs = -1;
     g_clock.start();
-    wyc_player_open(p, clip.toUtf8().constData(), 0, 0, 0, 0);
+    if (wyc_player_open(p, clip.toUtf8().constData(), 0, 0, 0, 0) != 1) {
+        std::fprintf(stderr, "the library cannot open %s\n", qPrintable(clip));
+        wyc_player_destroy(p);
+        return false;
+    }
     wyc_player_set_video_frame_callback(p, &countFrame, surface);
     wyc_player_show_video_frame(p);
     while (g_firstFrameNs.load() < 0)
@@ -104,6 +109,7 @@ void libraryAlone(const QString& clip, QSize shown, double& cpu, double& firstFr
                 g_frames.load(), cpu, firstFrameMs);
     wyc_player_close(p);
     wyc_player_destroy(p);
+    return true;
 }
 
 // Lines the surface printed while `run` ran: each is a dropped picture.
@@ -155,7 +161,7 @@ int main(int argc, char** argv)
     if (shown.isEmpty())
         shown = QSize(596, 335);
     double libCpu = 0, libFirst = 0;
-    libraryAlone(clip, shown, libCpu, libFirst);
+    const bool libRan = libraryAlone(clip, shown, libCpu, libFirst);
 
     QZQVideoShowWidget* surface = nullptr;
 
@@ -168,6 +174,8 @@ int main(int argc, char** argv)
         bench::waitUntil([&] { return engine->state() == 3; });
         dlgCpu = bench::cpuSeconds(RUSAGE_SELF) - c0;
     });
+    // Played to its end with at least one picture uploaded to the dialog's surface.
+    const bool dlgRan = !dlg.playerWidget()->videoWindow()->surface()->frameSize().isEmpty();
     std::printf("history player: %.2f s CPU, ratio %.2f (goal <= 1.5), pictures dropped by the "
                 "queue: %d (goal 0)\n",
                 dlgCpu, dlgCpu / libCpu, dropped);
@@ -178,9 +186,9 @@ int main(int argc, char** argv)
                     .arg(shown.width())
                     .arg(shown.height()));
     bench::goal("history player CPU (dialog / library alone)", dlgCpu / libCpu, 1.5, true,
-                bench::sides(dlgCpu, libCpu, "s CPU", 2, "dialog", "library"));
+                bench::sides(dlgCpu, libCpu, "s CPU", 2, "dialog", "library"), libRan && dlgRan);
     bench::goal("history player pictures dropped (count)", dropped, 0, true,
-                QString("%1 dropped").arg(dropped));
+                QString("%1 dropped").arg(dropped), dlgRan);
 
     // 2. Next file: setPlayFile to the first picture drawn.
     QElapsedTimer t;
@@ -196,7 +204,7 @@ int main(int argc, char** argv)
     bench::peer("next file: the library's own open to its first picture in the frame callback "
                 "(the dialog is timed to the picture uploaded to its surface, a step later)");
     bench::goal("history next file (first picture / library open)", nextMs / libFirst, 2.0, true,
-                bench::sides(nextMs, libFirst, "ms", 1, "dialog", "library"));
+                bench::sides(nextMs, libFirst, "ms", 1, "dialog", "library"), libRan);
 
     // 3. Seeks while playing: four a second for 3 s, each a click on the position slider; the
     // longest stall of the UI thread (the time label must keep moving; goal <= 50 ms).
@@ -262,5 +270,5 @@ int main(int argc, char** argv)
         "history slider drag UI stall (frame intervals)", longest / 1e6 / interval, 3.0, true,
         QString("%1 ms, interval %2 ms").arg(longest / 1e6, 0, 'f', 1).arg(interval, 0, 'f', 1));
     dlg.OnBtnClose();
-    return 0;
+    return bench::exitCode();
 }

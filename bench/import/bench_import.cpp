@@ -115,13 +115,17 @@ int main(int argc, char** argv)
                         "files in this process, one after the other (as ffprobe does without its "
                         "start); the goals themselves are absolute")
                     .arg(files.size()));
+    // A clip the worker failed on, or an item it never made, is work not timed; the other
+    // files are not media and fail by design.
+    const bool ran = items == clips && failures.filter(".mp4").isEmpty();
     bench::goal("import worker (s per 1000 files / 10 s)", worker * 1000.0 / clips / 10.0, 1.0,
                 true,
                 QString("worker %1 s for %2 clips, libavformat %3 s")
                     .arg(worker, 0, 'f', 2)
                     .arg(clips)
-                    .arg(peer, 0, 'f', 2));
+                    .arg(peer, 0, 'f', 2),
+                ran);
     bench::goal("import worker UI gap (ms / 100 ms)", longestGap / 100.0, 1.0, true,
-                QString("%1 ms").arg(longestGap));
-    return 0;
+                QString("%1 ms").arg(longestGap), ran);
+    return bench::exitCode();
 }

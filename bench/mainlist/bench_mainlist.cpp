@@ -352,25 +352,28 @@ int main(int argc, char* argv[])
                 goalMemoryMb > 0 ? qPrintable(QString(", peak under %1 MB").arg(goalMemoryMb))
                                  : "");
     const QString what = QString("add %1 %2 clips").arg(count).arg(kind);
+    // Every figure is of the list the import made: a clip that failed or a row missing is a
+    // list not measured.
+    const bool ran = rows == count && failures == 0;
     const QByteArray importGoal = QString("%1 (s / %2 s)").arg(what).arg(goalSeconds).toUtf8();
     bench::goal(importGoal.constData(), importMs / 1000.0 / goalSeconds, 1.0, true,
-                QString("%1 s").arg(importMs / 1000.0, 0, 'f', 2));
+                QString("%1 s").arg(importMs / 1000.0, 0, 'f', 2), ran);
     const QByteArray stallGoal =
         QString("%1, longest UI stall (ms / %2 ms)").arg(what).arg(goalStallMs).toUtf8();
     bench::goal(stallGoal.constData(), importStall / goalStallMs, 1.0, true,
-                QString("%1 ms").arg(importStall));
+                QString("%1 ms").arg(importStall), ran);
     if (goalMemoryMb > 0) {
         const QByteArray memoryGoal =
             QString("%1, peak memory (MB / %2 MB)").arg(what).arg(goalMemoryMb).toUtf8();
         bench::goal(memoryGoal.constData(), peakMb / goalMemoryMb, 1.0, true,
-                    QString("%1 MB").arg(peakMb, 0, 'f', 0));
+                    QString("%1 MB").arg(peakMb, 0, 'f', 0), ran);
     }
     bench::goal("list, longest stall of the later steps (ms / 100 ms)", g_longestStall / 100.0, 1.0,
-                true, QString("%1 ms").arg(g_longestStall));
+                true, QString("%1 ms").arg(g_longestStall), ran);
     bench::goal("band over the rows (s per 1000 rows / 0.2 s)",
                 bandMs / 1000.0 * 1000.0 / qMax(1, rows) / 0.2, 1.0, true,
-                QString("%1 ms for %2 rows").arg(bandMs).arg(rows));
+                QString("%1 ms for %2 rows").arg(bandMs).arg(rows), ran);
     bench::goal("list memory (MB kept per item / 1 MB)", memoryPerItem, 1.0, true,
-                QString("%1 MB").arg(memoryPerItem, 0, 'f', 2));
-    return 0;
+                QString("%1 MB").arg(memoryPerItem, 0, 'f', 2), ran);
+    return bench::exitCode();
 }

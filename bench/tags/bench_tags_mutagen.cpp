@@ -140,7 +140,7 @@ for r in range(rounds):
 print((time.perf_counter() - start) * 1000.0)
 )";
 
-double libraryRead(const QStringList& files, int rounds)
+double libraryRead(const QStringList& files, int rounds, int* failures)
 {
     QElapsedTimer t;
     t.start();
@@ -151,6 +151,8 @@ double libraryRead(const QStringList& files, int rounds)
             if (f->open(w.c_str()) == 0)
                 for (int i = 0; i < f->fieldCount(); ++i)
                     f->getField(i);
+            else
+                ++*failures;
             DestroyAudioTagFile(f);
         }
     }
@@ -166,7 +168,9 @@ double libraryRewrite(const QStringList& files, int rounds, const QByteArray& co
         for (const QString& path : files) {
             IAudioTagFile* f = CreateAudioTagFile();
             const std::wstring w = path.toStdWString();
-            if (f->open(w.c_str()) == 0) {
+            if (f->open(w.c_str()) != 0) {
+                ++*failures;
+            } else {
                 f->clearAll();
                 f->addField(TagField{-1, TagFieldTitle, TagKindText, int32_t(title.size() * 4),
                                      title.c_str()});
@@ -242,20 +246,27 @@ int main(int argc, char** argv)
         s.open(QIODevice::WriteOnly | QIODevice::Truncate);
         s.write(kMutagen);
     }
+    // Whether every mutagen run ended well: a failed one prints no time.
+    bool mutagenRan = true;
     auto mutagen = [&](const char* mode, const QStringList& list, int times) {
         // The system interpreter, which has python3-mutagen.
         const QString python =
             QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
-        return run(python, QStringList{script, mode, QString::number(times), coverPath} + list)
-            .trimmed()
-            .toDouble();
+        bool ok = false;
+        const double ms =
+            run(python, QStringList{script, mode, QString::number(times), coverPath} + list, &ok)
+                .trimmed()
+                .toDouble();
+        mutagenRan = mutagenRan && ok;
+        return ms;
     };
 
     // Reads: `rounds` passes over every file per measurement; the two sides interleaved,
     // one warm-up each, then three of each.
     std::vector<double> libRead, mutRead;
+    int readFailures = 0;
     for (int i = 0; i < 4; ++i) {
-        const double l = libraryRead(files, rounds);
+        const double l = libraryRead(files, rounds, &readFailures);
         const double m = mutagen("read", files, rounds);
         if (i > 0) {
             libRead.push_back(l);
@@ -303,10 +314,15 @@ int main(int argc, char** argv)
     bench::peer("mutagen (python3-mutagen) reading and rewriting the same tags of the same files "
                 "(fresh copies each run), timed inside python so the interpreter's start is not "
                 "counted; it does not fsync, the library does once per file");
+    // A file the library could not open or save is work it did not do; the warm-up counts
+    // too, being the same work.
+    if (readFailures)
+        std::printf("library reads that failed: %d\n", readFailures);
     bench::goal("tag read (library / mutagen)", lr / mr, 1.0, true,
-                bench::sides(lr, mr, "ms", 1, "library", "mutagen"));
+                bench::sides(lr, mr, "ms", 1, "library", "mutagen"),
+                readFailures == 0 && mutagenRan);
     bench::goal("tag rewrite (library / mutagen)", lw / mw, 1.0, true,
-                bench::sides(lw, mw, "ms", 1, "library", "mutagen"));
+                bench::sides(lw, mw, "ms", 1, "library", "mutagen"), failures == 0 && mutagenRan);
     bench::printLoad();
-    return 0;
+    return bench::exitCode();
 }
