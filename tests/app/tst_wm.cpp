@@ -26,6 +26,8 @@
 #include "QShowCloseDlg.h"
 #include "QShowIsLosslassDlg.h"
 #include "QSubtitleSettingDlg.h"
+#include "QTextStyleDlg.h"
+#include "QUiAnyUtiliy.h"
 #include "QVEPlayerDlg.h"
 #include "QVideoEditTag.h"
 #include "QVideoEditingDlg.h"
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QtMath>
 #include <QtTest>
 
 #include <functional>
@@ -93,6 +96,18 @@ QPoint serverPosition(QWidget* w)
         p = QPoint(r->dst_x, r->dst_y);
     free(r);
     return p;
+}
+
+// The window as the user sees it: where the server has it, in the screen's pixels.
+QRect onScreen(QWidget* w)
+{
+    return QRect(serverPosition(w), w->size() * w->devicePixelRatioF());
+}
+
+// Centred to the pixel, give or take the halving of odd sizes at the screen's ratio.
+bool centredOver(const QRect& inner, const QRect& outer, qreal ratio)
+{
+    return (inner.center() - outer.center()).manhattanLength() <= 2 * qCeil(ratio);
 }
 
 // A field takes typing; Return there is "done typing".
@@ -163,6 +178,10 @@ struct Presses {
 class TestWm : public QObject
 {
     Q_OBJECT
+public:
+    // As the program starts: windows drawn at the screen's scale (twice the pixels at 192 dpi).
+    static void initMain() { QUiAnyUtiliy::QDpiScaleInit(); }
+
 private slots:
     void initTestCase()
     {
@@ -231,10 +250,14 @@ private slots:
         QDir().mkpath(shots);
         dlg.repaint();
         QCoreApplication::processEvents();
-        const QPoint at = serverPosition(&dlg);
+        // The grab takes Qt's coordinates; a scaled desktop's pictures are named apart.
+        const qreal ratio = dlg.devicePixelRatioF();
+        const QPoint at = serverPosition(&dlg) / ratio;
         QVERIFY(QGuiApplication::primaryScreen()
                     ->grabWindow(0, at.x(), at.y(), dlg.width(), dlg.height())
-                    .save(shots + QString("/wm_edit_tab%1.png").arg(tab)));
+                    .save(shots + QString("/wm_edit_tab%1%2.png")
+                                      .arg(tab)
+                                      .arg(ratio > 1 ? QString("@%1x").arg(ratio) : QString())));
         escape(&dlg);
     }
 
@@ -253,21 +276,89 @@ private slots:
         QRect chooser;
         whenModal<QFontDialog>([&chooser](QFontDialog* d) {
             if (QTest::qWaitForWindowExposed(d, TestMedia::childWaitMs(60000)))
-                chooser = QRect(serverPosition(d), d->size());
+                chooser = onScreen(d);
             QTest::keyClick(d, Qt::Key_Escape);
         });
         dlg.onFont();
-        const QRect own(serverPosition(&dlg), dlg.size());
-        qInfo() << "owner" << QRect(serverPosition(&owner), owner.size()) << "dialog" << own
-                << "chooser" << chooser;
+        const QRect own = onScreen(&dlg);
+        qInfo() << "owner" << onScreen(&owner) << "dialog" << own << "chooser" << chooser;
         QVERIFY(!chooser.isNull());
         QVERIFY2(own.contains(chooser.center()) || chooser.contains(own.center()),
                  qPrintable(QString("chooser at %1,%2").arg(chooser.x()).arg(chooser.y())));
     }
 
+    // The watermark text's and the subtitle's "Font" dialogs open centred over the editing
+    // dialog, where the server has both. Each round is a new editing dialog, as a user's first
+    // open of it, shown over a main window away from the screen's middle: the editing dialog
+    // moves over it as it shows, and a window manager (openbox) takes it into its frame while
+    // Qt still reads that move. The style dialog is opened twice from each.
+    void styleDialogOverEditing_data()
+    {
+        QTest::addColumn<bool>("subtitle");
+        QTest::newRow("watermark text") << false;
+        QTest::newRow("subtitle style") << true;
+    }
+    void styleDialogOverEditing()
+    {
+        QFETCH(bool, subtitle);
+        QWidget main;
+        main.setWindowFlags(Qt::FramelessWindowHint);
+        main.resize(918, 648);
+        main.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(60, 40));
+        QVERIFY(showActive(&main));
+        const QString clip = TestMedia::videoWithAudio("mp4", 2);
+        QVERIFY(!clip.isEmpty());
+        for (int round = 0; round < 6; ++round) {
+            // As the list opens it: modal, loading its clip behind the wait dialog.
+            QVideoEditingDlg dlg;
+            dlg.setVideoFile(clip, 320, 240);
+            dlg.isHaveVideo(true);
+            dlg.setWindowModality(Qt::ApplicationModal);
+            dlg.show();
+            QTRY_VERIFY_WITH_TIMEOUT(dlg.isLoaded(), TestMedia::childWaitMs(60000));
+            QVERIFY(showActive(&dlg));
+            // What the dialog places from itself (a list's popup) follows where it is.
+            QTRY_COMPARE_WITH_TIMEOUT(dlg.mapToGlobal(QPoint(0, 0)) * dlg.devicePixelRatioF(),
+                                      serverPosition(&dlg), 20000);
+            for (int open = 0; open < 2; ++open) {
+                // Where the style dialog ends up, once the window manager has it.
+                QRect opened, editing;
+                whenModal<QTextStyleDlg>([&](QTextStyleDlg* d) {
+                    if (QTest::qWaitForWindowExposed(d, TestMedia::childWaitMs(60000)))
+                        (void)QTest::qWaitFor( // the check below says what it found
+                            [&] {
+                                opened = onScreen(d);
+                                editing = onScreen(&dlg);
+                                return centredOver(opened, editing, d->devicePixelRatioF());
+                            },
+                            20000);
+                    QTest::keyClick(d, Qt::Key_Escape);
+                });
+                if (subtitle)
+                    dlg.onSubtitleSetting();
+                else
+                    dlg.onWatermartTextSetting();
+                QVERIFY2(!opened.isNull(), "the dialog did not show");
+                QVERIFY2(centredOver(opened, editing, dlg.devicePixelRatioF()),
+                         qPrintable(QString("round %1, open %2: the dialog at %3,%4 %5x%6 over "
+                                            "the editing dialog at %7,%8 %9x%10")
+                                        .arg(round)
+                                        .arg(open)
+                                        .arg(opened.x())
+                                        .arg(opened.y())
+                                        .arg(opened.width())
+                                        .arg(opened.height())
+                                        .arg(editing.x())
+                                        .arg(editing.y())
+                                        .arg(editing.width())
+                                        .arg(editing.height())));
+            }
+        }
+    }
+
 private:
     // The window manager maps and activates a window in its own time, slower on a busy machine.
-    static bool showActive(QDialog* dlg)
+    static bool showActive(QWidget* dlg)
     {
         dlg->show();
         dlg->raise();
