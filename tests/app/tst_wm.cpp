@@ -13,6 +13,7 @@
 #include "QCaptureSettingDlg.h"
 #include "QCheckedDVDDlg.h"
 #include "QConvertedDlg.h"
+#include "QCustomComboBox.h"
 #include "QDVDLoadSettingDlg.h"
 #include "QDVDPluginsTipDlg.h"
 #include "QEditTipDlg.h"
@@ -23,6 +24,7 @@
 #include "QPlayDlg.h"
 #include "QPreferencesDlg.h"
 #include "QSaveFileDlg.h"
+#include "QSettingDlg.h"
 #include "QShowCloseDlg.h"
 #include "QShowIsLosslassDlg.h"
 #include "QSubtitleSettingDlg.h"
@@ -36,6 +38,8 @@
 #include "QZQBaseButton.h"
 #include "QZQMessageBox.h"
 #include "QZQMessageDlg.h"
+#include "Ui_FormatWidget.h"
+#include "Ui_QSettingDlg.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -43,7 +47,9 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QtMath>
 #include <QtTest>
@@ -115,7 +121,7 @@ bool isField(QWidget* w, QWidget* window)
 {
     for (; w && w != window; w = w->parentWidget())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-            qobject_cast<QComboBox*>(w))
+            qobject_cast<QComboBox*>(w) || qobject_cast<QCustomComboBox*>(w))
             return true;
     return false;
 }
@@ -354,6 +360,92 @@ private slots:
                                         .arg(editing.height())));
             }
         }
+    }
+
+    // A list of the format panel picked from, then Return and keypad Enter: the list has the
+    // keys and keeps them. Before, the keys stayed with the tile's Set button that had them,
+    // and the key pressed it: the panel slid away.
+    void formatListKeepsReturn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Bit Rate picked, Return") << int(Qt::Key_Return);
+        QTest::newRow("Bit Rate picked, keypad Enter") << int(Qt::Key_Enter);
+    }
+    void formatListKeepsReturn()
+    {
+        QFETCH(int, key);
+        std::unique_ptr<FormatWidget> dlg(formatPanel());
+        QVERIFY(showActive(dlg.get()));
+        // The panel opened by the keyboard: Space on the shown tile's Set, which keeps the keys.
+        QWidget* set = nullptr;
+        for (auto* b : dlg->findChildren<QAbstractButton*>("m_btnSet"))
+            if (b->isVisible())
+                set = b;
+        QVERIFY(set);
+        set->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(set, Qt::Key_Space);
+        QTRY_COMPARE(dlg->slideAnimation()->state(), QAbstractAnimation::Stopped);
+        QWidget* panel = dlg->form()->m_settingDlg;
+        QVERIFY(panel->isVisible());
+        QCustomComboBox* list = qobject_cast<QSettingDlg*>(panel)->form()->m_cmbVBitRate;
+        const int picked = list->currentIndex() == 0 ? 1 : 0;
+        QTest::mouseClick(list, Qt::LeftButton);
+        QTRY_VERIFY(list->menu()->isVisible());
+        QTest::keyClick(list->menu(), Qt::Key_Down);
+        while (list->menu()->activeAction() != list->menu()->actions().value(picked))
+            QTest::keyClick(list->menu(), Qt::Key_Down);
+        QTest::keyClick(list->menu(), Qt::Key_Return);
+        QTRY_VERIFY(!list->menu()->isVisible());
+        QCOMPARE(list->currentIndex(), picked);
+        const Qt::KeyboardModifiers mods =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+        QVERIFY2(dlg->slideAnimation()->state() == QAbstractAnimation::Stopped &&
+                     panel->isVisible(),
+                 "the panel slides away");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QCOMPARE(list->currentIndex(), picked);
+        QVERIFY(dlg->isVisible());
+    }
+
+    // A tab of the editing dialog picked by a click or by Space: the bar holds the keys for
+    // it, so a later key picks no other tab (before, the next tab's button had them), and Tab
+    // goes on to the next tab.
+    void editingTabKeepsKeys_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<int>("key");
+        QTest::newRow("clicked, Return") << true << int(Qt::Key_Return);
+        QTest::newRow("clicked, keypad Enter") << true << int(Qt::Key_Enter);
+        QTest::newRow("clicked, Space") << true << int(Qt::Key_Space);
+        QTest::newRow("picked by Space, Space") << false << int(Qt::Key_Space);
+        QTest::newRow("picked by Space, Return") << false << int(Qt::Key_Return);
+    }
+    void editingTabKeepsKeys()
+    {
+        QFETCH(bool, byClick);
+        QFETCH(int, key);
+        QVideoEditingDlg dlg;
+        dlg.isHaveVideo(true);
+        dlg.show();
+        dlg.loadingTimer();
+        QVERIFY(showActive(&dlg));
+        const QList<QZQBaseButton*> tabs = dlg.editTag()->buttons();
+        if (byClick) {
+            QTest::mouseClick(tabs[1], Qt::LeftButton);
+        } else {
+            tabs[1]->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(tabs[1], Qt::Key_Space);
+        }
+        QCOMPARE(dlg.currentTag(), 1);
+        const Qt::KeyboardModifiers mods =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+        QCOMPARE(dlg.currentTag(), 1);
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabs[2]));
+        QCOMPARE(dlg.currentTag(), 1);
     }
 
 private:
