@@ -62,8 +62,8 @@ void QVideoEditTag::onButton()
     m_selected = clicked;
     if (clicked) {
         clicked->setChecked(true);
-        // Disabled with the keys, the button would pass them to the next tab, which a later
-        // Return then pressed: the bar holds them for it, its mark drawn over the button.
+        // A disabled button passes its keys on to the next tab, which a later Return or Space
+        // would press: the bar holds them instead, its mark drawn over the selected tab.
         if (clicked->hasFocus())
             setFocus(Qt::OtherFocusReason);
         KitAccess::markFocusAbove(clicked, this);

@@ -16,8 +16,8 @@ const char kItemRule[] = "QMenu:item{height:%1px;width:%2;}";
 
 QCustomComboBox::QCustomComboBox(QWidget* parent) : QCustomImageWidget(parent)
 {
-    // A click gives it the keys, as to any field: Return then stays here, where it went on to
-    // the button that had them before (a format tile's Set, which slid the panel away).
+    // A field: a click or Tab gives it the keys, so that Return stays here rather than press
+    // the button that last had them (a format tile's Set slides the settings panel away).
     setFocusPolicy(Qt::StrongFocus);
     m_itemDefaultW = width() - 8;
     m_menu = new QMenu(this);

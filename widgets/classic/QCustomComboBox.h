@@ -10,7 +10,7 @@ class QMenu;
 // The drop-down list of the first widget set: a sprite face showing the current
 // item that opens a menu of the items under itself when pressed. A field of its dialog: it
 // takes the focus (a click, Tab), keeps Return and keypad Enter, and opens its menu on Space,
-// F4 and Alt+Down.
+// F4 and Alt+Down or Alt+Up.
 class QCustomComboBox : public QCustomImageWidget
 {
     Q_OBJECT
