@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <QX11Info>
@@ -11,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace NativeWindow
 {
@@ -44,6 +46,69 @@ QPoint frameOrigin(QWidget* widget)
     if (!handle || !widget->window()->testAttribute(Qt::WA_WState_Created))
         return QPoint(0, 0);
     return handle->framePosition();
+}
+
+namespace
+{
+// A point of the X screen in Qt's global coordinates: a screen keeps its origin, and its
+// pixels within it are divided by its ratio, as Qt scales them.
+QPoint fromServerPixels(const QPoint& native, const QScreen* fallback)
+{
+    const QScreen* on = fallback;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        if (QRect(g.topLeft(), g.size() * s->devicePixelRatio()).contains(native)) {
+            on = s;
+            break;
+        }
+    }
+    if (!on)
+        return native;
+    const QPoint origin = on->geometry().topLeft();
+    return origin + (native - origin) / on->devicePixelRatio();
+}
+} // namespace
+
+QPoint placedOrigin(QWidget* widget)
+{
+    if (!widget)
+        return QPoint(0, 0);
+    QWidget* top = widget->window();
+    const QPoint recorded = top->geometry().topLeft();
+    xcb_connection_t* const c = connectionFor(top);
+    if (!c)
+        return recorded;
+    const auto own = xcb_window_t(top->winId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, own, root, 0, 0), nullptr);
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, own), nullptr);
+    QPoint placed = recorded;
+    if (at && size) {
+        placed = fromServerPixels(QPoint(at->dst_x, at->dst_y), top->screen());
+        if (placed != recorded) {
+            // The synthetic notice a window manager sends after moving a window's frame: Qt
+            // takes its place as given, where it asks the server about a real one.
+            xcb_configure_notify_event_t notice{};
+            notice.response_type = XCB_CONFIGURE_NOTIFY;
+            notice.event = own;
+            notice.window = own;
+            notice.above_sibling = XCB_NONE;
+            notice.x = at->dst_x;
+            notice.y = at->dst_y;
+            notice.width = size->width;
+            notice.height = size->height;
+            // The server copies 32 bytes, every event's length; the notice has 28.
+            char event[32] = {};
+            static_assert(sizeof(notice) <= sizeof(event), "an X event is 32 bytes");
+            std::memcpy(event, &notice, sizeof(notice));
+            xcb_send_event(c, false, own, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
+            xcb_flush(c);
+        }
+    }
+    std::free(at);
+    std::free(size);
+    return placed;
 }
 
 bool clientPlacesWindows()

@@ -13,6 +13,17 @@ namespace NativeWindow
 // (0, 0) for a null widget or one whose native window does not exist yet.
 QPoint frameOrigin(QWidget* widget);
 
+// Where the window system has the widget's top-level window now: the top-left corner of the
+// window itself (inside any frame), in Qt's global coordinates, asked of the X server. Qt
+// learns a window's place from the notices that follow a change, and can keep a wrong one: a
+// notice of a move that it reads after a window manager has taken the window into a frame not
+// yet placed gives the frame's first place (openbox, as it maps a window moved just before),
+// and the frame's own move sends the window no notice. Where Qt's record differs, Qt is sent
+// the notice the window manager left out, so that what it places from the window (popups,
+// dialogs over it) follows from the event loop on. Qt's record where the server cannot be
+// asked (no X11, no native window yet); (0, 0) for null.
+QPoint placedOrigin(QWidget* widget);
+
 // False where the window system places windows itself (Wayland): moves and resizes
 // must then be handed to it with startSystemMove / startSystemResize.
 bool clientPlacesWindows();

@@ -61,6 +61,10 @@ if [ -n "$only" ] || [ -n "$except" ]; then
 fi
 # VC_TEST_XML=<folder>: also write each function's result and duration there, to find slow ones.
 # The run's CPU time goes to <folder>/<test>.cpu: on a machine held to a few cores, CPU is what lasts.
+# The X display of --xvfb: 1920x1080 at the server's own dots per inch, or the screen and dots
+# per inch of VC_XVFB_SCREEN (WxHxDepth) and VC_XVFB_DPI (192: twice the pixels, as a scaled
+# desktop has them).
+xvfb_args="-screen 0 ${VC_XVFB_SCREEN:-1920x1080x24}${VC_XVFB_DPI:+ -dpi $VC_XVFB_DPI} -nolisten tcp"
 cpu=
 if [ -n "${VC_TEST_XML:-}" ] && [ "${1#"${VC_BUILD_DIR:-/nonexistent}"/bin/}" != "$1" ]; then
   mkdir -p "$VC_TEST_XML"
@@ -68,7 +72,7 @@ if [ -n "${VC_TEST_XML:-}" ] && [ "${1#"${VC_BUILD_DIR:-/nonexistent}"/bin/}" !=
   cpu="$VC_TEST_XML/$(basename "$root").cpu"
 fi
 if [ -n "$cpu" ]; then
-  [ $xvfb -eq 1 ] && set -- xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$@"
+  [ $xvfb -eq 1 ] && set -- xvfb-run -a -s "$xvfb_args" "$@"
   [ $xvfb -eq 1 ] && export QT_QPA_PLATFORM=xcb || export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
   "$@"
   rc=$?
@@ -77,7 +81,7 @@ if [ -n "$cpu" ]; then
 fi
 if [ $xvfb -eq 1 ]; then
   export QT_QPA_PLATFORM=xcb
-  exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$@"
+  exec xvfb-run -a -s "$xvfb_args" "$@"
 fi
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 exec "$@"

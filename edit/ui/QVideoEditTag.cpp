@@ -1,6 +1,7 @@
 #include "QVideoEditTag.h"
 
 #include "EditUiLog.h"
+#include "KitAccess.h"
 #include "QVEInitCtrlStyle.h"
 #include "QZQBaseButton.h"
 #include "VECommonClass.h"
@@ -56,10 +57,16 @@ void QVideoEditTag::onButton()
     if (m_selected) {
         m_selected->setChecked(false);
         m_selected->setEnabled(true);
+        KitAccess::markFocusAbove(m_selected, m_selected);
     }
     m_selected = clicked;
     if (clicked) {
         clicked->setChecked(true);
+        // A disabled button passes its keys on to the next tab, which a later Return or Space
+        // would press: the bar holds them instead, its mark drawn over the selected tab.
+        if (clicked->hasFocus())
+            setFocus(Qt::OtherFocusReason);
+        KitAccess::markFocusAbove(clicked, this);
         clicked->setEnabled(false);
     }
     const int index = m_buttons.indexOf(clicked);
@@ -67,6 +74,22 @@ void QVideoEditTag::onButton()
     if (index >= 0)
         m_selectedIndex = index;
     emit emitSelectedTag(index);
+}
+
+bool QVideoEditTag::focusNextPrevChild(bool next)
+{
+    if (!hasFocus() || !m_selected)
+        return QWidget::focusNextPrevChild(next);
+    // The keys held for the selected tab go on from its place in the window's Tab order.
+    for (QWidget* w = next ? m_selected->nextInFocusChain() : m_selected->previousInFocusChain();
+         w && w != m_selected; w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (w->window() == window() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isEnabled() && w->isVisible()) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void QVideoEditTag::setSelectedTag(int index)

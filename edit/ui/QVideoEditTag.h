@@ -8,7 +8,9 @@
 class QZQBaseButton;
 
 // The row of tab buttons at the top of the editing dialog. Exactly one button is selected;
-// it is checked and disabled, so clicking it again does nothing. User-interface thread only.
+// it is checked and disabled, so clicking it again does nothing. A selected button that had
+// the keys (clicked, or picked by Space) hands them to the bar, which holds them in its place:
+// Return there presses no tab, and Tab goes on from it. User-interface thread only.
 class QVideoEditTag : public QWidget, public Ui::QVideoEditTag
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ signals:
 
 public slots:
     void onButton();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QZQBaseButton* initButton(const QString& name);

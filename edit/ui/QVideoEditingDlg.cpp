@@ -471,7 +471,9 @@ void QVideoEditingDlg::showEvent(QShowEvent* event)
                 over = w;
     }
     if (over && over != this) {
-        const QRect frame = over->frameGeometry();
+        // Where the server has that window: Qt's record of it can be wrong under a window
+        // manager (NativeWindow::placedOrigin).
+        const QRect frame(NativeWindow::placedOrigin(over), over->size());
         move(frame.center() - QPoint(width() / 2, height() / 2));
     }
     m_loadingTimer->start(100);

@@ -13,6 +13,7 @@
 #include "QCaptureSettingDlg.h"
 #include "QCheckedDVDDlg.h"
 #include "QConvertedDlg.h"
+#include "QCustomComboBox.h"
 #include "QDVDLoadSettingDlg.h"
 #include "QDVDPluginsTipDlg.h"
 #include "QEditTipDlg.h"
@@ -23,9 +24,12 @@
 #include "QPlayDlg.h"
 #include "QPreferencesDlg.h"
 #include "QSaveFileDlg.h"
+#include "QSettingDlg.h"
 #include "QShowCloseDlg.h"
 #include "QShowIsLosslassDlg.h"
 #include "QSubtitleSettingDlg.h"
+#include "QTextStyleDlg.h"
+#include "QUiAnyUtiliy.h"
 #include "QVEPlayerDlg.h"
 #include "QVideoEditTag.h"
 #include "QVideoEditingDlg.h"
@@ -34,6 +38,8 @@
 #include "QZQBaseButton.h"
 #include "QZQMessageBox.h"
 #include "QZQMessageDlg.h"
+#include "Ui_FormatWidget.h"
+#include "Ui_QSettingDlg.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -41,8 +47,11 @@
 #include <QDir>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QPropertyAnimation>
 #include <QScreen>
+#include <QtMath>
 #include <QtTest>
 
 #include <functional>
@@ -95,12 +104,24 @@ QPoint serverPosition(QWidget* w)
     return p;
 }
 
+// The window as the user sees it: where the server has it, in the screen's pixels.
+QRect onScreen(QWidget* w)
+{
+    return QRect(serverPosition(w), w->size() * w->devicePixelRatioF());
+}
+
+// Centred to the pixel, give or take the halving of odd sizes at the screen's ratio.
+bool centredOver(const QRect& inner, const QRect& outer, qreal ratio)
+{
+    return (inner.center() - outer.center()).manhattanLength() <= 2 * qCeil(ratio);
+}
+
 // A field takes typing; Return there is "done typing".
 bool isField(QWidget* w, QWidget* window)
 {
     for (; w && w != window; w = w->parentWidget())
         if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-            qobject_cast<QComboBox*>(w))
+            qobject_cast<QComboBox*>(w) || qobject_cast<QCustomComboBox*>(w))
             return true;
     return false;
 }
@@ -163,6 +184,10 @@ struct Presses {
 class TestWm : public QObject
 {
     Q_OBJECT
+public:
+    // As the program starts: windows drawn at the screen's scale (twice the pixels at 192 dpi).
+    static void initMain() { QUiAnyUtiliy::QDpiScaleInit(); }
+
 private slots:
     void initTestCase()
     {
@@ -231,10 +256,14 @@ private slots:
         QDir().mkpath(shots);
         dlg.repaint();
         QCoreApplication::processEvents();
-        const QPoint at = serverPosition(&dlg);
+        // The grab takes Qt's coordinates; a scaled desktop's pictures are named apart.
+        const qreal ratio = dlg.devicePixelRatioF();
+        const QPoint at = serverPosition(&dlg) / ratio;
         QVERIFY(QGuiApplication::primaryScreen()
                     ->grabWindow(0, at.x(), at.y(), dlg.width(), dlg.height())
-                    .save(shots + QString("/wm_edit_tab%1.png").arg(tab)));
+                    .save(shots + QString("/wm_edit_tab%1%2.png")
+                                      .arg(tab)
+                                      .arg(ratio > 1 ? QString("@%1x").arg(ratio) : QString())));
         escape(&dlg);
     }
 
@@ -253,21 +282,175 @@ private slots:
         QRect chooser;
         whenModal<QFontDialog>([&chooser](QFontDialog* d) {
             if (QTest::qWaitForWindowExposed(d, TestMedia::childWaitMs(60000)))
-                chooser = QRect(serverPosition(d), d->size());
+                chooser = onScreen(d);
             QTest::keyClick(d, Qt::Key_Escape);
         });
         dlg.onFont();
-        const QRect own(serverPosition(&dlg), dlg.size());
-        qInfo() << "owner" << QRect(serverPosition(&owner), owner.size()) << "dialog" << own
-                << "chooser" << chooser;
+        const QRect own = onScreen(&dlg);
+        qInfo() << "owner" << onScreen(&owner) << "dialog" << own << "chooser" << chooser;
         QVERIFY(!chooser.isNull());
         QVERIFY2(own.contains(chooser.center()) || chooser.contains(own.center()),
                  qPrintable(QString("chooser at %1,%2").arg(chooser.x()).arg(chooser.y())));
     }
 
+    // The watermark text's and the subtitle's "Font" dialogs open centred over the editing
+    // dialog, where the server has both. Each round is a new editing dialog, as a user's first
+    // open of it, shown over a main window away from the screen's middle: the editing dialog
+    // moves over it as it shows, and a window manager (openbox) takes it into its frame while
+    // Qt still reads that move. The style dialog is opened twice from each.
+    void styleDialogOverEditing_data()
+    {
+        QTest::addColumn<bool>("subtitle");
+        QTest::newRow("watermark text") << false;
+        QTest::newRow("subtitle style") << true;
+    }
+    void styleDialogOverEditing()
+    {
+        QFETCH(bool, subtitle);
+        QWidget main;
+        main.setWindowFlags(Qt::FramelessWindowHint);
+        main.resize(918, 648);
+        main.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(60, 40));
+        QVERIFY(showActive(&main));
+        const QString clip = TestMedia::videoWithAudio("mp4", 2);
+        QVERIFY(!clip.isEmpty());
+        for (int round = 0; round < 6; ++round) {
+            // As the list opens it: modal, loading its clip behind the wait dialog.
+            QVideoEditingDlg dlg;
+            dlg.setVideoFile(clip, 320, 240);
+            dlg.isHaveVideo(true);
+            dlg.setWindowModality(Qt::ApplicationModal);
+            dlg.show();
+            QTRY_VERIFY_WITH_TIMEOUT(dlg.isLoaded(), TestMedia::childWaitMs(60000));
+            QVERIFY(showActive(&dlg));
+            // What the dialog places from itself (a list's popup) follows where it is.
+            QTRY_COMPARE_WITH_TIMEOUT(dlg.mapToGlobal(QPoint(0, 0)) * dlg.devicePixelRatioF(),
+                                      serverPosition(&dlg), 20000);
+            for (int open = 0; open < 2; ++open) {
+                // Where the style dialog ends up, once the window manager has it.
+                QRect opened, editing;
+                whenModal<QTextStyleDlg>([&](QTextStyleDlg* d) {
+                    if (QTest::qWaitForWindowExposed(d, TestMedia::childWaitMs(60000)))
+                        (void)QTest::qWaitFor( // the check below says what it found
+                            [&] {
+                                opened = onScreen(d);
+                                editing = onScreen(&dlg);
+                                return centredOver(opened, editing, d->devicePixelRatioF());
+                            },
+                            20000);
+                    QTest::keyClick(d, Qt::Key_Escape);
+                });
+                if (subtitle)
+                    dlg.onSubtitleSetting();
+                else
+                    dlg.onWatermartTextSetting();
+                QVERIFY2(!opened.isNull(), "the dialog did not show");
+                QVERIFY2(centredOver(opened, editing, dlg.devicePixelRatioF()),
+                         qPrintable(QString("round %1, open %2: the dialog at %3,%4 %5x%6 over "
+                                            "the editing dialog at %7,%8 %9x%10")
+                                        .arg(round)
+                                        .arg(open)
+                                        .arg(opened.x())
+                                        .arg(opened.y())
+                                        .arg(opened.width())
+                                        .arg(opened.height())
+                                        .arg(editing.x())
+                                        .arg(editing.y())
+                                        .arg(editing.width())
+                                        .arg(editing.height())));
+            }
+        }
+    }
+
+    // A list of the format panel picked from, then Return and keypad Enter: the list has the
+    // keys and keeps them. Before, the keys stayed with the tile's Set button that had them,
+    // and the key pressed it: the panel slid away.
+    void formatListKeepsReturn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Bit Rate picked, Return") << int(Qt::Key_Return);
+        QTest::newRow("Bit Rate picked, keypad Enter") << int(Qt::Key_Enter);
+    }
+    void formatListKeepsReturn()
+    {
+        QFETCH(int, key);
+        std::unique_ptr<FormatWidget> dlg(formatPanel());
+        QVERIFY(showActive(dlg.get()));
+        // The panel opened by the keyboard: Space on the shown tile's Set, which keeps the keys.
+        QWidget* set = nullptr;
+        for (auto* b : dlg->findChildren<QAbstractButton*>("m_btnSet"))
+            if (b->isVisible())
+                set = b;
+        QVERIFY(set);
+        set->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(set, Qt::Key_Space);
+        QTRY_COMPARE(dlg->slideAnimation()->state(), QAbstractAnimation::Stopped);
+        QWidget* panel = dlg->form()->m_settingDlg;
+        QVERIFY(panel->isVisible());
+        QCustomComboBox* list = qobject_cast<QSettingDlg*>(panel)->form()->m_cmbVBitRate;
+        const int picked = list->currentIndex() == 0 ? 1 : 0;
+        QTest::mouseClick(list, Qt::LeftButton);
+        QTRY_VERIFY(list->menu()->isVisible());
+        QTest::keyClick(list->menu(), Qt::Key_Down);
+        while (list->menu()->activeAction() != list->menu()->actions().value(picked))
+            QTest::keyClick(list->menu(), Qt::Key_Down);
+        QTest::keyClick(list->menu(), Qt::Key_Return);
+        QTRY_VERIFY(!list->menu()->isVisible());
+        QCOMPARE(list->currentIndex(), picked);
+        const Qt::KeyboardModifiers mods =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+        QVERIFY2(dlg->slideAnimation()->state() == QAbstractAnimation::Stopped &&
+                     panel->isVisible(),
+                 "the panel slides away");
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        QCOMPARE(list->currentIndex(), picked);
+        QVERIFY(dlg->isVisible());
+    }
+
+    // A tab of the editing dialog picked by a click or by Space: the bar holds the keys for
+    // it, so a later key picks no other tab (before, the next tab's button had them), and Tab
+    // goes on to the next tab.
+    void editingTabKeepsKeys_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<int>("key");
+        QTest::newRow("clicked, Return") << true << int(Qt::Key_Return);
+        QTest::newRow("clicked, keypad Enter") << true << int(Qt::Key_Enter);
+        QTest::newRow("clicked, Space") << true << int(Qt::Key_Space);
+        QTest::newRow("picked by Space, Space") << false << int(Qt::Key_Space);
+        QTest::newRow("picked by Space, Return") << false << int(Qt::Key_Return);
+    }
+    void editingTabKeepsKeys()
+    {
+        QFETCH(bool, byClick);
+        QFETCH(int, key);
+        QVideoEditingDlg dlg;
+        dlg.isHaveVideo(true);
+        dlg.show();
+        dlg.loadingTimer();
+        QVERIFY(showActive(&dlg));
+        const QList<QZQBaseButton*> tabs = dlg.editTag()->buttons();
+        if (byClick) {
+            QTest::mouseClick(tabs[1], Qt::LeftButton);
+        } else {
+            tabs[1]->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(tabs[1], Qt::Key_Space);
+        }
+        QCOMPARE(dlg.currentTag(), 1);
+        const Qt::KeyboardModifiers mods =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+        QCOMPARE(dlg.currentTag(), 1);
+        QVERIFY(dlg.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabs[2]));
+        QCOMPARE(dlg.currentTag(), 1);
+    }
+
 private:
     // The window manager maps and activates a window in its own time, slower on a busy machine.
-    static bool showActive(QDialog* dlg)
+    static bool showActive(QWidget* dlg)
     {
         dlg->show();
         dlg->raise();

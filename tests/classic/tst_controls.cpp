@@ -8,8 +8,10 @@
 #include <QTextImageButton.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +35,8 @@ private slots:
     void comboItems();
     void comboPicking();
     void comboMenuStyle();
+    void comboKeys_data();
+    void comboKeys();
     void checkButton();
     void checkButtonPainting();
     void imageButtonFrames();
@@ -339,6 +343,69 @@ void TestControls::comboMenuStyle()
     box.addItem("d");
     QCOMPARE(box.menu()->styleSheet(), fixed);
     QCOMPARE(box.menu()->font().pixelSize(), 8);
+}
+
+namespace
+{
+// A dialog's stand-in that counts the keys its child leaves to it (not the modifiers, which
+// Qt Test presses first).
+struct KeyCountingParent : QWidget {
+    int keys = 0;
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() != Qt::Key_Alt && e->key() != Qt::Key_Shift && e->key() != Qt::Key_Control)
+            ++keys;
+        e->accept();
+    }
+};
+} // namespace
+
+// The list is a field: a click gives it the keys; Return and keypad Enter stay with it (they
+// went on to the dialog's buttons), and the keys of a list open its menu.
+void TestControls::comboKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("passedOn");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false
+                                  << false;
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true << false;
+    QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier) << true << false;
+    QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier) << true << false;
+    QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << false << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << true;
+}
+
+void TestControls::comboKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    QFETCH(bool, passedOn);
+    KeyCountingParent parent;
+    parent.resize(200, 100);
+    auto* box = new QCustomComboBox(&parent);
+    box->setGeometry(10, 10, 120, 22);
+    box->addItems({"a", "b"});
+    auto* other = new QPushButton(&parent);
+    other->setGeometry(10, 50, 80, 24);
+    parent.show();
+    parent.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&parent));
+    other->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->menu()->isVisible());
+    QVERIFY(box->hasFocus());
+    box->menu()->hide();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::processEvents();
+    QCOMPARE(box->menu()->isVisible(), opens);
+    QCOMPARE(parent.keys, passedOn ? 1 : 0);
+    QCOMPARE(box->currentIndex(), 0);
+    box->menu()->hide();
 }
 
 void TestControls::checkButton()

@@ -22,6 +22,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstring>
+
 using namespace KitTestImages;
 namespace G = QBaseDrawGeometry;
 
@@ -102,6 +104,7 @@ private slots:
     void nativeOriginOfUncreatedWindow();
     void fadeClosesWindow();
     void reclaimsActivationPassedToGoneDialog();
+    void wrongRecordOfPlacePutRight();
 };
 
 void TestWindow::hitTest_data()
@@ -741,6 +744,59 @@ void TestWindow::reclaimsActivationPassedToGoneDialog()
     QCoreApplication::processEvents();
     QCOMPARE(seen.count, 2);
     QCoreApplication::instance()->removeNativeEventFilter(&seen);
+}
+
+namespace
+{
+// The notice a window manager sends after moving a window's frame, naming `native` as the
+// window's place: Qt takes it as given.
+void noticeOfPlace(QWidget* window, QPoint native)
+{
+    xcb_connection_t* const c = QX11Info::connection();
+    xcb_configure_notify_event_t notice{};
+    notice.response_type = XCB_CONFIGURE_NOTIFY;
+    notice.event = notice.window = xcb_window_t(window->winId());
+    notice.x = int16_t(native.x());
+    notice.y = int16_t(native.y());
+    notice.width = uint16_t(window->width());
+    notice.height = uint16_t(window->height());
+    char event[32] = {};
+    std::memcpy(event, &notice, sizeof(notice));
+    xcb_send_event(c, false, notice.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
+    xcb_flush(c);
+}
+} // namespace
+
+// Qt keeps a window's place from the window system's notices, and a notice of a place the
+// window is not at (as a window manager's framing can leave Qt with) makes its record wrong:
+// what maps from the window follows the record. Asked of the server, the place is where the
+// window is, and the record is put right; a framed window asks on each activation.
+void TestWindow::wrongRecordOfPlacePutRight()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display");
+    const int waitMs = TestMedia::childWaitMs(60000);
+    const int noticeMs = 20000; // one notice through the server, on a busy machine
+    QCOMPARE(NativeWindow::placedOrigin(nullptr), QPoint(0, 0));
+    QZQDialog dlg;
+    dlg.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    const QPoint place(230, 170);
+    QCOMPARE(NativeWindow::placedOrigin(&dlg), dlg.pos()); // no native window yet
+    dlg.setGeometry(QRect(place, QSize(300, 200)));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg, waitMs));
+    QCOMPARE(NativeWindow::placedOrigin(&dlg), place);
+
+    noticeOfPlace(&dlg, QPoint(0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.mapToGlobal(QPoint(0, 0)), QPoint(0, 0), noticeMs);
+    QCOMPARE(NativeWindow::placedOrigin(&dlg), place);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.mapToGlobal(QPoint(0, 0)), place, noticeMs);
+
+    noticeOfPlace(&dlg, QPoint(0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.pos(), QPoint(0, 0), noticeMs);
+    QEvent activated(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&dlg, &activated);
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.pos(), place, noticeMs);
 }
 
 QTEST_MAIN(TestWindow)

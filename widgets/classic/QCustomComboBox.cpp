@@ -1,9 +1,13 @@
 #include "QCustomComboBox.h"
 
+#include "KitAccess.h"
+
 #include <QAction>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 
 namespace
 {
@@ -12,6 +16,9 @@ const char kItemRule[] = "QMenu:item{height:%1px;width:%2;}";
 
 QCustomComboBox::QCustomComboBox(QWidget* parent) : QCustomImageWidget(parent)
 {
+    // A field: a click or Tab gives it the keys, so that Return stays here rather than press
+    // the button that last had them (a format tile's Set slides the settings panel away).
+    setFocusPolicy(Qt::StrongFocus);
     m_itemDefaultW = width() - 8;
     m_menu = new QMenu(this);
     connect(this, &QCustomComboBox::emitShowItemMenu, this, &QCustomComboBox::ShowItemMenu,
@@ -221,4 +228,47 @@ void QCustomComboBox::enterEvent(QEvent* e)
 void QCustomComboBox::leaveEvent(QEvent* e)
 {
     QCustomImageWidget::leaveEvent(e);
+}
+
+void QCustomComboBox::keyPressEvent(QKeyEvent* e)
+{
+    const bool alt = e->modifiers() & Qt::AltModifier;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return; // kept, as a field keeps it
+    case Qt::Key_Space:
+    case Qt::Key_F4:
+        ShowItemMenu();
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (alt) {
+            ShowItemMenu();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QCustomImageWidget::keyPressEvent(e);
+}
+
+void QCustomComboBox::focusInEvent(QFocusEvent* e)
+{
+    QCustomImageWidget::focusInEvent(e);
+    update();
+}
+
+void QCustomComboBox::focusOutEvent(QFocusEvent* e)
+{
+    QCustomImageWidget::focusOutEvent(e);
+    update();
+}
+
+void QCustomComboBox::paintEvent(QPaintEvent* e)
+{
+    QCustomImageWidget::paintEvent(e);
+    QPainter painter(this);
+    KitAccess::drawFocus(painter, this);
 }

@@ -8,7 +8,9 @@ class QAction;
 class QMenu;
 
 // The drop-down list of the first widget set: a sprite face showing the current
-// item that opens a menu of the items under itself when pressed.
+// item that opens a menu of the items under itself when pressed. A field of its dialog: it
+// takes the focus (a click, Tab), keeps Return and keypad Enter, and opens its menu on Space,
+// F4 and Alt+Down or Alt+Up.
 class QCustomComboBox : public QCustomImageWidget
 {
     Q_OBJECT
@@ -65,6 +67,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void enterEvent(QEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void applyMenuFont();

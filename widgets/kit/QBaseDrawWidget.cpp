@@ -298,6 +298,10 @@ bool QBaseDrawWidget::isChildUnderPointerForeign(const QPoint& local) const
 
 bool QBaseDrawWidget::event(QEvent* e)
 {
+    // Activated once the window manager has placed the window: Qt's record of its place is
+    // checked then, for what the window places from it later (popups, dialogs over it).
+    if (e->type() == QEvent::WindowActivate && d->drawWidget && d->drawWidget->isWindow())
+        NativeWindow::placedOrigin(d->drawWidget);
     if (!d->drawWidget || d->type == ChildWidget || e->type() != QEvent::HoverMove)
         return false;
     if (d->dragging || d->maximised || (d->stretchPolicy & 3) == 0)
@@ -549,11 +553,18 @@ void QBaseDrawWidget::placeBeforeFirstShow()
         (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const bool overOwner = owner && owner->isVisible();
+    // The owner where the server has it: Qt's record of a window that a window manager has
+    // just taken into its frame can be wrong (NativeWindow::placedOrigin).
+    const QRect ownerRect =
+        overOwner ? QRect(NativeWindow::placedOrigin(owner), owner->size()) : QRect();
+    QScreen* screen = overOwner ? QGuiApplication::screenAt(ownerRect.center()) : nullptr;
+    if (!screen)
+        screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : available;
+    const QRect over = overOwner ? ownerRect : available;
     QPoint at = QBaseDrawGeometry::centred(over, w->size());
     // Kept on the owner's screen, its top-left corner first.
     at.setX(qMax(available.left(), qMin(at.x(), available.right() + 1 - w->width())));
