@@ -283,11 +283,14 @@ void TestPreview::dragsReachTheModel()
     QVERIFY(qAbs(frame->geometry().right() - video.center().x()) <= 3);
     // The preview shows the cropped picture: red all over.
     QTRY_VERIFY_WITH_TIMEOUT(near(centreOf(f.previewWindow()), Qt::red, 24), 30000);
-    // The original keeps the whole picture: green in its top-right quarter.
+    // The original keeps the whole picture: green in its top-right quarter. The player hands
+    // the original over after the edited picture of the same step, and this window got its
+    // first picture from the drag, so it may come a moment after the preview's.
     const QRect ov = f.originalWindow()->getVideoElementRect();
-    QVERIFY(
+    QTRY_VERIFY_WITH_TIMEOUT(
         near(f.originalWindow()->grab(ov).toImage().pixelColor(ov.width() * 3 / 4, ov.height() / 4),
-             Qt::green, 24));
+             Qt::green, 24),
+        30000);
     keep(rig.host, "preview-adjust-cropped");
 
     // The text watermark "QV" dragged to the bottom right of the preview.
