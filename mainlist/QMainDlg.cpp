@@ -945,9 +945,14 @@ void QMainDlg::driverEnded(int driver)
     m_bConverting = false;
     emit emitIsStartConverter(false);
     m_convertBarManager->ContainerIsEmpty();
-    showConvertFailures();
-    showTagWriteFailures();
-    showConvertNotices();
+    showListed(m_convertFailures, QObject::tr("These items could not be converted:"),
+               QZQMessageBox::Error);
+    showListed(m_tagWriteFailures,
+               QObject::tr("These files were converted, but their tags could not be written:"),
+               QZQMessageBox::Warning);
+    showListed(m_convertNotices,
+               QObject::tr("These files were converted from what their sources hold:"),
+               QZQMessageBox::Warning);
     if (m_pendingItems.isEmpty() && !stopped)
         runFinishAction();
 }
@@ -961,36 +966,13 @@ void QMainDlg::runFinishAction()
         ZqCommonInterface::sleepComputer();
 }
 
-void QMainDlg::showConvertFailures()
+void QMainDlg::showListed(QStringList& lines, const QString& heading, int icon)
 {
-    if (m_convertFailures.isEmpty())
+    if (lines.isEmpty())
         return;
-    const QString items = m_convertFailures.join("\n");
-    m_convertFailures.clear();
-    showMessage(QObject::tr("These items could not be converted:\n%1").arg(items),
-                QZQMessageBox::Error);
-}
-
-void QMainDlg::showTagWriteFailures()
-{
-    if (m_tagWriteFailures.isEmpty())
-        return;
-    const QString files = m_tagWriteFailures.join("\n");
-    m_tagWriteFailures.clear();
-    showMessage(QObject::tr("These files were converted, but their tags could not be written:\n%1")
-                    .arg(files),
-                QZQMessageBox::Warning);
-}
-
-void QMainDlg::showConvertNotices()
-{
-    if (m_convertNotices.isEmpty())
-        return;
-    const QString files = m_convertNotices.join("\n");
-    m_convertNotices.clear();
-    showMessage(
-        QObject::tr("These files were converted from what their sources hold:\n%1").arg(files),
-        QZQMessageBox::Warning);
+    const QString text = heading + "\n" + lines.join("\n");
+    lines.clear();
+    showMessage(text, icon);
 }
 
 void QMainDlg::MergerFinished(bool success)

@@ -172,9 +172,8 @@ private:
     void itemEnded(ZqVideoConvertItem* item, bool success);
     void driverEnded(int driver);
     void runFinishAction();
-    void showTagWriteFailures();
-    void showConvertNotices();
-    void showConvertFailures();
+    // `heading` over `lines`, one a line, in a message box; `lines` emptied. Nothing when empty.
+    void showListed(QStringList& lines, const QString& heading, int icon);
     void showPreviewOf(ZqVideoConvertItem* item);
     void navigatePreview(bool next);
     void queueConvertItem(ZqVideoConvertItem* item);

@@ -1472,10 +1472,10 @@ private slots:
                 QVERIFY(dead.waitForFinished(TestMedia::childWaitMs(60000)));
             }
         }
+        // The next start: the program names its temporary folder.
+        QCOMPARE(wyc_global_set_temp_dir(QFile::encodeName(tmp.path()).constData()), 1);
         const QByteArray tmpDir = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        wyc_global_init(1, 1); // the next start
-        qputenv("TMPDIR", tmpDir);
+        wyc_global_set_temp_dir(tmpDir.isEmpty() ? "/tmp" : tmpDir.constData());
         const QStringList left =
             dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         running.kill();

@@ -115,8 +115,6 @@ extern "C" {
 WYC_API int wyc_global_init(int /*mode*/, int /*flags*/)
 {
     ensureInit();
-    // What a run of the program that died left in the temporary folder goes at the next start.
-    disc::clearStaleDiscFolders(tempDir());
     return 1;
 }
 
@@ -128,6 +126,8 @@ WYC_API int wyc_global_set_temp_dir(const char* dir)
         std::lock_guard<std::mutex> lock(g_mutex);
         g_tempDir = dir;
     }
+    // Set once at start: what a run of the program that died left there goes now. Cleared here
+    // rather than at init, which comes first and would look in a folder the program never uses.
     disc::clearStaleDiscFolders(dir);
     return 1;
 }
