@@ -98,6 +98,13 @@ QString sha1(const QByteArray& b)
     return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex());
 }
 
+// A picture as tagread.py shows it.
+QJsonObject picture(int type, const char* mime, const char* desc, const QByteArray& data)
+{
+    return QJsonObject{
+        {"type", type}, {"mime", mime}, {"desc", desc}, {"len", data.size()}, {"sha1", sha1(data)}};
+}
+
 int pictureFields(const QString& path)
 {
     int n = 0;
@@ -184,6 +191,8 @@ void TstTagPictures::otherPicturesKept()
         QCOMPARE(pictureFields(path), 1);
     }
     QCOMPARE(decodedMd5(path), md5);
+    if (path.endsWith(".flac")) // the metadata chain ends at its last block
+        QCOMPARE(TestMedia::run("flac", {"-t", "-s", path}).exitCode, 0);
     // Without a picture in the model its front cover goes; the back cover stays, and being
     // the only picture now, it is the one the model reads.
     QCOMPARE(writeLikeConverter(path, {{0, "Title", {}}}), 0);
@@ -200,41 +209,22 @@ void TstTagPictures::id3v2PictureLayouts_data()
     QTest::addColumn<QJsonArray>("others"); // what stays beside the model's front cover
     const QByteArray front = readAll(frontCover()), back = readAll(backCover());
     const QByteArray webp = QByteArray("RIFF\x20\0\0\0WEBPVP8 ", 16) + QByteArray(20, 7);
-    auto picture = [](int type, const char* mime, const char* desc, const QByteArray& data) {
-        return QJsonObject{{"type", type},
-                           {"mime", mime},
-                           {"desc", desc},
-                           {"len", data.size()},
-                           {"sha1", sha1(data)}};
-    };
     const QJsonObject backAfter = picture(4, "image/png", "Back", back);
     QTest::newRow("v2.2 PIC frames, kept as APIC")
         << id3Tag(2, 0,
                   id3Frame(2, "PIC", QByteArray("\0JPG\x03\0", 6) + front) +
-                      id3Frame(2, "PIC",
-                               QByteArray("\0PNG\x04"
-                                          "Back\0",
-                                          10) +
-                                   back))
+                      id3Frame(2, "PIC", QByteArray("\0PNG\4Back\0", 10) + back))
         << QJsonArray{backAfter};
     QTest::newRow("v2.3, the back cover first")
         << id3Tag(3, 0,
-                  id3Frame(3, "APIC",
-                           QByteArray("\0image/png\0\x04"
-                                      "Back\0",
-                                      17) +
-                               back) +
+                  id3Frame(3, "APIC", QByteArray("\0image/png\0\4Back\0", 17) + back) +
                       id3Frame(3, "APIC", QByteArray("\0image/jpeg\0\x03\0", 14) + front))
         << QJsonArray{backAfter};
     // A picture of a type the writers do not know is no picture the model can carry.
     QTest::newRow("v2.3, a WebP front cover before the PNG back cover")
         << id3Tag(3, 0,
                   id3Frame(3, "APIC", QByteArray("\0image/webp\0\x03\0", 14) + webp) +
-                      id3Frame(3, "APIC",
-                               QByteArray("\0image/png\0\x04"
-                                          "Back\0",
-                                          17) +
-                                   back))
+                      id3Frame(3, "APIC", QByteArray("\0image/png\0\4Back\0", 17) + back))
         << QJsonArray{picture(3, "image/webp", "", webp), backAfter};
 }
 
@@ -245,12 +235,7 @@ void TstTagPictures::id3v2PictureLayouts()
     const QString path = TestMedia::scratchDir("tags") + "/layout.mp3";
     QVERIFY(writeAll(path, tag + mp3Audio()));
     QCOMPARE(pictures(path).size(), 2);
-    const QByteArray model = converterTags()[8].picture;
-    others.prepend(QJsonObject{{"type", 3},
-                               {"mime", "image/jpeg"},
-                               {"desc", "e"},
-                               {"len", model.size()},
-                               {"sha1", sha1(model)}});
+    others.prepend(picture(3, "image/jpeg", "e", converterTags()[8].picture));
     QCOMPARE(writeLikeConverter(path, converterTags()), 0);
     const QJsonArray after = pictures(path);
     QVERIFY2(after == others, QJsonDocument(after).toJson() + QJsonDocument(others).toJson());
