@@ -162,11 +162,14 @@ bool utf16Strings(int enc, const unsigned char* p, size_t n, size_t count, TagIo
             encoding = TagTextUtf16BE, b += 2;
         else if (enc == 1 && len >= 2 && b[0] == 0xFF && b[1] == 0xFE)
             b += 2;
-        CTagFieldList one(1);
-        if (one.addText(0, 0, encoding, b, bytes.size() - size_t(b - bytes.data())) != 0)
-            return false;
-        const std::optional<std::string> text =
-            CTagFieldList::encodeField(one.get(0), TagTextUtf16LE);
+        // An empty string (a picture without description) is no text for a list to hold.
+        std::optional<std::string> text = std::string();
+        if (encoding == TagTextUtf16LE || encoding == TagTextUtf16BE ? b[0] || b[1] : b[0]) {
+            CTagFieldList one(1);
+            if (one.addText(0, 0, encoding, b, bytes.size() - size_t(b - bytes.data())) != 0)
+                return false;
+            text = CTagFieldList::encodeField(one.get(0), TagTextUtf16LE);
+        }
         if (!text)
             return false;
         if (k > 0)

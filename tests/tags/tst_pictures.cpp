@@ -12,50 +12,6 @@ using namespace TagTest;
 namespace
 {
 
-QString frontCover()
-{
-    return TestMedia::fixture("pics_front.jpg", {"-f", "lavfi", "-i", "testsrc2=size=160x120",
-                                                 "-frames:v", "1", "-q:v", "10"});
-}
-
-QString backCover()
-{
-    return TestMedia::fixture("pics_back.png",
-                              {"-f", "lavfi", "-i", "smptebars=size=96x64", "-frames:v", "1"});
-}
-
-// ffmpeg writes attached pictures as covers of the types their comments name.
-QStringList withCovers(const QStringList& audio)
-{
-    return QStringList{"-f",
-                       "lavfi",
-                       "-i",
-                       "sine=duration=2",
-                       "-i",
-                       frontCover(),
-                       "-i",
-                       backCover(),
-                       "-map",
-                       "0",
-                       "-map",
-                       "1",
-                       "-map",
-                       "2",
-                       "-c:v",
-                       "copy",
-                       "-disposition:v",
-                       "attached_pic",
-                       "-metadata:s:v:0",
-                       "comment=Cover (front)",
-                       "-metadata:s:v:1",
-                       "comment=Cover (back)",
-                       "-metadata:s:v:1",
-                       "title=Back",
-                       "-metadata",
-                       "title=Old"} +
-           audio;
-}
-
 // Where ffmpeg writes no pictures (Ogg Vorbis, ASF), mutagen adds them to a plain file.
 QString coversByMutagen(const QString& plain, const QString& name)
 {
@@ -83,7 +39,7 @@ QString coversByMutagen(const QString& plain, const QString& name)
                   "        blocks.append(base64.b64encode(p.write()).decode())\n"
                   "    f['metadata_block_picture'] = blocks\n"
                   "f.save()\n",
-                  {aside, frontCover(), backCover()});
+                  {aside, TestMedia::frontCover(), TestMedia::backCover()});
         return mutagenRead(aside, "pictures").array().size() == 2;
     });
 }
@@ -129,7 +85,7 @@ private slots:
 
 void TstTagPictures::initTestCase()
 {
-    QVERIFY(!frontCover().isEmpty() && !backCover().isEmpty());
+    QVERIFY(!TestMedia::frontCover().isEmpty() && !TestMedia::backCover().isEmpty());
 }
 
 void TstTagPictures::otherPicturesKept_data()
@@ -141,16 +97,19 @@ void TstTagPictures::otherPicturesKept_data()
     const QJsonObject apic{{"type", 3}, {"mime", "image/jpeg"}, {"desc", "e"}};
     const QJsonObject block{
         {"type", 3}, {"mime", "image/jpeg"}, {"desc", ""}, {"size", QJsonArray{160, 160, 24}}};
-    QTest::newRow("mp3, ID3v2.3") << TestMedia::fixture(
+    QTest::newRow("mp3, ID3v2.3") << TestMedia::withCovers(
                                          "two_covers_v23.mp3",
-                                         withCovers({"-c:a", "libmp3lame", "-id3v2_version", "3"}))
+                                         {"-c:a", "libmp3lame", "-id3v2_version", "3"})
                                   << apic;
-    QTest::newRow("mp3, ID3v2.4") << TestMedia::fixture("two_covers_v24.mp3",
-                                                        withCovers({"-c:a", "libmp3lame"}))
+    QTest::newRow("mp3, ID3v2.4") << TestMedia::withCovers("two_covers_v24.mp3",
+                                                           {"-c:a", "libmp3lame"})
                                   << apic;
-    QTest::newRow("flac") << TestMedia::fixture("two_covers.flac", withCovers({"-c:a", "flac"}))
-                          << block;
-    QTest::newRow("m4a") << TestMedia::fixture("two_covers.m4a", withCovers({"-c:a", "aac"}))
+    // As ffmpeg writes covers by default: ID3v2.4, UTF-8, no descriptions.
+    QTest::newRow("mp3, ID3v2.4, no descriptions")
+        << TestMedia::withCovers("two_covers_v24_nodesc.mp3", {"-c:a", "libmp3lame"}, false)
+        << apic;
+    QTest::newRow("flac") << TestMedia::withCovers("two_covers.flac", {"-c:a", "flac"}) << block;
+    QTest::newRow("m4a") << TestMedia::withCovers("two_covers.m4a", {"-c:a", "aac"})
                          << QJsonObject{{"type", 13}, {"mime", ""}, {"desc", ""}};
     QTest::newRow("ogg") << coversByMutagen(TestMedia::audioOnly("ogg"), "two_covers.ogg") << block;
     QTest::newRow("wma") << coversByMutagen(
@@ -172,8 +131,10 @@ void TstTagPictures::otherPicturesKept()
     QCOMPARE(before.size(), 2);
     QCOMPARE(before[0].toObject().value("type").toInt(),
              QFileInfo(path).suffix() == "m4a" ? 13 : 3);
-    const QJsonObject back = before[1].toObject();
-    QCOMPARE(back.value("sha1").toString(), sha1(readAll(backCover())));
+    QJsonObject back = before[1].toObject();
+    QCOMPARE(back.value("sha1").toString(), sha1(readAll(TestMedia::backCover())));
+    // mutagen shows a second empty description as " ", beside the front cover's.
+    back.insert("desc", back.value("desc").toString().trimmed());
     const QByteArray md5 = decodedMd5(path);
 
     const QByteArray model = converterTags()[8].picture;
@@ -207,7 +168,8 @@ void TstTagPictures::id3v2PictureLayouts_data()
 {
     QTest::addColumn<QByteArray>("tag");
     QTest::addColumn<QJsonArray>("others"); // what stays beside the model's front cover
-    const QByteArray front = readAll(frontCover()), back = readAll(backCover());
+    const QByteArray front = readAll(TestMedia::frontCover()),
+                     back = readAll(TestMedia::backCover());
     const QByteArray webp = QByteArray("RIFF\x20\0\0\0WEBPVP8 ", 16) + QByteArray(20, 7);
     const QJsonObject backAfter = picture(4, "image/png", "Back", back);
     QTest::newRow("v2.2 PIC frames, kept as APIC")
@@ -261,15 +223,15 @@ void TstTagPictures::apeCoverItems()
               "t['Cover Art (Front)'] = APEValue(b'front.jpg\\0' + open(sys.argv[3], 'rb').read(), "
               "BINARY)\n"
               "t.save(sys.argv[1])\n",
-              {path, backCover(), frontCover()});
+              {path, TestMedia::backCover(), TestMedia::frontCover()});
     QCOMPARE(readFields(path),
-             QStringList{QString("6:9:<%1 bytes>").arg(readAll(frontCover()).size())});
+             QStringList{QString("6:9:<%1 bytes>").arg(readAll(TestMedia::frontCover()).size())});
     QCOMPARE(writeLikeConverter(path, converterTags()), 0);
     const QJsonObject ape = mutagenRead(path, "ape").object();
     QCOMPARE(ape.value("Cover Art (front)").toObject().value("len").toInt(),
              converterTags()[8].picture.size());
     QCOMPARE(ape.value("Cover Art (Back)").toObject(),
-             (QJsonObject{{"name", "back.png"}, {"len", readAll(backCover()).size()}}));
+             (QJsonObject{{"name", "back.png"}, {"len", readAll(TestMedia::backCover()).size()}}));
     QCOMPARE(readAll(path).count("Cover Art ("), 2);
     QVERIFY(readAll(path).startsWith(mac));
 }
