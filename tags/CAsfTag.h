@@ -17,7 +17,7 @@ public:
     int save() override;
 
     // Reads one descriptor or record value into the list. False for a picture the list
-    // does not take (CTagFieldList::takesPicture), which the caller keeps as it is.
+    // does not take (CTagPictureChoice), which the caller keeps as it is.
     bool readDescriptorValue(int id, bool fromZero, int type, const unsigned char* value,
                              size_t length);
 

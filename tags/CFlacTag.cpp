@@ -111,8 +111,10 @@ int CFlacTag::parseBlocks()
     m_metadataSize = uint32_t(at - marker);
     newList();
     for (Block& bl : m_blocks) {
-        if (!bl.read || m_stream->seek(bl.offset + 4) != bl.offset + 4)
+        if (!bl.read || m_stream->seek(bl.offset + 4) != bl.offset + 4) {
+            bl.read = bl.read && bl.type == kComment; // a picture not read is kept
             continue;
+        }
         if (bl.type == kComment) {
             std::string vendor;
             if (TagParseVorbisCommentStream(m_list.get(), m_stream, TagSlotFlac, bl.length,
