@@ -30,6 +30,22 @@ int fieldOfKey(const char* key)
     return -1;
 }
 
+// The image of a cover item's value (a file name ending in a zero byte, then the image),
+// or null when it has none.
+const unsigned char* coverImage(const unsigned char* v, size_t n, size_t* len)
+{
+    if (n < 1 || n > TagIo::kMaxValue)
+        return nullptr;
+    const void* zero = std::memchr(v, 0, n);
+    if (!zero)
+        return nullptr;
+    const size_t skip = size_t(static_cast<const unsigned char*>(zero) - v) + 1;
+    if (skip >= n)
+        return nullptr;
+    *len = n - skip;
+    return v + skip;
+}
+
 struct ApeBlock {
     uint32_t version, size, count, flags;
 };
@@ -71,6 +87,7 @@ void CApeTag::forget()
     m_size = 0;
     m_kept.clear();
     m_keptCount = 0;
+    m_keptFront.clear();
 }
 
 // Where the APE tag ends: the end of the file, or the start of an ID3v1 tag and the
@@ -85,6 +102,13 @@ int64_t CApeTag::dataEnd()
 }
 
 int CApeTag::parse()
+{
+    m_pictures = CTagPictureChoice();
+    const int result = parseTag();
+    return m_pictures.readAgain() ? parseTag() : result;
+}
+
+int CApeTag::parseTag()
 {
     if (!m_stream)
         return -1;
@@ -132,25 +156,24 @@ int CApeTag::parse()
         if (valueSize > area - value)
             break;
         const int id = fieldOfKey(key);
-        if (id < 0) {
-            m_kept.insert(m_kept.end(), p + i, p + value + valueSize);
+        const unsigned char* v = p + value;
+        size_t len = 0;
+        const unsigned char* image =
+            id == TagFieldPicture ? coverImage(v, valueSize, &len) : nullptr;
+        // The key says which picture it is; the front cover's is the key a save writes.
+        const int type = strcasecmp(key, kApeKeys[TagFieldPicture]) == 0 ? 3 : 0;
+        if (image && m_pictures.pick(type, image, len)) {
+            m_list->addBinary(TagSlotApe, TagFieldPicture, int32_t(len), image);
+        } else if (id == TagFieldPicture && type == 3) {
+            m_keptFront.assign(p + i, v + valueSize);
+        } else if (id < 0 || id == TagFieldPicture) {
+            m_kept.insert(m_kept.end(), p + i, v + valueSize);
             ++m_keptCount;
         } else if (valueSize >= 1 && valueSize <= TagIo::kMaxValue) {
-            const unsigned char* v = p + value;
-            if (id == TagFieldPicture) {
-                // A file name ending in a zero byte, then the image.
-                if (const void* zero = std::memchr(v, 0, valueSize)) {
-                    const size_t skip = size_t(static_cast<const unsigned char*>(zero) - v) + 1;
-                    if (skip < valueSize)
-                        m_list->addBinary(TagSlotApe, TagFieldPicture, int32_t(valueSize - skip),
-                                          v + skip);
-                }
-            } else {
-                std::vector<unsigned char> text(v, v + valueSize);
-                text.push_back(0);
-                m_list->addText(TagSlotApe, id, footer.version < 2000 ? TagTextDetect : TagTextUtf8,
-                                text.data(), text.size());
-            }
+            std::vector<unsigned char> text(v, v + valueSize);
+            text.push_back(0);
+            m_list->addText(TagSlotApe, id, footer.version < 2000 ? TagTextDetect : TagTextUtf8,
+                            text.data(), text.size());
         }
         i = value + valueSize;
     }
@@ -162,7 +185,12 @@ int CApeTag::save()
     if (!m_stream || !m_list)
         return -1;
     m_list->normalise(0x3FF);
-    if (m_list->count() == 0 && m_keptCount == 0) {
+    // A front cover item we could not read goes when the list writes one: the key is the same.
+    bool writesCover = false;
+    for (int i = 0; i < m_list->count(); ++i)
+        writesCover = writesCover || m_list->get(i).id == TagFieldPicture;
+    const bool keepFront = !writesCover && !m_keptFront.empty();
+    if (m_list->count() == 0 && m_keptCount == 0 && !keepFront) {
         if (m_size == 0)
             return 1;
         if (TagMoveRegion(m_stream, m_offset, m_size, 0) != 0)
@@ -198,6 +226,10 @@ int CApeTag::save()
     }
     tag.put(m_kept.data(), m_kept.size());
     count += m_keptCount;
+    if (keepFront) {
+        tag.put(m_keptFront.data(), m_keptFront.size());
+        ++count;
+    }
     const size_t tagSize = tag.size(); // items and footer; the header is not counted
     if (tagSize > kMaxTagSize)
         return -1;

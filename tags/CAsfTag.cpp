@@ -154,6 +154,13 @@ void CAsfTag::forget()
 
 int CAsfTag::parse()
 {
+    m_pictures = CTagPictureChoice();
+    const int result = parseHeader();
+    return m_pictures.readAgain() ? parseHeader() : result;
+}
+
+int CAsfTag::parseHeader()
+{
     if (!m_stream)
         return -1;
     forget();
@@ -227,11 +234,9 @@ void CAsfTag::readExtendedContent(const unsigned char* p, size_t n)
         if (valueLen > n - at)
             return;
         const int id = idOfName(name, nameLen);
-        if (id < 0) {
+        if (id < 0 || (valueLen > 0 && !readDescriptorValue(id, false, type, p + at, valueLen))) {
             m_keptDescriptors.insert(m_keptDescriptors.end(), p + start, p + at + valueLen);
             ++m_keptDescriptorCount;
-        } else if (valueLen > 0) {
-            readDescriptorValue(id, false, type, p + at, valueLen);
         }
         at += valueLen;
     }
@@ -255,12 +260,12 @@ void CAsfTag::readHeaderExtension(const unsigned char* p, size_t n)
                 if (nameLen > rn - ra || valueLen > rn - ra - nameLen)
                     break;
                 const int id = idOfName(r + ra, nameLen);
-                if (id < 0) {
+                const bool fits = valueLen >= 1 && valueLen <= TagIo::kMaxValue;
+                if (id < 0 || (id == TagFieldPicture && !fits) ||
+                    (fits && !readDescriptorValue(id, false, type, r + ra + nameLen, valueLen))) {
                     m_keptRecords.insert(m_keptRecords.end(), r + start,
                                          r + ra + nameLen + valueLen);
                     ++m_keptRecordCount;
-                } else if (valueLen >= 1 && valueLen <= TagIo::kMaxValue) {
-                    readDescriptorValue(id, false, type, r + ra + nameLen, valueLen);
                 }
                 ra += nameLen + valueLen;
             }
@@ -268,7 +273,7 @@ void CAsfTag::readHeaderExtension(const unsigned char* p, size_t n)
     });
 }
 
-void CAsfTag::readDescriptorValue(int id, bool fromZero, int type, const unsigned char* v,
+bool CAsfTag::readDescriptorValue(int id, bool fromZero, int type, const unsigned char* v,
                                   size_t len)
 {
     if (id == kIdTrackFromZero) {
@@ -286,7 +291,7 @@ void CAsfTag::readDescriptorValue(int id, bool fromZero, int type, const unsigne
             f.slot = TagSlotAsf;
             m_list->add(f);
         }
-        return;
+        return true;
     }
     if (id == TagFieldTrack && (type > 0 || fromZero)) {
         long n = 0;
@@ -302,18 +307,19 @@ void CAsfTag::readDescriptorValue(int id, bool fromZero, int type, const unsigne
             n = std::wcstol(w.c_str(), nullptr, 10);
         }
         m_list->addTrackNumber(TagSlotAsf, int(n + (fromZero ? 1 : 0)));
-        return;
+        return true;
     }
     if (id == TagFieldGenre && type > 0) {
         long n = 0;
         for (size_t i = 0; i < len && i < 4; ++i)
             n |= long(v[i]) << (8 * i);
         m_list->addGenre(TagSlotAsf, int(n));
-        return;
+        return true;
     }
     if (id == TagFieldPicture) {
+        // Only the picture the list takes is read; the caller keeps every other one.
         if (len < 5)
-            return;
+            return false;
         const size_t dataLen = TagIo::le32(v + 1);
         size_t at = 5;
         for (int s = 0; s < 2; ++s) { // MIME type, then description
@@ -322,15 +328,15 @@ void CAsfTag::readDescriptorValue(int id, bool fromZero, int type, const unsigne
             at += 2;
         }
         if (at + 2 > len)
-            return;
+            return false;
         const size_t n = dataLen < len - at ? dataLen : len - at;
-        if (n >= 1)
-            m_list->addBinary(TagSlotAsf, TagFieldPicture, int32_t(n), v + at);
-        return;
+        return m_pictures.pick(v[0], v + at, n) &&
+               m_list->addBinary(TagSlotAsf, TagFieldPicture, int32_t(n), v + at) == 0;
     }
     std::vector<unsigned char> s(v, v + len);
     s.insert(s.end(), 3, 0);
     m_list->addText(TagSlotAsf, id, TagTextUtf16LE, s.data(), s.size());
+    return true;
 }
 
 int CAsfTag::save()

@@ -44,6 +44,13 @@ void CFlacTag::forget()
 
 int CFlacTag::parse()
 {
+    m_pictures = CTagPictureChoice();
+    const int result = parseBlocks();
+    return m_pictures.readAgain() ? parseBlocks() : result;
+}
+
+int CFlacTag::parseBlocks()
+{
     if (!m_stream)
         return -1;
     forget();
@@ -103,21 +110,26 @@ int CFlacTag::parse()
     m_marker = marker;
     m_metadataSize = uint32_t(at - marker);
     newList();
-    for (const Block& bl : m_blocks) {
-        if (!bl.read || m_stream->seek(bl.offset + 4) != bl.offset + 4)
+    for (Block& bl : m_blocks) {
+        if (!bl.read || m_stream->seek(bl.offset + 4) != bl.offset + 4) {
+            bl.read = bl.read && bl.type == kComment; // a picture not read is kept
             continue;
+        }
         if (bl.type == kComment) {
             std::string vendor;
             if (TagParseVorbisCommentStream(m_list.get(), m_stream, TagSlotFlac, bl.length,
-                                            &m_unknown, &vendor) == 0 &&
+                                            &m_unknown, &vendor, &m_pictures) == 0 &&
                 !m_hasVendor && !vendor.empty()) {
                 m_vendor = TagCutUtf8(vendor, 60);
                 m_hasVendor = true;
             }
-        } else if (bl.length >= 4 && bl.length <= kMaxPicture) {
-            std::vector<unsigned char> body(bl.length);
-            if (TagIo::readExact(m_stream, body.data(), int32_t(bl.length)))
-                TagReadPictureBlock(m_list.get(), TagSlotFlac, body.data(), body.size());
+        } else {
+            // Only the picture the list takes is rewritten; every other one is kept.
+            std::vector<unsigned char> body(bl.length <= kMaxPicture ? bl.length : 0);
+            bl.read = bl.length >= 4 && bl.length <= kMaxPicture &&
+                      TagIo::readExact(m_stream, body.data(), int32_t(bl.length)) &&
+                      TagReadPictureBlock(m_list.get(), TagSlotFlac, body.data(), body.size(),
+                                          &m_pictures);
         }
     }
     return 0;
@@ -132,16 +144,19 @@ int CFlacTag::save()
         return 1;
     TagIo::Bytes meta;
     meta.put("fLaC", 4);
-    // Every other block in its order; comment and picture blocks we did not read stay too.
-    for (const Block& bl : m_blocks) {
-        if ((bl.type == kComment || bl.type == kPicture) && bl.read)
-            continue;
+    auto copyBlock = [&](const Block& bl) {
         const size_t start = meta.size();
         meta.zeros(4 + bl.length);
         if (!TagIo::readAt(m_stream, bl.offset, meta.data() + start, int32_t(4 + bl.length)))
-            return -1;
+            return false;
         meta.data()[start] &= 0x7F;
-    }
+        return true;
+    };
+    // Every other block in its order; comment blocks we did not read stay too. The
+    // pictures we did not read follow the one written, in their order.
+    for (const Block& bl : m_blocks)
+        if (!(bl.type == kComment && bl.read) && bl.type != kPicture && !copyBlock(bl))
+            return -1;
     // The comment block: the kept vendor, the fields, the entries we do not map.
     int64_t estimate = 0;
     for (int i = 0; i < m_list->count(); ++i)
@@ -173,6 +188,13 @@ int CFlacTag::save()
         lastHeader = meta.size();
         putHeader(meta, kPicture, block.size());
         meta.put(block.data(), block.size());
+    }
+    for (const Block& bl : m_blocks) {
+        if (bl.type != kPicture || bl.read)
+            continue;
+        lastHeader = meta.size();
+        if (!copyBlock(bl))
+            return -1;
     }
     meta.data()[lastHeader] |= 0x80;
     const int64_t newSize = int64_t(meta.size());

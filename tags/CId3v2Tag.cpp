@@ -5,6 +5,7 @@
 #include "TagIo.h"
 
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 namespace
@@ -103,6 +104,27 @@ const char* v23NameOfV22(const char* id)
     return nullptr;
 }
 
+// A v2.2 PIC frame as the v2.3 APIC frame it stands for: its three-letter image format
+// becomes a MIME type; the picture type, description and data stay as they are.
+void apicOfPic(const unsigned char* d, size_t n, std::vector<unsigned char>& out)
+{
+    if (n < 5)
+        return;
+    std::string mime = "image/";
+    for (size_t i = 1; i < 4 && d[i]; ++i)
+        mime += char(d[i] >= 'A' && d[i] <= 'Z' ? d[i] - 'A' + 'a' : d[i]);
+    if (mime == "image/jpg")
+        mime = "image/jpeg";
+    TagIo::Bytes frame;
+    frame.put("APIC", 4);
+    frame.be32(uint32_t(1 + mime.size() + 1 + n - 4));
+    frame.zeros(2);
+    frame.byte(d[0]);
+    frame.put(mime.c_str(), mime.size() + 1);
+    frame.put(d + 4, n - 4);
+    out.insert(out.end(), frame.v.begin(), frame.v.end());
+}
+
 // ID3v2.4 frames with no ID3v2.3 form.
 bool onlyInV24(const char* id)
 {
@@ -140,11 +162,14 @@ bool utf16Strings(int enc, const unsigned char* p, size_t n, size_t count, TagIo
             encoding = TagTextUtf16BE, b += 2;
         else if (enc == 1 && len >= 2 && b[0] == 0xFF && b[1] == 0xFE)
             b += 2;
-        CTagFieldList one(1);
-        if (one.addText(0, 0, encoding, b, bytes.size() - size_t(b - bytes.data())) != 0)
-            return false;
-        const std::optional<std::string> text =
-            CTagFieldList::encodeField(one.get(0), TagTextUtf16LE);
+        // An empty string (a picture without description) is no text for a list to hold.
+        std::optional<std::string> text = std::string();
+        if (encoding == TagTextUtf16LE || encoding == TagTextUtf16BE ? b[0] || b[1] : b[0]) {
+            CTagFieldList one(1);
+            if (one.addText(0, 0, encoding, b, bytes.size() - size_t(b - bytes.data())) != 0)
+                return false;
+            text = CTagFieldList::encodeField(one.get(0), TagTextUtf16LE);
+        }
         if (!text)
             return false;
         if (k > 0)
@@ -316,6 +341,13 @@ void CId3v2Tag::forget()
 
 int CId3v2Tag::parse()
 {
+    m_pictures = CTagPictureChoice();
+    const int result = parseTag();
+    return m_pictures.readAgain() ? parseTag() : result;
+}
+
+int CId3v2Tag::parseTag()
+{
     if (!m_stream)
         return -1;
     newList();
@@ -399,7 +431,9 @@ void CId3v2Tag::readFrames(const unsigned char* p, size_t len, int major, bool t
                 m_kept.insert(m_kept.end(), h, d + n);
             } else if (major == 2) {
                 // Same body under its v2.3 name; a frame without one cannot be kept.
-                if (const char* name = v23NameOfV22(id)) {
+                if (std::strcmp(id, "PIC") == 0) {
+                    apicOfPic(d, n, m_kept);
+                } else if (const char* name = v23NameOfV22(id)) {
                     TagIo::Bytes out;
                     out.put(name, 4);
                     out.be32(uint32_t(n));
@@ -417,41 +451,16 @@ void CId3v2Tag::readFrames(const unsigned char* p, size_t len, int major, bool t
     }
 }
 
-// Reads one frame that maps to a field. False when the frame is one we keep unread
-// (a GEOB that holds no image).
+// Reads one frame that maps to a field. False when the frame is one we keep unread: a
+// picture other than the one the list carries, or a GEOB that holds no image.
 bool CId3v2Tag::readFrame(const char* frame, const unsigned char* d, size_t n, int major)
 {
     const int id = fieldOf(frame, major);
+    if (id == TagFieldPicture)
+        return readPicture(frame, d, n, major);
     if (n > TagIo::kMaxValue || n == 0)
         return true;
     const int enc = d[0];
-    if (id == TagFieldPicture) {
-        size_t i = 1;
-        const bool geob = std::strcmp(frame, "GEOB") == 0 || std::strcmp(frame, "GEO") == 0;
-        if (geob) {
-            if (n < 7 || strncasecmp(reinterpret_cast<const char*>(d + 1), "image/", 6) != 0)
-                return false;
-            i += skipString(0, d + i, n - i);   // MIME type
-            i += skipString(enc, d + i, n - i); // file name
-            i += skipString(enc, d + i, n - i); // description
-        } else {
-            if (major == 2) {
-                i += 3;
-            } else {
-                const size_t m = skipString(0, d + i, n - i);
-                if (i + m >= n || d[i + m - 1] != 0)
-                    return true;
-                i += m;
-            }
-            i += 1; // picture type
-            if (i > n)
-                return true;
-            i += skipString(enc, d + i, n - i);
-        }
-        if (i < n)
-            m_list->addBinary(TagSlotId3v2, TagFieldPicture, int32_t(n - i), d + i);
-        return true;
-    }
     size_t i = 1;
     if (id == TagFieldComment || id == TagFieldLyrics) {
         if (n < 4)
@@ -461,6 +470,41 @@ bool CId3v2Tag::readFrame(const char* frame, const unsigned char* d, size_t n, i
     }
     if (i < n)
         readText(id, enc, d + i, n - i);
+    return true;
+}
+
+// APIC, PIC, or GEOB holding an image: true when the list takes its picture.
+bool CId3v2Tag::readPicture(const char* frame, const unsigned char* d, size_t n, int major)
+{
+    if (n == 0 || n > TagIo::kMaxValue)
+        return false;
+    const int enc = d[0];
+    int type = 0; // a GEOB has none
+    size_t i = 1;
+    const bool geob = std::strcmp(frame, "GEOB") == 0 || std::strcmp(frame, "GEO") == 0;
+    if (geob) {
+        if (n < 7 || strncasecmp(reinterpret_cast<const char*>(d + 1), "image/", 6) != 0)
+            return false;
+        i += skipString(0, d + i, n - i);   // MIME type
+        i += skipString(enc, d + i, n - i); // file name
+        i += skipString(enc, d + i, n - i); // description
+    } else {
+        if (major == 2) {
+            i += 3;
+        } else {
+            const size_t m = skipString(0, d + i, n - i);
+            if (i + m >= n || d[i + m - 1] != 0)
+                return false;
+            i += m;
+        }
+        if (i >= n)
+            return false;
+        type = d[i++];
+        i += skipString(enc, d + i, n - i);
+    }
+    if (i >= n || !m_pictures.pick(type, d + i, n - i))
+        return false;
+    m_list->addBinary(TagSlotId3v2, TagFieldPicture, int32_t(n - i), d + i);
     return true;
 }
 

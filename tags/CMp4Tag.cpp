@@ -109,15 +109,20 @@ bool findChild(IAudioTagStream* s, int64_t from, int64_t to, const char* type, A
     return false;
 }
 
-void putItem(TagIo::Bytes& b, const char* type, int dataType, const void* value, size_t len)
+// An item with one data atom, followed by `extra` children of the item when given.
+void putItem(TagIo::Bytes& b, const char* type, int dataType, const void* value, size_t len,
+             const std::vector<unsigned char>* extra = nullptr)
 {
-    b.be32(uint32_t(len + 24));
+    const size_t more = extra ? extra->size() : 0;
+    b.be32(uint32_t(len + 24 + more));
     b.put(type, 4);
     b.be32(uint32_t(len + 16));
     b.put("data", 4);
     b.be32(uint32_t(dataType));
     b.be32(0);
     b.put(value, len);
+    if (more)
+        b.put(extra->data(), more);
 }
 
 } // namespace
@@ -137,6 +142,7 @@ void CMp4Tag::forget()
     m_unkeepable = false;
     m_udtaKept.clear();
     m_ilstKept.clear();
+    m_coversKept.clear();
 }
 
 int CMp4Tag::parse()
@@ -144,6 +150,7 @@ int CMp4Tag::parse()
     if (!m_stream)
         return -1;
     forget();
+    m_pictures = CTagPictureChoice(); // covr has no picture types: the first picture it is
     const int64_t size = m_stream->size();
     Atom first;
     if (size < 8 || !readAtom(m_stream, 0, size, true, &first))
@@ -200,6 +207,11 @@ int CMp4Tag::parse()
                     Atom item;
                     if (!readAtom(m_stream, it, ilstEnd, false, &item))
                         break;
+                    if (std::memcmp(item.type, "covr", 4) == 0) {
+                        readCovers(item.offset, item.size);
+                        it += item.size;
+                        continue;
+                    }
                     std::vector<unsigned char> raw(size_t(item.size));
                     const bool ok = item.size <= kMaxItem &&
                                     TagIo::readAt(m_stream, it, raw.data(), int32_t(item.size));
@@ -223,9 +235,10 @@ int CMp4Tag::parse()
                 }
             }
         } else if (id >= 0 && c.size >= 13 && c.size <= kMaxItem) {
-            std::vector<unsigned char> raw(size_t(c.size - 12));
-            if (TagIo::readAt(m_stream, c.offset + 12, raw.data(), int32_t(raw.size())))
-                readItemData(c.type, id, raw.data(), raw.size());
+            std::vector<unsigned char> raw(size_t(c.size));
+            if (TagIo::readAt(m_stream, c.offset, raw.data(), int32_t(raw.size())) &&
+                !readItemData(c.type, id, raw.data() + 12, raw.size() - 12))
+                m_udtaKept.insert(m_udtaKept.end(), raw.begin(), raw.end());
         } else if (id < 0) {
             std::vector<unsigned char> raw(c.size <= 0x7FFFFFFF ? size_t(c.size) : 0);
             if (!raw.empty() && TagIo::readAt(m_stream, c.offset, raw.data(), int32_t(c.size)))
@@ -238,7 +251,34 @@ int CMp4Tag::parse()
     return 0;
 }
 
-void CMp4Tag::readItemData(const unsigned char* type, int id, const unsigned char* p, size_t n)
+// The children of a covr item: the first picture the list takes becomes its field, every
+// other child (more pictures) is kept as it is.
+void CMp4Tag::readCovers(int64_t offset, int64_t size)
+{
+    const int64_t end = offset + size;
+    for (int64_t at = offset + 8; at + 8 <= end;) {
+        Atom c;
+        if (!readAtom(m_stream, at, end, false, &c))
+            break;
+        if (c.size > 0x7FFFFFFF) {
+            m_unkeepable = true;
+            break;
+        }
+        std::vector<unsigned char> raw(size_t(c.size));
+        if (!TagIo::readAt(m_stream, at, raw.data(), int32_t(c.size))) {
+            m_unkeepable = true;
+            break;
+        }
+        const bool data = std::memcmp(c.type, "data", 4) == 0 && c.size > 16;
+        if (!data || !readItemData(reinterpret_cast<const unsigned char*>("covr"), TagFieldPicture,
+                                   raw.data() + 16, raw.size() - 16))
+            m_coversKept.insert(m_coversKept.end(), raw.begin(), raw.end());
+        at += c.size;
+    }
+}
+
+// False for a picture the list does not take; true for every other value.
+bool CMp4Tag::readItemData(const unsigned char* type, int id, const unsigned char* p, size_t n)
 {
     auto text = [&](const unsigned char* t, size_t len) {
         std::vector<unsigned char> buf(t, t + len);
@@ -258,7 +298,7 @@ void CMp4Tag::readItemData(const unsigned char* type, int id, const unsigned cha
             m_list->addGenre(TagSlotMp4, p[1]);
     } else if (std::memcmp(type, "trkn", 4) == 0 || std::memcmp(type, "disk", 4) == 0) {
         if (n < 4)
-            return;
+            return true;
         const int number = int(TagIo::be16(p + 2));
         const int total = n >= 6 ? int(TagIo::be16(p + 4)) : 0;
         char buf[32];
@@ -272,8 +312,10 @@ void CMp4Tag::readItemData(const unsigned char* type, int id, const unsigned cha
         if (n >= 2)
             text(p + 2, n - 2);
     } else if (std::memcmp(type, "covr", 4) == 0) {
-        m_list->addBinary(TagSlotMp4, TagFieldPicture, int32_t(n), p);
+        return m_pictures.pick(-1, p, n) &&
+               m_list->addBinary(TagSlotMp4, TagFieldPicture, int32_t(n), p) == 0;
     }
+    return true;
 }
 
 int CMp4Tag::collectTables(int64_t start, int64_t length, int64_t delta, std::vector<Table>* tables)
@@ -369,12 +411,13 @@ int CMp4Tag::save()
     if (!m_stream || !m_list)
         return -1;
     m_list->normalise(0x3FFF);
-    const bool haveItems = m_list->count() > 0 || !m_ilstKept.empty();
+    const bool haveItems = m_list->count() > 0 || !m_ilstKept.empty() || !m_coversKept.empty();
     if (!haveItems && m_udtaSize == 0)
         return 1;
     if (m_unkeepable)
         return -1;
     TagIo::Bytes items;
+    bool coversWritten = false;
     for (int i = 0; i < m_list->count(); ++i) {
         const TagField f = m_list->get(i);
         const char* type = TagIo::keyOf(kItems, f.id);
@@ -391,13 +434,20 @@ int CMp4Tag::save()
         } else if (f.id == TagFieldPicture) {
             // Data types as readers know them: 13 JPEG, 14 PNG, 12 GIF, 27 BMP.
             static const int kTypes[] = {0, 14, 13, 12, 27};
-            putItem(items, type, kTypes[TagSniffImage(f.data, f.len)], f.data, size_t(f.len));
+            putItem(items, type, kTypes[TagSniffImage(f.data, f.len)], f.data, size_t(f.len),
+                    &m_coversKept);
+            coversWritten = true;
         } else {
             const std::optional<std::string> text = CTagFieldList::encodeField(f, TagTextUtf8);
             if (!text)
                 continue;
             putItem(items, type, 1, text->data(), text->size());
         }
+    }
+    if (!coversWritten && !m_coversKept.empty()) {
+        items.be32(uint32_t(8 + m_coversKept.size()));
+        items.put("covr", 4);
+        items.put(m_coversKept.data(), m_coversKept.size());
     }
     items.put(m_ilstKept.data(), m_ilstKept.size());
 

@@ -1,12 +1,14 @@
 #pragma once
 #include "CTagFormatBase.h"
+#include "CTagPictureChoice.h"
 
 #include <cstdint>
 #include <vector>
 
 // iTunes-style metadata (moov/udta/meta/ilst) of an MP4 file. A rewrite replaces the
-// meta atom; the other children of udta (such as chapters) and items without a field
-// are kept, and the chunk offsets of every track follow a change of moov's size.
+// meta atom; the other children of udta (such as chapters), items without a field and the
+// pictures of covr other than the list's are kept, and the chunk offsets of every track
+// follow a change of moov's size.
 class CMp4Tag : public CTagFormatBase
 {
 public:
@@ -27,7 +29,8 @@ private:
 
     int parse() override;
     void forget() override;
-    void readItemData(const unsigned char* type, int id, const unsigned char* p, size_t n);
+    bool readItemData(const unsigned char* type, int id, const unsigned char* p, size_t n);
+    void readCovers(int64_t offset, int64_t size);
     int collectTables(int64_t start, int64_t length, int64_t delta, std::vector<Table>* tables);
     // Writes the corrected tables; those at or behind `movedFrom` are `shift` further on.
     int writeTables(const std::vector<Table>& tables, int64_t movedFrom, int64_t shift);
@@ -39,8 +42,10 @@ private:
     int64_t m_udtaSize = 0;
     int m_moovExtra = 0; // 8 when moov has a 64-bit size
     bool m_fragmented = false;
-    std::vector<unsigned char> m_udtaKept; // children of udta that are not ours
-    std::vector<unsigned char> m_ilstKept; // items without a field
+    std::vector<unsigned char> m_udtaKept;   // children of udta that are not ours
+    std::vector<unsigned char> m_ilstKept;   // items without a field
+    std::vector<unsigned char> m_coversKept; // children of covr but the list's picture
+    CTagPictureChoice m_pictures;
 };
 
 // Adds delta to every chunk offset above `start` in the tracks of moov's body

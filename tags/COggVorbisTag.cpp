@@ -146,6 +146,13 @@ void COggVorbisTag::forget()
 
 int COggVorbisTag::parse()
 {
+    m_pictures = CTagPictureChoice();
+    const int result = parseHeaders();
+    return m_pictures.readAgain() ? parseHeaders() : result;
+}
+
+int COggVorbisTag::parseHeaders()
+{
     if (!m_stream)
         return -1;
     forget();
@@ -218,7 +225,7 @@ int COggVorbisTag::parse()
         if (isHeaderPacket(packet.packet, packet.bytes, 3)) {
             std::string vendor;
             if (TagParseVorbisComment(m_list.get(), packet.packet + 7, TagSlotOggVorbis,
-                                      packet.bytes - 7, &m_unknown, &vendor) == 0) {
+                                      packet.bytes - 7, &m_unknown, &vendor, &m_pictures) == 0) {
                 m_vendor = TagCutUtf8(vendor, 60);
                 m_hasVendor = true;
             }

@@ -1,5 +1,6 @@
 #pragma once
 #include "CTagFormatBase.h"
+#include "CTagPictureChoice.h"
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@ private:
     struct Page;
 
     int parse() override;
+    int parseHeaders();
     void forget() override;
     int readPage(int64_t offset, Page* page);
     // The packet laid out in pages: F full pages and a final one. `header` gives the
@@ -37,4 +39,5 @@ private:
     uint32_t m_packetsBefore = 0;
     uint32_t m_commentLength = 0;       // 0 when the file has no comment packet
     std::vector<std::string> m_unknown; // comment entries without a field
+    CTagPictureChoice m_pictures;
 };

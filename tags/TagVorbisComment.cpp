@@ -1,6 +1,7 @@
 #include "TagVorbisComment.h"
 
 #include "CTagFieldList.h"
+#include "CTagPictureChoice.h"
 #include "TagIo.h"
 
 #include <cstring>
@@ -19,7 +20,7 @@ const TagIo::KeyId kVorbisKeys[] = {
 };
 
 void readEntry(CTagFieldList* list, int32_t slot, const unsigned char* e, size_t len,
-               std::vector<std::string>* unknown)
+               std::vector<std::string>* unknown, CTagPictureChoice* pictures)
 {
     const void* eq = std::memchr(e, '=', len);
     if (!eq)
@@ -38,16 +39,22 @@ void readEntry(CTagFieldList* list, int32_t slot, const unsigned char* e, size_t
             unknown->emplace_back(reinterpret_cast<const char*>(e), len);
         return;
     }
-    if (valueLen > TagIo::kMaxValue * 2)
-        return;
     if (id == 9) {
-        std::vector<unsigned char> block(valueLen * 3 / 4 + 4);
-        const int64_t n = TagBase64Decode(reinterpret_cast<const char*>(value), int64_t(valueLen),
-                                          block.data(), int64_t(block.size()));
-        if (n > 0)
-            TagReadPictureBlock(list, slot, block.data(), size_t(n));
+        // Pictures other than the one the list takes stay as they are.
+        bool taken = false;
+        if (valueLen <= TagIo::kMaxValue * 2) {
+            std::vector<unsigned char> block(valueLen * 3 / 4 + 4);
+            const int64_t n =
+                TagBase64Decode(reinterpret_cast<const char*>(value), int64_t(valueLen),
+                                block.data(), int64_t(block.size()));
+            taken = n > 0 && TagReadPictureBlock(list, slot, block.data(), size_t(n), pictures);
+        }
+        if (!taken && unknown)
+            unknown->emplace_back(reinterpret_cast<const char*>(e), len);
         return;
     }
+    if (valueLen > TagIo::kMaxValue * 2)
+        return;
     if (valueLen > TagIo::kMaxValue)
         return;
     std::string text(reinterpret_cast<const char*>(value), valueLen);
@@ -67,7 +74,8 @@ std::string TagCutUtf8(const std::string& text, size_t max)
 }
 
 int TagParseVorbisComment(CTagFieldList* list, const void* buffer, int32_t slot, int64_t length,
-                          std::vector<std::string>* unknown, std::string* vendor)
+                          std::vector<std::string>* unknown, std::string* vendor,
+                          CTagPictureChoice* pictures)
 {
     if (!list || !buffer || length < 4)
         return -1;
@@ -87,7 +95,7 @@ int TagParseVorbisComment(CTagFieldList* list, const void* buffer, int32_t slot,
         at += 4;
         if (len > uint64_t(length - at))
             break;
-        readEntry(list, slot, p + at, size_t(len), unknown);
+        readEntry(list, slot, p + at, size_t(len), unknown, pictures);
         at += int64_t(len);
     }
     return 0;
@@ -95,14 +103,14 @@ int TagParseVorbisComment(CTagFieldList* list, const void* buffer, int32_t slot,
 
 int TagParseVorbisCommentStream(CTagFieldList* list, IAudioTagStream* stream, int32_t slot,
                                 int64_t length, std::vector<std::string>* unknown,
-                                std::string* vendor)
+                                std::string* vendor, CTagPictureChoice* pictures)
 {
     if (!list || !stream || length < 4 || length > 0x7FFFFFFF)
         return -1;
     std::vector<unsigned char> data(static_cast<size_t>(length));
     if (stream->read(data.data(), int32_t(length)) != int32_t(length))
         return -1;
-    return TagParseVorbisComment(list, data.data(), slot, length, unknown, vendor);
+    return TagParseVorbisComment(list, data.data(), slot, length, unknown, vendor, pictures);
 }
 
 int64_t TagBuildVorbisComment(CTagFieldList* list, unsigned char* buffer, int kind,
@@ -225,27 +233,30 @@ int64_t TagBase64Decode(const char* text, int64_t n, void* output, int64_t capac
     return o;
 }
 
-void TagReadPictureBlock(CTagFieldList* list, int32_t slot, const unsigned char* p, size_t n)
+bool TagReadPictureBlock(CTagFieldList* list, int32_t slot, const unsigned char* p, size_t n,
+                         CTagPictureChoice* pictures)
 {
     if (!list || !p || n < 8)
-        return;
+        return false;
     size_t at = 4;
     const size_t mime = TagIo::be32(p + at);
     at += 4;
     if (mime > n - at || n - at - mime < 4)
-        return;
+        return false;
     at += mime;
     const size_t desc = TagIo::be32(p + at);
     at += 4;
     if (desc > n - at || n - at - desc < 20)
-        return;
+        return false;
     at += desc + 16;
     size_t len = TagIo::be32(p + at);
     at += 4;
     if (len > n - at)
         len = n - at;
-    if (len >= 1 && len <= TagIo::kMaxValue)
-        list->addBinary(slot, 9, int32_t(len), p + at);
+    if (len < 1 || len > TagIo::kMaxValue ||
+        (pictures && !pictures->pick(int(TagIo::be32(p)), p + at, len)))
+        return false;
+    return list->addBinary(slot, 9, int32_t(len), p + at) == 0;
 }
 
 std::vector<unsigned char> TagBuildPictureBlock(const void* image, int32_t len)

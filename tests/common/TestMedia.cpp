@@ -154,6 +154,30 @@ QString audioOnly(const QString& ext, int seconds)
                    {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + d});
 }
 
+QString frontCover()
+{
+    return fixture("pics_front.jpg",
+                   {"-f", "lavfi", "-i", "testsrc2=size=160x120", "-frames:v", "1", "-q:v", "10"});
+}
+
+QString backCover()
+{
+    return fixture("pics_back.png",
+                   {"-f", "lavfi", "-i", "smptebars=size=96x64", "-frames:v", "1"});
+}
+
+QString withCovers(const QString& name, const QStringList& audio, bool backTitle)
+{
+    // ffmpeg writes an attached picture as a cover of the type its comment names.
+    QStringList args{"-f", "lavfi", "-i", "sine=duration=2", "-i", frontCover(), "-i", backCover()};
+    args += QString("-map 0 -map 1 -map 2 -c:v copy -disposition:v attached_pic").split(' ');
+    args += QStringList{"-metadata:s:v:0", "comment=Cover (front)", "-metadata:s:v:1",
+                        "comment=Cover (back)"};
+    if (backTitle)
+        args += QStringList{"-metadata:s:v:1", "title=Back"};
+    return fixture(name, args + QStringList{"-metadata", "title=Old"} + audio);
+}
+
 QString soundCutOff()
 {
     const QString whole =

@@ -32,6 +32,13 @@ QString audioOnly(const QString& ext = "mp3", int seconds = 2);
 // An FLV of H.264 pictures cut short before its AAC sound began: a sound track declared,
 // with its configuration, and no sound packet in it.
 QString soundCutOff();
+// Cover pictures: a JPEG for the front and a PNG for the back.
+QString frontCover();
+QString backCover();
+// Fixture `name`: two seconds of tone with the front and the back cover as attached pictures
+// of those types, the back one described as "Back" when asked (ffmpeg's picture titles),
+// encoded with the ffmpeg arguments `audio`.
+QString withCovers(const QString& name, const QStringList& audio, bool backTitle = true);
 
 // A filter chain for a yuv420p picture of at least 8 x `block` pixels that writes its frame number
 // in binary along the top: eight `block` x `block` squares from the left, white (luma 235) for

@@ -7,8 +7,39 @@
 #include "EngineFixtures.h"
 #include "TestMedia.h"
 #include "Utf32Text.h"
+#include "ZQConfigManager.h"
 #include "ZQInfoClass.h"
 #include "ZQInfoManager.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace
+{
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every picture of a file as mutagen reads it: type, MIME type, description, SHA-1.
+QJsonArray picturesOf(const QString& path)
+{
+    const TestMedia::RunResult r = TestMedia::run(
+        "/usr/bin/python3",
+        {qEnvironmentVariable("VC_SOURCE_DIR") + "/tests/tags/tagread.py", path, "pictures"});
+    return QJsonDocument::fromJson(r.out).array();
+}
+
+QString sha1Of(const QByteArray& b)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha1).toHex());
+}
+
+} // namespace
 
 class TestInfoManager : public QObject
 {
@@ -72,6 +103,48 @@ private slots:
         plain.createrPlayer();
         QVERIFY(plain.setMediaFile(TestMedia::audioOnly("wav", 1), 0, false));
         QVERIFY(plain.getThumbnail(120).isNull());
+    }
+
+    // The tag writer that ends every copy and conversion: an output holding a front and a back
+    // cover, as a copy that keeps cover pictures leaves it, gets the model's tags and cover
+    // (the source's front cover) and keeps the back cover as it was.
+    void tagWriteKeepsTheBackCover_data()
+    {
+        QTest::addColumn<QString>("source");
+        // As ffmpeg writes covers by default: ID3v2.4, UTF-8, no descriptions.
+        QTest::newRow("mp3") << TestMedia::withCovers("two_covers_v24_nodesc.mp3",
+                                                      {"-c:a", "libmp3lame"}, false);
+        QTest::newRow("flac") << TestMedia::withCovers("two_covers.flac", {"-c:a", "flac"});
+        QTest::newRow("m4a") << TestMedia::withCovers("two_covers.m4a", {"-c:a", "aac"});
+    }
+    void tagWriteKeepsTheBackCover()
+    {
+        QFETCH(QString, source);
+        const QString ext = QFileInfo(source).suffix();
+        const QJsonArray before = picturesOf(source);
+        QCOMPARE(before.size(), 2);
+        ZQInfoManager m;
+        m.createrPlayer();
+        QVERIFY(m.setMediaFile(source, 0, false));
+        VEAudioTagInfo tags = m.getAudioTagInfo();
+        const QByteArray front = bytesOf(TestMedia::frontCover());
+        QCOMPARE(QByteArray::fromStdString(tags.m_cover), front);
+        tags.m_title = "New";
+        const QString out = TestMedia::scratchDir("covers") + "/out." + ext;
+        QFile::remove(out);
+        QVERIFY(QFile::copy(source, out));
+        QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(ZQConfigManager::setAudioTagInfoSettings(out.toUtf8().constData(), tags));
+        const QJsonArray after = picturesOf(out);
+        QCOMPARE(after.size(), 2);
+        QCOMPARE(after[0].toObject().value("sha1").toString(), sha1Of(front));
+        QCOMPARE(after[0].toObject().value("type").toInt(), ext == "m4a" ? 13 : 3);
+        // The back cover as it was (its empty description mutagen shows as " " beside the
+        // front cover's empty one).
+        for (const char* key : {"type", "mime", "len", "sha1"})
+            QCOMPARE(after[1].toObject().value(key), before[1].toObject().value(key));
+        QCOMPARE(after[1].toObject().value("sha1").toString(),
+                 sha1Of(bytesOf(TestMedia::backCover())));
     }
 
     void scaling_data()

@@ -2,6 +2,7 @@
 // Helpers shared by the tag library tests: fixtures, independent readers, the way the
 // converter writes tags.
 #include "IAudioTagFile.h"
+#include "TagIo.h"
 #include "TestMedia.h"
 
 #include <QByteArray>
@@ -83,6 +84,46 @@ inline QByteArray decodedMd5(const QString& path, bool withVideo = false)
          << "-";
     const TestMedia::RunResult r = TestMedia::run("ffmpeg", args);
     return r.exitCode == 0 ? r.out.trimmed() : QByteArray("ffmpeg failed: " + r.err);
+}
+
+// An ID3v2 frame and tag of the given major version, as bytes.
+inline QByteArray id3Frame(int major, const QByteArray& id, const QByteArray& data, int flags = 0)
+{
+    QByteArray f = id;
+    unsigned char size[4];
+    if (major == 2) {
+        f += char(data.size() >> 16);
+        f += char(data.size() >> 8);
+        f += char(data.size());
+        return f + data;
+    }
+    if (major == 4)
+        TagIo::putSyncsafe32(size, uint32_t(data.size()));
+    else
+        TagIo::putBe32(size, uint32_t(data.size()));
+    f += QByteArray(reinterpret_cast<const char*>(size), 4);
+    f += char(flags >> 8);
+    f += char(flags);
+    return f + data;
+}
+
+inline QByteArray id3Tag(int major, int flags, const QByteArray& body)
+{
+    unsigned char size[4];
+    TagIo::putSyncsafe32(size, uint32_t(body.size()));
+    return QByteArray("ID3") + char(major) + char(0) + char(flags) +
+           QByteArray(reinterpret_cast<const char*>(size), 4) + body;
+}
+
+// The mp3 fixture's audio without its ID3v2 tag.
+inline QByteArray mp3Audio()
+{
+    const QByteArray mp3 = readAll(TestMedia::audioOnly("mp3"));
+    const int skip = mp3.startsWith("ID3")
+                         ? 10 + int(TagIo::syncsafe32(
+                                    reinterpret_cast<const unsigned char*>(mp3.constData()) + 6))
+                         : 0;
+    return mp3.mid(skip);
 }
 
 inline QJsonObject ffprobeTags(const QString& path)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Prints the tags of one file as JSON, read by mutagen (an independent reader)."""
 import base64
+import hashlib
 import json
 import sys
 
@@ -13,8 +14,53 @@ def text(v):
     return v if isinstance(v, str) else str(v)
 
 
+def pictures(path):
+    """Every picture of the file in file order: type, MIME type, description, data."""
+    from mutagen.flac import Picture
+    f = mutagen.File(path)
+    found = []
+    name = type(f).__name__
+    if name == "MP3":
+        tag = ID3(path, translate=False)
+        for frame in tag.getall("APIC"):
+            found.append((int(frame.type), frame.mime, frame.desc, bytes(frame.data)))
+    elif name == "FLAC":
+        for p in f.pictures:
+            found.append((p.type, p.mime, p.desc, p.data, [p.width, p.height, p.depth]))
+    elif name == "MP4":
+        for c in (f.tags or {}).get("covr", []):
+            found.append((int(c.imageformat), "", "", bytes(c)))
+    elif name == "OggVorbis":
+        for v in (f.tags or {}).get("metadata_block_picture", []):
+            p = Picture(base64.b64decode(v))
+            found.append((p.type, p.mime, p.desc, p.data, [p.width, p.height, p.depth]))
+    elif name == "ASF":
+        for a in (f.tags or {}).get("WM/Picture", []):
+            v = bytes(a.value)
+            kind, size = v[0], int.from_bytes(v[1:5], "little")
+            texts, at = [], 5
+            for _ in range(2):
+                end = at
+                while v[end:end + 2] != b"\0\0":
+                    end += 2
+                texts.append(v[at:end].decode("utf-16-le"))
+                at = end + 2
+            found.append((kind, texts[0], texts[1], v[at:at + size]))
+    out = []
+    for p in found:
+        one = {"type": p[0], "mime": p[1], "desc": p[2], "len": len(p[3]),
+               "sha1": hashlib.sha1(p[3]).hexdigest()}
+        if len(p) > 4:
+            one["size"] = p[4]
+        out.append(one)
+    return out
+
+
 def main(path, kind):
     out = {}
+    if kind == "pictures":
+        print(json.dumps(pictures(path)))
+        return
     if kind == "id3":
         try:
             tag = ID3(path, translate=False)

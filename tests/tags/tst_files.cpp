@@ -14,34 +14,6 @@ using namespace TagTest;
 namespace
 {
 
-QByteArray id3Frame(int major, const QByteArray& id, const QByteArray& data, int flags = 0)
-{
-    QByteArray f = id;
-    unsigned char size[4];
-    if (major == 2) {
-        f += char(data.size() >> 16);
-        f += char(data.size() >> 8);
-        f += char(data.size());
-        return f + data;
-    }
-    if (major == 4)
-        TagIo::putSyncsafe32(size, uint32_t(data.size()));
-    else
-        TagIo::putBe32(size, uint32_t(data.size()));
-    f += QByteArray(reinterpret_cast<const char*>(size), 4);
-    f += char(flags >> 8);
-    f += char(flags);
-    return f + data;
-}
-
-QByteArray id3Tag(int major, int flags, const QByteArray& body)
-{
-    unsigned char size[4];
-    TagIo::putSyncsafe32(size, uint32_t(body.size()));
-    return QByteArray("ID3") + char(major) + char(0) + char(flags) +
-           QByteArray(reinterpret_cast<const char*>(size), 4) + body;
-}
-
 // Bytes with FF followed by 00 inserted after every FF, as unsynchronisation does.
 QByteArray unsync(const QByteArray& in)
 {
@@ -53,16 +25,6 @@ QByteArray unsync(const QByteArray& in)
             out += char(0);
     }
     return out;
-}
-
-QByteArray mp3Audio()
-{
-    const QByteArray mp3 = readAll(TestMedia::audioOnly("mp3"));
-    const int skip = mp3.startsWith("ID3")
-                         ? 10 + int(TagIo::syncsafe32(
-                                    reinterpret_cast<const unsigned char*>(mp3.constData()) + 6))
-                         : 0;
-    return mp3.mid(skip);
 }
 
 // The decoded audio of the mp3 fixture, which every retagged copy of it must keep: decoded once.
