@@ -26,6 +26,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <wycodec.h>
+
 void AppStartup::installServices()
 {
     // Creating the disc watch starts following the mount table; installed before the
@@ -89,7 +91,7 @@ void AppStartup::showMainWindow(MainWindow& window)
     QTimer::singleShot(0, &window, [&window] { window.showStoreNotices(); });
 }
 
-int AppStartup::run(int& argc, char** argv)
+int AppStartup::run(int& argc, char** argv, void (*nameTempDir)(const char*))
 {
     QUiAnyUtiliy::QDpiScaleInit();
     QApplication app(argc, argv);
@@ -104,6 +106,13 @@ int AppStartup::run(int& argc, char** argv)
         QMessageBox::critical(nullptr, QString(QIAnyUtil::kProductFolder), text);
         return 1;
     }
+    // Before any disc work (a disc event of the first loop pass, an import): a disc's
+    // temporary files go in the program's folder, whose leftovers the next start clears.
+    const QByteArray temp = QIAnyUtil::getTempSavePath().toUtf8();
+    if (!temp.isEmpty() && nameTempDir)
+        nameTempDir(temp.constData());
+    else if (!temp.isEmpty())
+        wyc_global_set_temp_dir(temp.constData());
     // The icon's and the main window's pictures decode on threads of their own meanwhile.
     KitImages::decodeAhead(programIconFiles(), 1);
     KitImages::decodeAhead(MainWindow::firstImages());

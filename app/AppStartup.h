@@ -11,7 +11,10 @@ class MainWindow;
 
 namespace AppStartup
 {
-int run(int& argc, char** argv);
+// `nameTempDir` gives the codec library the program's temporary folder before the window and
+// any disc work (the program's lazy loader keeps it for the library's load); without it the
+// library, linked, is told at once.
+int run(int& argc, char** argv, void (*nameTempDir)(const char*) = nullptr);
 
 // The services the windows need before the main window is built (the disc-event filter,
 // fonts, the players and the editing dialog handed to the windows, the updater's stored

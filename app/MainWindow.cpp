@@ -278,6 +278,8 @@ QStringList MainWindow::firstImages()
 
 void MainWindow::setGlobalFunction()
 {
+    // The start-up gave the library the temporary folder before any disc work; named again
+    // here for a window built without it.
     const QByteArray temp = QIAnyUtil::getTempSavePath().toUtf8();
     new AfterFirstPaint(this, 2000, [temp] {
         QThreadPool::globalInstance()->start([temp] {

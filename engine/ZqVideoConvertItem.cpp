@@ -283,7 +283,12 @@ QString ZqVideoConvertItem::GetProgramNameEx_Info(void* info, unsigned int progr
                 QString("_title_%1_%2").arg(a + 1, 3, 10, QChar('0')).arg(b + 1, 3, 10, QChar('0'));
         }
     } else if (format == "DVD" || format == "ACD") {
-        name += QString("_title_%1").arg(programIndex + 1, 3, 10, QChar('0'));
+        // The disc's own number of the title, as the note on titles left out names them; the
+        // place in the list when the library gives none.
+        bool numbered = false;
+        const int number = text(wyc_info_get_metadata(info, "dvd_title")).toInt(&numbered);
+        const int shown = numbered && number > 0 ? number : int(programIndex) + 1;
+        name += QString("_title_%1").arg(shown, 3, 10, QChar('0'));
     }
     return name;
 }

@@ -166,6 +166,29 @@ private slots:
         QCOMPARE(param.m_height, 480);
     }
 
+    // Rows carry the disc's own title numbers, as the note on the titles left out does: with
+    // title 1's video file cut to nothing, the first row is title 2.
+    void rowsCarryTheDiscsTitleNumbers()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString disc = dir.filePath("FIRSTCUT");
+        QCOMPARE(TestMedia::run("cp", {"-r", dvdDir() + "/MYFOLDERDVD", disc}).exitCode, 0);
+        QVERIFY(QFile::resize(disc + "/VIDEO_TS/VTS_01_1.VOB", 0));
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, disc.toUtf8().constData()), 1);
+        QVERIFY2(QString::fromUtf8(wyc_info_get_error(h)).startsWith("title 1: "),
+                 wyc_info_get_error(h));
+        QCOMPARE(wyc_info_get_program_count(h), 3u + 6u);
+        wyc_info_destroy(h);
+        for (int t = 0; t < 3; ++t) {
+            ZqVideoConvertItem* item = titleItem(disc, t);
+            QVERIFY(item);
+            QCOMPARE(item->m_displayName, QString("FIRSTCUT_title_00%1").arg(t + 2));
+            QCOMPARE(item->m_editConfig.m_programValue.m_programIndex, t);
+        }
+    }
+
     // A Blu-ray title is named after its first clip and its playlist.
     void blurayItemNames()
     {

@@ -484,6 +484,16 @@ void zeroed(QByteArray& d)
     d.fill('\0');
 }
 
+// Zeroes the source packets (192 bytes each) of a stream file from `from` to `to` percent of
+// them: the disc library skips such units as broken and reads on after them.
+template <int from, int to> void packetsZeroed(QByteArray& d)
+{
+    const qint64 packets = d.size() / 192;
+    const qint64 first = packets * from / 100, last = packets * to / 100;
+    d.replace(int(first * 192), int((last - first) * 192),
+              QByteArray(int((last - first) * 192), '\0'));
+}
+
 // The first byte of the file's identifier ("MPLS", "DVDVIDEO-VTS").
 void headerFlipped(QByteArray& d)
 {
@@ -1070,10 +1080,11 @@ private slots:
         QTest::addColumn<QString>("note"); // a pattern of the whole note
         QTest::addColumn<int>("firstUs");
         // A playlist the library cannot parse in either copy is named with what is wrong with
-        // each copy, not taken as damage that refuses the disc. Titles are numbered by
-        // playlist, those left out counted: 00003, (00004, its duplicate, only when 00003 is
-        // lost), 00012.
-        const QString last = "title 2: open: the Blu-ray's playlist 00012.mpls ";
+        // each copy, not taken as damage that refuses the disc. Unread, it may have been no
+        // title at all (a duplicate the library lists none for): it is named as a playlist,
+        // and the titles are numbered among those the library lists: 00003, (00004, its
+        // duplicate, only when 00003 is lost), 00012.
+        const QString last = "playlist 00012.mpls could not be read: it ";
         QTest::newRow("playlist marks cut, no backup")
             << damagedPlaylist("MARKSCUT", cutInMarks, false) << 1
             << exactly(last + "has its marks run past its end (189 bytes)") << 2000000;
@@ -1092,18 +1103,25 @@ private slots:
             << zeroedPlaylists << 1 << playlistZeros << 2000000;
         QTest::newRow("Blu-ray image of it")
             << imageOf(zeroedPlaylists) << 1 << playlistZeros << 2000000;
-        const QString first = "title 1: open: the Blu-ray's playlist 00003.mpls holds only zeros, "
+        const QString first = "playlist 00003.mpls could not be read: it holds only zeros, "
                               "and its backup copy holds only zeros";
         QTest::newRow("first playlist zeroed with its backup")
             << damagedBothPlaylists("PLFIRSTZEROED", "00003.mpls", zeroed) << 2 << exactly(first)
             << 2000000;
-        // The probe's titles left out are numbered among them.
+        // The duplicate the library lists no title for: both titles stay, none is missing.
+        QTest::newRow("duplicate playlist zeroed with its backup")
+            << damagedBothPlaylists("PLDUPZEROED", "00004.mpls", zeroed) << 2
+            << exactly("playlist 00004.mpls could not be read: it holds only zeros, and its "
+                       "backup copy holds only zeros")
+            << 2000000;
+        // The probe's titles left out are numbered among the listed ones: 00004, 00012.
         const QString both = damagedBothPlaylists("PLANDCLIP", "00003.mpls", zeroed);
         QVERIFY(editFile(both + "/BDMV/CLIPINF/00001.clpi", cutInHalf));
         QTest::newRow("first playlist zeroed, last one's clip cut")
             << both << 1
-            << exactly(first + "; title 3: open: the title's play item 1 plays clip 00001.clpi, "
-                               "whose entry point map cannot be read")
+            << exactly("title 2: open: the title's play item 1 plays clip 00001.clpi, whose entry "
+                       "point map cannot be read; " +
+                       first)
             << 2000000;
         // Both copies of a title set's tables that the DVD library opens neither of, with no
         // damage it would not survive: its titles are named with what is wrong with each copy;
@@ -1339,6 +1357,59 @@ private slots:
                 QVERIFY2(!QFileInfo::exists(merged), qPrintable(what + "left its output"));
             }
         }
+    }
+
+    // Damage a conversion rides over does not cost the title: a stream whose last 4 % is
+    // zeroed ends within half a second of its listed end, and one zeroed in its middle reads on
+    // after the gap. The title stays and converts and copies whole, as ffmpeg copies the
+    // damaged stream file whole.
+    void damageAConversionRidesOverKeepsTheTitle_data()
+    {
+        QTest::addColumn<QString>("disc");
+        QTest::addColumn<QString>("leftOut");
+        QTest::newRow("last 4 % zeroed")
+            << damagedBluray("TAILZEROED", "STREAM/00001.m2ts", packetsZeroed<96, 100>, false)
+            << "";
+        QTest::newRow("middle fifth zeroed")
+            << damagedBluray("MIDDLEZEROED", "STREAM/00001.m2ts", packetsZeroed<40, 60>, false)
+            << "";
+        // More than half a second lost at the end: a conversion would fail, so the probe
+        // leaves the title out.
+        QTest::newRow("last fifth zeroed")
+            << damagedBluray("TAILFIFTHZEROED", "STREAM/00001.m2ts", packetsZeroed<80, 100>, false)
+            << "title 2: its data ends at 2.2 s of its 3.0 s";
+    }
+
+    void damageAConversionRidesOverKeepsTheTitle()
+    {
+        QFETCH(QString, disc);
+        QFETCH(QString, leftOut);
+        QVERIFY(!disc.isEmpty());
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_open_dvd(h, utf8(disc).constData()), 1);
+        QCOMPARE(text(wyc_info_get_error(h)), leftOut);
+        QCOMPARE(int(wyc_info_get_program_count(h)), (leftOut.isEmpty() ? 2 : 1) + 6);
+        wyc_info_destroy(h);
+        if (!leftOut.isEmpty())
+            return;
+        const QString dir = TestMedia::scratchDir("damaged-titles");
+        const QString name = QFileInfo(disc).fileName();
+        for (const bool lossless : {false, true}) {
+            const QString out =
+                QString("%1/%2-%3.%4").arg(dir, name).arg(lossless).arg(lossless ? "ts" : "mp4");
+            QFile::remove(out);
+            QString error;
+            QCOMPARE(convertTitle(disc, 1, out, lossless ? "mpegts" : "mp4", lossless, &error), 1);
+            QVERIFY2(qAbs(durationOf(out) - 3.0) <= 0.5,
+                     qPrintable(QString::number(durationOf(out))));
+        }
+        const QString reference = QString("%1/%2-ffmpeg.ts").arg(dir, name);
+        QCOMPARE(TestMedia::run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i",
+                                           disc + "/BDMV/STREAM/00001.m2ts", "-map", "0", "-c",
+                                           "copy", reference})
+                     .exitCode,
+                 0);
+        QVERIFY(qAbs(durationOf(reference) - 3.0) <= 0.5);
     }
 
     // A merge whose later source ends on an error leaves no file: what it wrote of the

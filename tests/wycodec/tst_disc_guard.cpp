@@ -20,6 +20,12 @@ const char kGood[] = "wycodec-disc-probe 1\nkind DVD\nscramble 1\n"
                      "title 2000000 ok\ntitle 0 bad open: cannot read the title's video files\n"
                      "end\n";
 
+// What the guard says of a probe silent for the program's own limit.
+std::string stepHang()
+{
+    return "the disc probe did not finish within " + std::to_string(kProbeStepMs / 1000) + " s";
+}
+
 // A shell script standing in for the probe program, in `dir`; its path, empty on failure.
 QString scriptProbe(const QTemporaryDir& dir, const QByteArray& script)
 {
@@ -226,7 +232,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("rerun"); // what a run from a later title does first
         QTest::addColumn<QStringList>("problems");
-        const QString hung = "the disc probe did not finish within 2 s";
+        const QString hung = "the disc probe did not finish within 10 s";
         QTest::newRow("hanging titles")
             << QByteArray() << QStringList{"", hung + " reading it", "", hung + " reading it", ""};
         QTest::newRow("run after a hang hangs in the open")
@@ -241,14 +247,15 @@ private slots:
         QFETCH(QStringList, problems);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        // Titles 2 and 4 of five never end; the others' lines come at once. The limit is far
-        // above what a line takes and far below the hang.
+        // Titles 2 and 4 of five never end; the others' lines come at once from the shell's
+        // builtins. The limit is far above what starting a shell takes on a busy machine and
+        // far below the hang.
         const QString program =
             fiveTitleProbe(dir, "exec sleep 100000", "exec sleep 100000", rerun);
         QVERIFY(!program.isEmpty());
         ProbeReport report;
         std::string error;
-        QVERIFY2(probeTitles(program.toStdString(), "/disc", nullptr, &report, &error, 2000),
+        QVERIFY2(probeTitles(program.toStdString(), "/disc", nullptr, &report, &error, 10000),
                  error.c_str());
         QCOMPARE(int(report.kind), int(DiscKind::Bluray));
         QVERIFY(!report.partial);
@@ -262,8 +269,66 @@ private slots:
         }
     }
 
+    // A probe that dies or hangs after its last title (the disc library closing the disc)
+    // leaves every title as it reported them.
+    void deathAfterTheLastTitleKeepsTheTitles_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("rerun"); // empty: the first run dies after its last title
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$") << QByteArray();
+        QTest::newRow("failing exit") << QByteArray("exit 1") << QByteArray();
+        QTest::newRow("hang") << QByteArray("exec sleep 100000") << QByteArray();
+        // Title 2 kills the first run; the run from title 3 dies after the last one.
+        QTest::newRow("crash after a rerun")
+            << QByteArray("[ -n \"$2\" ] && kill -SEGV $$") << QByteArray("kill -SEGV $$");
+    }
+
+    void deathAfterTheLastTitleKeepsTheTitles()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, rerun);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QByteArray second = rerun.isEmpty() ? QByteArray("true") : rerun;
+        const QByteArray script =
+            "#!/bin/sh\n"
+            "printf 'wycodec-disc-probe 1\\nkind DVD\\nscramble 0\\ntitles 3\\n'\n"
+            "n=${2:-0}\n"
+            "while [ $n -lt 3 ]; do\n"
+            "  [ $n = 1 ] && [ -z \"$2\" ] && " +
+            second +
+            "\n"
+            "  printf 'title %d000000 ok\\n' $((n + 1))\n"
+            "  n=$((n + 1))\n"
+            "done\n" +
+            after +
+            "\n"
+            "printf 'end\\n'\n";
+        const QString program = scriptProbe(dir, script);
+        QVERIFY(!program.isEmpty());
+        ProbeReport report;
+        std::string error;
+        // The hang costs the limit, far above what the shell's lines take.
+        QVERIFY2(probeTitles(program.toStdString(), "/disc", nullptr, &report, &error, 10000),
+                 error.c_str());
+        QVERIFY(!report.partial);
+        QCOMPARE(report.titles.size(), size_t(3));
+        for (size_t n = 0; n < 3; ++n) {
+            const bool lost = !rerun.isEmpty() && n == 1;
+            QCOMPARE(report.titles[n].readable, !lost);
+            if (!lost)
+                QCOMPARE(report.titles[n].durationUs, int64_t(n + 1) * 1000000);
+        }
+        if (!rerun.isEmpty())
+            QCOMPARE(report.titles[1].problem,
+                     std::string("the disc probe stopped on signal 11 (Segmentation fault) "
+                                 "reading it"));
+    }
+
     // The same with the probe program on a Blu-ray whose first title's stream file is a FIFO
     // that no one writes: reading that title hangs the probe for good, the other title reads.
+    // The probe has the program's own limit: a slow machine must not make the sound title
+    // look hung too.
     void realTitleThatHangsTheProbeIsLeftOut()
     {
         const QString fixtures = TestMedia::discFixtures("bluray");
@@ -277,15 +342,46 @@ private slots:
                 ::mkfifo(QFile::encodeName(stream).constData(), 0600) == 0);
         ProbeReport report;
         std::string error;
-        QVERIFY2(probeTitles(VC_DISC_PROBE, disc.toStdString(), nullptr, &report, &error, 5000),
+        QVERIFY2(probeTitles(VC_DISC_PROBE, disc.toStdString(), nullptr, &report, &error),
                  error.c_str());
         QCOMPARE(int(report.kind), int(DiscKind::Bluray));
         QCOMPARE(report.titles.size(), size_t(2));
         QVERIFY(!report.titles[0].readable);
-        QCOMPARE(report.titles[0].problem,
-                 std::string("the disc probe did not finish within 5 s reading it"));
+        QCOMPARE(report.titles[0].problem, stepHang() + " reading it");
         QVERIFY2(report.titles[1].readable, report.titles[1].problem.c_str());
         QCOMPARE(report.titles[1].durationUs, int64_t(3000000));
+    }
+
+    // A DVD title set whose video file never answers (a FIFO no one writes; a stalled share
+    // or drive) costs only its own title: the disc opens its other titles and names that one,
+    // through the program's own probe and limit.
+    void stalledTitleSetCostsOnlyItsTitles()
+    {
+        const QString fixtures = TestMedia::discFixtures("dvd");
+        QVERIFY(!fixtures.isEmpty());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString disc = dir.filePath("STALLEDDVD");
+        QCOMPARE(TestMedia::run("cp", {"-r", fixtures + "/MYFOLDERDVD", disc}).exitCode, 0);
+        const QString vob = disc + "/VIDEO_TS/VTS_02_1.VOB";
+        QVERIFY(QFile::remove(vob) && ::mkfifo(QFile::encodeName(vob).constData(), 0600) == 0);
+        const QByteArray path = QFile::encodeName(disc);
+        void* h = wyc_info_create(-1);
+        QCOMPARE(wyc_info_check_dvd(h, path.constData()), 1);
+        QCOMPARE(QString(wyc_info_get_format_name(h)), QString("DVD"));
+        QCOMPARE(wyc_info_open_dvd(h, path.constData()), 1);
+        QCOMPARE(QString::fromUtf8(wyc_info_get_error(h)),
+                 QString::fromStdString("title 2: " + stepHang() + " reading it"));
+        QCOMPARE(wyc_info_get_program_count(h), 3u + 6u);
+        const wyc_time lengths[] = {2000000, 5000000, 5000000};
+        for (int t = 0; t < 3; ++t) {
+            QCOMPARE(wyc_info_set_program_index(h, t), 1);
+            QCOMPARE(wyc_info_get_duration(h), lengths[t]);
+            QCOMPARE(QString(wyc_info_get_metadata(h, WYC_KEY_DISC_TITLE)),
+                     QString::number(t == 0 ? 1 : t + 2));
+        }
+        QCOMPARE(QString(wyc_info_get_metadata(h, WYC_KEY_DISC_SCRAMBLE)), QString("0"));
+        wyc_info_destroy(h);
     }
 
     // A stop asked for while the probe runs ends it at once.
@@ -331,6 +427,14 @@ private slots:
                                        << true;
         QTest::newRow("titles listed twice")
             << "wycodec-disc-probe 1\nkind DVD\nscramble 0\ntitles 1\ntitles 1\nend\n"
+            << false;
+        // A title set's protection, found as its titles are read after the listing.
+        QTest::newRow("scramble after the listing")
+            << "wycodec-disc-probe 1\nkind DVD\nscramble 0\ntitles 2\ntitle 5 ok\nscramble 1\n"
+               "title 5 ok\nend\n"
+            << true;
+        QTest::newRow("scramble twice before the listing")
+            << "wycodec-disc-probe 1\nkind DVD\nscramble 0\nscramble 1\nend\n"
             << false;
         QTest::newRow("unknown line")
             << "wycodec-disc-probe 1\nkind DVD\nscramble 0\nrm -rf /\nend\n"

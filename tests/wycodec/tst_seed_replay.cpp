@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "FuzzFiles.h"
+#include "TestMedia.h"
 
 class SeedReplayTest : public QObject
 {
@@ -31,9 +35,17 @@ private slots:
         QVERIFY(ended.waitForFinished());
         running.start("sleep", {"100000"});
         QVERIFY(running.waitForStarted());
-        const QString stale = QString("wyc_fuzz_%1").arg(gone);
-        const QString live = QString("wyc_fuzz_%1").arg(running.processId());
+        const QString stale = QString("wyc_fuzz_%1_abcdef").arg(gone);
+        const QString live = QString("wyc_fuzz_%1_abcdef").arg(running.processId());
         QVERIFY(tmp.mkpath(stale + "/wyc_disc_fuzz_0/VIDEO_TS") && tmp.mkpath(live));
+        // Another user's folder of an ended run is theirs to remove (made only where the test
+        // may give a folder away).
+        const QString others = QString("wyc_fuzz_%1_ghijkl").arg(gone);
+        const bool giveAway = ::geteuid() == 0;
+        if (giveAway)
+            QVERIFY(tmp.mkpath(others) &&
+                    ::chown(QFile::encodeName(tmp.filePath(others)).constData(), 65534, 65534) ==
+                        0);
         QVERIFY(QFile::link(target.fileName(),
                             tmp.filePath(stale + "/wyc_disc_fuzz_0/VIDEO_TS/VIDEO_TS.IFO")));
         const QString own = QString::fromStdString(scratchPath("out"));
@@ -43,11 +55,45 @@ private slots:
         QVERIFY(QDir(tmp.filePath(live)).removeRecursively());
         QVERIFY2(!left.contains(stale), qPrintable(left.join(' ')));
         QVERIFY(left.contains(live));
-        QVERIFY2(own.startsWith(
-                     tmp.filePath(QString("wyc_fuzz_%1/").arg(QCoreApplication::applicationPid()))),
+        if (giveAway) {
+            QVERIFY(left.contains(others));
+            QVERIFY(QDir(tmp.filePath(others)).removeRecursively());
+        }
+        // A folder made anew, of this user's own and closed to others.
+        const QString ownDir = QFileInfo(own).path();
+        QVERIFY2(QFileInfo(ownDir).fileName().startsWith(
+                     QString("wyc_fuzz_%1_").arg(QCoreApplication::applicationPid())) &&
+                     QFileInfo(ownDir).path() == tmp.path(),
                  qPrintable(own));
+        struct stat st;
+        QVERIFY(::lstat(QFile::encodeName(ownDir).constData(), &st) == 0);
+        QVERIFY(S_ISDIR(st.st_mode) && st.st_uid == ::geteuid());
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
         QVERIFY(target.open(QIODevice::ReadOnly));
         QCOMPARE(target.readAll(), QByteArray("kept"));
+    }
+
+    // A scratch folder that cannot be made ends the run with the reason, rather than letting
+    // the entries write where they cannot (or into a folder someone else made).
+    void scratchThatCannotBeMadeEndsTheRun()
+    {
+        if (qEnvironmentVariableIsSet("WYC_FUZZ_SCRATCH_CHILD")) {
+            scratchDir();
+            return; // not reached when the folder cannot be made
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("WYC_FUZZ_SCRATCH_CHILD", "1");
+        env.insert("TMPDIR", "/nonexistent/wyc-fuzz-scratch");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::arguments().first(), {"scratchThatCannotBeMadeEndsTheRun"});
+        QVERIFY(child.waitForFinished(TestMedia::childWaitMs(120000)));
+        const QByteArray err = child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0,
+                 err.constData());
+        QVERIFY2(err.contains("cannot make a scratch folder in /nonexistent/wyc-fuzz-scratch: No "
+                              "such file or directory"),
+                 err.constData());
     }
 
     void replay_data()

@@ -93,6 +93,7 @@ typedef struct wyc_blob {
 #define WYC_KEY_MAJOR_BRAND "major_brand"
 #define WYC_KEY_DISC_CLIP "dvd_clip"         /* "clip,playlist"     */
 #define WYC_KEY_DISC_SCRAMBLE "dvd_scramble" /* decimal flags       */
+#define WYC_KEY_DISC_TITLE "dvd_title"       /* the title's number on the disc */
 /* Tag keys: "title" "artist" "album_artist" "composer" "album" "genre"
  * "track" "year" "date" "grouping" "comment" "disc" "copyright". */
 

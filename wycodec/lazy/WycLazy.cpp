@@ -12,6 +12,16 @@ namespace
 {
 std::once_flag g_loaded;
 void* g_library = nullptr; // written once under g_loaded, read only after it
+std::mutex g_tempMutex;
+std::string g_tempDir;    // guarded by g_tempMutex: given to the library as it loads
+bool g_tempTaken = false; // guarded by g_tempMutex: the load has taken g_tempDir
+
+void giveTempDir(void* library, const std::string& dir)
+{
+    using SetTempDir = int (*)(const char*);
+    if (auto set = reinterpret_cast<SetTempDir>(dlsym(library, "wyc_global_set_temp_dir")))
+        set(dir.c_str());
+}
 
 [[noreturn]] void fail(const char* what)
 {
@@ -54,10 +64,32 @@ void* library()
             g_library = dlopen("libWYCodec.so", RTLD_NOW | RTLD_LOCAL); // the system's paths
         if (!g_library)
             fail("cannot load");
+        // Before any call: the calls of other threads wait for this load.
+        std::string dir;
+        {
+            std::lock_guard<std::mutex> lock(g_tempMutex);
+            g_tempTaken = true;
+            dir = g_tempDir;
+        }
+        if (!dir.empty())
+            giveTempDir(g_library, dir);
     });
     return g_library;
 }
 } // namespace
+
+void wycLazySetTempDir(const char* dir)
+{
+    if (!dir || !*dir)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(g_tempMutex);
+        g_tempDir = dir;
+        if (!g_tempTaken)
+            return;
+    }
+    giveTempDir(library(), dir);
+}
 
 void* wycLazySymbol(const char* name)
 {

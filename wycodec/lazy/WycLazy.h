@@ -8,3 +8,9 @@
 // cannot be loaded, or lacks the function, ends the program with the loader's reason: the
 // dynamic loader would have refused to start it.
 void* wycLazySymbol(const char* name);
+
+// The folder the library is to keep its temporary files in (wyc_global_set_temp_dir): given to
+// it as it loads, before any call reaches it, so that no disc read before the program's own
+// set-up puts its files elsewhere. Given at once when the library is already loaded; it does
+// not load the library.
+void wycLazySetTempDir(const char* dir);

@@ -36,7 +36,8 @@ struct DiscTitle {
     std::vector<DiscTrack> audio, subtitle;
     std::string clip; // Blu-ray: "first clip,playlist"
     // Its number among the titles the disc lists, those left out counted (DVD: in its title
-    // table; Blu-ray: by playlist); 0 for the title's place in the model.
+    // table; Blu-ray: among the playlists the disc library lists as titles, in playlist order);
+    // 0 for the title's place in the model.
     int number = 0;
     // DVD: title set, title number inside it, program chain
     int vts = 0, vtsTitle = 0, pgc = 0;
@@ -47,16 +48,21 @@ struct DiscTitle {
     int firstSector = 0, lastSector = 0;
 };
 
-// Titles of a disc's table left out, by their numbers on the disc, each with its reason.
+// Titles of a disc's table left out, by their numbers on the disc, each with its reason;
+// and files that may have held a title but could not be read (a Blu-ray playlist the disc
+// library cannot parse), named as files, never counted as titles.
 struct LeftTitles {
     void add(int number, const std::string& why);
-    bool empty() const { return titles_.empty(); }
-    // By number, titles of one reason together: "titles 2, 5: why; title 4: other"; empty
-    // when none was left out.
+    // `what` ("playlist 00004.mpls") could not be read, `why` ("it holds only zeros").
+    void addUnread(const std::string& what, const std::string& why);
+    bool empty() const { return titles_.empty() && unread_.empty(); }
+    // By number, titles of one reason together, then the files: "titles 2, 5: why; title 4:
+    // other; playlist 00004.mpls could not be read: why"; empty when none was left out.
     std::string text() const;
 
 private:
     std::vector<std::pair<int, std::string>> titles_;
+    std::vector<std::pair<std::string, std::string>> unread_;
 };
 
 struct DiscModel {
@@ -187,7 +193,8 @@ std::unique_ptr<Input> openReader(std::unique_ptr<Reader> reader, const char* de
 // A DVD or Blu-ray folder, image or drive, read in this process: what the disc probe
 // program runs (checkDisc and openDisc read audio CDs themselves). The open takes the
 // kind and protection the check found, so that a disc is not checked twice; with
-// `keep`, it hands over its open disc for the title readers.
+// `keep`, it hands over its open disc for the title readers. The check reads the disc's
+// tables only, never a title's video files.
 DiscKind checkVideoDisc(const std::string& path, unsigned* scramble);
 std::shared_ptr<DiscModel> openVideoDisc(const std::string& path, DiscKind kind, unsigned scramble,
                                          const std::atomic<int>* abort, std::string* error,
@@ -200,6 +207,11 @@ std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<in
 std::unique_ptr<Reader> dvdReader(const DiscModel& model, const DiscTitle& title,
                                   const std::atomic<int>* abort, std::string* error,
                                   const std::shared_ptr<DiscHandle>& shared = nullptr);
+// The protection found in the video files of a DVD title's title set (0 for a sound one).
+// Apart from the check, which reads no video file: a title set whose files stall (a FIFO,
+// a hung share) then costs only its own titles, read one by one under the probe's limit.
+unsigned dvdTitleScramble(const DiscModel& model, const DiscTitle& title,
+                          const std::shared_ptr<DiscHandle>& shared = nullptr);
 DiscKind bdCheck(const std::string& path, unsigned* scramble);
 std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int>* abort,
                                   std::string* error, std::shared_ptr<DiscHandle>* keep = nullptr);

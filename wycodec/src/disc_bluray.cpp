@@ -502,7 +502,7 @@ std::string playlistFault(const std::string& bytes)
 
 // The playlists of the disc that the library lists no title for because it cannot read them
 // (a duplicate of a listed one it leaves out on purpose), by number, each with what is
-// wrong with its copies; `listed` are the titles it listed.
+// wrong with its copies ("it holds only zeros"); `listed` are the titles it listed.
 std::map<int, std::string> unreadPlaylists(BLURAY* bd, const std::vector<DiscTitle>& listed)
 {
     std::map<int, std::string> unread;
@@ -529,8 +529,7 @@ std::map<int, std::string> unreadPlaylists(BLURAY* bd, const std::vector<DiscTit
         }
         const std::string first = playlistFault(discFile(bd, "BDMV/PLAYLIST/" + name));
         const std::string backup = playlistFault(discFile(bd, "BDMV/BACKUP/PLAYLIST/" + name));
-        unread[number] = "open: the Blu-ray's playlist " + name + " " +
-                         (first.empty() ? "is empty" : first) +
+        unread[number] = "it " + (first.empty() ? std::string("is empty") : first) +
                          (backup.empty() ? "" : ", and its backup copy " + backup);
     }
     return unread;
@@ -569,8 +568,12 @@ public:
             damage = missingMap(disc_->bd, name, &clips);
         if (!damage.empty())
             return fail(damage.c_str());
+        // Its events tell a unit skipped as broken from the title's end.
+        bd_get_event(disc_->bd, nullptr);
         if (bd_select_playlist(disc_->bd, uint32_t(title.playlist)) != 1)
             return fail("open: cannot select the title's playlist");
+        takeEvents();
+        fill_ = 0;
         size_ = int64_t(bd_get_title_size(disc_->bd));
         if (size_ <= 0) {
             char listed[32];
@@ -588,14 +591,13 @@ public:
             return AVERROR_EXIT;
         // A seek lands on an aligned unit: skip up to the position asked for.
         while (skip_ > 0) {
-            uint8_t scratch[6144];
-            const int n =
-                bd_read(disc_->bd, scratch, int(std::min<int64_t>(skip_, sizeof scratch)));
+            uint8_t scratch[kUnitBytes];
+            const int n = next(scratch, int(std::min<int64_t>(skip_, sizeof scratch)));
             if (n <= 0)
                 return n == 0 ? AVERROR_EOF : AVERROR(EIO);
             skip_ -= n;
         }
-        const int n = bd_read(disc_->bd, buf, size);
+        const int n = next(buf, size);
         if (n == 0)
             return AVERROR_EOF;
         if (n < 0)
@@ -609,6 +611,8 @@ public:
     bool moveTo(int64_t to) override
     {
         const int64_t at = bd_seek(disc_->bd, uint64_t(to));
+        takeEvents();
+        fill_ = 0;
         if (at < 0 || at > to)
             return false;
         skip_ = to - at;
@@ -616,9 +620,46 @@ public:
     }
 
 private:
+    static const int kUnitBytes = 6144; // an aligned unit: 32 source packets of 192 bytes
+
+    // The units the disc library skipped as broken since the last call (a damaged or zeroed
+    // stretch of the stream file: it reads on after it).
+    int takeEvents()
+    {
+        int broken = 0;
+        BD_EVENT ev;
+        while (bd_get_event(disc_->bd, &ev))
+            broken += ev.event == BD_EVENT_READ_ERROR;
+        return broken;
+    }
+
+    // The title's next bytes. A unit the library skips stands as a unit of null packets, so
+    // that the data after it keeps its place and is read as conversion reads it, and the
+    // title ends only where the library ends it. 0 at the end.
+    int next(uint8_t* buf, int size)
+    {
+        if (fill_ == 0) {
+            const int n = bd_read(disc_->bd, buf, size);
+            fill_ += int64_t(takeEvents()) * kUnitBytes;
+            if (n != 0 || fill_ == 0)
+                return n;
+        }
+        const int n = int(std::min<int64_t>(size, fill_));
+        for (int k = 0; k < n; ++k, ++fillAt_) {
+            // A 4-byte arrival time, then a null packet (PID 0x1FFF) of all 0xFF.
+            static const uint8_t kHead[8] = {0, 0, 0, 0, 0x47, 0x1F, 0xFF, 0x10};
+            const int at = int(fillAt_ % 192);
+            buf[k] = at < 8 ? kHead[at] : 0xFF;
+        }
+        fill_ -= n;
+        return n;
+    }
+
     std::shared_ptr<Disc> disc_; // its own open or a shared one
     int64_t size_ = 0;
     int64_t skip_ = 0;
+    int64_t fill_ = 0;   // bytes of null packets still to give for skipped units
+    int64_t fillAt_ = 0; // null packet bytes given, for their place in a packet
     const std::atomic<int>* abort_ = nullptr;
 };
 
@@ -702,18 +743,17 @@ std::shared_ptr<DiscModel> bdOpen(const std::string& path, const std::atomic<int
     std::stable_sort(
         model->titles.begin(), model->titles.end(),
         [](const DiscTitle& a, const DiscTitle& b) { return a.playlist < b.playlist; });
-    // Each playlist the library could not read is named, numbered among the titles by its
-    // playlist as they are.
-    const std::map<int, std::string> unread = unreadPlaylists(disc.bd, model->titles);
-    auto next = unread.begin();
+    // Each playlist the library could not read is named as a playlist: unread, it may as
+    // well have been a duplicate or a short clip the library lists no title for, so it is
+    // not counted among the titles.
     int number = 0;
-    for (DiscTitle& t : model->titles) {
-        for (; next != unread.end() && next->first < t.playlist; ++next)
-            model->left.add(++number, next->second);
+    for (DiscTitle& t : model->titles)
         t.number = ++number;
+    for (const auto& unread : unreadPlaylists(disc.bd, model->titles)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "playlist %05d.mpls", unread.first);
+        model->left.addUnread(name, unread.second);
     }
-    for (; next != unread.end(); ++next)
-        model->left.add(++number, next->second);
     return modelWithTitles(std::move(model), "Blu-ray", std::move(opened), error, keep);
 }
 

@@ -970,16 +970,24 @@ private:
 
 DiscKind dvdCheck(const std::string& path, unsigned* scramble)
 {
+    (void)scramble; // known only once a title set's video files are read (dvdTitleScramble)
     Dvd dvd;
     // A disc whose IFO files are damaged is still a DVD; its open gives the reason.
     if (!dvd.open(dvdPathFor(path)))
         return dvd.damage.empty() ? DiscKind::None : DiscKind::Dvd;
-    for (int vts = 1; vts <= dvd.vmg->vmgi_mat->vmg_nr_of_title_sets; ++vts)
-        if (titleSetScrambled(dvd.reader, vts)) {
-            *scramble |= WYC_SCRAMBLE_CSS;
-            break;
-        }
     return DiscKind::Dvd;
+}
+
+unsigned dvdTitleScramble(const DiscModel& model, const DiscTitle& title,
+                          const std::shared_ptr<DiscHandle>& shared)
+{
+    std::shared_ptr<Dvd> dvd = std::dynamic_pointer_cast<Dvd>(shared);
+    if (!dvd) {
+        dvd = std::make_shared<Dvd>();
+        if (!dvd->open(model.path))
+            return 0;
+    }
+    return titleSetScrambled(dvd->reader, title.vts) ? unsigned(WYC_SCRAMBLE_CSS) : 0u;
 }
 
 std::shared_ptr<DiscModel> dvdOpen(const std::string& path, const std::atomic<int>* abort,

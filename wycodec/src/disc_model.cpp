@@ -59,7 +59,14 @@ std::string LeftTitles::text() const
                std::string(numbers.find(',') == std::string::npos ? "title " : "titles ") +
                numbers + ": " + byNumber[n].second;
     }
+    for (const auto& file : unread_)
+        out += (out.empty() ? "" : "; ") + file.first + " could not be read: " + file.second;
     return out;
+}
+
+void LeftTitles::addUnread(const std::string& what, const std::string& why)
+{
+    unread_.emplace_back(what, why);
 }
 
 namespace disc

@@ -121,8 +121,9 @@ std::string seconds(double s)
 
 // Reads into the title as conversion and playback do: its start, its middle and its
 // end, each through a seek (where the Blu-ray library met damaged clip files); each must
-// give data. A Blu-ray title's data must also span its listed length: a damaged entry point
-// map or play item makes the library end it early, or list it far too long.
+// give data. A Blu-ray title's data must also span its listed length, within what a
+// conversion accepts: a damaged entry point map or play item makes the library end it early,
+// or list it far too long.
 bool readTitle(const DiscModel& model, const DiscTitle& title,
                const std::shared_ptr<DiscHandle>& disc, std::string* problem)
 {
@@ -152,9 +153,10 @@ bool readTitle(const DiscModel& model, const DiscTitle& title,
     }
     if (model.kind != DiscKind::Bluray)
         return true;
+    // As a conversion judges it: data ending within half a second of the listed end is whole.
     const int64_t span = blurayDataSpan(*r, size);
     const int64_t listed = title.durationUs * 9 / 100;
-    if (span < 0 || span + 90000 >= listed)
+    if (span < 0 || span + 45000 >= listed)
         return true;
     *problem = "its data ends at " + seconds(double(span) / 90000) + " s of its " +
                seconds(double(title.durationUs) / 1e6) + " s";
@@ -278,12 +280,13 @@ bool parseLines(const std::string& text, ProbeReport* report, bool* ended)
                 r.kind = DiscKind::AudioCd;
             else if (rest != "None")
                 return false;
-        } else if (key == "scramble" && !scramble) {
+        } else if (key == "scramble" && (!scramble || r.listed >= 0)) {
+            // Again after the listing: the protection a title set's video files showed.
             char* end = nullptr;
             const unsigned long v = std::strtoul(rest.c_str(), &end, 10);
             if (rest.empty() || *end || v > 7)
                 return false;
-            r.scramble = unsigned(v);
+            r.scramble |= unsigned(v);
             scramble = true;
         } else if (key == "error" && !rest.empty()) {
             r.error = rest;
@@ -547,6 +550,10 @@ bool probeTitles(const std::string& program, const std::string& path, const std:
     };
     bool ok = runProbe(program, {path}, limitMs, abort, report, error);
     for (int run = 1; !ok && report->partial && report->listed >= 0 && !aborted(abort); ++run) {
+        // Every title was reported: what killed or hung it came after them (the disc
+        // library closing the disc) and takes none of them back.
+        if (report->titles.size() == size_t(report->listed))
+            return leaveTheRest(std::string());
         ProbeTitle lost;
         lost.problem = *error + " reading it";
         report->titles.push_back(lost);
@@ -567,6 +574,7 @@ bool probeTitles(const std::string& program, const std::string& path, const std:
         }
         for (ProbeTitle& t : more.titles)
             report->titles.push_back(std::move(t));
+        report->scramble |= more.scramble;
         report->partial = more.partial;
     }
     if (ok && report->listed >= 0 && report->titles.size() != size_t(report->listed)) {
@@ -630,8 +638,18 @@ int probeMain(const char* path, size_t first, FILE* out)
             put("error " + oneLine(error) + "\n");
         } else {
             put("titles " + std::to_string(model->titles.size()) + "\n");
+            std::set<int> checkedSets;
             for (size_t n = first; n < model->titles.size(); ++n) {
                 const DiscTitle& t = model->titles[n];
+                // A DVD's protection, title set by title set as their titles come: a set
+                // whose files stall costs only its own titles.
+                if (kind == DiscKind::Dvd && checkedSets.insert(t.vts).second) {
+                    const unsigned found = dvdTitleScramble(*model, t, disc);
+                    if (found & ~model->scramble) {
+                        model->scramble |= found;
+                        put("scramble " + std::to_string(model->scramble) + "\n");
+                    }
+                }
                 std::string problem;
                 const bool ok = readTitle(*model, t, disc, &problem);
                 put("title " + std::to_string(t.durationUs) +

@@ -24,9 +24,9 @@ struct ProbeTitle {
 
 struct ProbeReport {
     DiscKind kind = DiscKind::None;
-    unsigned scramble = 0;
-    std::string error; // the title tables cannot be read (a refusal, not a crash)
-    int listed = -1;   // the titles the disc lists, once its tables were read
+    unsigned scramble = 0; // also what the titles' files showed as they were read (DVD)
+    std::string error;     // the title tables cannot be read (a refusal, not a crash)
+    int listed = -1;       // the titles the disc lists, once its tables were read
     std::vector<ProbeTitle> titles;
     // The probe died after writing these lines: what it found before is still so.
     bool partial = false;
@@ -56,7 +56,8 @@ bool runProbe(const std::string& program, const std::vector<std::string>& args, 
 // Runs the probe `program` on `path`, and again after each title whose reading killed or hung
 // it, from the title after it: such a title is left out with the death or hang as its reason,
 // the others are read (`limitMs` for each, as runProbe). A run after one that fails before it
-// lists the titles again leaves the titles not yet read out, with that reason. False (with
+// lists the titles again leaves the titles not yet read out, with that reason; a death or hang
+// after the last title (the disc's close) leaves every title as reported. False (with
 // *error) when the probe died or hung before it listed the titles.
 bool probeTitles(const std::string& program, const std::string& path, const std::atomic<int>* abort,
                  ProbeReport* report, std::string* error, int limitMs = kProbeStepMs);

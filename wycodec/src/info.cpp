@@ -510,6 +510,10 @@ bool discMetadata(Info& i, const char* key, const char** value)
     } else if (std::strcmp(key, WYC_KEY_DISC_CLIP) == 0) {
         if (i.onTitle() && !i.disc->titles[size_t(i.program)].clip.empty())
             *value = i.keep(i.disc->titles[size_t(i.program)].clip);
+    } else if (std::strcmp(key, WYC_KEY_DISC_TITLE) == 0) {
+        // Its number on the disc, which the notes of titles left out use too.
+        if (i.onTitle() && i.disc->titles[size_t(i.program)].number > 0)
+            *value = i.keep(std::to_string(i.disc->titles[size_t(i.program)].number));
     } else if (!i.opened || !i.input || !i.onTitle()) {
     } else {
         return false;
@@ -565,7 +569,8 @@ WYC_API const char* wyc_info_get_metadata(wyc_info* h, const char* key)
             return docType.empty() ? nullptr : i.keep(docType);
         }
         if (std::strcmp(key, WYC_KEY_DISC_CLIP) == 0 ||
-            std::strcmp(key, WYC_KEY_DISC_SCRAMBLE) == 0)
+            std::strcmp(key, WYC_KEY_DISC_SCRAMBLE) == 0 ||
+            std::strcmp(key, WYC_KEY_DISC_TITLE) == 0)
             return nullptr;
         if (std::strcmp(key, WYC_KEY_COVER_IMAGE) == 0) {
             if (!i.cover.blob.data) {

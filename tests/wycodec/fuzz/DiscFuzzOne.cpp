@@ -103,6 +103,10 @@ void readTitle(wyc_info* h, const std::string& root, int title)
 void DiscFuzzOne(const uint8_t* data, size_t size)
 {
     wyc_global_init(1, 0);
+    // The library's disc folders (the probe's) go in the scratch folder, which the next run
+    // clears when this one is killed.
+    static const bool named = wyc_global_set_temp_dir(scratchDir().c_str()) == 1;
+    (void)named;
     // A new folder each time: the library knows a disc it probed by its path and files.
     static unsigned serial = 0;
     const std::string root = scratchPath("wyc_disc_fuzz") + "_" + std::to_string(serial++);

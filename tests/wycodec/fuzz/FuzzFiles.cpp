@@ -47,7 +47,8 @@ int removeScratchEntry(const char* path, const struct stat*, int, FTW*)
     return std::remove(path);
 }
 
-// Removes the scratch folders in `root` of processes that are gone.
+// Removes this user's scratch folders in `root` (wyc_fuzz_<pid>_XXXXXX) of processes that are
+// gone; never another user's, nor what a link points to.
 void removeStaleScratch(const std::string& root)
 {
     DIR* d = opendir(root.c_str());
@@ -60,9 +61,13 @@ void removeStaleScratch(const std::string& root)
             continue;
         char* end = nullptr;
         const long pid = std::strtol(e->d_name + prefix, &end, 10);
-        if (end != e->d_name + prefix && !*end && pid > 0 && pid != getpid() &&
-            kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            stale.push_back(root + "/" + e->d_name);
+        if (end == e->d_name + prefix || *end != '_' || std::strlen(end + 1) != 6 || pid <= 0 ||
+            pid == getpid() || kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string path = root + "/" + e->d_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid())
+            stale.push_back(path);
     }
     closedir(d);
     for (const std::string& path : stale)
@@ -83,8 +88,15 @@ std::string scratchDir()
         const char* tmp = std::getenv("TMPDIR");
         const std::string root = tmp && *tmp ? tmp : "/tmp";
         removeStaleScratch(root);
-        auto* made = new std::string(root + "/" + kScratch + std::to_string(getpid()));
-        mkdir(made->c_str(), 0700);
+        // A fresh folder of this user's own (mkdtemp: 0700, never one that was there, which in
+        // a shared folder may be another user's), or no run at all.
+        std::string name = root + "/" + kScratch + std::to_string(getpid()) + "_XXXXXX";
+        if (!mkdtemp(&name[0])) {
+            std::fprintf(stderr, "cannot make a scratch folder in %s: %s\n", root.c_str(),
+                         std::strerror(errno));
+            std::abort();
+        }
+        auto* made = new std::string(name);
         std::atexit([] { removeTree(*dir); });
         return made;
     }();

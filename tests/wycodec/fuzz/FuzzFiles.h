@@ -8,9 +8,10 @@
 // A memory file holding the bytes, or -1; the library opens it by memoryPath(fd).
 int memoryFile(const uint8_t* data, size_t size);
 std::string memoryPath(int fd);
-// The scratch folder of this process, wyc_fuzz_<pid> in TMPDIR (else /tmp): made at its first
-// use, which first removes those of fuzzing processes that are gone (libFuzzer ends on a crash
-// with an abort, which runs no clean-up), and removed at the process's normal exit.
+// The scratch folder of this process, wyc_fuzz_<pid>_XXXXXX in TMPDIR (else /tmp): made anew
+// (mkdtemp) at its first use, which first removes this user's of fuzzing processes that are gone
+// (libFuzzer ends on a crash with an abort, which runs no clean-up), and removed at the
+// process's normal exit. A folder that cannot be made ends the process.
 std::string scratchDir();
 // A path in the scratch folder named `name`.
 std::string scratchPath(const std::string& name);
