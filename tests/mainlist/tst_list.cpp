@@ -665,6 +665,32 @@ private slots:
                  qPrintable(messages.first()));
     }
 
+    // A High-Speed trim into Matroska starts at the source's only key frame, 1.5 s before the
+    // trim, as ffmpeg's copy does: the run's end says so.
+    void losslessTrimStartingEarlyWarned()
+    {
+        const QString source =
+            TestMedia::fixture("list_one_key_frame.mkv",
+                               {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=30:duration=6",
+                                "-f", "lavfi", "-i", "sine=duration=6", "-c:v", "libx264",
+                                "-preset", "ultrafast", "-g", "1000", "-c:a", "pcm_s16le"});
+        setOutput(mp4Setting(true));
+        QVERIFY(importAndWait({copyOf(source, "trim.mkv")}));
+        ZqVideoConvertItem* item = manager()->GetItem(0);
+        item->m_trimStart = 1500000;
+        item->m_trimEnd = 4490000;
+        QVERIFY(runAndWait());
+        const QStringList files = outputs(m_out);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(qAbs(duration(probe(files.first())) - 4.49) < 0.05,
+                 qPrintable(QString::number(duration(probe(files.first())))));
+        const QStringList messages = m_list->ran.filter("message:");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(files.first() + ": the output starts 1.5 s before the "
+                                                           "trim, at the key frame before it"),
+                 qPrintable(messages.first()));
+    }
+
     // A subtitle file the library cannot read fails its item: its row stays with the state
     // and the library's reason in words, the other item converts, and one message at the
     // run's end names the failed item.
