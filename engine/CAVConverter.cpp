@@ -505,9 +505,13 @@ bool CAVConverter::AddMergerTask(const char* source, CAVEncodeParam* p, void* us
     // The first refusal names what did not fit; the retries only leave things out. Opening
     // the output again keeps the sources already merged.
     const std::string refused = added ? std::string() : errorText(wyc_merge_get_error(merger));
-    if (!added && settings && p->m_bLossless)
+    const bool retried = !added && settings && p->m_bLossless;
+    if (retried)
         added = mergeFallbackChain(source, p, settings);
     m_lastError = added ? std::string() : refused;
+    // Every retry goes on without the subtitles of the one before.
+    m_notice =
+        added && retried ? "its subtitles were left out: the merged file cannot take them" : "";
     if (added) {
         m_bMergeMode = true;
         m_bStopRequested = false;

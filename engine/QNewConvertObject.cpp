@@ -265,8 +265,14 @@ void QNewConvertObject::startMergeItem(ZqVideoConvertItem* item)
         }
     }
     if (!m_pMerger->AddMergerTask(item->getFilePath().toUtf8().constData(), &param, this,
-                                  &QNewConvertObject::emitConvertPro_wrap))
+                                  &QNewConvertObject::emitConvertPro_wrap)) {
         failMergeItem(item);
+        return;
+    }
+    if (m_bMergeWithoutSubtitles && !copiedSubtitleStreams(item).isEmpty())
+        item->m_convertNotice = "its subtitles were left out: the files' subtitle tracks differ";
+    else
+        item->takeNotice(m_pMerger->Notice());
 }
 
 void QNewConvertObject::UpdataConvertPro(unsigned int percent, convertState state)

@@ -1002,6 +1002,12 @@ void QMainDlg::MergerTotalFinished()
     SaveConvertedInfo(&m_mergeInfo);
     emit sendConvertedCount();
     endRun();
+    for (ZqVideoConvertItem* item : itemManager()->GetItemList())
+        if (!item->m_convertNotice.isEmpty())
+            m_convertNotices << QString("%1: %2").arg(item->m_displayName, item->m_convertNotice);
+    showListed(m_convertNotices,
+               QObject::tr("These files were merged without some of what they hold:"),
+               QZQMessageBox::Warning);
     if (!m_newConvertObject->isStoppedByUser() && !m_bRunStopped)
         runFinishAction();
 }

@@ -597,6 +597,8 @@ private slots:
         QVERIFY(c->AddMergerTask("/a.mp4", &p, &a, &Recorder::callback));
         QVERIFY(waitFinal(a));
         QCOMPARE(QString(c->LastError()), QString());
+        QCOMPARE(QString(c->Notice()),
+                 QString("its subtitles were left out: the merged file cannot take them"));
         QVERIFY(!c->AddMergerTask("/b.mp4", &p, &b, &Recorder::callback));
         QStringList opens;
         for (const std::string& s : FakeCodec::calls("wyc_merge_open("))

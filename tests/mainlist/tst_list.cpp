@@ -499,7 +499,8 @@ private slots:
 
     // High-Speed merge of three Matroska files whose subtitle tracks differ (SubRip, PGS,
     // WebVTT under an id ffmpeg 5.1 does not know): after the notice that they cannot be
-    // joined as they are, they are joined without subtitles, pictures and sound whole.
+    // joined as they are, they are joined without subtitles, pictures and sound whole, and the
+    // run's end says so.
     void losslessMergeLeavesDifferingSubtitlesOut()
     {
         const QStringList sources = mkvsWithDifferingSubtitles();
@@ -511,7 +512,15 @@ private slots:
         m_list->setIsMeger(true);
         m_list->OnConvert();
         QVERIFY(QTest::qWaitFor([this] { return !m_list->saveFileDlg(); }, kRunMs));
-        QVERIFY2(m_list->ran.filter("message:").isEmpty(), qPrintable(m_list->ran.join("\n")));
+        // One warning at the end names each file whose subtitles were left out.
+        QCOMPARE(m_list->ran.filter("message:"),
+                 QStringList{"message:These files were merged without some of what they hold:\n"
+                             "s1.mkv: its subtitles were left out: the files' subtitle tracks "
+                             "differ\n"
+                             "s2.mkv: its subtitles were left out: the files' subtitle tracks "
+                             "differ\n"
+                             "s3.mkv: its subtitles were left out: the files' subtitle tracks "
+                             "differ"});
         const QStringList files = outputs(m_out);
         QCOMPARE(files.size(), 1);
         const QJsonObject p = probe(files.first());
