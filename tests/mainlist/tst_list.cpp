@@ -295,7 +295,11 @@ private slots:
 
     void init()
     {
-        m_out = TestMedia::scratchDir(QString("out_%1").arg(QTest::currentTestFunction()));
+        // A data row has a folder of its own.
+        m_out = TestMedia::scratchDir(
+            QString("out_%1%2")
+                .arg(QTest::currentTestFunction(),
+                     QTest::currentDataTag() ? QString("_") + QTest::currentDataTag() : QString()));
         QConverterOperate::setConverterPath(m_out + "/");
         ZqVideoConvertItem::clearOutputFileList();
         QVideoSettingXml::SetItemValue("SHOWDOWN_ITEM", "Finished_All_Job", "0");
@@ -497,38 +501,49 @@ private slots:
         QCOMPARE(rowNames().size(), 2);
     }
 
-    // High-Speed merge of three Matroska files whose subtitle tracks differ (SubRip, PGS,
-    // WebVTT under an id ffmpeg 5.1 does not know): after the notice that they cannot be
-    // joined as they are, they are joined without subtitles, pictures and sound whole, and the
-    // run's end says so.
-    void losslessMergeLeavesDifferingSubtitlesOut()
+    // High-Speed merge of three Matroska files: with the same subtitle tracks they are joined
+    // with them; whose subtitle tracks differ (SubRip, PGS, WebVTT under an id ffmpeg 5.1 does
+    // not know) they are joined without, pictures and sound whole, and the run's end says so.
+    void losslessMergeOfSubtitledFiles_data()
     {
+        QTest::addColumn<QList<int>>("kinds"); // of mkvsWithDifferingSubtitles()
+        QTest::addColumn<QStringList>("codecs");
+        QTest::addColumn<QString>("message");
+        const QString left = "s%1.mkv: its subtitles were left out: the files' subtitle tracks "
+                             "differ";
+        QTest::newRow("alike") << QList<int>{0, 0, 0} << QStringList{"h264", "aac", "subrip"}
+                               << QString();
+        QTest::newRow("differing")
+            << QList<int>{0, 1, 2} << QStringList{"h264", "aac"}
+            << "message:These files were merged without some of what they hold:\n" +
+                   QStringList{left.arg(1), left.arg(2), left.arg(3)}.join("\n");
+    }
+    void losslessMergeOfSubtitledFiles()
+    {
+        QFETCH(QList<int>, kinds);
+        QFETCH(QStringList, codecs);
+        QFETCH(QString, message);
         const QStringList sources = mkvsWithDifferingSubtitles();
         QVERIFY(!sources.contains(QString()));
         setOutput(mp4Setting(true));
-        QVERIFY(importAndWait({copyOf(sources[0], "s1.mkv"), copyOf(sources[1], "s2.mkv"),
-                               copyOf(sources[2], "s3.mkv")}));
+        QStringList copies;
+        for (int i = 0; i < kinds.size(); ++i)
+            copies << copyOf(sources[kinds[i]], QString("s%1.mkv").arg(i + 1));
+        QVERIFY(importAndWait(copies));
         QCOMPARE(rowNames().size(), 3);
         m_list->setIsMeger(true);
         m_list->OnConvert();
         QVERIFY(QTest::qWaitFor([this] { return !m_list->saveFileDlg(); }, kRunMs));
-        // One warning at the end names each file whose subtitles were left out.
         QCOMPARE(m_list->ran.filter("message:"),
-                 QStringList{"message:These files were merged without some of what they hold:\n"
-                             "s1.mkv: its subtitles were left out: the files' subtitle tracks "
-                             "differ\n"
-                             "s2.mkv: its subtitles were left out: the files' subtitle tracks "
-                             "differ\n"
-                             "s3.mkv: its subtitles were left out: the files' subtitle tracks "
-                             "differ"});
+                 message.isEmpty() ? QStringList() : QStringList{message});
         const QStringList files = outputs(m_out);
         QCOMPARE(files.size(), 1);
         const QJsonObject p = probe(files.first());
         QVERIFY2(qAbs(duration(p) - 6.0) < 0.5, qPrintable(QString::number(duration(p))));
-        QStringList codecs;
+        QStringList got;
         for (const QJsonValue& st : p["streams"].toArray())
-            codecs << st.toObject()["codec_name"].toString();
-        QCOMPARE(codecs, (QStringList{"h264", "aac"}));
+            got << st.toObject()["codec_name"].toString();
+        QCOMPARE(got, codecs);
         QCOMPARE(TestMedia::packetHashes(files.first(), "v").size(), 60);
         QCOMPARE(historyIn(m_out).keys(), QStringList{files.first()});
     }
