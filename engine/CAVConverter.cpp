@@ -439,13 +439,13 @@ bool CAVConverter::StartMerger(const char* output, CAVEncodeParam* param)
     if (!merger)
         return false;
     m_merger = merger;
-    m_mergedTasks = 0;
     void* settings = makeSettings(param, this);
     bool ok = false;
     if (wyc_merge_open(merger, m_outputPath, param->m_formatName, settings) == 1)
         ok = wyc_merge_start(merger) == 1;
     if (settings)
         wyc_cfg_release(settings);
+    m_lastError = ok ? std::string() : errorText(wyc_merge_get_error(merger));
     return ok;
 }
 
@@ -488,8 +488,10 @@ bool CAVConverter::AddMergerTask(const char* source, CAVEncodeParam* p, void* us
                                  ConvertProgressCallback callback)
 {
     void* merger = m_merger;
-    if (!source || !p || !merger)
+    if (!source || !p || !merger) {
+        m_lastError = merger ? "no source" : "the merged output is not open";
         return false;
+    }
     // The previous task's run has made its final report; let its thread finish first.
     Join();
     void* settings = makeSettings(p, this);
@@ -500,16 +502,20 @@ bool CAVConverter::AddMergerTask(const char* source, CAVEncodeParam* p, void* us
              ? wyc_merge_add_dvd(merger, source, p->m_rangeStart, p->m_rangeDuration, settings)
              : wyc_merge_add_file(merger, source, p->m_rangeStart, p->m_rangeDuration, settings)) ==
         1;
-    // Re-opening the output would throw away the sources already merged, so the
-    // fall-back chain only runs while nothing has been written.
-    if (!added && settings && p->m_bLossless && m_mergedTasks == 0)
+    // The first refusal names what did not fit; the retries only leave things out. Opening
+    // the output again keeps the sources already merged.
+    const std::string refused = added ? std::string() : errorText(wyc_merge_get_error(merger));
+    const bool retried = !added && settings && p->m_bLossless;
+    if (retried)
         added = mergeFallbackChain(source, p, settings);
+    m_lastError = added ? std::string() : refused;
+    // Every retry goes on without the subtitles of the one before.
+    m_notice =
+        added && retried ? "its subtitles were left out: the merged file cannot take them" : "";
     if (added) {
         m_bMergeMode = true;
         m_bStopRequested = false;
         added = Start();
-        if (added)
-            ++m_mergedTasks;
     }
     if (settings)
         wyc_cfg_release(settings);

@@ -72,7 +72,6 @@ private:
     std::atomic<void*> m_chapterInfo{nullptr};
 
     // User-interface thread only.
-    int m_mergedTasks = 0; // sources already written into the merged output
     // Set by the converter thread before its finished report, read by the driver after it.
     std::atomic<bool> m_bTagWriteFailed{false};
     // Cleared at each start, set before the failed report (by the thread that fails: the

@@ -4,6 +4,7 @@
 
 #include "CAVEncodeParam.h"
 #include "IAVConverter.h"
+#include "ZQConfigManager.h"
 #include "ZqVideoConvertItem.h"
 
 QNewConvertObject::QNewConvertObject(QObject* parent) : QObject(parent)
@@ -186,7 +187,59 @@ void everyKindOfTheItems(const QList<ZqVideoConvertItem*>& items, CAVEncodeParam
         }
     }
 }
+
+// The subtitle streams a lossless copy of the item writes, each as its codec and
+// configuration bytes, in order.
+QStringList copiedSubtitleStreams(const ZqVideoConvertItem* item)
+{
+    const VEEditConfig& config = item->m_editConfig;
+    switch (config.m_programValue.subtlType) {
+    case -3:
+        return {"file"};
+    case -2:
+        return {"closed captions"};
+    case -1:
+        return {};
+    default:
+        break;
+    }
+    QStringList out;
+    const unsigned long long mask = ZQConfigManager::losslessSubtitleMask(config);
+    for (int i = 0; i < config.m_subtitleTracks.size() && i < 64; ++i) {
+        if (!((mask >> i) & 1))
+            continue;
+        const SubtitleTrackInfo& t = config.m_subtitleTracks[i].m_track;
+        out << QString::fromStdString(t.m_codecName) + " " +
+                   QByteArray(reinterpret_cast<const char*>(t.m_configData), int(t.m_configSize))
+                       .toHex();
+    }
+    return out;
+}
+
+// A lossless merge copies into the tracks its first source made: when the items' subtitle
+// streams differ, no retry of one source can fit them, so every source goes in without.
+bool subtitlesJoin(const QList<ZqVideoConvertItem*>& items)
+{
+    for (int i = 1; i < items.size(); ++i)
+        if (copiedSubtitleStreams(items[i]) != copiedSubtitleStreams(items.first()))
+            return false;
+    return true;
+}
+
+void leaveSubtitlesOut(CAVEncodeParam* param)
+{
+    VEProgramValueInfo& program = param->m_editConfig.m_programValue;
+    program.subtlType = -1;
+    program.m_subtitleFile.clear();
+}
 } // namespace
+
+void QNewConvertObject::failMergeItem(ZqVideoConvertItem* item)
+{
+    item->setFailReason(m_pMerger ? m_pMerger->LastError() : nullptr);
+    setState(item, QCONVERT_FAILED);
+    endMergeItem(false);
+}
 
 void QNewConvertObject::startMergeItem(ZqVideoConvertItem* item)
 {
@@ -198,18 +251,28 @@ void QNewConvertObject::startMergeItem(ZqVideoConvertItem* item)
     }
     CAVEncodeParam param;
     item->getEncodeParam(&param);
+    if (!m_pMerger)
+        m_bMergeWithoutSubtitles = param.m_bLossless && !subtitlesJoin(m_pendingList);
+    if (m_bMergeWithoutSubtitles)
+        leaveSubtitlesOut(&param);
     if (!m_pMerger) {
         m_pMerger = CreateAVConverter();
         CAVEncodeParam opening(param);
         everyKindOfTheItems(m_pendingList, &opening);
         if (!m_pMerger->StartMerger(m_mergeOutputPath.toUtf8().constData(), &opening)) {
-            endMergeItem(false);
+            failMergeItem(item);
             return;
         }
     }
     if (!m_pMerger->AddMergerTask(item->getFilePath().toUtf8().constData(), &param, this,
-                                  &QNewConvertObject::emitConvertPro_wrap))
-        endMergeItem(false);
+                                  &QNewConvertObject::emitConvertPro_wrap)) {
+        failMergeItem(item);
+        return;
+    }
+    if (m_bMergeWithoutSubtitles && !copiedSubtitleStreams(item).isEmpty())
+        item->m_convertNotice = "its subtitles were left out: the files' subtitle tracks differ";
+    else
+        item->takeNotice(m_pMerger->Notice());
 }
 
 void QNewConvertObject::UpdataConvertPro(unsigned int percent, convertState state)

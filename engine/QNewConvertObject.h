@@ -65,6 +65,9 @@ private:
     void stopRun(bool removePartial);
     void startItem(ZqVideoConvertItem* item);
     void startMergeItem(ZqVideoConvertItem* item);
+    // The item's source could not be merged: it fails with the merger's reason, and so does
+    // the merge.
+    void failMergeItem(ZqVideoConvertItem* item);
     void endItem(bool ok);
     void endMergeItem(bool ok);
     bool advance();
@@ -75,7 +78,8 @@ private:
     bool m_bMergeMode = false;
     bool m_bStop = false;
     bool m_bStoppedByUser = false;
-    bool m_bStopEnded = false; // a stopped merge has had its one final report
+    bool m_bStopEnded = false;             // a stopped merge has had its one final report
+    bool m_bMergeWithoutSubtitles = false; // the items' subtitle streams do not join
     QList<ZqVideoConvertItem*> m_pendingList;
     QString m_mergeOutputPath;
     IAVConverter* m_pMerger = nullptr;

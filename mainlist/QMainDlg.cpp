@@ -985,7 +985,11 @@ void QMainDlg::MergerFinished(bool success)
         return;
     }
     endRun();
-    if (!m_bStopSave && !m_bRunStopped)
+    // The driver names the item it could not merge, and why, when it knows.
+    if (!m_bStopSave && !m_bRunStopped && !m_convertFailures.isEmpty())
+        showListed(m_convertFailures, QObject::tr("These items could not be merged:"),
+                   QZQMessageBox::Error);
+    else if (!m_bStopSave && !m_bRunStopped)
         showMessage(QObject::tr("File conversion failed, please check whether the output format "
                                 "parameters \nand output file "
                                 "directory are set correctly."),
@@ -998,6 +1002,12 @@ void QMainDlg::MergerTotalFinished()
     SaveConvertedInfo(&m_mergeInfo);
     emit sendConvertedCount();
     endRun();
+    for (ZqVideoConvertItem* item : itemManager()->GetItemList())
+        if (!item->m_convertNotice.isEmpty())
+            m_convertNotices << QString("%1: %2").arg(item->m_displayName, item->m_convertNotice);
+    showListed(m_convertNotices,
+               QObject::tr("These files were merged without some of what they hold:"),
+               QZQMessageBox::Warning);
     if (!m_newConvertObject->isStoppedByUser() && !m_bRunStopped)
         runFinishAction();
 }

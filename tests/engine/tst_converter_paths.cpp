@@ -576,10 +576,19 @@ private slots:
         QCOMPARE(describe(rec.take()), QString("0/4"));
     }
 
-    // The lossless retry reopens the merged output: only while nothing has been merged yet.
-    void mergeFallbackOnlyBeforeFirstSource()
+    // The lossless retry reopens the merged output, which keeps what is merged: a later
+    // source is retried as the first is. One that still does not fit fails with what its
+    // first add was refused for, not with what a retry that left things out met.
+    void mergeFallbackForEverySource()
     {
-        FakeCodec::script("wyc_merge_add_file", {0, 0, 0, 1, 0});
+        static const char kRefusal[] = "add: the source's video differs";
+        FakeCodec::script("wyc_merge_add_file", {0, 0, 0, 1, 0, 0, 0, 0});
+        static const char kFirst[] = "add: the first source's subtitles differ";
+        FakeCodec::script("wyc_merge_get_error", {reinterpret_cast<long long>(kFirst),
+                                                  reinterpret_cast<long long>(kRefusal)});
+        FakeCodec::hook("wyc_merge_get_error", [] {
+            return reinterpret_cast<long long>("add: the source's streams differ");
+        });
         FakeCodec::hook("wyc_merge_is_completed", [] { return 1LL; });
         Recorder a, b;
         CAVEncodeParam p = param("mp4", true);
@@ -587,13 +596,15 @@ private slots:
         QVERIFY(c->StartMerger("/merged.mp4", &p));
         QVERIFY(c->AddMergerTask("/a.mp4", &p, &a, &Recorder::callback));
         QVERIFY(waitFinal(a));
+        QCOMPARE(QString(c->LastError()), QString());
+        QCOMPARE(QString(c->Notice()),
+                 QString("its subtitles were left out: the merged file cannot take them"));
+        QVERIFY(!c->AddMergerTask("/b.mp4", &p, &b, &Recorder::callback));
         QStringList opens;
         for (const std::string& s : FakeCodec::calls("wyc_merge_open("))
             opens << QString::fromStdString(s).section(", ", 2, 2).remove('"');
-        QCOMPARE(opens, (QStringList{"mp4", "mp4", "mp4", "mov"}));
-        const int opensBefore = FakeCodec::count("wyc_merge_open");
-        QVERIFY(!c->AddMergerTask("/b.mp4", &p, &b, &Recorder::callback));
-        QCOMPARE(FakeCodec::count("wyc_merge_open"), opensBefore);
+        QCOMPARE(opens, (QStringList{"mp4", "mp4", "mp4", "mov", "mp4", "mp4", "mov"}));
+        QCOMPARE(QString(c->LastError()), QString(kRefusal));
         c->StopMerger(false);
         DestroyAVConverter(c);
         QVERIFY(b.take().empty());

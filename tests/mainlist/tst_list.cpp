@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTextEdit>
+#include <QtEndian>
 
 #include <atomic>
 #include <chrono>
@@ -152,6 +153,90 @@ QJsonObject historyIn(const QString& folder)
     return out;
 }
 
+// A tiny PGS stream: one 4x2 picture shown from 0.5 s to 1.5 s.
+QByteArray pgsSubtitles()
+{
+    auto segment = [](char type, const QByteArray& payload, quint32 pts90k) {
+        QByteArray s("PG");
+        char head[11];
+        qToBigEndian<quint32>(pts90k, head);
+        qToBigEndian<quint32>(0, head + 4);
+        head[8] = type;
+        qToBigEndian<quint16>(quint16(payload.size()), head + 9);
+        return s + QByteArray(head, 11) + payload;
+    };
+    auto bytes = [](std::initializer_list<int> list) {
+        QByteArray b;
+        for (int v : list)
+            b.append(char(v));
+        return b;
+    };
+    // Composition: 160x120, composition number, state, palette, objects at (10, 10).
+    const QByteArray window = bytes({1, 0, 0, 10, 0, 10, 0, 4, 0, 2});
+    const QByteArray rle = bytes({1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0});
+    QByteArray shown = segment(
+        0x16, bytes({0, 160, 0, 120, 0x10, 0, 1, 0x80, 0, 0, 1, 0, 0, 0, 0, 0, 10, 0, 10}), 45000);
+    shown += segment(0x17, window, 45000);
+    shown += segment(0x14, bytes({0, 0, 1, 235, 128, 128, 255}), 45000);
+    shown += segment(0x15, bytes({0, 0, 0, 0xC0, 0, 0, 4 + rle.size(), 0, 4, 0, 2}) + rle, 45000);
+    shown += segment(char(0x80), QByteArray(), 45000);
+    QByteArray cleared = segment(0x16, bytes({0, 160, 0, 120, 0x10, 0, 2, 0, 0, 0, 0}), 135000);
+    cleared += segment(0x17, window, 135000);
+    cleared += segment(char(0x80), QByteArray(), 135000);
+    return shown + cleared;
+}
+
+// Two seconds of pictures and sound in Matroska, alike in every file, with one subtitle track
+// read from `subtitles` and written as `codec`.
+QString mkvWithSubtitles(const QString& name, const QString& subtitles, const QString& codec)
+{
+    if (subtitles.isEmpty())
+        return QString();
+    return TestMedia::fixture(
+        name, {"-f",   "lavfi",   "-i",      "testsrc2=size=160x120:rate=10:duration=2",
+               "-f",   "lavfi",   "-i",      "sine=frequency=440:duration=2",
+               "-i",   subtitles, "-map",    "0:v",
+               "-map", "1:a",     "-map",    "2:s",
+               "-c:v", "libx264", "-preset", "ultrafast",
+               "-c:a", "aac",     "-c:s",    codec});
+}
+
+// The same with SubRip, PGS and WebVTT subtitles; the WebVTT track under the codec id that
+// other Matroska writers give it ("S_TEXT/WEBVTT"), which ffmpeg 5.1 does not know.
+QStringList mkvsWithDifferingSubtitles()
+{
+    const QString cues = "00:00:00.500 --> 00:00:01.500\nhello\n\n";
+    const QString srt = TestMedia::placeFile(TestMedia::scratchDir("subs") + "/cue.srt",
+                                             "1\n00:00:00,500 --> 00:00:01,500\nhello\n\n");
+    const QString vtt = TestMedia::placeFile(TestMedia::scratchDir("subs") + "/cue.vtt",
+                                             ("WEBVTT\n\n" + cues).toUtf8());
+    const QString sup =
+        TestMedia::placeFile(TestMedia::scratchDir("subs") + "/cue.sup", pgsSubtitles());
+    const QString ffmpegVtt = mkvWithSubtitles("sub_vtt_ffmpeg.mkv", vtt, "webvtt");
+    const QString otherVtt =
+        ffmpegVtt.isEmpty()
+            ? QString()
+            : TestMedia::placeAside(
+                  QFileInfo(ffmpegVtt).absolutePath() + "/sub_vtt_other.mkv",
+                  [&](const QString& aside) {
+                      QFile in(ffmpegVtt), out(aside);
+                      if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+                          return false;
+                      QByteArray data = in.readAll();
+                      // The same length: the shorter id and an EBML Void element of 5 bytes.
+                      const QByteArray from("\x86\x92"
+                                            "D_WEBVTT/SUBTITLES",
+                                            20);
+                      const QByteArray to("\x86\x8dS_TEXT/WEBVTT\xec\x83\x00\x00\x00", 20);
+                      if (data.count(from) != 1)
+                          return false;
+                      data.replace(from, to);
+                      return out.write(data) == data.size();
+                  });
+    return {mkvWithSubtitles("sub_srt.mkv", srt, "srt"),
+            mkvWithSubtitles("sub_pgs.mkv", sup, "copy"), otherVtt};
+}
+
 QStringList outputs(const QString& folder)
 {
     QStringList out;
@@ -169,6 +254,7 @@ class TestList : public QObject
     QString m_out;
     QString m_shots;
     QScopedPointer<List> m_list;
+    AttributeSetting m_output; // the output setting a test may change
 
     QStringList rowNames() const
     {
@@ -209,12 +295,17 @@ private slots:
 
     void init()
     {
-        m_out = TestMedia::scratchDir(QString("out_%1").arg(QTest::currentTestFunction()));
+        // A data row has a folder of its own.
+        m_out = TestMedia::scratchDir(
+            QString("out_%1%2")
+                .arg(QTest::currentTestFunction(),
+                     QTest::currentDataTag() ? QString("_") + QTest::currentDataTag() : QString()));
         QConverterOperate::setConverterPath(m_out + "/");
         ZqVideoConvertItem::clearOutputFileList();
         QVideoSettingXml::SetItemValue("SHOWDOWN_ITEM", "Finished_All_Job", "0");
         QVideoSettingXml::GetItemValue("SHOWDOWN_ITEM", "Finished_All_Job", "0");
         m_services.calls.clear();
+        m_output = *QSettingDlg::m_attributeSetting;
         m_list.reset(new List);
         m_list->resize(820, 480);
         m_list->show();
@@ -225,6 +316,7 @@ private slots:
     {
         m_list.reset();
         manager()->ClearItems();
+        setOutput(m_output);
     }
 
     void cleanupTestCase() { PlatformServices::setInstance(nullptr); }
@@ -409,6 +501,77 @@ private slots:
         QCOMPARE(rowNames().size(), 2);
     }
 
+    // High-Speed merge of three Matroska files: with the same subtitle tracks they are joined
+    // with them; whose subtitle tracks differ (SubRip, PGS, WebVTT under an id ffmpeg 5.1 does
+    // not know) they are joined without, pictures and sound whole, and the run's end says so.
+    void losslessMergeOfSubtitledFiles_data()
+    {
+        QTest::addColumn<QList<int>>("kinds"); // of mkvsWithDifferingSubtitles()
+        QTest::addColumn<QStringList>("codecs");
+        QTest::addColumn<QString>("message");
+        const QString left = "s%1.mkv: its subtitles were left out: the files' subtitle tracks "
+                             "differ";
+        QTest::newRow("alike") << QList<int>{0, 0, 0} << QStringList{"h264", "aac", "subrip"}
+                               << QString();
+        QTest::newRow("differing")
+            << QList<int>{0, 1, 2} << QStringList{"h264", "aac"}
+            << "message:These files were merged without some of what they hold:\n" +
+                   QStringList{left.arg(1), left.arg(2), left.arg(3)}.join("\n");
+    }
+    void losslessMergeOfSubtitledFiles()
+    {
+        QFETCH(QList<int>, kinds);
+        QFETCH(QStringList, codecs);
+        QFETCH(QString, message);
+        const QStringList sources = mkvsWithDifferingSubtitles();
+        QVERIFY(!sources.contains(QString()));
+        setOutput(mp4Setting(true));
+        QStringList copies;
+        for (int i = 0; i < kinds.size(); ++i)
+            copies << copyOf(sources[kinds[i]], QString("s%1.mkv").arg(i + 1));
+        QVERIFY(importAndWait(copies));
+        QCOMPARE(rowNames().size(), 3);
+        m_list->setIsMeger(true);
+        m_list->OnConvert();
+        QVERIFY(QTest::qWaitFor([this] { return !m_list->saveFileDlg(); }, kRunMs));
+        QCOMPARE(m_list->ran.filter("message:"),
+                 message.isEmpty() ? QStringList() : QStringList{message});
+        const QStringList files = outputs(m_out);
+        QCOMPARE(files.size(), 1);
+        const QJsonObject p = probe(files.first());
+        QVERIFY2(qAbs(duration(p) - 6.0) < 0.5, qPrintable(QString::number(duration(p))));
+        QStringList got;
+        for (const QJsonValue& st : p["streams"].toArray())
+            got << st.toObject()["codec_name"].toString();
+        QCOMPARE(got, codecs);
+        QCOMPARE(TestMedia::packetHashes(files.first(), "v").size(), 60);
+        QCOMPARE(historyIn(m_out).keys(), QStringList{files.first()});
+    }
+
+    // A High-Speed merge of files whose pictures differ cannot be done: after the notice, the
+    // run ends with a message that names the item and what did not fit, and leaves no file.
+    void losslessMergeRefusalSaysWhy()
+    {
+        const QStringList sources = mkvsWithDifferingSubtitles();
+        QVERIFY(!sources.first().isEmpty());
+        setOutput(mp4Setting(true));
+        QVideoSettingXml::SetItemValue("IsLossless_Remind_Item", "IsLossless_Remind_show", "Y");
+        QVERIFY(importAndWait({copyOf(sources.first(), "small.mkv"),
+                               copyOf(TestMedia::videoWithAudio("mkv", 2), "large.mkv")}));
+        m_list->setIsMeger(true);
+        m_list->OnConvert();
+        QVERIFY(QTest::qWaitFor([this] { return !m_list->saveFileDlg(); }, kRunMs));
+        QCOMPARE(m_list->ran.size(), 2);
+        QCOMPARE(m_list->ran.first(), QString("QShowIsLosslassDlg"));
+        QCOMPARE(m_list->ran.last(),
+                 QString("message:These items could not be merged:\nlarge.mkv: add: the "
+                         "source's video (h264, 320x240) differs from the merged output's "
+                         "video (h264, 160x120)"));
+        QVERIFY(outputs(m_out).isEmpty());
+        QVERIFY(historyIn(m_out).isEmpty());
+        QCOMPARE(rowNames(), (QStringList{"small.mkv", "large.mkv"}));
+    }
+
     // Rename, reorder by drop, Open File, Ctrl+A and Delete, on the list's own slots.
     void rowGestures()
     {
@@ -523,6 +686,32 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(m_out + "/cut.") &&
                      messages.first().contains("no sound") && !messages.first().contains("whole."),
+                 qPrintable(messages.first()));
+    }
+
+    // A High-Speed trim into Matroska starts at the source's only key frame, 1.5 s before the
+    // trim, as ffmpeg's copy does: the run's end says so.
+    void losslessTrimStartingEarlyWarned()
+    {
+        const QString source =
+            TestMedia::fixture("list_one_key_frame.mkv",
+                               {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=30:duration=6",
+                                "-f", "lavfi", "-i", "sine=duration=6", "-c:v", "libx264",
+                                "-preset", "ultrafast", "-g", "1000", "-c:a", "pcm_s16le"});
+        setOutput(mp4Setting(true));
+        QVERIFY(importAndWait({copyOf(source, "trim.mkv")}));
+        ZqVideoConvertItem* item = manager()->GetItem(0);
+        item->m_trimStart = 1500000;
+        item->m_trimEnd = 4490000;
+        QVERIFY(runAndWait());
+        const QStringList files = outputs(m_out);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(qAbs(duration(probe(files.first())) - 4.49) < 0.05,
+                 qPrintable(QString::number(duration(probe(files.first())))));
+        const QStringList messages = m_list->ran.filter("message:");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(files.first() + ": the output starts 1.5 s before the "
+                                                           "trim, at the key frame before it"),
                  qPrintable(messages.first()));
     }
 

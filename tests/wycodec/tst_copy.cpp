@@ -300,6 +300,69 @@ private slots:
             qPrintable(QString("%1 s, ffmpeg's copy %2 s").arg(length).arg(durationSeconds(peer))));
     }
 
+    // A range copy starts at the key frame before the range start. Matroska cannot hide
+    // the pictures before the start, as ffmpeg's copy cannot: the output starts early, and the
+    // job says how much earlier. MOV hides them behind an edit list and says nothing.
+    void rangeStartingBeforeItsStartSaysSo_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<QString>("notice"); // empty: none
+        auto clip = [](const QString& name, const QString& gop) {
+            return TestMedia::fixture(
+                name, {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=30:duration=6", "-f",
+                       "lavfi", "-i", "sine=duration=6", "-c:v", "libx264", "-preset", "ultrafast",
+                       "-g", gop, "-sc_threshold", "0", "-c:a", "pcm_s16le"});
+        };
+        // Sound without priming: the key frames lie at 0 s (and every 0.5 s) exactly.
+        const QString once = clip("copy_one_key_pcm.mkv", "1000");
+        const QString often = clip("copy_key_each_half_second_pcm.mkv", "15");
+        const QString said = "the output starts %1 s before the trim, at the key frame before "
+                             "it (a lossless copy starts at a key frame)";
+        QTest::newRow("one key frame, matroska") << once << "matroska"
+                                                 << "mkv" << 1.5 << said.arg("1.5");
+        QTest::newRow("key frame each 0.5 s, matroska") << often << "matroska"
+                                                        << "mkv" << 1.75 << said.arg("0.25");
+        QTest::newRow("range from a key frame, matroska") << often << "matroska"
+                                                          << "mkv" << 1.5 << QString();
+        QTest::newRow("one key frame, mov") << once << "mov"
+                                            << "mov" << 1.5 << QString();
+    }
+    void rangeStartingBeforeItsStartSaysSo()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        QFETCH(QString, ext);
+        QFETCH(double, start);
+        QFETCH(QString, notice);
+        QVERIFY(!source.isEmpty());
+        const auto [out, peer] = rowOutputs("early_", ext);
+        const double length = 4.49 - start;
+        void* job = wyc_conv_create_lossless(-1);
+        QCOMPARE(wyc_conv_open(job, source.toUtf8().constData(), out.toUtf8().constData(),
+                               format.toUtf8().constData(), nullptr),
+                 1);
+        QCOMPARE(wyc_conv_set_range(job, quint64(start * 1e6), quint64(length * 1e6)), 1);
+        QCOMPARE(wyc_conv_start(job), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(wyc_conv_is_completed(job) || wyc_conv_is_stopped(job), 240000);
+        QVERIFY2(wyc_conv_is_completed(job), wyc_conv_get_error(job));
+        QCOMPARE(QString::fromUtf8(wyc_conv_get_notice(job)), notice);
+        wyc_conv_close(job);
+        wyc_conv_destroy(job);
+        // As long as ffmpeg's copy of the same range; the early start shows as length.
+        QVERIFY(ffmpegCopy(source, format, peer,
+                           {"-t", QString::number(length), "-map", "0:v", "-map", "0:a"},
+                           {"-ss", QString::number(start)}));
+        const double got = durationSeconds(out), ffmpeg = durationSeconds(peer);
+        QVERIFY2(qAbs(got - ffmpeg) <= 0.05,
+                 qPrintable(QString("%1 s, ffmpeg's copy %2 s").arg(got).arg(ffmpeg)));
+        const double lead = notice.isEmpty() ? 0 : notice.section(' ', 3, 3).toDouble();
+        QVERIFY2(qAbs(got - (length + lead)) < 0.1,
+                 qPrintable(QString("%1 s for %2 s asked").arg(got).arg(length)));
+    }
+
     // A container whose pixel aspect differs from the one in the pictures (a phone's H.263
     // 3GP, an H.264 MP4 re-tagged by a bitstream edit): the copy keeps the container's,
     // as ffmpeg's copy does, where the muxer once refused the two values.

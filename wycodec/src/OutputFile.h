@@ -105,6 +105,9 @@ public:
     // The sound asked for got no packet while the pictures came: a source that declares a
     // sound track and holds none (a recording cut short before its sound began).
     bool soundMissing = false;
+    // A copied range starts at the key frame before its start; where the container cannot
+    // hide the pictures before the start (no edit lists), the output shows them: how long.
+    int64_t shownBeforeStartUs = 0;
     // Output time spans [from, to) in µs that a source copied after the first keeps for
     // decoding but hides, as its own edit list (or the range start) did; they become edit
     // lists when the file is finished.

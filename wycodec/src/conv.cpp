@@ -119,6 +119,20 @@ std::string checkCopiedOutput(const Job& j)
     return std::string();
 }
 
+// A lossless copy starts at a key frame: what the output shows before the range start.
+std::string earlyStartNotice(int64_t us)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", double(us) / 1e6);
+    std::string text(seconds);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return "the output starts " + text +
+           " s before the trim, at the key frame before it (a lossless copy starts at a key "
+           "frame)";
+}
+
 void run(Job* j)
 {
     std::string error;
@@ -134,6 +148,8 @@ void run(Job* j)
     }
     if (end == TaskEnd::Completed && j->output->soundMissing)
         j->state.setNotice("the source holds no sound: the output has its pictures only");
+    if (end == TaskEnd::Completed && j->output->shownBeforeStartUs >= 1000)
+        j->state.addNotice(earlyStartNotice(j->output->shownBeforeStartUs));
     if (end == TaskEnd::Completed)
         j->state.position = j->state.duration.load();
     else if (end == TaskEnd::Failed)

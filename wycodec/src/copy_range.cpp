@@ -126,6 +126,8 @@ struct CopyRun {
         if (cut) {
             from = sel.video >= 0 ? std::min<int64_t>(t, start) : start;
             base = hideLead ? start : from;
+            if (!hideLead)
+                out.shownBeforeStartUs = start - from;
             r = keepEarly(position);
         } else if (st && ts != AV_NOPTS_VALUE && base == AV_NOPTS_VALUE &&
                    pkt->stream_index != sel.video) {

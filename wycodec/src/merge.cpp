@@ -71,12 +71,44 @@ void runTask(Merger* m)
                  end == TaskEnd::Failed ? error : "");
 }
 
+// A stream as a merge refusal names it: its kind, codec and shape.
+std::string streamWords(const AVCodecParameters* p)
+{
+    const char* kind = av_get_media_type_string(p->codec_type);
+    std::string words = std::string(kind ? kind : "data") + " (" + avcodec_get_name(p->codec_id);
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO)
+        words += ", " + std::to_string(p->width) + "x" + std::to_string(p->height);
+    if (p->codec_type == AVMEDIA_TYPE_AUDIO)
+        words += ", " + std::to_string(p->sample_rate) + " Hz, " +
+                 std::to_string(p->ch_layout.nb_channels) + " channels";
+    return words + ")";
+}
+
 // Can this source be copied after the ones already in the output?
 bool compatible(const Input& in, const Selection& sel, const OutputFile& out, std::string* error)
 {
     const std::vector<int> streams = sel.copiedStreams();
-    if (streams.size() != out.copies.size() || !sel.subtitleFile.empty()) {
-        *error = "add: the source's streams differ from the output's";
+    if (!sel.subtitleFile.empty()) {
+        *error = "add: a subtitle file cannot join a merged output that is copied";
+        return false;
+    }
+    if (streams.size() != out.copies.size()) {
+        auto kinds = [](auto count, auto typeOf) {
+            std::string words;
+            for (size_t i = 0; i < size_t(count); ++i) {
+                const char* kind = av_get_media_type_string(typeOf(i));
+                words += std::string(words.empty() ? "" : ", ") + (kind ? kind : "data");
+            }
+            return words.empty() ? std::string("none") : words;
+        };
+        *error =
+            "add: the source's streams (" +
+            kinds(streams.size(),
+                  [&](size_t i) { return in.ctx->streams[streams[i]]->codecpar->codec_type; }) +
+            ") differ from the merged output's (" +
+            kinds(out.copies.size(),
+                  [&](size_t i) { return out.copies[i].st->codecpar->codec_type; }) +
+            ")";
         return false;
     }
     for (size_t i = 0; i < streams.size(); ++i) {
@@ -92,8 +124,11 @@ bool compatible(const Input& in, const Selection& sel, const OutputFile& out, st
             same = a->sample_rate == b->sample_rate &&
                    a->ch_layout.nb_channels == b->ch_layout.nb_channels;
         if (!same) {
-            *error = std::string("add: ") + avcodec_get_name(a->codec_id) +
-                     " stream does not match the output";
+            const std::string ours = streamWords(a), theirs = b ? streamWords(b) : "stream";
+            *error =
+                ours == theirs
+                    ? "add: the source's " + ours + " is coded otherwise than the merged output's"
+                    : "add: the source's " + ours + " differs from the merged output's " + theirs;
             return false;
         }
     }
