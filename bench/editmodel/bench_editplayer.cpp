@@ -308,15 +308,17 @@ void dragging(const QString& clip, const Edits& e)
     applyToLibrary(p, e, 1920, 1080);
     wyc_player_seek(p, 5000000);
     std::vector<double> libCrop, libMark;
+    // Each step changes the edit from the step before (a step that changes nothing brings no
+    // picture, and would count as a miss).
     for (int i = 0; i < moves; ++i) {
-        const double d = (i % 60) * 0.002;
+        const double d = (i % 60 + 1) * 0.002;
         const qint64 start = g_clock.nsecsElapsed();
         wyc_player_set_video_crop(p, e.cropX, e.cropY, e.cropW - d, e.cropH - d);
         wyc_player_show_video_frame(p);
         libCrop.push_back(waitDrawn(*bare.drawn, start));
     }
     for (int i = 0; i < moves; ++i) {
-        const double d = (i % 60) * 0.002;
+        const double d = (i % 60 + 1) * 0.002;
         const qint64 start = g_clock.nsecsElapsed();
         wyc_player_begin_settings(p);
         wyc_player_set_watermark_index(p, 0);
@@ -378,7 +380,7 @@ void dragging(const QString& clip, const Edits& e)
     send(stage.original, QEvent::MouseButtonPress, corner);
     for (int i = 0; i < moves; ++i) {
         const qint64 start = g_clock.nsecsElapsed();
-        send(stage.original, QEvent::MouseMove, corner - QPointF(i % 60, i % 60));
+        send(stage.original, QEvent::MouseMove, corner - QPointF(i % 60 + 1, i % 60 + 1));
         ourCrop.push_back(waitDrawn(*stage.drawn, start));
     }
     send(stage.original, QEvent::MouseButtonRelease, corner);
@@ -391,7 +393,7 @@ void dragging(const QString& clip, const Edits& e)
     send(stage.preview, QEvent::MouseButtonPress, inText);
     for (int i = 0; i < moves; ++i) {
         const qint64 start = g_clock.nsecsElapsed();
-        send(stage.preview, QEvent::MouseMove, inText + QPointF(i % 60, i % 60));
+        send(stage.preview, QEvent::MouseMove, inText + QPointF(i % 60 + 1, i % 60 + 1));
         ourMark.push_back(waitDrawn(*stage.drawn, start));
     }
     send(stage.preview, QEvent::MouseButtonRelease, inText);
