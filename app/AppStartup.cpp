@@ -5,6 +5,7 @@
 #include "HistoryPlayerAdapter.h"
 #include "KitImages.h"
 #include "MainWindow.h"
+#include "NativeWindow.h"
 #include "QBaseEvent.h"
 #include "QIAnyUtil.h"
 #include "QInitCtrlStyle.h"
@@ -33,6 +34,7 @@ void AppStartup::installServices()
     // Creating the disc watch starts following the mount table; installed before the
     // window exists, so no disc event of the first loop pass is missed.
     QCoreApplication::instance()->installNativeEventFilter(QBaseEvent::getInstance());
+    NativeWindow::quietVanishedForeignWindows();
     // Damaged stored files are set aside before anything reads a value from them.
     QVideoSettingXml::checkStoredFiles();
     AppFonts::install(QIAnyUtil::getResourcePath());

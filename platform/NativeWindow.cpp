@@ -2,8 +2,11 @@
 
 #include "CompositingWatch.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -173,6 +176,38 @@ void reclaimActivation(QWidget* widget)
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
     xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, own, XCB_CURRENT_TIME);
     xcb_flush(c);
+}
+
+namespace
+{
+// The errors of Qt's walk down the window tree (QXcbScreen::topLevelAt) on a window another
+// client has taken down between two of its requests.
+class VanishedWindowFilter : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+    {
+        xcb_connection_t* const c = QX11Info::connection();
+        if (type != "xcb_generic_event_t" || !c)
+            return false;
+        const auto* e = static_cast<const xcb_generic_error_t*>(message);
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        return e->response_type == 0 && e->error_code == XCB_WINDOW &&
+               e->major_code == XCB_TRANSLATE_COORDINATES &&
+               (e->resource_id & ~setup->resource_id_mask) != setup->resource_id_base;
+    }
+};
+} // namespace
+
+void quietVanishedForeignWindows()
+{
+    static VanishedWindowFilter filter;
+    static QPointer<QCoreApplication> installedIn;
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (!app || installedIn == app || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    installedIn = app;
+    app->installNativeEventFilter(&filter);
 }
 
 } // namespace NativeWindow

@@ -54,4 +54,13 @@ void showMinimized(QWidget* widget);
 // has the widget's window active already or the focus is not in it.
 void reclaimActivation(QWidget* widget);
 
+// Qt logs each X error of a request whose reply it does not check. Hiding a modal window, it
+// walks the window tree from the root down to the pointer, one request a level, to find the
+// window the pointer comes back to; a window manager that takes down a frame (the hidden window's
+// own) between two levels makes the next request name a window that is gone. Qt reads that as
+// no window there, and logs a "BadWindow" error for it. Drops that error, once installed, where
+// the window was another client's (a window manager's frame); one of the program's own windows
+// is still logged. Nothing without X11; installing twice installs once.
+void quietVanishedForeignWindows();
+
 } // namespace NativeWindow

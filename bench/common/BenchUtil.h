@@ -281,21 +281,25 @@ inline void waitUntil(const std::function<bool()>& done, int pollMs = 20)
     loop.exec();
 }
 
-// Times (ms) of single actions, each waited for; -1 stands for one that brought nothing.
+// Times (ms) of single actions, each waited for up to `waitMs`; -1 stands for one that brought
+// nothing within its wait. The median is of the actions that brought something; a miss counts
+// as the whole wait in the worst, so that misses never leave the worst looking better.
 struct Latency {
     double median = 0, worst = 0;
     int missed = 0;
 };
 
-inline Latency latency(std::vector<double> v)
+inline Latency latency(std::vector<double> v, double waitMs)
 {
     Latency l;
     l.missed = int(std::count(v.begin(), v.end(), -1.0));
     v.erase(std::remove(v.begin(), v.end(), -1.0), v.end());
+    if (l.missed)
+        l.worst = waitMs;
     if (v.empty())
         return l;
     l.median = median(v);
-    l.worst = *std::max_element(v.begin(), v.end());
+    l.worst = std::max(l.worst, *std::max_element(v.begin(), v.end()));
     return l;
 }
 
@@ -319,8 +323,9 @@ inline QString sides(double ours, double theirs, const char* unit, int decimals 
         .arg(theirs, 0, 'f', decimals);
 }
 
-// Whether a goal was judged on figures of which a run failed: the benchmark then ends with a
-// failure (exitCode()) whatever its ratios, which bench/run-all counts as a failed benchmark.
+// Whether a goal was judged on figures of which a run failed, or on steps of the program's side
+// of which some brought nothing: the benchmark then ends with a failure (exitCode()) whatever
+// its ratios, which bench/run-all counts as a failed benchmark.
 inline bool& failedRuns()
 {
     static bool failed = false;
@@ -343,6 +348,29 @@ inline const char* verdict(bool holds, bool ran)
     return holds ? "holds" : "MISSED";
 }
 
+// The same for a goal over `steps` actions of the program's side of which `missed` brought
+// nothing within their wait: a missed step is a fault of the program, so any is
+// "MISSED (3 of 300 without a picture)" whatever the figures, and the benchmark fails.
+inline QString verdict(bool holds, bool ran, int missed, int steps, const char* without)
+{
+    if (ran && missed > 0) {
+        failedRuns() = true;
+        return QString("MISSED (%1 of %2 %3)").arg(missed).arg(steps).arg(without);
+    }
+    return verdict(holds, ran);
+}
+
+// One "GOAL" line with its verdict already given; whether the goal holds.
+inline bool goalLine(const char* name, double ratio, double limit, bool atMost,
+                     const QString& figure, const QString& said)
+{
+    std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s%s\n", name, ratio,
+                atMost ? "<=" : ">=", limit, qPrintable(said),
+                figure.isEmpty() ? "" : qPrintable(" [" + figure + "]"));
+    std::fflush(stdout);
+    return said == QLatin1String("holds");
+}
+
 // "GOAL <name>: ratio 0.912 (goal <= 0.95) holds", and with a figure (what was measured, in
 // its own unit) "GOAL <name>: ratio 0.471 (goal <= 1.00) holds [4.71 s]". ran: every run
 // behind the ratio succeeded (see verdict()).
@@ -350,11 +378,16 @@ inline bool goal(const char* name, double ratio, double limit, bool atMost = tru
                  const QString& figure = QString(), bool ran = true)
 {
     const bool holds = atMost ? ratio <= limit : ratio >= limit;
-    std::printf("GOAL %-46s ratio %6.3f (goal %s %.2f) %s%s\n", name, ratio,
-                atMost ? "<=" : ">=", limit, verdict(holds, ran),
-                figure.isEmpty() ? "" : qPrintable(" [" + figure + "]"));
-    std::fflush(stdout);
-    return holds && ran;
+    return goalLine(name, ratio, limit, atMost, figure, verdict(holds, ran));
+}
+
+// A goal (at most `limit`) over `steps` actions of the program's side, `missed` of which
+// brought nothing within their wait ("without a picture" by default): see verdict().
+inline bool stepsGoal(const char* name, double ratio, double limit, const QString& figure, bool ran,
+                      int missed, int steps, const char* without = "without a picture")
+{
+    return goalLine(name, ratio, limit, true, figure,
+                    verdict(ratio <= limit, ran, missed, steps, without));
 }
 
 inline void printLoad()

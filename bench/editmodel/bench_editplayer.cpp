@@ -7,7 +7,8 @@
 //  2. 300 drag moves of the crop frame and of the watermark on a paused 1080p picture: the
 //     time from the mouse event to the next edited picture drawn on the preview window (its
 //     frame swapped), median and worst, against the library's own apply and show into the
-//     same two bare surfaces, timed alike (goal: median ratio <= 1.5, worst < 33 ms).
+//     same two bare surfaces, timed alike (goal: median ratio <= 1.5, worst < 33 ms; a move
+//     of the player's that brings no picture within 2 s misses both, and fails the run).
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" bench_editplayer [--work DIR] [--drag-only]
 #include "../common/BenchSurface.h"
@@ -271,30 +272,21 @@ void playback(const QString& clip, const Edits& e)
                 bench::sides(windowsCpu, libraryCpu, "s CPU", 2, "windows", "library"), ran);
 }
 
-struct Stats {
-    double median = 0, worst = 0;
-    int missed = 0; // moves that brought no new picture
-};
+const double kWaitMs = 2000; // a move's wait for its picture
 
-Stats stats(std::vector<double> v)
+using Stats = bench::Latency;
+
+Stats stats(const std::vector<double>& v)
 {
-    Stats s;
-    s.missed = int(std::count(v.begin(), v.end(), -1.0));
-    v.erase(std::remove(v.begin(), v.end(), -1.0), v.end());
-    if (v.empty())
-        return s;
-    std::sort(v.begin(), v.end());
-    s.median = v[v.size() / 2];
-    s.worst = v.back();
-    return s;
+    return bench::latency(v, kWaitMs);
 }
 
 // Waits (serving events) until a picture is drawn after `start`; the time from `start` in ms,
-// or -1 when none was drawn within two seconds.
+// or -1 when none was drawn within the wait.
 double waitDrawn(const bench::DrawClock& drawn, qint64 start)
 {
     while (drawn.lastNs() <= start) {
-        if (g_clock.nsecsElapsed() - start > 2000000000LL)
+        if (g_clock.nsecsElapsed() - start > qint64(kWaitMs * 1e6))
             return -1;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
@@ -316,15 +308,17 @@ void dragging(const QString& clip, const Edits& e)
     applyToLibrary(p, e, 1920, 1080);
     wyc_player_seek(p, 5000000);
     std::vector<double> libCrop, libMark;
+    // Each step changes the edit from the step before (a step that changes nothing brings no
+    // picture, and would count as a miss).
     for (int i = 0; i < moves; ++i) {
-        const double d = (i % 60) * 0.002;
+        const double d = (i % 60 + 1) * 0.002;
         const qint64 start = g_clock.nsecsElapsed();
         wyc_player_set_video_crop(p, e.cropX, e.cropY, e.cropW - d, e.cropH - d);
         wyc_player_show_video_frame(p);
         libCrop.push_back(waitDrawn(*bare.drawn, start));
     }
     for (int i = 0; i < moves; ++i) {
-        const double d = (i % 60) * 0.002;
+        const double d = (i % 60 + 1) * 0.002;
         const qint64 start = g_clock.nsecsElapsed();
         wyc_player_begin_settings(p);
         wyc_player_set_watermark_index(p, 0);
@@ -386,7 +380,7 @@ void dragging(const QString& clip, const Edits& e)
     send(stage.original, QEvent::MouseButtonPress, corner);
     for (int i = 0; i < moves; ++i) {
         const qint64 start = g_clock.nsecsElapsed();
-        send(stage.original, QEvent::MouseMove, corner - QPointF(i % 60, i % 60));
+        send(stage.original, QEvent::MouseMove, corner - QPointF(i % 60 + 1, i % 60 + 1));
         ourCrop.push_back(waitDrawn(*stage.drawn, start));
     }
     send(stage.original, QEvent::MouseButtonRelease, corner);
@@ -399,39 +393,41 @@ void dragging(const QString& clip, const Edits& e)
     send(stage.preview, QEvent::MouseButtonPress, inText);
     for (int i = 0; i < moves; ++i) {
         const qint64 start = g_clock.nsecsElapsed();
-        send(stage.preview, QEvent::MouseMove, inText + QPointF(i % 60, i % 60));
+        send(stage.preview, QEvent::MouseMove, inText + QPointF(i % 60 + 1, i % 60 + 1));
         ourMark.push_back(waitDrawn(*stage.drawn, start));
     }
     send(stage.preview, QEvent::MouseButtonRelease, inText);
 
     const Stats lc = stats(libCrop), lm = stats(libMark), oc = stats(ourCrop), om = stats(ourMark);
     // The library's moves are the reference: one without a picture leaves its median on fewer
-    // moves. The player's own without a picture are its figures, unless it drew none at all.
+    // moves, a failed run. The player's own without a picture are misses of the goals.
     const bool shown = bare.shown && stage.shown;
     auto line = [shown, moves](const char* what, const Stats& ours, const Stats& lib) {
-        const bool ran = shown && lib.missed == 0 && ours.missed < moves;
-        out() << QString("%1 drag, 300 moves on a paused 1080p picture: median %2 ms, worst %3 ms, "
-                         "%7 without a "
+        const bool ran = shown && lib.missed == 0;
+        out() << QString("%1 drag, %8 moves on a paused 1080p picture: median %2 ms, worst %3 ms "
+                         "(a move without a picture counts as its %9 ms wait), %7 without a "
                          "picture; library's own apply and show: median %4 ms, worst %5 ms; median "
-                         "ratio %6 (goal "
-                         "<= 1.5, worst < 33 ms)\n")
+                         "ratio %6 (goal <= 1.5, worst < 33 ms)\n")
                      .arg(what)
                      .arg(ours.median, 0, 'f', 2)
                      .arg(ours.worst, 0, 'f', 2)
                      .arg(lib.median, 0, 'f', 2)
                      .arg(lib.worst, 0, 'f', 2)
                      .arg(lib.median > 0 ? ours.median / lib.median : 0, 0, 'f', 2)
-                     .arg(ours.missed);
+                     .arg(ours.missed)
+                     .arg(moves)
+                     .arg(kWaitMs, 0, 'f', 0);
         out().flush();
-        bench::goal(qPrintable(QString("%1 drag median (player / library)").arg(what)),
-                    lib.median > 0 ? ours.median / lib.median : 0, 1.5, true,
-                    bench::sides(ours.median, lib.median, "ms", 2, "player", "library"), ran);
-        bench::goal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0,
-                    1.0, true,
-                    QString("%1 ms, %2 moves without a picture")
-                        .arg(ours.worst, 0, 'f', 2)
-                        .arg(ours.missed),
-                    ran);
+        bench::stepsGoal(qPrintable(QString("%1 drag median (player / library)").arg(what)),
+                         lib.median > 0 ? ours.median / lib.median : 0, 1.5,
+                         bench::sides(ours.median, lib.median, "ms", 2, "player", "library"), ran,
+                         ours.missed, moves);
+        bench::stepsGoal(qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)),
+                         ours.worst / 33.0, 1.0,
+                         QString("%1 ms, %2 moves without a picture")
+                             .arg(ours.worst, 0, 'f', 2)
+                             .arg(ours.missed),
+                         ran, ours.missed, moves);
     };
     bench::peer("drags: the codec library's player with the same edits, its own calls for each "
                 "step (crop set, or watermark position set and refreshed with the eight getters), "

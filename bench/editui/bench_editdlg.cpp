@@ -9,7 +9,8 @@
 //     picture: the time from the mouse event to the next picture drawn on the preview surface
 //     (its frame swapped), median and worst, against the library's own apply (brightness; a
 //     seek in the fast-seek mode a held knob uses) and show of the picture drawn on the bare
-//     surface (goal: median ratio <= 1.5, worst < 33 ms);
+//     surface (goal: median ratio <= 1.5, worst < 33 ms; a move of the dialog's that brings no
+//     picture within 2 s misses both, and fails the run);
 //  3. switches between the Trim, Adjust, Effect, Watermark, Subtitle and Audio tabs: the
 //     longest gap of the same timer (goal < 50 ms).
 //
@@ -152,11 +153,13 @@ QZQVideoShowWidget* previewSurface(QVideoEditingDlg* dlg)
     return dlg->mediaForm()->previewWindow()->findChild<QZQVideoShowWidget*>();
 }
 
-// Serves events until a picture is drawn later than `since`; ms from `since`, -1 after 2 s.
+const double kWaitMs = 2000; // a step's wait for its picture
+
+// Serves events until a picture is drawn later than `since`; ms from `since`, -1 after the wait.
 double waitDrawn(const bench::DrawClock& drawn, qint64 since)
 {
     while (drawn.lastNs() <= since) {
-        if (now() - since > 2000000000LL)
+        if (now() - since > qint64(kWaitMs * 1e6))
             return -1;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
@@ -165,9 +168,9 @@ double waitDrawn(const bench::DrawClock& drawn, qint64 since)
 
 using Stats = bench::Latency;
 
-Stats stats(const std::vector<double>& v)
+Stats stats(const std::vector<double>& v, double waitMs = kWaitMs)
 {
-    return bench::latency(v);
+    return bench::latency(v, waitMs);
 }
 
 VEEditConfig editedConfig()
@@ -195,6 +198,8 @@ double libraryFirstFrame(const QString& clip, const BareSurface& bare)
     wyc_player_destroy(p);
     return ms;
 }
+
+const double kLoadWaitMs = 60000; // the dialog's wait for its first edited picture
 
 struct LoadFigures {
     double firstFrameMs = -1;
@@ -232,7 +237,7 @@ LoadFigures dialogFirstFrame(const QString& clip, StallMeter& meter)
             meter.onTick(nullptr);
             dlg->reject();
         }
-        if (f.firstFrameMs < 0 && now() - start > 60000000000LL) {
+        if (f.firstFrameMs < 0 && now() - start > qint64(kLoadWaitMs * 1e6)) {
             // Never loaded, or no edited picture in a minute: no figure to give.
             out() << "the dialog showed no edited picture within 60 s\n";
             out().flush();
@@ -262,7 +267,7 @@ void loading(const QString& clip, int rounds, StallMeter& meter)
         ours.push_back(f.firstFrameMs);
         stalls.push_back(f.stallMs);
     }
-    const Stats o = stats(ours), l = stats(library);
+    const Stats o = stats(ours, kLoadWaitMs), l = stats(library);
     const double reference = l.median + 100;
     const double worstStall = *std::max_element(stalls.begin(), stalls.end());
     out() << QString("loading 1080p30 (%1 rounds): edit face to first edited picture median %2 ms "
@@ -318,13 +323,12 @@ void printDrag(const char* what, int moves, const Stats& ours, const Stats& lib,
 {
     const double ratio = lib.median > 0 ? ours.median / lib.median : 0;
     // The library's moves are the reference: one without a picture leaves its median on fewer
-    // moves. The dialog's own without a picture miss the goals as they stand, unless it drew
-    // none at all.
-    const bool ran = lib.missed == 0 && ours.missed < moves;
-    out() << QString("%1, %2 drag moves on a paused 1080p picture: median %3 ms, worst %4 ms, %5 "
-                     "without a picture; "
-                     "library's own %6: median %7 ms, worst %8 ms; median ratio %9 (goal <= 1.5, "
-                     "worst < 33 ms)\n")
+    // moves, a failed run. The dialog's own without a picture are misses of both goals.
+    const bool ran = lib.missed == 0;
+    out() << QString("%1, %2 drag moves on a paused 1080p picture: median %3 ms, worst %4 ms "
+                     "(a move without a picture counts as its %10 ms wait), %5 without a "
+                     "picture; library's own %6: median %7 ms, worst %8 ms; median ratio %9 (goal "
+                     "<= 1.5, worst < 33 ms)\n")
                  .arg(what)
                  .arg(moves)
                  .arg(ours.median, 0, 'f', 2)
@@ -333,15 +337,17 @@ void printDrag(const char* what, int moves, const Stats& ours, const Stats& lib,
                  .arg(reference)
                  .arg(lib.median, 0, 'f', 2)
                  .arg(lib.worst, 0, 'f', 2)
-                 .arg(ratio, 0, 'f', 2);
+                 .arg(ratio, 0, 'f', 2)
+                 .arg(kWaitMs, 0, 'f', 0);
     out().flush();
-    bench::goal(qPrintable(QString("%1 drag median (dialog / library)").arg(what)),
-                ours.missed ? 99 : ratio, 1.5, true,
-                bench::sides(ours.median, lib.median, "ms", 2, "dialog", "library"), ran);
-    bench::goal(
-        qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0, 1.0, true,
+    bench::stepsGoal(qPrintable(QString("%1 drag median (dialog / library)").arg(what)),
+                     ours.missed ? 99 : ratio, 1.5,
+                     bench::sides(ours.median, lib.median, "ms", 2, "dialog", "library"), ran,
+                     ours.missed, moves);
+    bench::stepsGoal(
+        qPrintable(QString("%1 drag worst (ms / 33 ms)").arg(what)), ours.worst / 33.0, 1.0,
         QString("%1 ms, %2 moves without a picture").arg(ours.worst, 0, 'f', 2).arg(ours.missed),
-        ran);
+        ran, ours.missed, moves);
 }
 
 void dragging(const QString& clip, int moves, StallMeter& meter)

@@ -2,7 +2,8 @@
 // keystrokes of watermark text (each reloads slot 0) and 300 moves of the subtitle scale
 // slider, each timed from the user's action to the next picture drawn on the preview
 // surface (its frame swapped after the picture's upload); the reference is the same change handed
-// straight to the editing player (no form, no model). Goals: median ratio <= 1.5, worst < 50 ms.
+// straight to the editing player (no form, no model). Goals: median ratio <= 1.5, worst < 50 ms;
+// a step of the form's that brings no picture within 1 s misses both, and fails the run.
 // Then the stall of choosing a 4000 x 3000 JPEG as the watermark picture (its thumbnail is read on
 // the user-interface thread): goal < 100 ms. Last, the editing dialog's OK with all eight "Apply to
 // all" sections marked, handed to 1,000 list items as the list does: goal < 100 ms. Run under X
@@ -41,6 +42,8 @@
 
 namespace
 {
+
+const double kWaitMs = 1000; // a step's wait for its picture
 
 struct Stage {
     QElapsedTimer clock; // first: the draw clock reads it until the surface goes
@@ -85,57 +88,48 @@ struct Stage {
         return queued != before;
     }
 
-    // Milliseconds from `act` to the next picture drawn on the preview; -1 without one.
+    // Milliseconds from `act` to the next picture drawn on the preview; -1 without one within
+    // the wait.
     double timeToFrame(const std::function<void()>& act)
     {
         QTest::qWait(5);
         const int before = drawn->count();
         const qint64 start = this->clock.nsecsElapsed();
         act();
-        while (drawn->count() == before && this->clock.nsecsElapsed() - start < 1000000000LL)
+        while (drawn->count() == before &&
+               this->clock.nsecsElapsed() - start < qint64(kWaitMs * 1e6))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return drawn->count() == before ? -1 : (drawn->lastNs() - start) / 1e6;
     }
 };
 
-struct Figures {
-    double median = 0, worst = 0;
-    int missing = 0;
-};
+using Figures = bench::Latency;
 
-Figures summarise(std::vector<double> v)
+Figures summarise(const std::vector<double>& v)
 {
-    Figures f;
-    f.missing = int(std::count(v.begin(), v.end(), -1.0));
-    v.erase(std::remove(v.begin(), v.end(), -1.0), v.end());
-    if (v.empty())
-        return f;
-    std::sort(v.begin(), v.end());
-    f.median = v[v.size() / 2];
-    f.worst = v.back();
-    return f;
+    return bench::latency(v, kWaitMs);
 }
 
 QString line(const char* name, const Figures& form, const Figures& direct)
 {
-    return QString("%1: form median %2 ms, worst %3 ms (%4 without a frame); player directly "
-                   "median %5 ms, worst %6 ms; "
-                   "median ratio %7\n")
+    return QString("%1: form median %2 ms, worst %3 ms (%4 without a frame, each counted as its "
+                   "%8 ms wait); player directly median %5 ms, worst %6 ms; median ratio %7\n")
         .arg(name)
         .arg(form.median, 0, 'f', 2)
         .arg(form.worst, 0, 'f', 2)
-        .arg(form.missing)
+        .arg(form.missed)
         .arg(direct.median, 0, 'f', 2)
         .arg(direct.worst, 0, 'f', 2)
-        .arg(direct.median > 0 ? form.median / direct.median : 0, 0, 'f', 2);
+        .arg(direct.median > 0 ? form.median / direct.median : 0, 0, 'f', 2)
+        .arg(kWaitMs, 0, 'f', 0);
 }
 
 // Whether a side-by-side figure rests on whole runs: the player's own steps are the reference,
-// so one of them without a picture leaves it on fewer steps; the form's without a picture are
-// its figures, unless it brought none at all.
-bool ran(const Figures& form, const Figures& direct, int steps)
+// so one of them without a picture leaves it on fewer steps. The form's without a picture are
+// misses of the goals (bench::stepsGoal), not of the run.
+bool ran(const Figures& direct)
 {
-    return direct.missing == 0 && form.missing < steps;
+    return direct.missed == 0;
 }
 
 double ratio(const Figures& form, const Figures& direct)
@@ -329,20 +323,23 @@ int main(int argc, char* argv[])
                 "after the new picture's upload");
     bench::peer("JPEG watermark and Apply to all: absolute goals; the editing player's own reload "
                 "of the picture is printed beside the stall");
-    bench::goal("watermark keystrokes to picture (form / player, median)",
-                ratio(keysForm, keysDirect), 1.5, true,
-                bench::sides(keysForm.median, keysDirect.median, "ms", 2, "form", "player"),
-                ran(keysForm, keysDirect, keystrokes));
-    bench::goal("watermark keystrokes worst (ms / 50 ms)", keysForm.worst / 50.0, 1.0, true,
-                QString("%1 ms").arg(keysForm.worst, 0, 'f', 2),
-                ran(keysForm, keysDirect, keystrokes));
-    bench::goal("subtitle scale moves to picture (form / player, median)",
-                ratio(movesForm, movesDirect), 1.5, true,
-                bench::sides(movesForm.median, movesDirect.median, "ms", 2, "form", "player"),
-                ran(movesForm, movesDirect, moves));
-    bench::goal("subtitle scale moves worst (ms / 50 ms)", movesForm.worst / 50.0, 1.0, true,
-                QString("%1 ms").arg(movesForm.worst, 0, 'f', 2),
-                ran(movesForm, movesDirect, moves));
+    bench::stepsGoal("watermark keystrokes to picture (form / player, median)",
+                     ratio(keysForm, keysDirect), 1.5,
+                     bench::sides(keysForm.median, keysDirect.median, "ms", 2, "form", "player"),
+                     ran(keysDirect), keysForm.missed, keystrokes);
+    bench::stepsGoal(
+        "watermark keystrokes worst (ms / 50 ms)", keysForm.worst / 50.0, 1.0,
+        QString("%1 ms, %2 without a picture").arg(keysForm.worst, 0, 'f', 2).arg(keysForm.missed),
+        ran(keysDirect), keysForm.missed, keystrokes);
+    bench::stepsGoal("subtitle scale moves to picture (form / player, median)",
+                     ratio(movesForm, movesDirect), 1.5,
+                     bench::sides(movesForm.median, movesDirect.median, "ms", 2, "form", "player"),
+                     ran(movesDirect), movesForm.missed, moves);
+    bench::stepsGoal("subtitle scale moves worst (ms / 50 ms)", movesForm.worst / 50.0, 1.0,
+                     QString("%1 ms, %2 without a picture")
+                         .arg(movesForm.worst, 0, 'f', 2)
+                         .arg(movesForm.missed),
+                     ran(movesDirect), movesForm.missed, moves);
     bench::goal("4000x3000 JPEG as watermark, UI stall (ms / 100 ms)", stall / 100.0, 1.0, true,
                 QString("%1 ms, the player's reload %2 ms").arg(stall).arg(reload), pictureTaken);
     // -1: the dialog never loaded, so no item got the sections.

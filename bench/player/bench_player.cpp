@@ -2,8 +2,9 @@
 // comparison runs both sides once to warm up, then alternates them (A B, B A, ...) and takes
 // the medians, so neither side gets the warm caches or the quieter moment:
 //  1. 20 s of 1080p30 H.264 + AAC played into a counting callback that takes BGRA pictures:
-//     CPU time against `ffmpeg -i clip -pix_fmt bgra -f null -` (goal ≤ 1.25), frames lost,
-//     and the wall time of the playback against the clip's length (goal 1 ± 0.1);
+//     CPU time against `ffmpeg -i clip -pix_fmt bgra -f null -` (goal ≤ 1.25), and the wall
+//     time of the playback against the clip's length (goal 1 ± 0.1, both sides); a picture of
+//     the media's the playback did not hand over misses every goal and fails the run;
 //  2. 2 s GOPs: accurate seeks, the first after opening and later ones, each timed to its
 //     picture, against libavformat + libavcodec seeking and decoding to the same times in
 //     this process with the player's thread count (goal ≤ 1.2); back-step latency (goal: ten back
@@ -127,6 +128,30 @@ void* countingPlayer(const QString& path)
     return p;
 }
 
+// The pictures the media holds: its video stream's packets, as libavformat reads them; -1 when
+// it cannot be read.
+int mediaPictures(const QString& path)
+{
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.toUtf8().constData(), nullptr, nullptr) != 0)
+        return -1;
+    int pictures = -1;
+    const int stream = avformat_find_stream_info(fmt, nullptr) < 0
+                           ? -1
+                           : av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* packet = stream >= 0 ? av_packet_alloc() : nullptr;
+    if (packet) {
+        pictures = 0;
+        while (av_read_frame(fmt, packet) >= 0) {
+            pictures += packet->stream_index == stream ? 1 : 0;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    avformat_close_input(&fmt);
+    return pictures;
+}
+
 struct Played {
     double cpu = 0;
     double wall = 0;
@@ -173,39 +198,54 @@ double ffmpegDecodeCpu(const QString& path, bool& ok)
 
 void playback(const QString& path, int rounds)
 {
-    bool warm = true, ran = true;
+    bool warm = true;
+    // The peer decodes every picture of the media: a playback that hands over fewer did less.
+    const int pictures = mediaPictures(path);
+    bool ran = pictures > 0;
     playOnce(path); // warm-up, both sides
     ffmpegDecodeCpu(path, warm);
     std::vector<double> cpu, tool, wall;
     Played last;
+    int fewest = std::max(pictures, 0); // pictures of the round that handed over the fewest
     for (int i = 0; i < rounds; ++i) {
         const bool productFirst = i % 2 == 0;
         if (!productFirst)
             tool.push_back(ffmpegDecodeCpu(path, ran));
         last = playOnce(path);
-        ran = ran && last.ok;
+        // More pictures than the media holds: some were handed over twice, not played.
+        ran = ran && last.ok && last.frames <= pictures;
+        fewest = std::min(fewest, last.frames);
         cpu.push_back(last.cpu);
         wall.push_back(last.media > 0 ? last.wall / last.media : 0);
         if (productFirst)
             tool.push_back(ffmpegDecodeCpu(path, ran));
     }
+    const int missing = std::max(pictures, 0) - fewest;
     const double c = bench::median(cpu);
     const double f = bench::median(tool);
     const double w = bench::median(wall);
-    std::printf("playback 1080p30 20 s, median of %d: frames %d of 600, CPU %.2f s vs ffmpeg "
-                "%.2f s, ratio %.2f (goal <= 1.25); wall / media %.3f (goal 1 +- 0.1)\n",
-                rounds, last.frames, c, f, f > 0 ? c / f : 0, w);
+    std::printf("playback 1080p30 20 s, median of %d: pictures %d of the media's %d (fewest in a "
+                "round %d), CPU %.2f s vs ffmpeg %.2f s, ratio %.2f (goal <= 1.25); wall / media "
+                "%.3f (goal 1 +- 0.1)\n",
+                rounds, last.frames, pictures, fewest, c, f, f > 0 ? c / f : 0, w);
     bench::peer("playback CPU: ffmpeg -i clip -pix_fmt bgra -f null - decodes the same video and "
                 "audio as fast as it can with its own thread count, converting the pictures to "
                 "BGRA, as the player converts each picture it hands over (checked: 1080p BGRA) at "
                 "the media's pace; one process, its start included; the player's wall time is "
                 "held to the media length");
-    bench::goal("player CPU (library / ffmpeg decode)", f > 0 ? c / f : 0, 1.25, true,
-                bench::sides(c, f, "s CPU", 2, "player", "ffmpeg"), ran);
-    bench::goal(
-        "player wall (playback / media length)", w, 1.1, true,
-        QString("%1 s for %2 s of media").arg(last.wall, 0, 'f', 2).arg(last.media, 0, 'f', 2),
-        ran);
+    // A picture of the media the playback never handed over is a miss of every goal here.
+    const char* notShown = "pictures not handed over";
+    bench::goalLine("player CPU (library / ffmpeg decode)", f > 0 ? c / f : 0, 1.25, true,
+                    bench::sides(c, f, "s CPU", 2, "player", "ffmpeg"),
+                    bench::verdict(f > 0 && c / f <= 1.25, ran, missing, pictures, notShown));
+    // The media's pace on both sides: later is a slow player, earlier one that ended early or
+    // ran ahead of the clock.
+    const QString wallFigure =
+        QString("%1 s for %2 s of media").arg(last.wall, 0, 'f', 2).arg(last.media, 0, 'f', 2);
+    bench::goalLine("player wall (playback / media length)", w, 1.1, true, wallFigure,
+                    bench::verdict(w <= 1.1, ran, missing, pictures, notShown));
+    bench::goalLine("player wall, not short (playback / media length)", w, 0.9, false, wallFigure,
+                    bench::verdict(w >= 0.9, ran, missing, pictures, notShown));
 }
 
 // The player's video decoding threads: half the cores, at least one.

@@ -80,12 +80,18 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
                               "sine=duration=1", small});
     QDir().mkpath(work + "/probe");
     std::vector<QByteArray> paths;
+    // The fixture: `files` copies of a real media file, each there to be looked at.
+    const qint64 smallSize = QFileInfo(small).size();
+    bool made = smallSize > 0;
     for (int i = 0; i < files; ++i) {
         const QString copy = work + QString("/probe/%1.mp4").arg(i);
         if (!QFileInfo::exists(copy))
             QFile::copy(small, copy);
+        made = made && QFileInfo(copy).size() == smallSize;
         paths.push_back(copy.toUtf8());
     }
+    if (!made)
+        std::fprintf(stderr, "the disc check's %d media files were not made\n", files);
     QElapsedTimer t;
     t.start();
     int discs = 0;
@@ -98,19 +104,26 @@ void benchTitles(const QString& work, int seconds, int files, const QString& scr
     const double check = t.nsecsElapsed() / 1e9;
     t.restart();
     std::vector<char> buf(64 * 1024);
+    int read = 0;
     for (const QByteArray& p : paths) {
         const int fd = ::open(p.constData(), O_RDONLY);
         if (fd >= 0) {
-            if (::read(fd, buf.data(), buf.size()) < 0)
+            if (::read(fd, buf.data(), buf.size()) > 0)
+                ++read;
+            else
                 std::fprintf(stderr, "read failed\n");
             ::close(fd);
         }
     }
     const double plain = t.nsecsElapsed() / 1e9;
-    std::printf("check_dvd over %d files (%d discs found)\n", files, discs);
+    std::printf("check_dvd over %d files (%d discs found, 0 expected; %d files read)\n", files,
+                discs, read);
     bench::peer("disc check: open, read 64 KiB and close each of the same files in this process, "
                 "the least a look at a file's first bytes costs");
-    report("check_dvd vs open+read 64K+close", check, plain, 2.0, true);
+    // Ordinary media files, none a disc: a check that finds one, or files that were not there
+    // to look at, measured other work.
+    report("check_dvd vs open+read 64K+close", check, plain, 2.0,
+           made && files > 0 && discs == 0 && read == files);
 
     // 2. A DVD title transcoded, against ffmpeg on the title's VOB with the same encoder.
     if (!QFileInfo::exists(work + "/LONGDVD"))

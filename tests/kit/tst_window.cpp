@@ -17,11 +17,13 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QVector>
 #include <QX11Info>
 #include <QtTest>
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace KitTestImages;
@@ -105,6 +107,7 @@ private slots:
     void fadeClosesWindow();
     void reclaimsActivationPassedToGoneDialog();
     void wrongRecordOfPlacePutRight();
+    void vanishedForeignWindowNotLogged();
 };
 
 void TestWindow::hitTest_data()
@@ -797,6 +800,58 @@ void TestWindow::wrongRecordOfPlacePutRight()
     QEvent activated(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&dlg, &activated);
     QTRY_COMPARE_WITH_TIMEOUT(dlg.pos(), place, noticeMs);
+}
+
+namespace
+{
+// The BadWindow errors Qt hands to the native event filters installed before this one.
+class BadWindowRecorder : public QAbstractNativeEventFilter
+{
+public:
+    QVector<uint32_t> windows;
+    bool nativeEventFilter(const QByteArray& type, void* message, long*) override
+    {
+        const auto* e = static_cast<const xcb_generic_error_t*>(message);
+        if (type == "xcb_generic_event_t" && e->response_type == 0 && e->error_code == XCB_WINDOW)
+            windows << e->resource_id;
+        return false;
+    }
+};
+} // namespace
+
+// Qt walks the window tree down to the pointer as a modal window hides, asking about each
+// level's window without checking the answer, so an error is logged; a window manager's frame
+// taken down between two levels gives an error that is no fault of the program's. That one goes
+// unlogged, one about a window of the program's own still reaches Qt.
+void TestWindow::vanishedForeignWindowNotLogged()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display");
+    BadWindowRecorder seen;
+    qApp->installNativeEventFilter(&seen);
+    // Installed after the recorder: asked first.
+    NativeWindow::quietVanishedForeignWindows();
+    NativeWindow::quietVanishedForeignWindows();
+    xcb_connection_t* const c = QX11Info::connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // Another client's window, gone at the server before it is asked about.
+    xcb_connection_t* const other = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(other));
+    const xcb_window_t gone = xcb_generate_id(other);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, gone, root, 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_destroy_window(other, gone);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    xcb_disconnect(other);
+    // One of the program's own ids, never made a window.
+    const xcb_window_t ours = xcb_generate_id(c);
+    for (const xcb_window_t w : {gone, ours})
+        std::free(xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates_unchecked(c, root, w, 0, 0), nullptr));
+    // Errors reach the filters in the order of their requests: once ours has, the other's has.
+    QTRY_VERIFY_WITH_TIMEOUT(seen.windows.contains(ours), 20000);
+    QVERIFY(!seen.windows.contains(gone));
+    qApp->removeNativeEventFilter(&seen);
 }
 
 QTEST_MAIN(TestWindow)
