@@ -114,10 +114,11 @@ bool QVideoEditTag::stepByKey(const QKeyEvent* e, QZQBaseButton* from)
     for (int i = m_buttons.indexOf(from) + step; from && i >= 0 && i < m_buttons.size();
          i += step) {
         QZQBaseButton* button = m_buttons.at(i);
-        if (button->isHidden() || !button->isEnabled())
+        if (button != m_selected && (button->isHidden() || !button->isEnabled()))
             continue;
-        button->click();
-        // The keys stay with the bar over the tab now shown, its mark drawn as after a Tab.
+        if (button != m_selected)
+            button->click();
+        // The keys go to the bar over the tab shown, its mark drawn as after a Tab.
         window()->setAttribute(Qt::WA_KeyboardFocusChange);
         setFocus(Qt::OtherFocusReason);
         break;

@@ -548,6 +548,8 @@ void TestWidgets::tabBarArrows_data()
     QTest::newRow("Right at the last shown") << 5 << -1 << int(Qt::Key_Right) << none << false << 5;
     QTest::newRow("Left from a button") << 0 << 4 << int(Qt::Key_Left) << none << false << 3;
     QTest::newRow("Right from a button") << 0 << 4 << int(Qt::Key_Right) << none << false << 5;
+    QTest::newRow("Left from a button to the tab shown")
+        << 3 << 4 << int(Qt::Key_Left) << none << false << 3;
     QTest::newRow("keypad Right") << 0 << -1 << int(Qt::Key_Right) << int(Qt::KeypadModifier)
                                   << false << 1;
     QTest::newRow("Ctrl+Right") << 0 << -1 << int(Qt::Key_Right) << int(Qt::ControlModifier)
@@ -581,7 +583,8 @@ void TestWidgets::tabBarArrows()
     QTest::keyClick(keys, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(bar.selectedIndex(), expected);
     QCOMPARE(spy.size(), expected == selected ? 0 : 1);
-    if (expected != selected)
+    // A step, or a step back onto the tab shown: the bar holds the keys.
+    if (expected != selected || keysOn >= 0)
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&bar));
 }
 
