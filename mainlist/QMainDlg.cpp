@@ -60,6 +60,7 @@ QString setting(const char* element, const char* attribute, const char* defaultV
     return QVideoSettingXml::GetItemValue(element, attribute, defaultValue);
 }
 
+// Raw H.264 files are named ".h264" or ".264": the pattern "*.h.264" alone matches neither.
 const char* const kFileFilter =
     "All Supported Formats(%1);;Apple Video files(*.m4v);;AVI Video files(*.avi);;High-definition "
     "files(*.mts "
@@ -68,14 +69,15 @@ const char* const kFileFilter =
     "*.3g2);;Windows Media Video(*.wmv *.asf);; Real Media files(*.rm *.rmvb);;audio "
     "files(*.wav *.mp3 *.aac *.m4a *.wma *.ogg *.ape *.flac);;Video CD files(*.dat);; Quick Time "
     "files(*.mov);; Flash Video files(*.flv *.f4v);;MKV files(*.mkv);; Digital Video "
-    "files(*.dv);;Microsoft Digital Video Recorder(*.dvr-ms);; Raw h.264 Video files(*.h.264);; "
+    "files(*.dv);;Microsoft Digital Video Recorder(*.dvr-ms);; Raw h.264 Video files(*.h.264 "
+    "*.h264 *.264);; "
     "Nullsoft "
     "Stream Video(*.nsv);;Unprotected VOB Files(*.vob);;WEBM Files(*.webm);;OGV Files(*.ogv);;All "
     "files(*.*)";
 const char* const kSupported =
     "*.m4v *.avi *.mts *.ts *.m2ts *.m2t *.tp *.trp *.mp4 *.mpg *.mpeg *.3gp *.3g2 *.wmv *.asf "
     "*.rm *.rmvb *.dat "
-    "*.mov *.flv *.f4v *.mkv *.dv *.dvr-ms *.h.264 *.nsv *.vob *.webm *.ogv";
+    "*.mov *.flv *.f4v *.mkv *.dv *.dvr-ms *.h.264 *.h264 *.264 *.nsv *.vob *.webm *.ogv";
 
 } // namespace
 

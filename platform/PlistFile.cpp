@@ -216,5 +216,6 @@ bool PlistFile::write(const QString& path, const QVariant& root)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = serialize(root);
-    return file.write(bytes) == bytes.size() && file.commit();
+    // Flushed first: commit() alone renames a copy whose buffered end could not be written.
+    return file.write(bytes) == bytes.size() && file.flush() && file.commit();
 }

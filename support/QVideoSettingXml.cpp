@@ -170,6 +170,22 @@ void reportSavesKeptInMemory(const QString& folder)
     emit SettingsStoreEvents::instance()->savesKeptInMemory(folder);
 }
 
+// A save into `folder` failed: its files live in memory from now on (`path` as `bytes`, when
+// given), and the first failure is told.
+void keepAfterFailedSave(const QString& folder, const QString& path = QString(),
+                         const QByteArray& bytes = QByteArray())
+{
+    bool newlyHeld = false;
+    {
+        QMutexLocker lock(&storeLock());
+        newlyHeld = holdInMemoryLocked(folder);
+        if (!path.isEmpty())
+            memoryFiles().insert(path, bytes);
+    }
+    if (newlyHeld)
+        reportSavesKeptInMemory(folder);
+}
+
 // Whether the stored files can be written where they are: each is a file or absent, and the
 // folder takes a new file (what an atomic save makes beside the old one).
 bool storeWritable(const QString& folder)
@@ -184,7 +200,8 @@ bool storeWritable(const QString& folder)
 }
 
 // Written beside the file and renamed over it, so that a crash or a full disk leaves the
-// previous content whole.
+// previous content whole. Flushed first: commit() alone renames a copy whose buffered end
+// could not be written.
 bool writeAtomically(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
@@ -192,7 +209,7 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
         qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.open\n");
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         qCWarning(lcSupport, "error::ParserXML->writeOperateXml->file.write\n");
         return false;
     }
@@ -409,16 +426,13 @@ bool QVideoSettingXml::SaveXml(const QString& path, const QDomDocument& doc)
     if (writeAtomically(path, bytes))
         return true;
     // Kept for the run rather than lost: later reads find what was saved.
-    const QString folder = QIAnyUtil::getAppDataPath();
-    bool newlyHeld = false;
-    {
-        QMutexLocker lock(&storeLock());
-        newlyHeld = holdInMemoryLocked(folder);
-        memoryFiles().insert(path, bytes);
-    }
-    if (newlyHeld)
-        reportSavesKeptInMemory(folder);
+    keepAfterFailedSave(QIAnyUtil::getAppDataPath(), path, bytes);
     return false;
+}
+
+void QVideoSettingXml::saveFailedBeside()
+{
+    keepAfterFailedSave(QIAnyUtil::getAppDataPath());
 }
 
 void QVideoSettingXml::holdWrites()

@@ -48,6 +48,10 @@ public:
     // folder in the place of one, a read-only folder, a failed save): kept in memory from then
     // on, starting from what could be read.
     static bool filesUnwritable();
+    // A file of the folder kept apart from the store (the snapshot settings) could not be
+    // saved: the store's files are kept in memory from now on, as after a failed save of its
+    // own, and SettingsStoreEvents says so once.
+    static void saveFailedBeside();
 
     // A damaged file set aside by a load, and where its copy is.
     struct DamagedFile {

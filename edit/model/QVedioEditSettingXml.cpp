@@ -1,11 +1,15 @@
 #include "QVedioEditSettingXml.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
 #include <QTextStream>
 
 #include "EditModelLog.h"
+#include "QVideoSettingXml.h"
 #include "QZQProjectPath.h"
 
 namespace
@@ -22,6 +26,20 @@ QDomElement firstChildNamed(const QDomElement& root, const QString& name)
             return e;
     return QDomElement();
 }
+
+// What was saved while the application-data folder's files could not be written (the store
+// keeps its own in memory then): read back from here for the rest of the run, by path.
+QHash<QString, QByteArray>& snapshotFilesInMemory()
+{
+    static QHash<QString, QByteArray> files;
+    return files;
+}
+
+// Nothing more is written in the folder once the store keeps its files in memory.
+bool snapshotFilesHeld()
+{
+    return QVideoSettingXml::inMemoryOnly();
+}
 } // namespace
 
 QString QVedioEditSettingXml::filePath()
@@ -31,32 +49,59 @@ QString QVedioEditSettingXml::filePath()
 
 bool QVedioEditSettingXml::isValidFile(QString path, QDomDocument& doc)
 {
+    const auto kept = snapshotFilesInMemory().constFind(path);
+    if (kept != snapshotFilesInMemory().constEnd()) {
+        if (!doc.setContent(*kept, false)) {
+            doc = QDomDocument();
+            doc.appendChild(doc.createElement(kRoot));
+        }
+        return true;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     if (!doc.setContent(&file, false)) {
         file.close();
-        file.remove();
-        QFile fresh(path);
-        if (fresh.open(QIODevice::WriteOnly))
-            fresh.close();
+        if (!snapshotFilesHeld()) {
+            file.remove();
+            QFile fresh(path);
+            if (fresh.open(QIODevice::WriteOnly))
+                fresh.close();
+        }
         doc = QDomDocument();
         doc.appendChild(doc.createElement(kRoot));
     }
     return true;
 }
 
-void QVedioEditSettingXml::SaveXml(QString path, QDomDocument doc)
+bool QVedioEditSettingXml::SaveXml(QString path, QDomDocument doc)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCWarning(lcEditModel, "error::ParserXML->writeOperateXml->file.open\n");
-        return;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QTextStream out(&buffer);
+        out.setCodec("utf-8");
+        doc.save(out, 4, QDomNode::EncodingFromDocument);
     }
-    QTextStream out(&file);
-    out.setCodec("utf-8");
-    doc.save(out, 4, QDomNode::EncodingFromDocument);
-    file.close();
+    if (snapshotFilesHeld()) {
+        snapshotFilesInMemory().insert(path, bytes);
+        return true;
+    }
+    // Written beside the file and renamed over it: a full disk leaves the previous one whole.
+    // Flushed first: commit() alone renames a copy whose buffered end could not be written.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcEditModel, "error::ParserXML->writeOperateXml->file.open\n");
+    } else if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+        qCWarning(lcEditModel, "error::ParserXML->writeOperateXml->file.write\n");
+    } else {
+        return true;
+    }
+    // Kept for the run, as the store keeps its files, which also says so once.
+    snapshotFilesInMemory().insert(path, bytes);
+    QVideoSettingXml::saveFailedBeside();
+    return false;
 }
 
 QString QVedioEditSettingXml::getValue(const QString& element, const QString& attribute,
@@ -64,12 +109,12 @@ QString QVedioEditSettingXml::getValue(const QString& element, const QString& at
 {
     const QString path = filePath();
     QDomDocument doc;
-    if (QFileInfo::exists(path)) {
+    if (snapshotFilesInMemory().contains(path) || QFileInfo::exists(path)) {
         if (!isValidFile(path, doc))
             return defaultValue;
     } else {
         QFile created(path);
-        if (created.open(QIODevice::WriteOnly))
+        if (!snapshotFilesHeld() && created.open(QIODevice::WriteOnly))
             created.close();
         doc.appendChild(doc.createElement(kRoot));
     }

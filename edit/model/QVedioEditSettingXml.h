@@ -3,8 +3,10 @@
 #include <QString>
 
 // The snapshot settings file "VedioEditDefaultSetting.xml" in the application-data folder:
-// image format and folder of the players' snapshots. Stateless; every call reads the file
-// afresh and writes it back whole. User-interface thread only.
+// image format and folder of the players' snapshots. Every call reads the file afresh and
+// writes it back whole, atomically. Once the folder's files cannot be written (a failed save,
+// or the settings store keeping its files in memory), the file lives in memory for the rest
+// of the run, and the store tells of the first failure. User-interface thread only.
 class QVedioEditSettingXml
 {
 public:
@@ -15,7 +17,8 @@ public:
     static QString GetItemValue(QString element, QString attribute, QString defaultValue);
     static void SetItemValue(QString element, QString attribute, QString value);
     static bool isValidFile(QString path, QDomDocument& doc);
-    static void SaveXml(QString path, QDomDocument doc);
+    // False when the file could not be written (it is kept in memory then).
+    static bool SaveXml(QString path, QDomDocument doc);
 
     static QString filePath();
 

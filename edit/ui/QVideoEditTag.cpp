@@ -6,6 +6,8 @@
 #include "QZQBaseButton.h"
 #include "VECommonClass.h"
 
+#include <QKeyEvent>
+
 QVideoEditTag::QVideoEditTag(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
@@ -30,6 +32,7 @@ QZQBaseButton* QVideoEditTag::initButton(const QString& name)
                          QColor(105, 104, 119));
     QVEInitCtrlStyle::SetFont(button, 12);
     button->setCheckable(true);
+    button->installEventFilter(this); // the arrow keys
     connect(button, &QZQBaseButton::clicked, this, &QVideoEditTag::onButton);
     return button;
 }
@@ -63,8 +66,10 @@ void QVideoEditTag::onButton()
     if (clicked) {
         clicked->setChecked(true);
         // A disabled button passes its keys on to the next tab, which a later Return or Space
-        // would press: the bar holds them instead, its mark drawn over the selected tab.
-        if (clicked->hasFocus())
+        // would press: the bar holds them instead, its mark drawn over the selected tab. So it
+        // does a new window's first keys, which would go to the first tab that takes them.
+        QWidget* keys = window()->focusWidget();
+        if (!keys || keys == clicked)
             setFocus(Qt::OtherFocusReason);
         KitAccess::markFocusAbove(clicked, this);
         clicked->setEnabled(false);
@@ -90,6 +95,51 @@ bool QVideoEditTag::focusNextPrevChild(bool next)
         }
     }
     return false;
+}
+
+bool QVideoEditTag::stepByKey(const QKeyEvent* e, QZQBaseButton* from)
+{
+    if (e->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    int step = 0;
+    if (e->key() == Qt::Key_Left)
+        step = -1;
+    else if (e->key() == Qt::Key_Right)
+        step = 1;
+    else
+        return false;
+    if (layoutDirection() == Qt::RightToLeft)
+        step = -step;
+    // From the tab the keys are on; past the first or last tab shown the key does nothing.
+    for (int i = m_buttons.indexOf(from) + step; from && i >= 0 && i < m_buttons.size();
+         i += step) {
+        QZQBaseButton* button = m_buttons.at(i);
+        if (button != m_selected && (button->isHidden() || !button->isEnabled()))
+            continue;
+        if (button != m_selected)
+            button->click();
+        // The keys go to the bar over the tab shown, its mark drawn as after a Tab.
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        setFocus(Qt::OtherFocusReason);
+        break;
+    }
+    return true;
+}
+
+void QVideoEditTag::keyPressEvent(QKeyEvent* e)
+{
+    if (!stepByKey(e, m_selected))
+        QWidget::keyPressEvent(e);
+}
+
+bool QVideoEditTag::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* button = qobject_cast<QZQBaseButton*>(watched);
+        if (button && m_buttons.contains(button))
+            return stepByKey(static_cast<QKeyEvent*>(e), button);
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void QVideoEditTag::setSelectedTag(int index)

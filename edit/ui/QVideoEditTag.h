@@ -10,7 +10,9 @@ class QZQBaseButton;
 // The row of tab buttons at the top of the editing dialog. Exactly one button is selected;
 // it is checked and disabled, so clicking it again does nothing. A selected button that had
 // the keys (clicked, or picked by Space) hands them to the bar, which holds them in its place:
-// Return there presses no tab, and Tab goes on from it. User-interface thread only.
+// Return there presses no tab, and Tab goes on from it. A new window's first keys are held
+// there alike. Left and Right select the tab beside the one the keys are on. User-interface
+// thread only.
 class QVideoEditTag : public QWidget, public Ui::QVideoEditTag
 {
     Q_OBJECT
@@ -35,9 +37,13 @@ public slots:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QZQBaseButton* initButton(const QString& name);
+    // Left or Right from `from`: selects the next tab shown that way. False for other keys.
+    bool stepByKey(const QKeyEvent* e, QZQBaseButton* from);
 
     QList<QZQBaseButton*> m_buttons;
     QStringList m_names;

@@ -231,12 +231,7 @@ private slots:
     {
         QFETCH(int, tab);
         QVideoEditingDlg dlg;
-        dlg.isHaveVideo(true);
-        // The loading its timer would start a moment after the show, run here to its end: it
-        // opens the dialog on Trim when done, which is no part of the walk.
-        dlg.show();
-        dlg.loadingTimer();
-        QVERIFY(showActive(&dlg));
+        QVERIFY(showEditingLoaded(&dlg));
         QZQBaseButton* button = dlg.editTag()->buttons().value(tab);
         QVERIFY(button);
         // Tab until the tab's button has the keys, then Space picks it (the dialog opens on
@@ -408,47 +403,97 @@ private slots:
         QVERIFY(dlg->isVisible());
     }
 
-    // A tab of the editing dialog picked by a click or by Space: the bar holds the keys for
-    // it, so a later key picks no other tab (before, the next tab's button had them), and Tab
-    // goes on to the next tab.
+    // A tab of the editing dialog picked by a click or by Space, or the dialog as it opens on
+    // Trim: the bar holds the keys for it, so a later key picks no other tab (before, the next
+    // tab's button had them), and Tab goes on to the next tab.
     void editingTabKeepsKeys_data()
     {
-        QTest::addColumn<bool>("byClick");
+        QTest::addColumn<QString>("picked");
         QTest::addColumn<int>("key");
-        QTest::newRow("clicked, Return") << true << int(Qt::Key_Return);
-        QTest::newRow("clicked, keypad Enter") << true << int(Qt::Key_Enter);
-        QTest::newRow("clicked, Space") << true << int(Qt::Key_Space);
-        QTest::newRow("picked by Space, Space") << false << int(Qt::Key_Space);
-        QTest::newRow("picked by Space, Return") << false << int(Qt::Key_Return);
+        QTest::newRow("clicked, Return") << "click" << int(Qt::Key_Return);
+        QTest::newRow("clicked, keypad Enter") << "click" << int(Qt::Key_Enter);
+        QTest::newRow("clicked, Space") << "click" << int(Qt::Key_Space);
+        QTest::newRow("picked by Space, Space") << "Space" << int(Qt::Key_Space);
+        QTest::newRow("picked by Space, Return") << "Space" << int(Qt::Key_Return);
+        QTest::newRow("as opened, Return") << "" << int(Qt::Key_Return);
+        QTest::newRow("as opened, keypad Enter") << "" << int(Qt::Key_Enter);
+        QTest::newRow("as opened, Space") << "" << int(Qt::Key_Space);
     }
     void editingTabKeepsKeys()
     {
-        QFETCH(bool, byClick);
+        QFETCH(QString, picked);
         QFETCH(int, key);
         QVideoEditingDlg dlg;
-        dlg.isHaveVideo(true);
-        dlg.show();
-        dlg.loadingTimer();
-        QVERIFY(showActive(&dlg));
+        QVERIFY(showEditingLoaded(&dlg));
         const QList<QZQBaseButton*> tabs = dlg.editTag()->buttons();
-        if (byClick) {
+        int tab = 0;
+        if (picked == "click") {
             QTest::mouseClick(tabs[1], Qt::LeftButton);
-        } else {
+            tab = 1;
+        } else if (picked == "Space") {
             tabs[1]->setFocus(Qt::TabFocusReason);
             QTest::keyClick(tabs[1], Qt::Key_Space);
+            tab = 1;
         }
-        QCOMPARE(dlg.currentTag(), 1);
+        QCOMPARE(dlg.currentTag(), tab);
         const Qt::KeyboardModifiers mods =
             key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
-        QCOMPARE(dlg.currentTag(), 1);
+        QCOMPARE(dlg.currentTag(), tab);
         QVERIFY(dlg.isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.editTag()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabs[2]));
-        QCOMPARE(dlg.currentTag(), 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabs[tab + 1]));
+        QCOMPARE(dlg.currentTag(), tab);
+    }
+
+    // Left and Right step between the tabs shown, from the tab the keys are on (the one shown,
+    // or a tab's button Tab reached), and stop at the first and the last; the bar keeps the
+    // keys, marked over the tab shown. Nothing else of the dialog changes.
+    void editingTabsByArrows()
+    {
+        QVideoEditingDlg dlg;
+        QVERIFY(showEditingLoaded(&dlg));
+        const QList<QZQBaseButton*> tabs = dlg.editTag()->buttons();
+        const auto press = [&dlg](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            return dlg.currentTag();
+        };
+        QCOMPARE(press(Qt::Key_Left), 0);
+        QCOMPARE(press(Qt::Key_Right), 1);
+        const State shown = stateOf(&dlg);
+        // The seventh (Tag) is never shown.
+        QCOMPARE((QList<int>{press(Qt::Key_Right), press(Qt::Key_Right), press(Qt::Key_Right),
+                             press(Qt::Key_Right), press(Qt::Key_Right), press(Qt::Key_Left)}),
+                 (QList<int>{2, 3, 4, 5, 5, 4}));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.editTag()));
+        const QWidget* mark = tabs[4]->findChild<QWidget*>("vcFocusMark");
+        QVERIFY(mark && mark->isVisible());
+        QVERIFY(dlg.testAttribute(Qt::WA_KeyboardFocusChange));
+        // From a button Tab reached, the tab beside that one.
+        QCOMPARE(press(Qt::Key_Backtab), 4);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(tabs[3]));
+        QCOMPARE(press(Qt::Key_Left), 2);
+        QCOMPARE(press(Qt::Key_Return), 2);
+        QCOMPARE(press(Qt::Key_Space), 2);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.editTag()));
+        // Back on Adjust, the dialog is as it was there.
+        QCOMPARE(press(Qt::Key_Left), 1);
+        QVERIFY2(changes(shown, stateOf(&dlg)).isEmpty(),
+                 qPrintable(changes(shown, stateOf(&dlg)).join("; ")));
     }
 
 private:
+    // The editing dialog of a video item, as a user first has it. The loading its timer would
+    // start a moment after the show is run here to its end: it opens the dialog on Trim.
+    static bool showEditingLoaded(QVideoEditingDlg* dlg)
+    {
+        dlg->isHaveVideo(true);
+        dlg->show();
+        dlg->loadingTimer();
+        return showActive(dlg);
+    }
+
     // The window manager maps and activates a window in its own time, slower on a busy machine.
     static bool showActive(QWidget* dlg)
     {

@@ -3,6 +3,8 @@
 // resource paths and helpers.
 #include <QtTest>
 
+#include "DataHomeRestore.h"
+#include "FullDisk.h"
 #include "PackageScan.h"
 #include "PlatformServices.h"
 #include "QAudioEffectManager.h"
@@ -12,6 +14,7 @@
 #include "QReadFrameXML.h"
 #include "QVedioEditSettingXml.h"
 #include "QVideoEffectManager.h"
+#include "SettingsStoreEvents.h"
 #include "TestMedia.h"
 #include "VECommonClass.h"
 #include "VEHelper.h"
@@ -33,6 +36,12 @@ void write(const QString& path, const QByteArray& text)
     f.write(text);
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
 struct RevealRecorder : PlatformServices {
     QStringList revealed;
     void revealFile(const QString& path) override { revealed << path; }
@@ -52,6 +61,8 @@ private slots:
     void snapshotDefaults();
     void snapshotSetters();
     void snapshotDamagedFiles();
+    void snapshotSaveFails_data();
+    void snapshotSaveFails();
     void generalItemValue();
     void shippedPackages();
     void packageTree();
@@ -134,6 +145,50 @@ void TestFiles::snapshotDamagedFiles()
     QVedioEditSettingXml::setCaptureImgSuffix("PNG");
     QVERIFY(QFileInfo(file).isDir());
     QVERIFY(QDir().rmdir(file));
+}
+
+// A save that fails leaves the file as it was; what was set is kept for the run and nothing
+// more is written there, and the first failure is told once, as the settings store tells of
+// its own.
+void TestFiles::snapshotSaveFails_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("a full disk") << true;
+    QTest::newRow("a path under a file") << false;
+}
+void TestFiles::snapshotSaveFails()
+{
+    QFETCH(bool, fullDisk);
+    DataHomeRestore restore;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(TestMedia::scratchDir(
+                                 QString("failing-") + (fullDisk ? "full" : "under-file"))));
+    const QString file = QVedioEditSettingXml::filePath();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray before =
+        "<ROOTITEM>\n    <Screenshots IMG_SUFFIX=\"PNG\" IMG_Folder=\"/shots/\"/>\n</ROOTITEM>\n";
+    write(file, before);
+    QSignalSpy told(SettingsStoreEvents::instance(), &SettingsStoreEvents::savesKeptInMemory);
+
+    if (fullDisk) {
+        FullDisk full(16);
+        QVedioEditSettingXml::setCaptureImgSuffix("JPG");
+    } else {
+        QDomDocument doc;
+        QVERIFY(doc.setContent(before));
+        QVERIFY(!QVedioEditSettingXml::SaveXml(file + "/settings.xml", doc));
+    }
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told[0][0].toString(), folder);
+
+    QVedioEditSettingXml::setCaptureImgSuffix("JPG");
+    QVedioEditSettingXml::setCaptrueImaPath("/elsewhere/");
+    QCOMPARE(QVedioEditSettingXml::getCaptureImgSuffix(), QString("JPG"));
+    QCOMPARE(QVedioEditSettingXml::getCaptrueImaSavePath(), QString("/elsewhere/"));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(readAll(file), before);
+    // No half-written copy left beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"VedioEditDefaultSetting.xml"});
 }
 
 void TestFiles::generalItemValue()

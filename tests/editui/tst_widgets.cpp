@@ -100,6 +100,8 @@ private slots:
     void dashedFrameWithoutImage();
     void overlayPlacesAndRelays();
     void tabBar();
+    void tabBarArrows_data();
+    void tabBarArrows();
     void waitDialogOnlyClosedByOwner();
     void transportBar();
     void buttonPair();
@@ -526,6 +528,64 @@ void TestWidgets::tabBar()
     bar.createTag({"One", "Two"});
     QCOMPARE(bar.buttons().size(), 2);
     QVERIFY(!bar.selectedButton());
+}
+
+// Left and Right select the tab beside the one the keys are on, past hidden tabs, and stop at
+// either end; the bar holds the keys then. Other keys and modified arrows select nothing.
+void TestWidgets::tabBarArrows_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("keysOn"); // a tab's button, or -1: the bar
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<int>("expected");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Right") << 0 << -1 << int(Qt::Key_Right) << none << false << 1;
+    QTest::newRow("Left at the first") << 0 << -1 << int(Qt::Key_Left) << none << false << 0;
+    QTest::newRow("Right past a hidden tab") << 1 << -1 << int(Qt::Key_Right) << none << false << 3;
+    QTest::newRow("Left past a hidden tab") << 3 << -1 << int(Qt::Key_Left) << none << false << 1;
+    QTest::newRow("Right at the last shown") << 5 << -1 << int(Qt::Key_Right) << none << false << 5;
+    QTest::newRow("Left from a button") << 0 << 4 << int(Qt::Key_Left) << none << false << 3;
+    QTest::newRow("Right from a button") << 0 << 4 << int(Qt::Key_Right) << none << false << 5;
+    QTest::newRow("Left from a button to the tab shown")
+        << 3 << 4 << int(Qt::Key_Left) << none << false << 3;
+    QTest::newRow("keypad Right") << 0 << -1 << int(Qt::Key_Right) << int(Qt::KeypadModifier)
+                                  << false << 1;
+    QTest::newRow("Ctrl+Right") << 0 << -1 << int(Qt::Key_Right) << int(Qt::ControlModifier)
+                                << false << 0;
+    QTest::newRow("Down") << 0 << -1 << int(Qt::Key_Down) << none << false << 0;
+    QTest::newRow("Right, right to left") << 1 << -1 << int(Qt::Key_Right) << none << true << 0;
+}
+void TestWidgets::tabBarArrows()
+{
+    QFETCH(int, selected);
+    QFETCH(int, keysOn);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, rightToLeft);
+    QFETCH(int, expected);
+    QVideoEditTag bar;
+    bar.resize(800, 40);
+    bar.createTag({"Trim", "Adjust", "Effect", "Watermark", "Subtitle", "Audio", "Tag"});
+    bar.setHiddenTag(2);
+    bar.setHiddenTag(6);
+    if (rightToLeft)
+        bar.setLayoutDirection(Qt::RightToLeft);
+    bar.show();
+    bar.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&bar));
+    bar.setSelectedTag(selected);
+    QWidget* keys = keysOn < 0 ? static_cast<QWidget*>(&bar) : bar.buttons().at(keysOn);
+    keys->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), keys);
+    QSignalSpy spy(&bar, &QVideoEditTag::emitSelectedTag);
+    QTest::keyClick(keys, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(bar.selectedIndex(), expected);
+    QCOMPARE(spy.size(), expected == selected ? 0 : 1);
+    // A step, or a step back onto the tab shown: the bar holds the keys.
+    if (expected != selected || keysOn >= 0)
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&bar));
 }
 
 void TestWidgets::waitDialogOnlyClosedByOwner()

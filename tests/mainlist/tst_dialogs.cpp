@@ -613,13 +613,19 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("audio") << "audio files" << QStringList{"a.mp3", "b.flac", "c.m4a"};
         QTest::newRow("MPEG4") << "MPEG4 files" << QStringList{"d.mp4"};
+        // Raw H.264 under the names such files have.
+        QTest::newRow("raw H.264")
+            << "Raw h.264 Video files" << QStringList{"f.h264", "g.264", "h.h.264"};
+        QTest::newRow("all supported")
+            << "All Supported Formats" << QStringList{"d.mp4", "f.h264", "g.264", "h.h.264"};
     }
     void addFileFilters()
     {
         QFETCH(QString, filter);
         QFETCH(QStringList, listed);
         const QString dir = TestMedia::scratchDir("filters");
-        for (const char* name : {"a.mp3", "b.flac", "c.m4a", "d.mp4", "e.txt"}) {
+        for (const char* name :
+             {"a.mp3", "b.flac", "c.m4a", "d.mp4", "e.txt", "f.h264", "g.264", "h.h.264"}) {
             QFile f(dir + "/" + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
@@ -633,6 +639,10 @@ private slots:
             if (f.trimmed().startsWith(filter + "("))
                 picked = f;
         QVERIFY2(!picked.isEmpty(), qPrintable(list.fileFilter));
+        // The filter's patterns on the folder at once; the dialog's view below fills in its time.
+        const QStringList patterns =
+            picked.section('(', 1).section(')', 0, 0).split(' ', Qt::SkipEmptyParts);
+        QCOMPARE(QDir(dir).entryList(patterns, QDir::Files, QDir::Name), listed);
         dialog.selectNameFilter(picked);
         dialog.show();
         auto* view = dialog.findChild<QListView*>("listView");

@@ -1,3 +1,4 @@
+#include "FullDisk.h"
 #include "PlistFile.h"
 #include "TestMedia.h"
 
@@ -46,6 +47,7 @@ private slots:
     void rejectsMalformed();
     void deepNestingFailsCleanly();
     void writeFailsUnderAFile();
+    void writeFailsOnAFullDisk();
 };
 
 void TestPlist::writtenFileReadsInPython()
@@ -146,6 +148,23 @@ void TestPlist::writeFailsUnderAFile()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     QVERIFY(!PlistFile::write(file + "/x.plist", QVariantMap{{"a", "b"}}));
+}
+
+// On a full disk the write fails, and the file written before stays whole.
+void TestPlist::writeFailsOnAFullDisk()
+{
+    const QString file = TestMedia::scratchDir("plist") + "/full.plist";
+    const QVariantMap before{{"kept", "yes"}};
+    QVERIFY(PlistFile::write(file, before));
+    bool written = true;
+    {
+        FullDisk full(16);
+        written = PlistFile::write(file, QVariantMap{{"longer", QString(100, 'x')}});
+    }
+    QVERIFY(!written);
+    QCOMPARE(PlistFile::read(file), QVariant(before));
+    QCOMPARE(QDir(QFileInfo(file).path()).entryList({"full.plist*"}, QDir::Files | QDir::Hidden),
+             QStringList{"full.plist"});
 }
 
 QTEST_GUILESS_MAIN(TestPlist)

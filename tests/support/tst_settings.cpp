@@ -1,4 +1,5 @@
 #include "DataHomeRestore.h"
+#include "FullDisk.h"
 #include "QConverterOperate.h"
 #include "QIAnyUtil.h"
 #include "QVideoSettingXml.h"
@@ -359,8 +360,8 @@ void TestSettings::heldSavesWaitForWriteHeld()
     QCOMPARE(xpath(settings(), "/ROOTITEM/CLOSE_ITEM/@bIsCloseDlg"), QString("Y"));
 }
 
-// A save that fails once the program runs (a held write alike) is reported once, with the
-// folder; later saves, kept in memory, are not. Files found unwritable by the start-up check
+// A save that fails once the program runs (a held write, a full disk alike) is reported once, with
+// the folder; later saves, kept in memory, are not. Files found unwritable by the start-up check
 // are not reported: the start-up notice says so.
 void TestSettings::failedSaveReportedOnce_data()
 {
@@ -368,6 +369,7 @@ void TestSettings::failedSaveReportedOnce_data()
     QTest::addColumn<int>("reports");
     QTest::newRow("a save") << "save" << 1;
     QTest::newRow("a held write") << "held" << 1;
+    QTest::newRow("a full disk") << "full" << 1;
     QTest::newRow("found at start") << "start" << 0;
 }
 void TestSettings::failedSaveReportedOnce()
@@ -393,16 +395,22 @@ void TestSettings::failedSaveReportedOnce()
         QVideoSettingXml::holdWrites();
         QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "N");
     }
-    QVERIFY(restore.makeReadOnly(folder));
-    if (!restore.makeImmutableAsRoot(folder))
-        QSKIP("root writes into a read-only folder, and chattr cannot stop it here");
+    if (when == "full") {
+        // A file cut short would still be renamed over the settings as a save.
+        FullDisk full(16);
+        QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "N");
+    } else {
+        QVERIFY(restore.makeReadOnly(folder));
+        if (!restore.makeImmutableAsRoot(folder))
+            QSKIP("root writes into a read-only folder, and chattr cannot stop it here");
+    }
     if (atStart) {
         QVideoSettingXml::checkStoredFiles();
         QVERIFY(QVideoSettingXml::filesUnwritable());
     }
     if (when == "held")
         QVideoSettingXml::writeHeld();
-    else
+    else if (when != "full")
         QVideoSettingXml::SetItemValue("CLOSE_ITEM", "bIsCloseDlg", "N");
     QCOMPARE(reported.size(), reports);
     if (reports)
