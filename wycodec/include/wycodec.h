@@ -593,7 +593,9 @@ WYC_API int wyc_conv_close(wyc_conv* job);
 WYC_API int wyc_conv_destroy(wyc_conv* job);
 WYC_API const char* wyc_conv_get_error(wyc_conv* job);
 /* What a completed job left out that its source declared (a sound track that holds no
- * sound), as text for its user; null when nothing. Cleared by the next start. */
+ * sound; in a lossless copy, tracks, attachments and cover pictures the output's container
+ * cannot hold or whose codec is unknown), as text for its user; null when nothing. Cleared
+ * by the next start. */
 WYC_API const char* wyc_conv_get_notice(wyc_conv* job);
 
 /* ---- merged outputs ----

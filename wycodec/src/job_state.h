@@ -88,6 +88,12 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         notice_ = text;
     }
+    // One more thing the notice says.
+    void addNotice(const std::string& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notice_ += (notice_.empty() ? "" : "; ") + text;
+    }
     // The notice, kept in a buffer that stays valid until the next run.
     const char* notice()
     {
