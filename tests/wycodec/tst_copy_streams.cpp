@@ -352,6 +352,33 @@ private slots:
         QCOMPARE(frameHashes({"-i", out, "-map", "0:v:0"}).size(), 50);
     }
 
+    // A sound file's cover picture stays its cover, as in ffmpeg's copy.
+    void soundCoverCopies_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("mp3") << mp3WithCover() << "mp3";
+        QTest::newRow("m4a") << m4aWithCover() << "ipod";
+    }
+    void soundCoverCopies()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, format);
+        QVERIFY(indexOfCover(source) >= 0);
+        const QString ext = format == "ipod" ? "m4a" : format;
+        const QString out = streamsScratch() + "/cover." + ext;
+        QString text;
+        QVERIFY2(copyWhole(source, out, format, nullptr, &text), qPrintable(text));
+        QCOMPARE(text, QString());
+        QCOMPARE(streamList(out), streamList(source));
+        const QByteArray cover = packetBytes(source, indexOfCover(source));
+        QVERIFY(!cover.isEmpty());
+        QCOMPARE(packetBytes(out, indexOfCover(out)), cover);
+        const QString peer = streamsScratch() + "/cover_ffmpeg." + ext;
+        QVERIFY(ffmpegMapCopy(source, peer));
+        QCOMPARE(packetBytes(peer, indexOfCover(peer)), cover);
+    }
+
     // Data tracks: a timecode track stays in MOV; a container that cannot hold it (Matroska,
     // MP4) leaves it out and says so, where ffmpeg's copy fails. A phone's timed metadata
     // (mebx) cannot be written again (the muxer has no description for it: ffmpeg's copy

@@ -184,10 +184,15 @@ void OutputFile::sortExtras(const Input& in, Selection* sel, const Settings& s) 
         } else if (type == AVMEDIA_TYPE_ATTACHMENT || isCover(ist)) {
             if (isCover(ist) && coverGiven)
                 continue;
-            const bool fits = attachedAsFile() || (isCover(ist) && takesCoverPicture(fmt));
-            held = fits && headerTakes(fmt, [&](AVFormatContext* c) {
-                       return addAttachedTo(c, ist) != nullptr;
-                   });
+            // The picture containers take PNG and JPEG covers (MP3 takes no header without
+            // its sound, so it is not asked).
+            const AVCodecID codec = ist->codecpar->codec_id;
+            held = attachedAsFile() ? headerTakes(fmt,
+                                                  [&](AVFormatContext* c) {
+                                                      return addAttachedTo(c, ist) != nullptr;
+                                                  })
+                                    : isCover(ist) && takesCoverPicture(fmt) &&
+                                          (codec == AV_CODEC_ID_PNG || codec == AV_CODEC_ID_MJPEG);
             if (held)
                 sel->attach.push_back(idx);
         }

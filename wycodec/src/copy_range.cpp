@@ -320,15 +320,12 @@ struct CopyRun {
     {
         placed = true;
         int64_t lead = 0, written = offset; // hidden before the start; end of what is written
-        int64_t decodeLead = 0;             // the same by decoding time
         bool hidesPictures = false;
         for (size_t i = 0; i < firstUs.size(); ++i) {
             const OutputFile::CopyStream& c = out.copies[i];
             const AVMediaType type = c.st->codecpar->codec_type;
             if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
                 continue;
-            if (firstDtsUs[i] != AV_NOPTS_VALUE)
-                decodeLead = std::min(decodeLead, firstDtsUs[i]);
             if (firstUs[i] != AV_NOPTS_VALUE) {
                 lead = std::min(lead, firstUs[i]);
                 hidesPictures = hidesPictures || (type == AVMEDIA_TYPE_VIDEO && firstUs[i] < 0);
@@ -348,8 +345,9 @@ struct CopyRun {
         } else if (!hideLead && hidesPictures) {
             // A container without edit lists shows the pictures the source hides (as a range
             // copy shows those from its key frame): the output starts with the first of them,
-            // and the sound keeps its place beside them.
-            offset = std::max(offset, written - std::min(lead, decodeLead));
+            // and the sound keeps its place beside them. (A muxer that goes by decoding time
+            // moves them all on by the pictures' reordering delay, as in ffmpeg's copy.)
+            offset = std::max(offset, written - lead);
         }
         int r = 0;
         if (out.sideSubtitle && !sideDone && base != AV_NOPTS_VALUE) {
