@@ -650,6 +650,34 @@ private slots:
         QVERIFY(item->m_convertNotice.isEmpty());
     }
 
+    // A copy names at its end what the container cannot keep: a phone's timed-metadata track
+    // (here a timecode track renamed "mebx") is left out of the MOV it writes, and the item
+    // says so, as it says that a sound track held nothing.
+    void originalNamesWhatItLeavesOut()
+    {
+        QFile f(clipIn("timecoded.mov", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac",
+                                         "-timecode", "01:00:00:00"}));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        int renamed = 0;
+        for (int at = 0; (at = bytes.indexOf("stsd", at + 1)) > 0;)
+            if (bytes.mid(at + 16, 4) == "tmcd" && ++renamed)
+                bytes.replace(at + 16, 4, "mebx");
+        QCOMPARE(renamed, 1);
+        const QString src =
+            TestMedia::placeFile(TestMedia::scratchDir("sources") + "/phone.mov", bytes);
+        m_setting.bLossless = true;
+        m_setting.fileFormat = "Original";
+        ZqVideoConvertItem* item = probeItem(src);
+        QVERIFY(item);
+        const QString out = convertAlone(item);
+        QVERIFY2(!out.isEmpty(), qPrintable(item->m_failReason));
+        QCOMPARE(QFileInfo(out).suffix(), QString("mov"));
+        QCOMPARE(item->m_convertNotice,
+                 QString("left out: data track 3 (mebx) (mov cannot hold it)"));
+        QCOMPARE(codecsOf(probeJson(out)), (QStringList{"h264", "aac"}));
+    }
+
     void emptyListStartsNothing()
     {
         QMultiConvertController driver;

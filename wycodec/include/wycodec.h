@@ -594,8 +594,10 @@ WYC_API int wyc_conv_close(wyc_conv* job);
 WYC_API int wyc_conv_destroy(wyc_conv* job);
 WYC_API const char* wyc_conv_get_error(wyc_conv* job);
 /* What a completed job left out that its source declared (a sound track that holds no
- * sound), or showed beyond what was asked (a copied range that starts at the key frame before
- * its start), as text for its user; null when nothing. Cleared by the next start. */
+ * sound; in a lossless copy, tracks, attachments and cover pictures the output's container
+ * cannot hold or whose codec is unknown), or showed beyond what was asked (a copied range
+ * that starts at the key frame before its start), as text for its user; null when nothing.
+ * Cleared by the next start. */
 WYC_API const char* wyc_conv_get_notice(wyc_conv* job);
 
 /* ---- merged outputs ----

@@ -198,6 +198,8 @@ OutputFile::~OutputFile()
     av_audio_fifo_free(audioFifo_);
     avcodec_free_context(&venc);
     avcodec_free_context(&aenc);
+    for (auto& a : attachedPictures_)
+        av_packet_free(&a.second);
     for (auto& c : copies) {
         avcodec_parameters_free(&c.par);
         avcodec_free_context(&c.subDec);
@@ -217,6 +219,10 @@ bool OutputFile::create(const std::string& path, const AVOutputFormat* f,
     int r = avformat_alloc_output_context2(&ctx, f, nullptr, nullptr);
     if (r >= 0 && !ctx)
         r = AVERROR(ENOMEM);
+    // A Blu-ray transport stream (.m2ts) has 192-byte packets, as ffmpeg writes one by its
+    // name: the muxer is not given the name.
+    if (r >= 0 && std::strcmp(f->name, "mpegts") == 0 && av_match_ext(path.c_str(), "m2ts"))
+        r = av_opt_set_int(ctx->priv_data, "mpegts_m2ts_mode", 1, 0);
     if (r >= 0) {
         ctx->interrupt_callback = interruptFor(abort);
         if (!(f->flags & AVFMT_NOFILE))
@@ -501,7 +507,9 @@ bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* er
     // Text in a legacy code page goes through the decoder, which writes it as UTF-8.
     const bool recode = !charset.empty() && par->codec_type == AVMEDIA_TYPE_SUBTITLE;
     bool ok = true;
-    if (target == par->codec_id && !holdsCopy(fmt, par->codec_id))
+    // Data tracks come sorted: only those the container holds.
+    if (target == par->codec_id && par->codec_type != AVMEDIA_TYPE_DATA &&
+        !holdsCopy(fmt, par->codec_id))
         ok = setError(error, std::string("copy: ") + fmt->name + " cannot hold " +
                                  avcodec_get_name(par->codec_id));
     // The entry is kept from here on, so that the destructor frees what it holds.
@@ -521,11 +529,7 @@ bool OutputFile::addCopy(const AVStream* ist, const Settings& s, std::string* er
         ok = setAvError(error, "copy", r);
     if (ok) {
         AVStream* ost = c.st;
-        // Keep the source's tag only where the muxer knows it for this codec.
-        unsigned known = 0;
-        if (!fmt->codec_tag ||
-            (par->codec_tag && av_codec_get_id(fmt->codec_tag, par->codec_tag) != par->codec_id &&
-             av_codec_get_tag2(fmt->codec_tag, par->codec_id, &known)))
+        if (!copiedTag(fmt, par))
             ost->codecpar->codec_tag = 0;
         ost->time_base = ist->time_base;
         ost->avg_frame_rate = ist->avg_frame_rate;
@@ -584,7 +588,7 @@ bool OutputFile::addCopies(const Input& in, const Selection& sel, const Settings
     for (size_t i = 0; ok && i < streams.size(); ++i)
         ok = addCopy(streams[i], s, error,
                      sideSubtitle && i + 1 == streams.size() ? charset : std::string());
-    return ok;
+    return ok && addAttached(in, sel, error);
 }
 
 namespace
@@ -676,9 +680,7 @@ bool OutputFile::addTags(const Settings& s, const Input* source)
 AVStream* OutputFile::addCoverStream(const std::vector<uint8_t>& cover, std::string* error)
 {
     const AVCodecID codec = coverCodecOf(cover);
-    bool takesCover = false;
-    for (const char* name : {"mp3", "ipod", "mp4", "mov", "flac"})
-        takesCover = takesCover || std::strcmp(fmt->name, name) == 0;
+    const bool takesCover = takesCoverPicture(fmt);
     AVStream* st =
         codec != AV_CODEC_ID_NONE && takesCover ? avformat_new_stream(ctx, nullptr) : nullptr;
     if (codec != AV_CODEC_ID_NONE && takesCover && !st)
@@ -715,6 +717,7 @@ bool OutputFile::writeHeader(const Settings& s, const Input* source, bool source
     if (ok && r < 0)
         ok = setAvError(error, "write header", r);
     headerWritten = ok;
+    ok = ok && writeAttachedPictures(error);
     AVPacket* pkt = ok && coverStream ? av_packet_alloc() : nullptr;
     if (ok && coverStream) {
         r = pkt ? av_new_packet(pkt, int(s.cover.size())) : AVERROR(ENOMEM);

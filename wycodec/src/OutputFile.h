@@ -34,6 +34,11 @@ extern "C" {
 namespace wyc
 {
 
+// Containers that take a cover picture as an attached picture.
+bool takesCoverPicture(const AVOutputFormat* fmt);
+// The codec tag a copied stream keeps: the source's where the muxer knows it for the codec.
+unsigned copiedTag(const AVOutputFormat* fmt, const AVCodecParameters* par);
+
 class OutputFile
 {
 public:
@@ -48,8 +53,12 @@ public:
     // settings give their size.
     bool addEncoders(const Settings& s, const Input& in, const Selection& sel, std::string* error,
                      bool everyKindAsked = false);
-    // Lossless: one copied stream per kept source stream (video, audios, subtitles).
+    // Lossless: one copied stream per kept source stream (video, audios, subtitles, data),
+    // and the attachments and cover pictures kept.
     bool addCopies(const Input& in, const Selection& sel, const Settings& s, std::string* error);
+    // Lossless, before addCopies: which of sel->extras this container holds (into copyData
+    // and attach); the others are named in sel->leftOut.
+    void sortExtras(const Input& in, Selection* sel, const Settings& s) const;
 
     // Tags: the source's (when given) with the settings' on top. Chapters: the
     // settings', else with sourceChapters the source's, clipped to the range.
@@ -112,6 +121,7 @@ public:
     // decoding but hides, as its own edit list (or the range start) did; they become edit
     // lists when the file is finished.
     std::vector<std::pair<int64_t, int64_t>> hiddenUs;
+    int attachedCount = 0;               // attachments and cover pictures kept beside the copies
     std::unique_ptr<Input> sideSubtitle; // the external subtitle file
     int sideStream = -1;
 
@@ -146,6 +156,13 @@ private:
                      Time rangeDuration);
     bool addTags(const Settings& s, const Input* source);
     AVStream* addCoverStream(const std::vector<uint8_t>& cover, std::string* error);
+    // Matroska keeps cover pictures as attached files; other containers as pictures.
+    bool attachedAsFile() const;
+    // The output stream of an attachment or cover picture, in `to` (ctx or a trial's).
+    AVStream* addAttachedTo(AVFormatContext* to, const AVStream* ist) const;
+    bool addAttached(const Input& in, const Selection& sel, std::string* error);
+    // The kept cover pictures' packets, once the header is written.
+    bool writeAttachedPictures(std::string* error);
     int drainEncoder(AVCodecContext* enc, AVStream* st, std::string* error);
     bool hasEditLists() const;
     // Each copied track's edit list shows what it holds from time zero on, less hiddenUs.
@@ -156,6 +173,8 @@ private:
     void stopVideoThread();
     // From the video encoder's opening until the destructor has freed it.
     std::optional<EncoderMemory> encoderMemory_;
+    // The cover pictures kept, with their packets, written after the header.
+    std::vector<std::pair<AVStream*, AVPacket*>> attachedPictures_;
     AVFrame* lastPicture_ = nullptr;   // the caller of encodeVideo's
     AVAudioFifo* audioFifo_ = nullptr; // worker
     int64_t audioSent_ = 0;            // samples given to the encoder; worker

@@ -1,6 +1,7 @@
 #include "Selection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "info.h"
@@ -46,17 +47,19 @@ std::vector<int> keptTracks(const std::vector<int>& list, bool maskSet, unsigned
 }
 
 // A track in a codec FFmpeg does not know has no tag in any container: it is left out
-// of a copy rather than failing it.
-void dropUnknownCodecs(std::vector<int>* streams, const AVFormatContext* ctx)
+// of a copy rather than failing it, and named in *leftOut.
+void dropUnknownCodecs(std::vector<int>* streams, const AVFormatContext* ctx,
+                       std::vector<std::string>* leftOut)
 {
-    auto unknown = [ctx](int idx) {
-        const AVCodecParameters* par = ctx->streams[idx]->codecpar;
-        if (par->codec_id != AV_CODEC_ID_NONE)
+    auto unknown = [ctx, leftOut](int idx) {
+        const AVStream* st = ctx->streams[idx];
+        if (st->codecpar->codec_id != AV_CODEC_ID_NONE)
             return false;
         char tag[AV_FOURCC_MAX_STRING_SIZE] = {};
-        av_fourcc_make_string(tag, par->codec_tag);
+        av_fourcc_make_string(tag, st->codecpar->codec_tag);
         av_log(nullptr, AV_LOG_WARNING, "copy: track %d (%s) left out: no container holds it\n",
                idx, tag);
+        leftOut->push_back(trackName(st) + " (its codec is unknown)");
         return true;
     };
     streams->erase(std::remove_if(streams->begin(), streams->end(), unknown), streams->end());
@@ -71,7 +74,33 @@ std::vector<int> Selection::copiedStreams() const
         streams.push_back(video);
     streams.insert(streams.end(), copyAudio.begin(), copyAudio.end());
     streams.insert(streams.end(), copySubtitle.begin(), copySubtitle.end());
+    streams.insert(streams.end(), copyData.begin(), copyData.end());
     return streams;
+}
+
+std::string trackName(const AVStream* st)
+{
+    const AVCodecParameters* par = st->codecpar;
+    const AVDictionaryEntry* file = av_dict_get(st->metadata, "filename", nullptr, 0);
+    std::string name = par->codec_type == AVMEDIA_TYPE_ATTACHMENT      ? "attachment"
+                       : st->disposition & AV_DISPOSITION_ATTACHED_PIC ? "cover picture"
+                       : par->codec_type == AVMEDIA_TYPE_AUDIO         ? "sound track"
+                       : par->codec_type == AVMEDIA_TYPE_SUBTITLE      ? "subtitle track"
+                       : par->codec_type == AVMEDIA_TYPE_VIDEO         ? "video track"
+                                                                       : "data track";
+    if (file && file->value && *file->value)
+        return name + " \"" + file->value + "\"";
+    name += " " + std::to_string(st->index + 1);
+    char tag[AV_FOURCC_MAX_STRING_SIZE] = {};
+    if (par->codec_type == AVMEDIA_TYPE_DATA && par->codec_tag)
+        name += std::string(" (") + av_fourcc_make_string(tag, par->codec_tag) + ")";
+    const AVDictionaryEntry* lang =
+        par->codec_type == AVMEDIA_TYPE_AUDIO || par->codec_type == AVMEDIA_TYPE_SUBTITLE
+            ? av_dict_get(st->metadata, "language", nullptr, 0)
+            : nullptr;
+    if (lang && lang->value && *lang->value && std::strcmp(lang->value, "und") != 0)
+        name += std::string(" (") + lang->value + ")";
+    return name;
 }
 
 int64_t rangeLength(const Selection& sel, Time start, Time duration)
@@ -102,9 +131,14 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
                                         s.audioLanguages, in.ctx);
         sel->copySubtitle =
             keptTracks(p.subtitle, sub.maskSet, sub.mask, sub.index, sub.languages, in.ctx);
-        dropUnknownCodecs(&sel->copyAudio, in.ctx);
-        dropUnknownCodecs(&sel->copySubtitle, in.ctx);
+        dropUnknownCodecs(&sel->copyAudio, in.ctx, &sel->leftOut);
+        dropUnknownCodecs(&sel->copySubtitle, in.ctx, &sel->leftOut);
         sel->subtitleFile = sub.file;
+        // A stream its demuxer discards itself is no track of its own (the chapter text
+        // track of an MP4, whose cues are the chapters).
+        for (int idx : p.other)
+            if (in.ctx->streams[idx]->discard < AVDISCARD_ALL)
+                sel->extras.push_back(idx);
     } else {
         if (s.audioCodec != WYC_CODEC_NONE && s.audioIndex >= 0 &&
             size_t(s.audioIndex) < p.audio.size())

@@ -90,15 +90,22 @@ std::string checkCopiedOutput(const Job& j)
         // Every stream counts towards the end: a subtitle cue may outlast the pictures.
         endUs = std::max(endUs, c.endUs);
     }
+    int attached = 0; // attachments and cover pictures
     for (unsigned i = 0; i < in->ctx->nb_streams; ++i) {
-        const int type = kind(in->ctx->streams[i]);
+        const AVStream* st = in->ctx->streams[i];
+        const int type = kind(st);
+        if (type == AVMEDIA_TYPE_ATTACHMENT || (st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            ++attached;
+            continue;
+        }
         ++found[type];
         if ((type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) &&
             firstFrameDecodes(file, int(i), &j.state.stop) != 0)
             ++decoded[type];
     }
     for (int t = 0; t < AVMEDIA_TYPE_NB; ++t) {
-        if (found[t] < written[t] || found[t] > written[t] + empty[t])
+        // MOV and MP4 write data tracks of their own: the chapters' text, the timecode.
+        if (found[t] < written[t] || (found[t] > written[t] + empty[t] && t != AVMEDIA_TYPE_DATA))
             return "check copy: the output has " + std::to_string(in->ctx->nb_streams) +
                    " streams, " + std::to_string(copies.size()) + " were copied";
         if ((t == AVMEDIA_TYPE_VIDEO || t == AVMEDIA_TYPE_AUDIO) && decoded[t] < written[t])
@@ -106,6 +113,10 @@ std::string checkCopiedOutput(const Job& j)
                    (t == AVMEDIA_TYPE_VIDEO ? "pictures" : "sound") +
                    " of the output cannot be decoded";
     }
+    if (attached != j.output->attachedCount)
+        return "check copy: the output has " + std::to_string(attached) +
+               " attachments and cover pictures, " + std::to_string(j.output->attachedCount) +
+               " were kept";
     // A length guessed from the bit rate says nothing about what was written.
     const AVFormatContext* ctx = in->ctx;
     if (ctx->duration == AV_NOPTS_VALUE ||
@@ -133,6 +144,15 @@ std::string earlyStartNotice(int64_t us)
            "frame)";
 }
 
+// "left out: attachment "a.ttf" (mp4 cannot hold it); data track 3 (mebx) (...)".
+std::string leftOutNotice(const std::vector<std::string>& tracks)
+{
+    std::string text = "left out: ";
+    for (size_t i = 0; i < tracks.size(); ++i)
+        text += (i ? "; " : "") + tracks[i];
+    return text;
+}
+
 void run(Job* j)
 {
     std::string error;
@@ -150,6 +170,8 @@ void run(Job* j)
         j->state.setNotice("the source holds no sound: the output has its pictures only");
     if (end == TaskEnd::Completed && j->output->shownBeforeStartUs >= 1000)
         j->state.addNotice(earlyStartNotice(j->output->shownBeforeStartUs));
+    if (end == TaskEnd::Completed && !j->sel.leftOut.empty())
+        j->state.addNotice(leftOutNotice(j->sel.leftOut));
     if (end == TaskEnd::Completed)
         j->state.position = j->state.duration.load();
     else if (end == TaskEnd::Failed)
@@ -257,6 +279,8 @@ WYC_API int wyc_conv_start(wyc_conv* job)
         return 0;
     std::string error;
     bool ok = !j->sel.missingSubtitle || (error = "start: the source has no such subtitle", false);
+    if (ok && j->lossless)
+        j->output->sortExtras(*j->input, &j->sel, j->settings);
     ok = ok && addStreams(*j->output, *j->input, j->sel, j->settings, j->lossless, &error);
     // The source's tags always come along; its chapters only without settings.
     if (ok)

@@ -344,6 +344,12 @@ struct CopyRun {
         if (hideInside && hidesPictures) {
             offset = std::max(offset, written - lead); // the span holds nothing written before
             out.hiddenUs.emplace_back(offset + lead, offset);
+        } else if (!hideLead && hidesPictures) {
+            // A container without edit lists shows the pictures the source hides (as a range
+            // copy shows those from its key frame): the output starts with the first of them,
+            // and the sound keeps its place beside them. (A muxer that goes by decoding time
+            // moves them all on by the pictures' reordering delay, as in ffmpeg's copy.)
+            offset = std::max(offset, written - lead);
         }
         int r = 0;
         if (out.sideSubtitle && !sideDone && base != AV_NOPTS_VALUE) {

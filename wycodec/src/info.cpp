@@ -27,14 +27,17 @@ std::vector<ProgramInfo> describePrograms(const AVFormatContext* ctx)
         const AVStream* st = ctx->streams[idx];
         switch (st->codecpar->codec_type) {
         case AVMEDIA_TYPE_VIDEO:
-            if (!(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
-                p.video.push_back(int(idx));
+            (st->disposition & AV_DISPOSITION_ATTACHED_PIC ? p.other : p.video).push_back(int(idx));
             break;
         case AVMEDIA_TYPE_AUDIO:
             p.audio.push_back(int(idx));
             break;
         case AVMEDIA_TYPE_SUBTITLE:
             p.subtitle.push_back(int(idx));
+            break;
+        case AVMEDIA_TYPE_DATA:
+        case AVMEDIA_TYPE_ATTACHMENT:
+            p.other.push_back(int(idx));
             break;
         default:
             break;

@@ -17,6 +17,7 @@ namespace wyc
 
 struct ProgramInfo {
     std::vector<int> video, audio, subtitle; // stream indices
+    std::vector<int> other;                  // attachments, cover pictures and data tracks
     int64_t startUs = 0;                     // first presentable time
     int64_t durationUs = 0;
     std::string name;
