@@ -112,11 +112,20 @@ public:
     std::vector<CopyStream> copies; // order: video, audios, subtitles, external subtitles
     int64_t copyOffsetUs = 0;       // where the next source starts
     // The sound asked for got no packet while the pictures came: a source that declares a
-    // sound track and holds none (a recording cut short before its sound began).
+    // sound track and holds none (a recording cut short before its sound began), or whose
+    // sound lies outside the range. soundUnread: those source streams of which no packet
+    // was read at all.
     bool soundMissing = false;
     // A copied range starts at the key frame before its start; where the container cannot
     // hide the pictures before the start (no edit lists), the output shows them: how long.
     int64_t shownBeforeStartUs = 0;
+    std::vector<int> soundUnread;
+    void markSoundMissing(int sourceStream, bool read)
+    {
+        soundMissing = true;
+        if (!read)
+            soundUnread.push_back(sourceStream);
+    }
     // Output time spans [from, to) in µs that a source copied after the first keeps for
     // decoding but hides, as its own edit list (or the range start) did; they become edit
     // lists when the file is finished.

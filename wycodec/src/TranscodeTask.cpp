@@ -58,6 +58,8 @@ struct TranscodeTask::Impl {
     int64_t videoFrames = 0; // handed to the encoder; the edit thread's until joined
     int64_t audioFrames = 0;
     int64_t audioPackets = 0; // read from the source
+    int64_t audioInRange = 0; // of those, the ones that sound in the range (or have no time)
+    int64_t videoInRange = 0; // pictures read that show in the range (or have no time)
     Timeline timeline;
     ReadAhead ahead; // what the seek to the range start read
     AVPacket* pkt = nullptr;
@@ -122,6 +124,7 @@ struct TranscodeTask::Impl {
     int readPacket(const std::atomic<int>& stop, TaskEnd* result);
     int decode(OutputFile& out, bool video, const AVPacket* packet, std::atomic<int64_t>& position);
     int64_t frameTime(bool video, const AVStream* st);
+    bool inRange(const AVPacket* p, const AVStream* st) const;
     int renderVideo(OutputFile& out, int64_t t);
     int queueEdit(OutputFile& out, EditItem item);
     int finishEdits(OutputFile& out);
@@ -584,19 +587,32 @@ int TranscodeTask::Impl::drain(OutputFile& out, std::atomic<int64_t>& position)
     return r;
 }
 
+// Whether a packet sounds in [start, end) of the media timeline; one without a time may.
+bool TranscodeTask::Impl::inRange(const AVPacket* p, const AVStream* st) const
+{
+    const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+    if (ts == AV_NOPTS_VALUE)
+        return true;
+    const int64_t t = av_rescale_q(ts, st->time_base, kMicro) - origin;
+    const int64_t length = av_rescale_q(std::max<int64_t>(p->duration, 0), st->time_base, kMicro);
+    return t < end && t + length > int64_t(start);
+}
+
 // A stream that was asked for and got no frame at all means the source is damaged:
-// an output without it is no conversion. A sound track that holds no packet at all beside
-// pictures that decode is a recording cut short before its sound began: the pictures are
-// converted, and the output says it has no sound.
+// an output without it is no conversion. A sound track that holds no packet in the range
+// beside pictures of the range that decode is a recording cut short before its sound began,
+// or one whose sound starts after the range or ends before it: the pictures are converted,
+// and the output says it has no sound. A range past the source's end has neither.
 int TranscodeTask::Impl::checkWritten(OutputFile& out)
 {
     int r = 0;
     if (videoOn && videoFrames == 0)
         r = fail("decode video: no picture could be decoded");
-    else if (audioOn && audioFrames == 0 && (audioPackets > 0 || !videoOn))
+    else if (audioOn && audioFrames == 0 &&
+             (audioInRange > 0 || !videoOn || (audioPackets > 0 && videoInRange == 0)))
         r = fail("decode audio: no sound could be decoded");
     else if (audioOn && audioFrames == 0)
-        out.soundMissing = true;
+        out.markSoundMissing(sel.audio, audioPackets > 0);
     return r;
 }
 
@@ -636,9 +652,11 @@ TaskEnd TranscodeTask::run(OutputFile& out, const std::atomic<int>& stop,
         if (idx >= 0 && unsigned(idx) < d.in.ctx->nb_streams)
             d.timeline.fix(d.pkt, d.in.ctx->streams[idx]);
         if (d.videoOn && idx == d.sel.video && !d.videoDone) {
+            d.videoInRange += d.inRange(d.pkt, d.in.ctx->streams[idx]);
             r = d.decode(out, true, d.pkt, position);
         } else if (d.audioOn && idx == d.sel.audio && !d.audioDone) {
             ++d.audioPackets;
+            d.audioInRange += d.inRange(d.pkt, d.in.ctx->streams[idx]);
             r = d.decode(out, false, d.pkt, position);
         } else if (d.videoOn && idx == d.sel.subtitle && d.pkt->pts != AV_NOPTS_VALUE) {
             const AVStream* st = d.in.ctx->streams[idx];

@@ -153,6 +153,29 @@ std::string leftOutNotice(const std::vector<std::string>& tracks)
     return text;
 }
 
+// Takes out of `streams` those that have a packet before `untilUs` (on the file's timeline),
+// reading from the start.
+void dropFoundBefore(AVFormatContext* ctx, int64_t untilUs, const std::atomic<int>& stop,
+                     std::vector<int>& streams)
+{
+    const int64_t first = ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
+    if (pipeline::seekStreamBackward(ctx, -1, first) < 0)
+        return;
+    AVPacket* pkt = av_packet_alloc();
+    bool before = true;
+    while (pkt && before && !streams.empty() && !stop.load() && av_read_frame(ctx, pkt) >= 0) {
+        const auto at = std::find(streams.begin(), streams.end(), pkt->stream_index);
+        if (at != streams.end())
+            streams.erase(at);
+        const int64_t ts = pkt->dts != AV_NOPTS_VALUE ? pkt->dts : pkt->pts;
+        const AVStream* st = ctx->streams[pkt->stream_index];
+        before =
+            ts == AV_NOPTS_VALUE || av_rescale_q(ts, st->time_base, pipeline::kMicro) < untilUs;
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+}
+
 void run(Job* j)
 {
     std::string error;
@@ -166,8 +189,16 @@ void run(Job* j)
         if (!error.empty())
             end = j->state.stop.load() ? TaskEnd::Stopped : TaskEnd::Failed;
     }
-    if (end == TaskEnd::Completed && j->output->soundMissing)
-        j->state.setNotice("the source holds no sound: the output has its pictures only");
+    if (end == TaskEnd::Completed && j->output->soundMissing) {
+        // Sound that ended before a range is found before it.
+        std::vector<int>& unread = j->output->soundUnread;
+        if (!unread.empty() && j->rangeStart > 0)
+            dropFoundBefore(j->input->ctx, j->sel.programStartUs + int64_t(j->rangeStart),
+                            j->state.stop, unread);
+        j->state.setNotice(unread.empty()
+                               ? "no sound in this range: the output has its pictures only"
+                               : "the source holds no sound: the output has its pictures only");
+    }
     if (end == TaskEnd::Completed && j->output->shownBeforeStartUs >= 1000)
         j->state.addNotice(earlyStartNotice(j->output->shownBeforeStartUs));
     if (end == TaskEnd::Completed && !j->sel.leftOut.empty())

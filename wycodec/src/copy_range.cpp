@@ -63,6 +63,13 @@ struct CopyRun {
     std::vector<int> slot; // source stream → copy index, -1 = not copied
     std::vector<bool> done;
     std::vector<int64_t> packets; // copied per stream
+    std::vector<int64_t> untimed; // pictures of the range left out for want of a time
+    std::vector<int64_t> read;    // per stream, in the range or not
+    // Where the output hides what comes before the range start: the sound that ends before
+    // it waits until sound of the range comes, and is left out if none does (an output whose
+    // sound is all hidden plays none).
+    std::vector<std::deque<std::pair<AVPacket*, int64_t>>> lead; // with their media times
+    std::vector<bool> sounding;
     std::vector<int64_t> nextDts; // per copy: a packet without a decoding time gets this one
     size_t doneCount = 0;
     bool sideDone = false;
@@ -94,6 +101,9 @@ struct CopyRun {
             av_packet_free(&p);
         for (auto& p : pastEnd)
             av_packet_free(&p.first);
+        for (auto& queue : lead)
+            for (auto& p : queue)
+                av_packet_free(&p.first);
     }
 
     // One packet: dropped, held, or written in its place. Negative on a write error.
@@ -103,6 +113,8 @@ struct CopyRun {
         const int s = pkt->stream_index >= 0 && size_t(pkt->stream_index) < slot.size()
                           ? slot[size_t(pkt->stream_index)]
                           : -1;
+        if (s >= 0)
+            ++read[size_t(s)];
         const AVStream* st =
             s >= 0 && !done[size_t(s)] ? in.ctx->streams[pkt->stream_index] : nullptr;
         if (st) {
@@ -133,6 +145,9 @@ struct CopyRun {
                    pkt->stream_index != sel.video) {
             return holdEarly(pkt);
         }
+        if (st && ts == AV_NOPTS_VALUE && base != AV_NOPTS_VALUE &&
+            st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            ++untimed[size_t(s)];
         // A range from the beginning keeps what comes before the source's zero as well
         // (what the source's edit list hides stays before the output's zero).
         const bool inside =
@@ -188,7 +203,28 @@ struct CopyRun {
 
     int emit(AVPacket* pkt, int s, int64_t t, std::atomic<int64_t>& position)
     {
+        constexpr size_t kMostLead = 4000;
         position = std::max<int64_t>(position.load(), std::min(t, end) - start);
+        const size_t i = size_t(s);
+        if (hideLead && !sounding[i] &&
+            out.copies[i].st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            const AVStream* st = in.ctx->streams[pkt->stream_index];
+            const int64_t length =
+                av_rescale_q(ShowTimes::packetStep(pkt, st), st->time_base, kMicro);
+            if (t + length <= start && lead[i].size() < kMostLead)
+                return clonePacket(pkt, lead[i], t);
+            sounding[i] = true;
+            int r = 0;
+            while (r >= 0 && !lead[i].empty()) {
+                AVPacket* p = lead[i].front().first;
+                const int64_t at = lead[i].front().second;
+                lead[i].pop_front();
+                r = placed ? write(p, s) : hold(p, s, at);
+                av_packet_free(&p);
+            }
+            if (r < 0)
+                return r;
+        }
         return placed ? write(pkt, s) : hold(pkt, s, t);
     }
 
@@ -367,9 +403,17 @@ struct CopyRun {
 
     // Video and sound that were asked for and got no packet: a damaged source. Sound alone
     // missing beside pictures is a recording cut short before its sound began: the pictures
-    // are copied, and the output says it has no sound.
+    // are copied, and the output says it has no sound. A copy that left out pictures it
+    // read is no copy.
     int checkWritten(const std::vector<int>& streams)
     {
+        for (size_t i = 0; i < streams.size(); ++i)
+            if (untimed[i] > 0) {
+                err = "copy: " + std::to_string(untimed[i]) + " of " +
+                      std::to_string(untimed[i] + packets[i]) +
+                      " pictures have no time stamp and would be left out";
+                return AVERROR_INVALIDDATA;
+            }
         bool pictures = false;
         for (size_t i = 0; i < streams.size(); ++i)
             pictures = pictures ||
@@ -379,7 +423,7 @@ struct CopyRun {
         for (size_t i = 0; r >= 0 && i < streams.size(); ++i) {
             const AVMediaType type = in.ctx->streams[streams[i]]->codecpar->codec_type;
             if (packets[i] == 0 && type == AVMEDIA_TYPE_AUDIO && pictures) {
-                out.soundMissing = true;
+                out.markSoundMissing(streams[i], read[i] > 0);
             } else if (packets[i] == 0 &&
                        (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO)) {
                 err = std::string("copy: no ") + (type == AVMEDIA_TYPE_VIDEO ? "video" : "sound") +
@@ -409,6 +453,10 @@ TaskEnd copyRange(const Input& in, const Selection& sel, OutputFile& out, Time s
     run.slot.assign(ctx->nb_streams, -1);
     run.done.assign(streams.size(), false);
     run.packets.assign(streams.size(), 0);
+    run.untimed.assign(streams.size(), 0);
+    run.read.assign(streams.size(), 0);
+    run.lead.resize(streams.size());
+    run.sounding.assign(streams.size(), false);
     run.nextDts.assign(streams.size(), AV_NOPTS_VALUE);
     run.soundToPictures = soundToPictures;
     run.firstUs.assign(streams.size(), AV_NOPTS_VALUE);

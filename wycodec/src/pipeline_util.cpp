@@ -76,32 +76,100 @@ void ReadAhead::clear()
     m_bytes = 0;
 }
 
-int64_t ReadAhead::findKey(AVFormatContext* ctx, int index, bool* known)
+int ReadAhead::readOn(AVFormatContext* ctx, bool* known)
 {
     // A long group of pictures is still found; a stream without key frames is not read whole.
     constexpr size_t kMostPackets = 20000;
     constexpr size_t kMostBytes = size_t(64) << 20;
+    if (m_packets.size() >= kMostPackets || m_bytes >= kMostBytes) {
+        *known = false;
+        return AVERROR(ENOMEM);
+    }
+    AVPacket* p = av_packet_alloc();
+    const int r = p ? av_read_frame(ctx, p) : AVERROR(ENOMEM);
+    if (r < 0) {
+        av_packet_free(&p);
+        // Only the end tells that there is no key frame; an error is the reader's to give.
+        *known = r == AVERROR_EOF || (avio_feof(ctx->pb) && !(ctx->pb && ctx->pb->error < 0));
+        return r;
+    }
+    m_packets.push_back(p);
+    m_bytes += size_t(std::max(p->size, 0));
+    return 0;
+}
+
+int64_t ReadAhead::findKey(AVFormatContext* ctx, int index, bool* known)
+{
     const AVStream* st = ctx->streams[index];
     *known = true;
-    for (;;) {
-        if (m_packets.size() >= kMostPackets || m_bytes >= kMostBytes) {
-            *known = false;
-            return AV_NOPTS_VALUE;
-        }
-        AVPacket* p = av_packet_alloc();
-        const int r = p ? av_read_frame(ctx, p) : AVERROR(ENOMEM);
-        if (r < 0) {
-            av_packet_free(&p);
-            // Only the end tells that there is no key frame; an error is the reader's to give.
-            *known = r == AVERROR_EOF || (avio_feof(ctx->pb) && !(ctx->pb && ctx->pb->error < 0));
-            return AV_NOPTS_VALUE;
-        }
-        m_packets.push_back(p);
-        m_bytes += size_t(std::max(p->size, 0));
+    int64_t keyDts = AV_NOPTS_VALUE; // of a key frame found without its presentation time
+    while (readOn(ctx, known) >= 0) {
+        const AVPacket* p = m_packets.back();
+        if (p->stream_index != index)
+            continue;
         const int64_t ts = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
-        if (p->stream_index == index && (p->flags & AV_PKT_FLAG_KEY) && ts != AV_NOPTS_VALUE)
+        // An MPEG stream times only the pictures a packet header starts with: a key frame
+        // without a presentation time is shown when the next picture that is not a
+        // B-picture (its times differ) is decoded; its decoding time is earlier than that
+        // by the pictures shown before it, and would take a key frame after the target
+        // for one before it.
+        if (keyDts != AV_NOPTS_VALUE && p->dts != AV_NOPTS_VALUE && p->dts > keyDts &&
+            p->pts != p->dts)
+            return av_rescale_q(p->dts, st->time_base, kMicro);
+        if (keyDts != AV_NOPTS_VALUE || !(p->flags & AV_PKT_FLAG_KEY) || ts == AV_NOPTS_VALUE)
+            continue;
+        if (p->pts != AV_NOPTS_VALUE || st->codecpar->video_delay <= 0)
             return av_rescale_q(ts, st->time_base, kMicro);
+        keyDts = p->dts;
     }
+    // The reading ended before the key frame's time showed: its decoding time is all there is.
+    return keyDts != AV_NOPTS_VALUE ? av_rescale_q(keyDts, st->time_base, kMicro) : AV_NOPTS_VALUE;
+}
+
+namespace
+{
+bool samePacket(const AVPacket* a, const AVPacket* b)
+{
+    return a->stream_index == b->stream_index && a->size == b->size && a->size > 0 &&
+           std::equal(a->data, a->data + a->size, b->data);
+}
+} // namespace
+
+void ReadAhead::readAgain(AVFormatContext* ctx, int index, int64_t landedUs, int64_t earlierUs)
+{
+    // The first packets read after the landing may be pieces of a picture begun before it.
+    constexpr size_t kMostPieces = 8;
+    constexpr size_t kMostBefore = 20000;
+    std::deque<AVPacket*> first;
+    first.swap(m_packets);
+    const size_t count = first.size();
+    m_bytes = 0;
+    bool known = true;
+    size_t piece = count; // first packet matched
+    if (count > 0 && seekStreamBackward(ctx, index, earlierUs) >= 0) {
+        for (size_t read = 0; piece == count && read < kMostBefore; ++read) {
+            clear();
+            if (readOn(ctx, &known) < 0)
+                break;
+            for (size_t i = 0; i < std::min(count, kMostPieces) && piece == count; ++i)
+                if (samePacket(m_packets.back(), first[i]))
+                    piece = i;
+        }
+    }
+    // On to the last one read before (the demuxer may have split the first ones otherwise).
+    bool same = piece < count && samePacket(m_packets.back(), first.back());
+    while (piece < count && !same && m_packets.size() < count + kMostPieces &&
+           readOn(ctx, &known) >= 0)
+        same = samePacket(m_packets.back(), first.back());
+    if (!same) {
+        // As it was: the demuxer reads the same again from the landing.
+        clear();
+        seekStreamBackward(ctx, index, landedUs);
+        while (m_packets.size() < count && readOn(ctx, &known) >= 0) {
+        }
+    }
+    for (AVPacket* p : first)
+        av_packet_free(&p);
 }
 
 int seekStreamBackward(AVFormatContext* ctx, int index, int64_t us)
@@ -142,6 +210,11 @@ void seekToKeyBefore(AVFormatContext* ctx, int video, int64_t target, ReadAhead&
         if (back >= 0)
             ahead.clear();
     }
+    // A program or transport stream times its packets by the headers they begin in.
+    constexpr int64_t kFootingUs = 1000000;
+    if (vs && landed != AV_NOPTS_VALUE && (ctx->iformat->flags & AVFMT_TS_DISCONT) &&
+        landed > first)
+        ahead.readAgain(ctx, video, landed, std::max(first, landed - kFootingUs));
 }
 
 } // namespace pipeline

@@ -47,6 +47,18 @@ public:
     int64_t findKey(AVFormatContext* ctx, int index, bool* known);
 
 private:
+    // One more packet to the end of the queue: 0, else the reading's error (*known false
+    // when it is not the end, or too much is read).
+    int readOn(AVFormatContext* ctx, bool* known);
+
+public:
+    // The packets read after a seek to `landedUs` read again after one to `earlierUs`
+    // (stream `index`), where the demuxer has found its footing: a program stream's first
+    // pictures after a seek come with the times of the pictures after them. As they were
+    // where that reading fails.
+    void readAgain(AVFormatContext* ctx, int index, int64_t landedUs, int64_t earlierUs);
+
+private:
     std::deque<AVPacket*> m_packets;
     size_t m_bytes = 0;
 };

@@ -67,23 +67,32 @@ void ShowTimes::pull()
     }
     const unsigned index = unsigned(p->stream_index);
     const AVStream* st = index < ctx_->nb_streams ? ctx_->streams[index] : nullptr;
-    if (st && st->discard < AVDISCARD_ALL && st->start_time == AV_NOPTS_VALUE &&
-        p->pts == AV_NOPTS_VALUE && p->dts == AV_NOPTS_VALUE) {
+    const bool bare = st && st->start_time == AV_NOPTS_VALUE;
+    // MPEG streams time only the pictures a packet header starts with; where the demuxer
+    // cannot count on (H.264, HEVC) the others have no time at all and follow the last
+    // one that had.
+    const bool follows = st && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+                         (ctx_->iformat->flags & AVFMT_TS_DISCONT);
+    const bool untimed = p->pts == AV_NOPTS_VALUE && p->dts == AV_NOPTS_VALUE;
+    if (st && st->discard < AVDISCARD_ALL && ((bare && untimed) || (!bare && follows))) {
         if (bare_.size() < ctx_->nb_streams)
             bare_.resize(ctx_->nb_streams);
-        stamp(p, st, bare_[index]);
+        stamp(p, st, bare_[index], bare);
     }
     queue_.push_back(p);
     bytes_ += size_t(std::max(p->size, 0));
 }
 
-// A bare stream's packet: decoded one after the other from 0 (the first picture shown at 0
-// where the pictures are reordered), shown when its picture order count comes up.
-void ShowTimes::stamp(AVPacket* p, const AVStream* st, Bare& b)
+// A packet of a stream without times, or one that has them only here and there. A bare
+// stream's packets are decoded one after the other from 0 (the first picture shown at 0
+// where the pictures are reordered); a packet without a time follows the one before it.
+// Each is shown when its picture order count comes up.
+void ShowTimes::stamp(AVPacket* p, const AVStream* st, Bare& b, bool bare)
 {
     const int delay = std::max(st->codecpar->video_delay, 0);
     const int64_t step = std::max<int64_t>(packetStep(p, st), 1);
-    if (b.next == AV_NOPTS_VALUE) {
+    if (!b.open) {
+        b.open = true;
         if (delay > 0 && hasCountedOrder(st->codecpar->codec_id)) {
             b.parser = av_parser_init(st->codecpar->codec_id);
             b.parsing = b.parser ? avcodec_alloc_context3(nullptr) : nullptr;
@@ -95,15 +104,24 @@ void ShowTimes::stamp(AVPacket* p, const AVStream* st, Bare& b)
                 avcodec_free_context(&b.parsing);
             }
         }
-        b.next = b.parser ? -delay * step : 0;
+        if (bare)
+            b.next = b.parser ? -delay * step : 0;
     }
-    p->duration = packetStep(p, st);
-    p->dts = b.next;
-    b.next += step;
-    b.lastDts = p->dts;
+    if (p->pts != AV_NOPTS_VALUE || p->dts != AV_NOPTS_VALUE) {
+        b.next = (p->dts != AV_NOPTS_VALUE ? p->dts : p->pts) + step;
+    } else if (b.next == AV_NOPTS_VALUE) {
+        return; // nothing timed before it to follow
+    } else {
+        p->duration = packetStep(p, st);
+        p->dts = b.next;
+        b.next += step;
+    }
+    const int64_t decoded = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+    b.lastDts = decoded;
     b.lastStep = step;
     if (delay == 0) {
-        p->pts = p->dts;
+        if (p->pts == AV_NOPTS_VALUE)
+            p->pts = p->dts;
     } else if (b.parser) {
         uint8_t* out = nullptr;
         int outSize = 0;
@@ -111,10 +129,13 @@ void ShowTimes::stamp(AVPacket* p, const AVStream* st, Bare& b)
                          AV_NOPTS_VALUE, 0);
         if (p->flags & AV_PKT_FLAG_KEY)
             ++b.period; // pictures before a key frame are shown before it
-        b.waiting.emplace(std::make_tuple(b.period, b.parser->output_picture_number, b.count++), p);
+        // A picture that has its time holds its place in the order, and waits for nothing.
+        b.waiting.emplace(std::make_tuple(b.period, b.parser->output_picture_number, b.count++),
+                          p->pts == AV_NOPTS_VALUE ? p : nullptr);
         // As a decoder's picture buffer: one more than the reordering holds shows the first.
         if (b.waiting.size() > size_t(delay)) {
-            b.waiting.begin()->second->pts = p->dts;
+            if (AVPacket* shown = b.waiting.begin()->second)
+                shown->pts = decoded;
             b.waiting.erase(b.waiting.begin());
         }
     }
@@ -171,8 +192,11 @@ bool ShowTimes::waiting(const AVPacket* p) const
 void ShowTimes::show(Bare& b)
 {
     int64_t at = b.lastDts;
-    for (auto& w : b.waiting)
-        w.second->pts = at += b.lastStep;
+    for (auto& w : b.waiting) {
+        at += b.lastStep;
+        if (w.second)
+            w.second->pts = at;
+    }
     b.waiting.clear();
 }
 

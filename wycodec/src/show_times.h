@@ -16,9 +16,10 @@ namespace wyc
 //
 // MPEG streams carry one only where a packet header starts: a picture without one that is
 // not a B-picture is shown when the next such picture is decoded, or after the last one.
-// A bare stream (raw H.264) has no times at all: its packets follow one another by their
-// durations, and where its pictures are reordered, each is shown in the order of its
-// picture order count.
+// Where the demuxer cannot count on from one picture to the next (H.264, HEVC), a picture
+// that does not begin a packet has no time at all, and a bare stream (raw H.264) none of
+// its pictures: these follow the one before by their durations, and where the pictures
+// are reordered, each is shown in the order of its picture order count.
 class ShowTimes
 {
 public:
@@ -34,20 +35,22 @@ public:
     static int64_t packetStep(const AVPacket* pkt, const AVStream* st);
 
 private:
-    // A stream without times.
+    // A stream without times, or with times only here and there.
     struct Bare {
+        bool open = false;
         int64_t next = AV_NOPTS_VALUE; // decoding time of its next packet
         int64_t lastDts = AV_NOPTS_VALUE, lastStep = 1;
         // Its picture order counts, where its pictures are reordered.
         AVCodecParserContext* parser = nullptr;
         AVCodecContext* parsing = nullptr;
         int64_t period = 0, count = 0; // key frames seen (the counts start anew), packets
-        // Pictures decoded and not shown yet, in the order they are shown.
+        // Pictures decoded and not shown yet, in the order they are shown; null where the
+        // picture has its time.
         std::map<std::tuple<int64_t, int, int64_t>, AVPacket*> waiting;
     };
 
     void pull();
-    void stamp(AVPacket* p, const AVStream* st, Bare& b);
+    void stamp(AVPacket* p, const AVStream* st, Bare& b, bool bare);
     bool settled(AVPacket* p);
     void settle(AVPacket* p);
     bool waiting(const AVPacket* p) const;
