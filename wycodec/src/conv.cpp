@@ -1,6 +1,7 @@
 // Conversion jobs: one source range into one output file, transcoded or copied, on
 // the job's own thread.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "job_state.h"
 #include "picture.h"
 #include "pipeline.h"
+#include "pipeline_util.h"
 #include "registry.h"
 #include "wycodec.h"
 
