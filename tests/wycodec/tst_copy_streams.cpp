@@ -60,6 +60,16 @@ QString attachedMkv()
                         "filename=cover.png"});
 }
 
+// Matroska with two video tracks (a second angle) beside the sound.
+QString twoVideoMkv()
+{
+    return TestMedia::fixture(
+        "copystreams_twovideo.mkv",
+        clipArgs(25, 2,
+                 {"-f", "lavfi", "-i", "testsrc=size=160x120:rate=25:duration=2", "-map", "0",
+                  "-map", "2", "-map", "1"}));
+}
+
 // MOV with a timecode track (starting at 01:00:00:00) beside H.264 and AAC; 2 s.
 QString timecodeMov()
 {
@@ -455,6 +465,20 @@ private slots:
         QCOMPARE(text, QString("left out: subtitle track 3 (its codec is unknown)"));
         QCOMPARE(streamList(out), (QStringList{"video", "audio"}));
         QCOMPARE(frameHashes({"-i", out, "-map", "0:v"}), frameHashes({"-i", src, "-map", "0:v"}));
+    }
+    // A copy carries the first video track; the second is named at the end, not lost unsaid.
+    void secondVideoTrackIsNamed()
+    {
+        const QString src = twoVideoMkv();
+        QVERIFY(!src.isEmpty());
+        QCOMPARE(streamList(src), (QStringList{"video", "video", "audio"}));
+        const QString out = streamsScratch() + "/twovideo_out.mkv";
+        QString text;
+        QVERIFY2(copyWhole(src, out, "matroska", nullptr, &text), qPrintable(text));
+        QCOMPARE(text, QString("left out: video track 2 (only the first video track is copied)"));
+        QCOMPARE(streamList(out), (QStringList{"video", "audio"}));
+        QCOMPARE(frameHashes({"-i", out, "-map", "0:v"}),
+                 frameHashes({"-i", src, "-map", "0:v:0"}));
     }
     // Matroska has no edit lists: a clip whose edit list starts between key frames goes in
     // with the pictures it hides for decoding shown, from its key frame on (as a range copy

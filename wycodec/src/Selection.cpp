@@ -131,6 +131,10 @@ bool selectStreams(const Input& in, const Settings& s, bool lossless, Selection*
                                         s.audioLanguages, in.ctx);
         sel->copySubtitle =
             keptTracks(p.subtitle, sub.maskSet, sub.mask, sub.index, sub.languages, in.ctx);
+        // A copy carries one video track: the others are named, not dropped unsaid.
+        for (size_t i = 1; sel->video >= 0 && i < p.video.size(); ++i)
+            sel->leftOut.push_back(trackName(in.ctx->streams[p.video[i]]) +
+                                   " (only the first video track is copied)");
         dropUnknownCodecs(&sel->copyAudio, in.ctx, &sel->leftOut);
         dropUnknownCodecs(&sel->copySubtitle, in.ctx, &sel->leftOut);
         sel->subtitleFile = sub.file;
