@@ -15,9 +15,9 @@ struct JobEnd {
 };
 
 // The job over [start, start + length) µs of `src` (0, 0: all), with `cfg` (may be null).
-inline JobEnd runConvJob(bool lossless, const QString& src, const QString& out,
-                         const QString& format, void* cfg = nullptr, quint64 start = 0,
-                         quint64 length = 0)
+inline JobEnd runJobToEnd(bool lossless, const QString& src, const QString& out,
+                          const QString& format, void* cfg = nullptr, quint64 start = 0,
+                          quint64 length = 0)
 {
     void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
     JobEnd end;

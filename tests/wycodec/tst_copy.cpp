@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ConvJobRun.h"
 #include "TestMedia.h"
 #include "WycFixtures.h"
 #include "wycodec.h"
@@ -129,25 +130,10 @@ bool ffmpegCopy(const QString& source, const QString& format, const QString& pee
 int copyRange(const QString& src, const QString& out, const QString& format, void* cfg,
               quint64 start, quint64 length, QString* error)
 {
-    void* job = wyc_conv_create_lossless(-1);
-    int r = wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(),
-                          format.toUtf8().constData(), cfg) == 1 &&
-                    wyc_conv_set_range(job, start, length) == 1 && wyc_conv_start(job) == 1
-                ? -1
-                : 0;
-    QElapsedTimer t;
-    t.start();
-    while (r == -1 && t.elapsed() < 240000) {
-        if (wyc_conv_is_completed(job))
-            r = 1;
-        else if (wyc_conv_is_stopped(job))
-            r = 0;
-    }
-    if (r != 1)
-        *error = QString::fromUtf8(wyc_conv_get_error(job));
-    wyc_conv_close(job);
-    wyc_conv_destroy(job);
-    return r;
+    const JobEnd end = runJobToEnd(true, src, out, format, cfg, start, length);
+    if (!end.completed)
+        *error = end.error;
+    return end.completed ? 1 : 0;
 }
 
 // The program stream whose last video packet lost its times (the header says it has none).

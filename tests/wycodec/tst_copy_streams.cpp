@@ -3,6 +3,7 @@
 // container's own flavour; read back by ffprobe and ffmpeg and compared with ffmpeg's copy.
 #include <QtTest>
 
+#include "ConvJobRun.h"
 #include "TestMedia.h"
 #include "WycFixtures.h"
 #include "wycodec.h"
@@ -135,25 +136,9 @@ QString webvttMkv()
 bool copyWhole(const QString& src, const QString& out, const QString& format, void* cfg,
                QString* text)
 {
-    void* job = wyc_conv_create_lossless(-1);
-    int r = wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(),
-                          format.toUtf8().constData(), cfg) == 1 &&
-                    wyc_conv_start(job) == 1
-                ? -1
-                : 0;
-    QElapsedTimer t;
-    t.start();
-    while (r == -1 && t.elapsed() < 240000) {
-        if (wyc_conv_is_completed(job))
-            r = 1;
-        else if (wyc_conv_is_stopped(job))
-            r = 0;
-    }
-    const char* said = r == 1 ? wyc_conv_get_notice(job) : wyc_conv_get_error(job);
-    *text = QString::fromUtf8(said ? said : "");
-    wyc_conv_close(job);
-    wyc_conv_destroy(job);
-    return r == 1;
+    const JobEnd end = runJobToEnd(true, src, out, format, cfg);
+    *text = end.completed ? end.notice : end.error;
+    return end.completed;
 }
 
 bool ffmpegMapCopy(const QString& src, const QString& out, const QStringList& before = {})

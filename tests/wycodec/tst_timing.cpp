@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ConvJobRun.h"
 #include "TestMedia.h"
 #include "WycFixtures.h"
 #include "wycodec.h"
@@ -93,32 +94,10 @@ int pictureAt(const QString& source, double seconds, bool from = false)
     return int(from ? std::ceil(n - 1e-3) : std::lround(n));
 }
 
-struct JobEnd {
-    bool completed = false;
-    QString error, notice;
-};
-
-// Runs a conversion or lossless copy over [start, start + length) µs of `src` (0, 0: all).
 JobEnd runJob(bool lossless, const QString& src, const QString& out, const QString& format,
               quint64 start = 0, quint64 length = 0)
 {
-    void* job = lossless ? wyc_conv_create_lossless(-1) : wyc_conv_create(-1);
-    JobEnd end;
-    bool running = wyc_conv_open(job, src.toUtf8().constData(), out.toUtf8().constData(),
-                                 format.toUtf8().constData(), nullptr) == 1 &&
-                   wyc_conv_set_range(job, start, length) == 1 && wyc_conv_start(job) == 1;
-    QElapsedTimer t;
-    t.start();
-    while (running && t.elapsed() < 240000) {
-        end.completed = wyc_conv_is_completed(job);
-        running = !end.completed && !wyc_conv_is_stopped(job);
-    }
-    end.error = QString::fromUtf8(wyc_conv_get_error(job));
-    if (const char* notice = wyc_conv_get_notice(job))
-        end.notice = QString::fromUtf8(notice);
-    wyc_conv_close(job);
-    wyc_conv_destroy(job);
-    return end;
+    return runJobToEnd(lossless, src, out, format, nullptr, start, length);
 }
 
 QString outPath(const QString& name)
